@@ -1,0 +1,86 @@
+#pragma once
+// Executors: where a piece of work (and a suspended task) runs next.
+//
+// - mainExecutor(): the Qt event loop of the application's thread. Work given to it
+//   always runs on a later turn of the loop, never inline, in the order given.
+// - threadPoolExecutor(): a process-wide pool of worker threads.
+// - SerialExecutor: one job at a time, in order, on pool threads. A task bound to it
+//   gives it up while it is suspended, so other jobs (or other tasks) interleave at
+//   suspension points, as a serial worker that owns its state expects.
+// - ThreadExecutor: one dedicated thread, for work that must stay on a single thread.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace runtime {
+
+using Job = std::function<void()>;
+
+class Executor {
+public:
+    virtual ~Executor() = default;
+    // Runs the job later on this executor. Safe to call from any thread.
+    virtual void enqueue(Job job) = 0;
+    // True when the calling thread is currently running work of this executor.
+    virtual bool isCurrent() const = 0;
+};
+
+std::shared_ptr<Executor> mainExecutor();
+std::shared_ptr<Executor> threadPoolExecutor();
+
+// True on the thread of the QCoreApplication (or the first thread that asked, when
+// there is no application object yet).
+bool isMainThread();
+
+class SerialExecutor final : public Executor, public std::enable_shared_from_this<SerialExecutor> {
+public:
+    // Jobs run on `target` (the thread pool unless given), one at a time.
+    static std::shared_ptr<SerialExecutor> create(std::string label,
+                                                  std::shared_ptr<Executor> target = nullptr);
+    void enqueue(Job job) override;
+    bool isCurrent() const override;
+    const std::string& label() const { return label_; }
+
+private:
+    struct Private {};
+
+public:
+    SerialExecutor(Private, std::string label, std::shared_ptr<Executor> target);
+
+private:
+    void drain();
+
+    std::string label_;
+    std::shared_ptr<Executor> target_;
+    std::mutex mutex_;
+    std::deque<Job> jobs_;
+    bool scheduled_ = false;
+};
+
+class ThreadExecutor final : public Executor {
+public:
+    explicit ThreadExecutor(std::string name);
+    // Runs the jobs already queued, then stops and joins the thread.
+    ~ThreadExecutor() override;
+    ThreadExecutor(const ThreadExecutor&) = delete;
+    ThreadExecutor& operator=(const ThreadExecutor&) = delete;
+
+    void enqueue(Job job) override;
+    bool isCurrent() const override;
+
+private:
+    void loop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace runtime

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds into a build folder. Usage: build.sh <build-dir> [cmake args...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$1; shift
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$root" -B "$dir" -G Ninja -DTOVO_WERROR=ON "$@" >/dev/null
+cmake --build "$dir" --parallel "$jobs"
