@@ -1,1 +1,2 @@
-// placeholder
+// LatestTasks is a header-only template; this unit checks the header stands alone.
+#include "YDConcurrency/LatestTasks.h"

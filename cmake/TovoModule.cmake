@@ -12,6 +12,8 @@ cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH TOVO_ROOT)
 
 function(tovo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch)
+  # "signals", "slots" and "emit" stay plain words; Qt code says Q_SIGNALS, Q_SLOTS, Q_EMIT.
+  target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
   if(TOVO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
