@@ -26,6 +26,7 @@ namespace YDConcurrency {
 // Labels for the two ways of hearing about a started job.
 template <typename F>
 struct Then {
+    explicit Then(F f) : function(std::move(f)) {}
     F function;
 };
 template <typename F>
@@ -33,6 +34,7 @@ Then(F) -> Then<F>;
 
 template <typename F>
 struct Settle {
+    explicit Settle(F f) : function(std::move(f)) {}
     F function;
 };
 template <typename F>

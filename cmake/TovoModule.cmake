@@ -18,7 +18,10 @@ function(tovo_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(TOVO_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # clang 14 cannot emit the function-type check into split coroutine functions
+    # ("Cannot represent a difference across sections"), so that one check is off.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=function
+                           -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()

@@ -1,1 +1,301 @@
-// placeholder
+#include "platform/json/Json.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace json {
+
+namespace {
+
+bool isIdentifier(const std::string& key)
+{
+    if (key.empty() || (key[0] >= '0' && key[0] <= '9'))
+        return false;
+    for (char c : key) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string keySegment(const std::string& key)
+{
+    if (isIdentifier(key))
+        return "." + key;
+    // The key may itself be the bad text, so never let quoting it throw.
+    return "[" + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
+}
+
+// Finds the first value (or member key) that `isBad` rejects, depth first, and returns
+// its path such as "$.clips[2].start". Only called once a write has already failed.
+using BadValue = std::function<bool(const Json&)>;
+using BadKey = std::function<bool(const std::string&)>;
+
+bool findBad(const Json& value, const BadValue& isBad, const BadKey& isBadKey, std::vector<std::string>& reversedPath)
+{
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if ((isBadKey && isBadKey(it.key())) || findBad(it.value(), isBad, isBadKey, reversedPath)) {
+                reversedPath.push_back(keySegment(it.key()));
+                return true;
+            }
+        }
+        return false;
+    }
+    if (value.is_array()) {
+        for (std::size_t index = 0; index < value.size(); ++index) {
+            if (findBad(value[index], isBad, isBadKey, reversedPath)) {
+                reversedPath.push_back("[" + std::to_string(index) + "]");
+                return true;
+            }
+        }
+        return false;
+    }
+    return isBad(value);
+}
+
+std::string joinPath(const std::vector<std::string>& reversedPath)
+{
+    std::string path = "$";
+    for (auto it = reversedPath.rbegin(); it != reversedPath.rend(); ++it)
+        path += *it;
+    return path;
+}
+
+// A plain recursive scan: it runs before every write, so it avoids std::function.
+bool hasNonFinite(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::number_float:
+        return !std::isfinite(value.get_ref<const Json::number_float_t&>());
+    case Json::value_t::object:
+    case Json::value_t::array:
+        for (const auto& element : value)
+            if (hasNonFinite(element))
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool isInvalidUtf8(const std::string& text)
+{
+    try {
+        (void)Json(text).dump(-1, ' ', false, Json::error_handler_t::strict);
+        return false;
+    } catch (const nlohmann::json::type_error&) {
+        return true;
+    }
+}
+
+std::string escapeSlashes(std::string text)
+{
+    // A '/' byte can only occur inside a string (never in numbers, literals or
+    // structure, nor inside a multi-byte UTF-8 sequence), so a byte-wise rewrite is exact.
+    const auto count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
+    if (count == 0)
+        return text;
+    std::string escaped;
+    escaped.reserve(text.size() + count);
+    for (char c : text) {
+        if (c == '/')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+int readDigits(std::string_view text, std::size_t position, std::size_t count)
+{
+    if (position + count > text.size())
+        return -1;
+    int number = 0;
+    for (std::size_t i = position; i < position + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        number = number * 10 + (text[i] - '0');
+    }
+    return number;
+}
+
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+} // namespace
+
+std::string dump(const Json& value, int indent)
+{
+    if (hasNonFinite(value)) {
+        std::vector<std::string> reversedPath;
+        findBad(
+            value,
+            [](const Json& leaf) { return leaf.is_number_float() && !std::isfinite(leaf.get<double>()); },
+            nullptr, reversedPath);
+        throw EncodingError("cannot encode a non-finite number at " + joinPath(reversedPath));
+    }
+    std::string text;
+    try {
+        text = value.dump(indent, ' ', false, Json::error_handler_t::strict);
+    } catch (const nlohmann::json::type_error&) {
+        std::vector<std::string> reversedPath;
+        findBad(
+            value, [](const Json& leaf) { return leaf.is_string() && isInvalidUtf8(leaf.get_ref<const std::string&>()); },
+            isInvalidUtf8, reversedPath);
+        throw EncodingError("cannot encode text that is not UTF-8 at " + joinPath(reversedPath));
+    }
+    return escapeSlashes(std::move(text));
+}
+
+QByteArray dumpBytes(const Json& value, int indent)
+{
+    return QByteArray::fromStdString(dump(value, indent));
+}
+
+Json parse(std::string_view text)
+{
+    try {
+        return Json::parse(text.data(), text.data() + text.size());
+    } catch (const nlohmann::json::exception& error) {
+        throw DecodingError(error.what());
+    }
+}
+
+Json parse(const QByteArray& data)
+{
+    return parse(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+}
+
+Json parse(const char* text)
+{
+    return parse(std::string_view(text ? text : ""));
+}
+
+namespace detail {
+
+void throwExpected(std::string_view expected, const Json& found)
+{
+    throw DecodingError("expected " + std::string(expected) + ", found " + describe(found));
+}
+
+void throwIntegerRange(const std::string& low, const std::string& high, const Json& found)
+{
+    throw DecodingError("expected integer between " + low + " and " + high + ", found " + describe(found));
+}
+
+const Json* member(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        throwExpected("object", object);
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+void throwMissingKey(std::string_view key)
+{
+    throw DecodingError("missing key \"" + std::string(key) + "\"");
+}
+
+void rethrowInContext(const std::string& context, const DecodingError& error)
+{
+    throw DecodingError(context + ": " + error.what());
+}
+
+void rethrowNlohmann(const nlohmann::json::exception& error)
+{
+    throw DecodingError(error.what());
+}
+
+std::optional<QUuid> parseUuid(std::string_view text)
+{
+    // QUuid::fromString also takes braces; the canonical form is all we accept.
+    if (text.size() != 36)
+        return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? text[i] != '-' : !isHex(text[i]))
+            return std::nullopt;
+    }
+    return QUuid::fromString(QLatin1String(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::optional<QDateTime> parseDateTime(std::string_view text)
+{
+    // yyyy-MM-ddTHH:mm:ss[.fraction](Z|±hh:mm)
+    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
+        || text[16] != ':')
+        return std::nullopt;
+    const int year = readDigits(text, 0, 4);
+    const int month = readDigits(text, 5, 2);
+    const int day = readDigits(text, 8, 2);
+    const int hour = readDigits(text, 11, 2);
+    const int minute = readDigits(text, 14, 2);
+    const int second = readDigits(text, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+
+    std::size_t position = 19;
+    int millisecond = 0;
+    if (text[position] == '.') {
+        ++position;
+        const std::size_t start = position;
+        while (position < text.size() && text[position] >= '0' && text[position] <= '9')
+            ++position;
+        if (position == start)
+            return std::nullopt;
+        // Our dates carry milliseconds; finer digits are dropped, never rounded up into
+        // the next second.
+        for (std::size_t i = 0; i < 3; ++i)
+            millisecond = millisecond * 10 + (start + i < position ? text[start + i] - '0' : 0);
+    }
+
+    int offsetSeconds = 0;
+    if (position < text.size() && text[position] == 'Z') {
+        ++position;
+    } else if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+        const int sign = text[position] == '-' ? -1 : 1;
+        const int offsetHours = readDigits(text, position + 1, 2);
+        const int offsetMinutes = readDigits(text, position + 4, 2);
+        if (offsetHours < 0 || offsetMinutes < 0 || position + 3 >= text.size() || text[position + 3] != ':'
+            || offsetHours > 23 || offsetMinutes > 59)
+            return std::nullopt;
+        offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
+        position += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (position != text.size())
+        return std::nullopt;
+
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, millisecond);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+std::string formatDateTime(const QDateTime& value)
+{
+    if (!value.isValid())
+        throw EncodingError("cannot encode an invalid date");
+    const QDateTime utc = value.toUTC();
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    if (date.year() < 1 || date.year() > 9999)
+        throw EncodingError("cannot encode a date outside the years 1 to 9999");
+    char buffer[64];
+    if (time.msec() != 0)
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(), date.month(),
+                      date.day(), time.hour(), time.minute(), time.second(), time.msec());
+    else
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(),
+                      time.hour(), time.minute(), time.second());
+    return buffer;
+}
+
+} // namespace detail
+
+} // namespace json

@@ -223,9 +223,8 @@ ThreadExecutor::~ThreadExecutor()
     }
     wake_.notify_one();
     if (thread_.get_id() == std::this_thread::get_id())
-        thread_.detach();
-    else
-        thread_.join();
+        qFatal("runtime: a ThreadExecutor cannot be destroyed by a job on its own thread");
+    thread_.join();
 }
 
 void ThreadExecutor::enqueue(Job job)

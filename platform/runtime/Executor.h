@@ -65,7 +65,8 @@ private:
 class ThreadExecutor final : public Executor {
 public:
     explicit ThreadExecutor(std::string name);
-    // Runs the jobs already queued, then stops and joins the thread.
+    // Runs the jobs already queued, then stops and joins the thread. Must not be
+    // destroyed by one of its own jobs.
     ~ThreadExecutor() override;
     ThreadExecutor(const ThreadExecutor&) = delete;
     ThreadExecutor& operator=(const ThreadExecutor&) = delete;

@@ -73,6 +73,22 @@ void scheduleResume(TaskState* state, std::coroutine_handle<> handle)
     state->executor()->enqueue([state, handle] { resumeTask(state, handle); });
 }
 
+namespace detail {
+
+std::coroutine_handle<> returnToCaller(std::coroutine_handle<> continuation,
+                                       const std::shared_ptr<Executor>& callerExecutor) noexcept
+{
+    TaskState* state = tlCurrent;
+    if (!state || !callerExecutor || state->executor() == callerExecutor)
+        return continuation;
+    state->setExecutor(callerExecutor);
+    // The caller may go on on another thread at once: nothing here touches the frame.
+    callerExecutor->enqueue([state, continuation] { resumeTask(state, continuation); });
+    return std::noop_coroutine();
+}
+
+} // namespace detail
+
 void checkCancellation()
 {
     if (tlCurrent && tlCurrent->isCancelled())

@@ -14,7 +14,8 @@
 // waits (sleeps, `allOf`, `firstOf`) end early.
 //
 // Whenever a suspended task resumes, it resumes on its current executor (the one it
-// was spawned on, or the last one it hopped to with `resumeOn`), whatever thread woke it.
+// was spawned on, or the one the running function hopped to with `resumeOn`), whatever
+// thread woke it. A hop lasts until the function that made it returns.
 
 #include "platform/runtime/Executor.h"
 
@@ -132,10 +133,17 @@ private:
     std::variant<std::monostate, Stored<T>, std::exception_ptr> data_;
 };
 
+// Where the awaiting function goes on when an awaited function ends. A function that
+// hopped to another executor returns its caller to the caller's executor, so a hop
+// never leaks out of the function that made it.
+std::coroutine_handle<> returnToCaller(std::coroutine_handle<> continuation,
+                                       const std::shared_ptr<Executor>& callerExecutor) noexcept;
+
 template <typename T, typename Derived>
 struct PromiseBase {
     Outcome<T> outcome;
     std::coroutine_handle<> continuation;
+    std::shared_ptr<Executor> callerExecutor;
 
     std::suspend_always initial_suspend() noexcept { return {}; }
 
@@ -143,9 +151,10 @@ struct PromiseBase {
         bool await_ready() noexcept { return false; }
         std::coroutine_handle<> await_suspend(std::coroutine_handle<Derived> h) noexcept
         {
-            if (auto c = h.promise().continuation)
-                return c;
-            return std::noop_coroutine();
+            auto& promise = h.promise();
+            if (!promise.continuation)
+                return std::noop_coroutine();
+            return returnToCaller(promise.continuation, promise.callerExecutor);
         }
         void await_resume() noexcept {}
     };
@@ -186,7 +195,10 @@ public:
             bool await_ready() const noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
             {
-                handle.promise().continuation = awaiting;
+                auto& promise = handle.promise();
+                promise.continuation = awaiting;
+                if (auto* state = currentTaskState())
+                    promise.callerExecutor = state->executor();
                 return handle;
             }
             T await_resume() { return handle.promise().outcome.take(); }
@@ -400,7 +412,8 @@ auto spawnOnMain(F makeTask)
 
 // MARK: Executor hops
 
-// Moves the current task to `executor`; it keeps resuming there until the next hop.
+// Moves the current task to `executor`; it keeps resuming there until the next hop or
+// until the function that hopped returns (its caller goes on on its own executor).
 // On the executor already, nothing happens.
 inline auto resumeOn(std::shared_ptr<Executor> executor)
 {

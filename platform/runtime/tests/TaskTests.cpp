@@ -347,6 +347,20 @@ TEST(Executors, HopsMoveTheTaskBetweenExecutors)
     EXPECT_EQ(test::runUntilDone(handle), (std::vector<bool>{true, false, true, true, true}));
 }
 
+TEST(Executors, AHopEndsWithTheFunctionThatMadeIt)
+{
+    auto serial = SerialExecutor::create("test.caller");
+    auto onMain = []() -> Task<bool> {
+        co_await resumeOnMain();
+        co_return isMainThread();
+    };
+    auto handle = spawn(serial, [&]() -> Task<std::pair<bool, bool>> {
+        const bool calleeOnMain = co_await onMain();
+        co_return std::make_pair(calleeOnMain, serial->isCurrent());
+    });
+    EXPECT_EQ(test::runUntilDone(handle), std::make_pair(true, true));
+}
+
 TEST(Combinators, AllOfReturnsValuesInOrder)
 {
     auto clock = std::make_shared<ManualClock>();
