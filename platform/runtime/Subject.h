@@ -1,0 +1,213 @@
+#pragma once
+// Subjects: publishers that code sends values into.
+//
+// - PassthroughSubject<T>: send() delivers to the current subscribers.
+// - CurrentValueSubject<T>: also keeps a current value, which a new subscriber gets
+//   first, synchronously, during its subscription.
+//
+// A subject is a handle: copies share one subject, and so do the publishers it hands
+// out, which keep it alive. send() delivers synchronously on the sender's thread and may
+// be called from any thread, as may subscribing and cancelling; no lock is held while a
+// subscriber runs, so a subscriber may send again or cancel itself (it then gets nothing
+// more). finish() completes every subscriber; a later subscriber gets the completion at
+// once, and later sends are ignored.
+
+#include "platform/runtime/Publisher.h"
+
+#include <vector>
+
+namespace runtime {
+
+namespace detail {
+
+template <class T>
+class SubjectCore : public std::enable_shared_from_this<SubjectCore<T>> {
+public:
+    // A core with a current value replays it to each new subscriber.
+    explicit SubjectCore(std::optional<T> current) : current_(std::move(current)) {}
+
+    std::optional<T> current() const
+    {
+        std::lock_guard lock(mutex_);
+        return current_;
+    }
+
+    void send(T value)
+    {
+        std::vector<std::shared_ptr<Entry>> ready;
+        {
+            std::lock_guard lock(mutex_);
+            if (finished_)
+                return;
+            ready.reserve(entries_.size());
+            for (const auto& entry : entries_) {
+                if (entry->handingOver)
+                    entry->backlog.push_back(value);
+                else
+                    ready.push_back(entry);
+            }
+            if (current_)
+                current_ = value;
+        }
+        for (const auto& entry : ready)
+            entry->deliver(value);
+    }
+
+    void finish()
+    {
+        std::vector<std::shared_ptr<Entry>> dropped; // released outside the lock
+        std::vector<std::shared_ptr<Entry>> ended;
+        {
+            std::lock_guard lock(mutex_);
+            if (finished_)
+                return;
+            finished_ = true;
+            dropped.swap(entries_);
+            for (const auto& entry : dropped) {
+                // One still receiving the current value completes after its backlog.
+                if (entry->handingOver)
+                    entry->completionWaiting = true;
+                else
+                    ended.push_back(entry);
+            }
+        }
+        for (const auto& entry : ended)
+            entry->complete();
+    }
+
+    Publisher<T> publisher()
+    {
+        return Access::make<T>([core = this->shared_from_this()](Subscriber<T> subscriber) {
+            return core->subscribe(std::move(subscriber));
+        });
+    }
+
+private:
+    struct Entry {
+        explicit Entry(Subscriber<T> s) : subscriber(std::move(s)) {}
+
+        void deliver(const T& value) const
+        {
+            if (active.load())
+                subscriber.value(value);
+        }
+        void complete()
+        {
+            if (active.exchange(false) && subscriber.completion)
+                subscriber.completion();
+        }
+
+        const Subscriber<T> subscriber;
+        std::atomic<bool> active{true};
+        // Guarded by the core's mutex. While the subscribing thread hands over the
+        // current value, values sent meanwhile (and the completion) wait here so that
+        // they arrive after it, in order.
+        bool handingOver = false;
+        std::deque<T> backlog;
+        bool completionWaiting = false;
+    };
+
+    AnyCancellable subscribe(Subscriber<T> subscriber)
+    {
+        auto entry = std::make_shared<Entry>(std::move(subscriber));
+        std::optional<T> first;
+        bool finished = false;
+        {
+            std::lock_guard lock(mutex_);
+            finished = finished_;
+            if (!finished) {
+                entries_.push_back(entry);
+                first = current_;
+                entry->handingOver = first.has_value();
+            }
+        }
+        if (finished) {
+            entry->complete();
+            return {};
+        }
+        AnyCancellable token([core = this->weak_from_this(), weakEntry = std::weak_ptr<Entry>(entry)] {
+            auto entry = weakEntry.lock();
+            if (!entry)
+                return; // already dropped by finish()
+            entry->active.store(false);
+            if (auto self = core.lock())
+                self->remove(entry);
+        });
+        if (first)
+            handOver(*entry, std::move(*first));
+        return token;
+    }
+
+    void handOver(Entry& entry, T first)
+    {
+        entry.deliver(first);
+        for (;;) {
+            std::deque<T> batch;
+            bool done = false;
+            bool complete = false;
+            {
+                std::lock_guard lock(mutex_);
+                if (entry.backlog.empty()) {
+                    entry.handingOver = false;
+                    done = true;
+                    complete = entry.completionWaiting;
+                } else {
+                    batch.swap(entry.backlog);
+                }
+            }
+            for (const auto& value : batch)
+                entry.deliver(value);
+            if (done) {
+                if (complete)
+                    entry.complete();
+                return;
+            }
+        }
+    }
+
+    void remove(const std::shared_ptr<Entry>& entry)
+    {
+        std::lock_guard lock(mutex_);
+        std::erase(entries_, entry);
+    }
+
+    mutable std::mutex mutex_;
+    std::optional<T> current_;
+    std::vector<std::shared_ptr<Entry>> entries_;
+    bool finished_ = false;
+};
+
+} // namespace detail
+
+template <class T>
+class PassthroughSubject {
+public:
+    PassthroughSubject() : core_(std::make_shared<detail::SubjectCore<T>>(std::nullopt)) {}
+
+    void send(T value) const { core_->send(std::move(value)); }
+    void finish() const { core_->finish(); }
+    Publisher<T> publisher() const { return core_->publisher(); }
+
+private:
+    std::shared_ptr<detail::SubjectCore<T>> core_;
+};
+
+template <class T>
+class CurrentValueSubject {
+public:
+    explicit CurrentValueSubject(T initial)
+        : core_(std::make_shared<detail::SubjectCore<T>>(std::optional<T>(std::move(initial))))
+    {
+    }
+
+    T value() const { return *core_->current(); }
+    // Sets the current value, then delivers it; ignored once finished.
+    void send(T value) const { core_->send(std::move(value)); }
+    void finish() const { core_->finish(); }
+    Publisher<T> publisher() const { return core_->publisher(); }
+
+private:
+    std::shared_ptr<detail::SubjectCore<T>> core_;
+};
+
+} // namespace runtime
