@@ -15,6 +15,7 @@
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"
 
+#include <array>
 #include <tuple>
 
 namespace runtime {
@@ -49,6 +50,18 @@ Task<void> runCapturing(Task<T> task, std::optional<Stored<T>>& slot, std::excep
         error = std::current_exception();
         throw;
     }
+}
+
+// One child per task, each writing its value or exception into its own slot.
+template <typename... Ts>
+std::vector<Task<void>> capturingChildren(std::tuple<std::optional<Stored<Ts>>...>& outcomes,
+                                          std::array<std::exception_ptr, sizeof...(Ts)>& errors, Task<Ts>... tasks)
+{
+    std::vector<Task<void>> children;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (children.push_back(runCapturing<Ts>(std::move(tasks), std::get<I>(outcomes), errors[I])), ...);
+    }(std::index_sequence_for<Ts...>{});
+    return children;
 }
 
 } // namespace detail
@@ -99,10 +112,7 @@ Task<std::tuple<detail::Stored<Ts>...>> allOf(Task<Ts>... tasks)
 {
     std::tuple<std::optional<detail::Stored<Ts>>...> outcomes;
     std::array<std::exception_ptr, sizeof...(Ts)> errors;
-    std::vector<Task<void>> children;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (children.push_back(detail::runCapturing<Ts>(std::move(tasks), std::get<I>(outcomes), errors[I])), ...);
-    }(std::index_sequence_for<Ts...>{});
+    auto children = detail::capturingChildren(outcomes, errors, std::move(tasks)...);
     if (auto failed = co_await detail::runGroup(std::move(children), detail::GroupMode::all))
         std::rethrow_exception(errors[*failed]);
     co_return std::apply([](auto&... s) { return std::tuple<detail::Stored<Ts>...>(std::move(*s)...); }, outcomes);
@@ -114,10 +124,7 @@ Task<std::variant<detail::Stored<Ts>...>> firstOf(Task<Ts>... tasks)
 {
     std::tuple<std::optional<detail::Stored<Ts>>...> outcomes;
     std::array<std::exception_ptr, sizeof...(Ts)> errors;
-    std::vector<Task<void>> children;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (children.push_back(detail::runCapturing<Ts>(std::move(tasks), std::get<I>(outcomes), errors[I])), ...);
-    }(std::index_sequence_for<Ts...>{});
+    auto children = detail::capturingChildren(outcomes, errors, std::move(tasks)...);
     const auto winner = *co_await detail::runGroup(std::move(children), detail::GroupMode::first);
     if (errors[winner])
         std::rethrow_exception(errors[winner]);
