@@ -158,16 +158,18 @@ TEST(Cancellation, ReachesWorkTheTaskAwaits)
 TEST(Cancellation, HandlerRunsAtOnceOnAnAlreadyCancelledTask)
 {
     std::vector<std::string> events;
+    Gate gate;
     auto handle = spawnOnMain([&]() -> Task<void> {
-        co_await yield(); // the test cancels during this turn
+        co_await gate.wait(); // cancelled while suspended here
         {
             CancellationHandler handler([&] { events.push_back("handler"); });
             events.push_back("after install");
         }
         co_return;
     });
-    test::runUntil([&] { return true; });
+    test::runUntil([&] { return gate.armed(); });
     handle.cancel();
+    gate.open(0);
     test::runUntilDone(handle);
     EXPECT_EQ(events, (std::vector<std::string>{"handler", "after install"}));
 }
