@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer and runs their tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TOVO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 
