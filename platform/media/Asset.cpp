@@ -1,0 +1,333 @@
+#include "platform/media/Asset.h"
+
+#include "platform/media/FFmpeg.h"
+#include "platform/media/MediaError.h"
+#include "platform/runtime/Continuation.h"
+#include "platform/runtime/Executor.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+}
+
+namespace media {
+
+using Contents = Asset::Contents;
+using ContentsPtr = std::shared_ptr<const Contents>;
+
+// One probe of the file and the loads that wait for it.
+class Asset::Probe {
+public:
+    struct Waiter {
+        std::optional<runtime::Continuation<ContentsPtr>> continuation;
+        bool done = false;
+    };
+
+    // Read by the probe's interrupt callback: true once no load waits any more.
+    std::atomic<bool> abandoned{false};
+
+    // Hands `continuation` the probe's outcome when it has one, or keeps it until then.
+    // A waiter that was cancelled first gets the cancellation; a probe that was given up
+    // gets nothing (null), and the load starts a new one.
+    void join(const std::shared_ptr<Waiter>& waiter, runtime::Continuation<ContentsPtr> continuation)
+    {
+        std::unique_lock lock(mutex_);
+        if (waiter->done) {
+            lock.unlock();
+            continuation.resumeThrowing(runtime::CancellationError());
+            return;
+        }
+        if (finished_) {
+            waiter->done = true;
+            lock.unlock();
+            resumeWithOutcome(continuation);
+            return;
+        }
+        if (abandoned.load()) {
+            waiter->done = true;
+            lock.unlock();
+            continuation.resume(nullptr);
+            return;
+        }
+        waiter->continuation = std::move(continuation);
+        waiters_.push_back(waiter);
+    }
+
+    // A cancelled load stops waiting; the last one to go gives the probe up.
+    void leave(const std::shared_ptr<Waiter>& waiter)
+    {
+        std::optional<runtime::Continuation<ContentsPtr>> continuation;
+        {
+            std::lock_guard lock(mutex_);
+            if (waiter->done)
+                return;
+            waiter->done = true;
+            continuation = std::move(waiter->continuation);
+            std::erase(waiters_, waiter);
+            if (waiters_.empty() && !finished_)
+                abandoned.store(true);
+        }
+        if (continuation)
+            continuation->resumeThrowing(runtime::CancellationError());
+    }
+
+    void finish(ContentsPtr contents, std::exception_ptr error)
+    {
+        std::vector<std::shared_ptr<Waiter>> waiters;
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+            contents_ = std::move(contents);
+            error_ = std::move(error);
+            waiters.swap(waiters_);
+            for (auto& waiter : waiters)
+                waiter->done = true;
+        }
+        for (auto& waiter : waiters)
+            resumeWithOutcome(*waiter->continuation);
+    }
+
+private:
+    // Called once the outcome is fixed; reads it without the lock.
+    void resumeWithOutcome(const runtime::Continuation<ContentsPtr>& continuation) const
+    {
+        if (contents_)
+            continuation.resume(contents_);
+        else
+            continuation.resumeThrowing(error_);
+    }
+
+    std::mutex mutex_;
+    bool finished_ = false;
+    ContentsPtr contents_;
+    std::exception_ptr error_;
+    std::vector<std::shared_ptr<Waiter>> waiters_;
+};
+
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+int interrupted(void* abandoned) { return static_cast<const std::atomic<bool>*>(abandoned)->load() ? 1 : 0; }
+
+// A stream timestamp as media time, exactly when the time base allows it.
+MediaTime streamTime(std::int64_t value, AVRational base)
+{
+    if (base.num > 0 && base.den > 0 && std::abs(value) <= std::numeric_limits<std::int64_t>::max() / base.num)
+        return MediaTime(value * base.num, base.den);
+    return MediaTime(av_rescale_q_rnd(value, base, AVRational{1, kTimescale}, AV_ROUND_NEAR_INF), kTimescale);
+}
+
+std::optional<MediaType> mediaTypeOf(const AVStream* stream)
+{
+    switch (stream->codecpar->codec_type) {
+    case AVMEDIA_TYPE_VIDEO:
+        // Cover art is a picture of the file, not a track of it.
+        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+            return std::nullopt;
+        return MediaType::video;
+    case AVMEDIA_TYPE_AUDIO:
+        return MediaType::audio;
+    case AVMEDIA_TYPE_SUBTITLE:
+        return MediaType::subtitle;
+    case AVMEDIA_TYPE_DATA:
+        return MediaType::data;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The display matrix: a, b, c, d and tx, ty in 16.16 fixed point, w in 2.30.
+AffineTransform displayTransform(const AVStream* stream)
+{
+    size_t size = 0;
+    const std::uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < 9 * sizeof(std::int32_t))
+        return AffineTransform::identity();
+    std::int32_t m[9];
+    std::memcpy(m, data, sizeof m);
+    const double w = m[8] ? m[8] / double(1 << 30) : 1.0;
+    const auto fixed = [w](std::int32_t v) { return v / 65536.0 / w; };
+    return {fixed(m[0]), fixed(m[1]), fixed(m[3]), fixed(m[4]), fixed(m[6]), fixed(m[7])};
+}
+
+double frameRateOf(const AVStream* stream)
+{
+    for (const AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate}) {
+        if (rate.num > 0 && rate.den > 0)
+            return av_q2d(rate);
+    }
+    return 0;
+}
+
+MediaTimeRange timeRangeOf(const AVStream* stream, const AVFormatContext* format)
+{
+    const MediaTime start = stream->start_time != AV_NOPTS_VALUE ? streamTime(stream->start_time, stream->time_base)
+                                                                 : MediaTime::zero();
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return {start, streamTime(stream->duration, stream->time_base)};
+    // Containers that keep no length per track: the track runs to the end of the file.
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+        const std::int64_t formatStart = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+        const MediaTime end(formatStart + format->duration, AV_TIME_BASE);
+        if (end > start)
+            return MediaTimeRange::fromTimeToTime(start, end);
+    }
+    return {start, MediaTime::zero()};
+}
+
+ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asset, std::atomic<bool>& abandoned)
+{
+    if (!url.isLocalFile())
+        throw MediaError(MediaError::Code::cannotOpen, "Only local files can be opened as media");
+    detail::prepareFFmpeg();
+    const QByteArray path = QFile::encodeName(url.toLocalFile());
+
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        throw std::bad_alloc();
+    raw->interrupt_callback.callback = interrupted;
+    raw->interrupt_callback.opaque = &abandoned;
+    // Playlists and other indirect formats may name further inputs: only files are read.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&raw, path.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        throw MediaError(MediaError::Code::cannotOpen, "Cannot open the media file: " + detail::ffmpegErrorText(opened));
+    const std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
+    if (const int found = avformat_find_stream_info(format.get(), nullptr); found < 0)
+        throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: " + detail::ffmpegErrorText(found));
+
+    auto contents = std::make_shared<Contents>();
+    std::optional<MediaTime> end;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        const auto type = mediaTypeOf(stream);
+        if (!type)
+            continue;
+        auto track = std::make_shared<AssetTrack>();
+        track->trackID = static_cast<TrackID>(i + 1);
+        track->mediaType = *type;
+        track->timeRange = timeRangeOf(stream, format.get());
+        if (*type == MediaType::video) {
+            track->naturalSize = QSizeF(stream->codecpar->width, stream->codecpar->height);
+            track->preferredTransform = displayTransform(stream);
+            track->nominalFrameRate = frameRateOf(stream);
+        }
+        track->url = url;
+        track->streamIndex = static_cast<int>(i);
+        track->asset = asset;
+        end = end ? MediaTime::maximum(*end, track->timeRange.end()) : track->timeRange.end();
+        contents->tracks.push_back(std::move(track));
+    }
+    if (end)
+        contents->duration = *end;
+    else if (format->duration != AV_NOPTS_VALUE)
+        contents->duration = MediaTime(format->duration, AV_TIME_BASE);
+    else
+        contents->duration = MediaTime::indefinite();
+    return contents;
+}
+
+} // namespace
+
+std::shared_ptr<Asset> Asset::make(QUrl url) { return std::make_shared<Asset>(Private{}, std::move(url)); }
+
+Asset::Asset(Private, QUrl url) : url_(std::move(url)) {}
+
+Asset::~Asset()
+{
+    // Nobody can want the running probe's result any more.
+    if (running_)
+        running_->abandoned.store(true);
+}
+
+runtime::Task<std::shared_ptr<const Asset::Contents>> Asset::contentsOf(std::shared_ptr<const Asset> asset)
+{
+    const Asset& self = *asset;
+    for (;;) {
+        runtime::checkCancellation();
+        std::shared_ptr<Probe> probe;
+        {
+            std::lock_guard lock(self.mutex_);
+            if (self.contents_)
+                co_return self.contents_;
+            if (self.failure_)
+                std::rethrow_exception(self.failure_);
+            if (self.running_ && !self.running_->abandoned.load()) {
+                probe = self.running_;
+            } else {
+                probe = self.running_ = std::make_shared<Probe>();
+                runtime::threadPoolExecutor()->enqueue(
+                    [probe, weak = self.weak_from_this(), url = self.url_] {
+                        ContentsPtr contents;
+                        std::exception_ptr error;
+                        try {
+                            contents = readContents(url, weak, probe->abandoned);
+                        } catch (...) {
+                            error = std::current_exception();
+                        }
+                        if (auto owner = weak.lock()) {
+                            std::lock_guard lock(owner->mutex_);
+                            if (contents)
+                                owner->contents_ = contents;
+                            else if (!probe->abandoned.load())
+                                owner->failure_ = error;
+                            if (owner->running_ == probe)
+                                owner->running_.reset();
+                        }
+                        probe->finish(std::move(contents), std::move(error));
+                    });
+            }
+        }
+        auto waiter = std::make_shared<Probe::Waiter>();
+        runtime::CancellationHandler onCancel([probe, waiter] { probe->leave(waiter); });
+        auto contents = co_await runtime::withContinuation<ContentsPtr>(
+            [probe, waiter](runtime::Continuation<ContentsPtr> c) { probe->join(waiter, std::move(c)); });
+        if (contents)
+            co_return contents;
+        // The probe was given up just as this load joined it: start a new one.
+    }
+}
+
+runtime::Task<std::vector<AssetTrackPtr>> Asset::tracksOf(std::shared_ptr<const Asset> asset,
+                                                          std::optional<MediaType> type)
+{
+    const auto contents = co_await contentsOf(asset);
+    std::vector<AssetTrackPtr> tracks;
+    for (const auto& track : contents->tracks) {
+        if (!type || track->mediaType == *type)
+            tracks.push_back(track);
+    }
+    co_return tracks;
+}
+
+runtime::Task<MediaTime> Asset::durationOf(std::shared_ptr<const Asset> asset)
+{
+    co_return (co_await contentsOf(asset))->duration;
+}
+
+runtime::Task<MediaTime> Asset::loadDuration() const { return durationOf(shared_from_this()); }
+
+runtime::Task<std::vector<AssetTrackPtr>> Asset::loadTracks() const
+{
+    return tracksOf(shared_from_this(), std::nullopt);
+}
+
+runtime::Task<std::vector<AssetTrackPtr>> Asset::loadTracks(MediaType type) const
+{
+    return tracksOf(shared_from_this(), type);
+}
+
+} // namespace media

@@ -1,0 +1,26 @@
+#include "platform/media/FFmpeg.h"
+
+#include <mutex>
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+}
+
+namespace media::detail {
+
+std::string ffmpegErrorText(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
+}
+
+void prepareFFmpeg()
+{
+    static std::once_flag once;
+    // Probing odd files makes demuxers talk; their warnings say nothing a user can act on.
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+} // namespace media::detail

@@ -1,0 +1,42 @@
+#pragma once
+// A player item: what a player or an export plays, a composition with the video
+// composition that draws its frames and the audio mix that sets its volumes.
+
+#include "platform/media/AudioMix.h"
+#include "platform/media/Composition.h"
+#include "platform/media/VideoComposition.h"
+
+#include <memory>
+
+namespace media {
+
+class PlayerItem {
+public:
+    explicit PlayerItem(std::shared_ptr<const Composition> composition) : composition_(std::move(composition)) {}
+
+    const std::shared_ptr<const Composition>& composition() const { return composition_; }
+
+    // None: the composition's video tracks are drawn plainly, one over the other.
+    const std::shared_ptr<const VideoComposition>& videoComposition() const { return videoComposition_; }
+    void setVideoComposition(std::shared_ptr<const VideoComposition> composition)
+    {
+        videoComposition_ = std::move(composition);
+    }
+
+    // None: every audio track plays at volume 1.
+    const std::shared_ptr<const AudioMix>& audioMix() const { return audioMix_; }
+    void setAudioMix(std::shared_ptr<const AudioMix> mix) { audioMix_ = std::move(mix); }
+
+    // How tracks keep their pitch when their media plays faster or slower, unless a
+    // track's mix parameters say otherwise.
+    AudioTimePitchAlgorithm audioTimePitchAlgorithm() const { return algorithm_; }
+    void setAudioTimePitchAlgorithm(AudioTimePitchAlgorithm algorithm) { algorithm_ = algorithm; }
+
+private:
+    std::shared_ptr<const Composition> composition_;
+    std::shared_ptr<const VideoComposition> videoComposition_;
+    std::shared_ptr<const AudioMix> audioMix_;
+    AudioTimePitchAlgorithm algorithm_ = AudioTimePitchAlgorithm::timeDomain;
+};
+
+} // namespace media

@@ -1,0 +1,259 @@
+#include "platform/media/testing/TestMedia.h"
+
+#include "platform/media/FFmpeg.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+namespace media::testing {
+
+namespace {
+
+// Ticks of the video encoder's clock.
+constexpr int kVideoTimescale = 600;
+
+void check(int result, const char* what)
+{
+    if (result < 0)
+        throw std::runtime_error(std::string("test media: ") + what + ": " + detail::ffmpegErrorText(result));
+}
+
+template <typename T>
+T* checked(T* pointer, const char* what)
+{
+    if (!pointer)
+        throw std::runtime_error(std::string("test media: ") + what);
+    return pointer;
+}
+
+// One encoder and the stream its packets go to.
+struct Track {
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    // Durations of the frames sent and not yet received as packets, in codec ticks.
+    std::deque<std::int64_t> durations;
+    std::int64_t nextPts = 0;
+    bool finished = false;
+
+    ~Track() { avcodec_free_context(&codec); }
+};
+
+class Writer {
+public:
+    Writer(const QString& path, const TestMediaSpec& spec) : spec_(spec)
+    {
+        detail::prepareFFmpeg();
+        const QByteArray name = QFile::encodeName(path);
+        check(avformat_alloc_output_context2(&format_, nullptr, nullptr, name.constData()), "no container for the name");
+        if (spec.frameCount > 0)
+            openVideo();
+        if (spec.audioSeconds > 0)
+            openAudio();
+        if (!(format_->oformat->flags & AVFMT_NOFILE))
+            check(avio_open(&format_->pb, name.constData(), AVIO_FLAG_WRITE), "cannot create the file");
+        check(avformat_write_header(format_, nullptr), "cannot write the header");
+        packet_ = checked(av_packet_alloc(), "no packet");
+    }
+
+    ~Writer()
+    {
+        av_packet_free(&packet_);
+        if (format_ && format_->pb && !(format_->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&format_->pb);
+        avformat_free_context(format_);
+    }
+
+    void write()
+    {
+        // Send whichever stream is behind, so the file interleaves as a camera's would.
+        for (;;) {
+            const bool videoLeft = video_.codec && !video_.finished;
+            const bool audioLeft = audio_.codec && !audio_.finished;
+            if (!videoLeft && !audioLeft)
+                break;
+            const double videoTime = videoLeft ? double(video_.nextPts) / kVideoTimescale : INFINITY;
+            const double audioTime = audioLeft ? double(audio_.nextPts) / spec_.sampleRate : INFINITY;
+            if (videoTime <= audioTime)
+                sendVideoFrame();
+            else
+                sendAudioFrame();
+        }
+        check(av_write_trailer(format_), "cannot finish the file");
+    }
+
+private:
+    void openVideo()
+    {
+        const AVCodec* encoder = checked(avcodec_find_encoder(AV_CODEC_ID_MPEG4), "no MPEG-4 encoder");
+        AVCodecContext* c = video_.codec = checked(avcodec_alloc_context3(encoder), "no video encoder");
+        c->width = spec_.width;
+        c->height = spec_.height;
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->time_base = AVRational{1, kVideoTimescale};
+        c->framerate = AVRational{spec_.frameRate, 1};
+        c->gop_size = 12;
+        c->max_b_frames = 0;
+        c->bit_rate = 400'000;
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        check(avcodec_open2(c, encoder, nullptr), "cannot open the video encoder");
+        video_.stream = addStream(c);
+        if (spec_.frameDurations.empty())
+            video_.stream->avg_frame_rate = c->framerate;
+        if (spec_.displayTransform) {
+            const AffineTransform& t = *spec_.displayTransform;
+            const auto fixed = [](double v) { return static_cast<std::int32_t>(std::lround(v * 65536.0)); };
+            const std::int32_t matrix[9] = {fixed(t.a), fixed(t.b), 0, fixed(t.c), fixed(t.d), 0,
+                                            fixed(t.tx), fixed(t.ty), 1 << 30};
+            std::uint8_t* data = checked(av_stream_new_side_data(video_.stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof matrix),
+                                         "no display matrix");
+            std::memcpy(data, matrix, sizeof matrix);
+        }
+    }
+
+    void openAudio()
+    {
+        const AVCodec* encoder = checked(avcodec_find_encoder(AV_CODEC_ID_AAC), "no AAC encoder");
+        AVCodecContext* c = audio_.codec = checked(avcodec_alloc_context3(encoder), "no audio encoder");
+        c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        c->sample_rate = spec_.sampleRate;
+        av_channel_layout_default(&c->ch_layout, spec_.channels);
+        c->bit_rate = 64'000;
+        c->time_base = AVRational{1, spec_.sampleRate};
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        check(avcodec_open2(c, encoder, nullptr), "cannot open the audio encoder");
+        audio_.stream = addStream(c);
+        audioSamples_ = std::llround(spec_.audioSeconds * spec_.sampleRate);
+    }
+
+    AVStream* addStream(const AVCodecContext* codec)
+    {
+        AVStream* stream = checked(avformat_new_stream(format_, nullptr), "no stream");
+        stream->time_base = codec->time_base;
+        check(avcodec_parameters_from_context(stream->codecpar, codec), "no stream parameters");
+        return stream;
+    }
+
+    void sendVideoFrame()
+    {
+        const int index = videoFrames_++;
+        if (index >= spec_.frameCount) {
+            finish(video_);
+            return;
+        }
+        Frame frame;
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = spec_.width;
+        frame->height = spec_.height;
+        check(av_frame_get_buffer(frame.get(), 0), "no picture buffer");
+        // A diagonal pattern that moves a little with every picture.
+        for (int y = 0; y < spec_.height; ++y) {
+            for (int x = 0; x < spec_.width; ++x)
+                frame->data[0][y * frame->linesize[0] + x] = static_cast<std::uint8_t>((x + y + 3 * index) & 0xff);
+        }
+        for (int plane = 1; plane < 3; ++plane) {
+            for (int y = 0; y < spec_.height / 2; ++y)
+                std::memset(frame->data[plane] + y * frame->linesize[plane], 128 + 40 * (plane == 1 ? 1 : -1), spec_.width / 2);
+        }
+        const std::int64_t duration = spec_.frameDurations.empty() ? kVideoTimescale / spec_.frameRate
+                                                                   : spec_.frameDurations.at(static_cast<std::size_t>(index));
+        frame->pts = video_.nextPts;
+        video_.nextPts += duration;
+        video_.durations.push_back(duration);
+        send(video_, frame.get());
+    }
+
+    void sendAudioFrame()
+    {
+        const std::int64_t left = audioSamples_ - audio_.nextPts;
+        if (left <= 0) {
+            finish(audio_);
+            return;
+        }
+        AVCodecContext* c = audio_.codec;
+        const bool smallLast = c->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+        const int count = left < c->frame_size && smallLast ? static_cast<int>(left) : c->frame_size;
+        Frame frame;
+        frame->format = c->sample_fmt;
+        frame->sample_rate = c->sample_rate;
+        frame->nb_samples = count;
+        check(av_channel_layout_copy(&frame->ch_layout, &c->ch_layout), "no channel layout");
+        check(av_frame_get_buffer(frame.get(), 0), "no sample buffer");
+        for (int channel = 0; channel < c->ch_layout.nb_channels; ++channel) {
+            auto* samples = reinterpret_cast<float*>(frame->data[channel]);
+            for (int i = 0; i < count; ++i) {
+                const std::int64_t n = audio_.nextPts + i;
+                samples[i] = n < audioSamples_
+                    ? static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * spec_.toneFrequency * double(n) / c->sample_rate))
+                    : 0.0f;
+            }
+        }
+        frame->pts = audio_.nextPts;
+        audio_.nextPts += count;
+        send(audio_, frame.get());
+    }
+
+    void finish(Track& track)
+    {
+        send(track, nullptr);
+        track.finished = true;
+    }
+
+    // Sends a frame (null to drain) and writes every packet the encoder has ready.
+    void send(Track& track, const AVFrame* frame)
+    {
+        check(avcodec_send_frame(track.codec, frame), "cannot encode");
+        for (;;) {
+            const int received = avcodec_receive_packet(track.codec, packet_);
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return;
+            check(received, "cannot encode");
+            if (&track == &video_ && !track.durations.empty()) {
+                packet_->duration = track.durations.front();
+                track.durations.pop_front();
+            }
+            av_packet_rescale_ts(packet_, track.codec->time_base, track.stream->time_base);
+            packet_->stream_index = track.stream->index;
+            check(av_interleaved_write_frame(format_, packet_), "cannot write a packet");
+        }
+    }
+
+    struct Frame {
+        Frame() : frame(checked(av_frame_alloc(), "no frame")) {}
+        ~Frame() { av_frame_free(&frame); }
+        AVFrame* operator->() const { return frame; }
+        AVFrame* get() const { return frame; }
+        AVFrame* frame;
+    };
+
+    const TestMediaSpec& spec_;
+    AVFormatContext* format_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    Track video_;
+    Track audio_;
+    int videoFrames_ = 0;
+    std::int64_t audioSamples_ = 0;
+};
+
+} // namespace
+
+void writeTestMedia(const QString& path, const TestMediaSpec& spec)
+{
+    Writer writer(path, spec);
+    writer.write();
+}
+
+} // namespace media::testing

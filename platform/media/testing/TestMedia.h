@@ -1,0 +1,40 @@
+#pragma once
+// Small media files for tests, encoded on the spot with libavcodec and libavformat:
+// a moving test pattern and a sine tone, in the container the file name's extension
+// names (".mp4", ".mov", ".m4a", ".mkv", ...).
+//
+//   media::testing::writeTestMedia(dir.filePath("clip.mp4"), {.frameCount = 30, .audioSeconds = 1});
+
+#include "platform/media/AffineTransform.h"
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+namespace media::testing {
+
+struct TestMediaSpec {
+    // Video: frameCount pictures of width × height; none when frameCount is 0.
+    int width = 160;
+    int height = 90;
+    int frameCount = 30;
+    // Constant frame rate, used when frameDurations is empty; a divisor of 600.
+    int frameRate = 30;
+    // The length of each picture in 1/600 s, for a variable frame rate; as many as
+    // frameCount.
+    std::vector<int> frameDurations;
+    // Written as the video track's display matrix.
+    std::optional<AffineTransform> displayTransform;
+
+    // Audio: a tone of this many seconds; none when 0.
+    double audioSeconds = 0;
+    int sampleRate = 48000;
+    int channels = 1;
+    double toneFrequency = 440;
+};
+
+// Writes the file; throws std::runtime_error when FFmpeg cannot.
+void writeTestMedia(const QString& path, const TestMediaSpec& spec);
+
+} // namespace media::testing

@@ -1,0 +1,253 @@
+#include "platform/media/Asset.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using media::Asset;
+using media::AssetTrackPtr;
+using media::MediaError;
+using media::MediaTime;
+using media::MediaTimeRange;
+using media::MediaType;
+using media::testing::TestMediaSpec;
+using runtime::Task;
+using runtime::test::runTask;
+
+namespace {
+
+class AssetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir();
+        ASSERT_TRUE(dir_->isValid());
+        media::testing::writeTestMedia(path("plain.mp4"), {.frameCount = 30, .audioSeconds = 1.0});
+        TestMediaSpec rotated{.frameCount = 10};
+        rotated.displayTransform = media::AffineTransform(0, 1, -1, 0, 90, 0);
+        media::testing::writeTestMedia(path("rotated.mov"), rotated);
+        media::testing::writeTestMedia(path("silent.mp4"), {.frameCount = 15});
+        media::testing::writeTestMedia(path("tone.m4a"),
+                                       {.frameCount = 0, .audioSeconds = 0.5, .sampleRate = 44100, .channels = 2});
+        // 1/30 s and 1/15 s pictures in turn: 10 pictures in half a second.
+        media::testing::writeTestMedia(path("variable.mp4"),
+                                       {.frameCount = 10, .frameDurations = {20, 40, 20, 40, 20, 40, 20, 40, 20, 40}});
+        media::testing::writeTestMedia(path("clip.mkv"), {.frameCount = 10, .audioSeconds = 0.3});
+        QFile text(path("notes.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("These are notes, not a movie.\n");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    static QString path(const QString& name) { return dir_->filePath(name); }
+    static std::shared_ptr<Asset> asset(const QString& name) { return Asset::make(QUrl::fromLocalFile(path(name))); }
+
+    static std::vector<AssetTrackPtr> tracks(const std::shared_ptr<Asset>& asset, std::optional<MediaType> type = {})
+    {
+        return runTask([asset, type]() -> Task<std::vector<AssetTrackPtr>> {
+            co_return type ? co_await asset->loadTracks(*type) : co_await asset->loadTracks();
+        });
+    }
+
+    static MediaTime duration(const std::shared_ptr<Asset>& asset)
+    {
+        return runTask([asset]() -> Task<MediaTime> { co_return co_await asset->loadDuration(); });
+    }
+
+    static QTemporaryDir* dir_;
+};
+
+QTemporaryDir* AssetTest::dir_ = nullptr;
+
+TEST_F(AssetTest, ProbesAMovieWithPictureAndSound)
+{
+    const auto movie = asset("plain.mp4");
+    const auto all = tracks(movie);
+    ASSERT_EQ(all.size(), 2u);
+    const auto video = tracks(movie, MediaType::video);
+    const auto audio = tracks(movie, MediaType::audio);
+    ASSERT_EQ(video.size(), 1u);
+    ASSERT_EQ(audio.size(), 1u);
+
+    EXPECT_EQ(video[0]->timeRange, MediaTimeRange(MediaTime::zero(), MediaTime(1, 1))) << video[0]->timeRange;
+    EXPECT_EQ(video[0]->naturalSize, QSizeF(160, 90));
+    EXPECT_TRUE(video[0]->preferredTransform.isIdentity());
+    EXPECT_DOUBLE_EQ(video[0]->nominalFrameRate, 30);
+    EXPECT_EQ(video[0]->streamIndex, 0);
+    EXPECT_EQ(video[0]->trackID, 1);
+    EXPECT_EQ(video[0]->asset.lock(), movie);
+
+    EXPECT_EQ(audio[0]->trackID, 2);
+    EXPECT_EQ(audio[0]->timeRange.start, MediaTime::zero()) << audio[0]->timeRange;
+    EXPECT_NEAR(audio[0]->timeRange.duration.seconds(), 1.0, 0.025) << audio[0]->timeRange;
+    EXPECT_TRUE(audio[0]->naturalSize.isEmpty());
+    EXPECT_EQ(audio[0]->nominalFrameRate, 0);
+
+    EXPECT_EQ(duration(movie), MediaTime::maximum(video[0]->timeRange.end(), audio[0]->timeRange.end()));
+}
+
+TEST_F(AssetTest, ReadsThePreferredTransformFromTheDisplayMatrix)
+{
+    const auto video = tracks(asset("rotated.mov"), MediaType::video);
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_EQ(video[0]->preferredTransform, media::AffineTransform(0, 1, -1, 0, 90, 0));
+    EXPECT_EQ(video[0]->naturalSize, QSizeF(160, 90));
+    EXPECT_EQ(video[0]->preferredTransform.mapRect(QRectF(QPointF(), video[0]->naturalSize)), QRectF(0, 0, 90, 160));
+}
+
+TEST_F(AssetTest, MoviesWithoutSoundAndSoundWithoutPictures)
+{
+    const auto silent = asset("silent.mp4");
+    EXPECT_TRUE(tracks(silent, MediaType::audio).empty());
+    EXPECT_EQ(tracks(silent, MediaType::video).size(), 1u);
+    EXPECT_EQ(duration(silent), MediaTime(1, 2));
+
+    const auto tone = asset("tone.m4a");
+    EXPECT_TRUE(tracks(tone, MediaType::video).empty());
+    const auto audio = tracks(tone, MediaType::audio);
+    ASSERT_EQ(audio.size(), 1u);
+    EXPECT_NEAR(audio[0]->timeRange.duration.seconds(), 0.5, 0.025);
+    EXPECT_EQ(duration(tone), audio[0]->timeRange.end());
+}
+
+TEST_F(AssetTest, AVariableFrameRateIsAveragedOverTheTrack)
+{
+    const auto video = tracks(asset("variable.mp4"), MediaType::video);
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_EQ(video[0]->timeRange.duration, MediaTime(1, 2));
+    EXPECT_DOUBLE_EQ(video[0]->nominalFrameRate, 20);
+}
+
+TEST_F(AssetTest, TracksOfAContainerWithoutTrackLengthsRunToTheEndOfTheFile)
+{
+    const auto clip = asset("clip.mkv");
+    const auto all = tracks(clip);
+    ASSERT_EQ(all.size(), 2u);
+    const MediaTime end = duration(clip);
+    EXPECT_NEAR(end.seconds(), 1.0 / 3.0, 0.03);
+    for (const auto& track : all) {
+        EXPECT_GE(track->timeRange.start, MediaTime::zero());
+        EXPECT_EQ(track->timeRange.end(), end);
+    }
+    EXPECT_DOUBLE_EQ(tracks(clip, MediaType::video).at(0)->nominalFrameRate, 30);
+}
+
+TEST_F(AssetTest, FilesThatAreMissingOrNotMediaCannotBeOpened)
+{
+    for (const char* name : {"missing.mp4", "notes.txt"}) {
+        const auto broken = asset(name);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                tracks(broken);
+                ADD_FAILURE() << name << " opened";
+            } catch (const MediaError& error) {
+                EXPECT_EQ(error.code(), MediaError::Code::cannotOpen) << name;
+            }
+        }
+    }
+    EXPECT_THROW(tracks(Asset::make(QUrl("https://example.com/clip.mp4"))), MediaError);
+}
+
+TEST_F(AssetTest, ALoadResumesOnItsOwnExecutorAndLoadsOnlyOnce)
+{
+    const auto movie = asset("plain.mp4");
+    const auto [first, second, onMain] = runTask([movie]() -> Task<std::tuple<AssetTrackPtr, AssetTrackPtr, bool>> {
+        auto a = co_await movie->loadTracks(MediaType::video);
+        const bool main = runtime::isMainThread();
+        auto b = co_await movie->loadTracks(MediaType::video);
+        co_return std::make_tuple(a.at(0), b.at(0), main);
+    });
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(first, second); // the same track object: the file was probed once
+}
+
+TEST_F(AssetTest, ACancelledLoadThrowsCancellation)
+{
+    const auto movie = asset("plain.mp4");
+    auto handle = runtime::spawnOnMain([movie]() -> Task<std::size_t> {
+        runtime::requireCurrentTask().cancel();
+        co_return (co_await movie->loadTracks()).size();
+    });
+    EXPECT_THROW(runtime::test::runUntilDone(handle), runtime::CancellationError);
+    // The asset is not spoiled by it.
+    EXPECT_EQ(tracks(movie).size(), 2u);
+}
+
+TEST_F(AssetTest, CancellingEndsALoadThatIsStuckReading)
+{
+    // A pipe nobody writes to: the probe blocks opening it until a writer comes.
+    const QString fifo = path("stuck.mp4");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto stuck = asset("stuck.mp4");
+    auto handle = runtime::spawnOnMain([stuck]() -> Task<std::size_t> { co_return (co_await stuck->loadTracks()).size(); });
+
+    // Wait until the probe has the pipe open for reading.
+    int writer = -1;
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        return writer >= 0;
+    }));
+    EXPECT_FALSE(handle.isFinished());
+    handle.cancel();
+    EXPECT_THROW(runtime::test::runUntilDone(handle), runtime::CancellationError);
+    // Let the probe see the end of the pipe and finish.
+    ::close(writer);
+}
+
+TEST_F(AssetTest, OverlappingLoadsShareOneProbeAndOneMayLeaveEarly)
+{
+    // The file arrives through a pipe only once every load waits for it.
+    const QString fifo = path("shared.mkv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto shared = asset("shared.mkv");
+    const auto load = [shared]() -> Task<std::vector<AssetTrackPtr>> { co_return co_await shared->loadTracks(); };
+    auto first = runtime::spawnOnMain(load);
+    auto second = runtime::spawnOnMain(load);
+    auto leaving = runtime::spawnOnMain(load);
+
+    int writer = -1;
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        return writer >= 0;
+    }));
+    runtime::test::drainEvents();
+    leaving.cancel();
+    EXPECT_THROW(runtime::test::runUntilDone(leaving), runtime::CancellationError);
+
+    QFile movie(path("clip.mkv"));
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+    const QByteArray bytes = movie.readAll();
+    // A probe that stopped reading must fail the test, not hang it.
+    std::signal(SIGPIPE, SIG_IGN);
+    qsizetype written = 0;
+    EXPECT_TRUE(runtime::test::runUntil([&] {
+        const ssize_t n = ::write(writer, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        written += n > 0 ? n : 0;
+        return written == bytes.size() || (n < 0 && errno != EAGAIN);
+    }));
+    ::close(writer);
+
+    const auto a = runtime::test::runUntilDone(first);
+    const auto b = runtime::test::runUntilDone(second);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a, b); // the very same track objects: one probe served both
+}
+
+} // namespace
