@@ -1,0 +1,655 @@
+#include "platform/sql/Connection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sql {
+
+namespace detail {
+
+struct StatementData {
+    sqlite3_stmt* handle = nullptr;
+    QString sql;
+    bool inUse = false;
+    // Noted by the authorizer while the statement compiles (lower-cased names).
+    QSet<QString> readTables;
+    QSet<QString> writtenTables;
+    bool changesSchema = false;
+    // A run has started and not yet been finished.
+    bool running = false;
+    std::int64_t changesBefore = 0;
+    std::shared_ptr<const std::vector<QString>> columnNames;
+
+    ~StatementData()
+    {
+        if (handle)
+            sqlite3_finalize(handle);
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+// Enough for every statement the code base writes; queries built with a varying
+// number of placeholders (IN lists) must not grow it without end.
+constexpr int kStatementCacheLimit = 128;
+
+bool isBlank(const char* text)
+{
+    for (; *text; ++text) {
+        if (!std::isspace(static_cast<unsigned char>(*text)) && *text != ';')
+            return false;
+    }
+    return true;
+}
+
+QString tableKey(const char* name)
+{
+    return QString::fromUtf8(name).toLower();
+}
+
+bool isInternalTable(const char* name)
+{
+    return std::strncmp(name, "sqlite_", 7) == 0;
+}
+
+bool isPlainFile(const QString& path)
+{
+    return !path.isEmpty() && path != QStringLiteral(":memory:") && !path.startsWith(QStringLiteral("file:"));
+}
+
+} // namespace
+
+QString quotedIdentifier(QStringView name)
+{
+    if (name.contains(QChar(0)))
+        throw std::invalid_argument("an SQL identifier cannot hold U+0000");
+    QString quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += QLatin1Char('"');
+    for (QChar c : name) {
+        if (c == QLatin1Char('"'))
+            quoted += QLatin1Char('"');
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    return quoted;
+}
+
+// MARK: Statement
+
+Statement::Statement(Connection* connection, std::shared_ptr<detail::StatementData> data)
+    : connection_(connection), data_(std::move(data))
+{
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : connection_(other.connection_), data_(std::move(other.data_))
+{
+}
+
+Statement::~Statement()
+{
+    if (!data_)
+        return;
+    finishRun();
+    sqlite3_reset(data_->handle);
+    sqlite3_clear_bindings(data_->handle);
+    data_->inUse = false;
+}
+
+const QString& Statement::sql() const { return data_->sql; }
+int Statement::parameterCount() const { return sqlite3_bind_parameter_count(data_->handle); }
+int Statement::columnCount() const { return sqlite3_column_count(data_->handle); }
+
+QString Statement::columnName(int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(data_->handle, index));
+}
+
+int Statement::columnIndex(QAnyStringView name) const
+{
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i) {
+        if (QAnyStringView::compare(name, QAnyStringView(QUtf8StringView(sqlite3_column_name(data_->handle, i))),
+                                    Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void Statement::finishRun()
+{
+    if (data_->running) {
+        data_->running = false;
+        connection_->statementDidRun(*data_, false);
+    }
+}
+
+void Statement::reset()
+{
+    finishRun();
+    sqlite3_reset(data_->handle);
+}
+
+void Statement::bind(const Arguments& arguments)
+{
+    reset();
+    sqlite3_clear_bindings(data_->handle);
+    const int expected = parameterCount();
+    if (static_cast<int>(arguments.size()) != expected)
+        throw DatabaseError(SQLITE_MISUSE,
+                            QStringLiteral("wrong number of arguments: the statement takes %1, %2 were given")
+                                .arg(expected)
+                                .arg(arguments.size()),
+                            data_->sql);
+    sqlite3_stmt* handle = data_->handle;
+    for (int i = 0; i < expected; ++i) {
+        const Value& value = arguments[i];
+        int rc = SQLITE_OK;
+        switch (value.type()) {
+        case Value::Type::null:
+            rc = sqlite3_bind_null(handle, i + 1);
+            break;
+        case Value::Type::integer:
+            rc = sqlite3_bind_int64(handle, i + 1, value.integerValue());
+            break;
+        case Value::Type::real:
+            rc = sqlite3_bind_double(handle, i + 1, value.realValue());
+            break;
+        case Value::Type::text: {
+            const QByteArray utf8 = value.textValue().toUtf8();
+            rc = sqlite3_bind_text64(handle, i + 1, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case Value::Type::blob: {
+            const QByteArray& bytes = value.blobValue();
+            // A null data pointer would bind NULL; an empty blob stays a blob.
+            rc = bytes.isEmpty() ? sqlite3_bind_zeroblob(handle, i + 1, 0)
+                                 : sqlite3_bind_blob64(handle, i + 1, bytes.constData(),
+                                                       static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            connection_->throwLastError(rc, data_->sql);
+    }
+}
+
+bool Statement::step()
+{
+    if (!data_->running) {
+        data_->running = true;
+        connection_->statementWillRun(*data_);
+    }
+    const int rc = sqlite3_step(data_->handle);
+    if (rc == SQLITE_ROW)
+        return true;
+    data_->running = false;
+    if (rc == SQLITE_DONE) {
+        connection_->statementDidRun(*data_, true);
+        return false;
+    }
+    connection_->statementDidRun(*data_, false);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->db_));
+    sqlite3_reset(data_->handle);
+    throw DatabaseError(rc, message, data_->sql);
+}
+
+Value Statement::column(int index) const
+{
+    sqlite3_stmt* handle = data_->handle;
+    switch (sqlite3_column_type(handle, index)) {
+    case SQLITE_INTEGER:
+        return Value::integer(sqlite3_column_int64(handle, index));
+    case SQLITE_FLOAT:
+        return Value::real(sqlite3_column_double(handle, index));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, index));
+        return Value::text(QString::fromUtf8(text, sqlite3_column_bytes(handle, index)));
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(handle, index));
+        const int size = sqlite3_column_bytes(handle, index);
+        return Value::blob(size > 0 ? QByteArray(bytes, size) : QByteArray(""));
+    }
+    default:
+        return Value();
+    }
+}
+
+Row Statement::row() const
+{
+    const int count = columnCount();
+    auto& names = data_->columnNames;
+    // A statement compiled again after a schema change may have other columns.
+    if (!names || static_cast<int>(names->size()) != count) {
+        auto fresh = std::make_shared<std::vector<QString>>();
+        fresh->reserve(count);
+        for (int i = 0; i < count; ++i)
+            fresh->push_back(columnName(i));
+        names = std::move(fresh);
+    }
+    std::vector<Value> values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.push_back(column(i));
+    return Row(names, std::move(values));
+}
+
+void Statement::execute(const Arguments& arguments)
+{
+    bind(arguments);
+    while (step()) {
+    }
+}
+
+std::vector<Row> Statement::fetchAll(const Arguments& arguments)
+{
+    bind(arguments);
+    std::vector<Row> rows;
+    while (step())
+        rows.push_back(row());
+    return rows;
+}
+
+std::optional<Row> Statement::fetchOne(const Arguments& arguments)
+{
+    bind(arguments);
+    if (!step())
+        return std::nullopt;
+    Row first = row();
+    reset();
+    return first;
+}
+
+// MARK: Connection
+
+std::unique_ptr<Connection> Connection::open(const QString& path, const ConnectionOptions& options)
+{
+    const QByteArray file = path.toUtf8();
+    if (isPlainFile(path)) {
+        // SQLite would create the file with 0644 less the umask; the library holds
+        // private data, so the file is made here, readable by its owner only.
+        const int fd = ::open(file.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno != EEXIST)
+            throw DatabaseError(SQLITE_CANTOPEN,
+                                QStringLiteral("cannot create the database file: %1")
+                                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db);
+        throw DatabaseError(code, message);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, static_cast<int>(options.busyTimeout.count()));
+    std::unique_ptr<Connection> connection(new Connection(db, path));
+    sqlite3_set_authorizer(db, &Connection::authorize, connection.get());
+    connection->execute(options.foreignKeysEnabled ? QStringLiteral("PRAGMA foreign_keys = ON")
+                                                   : QStringLiteral("PRAGMA foreign_keys = OFF"));
+    if (options.queryOnly)
+        connection->execute(QStringLiteral("PRAGMA query_only = 1"));
+    return connection;
+}
+
+Connection::Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+
+Connection::~Connection()
+{
+    // Finalize before closing; a cached statement never outlives its connection.
+    cache_.clear();
+    sqlite3_close_v2(db_);
+}
+
+void Connection::throwLastError(int code, const QString& sql) const
+{
+    throw DatabaseError(code, QString::fromUtf8(sqlite3_errmsg(db_)), sql);
+}
+
+void Connection::throwDecoding(const Statement& statement, const DecodingError& error)
+{
+    throw DecodingError(QStringLiteral("%1 - in the result of `%2`")
+                            .arg(QString::fromUtf8(error.what()), statement.sql())
+                            .toStdString());
+}
+
+std::shared_ptr<detail::StatementData> Connection::compile(const char* text, std::size_t size, const QString& sql,
+                                                           const char** tail)
+{
+    auto data = std::make_shared<detail::StatementData>();
+    data->sql = sql;
+    compiling_ = data.get();
+    const int rc = sqlite3_prepare_v3(db_, text, static_cast<int>(size), SQLITE_PREPARE_PERSISTENT, &data->handle,
+                                      tail);
+    compiling_ = nullptr;
+    if (rc != SQLITE_OK)
+        throwLastError(rc, sql);
+    return data;
+}
+
+Statement Connection::lease(std::shared_ptr<detail::StatementData> data)
+{
+    data->inUse = true;
+    return Statement(this, std::move(data));
+}
+
+void Connection::remember(const QString& sql, const std::shared_ptr<detail::StatementData>& data)
+{
+    if (cache_.size() >= kStatementCacheLimit) {
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (it.value()->inUse)
+                ++it;
+            else
+                it = cache_.erase(it);
+        }
+    }
+    cache_.insert(sql, data);
+}
+
+Statement Connection::prepare(const QString& sql)
+{
+    const auto found = cache_.constFind(sql);
+    if (found != cache_.constEnd() && !found.value()->inUse)
+        return lease(found.value());
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    auto data = compile(utf8.constData(), static_cast<std::size_t>(utf8.size()), sql, &tail);
+    if (!data->handle)
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("the SQL holds no statement"), sql);
+    if (tail && !isBlank(tail)) {
+        // Only comments may follow the statement.
+        sqlite3_stmt* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, tail, -1, &next, nullptr);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next)
+            throw DatabaseError(SQLITE_MISUSE, QStringLiteral("expected a single statement"), sql);
+    }
+    // A statement in use stays the cached one; this copy goes when its lease ends.
+    if (found == cache_.constEnd())
+        remember(sql, data);
+    return lease(std::move(data));
+}
+
+void Connection::execute(const QString& sql, const Arguments& arguments)
+{
+    if (cache_.contains(sql)) {
+        prepare(sql).execute(arguments);
+        return;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    const char* cursor = utf8.constData();
+    const char* const end = cursor + utf8.size();
+    const char* tail = nullptr;
+    auto first = compile(cursor, static_cast<std::size_t>(end - cursor), sql, &tail);
+    if (!first->handle)
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("the SQL holds no statement"), sql);
+    if (!tail || isBlank(tail)) {
+        remember(sql, first);
+        lease(std::move(first)).execute(arguments);
+        return;
+    }
+    // Several statements: each takes its share of the arguments, in order.
+    std::size_t used = 0;
+    auto data = std::move(first);
+    for (;;) {
+        Statement statement = lease(std::move(data));
+        const auto count = static_cast<std::size_t>(statement.parameterCount());
+        if (used + count > arguments.size())
+            throw DatabaseError(SQLITE_MISUSE, QStringLiteral("too few arguments for the statements"), sql);
+        statement.execute(Arguments(arguments.begin() + static_cast<std::ptrdiff_t>(used),
+                                    arguments.begin() + static_cast<std::ptrdiff_t>(used + count)));
+        used += count;
+        cursor = tail;
+        if (!cursor || cursor >= end)
+            break;
+        data = compile(cursor, static_cast<std::size_t>(end - cursor), sql, &tail);
+        if (!data->handle)
+            break; // only white space or comments were left
+    }
+    if (used != arguments.size())
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("too many arguments for the statements"), sql);
+}
+
+std::vector<Row> Connection::fetchAll(const QString& sql, const Arguments& arguments)
+{
+    return prepare(sql).fetchAll(arguments);
+}
+
+std::optional<Row> Connection::fetchOne(const QString& sql, const Arguments& arguments)
+{
+    return prepare(sql).fetchOne(arguments);
+}
+
+std::int64_t Connection::lastInsertedRowID() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Connection::changesCount() const { return sqlite3_changes64(db_); }
+
+bool Connection::isInsideTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void Connection::beginTransaction(TransactionKind kind)
+{
+    switch (kind) {
+    case TransactionKind::deferred:
+        execute(QStringLiteral("BEGIN DEFERRED TRANSACTION"));
+        break;
+    case TransactionKind::immediate:
+        execute(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+        break;
+    case TransactionKind::exclusive:
+        execute(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"));
+        break;
+    }
+}
+
+void Connection::commit() { execute(QStringLiteral("COMMIT TRANSACTION")); }
+void Connection::rollback() { execute(QStringLiteral("ROLLBACK TRANSACTION")); }
+
+void Connection::rollbackAfterFailure() noexcept
+{
+    // SQLite may have rolled back already (after SQLITE_FULL, SQLITE_IOERR, ...).
+    if (!isInsideTransaction())
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        // The first failure is the one to report.
+    }
+}
+
+void Connection::fileControl(int opcode, int value)
+{
+    const int rc = sqlite3_file_control(db_, "main", opcode, &value);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(rc);
+}
+
+bool Connection::tableExists(const QString& table)
+{
+    return fetchValue<bool>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_schema "
+                                           "WHERE type = 'table' AND name = ? COLLATE NOCASE)"),
+                            {table})
+        .value_or(false);
+}
+
+std::vector<ColumnInfo> Connection::columns(const QString& table)
+{
+    const int version = fetchValue<int>(QStringLiteral("PRAGMA schema_version")).value_or(0);
+    if (version != tableInfoSchemaVersion_) {
+        tableInfo_.clear();
+        tableInfoSchemaVersion_ = version;
+    }
+    const QString key = table.toLower();
+    if (auto found = tableInfo_.constFind(key); found != tableInfo_.constEnd())
+        return found.value();
+    std::vector<ColumnInfo> columns;
+    auto statement = prepare(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
+                                            "FROM pragma_table_info(?) ORDER BY cid"));
+    statement.bind({table});
+    while (statement.step()) {
+        ColumnInfo column;
+        column.name = statement.column(0).as<QString>();
+        column.type = statement.column(1).as<QString>();
+        column.notNull = statement.column(2).as<bool>();
+        column.defaultValueSQL = statement.column(3).as<std::optional<QString>>();
+        column.primaryKeyIndex = statement.column(4).as<int>();
+        columns.push_back(std::move(column));
+    }
+    if (columns.empty())
+        throw DatabaseError(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table));
+    tableInfo_.insert(key, columns);
+    return columns;
+}
+
+std::vector<QString> Connection::primaryKey(const QString& table)
+{
+    std::vector<std::pair<int, QString>> parts;
+    for (const auto& column : columns(table)) {
+        if (column.primaryKeyIndex > 0)
+            parts.emplace_back(column.primaryKeyIndex, column.name);
+    }
+    std::sort(parts.begin(), parts.end());
+    std::vector<QString> key;
+    for (auto& part : parts)
+        key.push_back(std::move(part.second));
+    return key;
+}
+
+// MARK: What statements read and change
+
+int Connection::authorize(void* context, int action, const char* first, const char* second, const char*,
+                          const char*)
+{
+    auto* self = static_cast<Connection*>(context);
+    detail::StatementData* statement = self->compiling_;
+    if (!statement)
+        return SQLITE_OK; // a statement compiled again by SQLite keeps what it had noted
+    switch (action) {
+    case SQLITE_READ:
+        if (first && !isInternalTable(first))
+            statement->readTables.insert(tableKey(first));
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (first && !isInternalTable(first))
+            statement->writtenTables.insert(tableKey(first));
+        break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+        statement->changesSchema = true;
+        if (first)
+            statement->writtenTables.insert(tableKey(first));
+        break;
+    case SQLITE_ALTER_TABLE:
+        statement->changesSchema = true;
+        if (second)
+            statement->writtenTables.insert(tableKey(second));
+        break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+        statement->changesSchema = true;
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+void Connection::statementWillRun(detail::StatementData& statement)
+{
+    if (readRegion_)
+        readRegion_->unite(statement.readTables);
+    if (trackingChanges_)
+        statement.changesBefore = sqlite3_total_changes64(db_);
+}
+
+void Connection::statementDidRun(detail::StatementData& statement, bool succeeded)
+{
+    if (!trackingChanges_ || statement.writtenTables.isEmpty())
+        return;
+    // The update hook sees each changed row of an ordinary table. The tables the
+    // statement was compiled to write also count once it changed anything: that covers
+    // what the hook does not see (tables without rowid, a DELETE that empties a table
+    // at once) and schema changes.
+    if (!statement.changesSchema && sqlite3_total_changes64(db_) == statement.changesBefore)
+        return;
+    if (isInsideTransaction())
+        pendingTables_.unite(statement.writtenTables);
+    else if (succeeded)
+        committedTables_.unite(statement.writtenTables); // its own transaction has committed
+}
+
+void Connection::noteChangedTable(const char* table)
+{
+    // The hook gets the schema's own name pointer, so the last one is worth keeping.
+    if (table != lastChangedTable_) {
+        lastChangedTable_ = table;
+        lastChangedTableName_ = tableKey(table);
+    }
+    pendingTables_.insert(lastChangedTableName_);
+}
+
+namespace detail {
+
+void ConnectionTracking::startTrackingChanges(Connection& connection)
+{
+    connection.trackingChanges_ = true;
+    sqlite3_update_hook(
+        connection.db_,
+        [](void* context, int, const char*, const char* table, sqlite3_int64) {
+            static_cast<Connection*>(context)->noteChangedTable(table);
+        },
+        &connection);
+    sqlite3_commit_hook(
+        connection.db_,
+        [](void* context) {
+            auto* self = static_cast<Connection*>(context);
+            self->committedTables_.unite(self->pendingTables_);
+            self->pendingTables_.clear();
+            return 0;
+        },
+        &connection);
+    sqlite3_rollback_hook(
+        connection.db_, [](void* context) { static_cast<Connection*>(context)->pendingTables_.clear(); },
+        &connection);
+}
+
+QSet<QString> ConnectionTracking::takeCommittedTables(Connection& connection)
+{
+    return std::exchange(connection.committedTables_, {});
+}
+
+void ConnectionTracking::setReadRegion(Connection& connection, QSet<QString>* region)
+{
+    connection.readRegion_ = region;
+}
+
+} // namespace detail
+
+} // namespace sql

@@ -1,0 +1,414 @@
+#include "platform/sql/DatabasePool.h"
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+
+namespace sql {
+
+namespace detail {
+
+namespace {
+
+// The pool whose job the current thread runs, so that blocking on the pool from its own
+// threads is refused instead of deadlocking.
+thread_local const PoolCore* tlRunningPool = nullptr;
+thread_local bool tlRunningWriter = false;
+
+struct RunningScope {
+    RunningScope(const PoolCore* pool, bool writer) : pool_(tlRunningPool), writer_(tlRunningWriter)
+    {
+        tlRunningPool = pool;
+        tlRunningWriter = writer;
+    }
+    ~RunningScope()
+    {
+        tlRunningPool = pool_;
+        tlRunningWriter = writer_;
+    }
+    const PoolCore* pool_;
+    bool writer_;
+};
+
+void finish(const Completion& completion)
+{
+    if (completion)
+        completion();
+}
+
+std::exception_ptr closedError()
+{
+    return std::make_exception_ptr(DatabaseError(SQLITE_MISUSE, QStringLiteral("the database is closed")));
+}
+
+// One thread that runs jobs in order. Jobs hold the pool, so the last reference may
+// go on this very thread: then the thread is detached and ends by itself once its
+// queue is empty (its state is shared with the thread, not owned by this object).
+class WorkerThread {
+public:
+    explicit WorkerThread(const char* name) : state_(std::make_shared<State>())
+    {
+        thread_ = std::thread([state = state_] { loop(*state); });
+        pthread_setname_np(thread_.native_handle(), name);
+    }
+
+    ~WorkerThread()
+    {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->stopping = true;
+        }
+        state_->wake.notify_one();
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+
+    void enqueue(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->jobs.push_back(std::move(job));
+        }
+        state_->wake.notify_one();
+    }
+
+    bool isCurrent() const { return thread_.get_id() == std::this_thread::get_id(); }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> jobs;
+        bool stopping = false;
+    };
+
+    static void loop(State& state)
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(state.mutex);
+                state.wake.wait(lock, [&] { return state.stopping || !state.jobs.empty(); });
+                if (state.jobs.empty())
+                    return;
+                job = std::move(state.jobs.front());
+                state.jobs.pop_front();
+            }
+            job();
+            // Released before waiting again: a job may hold the last reference.
+            job = nullptr;
+        }
+    }
+
+    std::shared_ptr<State> state_;
+    std::thread thread_;
+};
+
+} // namespace
+
+class PoolCore : public std::enable_shared_from_this<PoolCore> {
+public:
+    PoolCore(QString path, Configuration configuration)
+        : path_(std::move(path)), configuration_(std::move(configuration)), writerThread_("tovo-sql-writer")
+    {
+    }
+
+    // Opens the writer on its thread and waits for it.
+    void openWriter()
+    {
+        std::promise<void> opened;
+        auto done = opened.get_future();
+        writerThread_.enqueue([this, &opened] {
+            try {
+                auto connection = openConnection(false);
+                const auto mode = connection->fetchValue<QString>(QStringLiteral("PRAGMA journal_mode = WAL"));
+                if (!mode || mode->compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+                    throw DatabaseError(SQLITE_ERROR,
+                                        QStringLiteral("the database cannot use write-ahead logging"));
+                ConnectionTracking::startTrackingChanges(*connection);
+                writer_ = std::move(connection);
+                opened.set_value();
+            } catch (...) {
+                opened.set_exception(std::current_exception());
+            }
+        });
+        done.get();
+    }
+
+    void submit(AccessKind kind, Job job)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!closed_) {
+                if (kind == AccessKind::read) {
+                    submitReadLocked(std::move(job));
+                } else {
+                    writerThread_.enqueue([self = shared_from_this(), job = std::move(job)] { self->runWrite(job); });
+                }
+                return;
+            }
+        }
+        finish(job(nullptr, closedError()));
+    }
+
+    void runSync(AccessKind kind, const std::function<void(Connection&)>& work)
+    {
+        if (kind != AccessKind::read && tlRunningPool == this && tlRunningWriter)
+            throw std::logic_error("sql: a write cannot wait for another write on the writer's thread");
+        if (kind == AccessKind::read && tlRunningPool == this && !tlRunningWriter)
+            throw std::logic_error("sql: a read cannot wait for another read on a reader's thread");
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::exception_ptr error;
+        submit(kind, [&](Connection* db, std::exception_ptr failure) -> Completion {
+            if (failure) {
+                error = failure;
+            } else {
+                try {
+                    work(*db);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+            return [&] {
+                std::lock_guard lock(mutex);
+                done = true;
+                finished.notify_one();
+            };
+        });
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return done; });
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    bool isClosed() const
+    {
+        std::lock_guard lock(mutex_);
+        return closed_;
+    }
+
+    void close()
+    {
+        std::deque<Job> waiting;
+        std::vector<Reader*> idle;
+        {
+            std::lock_guard lock(mutex_);
+            if (closed_)
+                return;
+            closed_ = true;
+            waiting.swap(waitingReads_);
+            idle.swap(idleReaders_);
+        }
+        for (auto& job : waiting)
+            finish(job(nullptr, closedError()));
+        // Idle readers run nothing: their connections close here.
+        for (Reader* reader : idle)
+            reader->connection.reset();
+        // The writes already asked for run first.
+        auto writerClosed = std::make_shared<std::promise<void>>();
+        auto writerDone = writerClosed->get_future();
+        writerThread_.enqueue([self = shared_from_this(), writerClosed] {
+            self->writer_.reset();
+            writerClosed->set_value();
+        });
+        for (const auto& observer : liveObservers())
+            observer->databaseDidClose();
+        // From a job of this pool (its last holder let go inside a closure) nothing can
+        // be waited for: the connections close as their threads get to it.
+        if (tlRunningPool == this)
+            return;
+        writerDone.wait();
+        std::unique_lock lock(mutex_);
+        readersChanged_.wait(lock, [&] { return busyReaders_ == 0; });
+    }
+
+    void addObserver(const std::shared_ptr<ObserverBase>& observer)
+    {
+        std::lock_guard lock(observersMutex_);
+        observers_.push_back(observer);
+    }
+
+    void removeObserver(const ObserverBase* observer)
+    {
+        std::lock_guard lock(observersMutex_);
+        std::erase_if(observers_, [&](const std::weak_ptr<ObserverBase>& entry) {
+            auto live = entry.lock();
+            return !live || live.get() == observer;
+        });
+    }
+
+private:
+    struct Reader {
+        std::unique_ptr<WorkerThread> thread;
+        std::unique_ptr<Connection> connection;
+    };
+
+    std::unique_ptr<Connection> openConnection(bool reader)
+    {
+        ConnectionOptions options;
+        options.busyTimeout = configuration_.busyTimeout;
+        options.foreignKeysEnabled = configuration_.foreignKeysEnabled;
+        auto connection = Connection::open(path_, options);
+        for (const auto& prepare : configuration_.prepareConnection)
+            prepare(*connection);
+        if (reader)
+            connection->execute(QStringLiteral("PRAGMA query_only = 1"));
+        return connection;
+    }
+
+    void runWrite(const Job& job)
+    {
+        RunningScope scope(this, true);
+        if (!writer_) {
+            finish(job(nullptr, closedError())); // asked for just as the pool closed
+            return;
+        }
+        auto completion = job(writer_.get(), nullptr);
+        // The observations hear of the commit before the writer's caller goes on.
+        auto tables = ConnectionTracking::takeCommittedTables(*writer_);
+        if (!tables.isEmpty()) {
+            for (const auto& observer : liveObservers())
+                observer->databaseDidCommit(tables);
+        }
+        finish(std::move(completion));
+    }
+
+    void submitReadLocked(Job job)
+    {
+        Reader* reader = nullptr;
+        if (!idleReaders_.empty()) {
+            reader = idleReaders_.back();
+            idleReaders_.pop_back();
+        } else if (static_cast<int>(readers_.size()) < std::max(1, configuration_.maximumReaderCount)) {
+            auto fresh = std::make_unique<Reader>();
+            fresh->thread = std::make_unique<WorkerThread>("tovo-sql-reader");
+            reader = fresh.get();
+            readers_.push_back(std::move(fresh));
+        } else {
+            waitingReads_.push_back(std::move(job));
+            return;
+        }
+        ++busyReaders_;
+        reader->thread->enqueue(
+            [self = shared_from_this(), reader, job = std::move(job)] { self->runReads(reader, job); });
+    }
+
+    // Runs `first`, then the reads that waited for a reader, on this reader's thread.
+    void runReads(Reader* reader, Job first)
+    {
+        RunningScope scope(this, false);
+        Job job = std::move(first);
+        while (job) {
+            std::exception_ptr failure;
+            if (!reader->connection) {
+                // Opened on its own thread, on first use, so that nobody waits for it.
+                try {
+                    reader->connection = openConnection(true);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            finish(job(failure ? nullptr : reader->connection.get(), failure));
+            job = nullptr;
+            std::lock_guard lock(mutex_);
+            if (!closed_ && !waitingReads_.empty()) {
+                job = std::move(waitingReads_.front());
+                waitingReads_.pop_front();
+                continue;
+            }
+            if (closed_)
+                reader->connection.reset();
+            else
+                idleReaders_.push_back(reader);
+            --busyReaders_;
+            readersChanged_.notify_all();
+        }
+    }
+
+    std::vector<std::shared_ptr<ObserverBase>> liveObservers()
+    {
+        std::vector<std::shared_ptr<ObserverBase>> live;
+        std::lock_guard lock(observersMutex_);
+        std::erase_if(observers_, [&](const std::weak_ptr<ObserverBase>& entry) {
+            auto observer = entry.lock();
+            if (!observer)
+                return true;
+            live.push_back(std::move(observer));
+            return false;
+        });
+        return live;
+    }
+
+    const QString path_;
+    const Configuration configuration_;
+
+    // Touched only on the writer's thread (after openWriter).
+    std::unique_ptr<Connection> writer_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable readersChanged_;
+    bool closed_ = false;
+    std::vector<std::unique_ptr<Reader>> readers_;
+    std::vector<Reader*> idleReaders_;
+    std::deque<Job> waitingReads_;
+    int busyReaders_ = 0;
+
+    std::mutex observersMutex_;
+    std::vector<std::weak_ptr<ObserverBase>> observers_;
+
+    // Last, so that it stops (running what is queued) before the rest goes.
+    WorkerThread writerThread_;
+};
+
+void submit(const std::shared_ptr<PoolCore>& core, AccessKind kind, Job job) { core->submit(kind, std::move(job)); }
+
+void runSync(const std::shared_ptr<PoolCore>& core, AccessKind kind, const std::function<void(Connection&)>& work)
+{
+    core->runSync(kind, work);
+}
+
+bool isClosed(const std::shared_ptr<PoolCore>& core) { return core->isClosed(); }
+
+void addObserver(const std::shared_ptr<PoolCore>& core, const std::shared_ptr<ObserverBase>& observer)
+{
+    core->addObserver(observer);
+}
+
+void removeObserver(const std::shared_ptr<PoolCore>& core, const ObserverBase* observer)
+{
+    core->removeObserver(observer);
+}
+
+} // namespace detail
+
+std::shared_ptr<DatabasePool> DatabasePool::open(const QString& path, Configuration configuration)
+{
+    auto core = std::make_shared<detail::PoolCore>(path, std::move(configuration));
+    core->openWriter();
+    return std::shared_ptr<DatabasePool>(new DatabasePool(path, std::move(core)));
+}
+
+DatabasePool::DatabasePool(QString path, std::shared_ptr<detail::PoolCore> core)
+    : path_(std::move(path)), core_(std::move(core))
+{
+}
+
+DatabasePool::~DatabasePool() { core_->close(); }
+
+void DatabasePool::close() { core_->close(); }
+
+bool DatabasePool::isClosed() const { return core_->isClosed(); }
+
+} // namespace sql

@@ -1,0 +1,220 @@
+#pragma once
+// A pool of connections to one database file: the "database writer" that stores and
+// the sync engine hold.
+//
+//   auto pool = sql::DatabasePool::open(path);
+//   std::int64_t count = co_await pool->read([](sql::Connection& db) {
+//       return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM clip");
+//   });
+//   co_await pool->write([name](sql::Connection& db) {
+//       db.execute("INSERT INTO tag (id, name) VALUES (?, ?)", {QUuid::createUuid(), name});
+//   });
+//
+// The database runs in write-ahead-log mode. One writer connection lives on a thread
+// of its own and runs the writes one after another, in the order they were asked for;
+// up to `maximumReaderCount` reader connections, each on a thread of its own, run reads
+// at the same time as the writer and as each other. A read sees one committed state of
+// the database (a WAL snapshot), never a write that has not committed.
+//
+// Each read and each write is one transaction (BEGIN DEFERRED for reads, BEGIN
+// IMMEDIATE for writes). An exception thrown by the closure, or by SQLite, rolls the
+// whole transaction back and reaches whoever awaits the access, unchanged. The closure
+// runs on the pool's thread, never on the awaiting one: it must not touch state of the
+// main thread. `read` and `write` return tasks that the main thread (or any task)
+// awaits; the awaiting task goes on on its own executor.
+//
+// A task cancelled before its access starts gets CancellationError and nothing runs;
+// an access that has started runs to its end (its result is then returned as usual).
+//
+// The `...Sync` forms block the calling thread until the access has run: for work that
+// must not suspend (opening and migrating a database on a serial worker), never for
+// the main thread's everyday work. A write cannot wait for another write from the
+// writer's own thread (std::logic_error), and a read cannot wait for another read
+// from a reader's thread.
+//
+// close() lets the writes already asked for run, waits for the running reads, then
+// closes every connection; later accesses fail with DatabaseError (SQLITE_MISUSE).
+// Destroying the pool closes it. Observations of a closed pool end (ValueObservation).
+
+#include "platform/runtime/Continuation.h"
+#include "platform/runtime/Task.h"
+#include "platform/sql/Connection.h"
+
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace sql {
+
+struct Configuration {
+    // Run, in order, on every connection the pool opens (the writer and each reader)
+    // before it is used; a failure fails that opening.
+    std::vector<std::function<void(Connection&)>> prepareConnection;
+    int maximumReaderCount = 5;
+    std::chrono::milliseconds busyTimeout{5000};
+    bool foreignKeysEnabled = true;
+};
+
+namespace detail {
+
+enum class AccessKind { read, write, writeWithoutTransaction };
+
+// Work for one connection: it gets the connection, or the failure that kept it from
+// getting one (the pool is closed, a reader could not be opened). It must not throw.
+// It returns what to do once the pool has done its own bookkeeping (for a write: told
+// the observations of what it committed), such as resuming the task that waits; an
+// empty function when there is nothing to do.
+using Completion = std::function<void()>;
+using Job = std::function<Completion(Connection*, std::exception_ptr)>;
+
+// Told of committed writes; implemented by the observations.
+class ObserverBase {
+public:
+    virtual ~ObserverBase() = default;
+    // On the writer's thread, after transactions that changed `tables` (lower-cased
+    // names) have committed.
+    virtual void databaseDidCommit(const QSet<QString>& tables) = 0;
+    // The pool has closed.
+    virtual void databaseDidClose() = 0;
+};
+
+class PoolCore;
+
+void submit(const std::shared_ptr<PoolCore>& core, AccessKind kind, Job job);
+void runSync(const std::shared_ptr<PoolCore>& core, AccessKind kind, const std::function<void(Connection&)>& work);
+bool isClosed(const std::shared_ptr<PoolCore>& core);
+void addObserver(const std::shared_ptr<PoolCore>& core, const std::shared_ptr<ObserverBase>& observer);
+void removeObserver(const std::shared_ptr<PoolCore>& core, const ObserverBase* observer);
+
+template <class R, class F>
+R runAccess(Connection& db, AccessKind kind, F& work)
+{
+    switch (kind) {
+    case AccessKind::read:
+        return db.inTransaction(TransactionKind::deferred, [&]() -> R { return work(db); });
+    case AccessKind::write:
+        return db.inTransaction(TransactionKind::immediate, [&]() -> R { return work(db); });
+    case AccessKind::writeWithoutTransaction:
+        break;
+    }
+    return work(db);
+}
+
+template <class R, class F>
+runtime::Task<R> access(std::shared_ptr<PoolCore> core, AccessKind kind, std::shared_ptr<F> work)
+{
+    runtime::checkCancellation();
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    runtime::CancellationHandler onCancel([cancelled] { cancelled->store(true); });
+    auto makeJob = [&](runtime::Continuation<R> continuation) -> Job {
+        return [continuation, work, cancelled, kind](Connection* db, std::exception_ptr failure) -> Completion {
+            if (!failure && cancelled->load())
+                failure = std::make_exception_ptr(runtime::CancellationError());
+            if (!failure) {
+                try {
+                    if constexpr (std::is_void_v<R>) {
+                        runAccess<R>(*db, kind, *work);
+                        return [continuation] { continuation.resume(); };
+                    } else {
+                        auto result = std::make_shared<std::optional<R>>(runAccess<R>(*db, kind, *work));
+                        return [continuation, result] { continuation.resume(std::move(**result)); };
+                    }
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            return [continuation, failure] { continuation.resumeThrowing(failure); };
+        };
+    };
+    if constexpr (std::is_void_v<R>) {
+        co_await runtime::withContinuation<void>(
+            [&](runtime::Continuation<void> continuation) { submit(core, kind, makeJob(continuation)); });
+    } else {
+        co_return co_await runtime::withContinuation<R>(
+            [&](runtime::Continuation<R> continuation) { submit(core, kind, makeJob(continuation)); });
+    }
+}
+
+template <class F>
+auto accessSync(const std::shared_ptr<PoolCore>& core, AccessKind kind, F& work)
+{
+    using R = std::invoke_result_t<F&, Connection&>;
+    if constexpr (std::is_void_v<R>) {
+        runSync(core, kind, [&](Connection& db) { runAccess<R>(db, kind, work); });
+    } else {
+        std::optional<R> result;
+        runSync(core, kind, [&](Connection& db) { result.emplace(runAccess<R>(db, kind, work)); });
+        return std::move(*result);
+    }
+}
+
+template <class F>
+using AccessResult = std::invoke_result_t<F&, Connection&>;
+
+} // namespace detail
+
+class DatabasePool {
+public:
+    // Opens the file (creating it with mode 0600 when missing), runs the configuration's
+    // preparation on the writer and switches the database to write-ahead logging.
+    // Throws DatabaseError, or what a preparation step throws.
+    static std::shared_ptr<DatabasePool> open(const QString& path, Configuration configuration = {});
+    ~DatabasePool();
+    DatabasePool(const DatabasePool&) = delete;
+    DatabasePool& operator=(const DatabasePool&) = delete;
+
+    const QString& path() const { return path_; }
+
+    // `work` is called as `work(Connection&)`; the task gives its result.
+    template <class F>
+    runtime::Task<detail::AccessResult<F>> read(F work) const
+    {
+        return detail::access<detail::AccessResult<F>>(core_, detail::AccessKind::read,
+                                                        std::make_shared<F>(std::move(work)));
+    }
+    template <class F>
+    runtime::Task<detail::AccessResult<F>> write(F work) const
+    {
+        return detail::access<detail::AccessResult<F>>(core_, detail::AccessKind::write,
+                                                        std::make_shared<F>(std::move(work)));
+    }
+
+    template <class F>
+    detail::AccessResult<F> readSync(F work) const
+    {
+        return detail::accessSync(core_, detail::AccessKind::read, work);
+    }
+    template <class F>
+    detail::AccessResult<F> writeSync(F work) const
+    {
+        return detail::accessSync(core_, detail::AccessKind::write, work);
+    }
+    // The writer connection outside any transaction, for work that opens its own
+    // transactions (the migrator).
+    template <class F>
+    detail::AccessResult<F> writeWithoutTransactionSync(F work) const
+    {
+        return detail::accessSync(core_, detail::AccessKind::writeWithoutTransaction, work);
+    }
+
+    void close();
+    bool isClosed() const;
+
+    const std::shared_ptr<detail::PoolCore>& core() const { return core_; }
+
+private:
+    DatabasePool(QString path, std::shared_ptr<detail::PoolCore> core);
+
+    QString path_;
+    std::shared_ptr<detail::PoolCore> core_;
+};
+
+} // namespace sql

@@ -1,0 +1,265 @@
+#pragma once
+// Value observation: a query whose result is delivered again whenever a committed
+// write may have changed it.
+//
+//   auto tags = sql::ValueObservation<std::vector<Tag>>::tracking(
+//       [](sql::Connection& db) { return sql::fetchAll<Tag>(db, liveTagsQuery); });
+//   cancellable = tags.publisher(pool).sink([this](const std::vector<Tag>& list) { show(list); });
+//
+// - On start (on subscription, for the publisher) the fetch runs in a read transaction
+//   of a reader, which notes every table the fetch read: its region.
+// - After every write transaction that committed a change to a table of the region,
+//   the fetch runs again (a write that touched other tables, or that rolled back,
+//   does not make it run). Commits that come while a fetch runs make one more fetch;
+//   each fetch sees a committed state at least as new as the commit that caused it.
+// - A value equal to the one delivered before is dropped.
+// - Every value, the first one included, is delivered on the main thread on a later
+//   turn of the event loop, in order, never while start() runs.
+// - A failing fetch ends the observation: its error is delivered (on the main thread),
+//   and nothing follows. Closing the pool ends it quietly (the publisher finishes).
+// - Cancelling stops it: nothing is delivered after cancel() on the main thread.
+//
+// The region is the set of whole tables the fetch's statements read; a fetch that reads
+// different tables from one run to the next gets the region of its latest run.
+
+#include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Publisher.h"
+#include "platform/sql/DatabasePool.h"
+
+#include <concepts>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace sql {
+
+namespace detail {
+
+template <class T>
+class ObservationCore final : public ObserverBase, public std::enable_shared_from_this<ObservationCore<T>> {
+public:
+    struct Handlers {
+        std::function<void(const T&)> change;
+        std::function<void(std::exception_ptr)> error;
+        std::function<void()> finish;
+    };
+
+    ObservationCore(std::shared_ptr<PoolCore> pool, std::function<T(Connection&)> fetch, Handlers handlers)
+        : pool_(std::move(pool)), fetch_(std::move(fetch)), handlers_(std::move(handlers))
+    {
+    }
+
+    void start()
+    {
+        // Registered before the first fetch, so that no commit between the two goes
+        // unseen: until the region is known every commit counts.
+        addObserver(pool_, this->shared_from_this());
+        {
+            std::lock_guard lock(mutex_);
+            fetching_ = true;
+        }
+        fetch();
+    }
+
+    void cancel()
+    {
+        cancelled_.store(true);
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        removeObserver(pool_, this);
+    }
+
+    void databaseDidCommit(const QSet<QString>& tables) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopped_)
+                return;
+            if (region_ && !region_->intersects(tables))
+                return;
+            if (fetching_) {
+                again_ = true;
+                return;
+            }
+            fetching_ = true;
+        }
+        fetch();
+    }
+
+    void databaseDidClose() override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopped_)
+                return;
+            stopped_ = true;
+        }
+        post([](ObservationCore& self) {
+            if (self.handlers_.finish)
+                self.handlers_.finish();
+        });
+    }
+
+private:
+    void fetch()
+    {
+        submit(pool_, AccessKind::read,
+               [self = this->shared_from_this()](Connection* db, std::exception_ptr failure) -> Completion {
+                   self->fetched(db, std::move(failure));
+                   return {};
+               });
+    }
+
+    // On a reader's thread. Fetches again for as long as commits came meanwhile.
+    void fetched(Connection* db, std::exception_ptr failure)
+    {
+        for (;;) {
+            if (cancelled_.load())
+                return;
+            if (failure) {
+                fail(failure);
+                return;
+            }
+            QSet<QString> region;
+            std::optional<T> value;
+            ConnectionTracking::setReadRegion(*db, &region);
+            try {
+                value.emplace(db->inTransaction(TransactionKind::deferred, [&] { return fetch_(*db); }));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            ConnectionTracking::setReadRegion(*db, nullptr);
+            if (failure)
+                continue;
+            bool changed = false;
+            bool again = false;
+            {
+                std::lock_guard lock(mutex_);
+                region_ = std::move(region);
+                if (!last_ || !(*last_ == *value)) {
+                    last_ = value;
+                    changed = true;
+                }
+                again = std::exchange(again_, false);
+                if (!again)
+                    fetching_ = false;
+            }
+            if (changed) {
+                post([value = std::move(*value)](ObservationCore& self) {
+                    if (self.handlers_.change)
+                        self.handlers_.change(value);
+                });
+            }
+            if (!again)
+                return;
+        }
+    }
+
+    void fail(std::exception_ptr failure)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopped_)
+                return;
+            stopped_ = true;
+        }
+        removeObserver(pool_, this);
+        // A fetch refused because the pool closed is the quiet end, not an error.
+        if (isClosed(pool_)) {
+            post([](ObservationCore& self) {
+                if (self.handlers_.finish)
+                    self.handlers_.finish();
+            });
+            return;
+        }
+        post([failure](ObservationCore& self) {
+            if (self.handlers_.error)
+                self.handlers_.error(failure);
+        });
+    }
+
+    template <class F>
+    void post(F deliver)
+    {
+        runtime::mainExecutor()->enqueue([self = this->shared_from_this(), deliver = std::move(deliver)] {
+            if (!self->cancelled_.load())
+                deliver(*self);
+        });
+    }
+
+    const std::shared_ptr<PoolCore> pool_;
+    const std::function<T(Connection&)> fetch_;
+    const Handlers handlers_;
+    std::atomic<bool> cancelled_{false};
+
+    std::mutex mutex_;
+    std::optional<QSet<QString>> region_; // unknown until the first fetch
+    bool fetching_ = false;
+    bool again_ = false;
+    bool stopped_ = false;
+    std::optional<T> last_;
+};
+
+} // namespace detail
+
+template <class T>
+    requires std::equality_comparable<T> && std::copy_constructible<T>
+class ValueObservation {
+public:
+    // `fetch` runs on a reader's thread, inside a read transaction.
+    static ValueObservation tracking(std::function<T(Connection&)> fetch)
+    {
+        return ValueObservation(std::move(fetch));
+    }
+
+    // Starts observing `pool`. `onChange` gets every value and `onError` the failure
+    // that ends the observation, both on the main thread. Keep the returned token: the
+    // observation stops when it is cancelled or its last copy goes.
+    [[nodiscard]] runtime::AnyCancellable start(const std::shared_ptr<DatabasePool>& pool,
+                                                std::function<void(const T&)> onChange,
+                                                std::function<void(std::exception_ptr)> onError = {}) const
+    {
+        return startOn(pool->core(), {std::move(onChange), std::move(onError), {}});
+    }
+
+    // A publisher whose every subscription starts an observation of its own. A failure
+    // goes to `onError` (on the main thread), then the stream finishes; closing the
+    // pool finishes it too.
+    runtime::Publisher<T> publisher(const std::shared_ptr<DatabasePool>& pool,
+                                    std::function<void(std::exception_ptr)> onError = {}) const
+    {
+        return runtime::detail::Access::make<T>(
+            [observation = *this, core = pool->core(), onError](runtime::detail::Subscriber<T> subscriber) {
+                auto completion = subscriber.completion;
+                return observation.startOn(core, {std::move(subscriber.value),
+                                                  [onError, completion](std::exception_ptr error) {
+                                                      if (onError)
+                                                          onError(error);
+                                                      if (completion)
+                                                          completion();
+                                                  },
+                                                  completion});
+            });
+    }
+
+private:
+    explicit ValueObservation(std::function<T(Connection&)> fetch) : fetch_(std::move(fetch)) {}
+
+    runtime::AnyCancellable startOn(const std::shared_ptr<detail::PoolCore>& pool,
+                                    typename detail::ObservationCore<T>::Handlers handlers) const
+    {
+        auto core = std::make_shared<detail::ObservationCore<T>>(pool, fetch_, std::move(handlers));
+        core->start();
+        return runtime::AnyCancellable([core] { core->cancel(); });
+    }
+
+    std::function<T(Connection&)> fetch_;
+};
+
+} // namespace sql

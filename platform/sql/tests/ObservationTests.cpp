@@ -1,0 +1,239 @@
+#include "platform/runtime/testing/RunTask.h"
+#include "platform/sql/ValueObservation.h"
+#include "platform/sql/tests/TestSupport.h"
+
+#include <sqlite3.h>
+
+namespace sql {
+namespace {
+
+using runtime::Task;
+using runtime::test::drainEvents;
+using runtime::test::runTask;
+using runtime::test::runUntil;
+using test::Gate;
+using Names = std::vector<QString>;
+
+// Records what an observation delivers, and how often its fetch ran.
+struct Recorder {
+    std::vector<Names> values;
+    std::vector<std::exception_ptr> errors;
+    bool finished = false;
+    bool offMainThread = false;
+    std::atomic<int> fetches{0};
+
+    std::function<void(const Names&)> onChange()
+    {
+        return [this](const Names& names) {
+            offMainThread = offMainThread || !runtime::isMainThread();
+            values.push_back(names);
+        };
+    }
+    std::function<void(std::exception_ptr)> onError()
+    {
+        return [this](std::exception_ptr error) { errors.push_back(error); };
+    }
+};
+
+class ObservationTest : public test::TemporaryFolderTest {
+protected:
+    void SetUp() override
+    {
+        TemporaryFolderTest::SetUp();
+        pool = DatabasePool::open(path("observed.sqlite"));
+        pool->writeSync([](Connection& db) {
+            db.execute("CREATE TABLE item (name TEXT); CREATE TABLE other (name TEXT);"
+                       "INSERT INTO other (name) VALUES ('seed');"
+                       "CREATE TABLE keyed (name TEXT PRIMARY KEY) WITHOUT ROWID;"
+                       "CREATE TABLE log (entry TEXT);"
+                       "CREATE TRIGGER itemLogged AFTER INSERT ON item BEGIN "
+                       "  INSERT INTO log (entry) VALUES (NEW.name); END");
+        });
+    }
+
+    // The names in `table`, sorted.
+    ValueObservation<Names> names(Recorder& recorder, const char* table = "item")
+    {
+        return ValueObservation<Names>::tracking([&recorder, table](Connection& db) {
+            ++recorder.fetches;
+            const QString column = QString::fromUtf8(table) == "log" ? "entry" : "name";
+            return db.fetchValues<QString>(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+                                               .arg(column, quotedIdentifier(QString::fromUtf8(table))));
+        });
+    }
+
+    void write(const QString& sql)
+    {
+        runTask([this, sql]() -> Task<void> { co_await pool->write([sql](Connection& db) { db.execute(sql); }); });
+    }
+
+    std::shared_ptr<DatabasePool> pool;
+};
+
+TEST_F(ObservationTest, DeliversTheFirstValueOnALaterMainThreadTurn)
+{
+    write("INSERT INTO item (name) VALUES ('a')");
+    Recorder recorder;
+    auto token = names(recorder).start(pool, recorder.onChange(), recorder.onError());
+    EXPECT_TRUE(recorder.values.empty()); // never during start()
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    EXPECT_EQ(recorder.values[0], (Names{"a"}));
+    EXPECT_FALSE(recorder.offMainThread);
+    drainEvents();
+    EXPECT_EQ(recorder.values.size(), 1u); // nothing changed, nothing more
+}
+
+TEST_F(ObservationTest, RefetchesOnlyAfterCommitsThatTouchedWhatItRead)
+{
+    Recorder recorder;
+    auto token = names(recorder).start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    ASSERT_EQ(recorder.fetches, 1);
+
+    // A write elsewhere, then one to the observed table: exactly one fetch more.
+    write("INSERT INTO other (name) VALUES ('o')");
+    write("INSERT INTO item (name) VALUES ('b')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    EXPECT_EQ(recorder.values[1], (Names{"b"}));
+    EXPECT_EQ(recorder.fetches, 2);
+
+    // A write that rolls back makes no fetch.
+    EXPECT_THROW(runTask([this]() -> Task<void> {
+                     co_await pool->write([](Connection& db) {
+                         db.execute("INSERT INTO item (name) VALUES ('never')");
+                         throw std::runtime_error("rolled back");
+                     });
+                 }),
+                 std::runtime_error);
+    // A write that leaves the result as it was fetches, but delivers nothing.
+    write("UPDATE item SET name = name");
+    write("INSERT INTO item (name) VALUES ('c')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 3; }));
+    EXPECT_EQ(recorder.values[2], (Names{"b", "c"}));
+    EXPECT_EQ(recorder.fetches, 4);
+    EXPECT_TRUE(recorder.errors.empty());
+}
+
+TEST_F(ObservationTest, EveryKindOfChangeToAReadTableIsSeen)
+{
+    struct Case {
+        const char* name;
+        const char* observed;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"insert", "item", [this] { write("INSERT INTO item (name) VALUES ('x')"); }},
+        {"update", "item", [this] { write("UPDATE item SET name = 'y'"); }},
+        {"emptying a table at once", "other", [this] { write("DELETE FROM other"); }},
+        {"a row a trigger wrote", "log", [this] { write("INSERT INTO item (name) VALUES ('z')"); }},
+        {"a statement outside any transaction", "item",
+         [this] {
+             pool->writeWithoutTransactionSync(
+                 [](Connection& db) { db.execute("INSERT INTO item (name) VALUES ('w')"); });
+         }},
+        {"a table without rowid", "keyed", [this] { write("INSERT INTO keyed (name) VALUES ('v')"); }},
+        {"a new column", "item", [this] { write("ALTER TABLE item ADD COLUMN extra TEXT"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        auto token = names(recorder, c.observed).start(pool, recorder.onChange(), recorder.onError());
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+        ASSERT_EQ(recorder.fetches, 1);
+        c.change();
+        EXPECT_TRUE(runUntil([&] { return recorder.fetches >= 2; }));
+        EXPECT_TRUE(recorder.errors.empty());
+    }
+}
+
+TEST_F(ObservationTest, SeesAWriteOnlyOnceItHasCommitted)
+{
+    Recorder recorder;
+    auto token = names(recorder).start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+
+    Gate inserted;
+    Gate release;
+    auto writing = runtime::spawnOnMain([this, &inserted, &release]() -> Task<void> {
+        co_await pool->write([&](Connection& db) {
+            db.execute("INSERT INTO item (name) VALUES ('a')");
+            inserted.open();
+            release.wait();
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return inserted.isOpen(); }));
+    drainEvents(10);
+    EXPECT_EQ(recorder.values.size(), 1u);
+    EXPECT_EQ(recorder.fetches, 1);
+    release.open();
+    runtime::test::runUntilDone(writing);
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    EXPECT_EQ(recorder.values[1], (Names{"a"}));
+}
+
+TEST_F(ObservationTest, AFailingFetchEndsTheObservationWithItsError)
+{
+    Recorder recorder;
+    auto token = names(recorder, "other").start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    write("DROP TABLE other");
+    ASSERT_TRUE(runUntil([&] { return recorder.errors.size() == 1; }));
+    try {
+        std::rethrow_exception(recorder.errors[0]);
+    } catch (const DatabaseError& error) {
+        EXPECT_THAT(error.message().toStdString(), ::testing::HasSubstr("no such table"));
+    }
+    const int fetches = recorder.fetches;
+    write("CREATE TABLE other (name TEXT); INSERT INTO other (name) VALUES ('back')");
+    drainEvents(10);
+    EXPECT_EQ(recorder.fetches, fetches);
+    EXPECT_EQ(recorder.values.size(), 1u);
+}
+
+TEST_F(ObservationTest, CancellingStopsIt)
+{
+    Recorder recorder;
+    auto token = names(recorder).start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    token.cancel();
+    write("INSERT INTO item (name) VALUES ('a')");
+    drainEvents(10);
+    EXPECT_EQ(recorder.values.size(), 1u);
+    EXPECT_EQ(recorder.fetches, 1);
+}
+
+TEST_F(ObservationTest, PublisherDeliversValuesAndFinishesWhenThePoolCloses)
+{
+    Recorder recorder;
+    auto publisher = names(recorder).publisher(pool, recorder.onError());
+    auto token = publisher.sink(recorder.onChange(), [&] { recorder.finished = true; });
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    write("INSERT INTO item (name) VALUES ('a')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+
+    // Each subscription observes on its own.
+    Recorder second;
+    auto secondToken = names(second).publisher(pool).sink(second.onChange());
+    ASSERT_TRUE(runUntil([&] { return second.values.size() == 1; }));
+    EXPECT_EQ(second.values[0], (Names{"a"}));
+
+    pool->close();
+    ASSERT_TRUE(runUntil([&] { return recorder.finished; }));
+    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_EQ(recorder.values.size(), 2u);
+}
+
+TEST_F(ObservationTest, PublisherReportsAFailureThenFinishes)
+{
+    Recorder recorder;
+    auto token = names(recorder, "other")
+                     .publisher(pool, recorder.onError())
+                     .sink(recorder.onChange(), [&] { recorder.finished = true; });
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    write("DROP TABLE other");
+    ASSERT_TRUE(runUntil([&] { return recorder.finished; }));
+    EXPECT_EQ(recorder.errors.size(), 1u);
+}
+
+} // namespace
+} // namespace sql

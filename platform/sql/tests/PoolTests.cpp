@@ -1,0 +1,272 @@
+#include "platform/runtime/testing/RunTask.h"
+#include "platform/sql/DatabasePool.h"
+#include "platform/sql/tests/TestSupport.h"
+
+#include <QFileInfo>
+
+#include <numeric>
+#include <sqlite3.h>
+#include <thread>
+
+namespace sql {
+namespace {
+
+using runtime::Task;
+using runtime::test::runTask;
+using runtime::test::runUntil;
+using test::Gate;
+
+class PoolTest : public test::TemporaryFolderTest {
+protected:
+    std::shared_ptr<DatabasePool> openPool(Configuration configuration = {})
+    {
+        auto pool = DatabasePool::open(path("pool.sqlite"), std::move(configuration));
+        pool->writeSync([](Connection& db) { db.execute("CREATE TABLE IF NOT EXISTS t (v)"); });
+        return pool;
+    }
+
+    static std::int64_t count(const std::shared_ptr<DatabasePool>& pool)
+    {
+        return runTask([pool]() -> Task<std::int64_t> {
+            co_return co_await pool->read(
+                [](Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t"); });
+        });
+    }
+};
+
+class Refusal : public std::runtime_error {
+public:
+    Refusal() : std::runtime_error("refused") {}
+};
+
+TEST_F(PoolTest, AWriteIsOneTransactionThatAnExceptionRollsBack)
+{
+    auto pool = openPool();
+    EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<QString>("PRAGMA journal_mode"); }), "wal");
+
+    EXPECT_THROW(runTask([pool]() -> Task<void> {
+                     co_await pool->write([](Connection& db) {
+                         db.execute("INSERT INTO t (v) VALUES (1)");
+                         db.execute("INSERT INTO t (v) VALUES (2)");
+                         throw Refusal();
+                     });
+                 }),
+                 Refusal);
+    EXPECT_EQ(count(pool), 0);
+
+    // An SQLite failure halfway rolls back what came before it too.
+    EXPECT_THROW(runTask([pool]() -> Task<void> {
+                     co_await pool->write([](Connection& db) {
+                         db.execute("INSERT INTO t (v) VALUES (1)");
+                         db.execute("INSERT INTO nowhere (v) VALUES (2)");
+                     });
+                 }),
+                 DatabaseError);
+    EXPECT_EQ(count(pool), 0);
+
+    const int written = runTask([pool]() -> Task<int> {
+        co_return co_await pool->write([](Connection& db) {
+            db.execute("INSERT INTO t (v) VALUES (1), (2)");
+            return static_cast<int>(db.changesCount());
+        });
+    });
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(count(pool), 2);
+}
+
+TEST_F(PoolTest, ReadsRunBesideAnOpenWriteAndSeeOnlyCommittedRows)
+{
+    auto pool = openPool();
+    Gate inserted;
+    Gate release;
+    auto writing = runtime::spawnOnMain([pool, &inserted, &release]() -> Task<void> {
+        co_await pool->write([&](Connection& db) {
+            db.execute("INSERT INTO t (v) VALUES (1)");
+            inserted.open();
+            release.wait();
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return inserted.isOpen(); }));
+    EXPECT_EQ(count(pool), 0); // the write holds its transaction open meanwhile
+    release.open();
+    runtime::test::runUntilDone(writing);
+    EXPECT_EQ(count(pool), 1);
+}
+
+TEST_F(PoolTest, ReadersRunAtTheSameTime)
+{
+    Configuration configuration;
+    configuration.maximumReaderCount = 3;
+    auto pool = openPool(configuration);
+    std::atomic<int> inside{0};
+    Gate allInside;
+    auto read = [&]() -> Task<bool> {
+        co_return co_await pool->read([&](Connection&) {
+            if (++inside == 3)
+                allInside.open();
+            return allInside.wait(); // only when three reads are inside at once
+        });
+    };
+    std::vector<runtime::TaskHandle<bool>> reads;
+    for (int i = 0; i < 3; ++i)
+        reads.push_back(runtime::spawnOnMain(read));
+    for (auto& handle : reads)
+        EXPECT_TRUE(runtime::test::runUntilDone(handle, std::chrono::seconds(40)));
+}
+
+TEST_F(PoolTest, WritesRunInTheOrderTheyWereAskedFor)
+{
+    auto pool = openPool();
+    std::vector<runtime::TaskHandle<void>> writes;
+    for (int i = 0; i < 20; ++i) {
+        writes.push_back(runtime::spawnOnMain([pool, i]() -> Task<void> {
+            co_await pool->write([i](Connection& db) { db.execute("INSERT INTO t (v) VALUES (?)", {i}); });
+        }));
+    }
+    for (auto& handle : writes)
+        runtime::test::runUntilDone(handle);
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(pool->readSync([](Connection& db) { return db.fetchValues<int>("SELECT v FROM t ORDER BY rowid"); }),
+              expected);
+}
+
+TEST_F(PoolTest, AWriteWhoseTaskIsCancelledBeforeItStartsDoesNotRun)
+{
+    auto pool = openPool();
+    Gate started;
+    Gate release;
+    auto blocking = runtime::spawnOnMain([pool, &started, &release]() -> Task<void> {
+        co_await pool->write([&](Connection&) {
+            started.open();
+            release.wait();
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return started.isOpen(); }));
+    std::atomic<bool> asked{false};
+    std::atomic<bool> ran{false};
+    auto cancelled = runtime::spawnOnMain([pool, &asked, &ran]() -> Task<void> {
+        asked = true;
+        co_await pool->write([&](Connection& db) {
+            ran = true;
+            db.execute("INSERT INTO t (v) VALUES (1)");
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return asked.load(); }));
+    cancelled.cancel();
+    release.open();
+    runtime::test::runUntilDone(blocking);
+    EXPECT_THROW(runtime::test::runUntilDone(cancelled), runtime::CancellationError);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(count(pool), 0);
+}
+
+TEST_F(PoolTest, ReadersAreReadOnlyAndEveryConnectionIsPrepared)
+{
+    std::atomic<int> prepared{0};
+    Configuration configuration;
+    configuration.prepareConnection.push_back([&](Connection& db) {
+        ++prepared;
+        db.execute("PRAGMA cache_size = -1000");
+    });
+    auto pool = openPool(configuration);
+    EXPECT_EQ(prepared, 1); // the writer
+    try {
+        pool->readSync([](Connection& db) { db.execute("INSERT INTO t (v) VALUES (1)"); });
+        ADD_FAILURE() << "a reader wrote";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.resultCode(), SQLITE_READONLY);
+    }
+    EXPECT_EQ(prepared, 2); // and the reader
+
+    Configuration failing;
+    failing.prepareConnection.push_back([](Connection&) { throw Refusal(); });
+    EXPECT_THROW(DatabasePool::open(path("other.sqlite"), failing), Refusal);
+}
+
+TEST_F(PoolTest, WaitingForTheWriterFromItsOwnThreadIsRefused)
+{
+    auto pool = openPool();
+    EXPECT_THROW(runTask([pool]() -> Task<void> {
+                     co_await pool->write([pool](Connection& db) {
+                         db.execute("INSERT INTO t (v) VALUES (1)");
+                         pool->writeSync([](Connection&) {});
+                     });
+                 }),
+                 std::logic_error);
+    EXPECT_EQ(count(pool), 0);
+    // A read may wait for a write, and a write for a read.
+    EXPECT_EQ(pool->writeSync([pool](Connection&) {
+        return pool->readSync([](Connection& db) { return *db.fetchValue<int>("SELECT 7"); });
+    }),
+              7);
+}
+
+TEST_F(PoolTest, ClosingLetsAskedWritesFinishThenRefusesAccess)
+{
+    auto pool = openPool();
+    Gate started;
+    Gate release;
+    std::atomic<bool> closing{false};
+    auto first = runtime::spawnOnMain([pool, &started, &release]() -> Task<void> {
+        co_await pool->write([&](Connection& db) {
+            db.execute("INSERT INTO t (v) VALUES (1)");
+            started.open();
+            release.wait();
+        });
+    });
+    std::atomic<bool> asked{false};
+    auto second = runtime::spawnOnMain([pool, &asked]() -> Task<void> {
+        asked = true;
+        co_await pool->write([](Connection& db) { db.execute("INSERT INTO t (v) VALUES (2)"); });
+    });
+    ASSERT_TRUE(runUntil([&] { return started.isOpen() && asked.load(); }));
+    std::thread opener([&] {
+        while (!closing.load())
+            std::this_thread::yield();
+        release.open();
+    });
+    closing = true;
+    pool->close(); // waits for both writes
+    opener.join();
+    EXPECT_TRUE(pool->isClosed());
+    runtime::test::runUntilDone(first);
+    runtime::test::runUntilDone(second);
+
+    try {
+        count(pool);
+        ADD_FAILURE() << "a closed pool was read";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.resultCode(), SQLITE_MISUSE);
+    }
+    auto db = Connection::open(path("pool.sqlite"));
+    EXPECT_EQ(db->fetchValues<int>("SELECT v FROM t ORDER BY v"), (std::vector<int>{1, 2}));
+}
+
+TEST_F(PoolTest, PersistentWriteAheadLogFilesOutliveTheConnections)
+{
+    struct Case {
+        const char* name;
+        bool persistent;
+    };
+    for (const auto& c : {Case{"persistent", true}, Case{"default", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromUtf8(c.name) + ".sqlite");
+        Configuration configuration;
+        if (c.persistent)
+            configuration.prepareConnection.push_back(
+                [](Connection& db) { db.fileControl(SQLITE_FCNTL_PERSIST_WAL, 1); });
+        {
+            auto pool = DatabasePool::open(file, configuration);
+            pool->writeSync([](Connection& db) { db.execute("CREATE TABLE t (v); INSERT INTO t (v) VALUES (1)"); });
+            EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<int>("SELECT v FROM t"); }), 1);
+        }
+        EXPECT_EQ(QFileInfo::exists(file + "-wal"), c.persistent);
+        EXPECT_EQ(QFileInfo::exists(file + "-shm"), c.persistent);
+        auto reopened = DatabasePool::open(file, configuration);
+        EXPECT_EQ(reopened->readSync([](Connection& db) { return *db.fetchValue<int>("SELECT v FROM t"); }), 1);
+    }
+}
+
+} // namespace
+} // namespace sql
