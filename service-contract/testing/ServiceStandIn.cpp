@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace PelloraAPIContract::testing {
+namespace PelloraAPIContract::Testing {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string ServiceStandIn::errorEnvelope(const std::string& code, std::optional
     return json::dump(envelope);
 }
 
-} // namespace PelloraAPIContract::testing
+} // namespace PelloraAPIContract::Testing

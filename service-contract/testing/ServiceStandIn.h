@@ -13,7 +13,7 @@
 
 #include <QUrl>
 
-namespace PelloraAPIContract::testing {
+namespace PelloraAPIContract::Testing {
 
 using http::testing::CannedAnswer;
 using http::testing::RecordedRequest;
@@ -45,4 +45,4 @@ private:
     http::testing::LoopbackServer server_;
 };
 
-} // namespace PelloraAPIContract::testing
+} // namespace PelloraAPIContract::Testing

@@ -87,10 +87,14 @@ struct LoopbackServer::Impl {
             response.status = answer.status;
             for (const auto& [name, value] : answer.headers)
                 response.set_header(name, value);
-            if (!answer.contentType.empty())
+            if (!answer.contentType.empty()) {
                 response.set_content(answer.body, answer.contentType);
-            else
+            } else {
                 response.body = answer.body;
+                // The server would otherwise call a bare body text/plain.
+                if (!answer.body.empty())
+                    response.set_header("Content-Type", "");
+            }
             return;
         }
         case Behaviour::stall: {
