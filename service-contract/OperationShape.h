@@ -18,6 +18,7 @@
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -43,6 +44,7 @@ public:
     bool isJSON() const { return !other_; }
     QString rawValue() const { return other_ ? *other_ : QStringLiteral("application/json"); }
     bool operator==(const JSONContentType&) const = default;
+    friend std::size_t qHash(const JSONContentType& type, std::size_t seed = 0) { return qHash(type.rawValue(), seed); }
 
 private:
     JSONContentType() = default;
@@ -60,6 +62,10 @@ struct AcceptHeaderContentType {
     QString rendered() const;
     // Entries compare by the text they render to.
     bool operator==(const AcceptHeaderContentType& other) const { return rendered() == other.rendered(); }
+    friend std::size_t qHash(const AcceptHeaderContentType& entry, std::size_t seed = 0)
+    {
+        return qHash(entry.rendered(), seed);
+    }
 };
 
 QString renderQuality(int quality);
@@ -95,6 +101,13 @@ template <typename ContentType = JSONContentType>
 struct AcceptHeaders {
     std::vector<AcceptHeaderContentType<ContentType>> accept = defaultAccept<ContentType>();
     bool operator==(const AcceptHeaders&) const = default;
+    friend std::size_t qHash(const AcceptHeaders& headers, std::size_t seed = 0)
+    {
+        seed = SchemaCoding::combine(seed, headers.accept.size());
+        for (const auto& entry : headers.accept)
+            seed = qHash(entry, seed);
+        return seed;
+    }
 };
 
 // A request body with the one case `json`.
@@ -103,6 +116,7 @@ struct JSONRequestBody {
     Schema value;
     const Schema& json() const { return value; }
     bool operator==(const JSONRequestBody&) const = default;
+    friend std::size_t qHash(const JSONRequestBody& body, std::size_t seed = 0) { return qHash(body.value, seed); }
 };
 
 template <typename ContentType = JSONContentType>
@@ -110,6 +124,7 @@ struct InputWithoutBody {
     using Headers = AcceptHeaders<ContentType>;
     Headers headers;
     bool operator==(const InputWithoutBody&) const = default;
+    friend std::size_t qHash(const InputWithoutBody& input, std::size_t seed = 0) { return qHash(input.headers, seed); }
 };
 
 template <typename Schema, typename ContentType = JSONContentType>
@@ -119,6 +134,10 @@ struct JSONInput {
     Headers headers;
     Body body;
     bool operator==(const JSONInput&) const = default;
+    friend std::size_t qHash(const JSONInput& input, std::size_t seed = 0)
+    {
+        return qHash(input.body, qHash(input.headers, seed));
+    }
 };
 
 // MARK: Answers
@@ -129,6 +148,7 @@ struct JSONAnswerBody {
     Schema value;
     const Schema& json() const { return value; }
     bool operator==(const JSONAnswerBody&) const = default;
+    friend std::size_t qHash(const JSONAnswerBody& body, std::size_t seed = 0) { return qHash(body.value, seed); }
 };
 
 // A documented answer with a JSON body.
@@ -139,6 +159,7 @@ struct JSONAnswer {
     using Body = JSONAnswerBody<Schema>;
     Body body;
     bool operator==(const JSONAnswer&) const = default;
+    friend std::size_t qHash(const JSONAnswer& answer, std::size_t seed = 0) { return qHash(answer.body, seed); }
 };
 
 template <typename Schema>
@@ -160,6 +181,7 @@ struct NoContent {
     static constexpr int status = 204;
     static constexpr std::string_view name = "noContent";
     bool operator==(const NoContent&) const = default;
+    friend std::size_t qHash(const NoContent&, std::size_t seed = 0) { return seed; }
 };
 
 template <typename Schema>
@@ -175,6 +197,10 @@ struct TooManyRequests {
     Headers headers;
     Body body;
     bool operator==(const TooManyRequests&) const = default;
+    friend std::size_t qHash(const TooManyRequests& answer, std::size_t seed = 0)
+    {
+        return qHash(answer.body, SchemaCoding::hash(answer.headers.retryAfter, seed));
+    }
 };
 
 // Every status an operation does not document.
@@ -184,6 +210,7 @@ struct DefaultAnswer {
     using Body = JSONAnswerBody<Schema>;
     Body body;
     bool operator==(const DefaultAnswer&) const = default;
+    friend std::size_t qHash(const DefaultAnswer& answer, std::size_t seed = 0) { return qHash(answer.body, seed); }
 };
 
 namespace detail {
@@ -318,6 +345,19 @@ public:
     }
 
     bool operator==(const OperationOutput&) const = default;
+    friend std::size_t qHash(const OperationOutput& output, std::size_t seed = 0)
+    {
+        seed = SchemaCoding::combine(seed, output.value_.index());
+        return std::visit(
+            [seed](const auto& payload) {
+                using Case = std::decay_t<decltype(payload)>;
+                if constexpr (std::is_same_v<Case, DefaultCase>)
+                    return qHash(payload.payload, SchemaCoding::combine(seed, static_cast<std::size_t>(payload.statusCode)));
+                else
+                    return qHash(payload, seed);
+            },
+            output.value_);
+    }
 
     // Whether the answer with this status has a body to read.
     static bool readsBody(int status)

@@ -73,6 +73,11 @@ TEST(OutputReading, CasesAccessorsAndErrors)
         EXPECT_EQ(error.actualOutput(), "forbidden");
     }
 
+    // Equal outputs hash alike; outputs of different cases differ.
+    EXPECT_EQ(forbidden, Output::read(response(403), &envelope));
+    EXPECT_EQ(qHash(forbidden), qHash(Output::read(response(403), &envelope)));
+    EXPECT_NE(forbidden, Output::read(response(400), &envelope));
+
     const auto conflict = Output::read(response(409), &envelope);
     EXPECT_EQ(conflict.default_().statusCode, 409);
     EXPECT_THROW((void)conflict.forbidden(), apiclient::UnexpectedStatusError);
