@@ -1,0 +1,181 @@
+#include "PelloraCore/FailureTexts.h"
+
+#include <array>
+#include <memory>
+#include <utility>
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/simpletz.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace PelloraCore {
+
+namespace {
+
+const QString defaultText = QStringLiteral("Something went wrong. Try again in a moment.");
+
+struct CodeText {
+    APIErrorCode code;
+    const char16_t* text;
+};
+
+const std::array<CodeText, 26>& codeTexts()
+{
+    using C = APIErrorCode;
+    static const std::array<CodeText, 26> texts{{
+        {C::notFound, u"That isn’t here any more."},
+        {C::apiUnavailable, u"Can’t reach the server right now. Try again in a moment."},
+        {C::databaseUnavailable, u"Can’t reach the server right now. Try again in a moment."},
+        {C::rateLimited, u"Slow the fuck down. Give it a minute."},
+        {C::identityRejected, u"Apple couldn’t confirm it’s you. Try again."},
+        {C::authUnavailable, u"Can’t reach Apple right now. Try again in a moment."},
+        {C::authNotConfigured, u"Signing in isn’t working right now. Try again later."},
+        {C::appleReauthenticationRequired, u"Sign in with Apple again to confirm."},
+        {C::appleUnavailable, u"Apple didn’t answer, so nothing was deleted. Try again in a minute."},
+        {C::appleNotConfigured, u"Deleting accounts isn’t working right now, so nothing was deleted. Try again later."},
+        {C::limitReached, u"That’s as many as one account can keep."},
+        {C::projectNotFound, u"That project isn’t here any more."},
+        {C::tagNotFound, u"That tag isn’t here any more."},
+        {C::clipDeleted, u"That clip was deleted."},
+        {C::mediaNotConfigured, u"Uploads aren’t working right now. Try again later."},
+        {C::editBusy, u"It’s still being cut. Try again once it’s done."},
+        {C::clipNotReady, u"A clip is still uploading. Try again once it’s in."},
+        {C::referenceNotFound, u"That video isn’t in your videos any more. Pick another."},
+        {C::referenceNotReady, u"Your video is still uploading. Try again once it’s in."},
+        {C::referencePartUnavailable, u"That part of your video can’t be copied any more. Turn it off and try again."},
+        {C::modelsNotConfigured, u"Search by meaning isn’t working right now. Try Exact words."},
+        {C::modelsUnavailable, u"Search by meaning isn’t answering right now. Try again, or try Exact words."},
+        {C::affiliateNoCode, u"You don’t have a code to earn with any more."},
+        {C::affiliatesNotConfigured, u"Payouts aren’t set up yet. Try again later."},
+        {C::stripeUnavailable, u"Stripe isn’t answering right now. Try again in a moment."},
+        {C::impersonationForbidden, u"That can’t be done while signed in as someone else."},
+    }};
+    return texts;
+}
+
+std::optional<QString> textFor(APIErrorCode code)
+{
+    for (const auto& entry : codeTexts())
+        if (entry.code == code)
+            return QString::fromUtf16(entry.text);
+    return std::nullopt;
+}
+
+QString fromICU(const icu::UnicodeString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// The calendar's zone for ICU: by its IANA id, or (for a fixed offset ICU does not name)
+// by its offset at that moment.
+icu::TimeZone* icuZone(const QTimeZone& zone, const QDateTime& moment)
+{
+    const QByteArray id = zone.id();
+    std::unique_ptr<icu::TimeZone> named(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.toStdString())));
+    if (named && *named != icu::TimeZone::getUnknown())
+        return named.release();
+    return new icu::SimpleTimeZone(zone.offsetFromUtc(moment) * 1000, icu::UnicodeString::fromUTF8(id.toStdString()));
+}
+
+// Formats `moment` with an ICU date format made by `make`, in the calendar's time zone.
+template <typename Make>
+QString formatWithICU(const QDateTime& moment, const FailureCalendar& calendar, const QLocale& locale, Make make)
+{
+    const icu::Locale icuLocale(locale.name().toStdString().c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format(make(icuLocale, status));
+    if (U_FAILURE(status) || !format)
+        return moment.toTimeZone(calendar.timeZone).toString(Qt::ISODate);
+    format->adoptTimeZone(icuZone(calendar.timeZone, moment));
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(moment.toMSecsSinceEpoch()), text);
+    return fromICU(text);
+}
+
+// The locale's short time of day: hours and minutes.
+QString shortTime(const QDateTime& moment, const FailureCalendar& calendar, const QLocale& locale)
+{
+    return formatWithICU(moment, calendar, locale, [](const icu::Locale& l, UErrorCode&) {
+        return icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, l);
+    });
+}
+
+// The locale's abbreviated month and day of the month, in its order.
+QString monthDay(const QDateTime& moment, const FailureCalendar& calendar, const QLocale& locale)
+{
+    return formatWithICU(moment, calendar, locale, [](const icu::Locale& l, UErrorCode& status) {
+        return icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(u"MMMd"), l, status);
+    });
+}
+
+} // namespace
+
+QString message(const APIFailure& failure)
+{
+    return message(failure, QDateTime::currentDateTimeUtc(), FailureCalendar::current(), QLocale::system());
+}
+
+QString message(const APIFailure& failure, const QDateTime& now, const FailureCalendar& calendar, const QLocale& locale)
+{
+    switch (failure.kind()) {
+    case APIFailure::Kind::offline:
+        return QStringLiteral("You’re offline. Check your connection and try again.");
+    case APIFailure::Kind::invalidResponse:
+        return defaultText;
+    case APIFailure::Kind::signedOut:
+        return QStringLiteral("Your session ended. Sign in again.");
+    case APIFailure::Kind::server:
+        break;
+    }
+    if (auto limit = limitMessage(failure, now, calendar, locale))
+        return *limit;
+    if (const auto code = apiCode(failure))
+        if (auto text = textFor(*code))
+            return *text;
+    return defaultText;
+}
+
+std::optional<QString> limitMessage(const APIFailure& failure, const QDateTime& now, const FailureCalendar& calendar,
+                                    const QLocale& locale)
+{
+    const auto reset = failure.limitLifts(now);
+    if (!reset)
+        return std::nullopt;
+    const QString phrase = resetPhrase(*reset, now, calendar, locale);
+    if (apiCode(failure) == APIErrorCode::spendingPaused)
+        return QStringLiteral("This is paused for now. It resumes ") + phrase + u'.';
+    return QStringLiteral("Fucking stop. You’ve hit today’s limit. It resets ") + phrase + u'.';
+}
+
+QString resetPhrase(const QDateTime& reset, const QDateTime& now, const FailureCalendar& calendar, const QLocale& locale)
+{
+    const QString time = shortTime(reset, calendar, locale);
+    const QDate resetDay = reset.toTimeZone(calendar.timeZone).date();
+    const QDateTime localNow = now.toTimeZone(calendar.timeZone);
+    if (resetDay == localNow.date())
+        return QStringLiteral("at ") + time;
+    if (resetDay == localNow.addDays(1).date())
+        return QStringLiteral("tomorrow at ") + time;
+    return QStringLiteral("on ") + monthDay(reset, calendar, locale) + QStringLiteral(" at ") + time;
+}
+
+std::optional<APIErrorCode> apiCode(const APIFailure& failure)
+{
+    if (failure.kind() != APIFailure::Kind::server || !failure.code())
+        return std::nullopt;
+    // Exact and case-sensitive: the catalogue's words are ASCII.
+    const QByteArray raw = failure.code()->toUtf8();
+    for (const auto code : SchemaCoding::allCases<APIErrorCode>())
+        if (SchemaCoding::rawValue(code) == std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())))
+            return code;
+    return std::nullopt;
+}
+
+APIFailure serverFailure(std::int64_t status, APIErrorCode code, std::optional<QDateTime> resetsAt)
+{
+    return APIFailure::server(status, SchemaCoding::rawText(code), std::move(resetsAt));
+}
+
+} // namespace PelloraCore

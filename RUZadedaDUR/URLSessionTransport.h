@@ -1,0 +1,38 @@
+#pragma once
+// The last step of every call to the service: the request goes out over the shared HTTP
+// session to the service origin, its body held to the operation's limit, fresh (no
+// cache), with an idle timeout, and with redirects refused: a 3xx answer comes back as
+// the answer.
+
+#include "RUZadedaDUR/RequestBodyLimits.h"
+#include "platform/apiclient/UniversalClient.h"
+#include "platform/http/NetworkSession.h"
+
+#include <chrono>
+#include <memory>
+
+#include <QUrl>
+
+namespace RUZadedaDUR {
+
+class URLSessionTransport final : public apiclient::ClientTransport {
+public:
+    URLSessionTransport(std::shared_ptr<http::NetworkSession> session, RequestBodyLimits bodyLimits,
+                        std::chrono::milliseconds idleTimeout = std::chrono::seconds(60));
+
+    runtime::Task<apiclient::Answer> send(apiclient::HTTPRequest request, std::optional<apiclient::HTTPBody> body,
+                                          QUrl baseURL, QString operationID) override;
+
+    // The origin's path (one trailing "/" dropped) followed by the request's path and
+    // query, byte for byte; throws APIFailure invalidResponse when none can be formed.
+    static QUrl requestURL(const apiclient::HTTPRequest& request, const QUrl& baseURL);
+
+    // The configuration every client of the service is made with.
+    static const apiclient::Configuration& compact();
+
+    const std::shared_ptr<http::NetworkSession> session;
+    const RequestBodyLimits bodyLimits;
+    const std::chrono::milliseconds idleTimeout;
+};
+
+} // namespace RUZadedaDUR

@@ -1,0 +1,86 @@
+#pragma once
+// HTTP over QtNetwork for every part of the application that talks to a server: one
+// request, one answer, on the main thread's QNetworkAccessManager, with every network
+// failure mapped (in one place) to the URL-error families of platform/net.
+//
+// Only https leaves the machine. Plain http is refused unless the session was made with
+// an explicit test configuration, and even then only to a loopback address.
+
+#include "platform/net/URLError.h"
+#include "platform/runtime/Task.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QUrl>
+
+namespace http {
+
+using namespace std::chrono_literals;
+
+using HeaderList = std::vector<std::pair<QByteArray, QByteArray>>;
+
+enum class Redirects {
+    follow,          // as a browser would, never from https to http
+    returnAsAnswer,  // the 3xx answer itself comes back
+};
+
+struct Request {
+    QUrl url;
+    QByteArray method = "GET";
+    HeaderList headers;
+    // None sends no body at all; an empty body is still a body.
+    std::optional<QByteArray> body;
+    Redirects redirects = Redirects::follow;
+    // The request fails with timedOut when nothing moves for this long.
+    std::chrono::milliseconds idleTimeout = 60s;
+};
+
+struct Reply {
+    QUrl url;        // where the answer came from, after redirects
+    int status = 0;  // the HTTP status
+    HeaderList headers;
+    QByteArray body;
+};
+
+struct SessionConfiguration {
+    // Only for tests that talk to a stand-in server on this machine.
+    bool allowsPlainHTTPToLoopback = false;
+
+    static SessionConfiguration loopbackTesting() { return {true}; }
+};
+
+class NetworkSession {
+public:
+    explicit NetworkSession(SessionConfiguration configuration = {});
+    ~NetworkSession();
+    NetworkSession(const NetworkSession&) = delete;
+    NetworkSession& operator=(const NetworkSession&) = delete;
+
+    // Sends the request on the main thread and resumes the caller on its own executor.
+    // Every answer, whatever its status, is a Reply; failures throw net::URLError.
+    // Cancelling the task aborts the request (URLError cancelled).
+    runtime::Task<Reply> send(Request request) const;
+
+    // The process's shared session: https only.
+    static std::shared_ptr<NetworkSession> shared();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+// The one mapping from QtNetwork's errors to URL-error codes. `timedOutByIdle` tells an
+// abort of the idle timer apart from a cancel.
+net::URLError::Code urlErrorCode(QNetworkReply::NetworkError error, bool timedOutByIdle);
+
+// Whether the URL may be requested under the configuration; the code to fail with when not.
+std::optional<net::URLError::Code> refusal(const QUrl& url, const SessionConfiguration& configuration);
+
+} // namespace http

@@ -1,0 +1,217 @@
+#include "platform/http/testing/LoopbackServer.h"
+
+#include <httplib.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace http::testing {
+
+namespace {
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+enum class Behaviour { answer, stall, drop };
+
+struct Route {
+    Behaviour behaviour = Behaviour::answer;
+    LoopbackServer::Responder responder;
+    std::size_t declaredLength = 0;
+    std::size_t sentBytes = 0;
+};
+
+} // namespace
+
+std::optional<std::string> RecordedRequest::header(const std::string& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name))
+            return value;
+    return std::nullopt;
+}
+
+std::size_t RecordedRequest::headerCount(const std::string& name) const
+{
+    return static_cast<std::size_t>(
+        std::count_if(headers.begin(), headers.end(), [&](const auto& pair) { return sameName(pair.first, name); }));
+}
+
+struct LoopbackServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+    std::map<std::pair<std::string, std::string>, Route> routes;
+    std::vector<RecordedRequest> requests;
+
+    void handle(const httplib::Request& request, httplib::Response& response)
+    {
+        RecordedRequest recorded;
+        recorded.method = request.method;
+        recorded.path = request.path;
+        recorded.target = request.target;
+        for (const auto& [name, value] : request.headers)
+            recorded.headers.emplace_back(name, value);
+        recorded.body = request.body;
+
+        Route route;
+        bool found = false;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back(recorded);
+            const auto it = routes.find({request.method, request.path});
+            if (it != routes.end()) {
+                route = it->second;
+                found = true;
+            }
+        }
+        if (!found) {
+            response.status = 404;
+            response.set_content("not answered by the stand-in", "text/plain");
+            return;
+        }
+        switch (route.behaviour) {
+        case Behaviour::answer: {
+            const auto answer = route.responder(recorded);
+            response.status = answer.status;
+            for (const auto& [name, value] : answer.headers)
+                response.set_header(name, value);
+            if (!answer.contentType.empty()) {
+                response.set_content(answer.body, answer.contentType);
+            } else {
+                response.body = answer.body;
+                // The server would otherwise call a bare body text/plain.
+                if (!answer.body.empty())
+                    response.set_header("Content-Type", "");
+            }
+            return;
+        }
+        case Behaviour::stall: {
+            std::unique_lock lock(mutex);
+            stopping.wait(lock, [this] { return stopped; });
+            response.status = 503;
+            return;
+        }
+        case Behaviour::drop: {
+            const auto sent = route.sentBytes;
+            response.status = 200;
+            response.set_content_provider(route.declaredLength, "application/json",
+                                          [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              if (offset == 0 && sent > 0) {
+                                                  const std::string part(sent, ' ');
+                                                  sink.write(part.data(), part.size());
+                                                  return true;
+                                              }
+                                              return false; // closes the connection
+                                          });
+            return;
+        }
+        }
+    }
+};
+
+LoopbackServer::LoopbackServer()
+    : impl_(std::make_unique<Impl>())
+{
+    auto* impl = impl_.get();
+    const auto handler = [impl](const httplib::Request& request, httplib::Response& response) {
+        impl->handle(request, response);
+    };
+    // HEAD requests reach the GET handler.
+    impl->server.Get(".*", handler);
+    impl->server.Post(".*", handler);
+    impl->server.Put(".*", handler);
+    impl->server.Delete(".*", handler);
+    impl->server.Patch(".*", handler);
+    port_ = impl->server.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        throw std::runtime_error("the loopback server could not bind a port");
+    // The socket already listens: connections wait in its backlog until the loop accepts.
+    impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopped = true;
+    }
+    impl_->stopping.notify_all();
+    impl_->server.stop();
+    if (impl_->thread.joinable())
+        impl_->thread.join();
+}
+
+QUrl LoopbackServer::origin() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_));
+}
+
+void LoopbackServer::answer(const std::string& method, const std::string& path, CannedAnswer answer)
+{
+    answerWith(method, path, [answer](const RecordedRequest&) { return answer; });
+}
+
+void LoopbackServer::answerWith(const std::string& method, const std::string& path, Responder responder)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->routes[{method, path}] = Route{Behaviour::answer, std::move(responder), 0, 0};
+}
+
+void LoopbackServer::stall(const std::string& method, const std::string& path)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->routes[{method, path}] = Route{Behaviour::stall, {}, 0, 0};
+}
+
+void LoopbackServer::dropMidAnswer(const std::string& method, const std::string& path, std::size_t declaredLength,
+                                   std::size_t sentBytes)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->routes[{method, path}] = Route{Behaviour::drop, {}, declaredLength, sentBytes};
+}
+
+std::vector<RecordedRequest> LoopbackServer::requests() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requests;
+}
+
+std::size_t LoopbackServer::requestCount() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requests.size();
+}
+
+int LoopbackServer::closedPort()
+{
+    // Bind an ephemeral port and close it again: nothing listens there afterwards.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        throw std::runtime_error("no socket for a closed port");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        throw std::runtime_error("no closed port");
+    }
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace http::testing

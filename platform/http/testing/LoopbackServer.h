@@ -1,0 +1,78 @@
+#pragma once
+// An HTTP server on 127.0.0.1 inside the test process, for tests of code that talks
+// HTTP: canned answers per method and path, recorded requests, and the misbehaviours a
+// real server can show (never answering, dropping the connection mid-answer).
+// Plain http on a loopback port: clients reach it only through
+// http::SessionConfiguration::loopbackTesting().
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <QUrl>
+
+namespace http::testing {
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;   // without the query
+    std::string target; // path and query as sent
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    // The first header of that name (case-insensitive), if any.
+    std::optional<std::string> header(const std::string& name) const;
+    std::size_t headerCount(const std::string& name) const;
+};
+
+struct CannedAnswer {
+    int status = 200;
+    std::string body;
+    // Empty sends no "Content-Type".
+    std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class LoopbackServer {
+public:
+    using Responder = std::function<CannedAnswer(const RecordedRequest&)>;
+
+    LoopbackServer();
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>"
+    QUrl origin() const;
+
+    // Answers every request to `method` and `path` (query ignored) so; replaces an earlier one.
+    void answer(const std::string& method, const std::string& path, CannedAnswer answer);
+    void answerWith(const std::string& method, const std::string& path, Responder responder);
+    // Accepts the request and never answers (until the server stops).
+    void stall(const std::string& method, const std::string& path);
+    // Declares `declaredLength` bytes of body, sends `sentBytes` of them and closes.
+    void dropMidAnswer(const std::string& method, const std::string& path, std::size_t declaredLength,
+                       std::size_t sentBytes);
+
+    std::vector<RecordedRequest> requests() const;
+    std::size_t requestCount() const;
+
+    // A loopback port where nothing listens, for connection-refused cases.
+    static int closedPort();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int port_ = 0;
+};
+
+} // namespace http::testing

@@ -1,0 +1,48 @@
+#pragma once
+// The service as tests meet it: a real HTTP server on 127.0.0.1 that answers the
+// contract's operations, addressed by operationId (method and path come from the
+// operation list), and records what it was sent. Endpoint tests add their answers with
+// `answer`; error answers carry the service's error envelope.
+
+#include "platform/http/testing/LoopbackServer.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QUrl>
+
+namespace PelloraAPIContract::Testing {
+
+using http::testing::CannedAnswer;
+using http::testing::RecordedRequest;
+
+class ServiceStandIn {
+public:
+    // The origin a client is made over: plain http on loopback, which only a session in
+    // the loopback test configuration may use.
+    QUrl origin() const { return server_.origin(); }
+    http::testing::LoopbackServer& server() { return server_; }
+
+    // Answers the operation so until told otherwise.
+    void answer(std::string_view operationID, CannedAnswer answer);
+    void answerWith(std::string_view operationID, http::testing::LoopbackServer::Responder responder);
+    // An error answer with the envelope {"error":{"code":...,"resetsAt":...}}.
+    void answerError(std::string_view operationID, int status, const std::string& code,
+                     std::optional<std::string> resetsAt = std::nullopt,
+                     std::vector<std::pair<std::string, std::string>> headers = {});
+    void stall(std::string_view operationID);
+    void dropMidAnswer(std::string_view operationID, std::size_t declaredLength, std::size_t sentBytes);
+
+    // What the operation was sent, in order.
+    std::vector<RecordedRequest> requests(std::string_view operationID) const;
+    std::vector<RecordedRequest> requests() const { return server_.requests(); }
+
+    static std::string errorEnvelope(const std::string& code, std::optional<std::string> resetsAt = std::nullopt);
+
+private:
+    http::testing::LoopbackServer server_;
+};
+
+} // namespace PelloraAPIContract::Testing
