@@ -1,6 +1,8 @@
 #include "foundation/YDDevicePlatform/NetworkReachabilityClient.h"
 #include "platform/runtime/testing/EventLoop.h"
 
+#include "platform/runtime/testing/Recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 using namespace YDDevicePlatform;
 using YDPlatformInterface::NetworkReachabilityState;
 using State = NetworkReachabilityState;
+using Recorder = runtime::test::Recorder<State>;
 
 namespace {
 
@@ -31,25 +34,6 @@ public:
 
 private:
     std::shared_ptr<Shared> shared_;
-};
-
-// Values arrive on the monitor's queue, so the recorder locks.
-struct Recorder {
-    std::mutex mutex;
-    std::vector<State> values;
-
-    runtime::AnyCancellable attach(const runtime::Publisher<State>& publisher)
-    {
-        return publisher.sink([this](State s) {
-            std::lock_guard lock(mutex);
-            values.push_back(s);
-        });
-    }
-    std::vector<State> snapshot()
-    {
-        std::lock_guard lock(mutex);
-        return values;
-    }
 };
 
 struct Fixture {

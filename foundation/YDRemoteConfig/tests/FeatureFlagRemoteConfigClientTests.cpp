@@ -3,6 +3,8 @@
 #include "platform/net/URLError.h"
 #include "platform/runtime/testing/EventLoop.h"
 
+#include "platform/runtime/testing/Recorder.h"
+
 #include <gtest/gtest.h>
 
 using namespace YDRemoteConfig;
@@ -10,6 +12,7 @@ using featureflags::EvaluationSource;
 using featureflags::FetchedValues;
 using featureflags::testing::ManualValueFetcher;
 using json::Json;
+using runtime::test::Recorder;
 using Source = RemoteConfigValueSource;
 using Tier = RemoteConfigEnvironmentTier;
 using namespace std::chrono_literals;
@@ -67,16 +70,6 @@ struct Fixture {
         fetcher->succeed(std::move(values));
         runtime::test::drainEvents();
         return client;
-    }
-};
-
-template <class T>
-struct Recorder {
-    std::vector<T> values;
-    int completions = 0;
-    runtime::AnyCancellable attach(const runtime::Publisher<T>& publisher)
-    {
-        return publisher.sink([this](const T& v) { values.push_back(v); }, [this] { ++completions; });
     }
 };
 

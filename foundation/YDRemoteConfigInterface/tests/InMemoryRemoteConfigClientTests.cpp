@@ -1,8 +1,11 @@
 #include "foundation/YDRemoteConfigInterface/InMemoryRemoteConfigClient.h"
 
+#include "platform/runtime/testing/Recorder.h"
+
 #include <gtest/gtest.h>
 
 using namespace YDRemoteConfigInterface;
+using runtime::test::Recorder;
 using Source = RemoteConfigValueSource;
 
 namespace {
@@ -11,16 +14,6 @@ const RemoteConfigKey<bool> gate("gate", true);
 const RemoteConfigKey<QString> title("title", "default");
 const RemoteConfigKey<qint64> count("count", 3);
 const RemoteConfigKey<double> ratio("ratio", 0.5);
-
-template <class T>
-struct Recorder {
-    std::vector<T> values;
-    int completions = 0;
-    runtime::AnyCancellable attach(const runtime::Publisher<T>& publisher)
-    {
-        return publisher.sink([this](const T& v) { values.push_back(v); }, [this] { ++completions; });
-    }
-};
 
 } // namespace
 
