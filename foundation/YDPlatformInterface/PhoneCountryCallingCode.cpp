@@ -93,8 +93,8 @@ QString fold(const QString& text, const QString& locale)
             stripped.append(c);
         i += U16_LENGTH(c);
     }
-    const char* language = icuLocale(locale).getLanguage();
-    const bool turkic = qstrcmp(language, "tr") == 0 || qstrcmp(language, "az") == 0;
+    const icu::Locale parsed = icuLocale(locale);
+    const bool turkic = qstrcmp(parsed.getLanguage(), "tr") == 0 || qstrcmp(parsed.getLanguage(), "az") == 0;
     stripped.foldCase(turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT);
     const icu::UnicodeString composed = nfc->normalize(stripped, status);
     return U_FAILURE(status) ? fromIcu(stripped) : fromIcu(composed);

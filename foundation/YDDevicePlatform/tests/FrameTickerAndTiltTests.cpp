@@ -18,6 +18,13 @@ struct TickerFixture {
         {30, 60, 50}, clock, [this] { return origin.addMSecs(clock->now() / 1ms); });
     std::vector<std::string> ticks;
 
+    // A running ticker keeps itself alive until stopped, as its owner must know.
+    ~TickerFixture()
+    {
+        if (ticker)
+            ticker->stop();
+    }
+
     std::function<void(const QDateTime&)> recording(std::string name)
     {
         return [this, name](const QDateTime& date) { ticks.push_back(name + "@" + std::to_string(origin.msecsTo(date))); };
