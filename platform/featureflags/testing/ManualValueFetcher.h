@@ -5,6 +5,7 @@
 #include "platform/featureflags/FeatureFlagService.h"
 
 #include <deque>
+#include <stdexcept>
 
 namespace featureflags::testing {
 
@@ -39,6 +40,8 @@ public:
 private:
     std::function<void(FetchResult)> take()
     {
+        if (pending.empty())
+            throw std::logic_error("ManualValueFetcher: no fetch is waiting");
         auto done = std::move(pending.front().done);
         pending.pop_front();
         return done;
