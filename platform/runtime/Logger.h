@@ -56,16 +56,16 @@ concept IsText = std::is_same_v<T, QString> || std::is_same_v<T, QStringView> ||
 
 // Arrays (string literals) are taken as pointers.
 template <typename T>
-using Stored = std::decay_t<T>;
+using LogStored = std::decay_t<T>;
 
 template <typename T>
-concept Loggable = std::is_arithmetic_v<Stored<T>> || IsText<Stored<T>> || std::is_same_v<Stored<T>, QUuid>
-    || std::is_same_v<Stored<T>, QUrl> || HasToString<Stored<T>>;
+concept Loggable = std::is_arithmetic_v<LogStored<T>> || IsText<LogStored<T>> || std::is_same_v<LogStored<T>, QUuid>
+    || std::is_same_v<LogStored<T>, QUrl> || HasToString<LogStored<T>>;
 
 template <typename T>
 QString renderValue(const T& value)
 {
-    using U = Stored<T>;
+    using U = LogStored<T>;
     if constexpr (std::is_same_v<U, bool>) {
         return value ? QStringLiteral("true") : QStringLiteral("false");
     } else if constexpr (std::is_integral_v<U> && std::is_signed_v<U>) {
@@ -112,7 +112,7 @@ QString renderArgument(const T& argument)
         return QString::fromUtf8(kPrivateMarker.data(), static_cast<qsizetype>(kPrivateMarker.size()));
     } else {
         static_assert(Loggable<T>, "log arguments are numbers, bools, text, QUuid, QUrl, QByteArray or have toString()");
-        if constexpr (std::is_arithmetic_v<Stored<T>>)
+        if constexpr (std::is_arithmetic_v<LogStored<T>>)
             return renderValue(argument);
         else
             return QString::fromUtf8(kPrivateMarker.data(), static_cast<qsizetype>(kPrivateMarker.size()));
@@ -134,7 +134,7 @@ PublicArgument<T> pub(T&& value)
 
 template <typename T>
     requires detail::Loggable<T>
-PrivateArgument<detail::Stored<T>> priv(T&&)
+PrivateArgument<detail::LogStored<T>> priv(T&&)
 {
     return {};
 }

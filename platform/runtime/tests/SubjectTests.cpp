@@ -1,3 +1,4 @@
+#include "platform/runtime/Sources.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -627,4 +628,48 @@ TEST(Operator, CancellingReleasesUpstreamsAndTimers)
         EXPECT_EQ(clock->pendingCount(), 0u);
         EXPECT_EQ(std::count(seen.begin(), seen.end(), 3), 0);
     }
+}
+
+// MARK: Sources
+
+TEST(Source, JustSendsItsValueToEverySubscriberThenFinishes)
+{
+    auto publisher = just(std::string("x"));
+    for (int round = 0; round < 2; ++round) {
+        Recorder<std::string> recorder;
+        auto token = recorder.attach(publisher);
+        EXPECT_EQ(recorder.values, (std::vector<std::string>{"x"}));
+        EXPECT_EQ(recorder.completions, 1);
+    }
+}
+
+TEST(Source, DeferredRunsItsWorkPerSubscriptionAndStopsItWhenCancelled)
+{
+    int started = 0, stopped = 0;
+    std::optional<Emitter<int>> pending;
+    auto publisher = deferred<int>([&](Emitter<int> out) {
+        ++started;
+        pending = out;
+        return AnyCancellable([&] { ++stopped; });
+    });
+    EXPECT_EQ(started, 0) << "nothing runs before a subscription";
+
+    Recorder<int> first;
+    auto token = first.attach(publisher);
+    ASSERT_EQ(started, 1);
+    pending->send(7);
+    pending->finish();
+    pending->send(8);
+    EXPECT_EQ(first.values, (std::vector<int>{7}));
+    EXPECT_EQ(first.completions, 1);
+    EXPECT_EQ(stopped, 1) << "finishing ends the work's cancellable";
+
+    Recorder<int> second;
+    auto secondToken = second.attach(publisher);
+    EXPECT_EQ(started, 2);
+    secondToken.cancel();
+    EXPECT_TRUE(pending->isClosed());
+    pending->send(9);
+    EXPECT_TRUE(second.values.empty());
+    EXPECT_EQ(stopped, 2);
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The desktop's notification service: the freedesktop.org notification server on the
+// session bus. There is no push service on Linux; local notifications are shown
+// through this service while the application runs.
+
+#include "platform/runtime/Publisher.h"
+#include "platform/runtime/Subject.h"
+#include "platform/runtime/Task.h"
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+namespace YDNotifications {
+
+struct DesktopNotification {
+    QString title;
+    QString body;
+    bool playsDefaultSound = true;
+};
+
+class DesktopNotifications {
+public:
+    virtual ~DesktopNotifications() = default;
+    // Whether the notification service answers.
+    virtual runtime::Task<bool> isAvailable() = 0;
+    // Shows a notification; the service's id for it, or nothing when it was not shown.
+    virtual runtime::Task<std::optional<quint32>> notify(DesktopNotification notification) = 0;
+    // Takes a shown notification off the screen and out of the notification list.
+    virtual void close(quint32 id) = 0;
+    // The ids of notifications that left the list (dismissed, expired or closed).
+    virtual runtime::Publisher<quint32> closedNotifications() const = 0;
+};
+
+// The freedesktop.org notification service over D-Bus. Used on the main thread.
+std::shared_ptr<DesktopNotifications> freedesktopNotifications();
+
+} // namespace YDNotifications
