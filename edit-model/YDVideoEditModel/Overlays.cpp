@@ -1,6 +1,7 @@
 #include "edit-model/YDVideoEditModel/Overlays.h"
 
 #include <array>
+#include <cmath>
 
 #include "edit-model/YDVideoEditModel/EditClip.h"
 #include "edit-model/YDVideoEditModel/EditLimits.h"
@@ -73,7 +74,7 @@ EditText EditText::fromJson(const Json& value)
 
 Json EditText::toJson() const
 {
-    coding::ObjectWriter writer;
+    coding::ObjectWriter writer(textKeys.size() + unknownFields.values().size());
     writer.put("id", id);
     writer.put("text", text);
     writer.put("start", start);
@@ -141,23 +142,34 @@ Json EditImage::toJson() const
     return writer.take();
 }
 
+namespace {
+
+// Scales a pair of opposite sides down to a sum of at most `most`. The product can land
+// an ulp above `most`; the larger side then gives up that ulp, so the sum is within the
+// limit and reading a written crop gives the same crop back.
+void fitPair(double& first, double& second, double most)
+{
+    if (!(first + second > most))
+        return;
+    const double factor = most / (first + second);
+    first *= factor;
+    second *= factor;
+    while (first + second > most) {
+        double& larger = first >= second ? first : second;
+        larger = std::nextafter(larger, 0.0);
+    }
+}
+
+} // namespace
+
 VideoCrop::VideoCrop(double left, double top, double right, double bottom)
     : left(EditLimits::cropRange.clamp(left))
     , top(EditLimits::cropRange.clamp(top))
     , right(EditLimits::cropRange.clamp(right))
     , bottom(EditLimits::cropRange.clamp(bottom))
 {
-    const double most = EditLimits::cropRange.upperBound;
-    if (this->left + this->right > most) {
-        const double factor = most / (this->left + this->right);
-        this->left *= factor;
-        this->right *= factor;
-    }
-    if (this->top + this->bottom > most) {
-        const double factor = most / (this->top + this->bottom);
-        this->top *= factor;
-        this->bottom *= factor;
-    }
+    fitPair(this->left, this->right, EditLimits::cropRange.upperBound);
+    fitPair(this->top, this->bottom, EditLimits::cropRange.upperBound);
 }
 
 const VideoCrop& VideoCrop::none()

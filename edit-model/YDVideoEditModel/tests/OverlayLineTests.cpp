@@ -131,6 +131,13 @@ TEST(VideoCrop, ClampsSidesAndTheirSums)
     EXPECT_EQ(wide.bottom, 0);
     EXPECT_EQ(VideoCrop(-1, 0.2, 0.1, 0.3), VideoCrop(0, 0.2, 0.1, 0.3));
 
+    // Scaling lands an ulp above 0.9 here; the sum still keeps to the limit, so a crop
+    // read back from its JSON is the same crop.
+    const VideoCrop scaled(0.6, 0, 0.7, 0);
+    EXPECT_LE(scaled.left + scaled.right, 0.9);
+    EXPECT_NEAR(scaled.left, 0.6 * 0.9 / 1.3, 1e-15);
+    EXPECT_EQ(VideoCrop::fromJson(scaled.toJson()), scaled);
+
     // Four zeros with a kept key differ from no crop, so the crop is written.
     const EditVideoLayer layer =
         EditVideoLayer::fromJson(videoJson(R"({"crop": {"left": 0, "top": 0, "right": 0, "bottom": 0, "feather": 2}})"));
