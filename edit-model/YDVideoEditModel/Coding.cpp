@@ -260,9 +260,11 @@ UnknownFields KeyedReader::unknownFields(std::span<const std::string_view> ownKe
     return UnknownFields::read(m_object, ownKeys);
 }
 
-ObjectWriter::ObjectWriter()
+ObjectWriter::ObjectWriter(std::size_t capacity)
     : m_object(Json::object())
 {
+    if (capacity > 0)
+        static_cast<Json::object_t::Container&>(m_object.get_ref<Json::object_t&>()).reserve(capacity);
 }
 
 void ObjectWriter::put(std::string_view key, Json value)

@@ -158,7 +158,8 @@ private:
 // entries of the same key (a record writes each own key once).
 class ObjectWriter {
 public:
-    ObjectWriter();
+    // `capacity`: the number of keys expected, so the object's storage is allocated once.
+    explicit ObjectWriter(std::size_t capacity = 0);
 
     void put(std::string_view key, Json value);
     void put(std::string_view key, const QString& text);

@@ -89,7 +89,7 @@ EditClip EditClip::fromJson(const Json& value)
 
 Json EditClip::toJson() const
 {
-    coding::ObjectWriter writer;
+    coding::ObjectWriter writer(clipKeys.size() + unknownFields.values().size());
     writer.put("id", id);
     writer.put("source", source);
     writer.put("in", inPoint);

@@ -82,7 +82,11 @@ EditWord EditWord::fromJson(const Json& value)
 
 Json EditWord::toJson() const
 {
-    coding::ObjectWriter writer;
+    // Most words hold three keys; a transcript holds thousands of words.
+    const std::size_t keys = 3 + std::size_t(emphasis.has_value()) + std::size_t(color.has_value())
+        + std::size_t(emoji.has_value()) + std::size_t(hidden) + std::size_t(lineBreak != WordLineBreak::automatic)
+        + std::size_t(place.has_value()) + std::size_t(markedBy.has_value()) + unknownFields.values().size();
+    coding::ObjectWriter writer(keys);
     writer.put("text", text);
     writer.put("start", start);
     writer.put("end", end);

@@ -87,7 +87,7 @@ EditKeyframe EditKeyframe::fromJson(const Json& value, KeyframeKeySet keySet)
 
 Json EditKeyframe::toJson(KeyframeKeySet keySet) const
 {
-    coding::ObjectWriter writer;
+    coding::ObjectWriter writer(ownKeys(keySet).size() + unknownFields.values().size());
     writer.put("time", time);
     writer.put("x", x);
     writer.put("y", y);

@@ -27,7 +27,7 @@ LinePiece LinePiece::fromJson(const Json& value)
 
 Json LinePiece::toJson() const
 {
-    coding::ObjectWriter writer;
+    coding::ObjectWriter writer(pieceKeys.size() + unknownFields.values().size());
     writer.put("in", inPoint);
     writer.put("out", outPoint);
     writer.putUnknown(unknownFields);
@@ -91,7 +91,7 @@ ProjectLine ProjectLine::fromJson(const Json& value)
 
 Json ProjectLine::toJson() const
 {
-    coding::ObjectWriter writer;
+    coding::ObjectWriter writer(lineKeys.size() + unknownFields.values().size());
     writer.put("id", id);
     writer.put("source", source);
     writer.put("start", start);
