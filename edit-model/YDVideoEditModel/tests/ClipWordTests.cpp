@@ -9,15 +9,7 @@ namespace {
 
 EditClip readClip(const char* changes)
 {
-    Json clip = clipJson(1);
-    const Json more = json::parse(changes);
-    for (auto it = more.begin(); it != more.end(); ++it) {
-        if (it.value().is_string() && it.value() == "<remove>")
-            clip.erase(it.key());
-        else
-            clip[it.key()] = it.value();
-    }
-    return EditClip::fromJson(clip);
+    return EditClip::fromJson(withChanges(clipJson(1), changes));
 }
 
 TEST(EditClip, ClampsEveryNumberIntoItsRange)

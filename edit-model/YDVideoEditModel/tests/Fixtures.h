@@ -32,6 +32,20 @@ inline Json minimalDocument()
                            "texts": [], "images": []})");
 }
 
+// `base` with the keys of `changes` (a JSON object) set; the value "<remove>" removes
+// the key instead.
+inline Json withChanges(Json base, const char* changes)
+{
+    const Json more = json::parse(changes);
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        if (it.value() == "<remove>")
+            base.erase(it.key());
+        else
+            base[it.key()] = it.value();
+    }
+    return base;
+}
+
 inline Json clipJson(int id, double in = 0, double out = 2)
 {
     Json clip = Json::object();

@@ -8,13 +8,11 @@ namespace {
 
 EditAudioItem readAudioItem(const char* extra)
 {
-    Json item = json::parse(R"({"id": "00000000-0000-4000-8000-000000000001",
-                                "source": "00000000-0000-4000-8000-000000000002",
-                                "start": 0, "in": 0, "out": 1, "speed": 1, "volume": 1})");
-    const Json more = json::parse(extra);
-    for (auto it = more.begin(); it != more.end(); ++it)
-        item[it.key()] = it.value();
-    return EditAudioItem::fromJson(item);
+    return EditAudioItem::fromJson(withChanges(json::parse(R"({"id": "00000000-0000-4000-8000-000000000001",
+                                                               "source": "00000000-0000-4000-8000-000000000002",
+                                                               "start": 0, "in": 0, "out": 1, "speed": 1,
+                                                               "volume": 1})"),
+                                               extra));
 }
 
 TEST(KeptKeys, ARecordWithOnlyItsOwnKeysKeepsNothingAndWritesNothingMore)

@@ -7,29 +7,16 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-// `base` with the keys of `changes` set ("<remove>" removes a key).
-Json with(Json base, const char* changes)
-{
-    const Json more = json::parse(changes);
-    for (auto it = more.begin(); it != more.end(); ++it) {
-        if (it.value() == "<remove>")
-            base.erase(it.key());
-        else
-            base[it.key()] = it.value();
-    }
-    return base;
-}
-
 Json textJson(const char* changes = "{}")
 {
-    return with(json::parse(R"({"id": "00000000-0000-4000-8000-000000000001", "text": "Hello", "start": 1, "end": 2,
+    return withChanges(json::parse(R"({"id": "00000000-0000-4000-8000-000000000001", "text": "Hello", "start": 1, "end": 2,
                                "x": 0.5, "y": 0.5, "size": 1, "font": "rounded", "style": "box", "color": "#ffffff"})"),
                 changes);
 }
 
 Json imageJson(const char* changes = "{}")
 {
-    return with(json::parse(R"({"id": "00000000-0000-4000-8000-000000000002",
+    return withChanges(json::parse(R"({"id": "00000000-0000-4000-8000-000000000002",
                                "overlay": "00000000-0000-4000-8000-000000000003", "start": 1, "end": 2,
                                "x": 0.5, "y": 0.5, "width": 0.5})"),
                 changes);
@@ -37,7 +24,7 @@ Json imageJson(const char* changes = "{}")
 
 Json videoJson(const char* changes = "{}")
 {
-    return with(json::parse(R"({"id": "00000000-0000-4000-8000-000000000004",
+    return withChanges(json::parse(R"({"id": "00000000-0000-4000-8000-000000000004",
                                "source": "00000000-0000-4000-8000-000000000005", "start": 0, "in": 0, "out": 5,
                                "speed": 1, "volume": 1, "x": 0.5, "y": 0.5, "width": 0.5})"),
                 changes);
@@ -149,7 +136,7 @@ TEST(VideoCrop, ClampsSidesAndTheirSums)
 
 Json lineJson(const char* changes = "{}")
 {
-    return with(json::parse(R"({"id": "00000000-0000-4000-8000-000000000010",
+    return withChanges(json::parse(R"({"id": "00000000-0000-4000-8000-000000000010",
                                "source": "00000000-0000-4000-8000-000000000011", "start": 1, "end": 2,
                                "pieces": [{"in": 1, "out": 2}]})"),
                 changes);

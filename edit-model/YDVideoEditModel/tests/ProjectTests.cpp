@@ -17,15 +17,7 @@ QByteArray everyRecordDocument()
 
 Json document(const char* changes)
 {
-    Json result = minimalDocument();
-    const Json more = json::parse(changes);
-    for (auto it = more.begin(); it != more.end(); ++it) {
-        if (it.value() == "<remove>")
-            result.erase(it.key());
-        else
-            result[it.key()] = it.value();
-    }
-    return result;
+    return withChanges(minimalDocument(), changes);
 }
 
 TEST(EditProjectDocument, EveryRecordKindWithKeptKeysReadsAndWritesBackTheSameJson)
