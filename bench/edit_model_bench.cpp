@@ -1,0 +1,149 @@
+// The edit project document at the size of a long edit: 500 clips and 20,000 transcript
+// words. Reading (which validates in full), validating and writing, beside nlohmann's
+// own parse and dump of the same bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "platform/json/Json.h"
+
+using namespace YDVideoEditModel;
+
+namespace {
+
+QUuid idNumber(int n)
+{
+    return QUuid(static_cast<uint>(n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
+}
+
+EditProject longEdit()
+{
+    constexpr int sources = 20;
+    constexpr int wordsPerSource = 1000;
+    EditProject project;
+    project.aspect = EditAspect::ratio9x16;
+
+    std::vector<EditClip> clips;
+    for (int index = 0; index < 500; ++index) {
+        const double in = (index % 25) * 4.0;
+        EditClip clip(idNumber(index), idNumber(100000 + index % sources), in, in + 3.5, 1, 1, 0.1, 0.2,
+                      EditFit::fill, 1.2, 0.3);
+        if (index % 5 == 0)
+            clip.keyframes = {EditKeyframe(in, 0.4, 0.5, 1.2, 1, EditEase::smooth),
+                              EditKeyframe(in + 2, 0.6, 0.5, 1.5, 1, EditEase::linear)};
+        clips.push_back(clip);
+    }
+    project.clips = clips;
+
+    std::vector<Transcripts::Entry> transcripts;
+    for (int source = 0; source < sources; ++source) {
+        std::vector<EditWord> words;
+        for (int index = 0; index < wordsPerSource; ++index) {
+            EditWord word(QStringLiteral("word%1").arg(index), index * 0.4, index * 0.4 + 0.3);
+            if (index % 17 == 0) {
+                word.emphasis = WordEmphasis::key;
+                word.markedBy = WordMarker::ai;
+            }
+            words.push_back(word);
+        }
+        transcripts.emplace_back(idNumber(100000 + source), words);
+    }
+    project.transcripts = Transcripts(transcripts);
+
+    std::vector<EditText> texts;
+    for (int index = 0; index < 20; ++index)
+        texts.emplace_back(idNumber(200000 + index), QStringLiteral("Title %1").arg(index), index * 5.0,
+                           index * 5.0 + 3, 0.5, 0.3, 1.2, EditTextFont::rounded, EditTextStyle::box,
+                           QStringLiteral("#FFD23F"));
+    project.texts = texts;
+
+    std::vector<ProjectLine> lines;
+    for (int index = 0; index < 300; ++index)
+        lines.emplace_back(idNumber(300000 + index), idNumber(100000 + index % sources), index * 2.0,
+                           index * 2.0 + 1.5, std::nullopt, std::nullopt, std::nullopt,
+                           SharedList<LinePiece>{LinePiece(index * 2.0, index * 2.0 + 1.5)}, std::nullopt,
+                           std::nullopt);
+    project.lines = lines;
+    return project;
+}
+
+const QByteArray& documentBytes()
+{
+    static const QByteArray bytes = longEdit().write();
+    return bytes;
+}
+
+void BM_EditProjectReadValidateWrite(benchmark::State& state)
+{
+    const QByteArray& bytes = documentBytes();
+    for (auto _ : state) {
+        const EditProject project = EditProject::read(bytes);
+        benchmark::DoNotOptimize(project.write());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_EditProjectReadValidateWrite)->Unit(benchmark::kMillisecond);
+
+void BM_NlohmannParseDump(benchmark::State& state)
+{
+    const QByteArray& bytes = documentBytes();
+    for (auto _ : state) {
+        const auto document = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        benchmark::DoNotOptimize(document.dump());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_NlohmannParseDump)->Unit(benchmark::kMillisecond);
+
+void BM_EditProjectRead(benchmark::State& state)
+{
+    const QByteArray& bytes = documentBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EditProject::read(bytes));
+}
+BENCHMARK(BM_EditProjectRead)->Unit(benchmark::kMillisecond);
+
+void BM_EditProjectWrite(benchmark::State& state)
+{
+    const EditProject project = EditProject::read(documentBytes());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project.write());
+}
+BENCHMARK(BM_EditProjectWrite)->Unit(benchmark::kMillisecond);
+
+void BM_EditProjectValidateAll(benchmark::State& state)
+{
+    const EditProject project = EditProject::read(documentBytes());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project.validate());
+}
+BENCHMARK(BM_EditProjectValidateAll)->Unit(benchmark::kMicrosecond);
+
+// The editor's case: a change that left the words alone.
+void BM_EditProjectValidateUnchangedWords(benchmark::State& state)
+{
+    const EditProject validated = EditProject::read(documentBytes());
+    EditProject changed = validated;
+    changed.clips.mutate()[10].volume = 0.5;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(changed.validate(validated.transcripts));
+}
+BENCHMARK(BM_EditProjectValidateUnchangedWords)->Unit(benchmark::kMicrosecond);
+
+// What an undo step costs: a copy of the project with one clip changed.
+void BM_EditProjectCopyAndChangeOneClip(benchmark::State& state)
+{
+    const EditProject project = EditProject::read(documentBytes());
+    for (auto _ : state) {
+        EditProject copy = project;
+        copy.clips.mutate()[10].volume = 0.5;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_EditProjectCopyAndChangeOneClip)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

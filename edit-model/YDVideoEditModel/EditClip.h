@@ -1,0 +1,85 @@
+#pragma once
+// The main track's clips and the audio track's items.
+
+#include <QUuid>
+
+#include "edit-model/YDVideoEditModel/Coding.h"
+#include "edit-model/YDVideoEditModel/JSONValue.h"
+#include "edit-model/YDVideoEditModel/Keyframes.h"
+
+namespace YDVideoEditModel {
+
+// One clip: source seconds inPoint ... outPoint of a take, played at `speed`. Its sound
+// may start `audioLead` source seconds before its picture (J cut) and run `audioTail`
+// past it (L cut).
+struct EditClip {
+    QUuid id;
+    QUuid source;
+    double inPoint = 0;
+    double outPoint = 0;
+    double speed = 1;
+    double volume = 1;
+    double audioLead = 0;
+    double audioTail = 0;
+    EditFit fit = EditFit::fill;
+    double zoom = 1;
+    double denoise = 0;
+    bool removeBackground = false;
+    EditKeyframes keyframes; // the clip key set; times in source seconds
+    UnknownFields unknownFields;
+
+    EditClip() = default;
+    EditClip(QUuid id, QUuid source, double inPoint, double outPoint, double speed, double volume, double audioLead,
+             double audioTail, EditFit fit, double zoom, double denoise = 0);
+
+    // The pose without keyframes: centred at the clip's zoom.
+    KeyframePose basePose() const { return {0.5, 0.5, zoom, 1}; }
+    // The source time shown at edit time `time` when the clip's picture starts at
+    // `placementStart` on the timeline.
+    double keyframeTime(double time, double placementStart) const
+    {
+        return inPoint + (time - placementStart) * speed;
+    }
+    KeyframePose pose(double time, double placementStart) const
+    {
+        return KeyframePose::interpolate(keyframes, keyframeTime(time, placementStart), basePose());
+    }
+
+    static EditClip fromJson(const Json& value);
+    Json toJson() const;
+
+    bool operator==(const EditClip&) const = default;
+};
+
+// Sound of a source placed on the timeline at `start`, independent of the clips.
+struct EditAudioItem {
+    QUuid id;
+    QUuid source;
+    double start = 0;
+    double inPoint = 0;
+    double outPoint = 0;
+    double speed = 1;
+    double volume = 1;
+    UnknownFields unknownFields;
+
+    EditAudioItem() = default;
+    EditAudioItem(QUuid id, QUuid source, double start, double inPoint, double outPoint, double speed, double volume);
+
+    static EditAudioItem fromJson(const Json& value);
+    Json toJson() const;
+
+    bool operator==(const EditAudioItem&) const = default;
+};
+
+namespace coding {
+
+// The keys an audio item and a video layer share, read and written in this order:
+// "id", "source", "start", "in", "out", "speed", "volume".
+template <typename Item>
+void readPlacedSpan(KeyedReader& reader, Item& item);
+template <typename Item>
+void writePlacedSpan(ObjectWriter& writer, const Item& item);
+
+} // namespace coding
+
+} // namespace YDVideoEditModel

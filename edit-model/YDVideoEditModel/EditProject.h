@@ -1,0 +1,100 @@
+#pragma once
+// The document of one edit and its versioned JSON envelope. A project is a plain value:
+// copies are cheap (its large lists share storage until one copy changes them), two
+// projects compare field by field, and every edit yields a new project.
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include <QByteArray>
+#include <QString>
+
+#include "edit-model/YDVideoEditModel/Coding.h"
+#include "edit-model/YDVideoEditModel/EditCaptions.h"
+#include "edit-model/YDVideoEditModel/EditClip.h"
+#include "edit-model/YDVideoEditModel/JSONValue.h"
+#include "edit-model/YDVideoEditModel/Overlays.h"
+#include "edit-model/YDVideoEditModel/ProjectLine.h"
+#include "edit-model/YDVideoEditModel/RawEnum.h"
+#include "edit-model/YDVideoEditModel/SharedList.h"
+#include "edit-model/YDVideoEditModel/Transcripts.h"
+
+namespace YDVideoEditModel {
+
+// The frame shape of an edit.
+enum class EditAspect { ratio9x16, ratio4x5, ratio1x1, ratio16x9 };
+template <>
+struct RawValues<EditAspect> {
+    static constexpr std::array<std::string_view, 4> values{"9:16", "4:5", "1:1", "16:9"};
+};
+
+// Width divided by height.
+double ratio(EditAspect aspect);
+
+// The project breaks a rule of the document; `reason` names the rule in a sentence.
+class InvalidEditProject : public std::exception {
+public:
+    explicit InvalidEditProject(QString reason);
+    const char* what() const noexcept override { return m_what.c_str(); }
+    bool operator==(const InvalidEditProject& other) const { return reason == other.reason; }
+
+    QString reason;
+
+private:
+    std::string m_what;
+};
+
+struct EditProject {
+    EditAspect aspect = EditAspect::ratio9x16;
+    SharedList<EditClip> clips; // the main track, in play order
+    SharedList<EditAudioItem> audio;
+    Transcripts transcripts; // source id to its words
+    EditCaptions captions;
+    SharedList<EditText> texts;
+    SharedList<EditImage> images;
+    AudioCleanup audioCleanup;
+    SharedList<ProjectLine> lines;
+    std::optional<double> punchIn; // the zoom of automatic punch-ins; none: off
+    bool jlCuts = true;            // clips' audio leads and tails are in effect
+    SharedList<EditVideoLayer> videos;
+    // Never stored: when true, captions take words from the clips' own transcripts only.
+    bool captionsFollowClips = false;
+    UnknownFields unknownFields;
+
+    EditProject() = default;
+    EditProject(EditAspect aspect, SharedList<EditClip> clips, SharedList<EditAudioItem> audio,
+                Transcripts transcripts, EditCaptions captions, SharedList<EditText> texts,
+                SharedList<EditImage> images);
+    EditProject(EditAspect aspect, SharedList<EditClip> clips, SharedList<EditAudioItem> audio,
+                Transcripts transcripts, EditCaptions captions, SharedList<EditText> texts,
+                SharedList<EditImage> images, AudioCleanup audioCleanup);
+
+    // Reads a document (a JSON object) and validates it in full. Throws NewerEditProject
+    // for a document of a newer version (or an enumeration string this version does not
+    // know) and EditDecodingError for a damaged or invalid one.
+    static EditProject fromJson(const Json& document);
+    // The same from bytes; text that is no JSON fails as corrupted data.
+    static EditProject read(std::string_view bytes);
+    static EditProject read(const QByteArray& bytes);
+
+    // The document as JSON, version 1. Throws json::EncodingError only for values JSON
+    // cannot hold (NaN, infinities).
+    Json toJson() const;
+    QByteArray write() const;
+
+    // Checks the document's limits and rules, throwing InvalidEditProject with the
+    // first broken one. Given the transcripts validated last time, and when they equal
+    // this project's, the word rules are skipped: the result says whether they ran.
+    bool validate(const std::optional<Transcripts>& validatedTranscripts = std::nullopt) const;
+
+    // Whether any record of the project keeps JSON keys this version does not read.
+    bool hasUnknownFields() const;
+
+    // Whether at some moment more than 3 video layers show at once.
+    bool exceedsVideosAtOnce() const;
+
+    bool operator==(const EditProject&) const = default;
+};
+
+} // namespace YDVideoEditModel

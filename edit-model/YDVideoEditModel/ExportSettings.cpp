@@ -1,0 +1,129 @@
+#include "edit-model/YDVideoEditModel/ExportSettings.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace YDVideoEditModel {
+
+constinit const ExportSettings ExportSettings::standard{ExportSettings::Resolution::p1080, 30};
+constinit const ExportSettings ExportSettings::highest{ExportSettings::Resolution::p2160, 60};
+
+namespace {
+
+// The factor by which a resolution scales the 1080 frame.
+double scale(ExportSettings::Resolution resolution)
+{
+    switch (resolution) {
+    case ExportSettings::Resolution::p720:
+        return 2.0 / 3.0;
+    case ExportSettings::Resolution::p1080:
+        return 1.0;
+    case ExportSettings::Resolution::p2160:
+        break;
+    }
+    return 2.0;
+}
+
+// A side made even: twice the nearest integer (halves away from zero) of its half.
+int evenSide(double side)
+{
+    return 2 * static_cast<int>(std::round(side * 0.5));
+}
+
+QSize baseSize(EditAspect aspect)
+{
+    switch (aspect) {
+    case EditAspect::ratio9x16:
+        return {1080, 1920};
+    case EditAspect::ratio4x5:
+        return {1080, 1350};
+    case EditAspect::ratio1x1:
+        return {1080, 1080};
+    case EditAspect::ratio16x9:
+        break;
+    }
+    return {1920, 1080};
+}
+
+} // namespace
+
+QString title(ExportSettings::Resolution resolution)
+{
+    switch (resolution) {
+    case ExportSettings::Resolution::p720:
+        return QStringLiteral("720p");
+    case ExportSettings::Resolution::p1080:
+        return QStringLiteral("1080p");
+    case ExportSettings::Resolution::p2160:
+        break;
+    }
+    return QStringLiteral("4K");
+}
+
+QSize renderSize(EditAspect aspect, ExportSettings::Resolution resolution)
+{
+    const QSize base = baseSize(aspect);
+    const double factor = scale(resolution);
+    return {evenSide(base.width() * factor), evenSide(base.height() * factor)};
+}
+
+int ExportSettings::snappedFrameRate() const
+{
+    int best = frameRates.front();
+    std::int64_t bestDistance = std::llabs(static_cast<std::int64_t>(frameRate) - best);
+    for (const int rate : frameRates) {
+        const std::int64_t distance = std::llabs(static_cast<std::int64_t>(frameRate) - rate);
+        if (distance < bestDistance) {
+            best = rate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int ExportSettings::bytesPerMinute() const
+{
+    // Millions of bytes per minute, by resolution and snapped frame rate (24, 30, 60).
+    static constexpr int table[3][3] = {{48, 60, 90}, {104, 130, 200}, {270, 350, 440}};
+    const int snapped = snappedFrameRate();
+    const int column = snapped == 24 ? 0 : snapped == 30 ? 1 : 2;
+    return table[static_cast<int>(resolution)][column] * 1000000;
+}
+
+std::int64_t ExportSettings::estimatedBytes(EditAspect aspect, double seconds) const
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    const QSize render = renderSize(aspect, resolution);
+    const double factor = scale(resolution);
+    const double referenceWidth = evenSide(1920 * factor);
+    const double referenceHeight = evenSide(1080 * factor);
+    const double area = (double(render.width()) * double(render.height())) / (referenceWidth * referenceHeight);
+    return static_cast<std::int64_t>(std::round(double(bytesPerMinute()) * area * seconds / 60));
+}
+
+ExportSettings ExportSettings::fromJson(const Json& value)
+{
+    coding::KeyedReader reader(value);
+    const std::string_view raw = reader.requiredStringView("resolution");
+    const auto resolution = fromRaw<Resolution>(raw);
+    if (!resolution)
+        coding::failCorrupted("resolution", QStringLiteral("Cannot initialize Resolution from invalid String value ")
+                                                + QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())));
+    const std::int64_t frameRate = reader.requiredInt("frameRate");
+    if (frameRate < std::numeric_limits<int>::min() || frameRate > std::numeric_limits<int>::max())
+        coding::failCorrupted("frameRate", QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(frameRate));
+    return {*resolution, static_cast<int>(frameRate)};
+}
+
+Json ExportSettings::toJson() const
+{
+    coding::ObjectWriter writer;
+    writer.putRaw("resolution", resolution);
+    writer.put("frameRate", frameRate);
+    return writer.take();
+}
+
+} // namespace YDVideoEditModel

@@ -1,0 +1,61 @@
+#pragma once
+// The resolution and frame rate of an export, the pixel size of an edit at a
+// resolution, and the estimate of an export's file size.
+
+#include <array>
+#include <cstdint>
+
+#include <QSize>
+#include <QString>
+
+#include "edit-model/YDVideoEditModel/Coding.h"
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/RawEnum.h"
+
+namespace YDVideoEditModel {
+
+struct ExportSettings {
+    // In increasing order: p720 < p1080 < p2160.
+    enum class Resolution { p720, p1080, p2160 };
+
+    Resolution resolution = Resolution::p1080;
+    int frameRate = 30; // held as given; users take snappedFrameRate()
+
+    constexpr ExportSettings() = default;
+    constexpr ExportSettings(Resolution resolution, int frameRate)
+        : resolution(resolution)
+        , frameRate(frameRate)
+    {
+    }
+
+    // The frame rates an export can have.
+    static constexpr std::array<int, 3> frameRates{24, 30, 60};
+    static const ExportSettings standard; // 1080p at 30 fps, the default choice
+    static const ExportSettings highest;  // 4K at 60 fps
+
+    // The nearest of frameRates; a tie goes to the lower rate.
+    int snappedFrameRate() const;
+    // The expected size of a minute of the export, in bytes.
+    int bytesPerMinute() const;
+    // The expected file size of an edit of `seconds`; 0 for a length that is not finite
+    // and positive.
+    std::int64_t estimatedBytes(EditAspect aspect, double seconds) const;
+
+    static ExportSettings fromJson(const Json& value);
+    Json toJson() const;
+
+    bool operator==(const ExportSettings&) const = default;
+};
+
+template <>
+struct RawValues<ExportSettings::Resolution> {
+    static constexpr std::array<std::string_view, 3> values{"p720", "p1080", "p2160"};
+};
+
+// "720p", "1080p", "4K".
+QString title(ExportSettings::Resolution resolution);
+
+// The pixel size of an edit of this aspect exported at a resolution; both sides even.
+QSize renderSize(EditAspect aspect, ExportSettings::Resolution resolution);
+
+} // namespace YDVideoEditModel

@@ -1,0 +1,69 @@
+#include "edit-model/YDVideoEditModel/Text.h"
+
+#include <algorithm>
+
+#include <QTextBoundaryFinder>
+
+namespace YDVideoEditModel {
+
+qsizetype graphemeCount(QStringView text, qsizetype stopAfter)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1) {
+        ++count;
+        if (stopAfter >= 0 && count > stopAfter)
+            break;
+    }
+    return count;
+}
+
+bool hasGraphemeCountIn(QStringView text, qsizetype least, qsizetype most)
+{
+    // A text has at most as many clusters as UTF-16 units, and at least one when it is
+    // not empty.
+    if (text.size() < least)
+        return false;
+    if (text.size() <= most && least <= 1)
+        return least == 0 || !text.isEmpty();
+    const qsizetype count = graphemeCount(text, most);
+    return count >= least && count <= most;
+}
+
+bool canonicallyEqual(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    return a.normalized(QString::NormalizationForm_D) == b.normalized(QString::NormalizationForm_D);
+}
+
+namespace {
+
+// Maps UTF-16 units so that their order is the code point order: surrogates (which
+// stand for U+10000 and above) move above U+E000 ... U+FFFF.
+char16_t codePointKey(char16_t unit)
+{
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return static_cast<char16_t>(unit + 0x2000);
+    if (unit >= 0xE000)
+        return static_cast<char16_t>(unit - 0x800);
+    return unit;
+}
+
+} // namespace
+
+bool codePointLess(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype index = 0; index < common; ++index) {
+        const char16_t left = a[index].unicode();
+        const char16_t right = b[index].unicode();
+        if (left != right)
+            return codePointKey(left) < codePointKey(right);
+    }
+    return a.size() < b.size();
+}
+
+} // namespace YDVideoEditModel

@@ -1,0 +1,24 @@
+#pragma once
+// Text rules of the document: lengths count user-perceived characters (extended grapheme
+// clusters), and kept JSON strings compare by canonical equivalence.
+
+#include <QString>
+#include <QStringView>
+
+namespace YDVideoEditModel {
+
+// The number of grapheme clusters, counting no further than `stopAfter` + 1.
+qsizetype graphemeCount(QStringView text, qsizetype stopAfter = -1);
+
+// Whether the text holds `least` ... `most` grapheme clusters; counts only when the
+// UTF-16 length alone cannot tell.
+bool hasGraphemeCountIn(QStringView text, qsizetype least, qsizetype most);
+
+// Equal as text, or the same text in another Unicode normalisation form.
+bool canonicallyEqual(const QString& a, const QString& b);
+
+// Orders texts code point by code point (plain UTF-16 comparison puts the characters
+// above U+E000 before those written with surrogate pairs).
+bool codePointLess(QStringView a, QStringView b);
+
+} // namespace YDVideoEditModel
