@@ -1,0 +1,122 @@
+#include "platform/ui/Geometry.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+QRectF EdgeInsets::inset(const QRectF& rect) const
+{
+    return QRectF(rect.x() + left, rect.y() + top, std::max(0.0, rect.width() - left - right),
+                  std::max(0.0, rect.height() - top - bottom));
+}
+
+QPainterPath roundedRect(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+QPainterPath continuousRoundedRect(const QRectF& rect, double radius)
+{
+    const double limit = std::min(rect.width(), rect.height()) / 2;
+    const double r = std::clamp(radius, 0.0, limit);
+    if (r <= 0) {
+        QPainterPath path;
+        path.addRect(rect);
+        return path;
+    }
+    // Each corner starts further along the side than a circular arc would (up to
+    // 1.28 r, as room allows) and bends with control points pulled towards the corner,
+    // so the curvature rises gradually instead of jumping.
+    const double reach = std::min(r * 1.28, limit);
+    const double pull = reach * 0.64;
+    const double l = rect.left(), t = rect.top(), rt = rect.right(), b = rect.bottom();
+    QPainterPath path;
+    path.moveTo(l + reach, t);
+    path.lineTo(rt - reach, t);
+    path.cubicTo(rt - reach + pull, t, rt, t + reach - pull, rt, t + reach);
+    path.lineTo(rt, b - reach);
+    path.cubicTo(rt, b - reach + pull, rt - reach + pull, b, rt - reach, b);
+    path.lineTo(l + reach, b);
+    path.cubicTo(l + reach - pull, b, l, b - reach + pull, l, b - reach);
+    path.lineTo(l, t + reach);
+    path.cubicTo(l, t + reach - pull, l + reach - pull, t, l + reach, t);
+    path.closeSubpath();
+    return path;
+}
+
+namespace {
+
+// Three box blurs approximate a Gaussian; runs on the alpha channel only.
+void boxBlur(std::vector<float>& data, int width, int height, int radius)
+{
+    if (radius < 1)
+        return;
+    std::vector<float> line(std::max(width, height));
+    const auto pass = [&](int count, int length, auto at) {
+        for (int i = 0; i < count; ++i) {
+            double sum = 0;
+            for (int k = -radius; k <= radius; ++k)
+                sum += at(i, std::clamp(k, 0, length - 1));
+            for (int j = 0; j < length; ++j) {
+                line[j] = float(sum / (2 * radius + 1));
+                sum += at(i, std::min(j + radius + 1, length - 1)) - at(i, std::max(j - radius, 0));
+            }
+            for (int j = 0; j < length; ++j)
+                at(i, j) = line[j];
+        }
+    };
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        pass(height, width, [&](int y, int x) -> float& { return data[y * width + x]; });
+        pass(width, height, [&](int x, int y) -> float& { return data[y * width + x]; });
+    }
+}
+
+} // namespace
+
+void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow)
+{
+    if (shadow.opacity <= 0 || shape.isEmpty())
+        return;
+    // The blur radius is read as two standard deviations, as layer shadows are.
+    const double sigma = std::max(0.0, shadow.radius) / 2.0;
+    const int boxRadius = int(std::lround(sigma * 0.9));
+    const int margin = boxRadius * 3 + 2;
+    const QRectF bounds = shape.boundingRect();
+    const QRect area = bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    QImage mask(area.size(), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-area.topLeft());
+        p.fillPath(shape, Qt::black);
+    }
+    const int w = mask.width(), h = mask.height();
+    std::vector<float> alpha(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            alpha[std::size_t(y) * w + x] = row[x] / 255.0f;
+    }
+    boxBlur(alpha, w, h, boxRadius);
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const QColor color = shadow.color;
+    const double strength = std::clamp(shadow.opacity, 0.0, 1.0) * color.alphaF();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double a = alpha[std::size_t(y) * w + x] * strength;
+            row[x] = qRgba(int(color.red() * a), int(color.green() * a), int(color.blue() * a), int(a * 255));
+        }
+    }
+    painter.drawImage(QPointF(area.topLeft()) + shadow.offset, image);
+}
+
+} // namespace ui
