@@ -73,7 +73,7 @@ void Label::setContentScale(double scale)
 
 QFont Label::effectiveFont() const { return adjusts_ ? scaledFont(font_, style_, traitCollection()) : font_; }
 
-void Label::layOut(QTextLayout& layout, double width, Lines& out) const
+void Label::layOut(QTextLayout& layout, double width, int lines, Lines& out) const
 {
     QTextOption option;
     option.setWrapMode(width < 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -83,7 +83,7 @@ void Label::layOut(QTextLayout& layout, double width, Lines& out) const
     layout.beginLayout();
     double y = 0;
     for (;;) {
-        if (lines_ > 0 && int(out.lines.size()) >= lines_)
+        if (lines > 0 && int(out.lines.size()) >= lines)
             break;
         QTextLine line = layout.createLine();
         if (!line.isValid())
@@ -98,13 +98,13 @@ void Label::layOut(QTextLayout& layout, double width, Lines& out) const
     out.height = y;
 }
 
-QSizeF Label::textSize(double width) const
+QSizeF Label::textSize(double width, int numberOfLines) const
 {
     if (text_.isEmpty())
         return QSizeF(0, 0);
     QTextLayout layout(text_);
     Lines lines;
-    layOut(layout, width, lines);
+    layOut(layout, width, numberOfLines, lines);
     return QSizeF(std::ceil(lines.width), std::ceil(lines.height));
 }
 
@@ -139,7 +139,7 @@ void Label::draw(QPainter& painter)
         return;
     QTextLayout layout(text_);
     Lines lines;
-    layOut(layout, width(), lines);
+    layOut(layout, width(), lines_, lines);
     double top = 0;
     if (alignment_ & Qt::AlignVCenter)
         top = (height() - lines.height) / 2;

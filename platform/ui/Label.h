@@ -32,7 +32,9 @@ public:
     void setContentScale(double scale);
 
     // The size of the text laid out in `width` (unlimited width for a negative one).
-    QSizeF textSize(double width) const;
+    QSizeF textSize(double width) const { return textSize(width, lines_); }
+    // The same with another line limit.
+    QSizeF textSize(double width, int numberOfLines) const;
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -52,7 +54,7 @@ private:
         double height = 0;
         double width = 0;
     };
-    void layOut(QTextLayout& layout, double width, Lines& out) const;
+    void layOut(QTextLayout& layout, double width, int lines, Lines& out) const;
 
     QString text_;
     QFont font_;

@@ -1,8 +1,11 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Traits.h"
 
 #include <QKeyEvent>
+#include <QPalette>
 #include <QValidator>
 #include <cmath>
 #include <vector>
@@ -50,6 +53,9 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent)
     setFont(systemFont(17));
     setValidator(new TextFieldValidator(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { committed_ = text; });
+    registerForTraitChanges(this, Trait::userInterfaceStyle | Trait::accessibilityContrast,
+                            [](QWidget* view, const TraitCollection&) { static_cast<TextField*>(view)->applyTraits(); });
+    applyTraits();
     connect(this, &QLineEdit::textEdited, this, [this](const QString&) {
         std::vector<std::function<void()>> due;
         for (const auto& [id, action] : editingChanged_)
@@ -74,6 +80,20 @@ void TextField::setClearButtonMode(TextFieldViewMode mode)
 {
     clearMode_ = mode;
     setClearButtonEnabled(mode == TextFieldViewMode::whileEditing || mode == TextFieldViewMode::always);
+}
+
+void TextField::applyTraits()
+{
+    const TraitCollection traits = traitCollection(this);
+    QPalette colors = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colors.setColor(group, QPalette::Base, SystemColor::secondarySystemBackground().qColor(traits));
+        colors.setColor(group, QPalette::Text, SystemColor::label().qColor(traits));
+        colors.setColor(group, QPalette::PlaceholderText, SystemColor::secondaryLabel().qColor(traits));
+        colors.setColor(group, QPalette::Highlight, SystemColor::systemBlue().qColor(traits));
+        colors.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    setPalette(colors);
 }
 
 void TextField::setText(const QString& text)

@@ -56,6 +56,8 @@ public:
 
     // Makes textRect() the text margins; subclasses that override the rectangles call it.
     void applyTextRects();
+    // Colours the field for its traits (light or dark, contrast).
+    void applyTraits();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

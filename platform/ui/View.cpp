@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <cmath>
@@ -191,7 +192,7 @@ void View::paintEvent(QPaintEvent*)
     painter.save();
     draw(painter);
     painter.restore();
-    if (hasFocus()) {
+    if (hasFocus() && showsHalo_) {
         const QPainterPath halo = focusHaloShape();
         if (!halo.isEmpty()) {
             painter.setOpacity(1.0);
@@ -213,6 +214,22 @@ void View::paintEvent(QPaintEvent*)
             paintShadow(painter, shadow.path.value_or(child->backgroundShape()), shadow);
         painter.restore();
     }
+}
+
+void View::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    showsHalo_ = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
+        && reason != Qt::PopupFocusReason;
+    update();
+}
+
+void View::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    showsHalo_ = false;
+    update();
 }
 
 void View::resizeEvent(QResizeEvent* event)

@@ -136,6 +136,8 @@ protected:
     virtual QPainterPath focusHaloShape() const { return {}; }
 
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
@@ -149,6 +151,9 @@ private:
     bool continuous_ = false;
     std::vector<Shadow> shadows_;
     bool layoutPending_ = false;
+    // The halo marks focus that came from the keyboard or the program, not a click or
+    // the window becoming active.
+    bool showsHalo_ = false;
 
     bool isElement_ = false;
     QString label_;
