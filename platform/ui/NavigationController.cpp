@@ -8,18 +8,6 @@ namespace {
 
 constexpr const char* hiddenProperty = "ui.navigationBarBackButtonHidden";
 
-class NavigationView : public View {
-public:
-    std::function<void()> onLayout;
-
-protected:
-    void layoutSubviews() override
-    {
-        if (onLayout)
-            onLayout();
-    }
-};
-
 } // namespace
 
 void setNavigationBarBackButtonHidden(QWidget* view, bool hidden) { view->setProperty(hiddenProperty, hidden); }
@@ -43,7 +31,7 @@ NavigationController::NavigationController(ViewController* root)
 
 void NavigationController::loadView()
 {
-    auto* view = new NavigationView();
+    auto* view = new LayoutCallbackView();
     view->setBackgroundColor(SystemColor::systemBackground());
     content_ = new View(view);
     bar_ = new View(view);

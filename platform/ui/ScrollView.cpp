@@ -174,7 +174,7 @@ void ScrollView::settleAfterDrag(const QPointF& velocity)
         target.setX(minimum.x() + page * width());
         target = clamped(target);
     } else if (!velocity.isNull()) {
-        target = clamped(offset_ - velocity * 0.3);
+        target = clamped(offset_ + velocity * 0.3);
     }
     const bool moves = target != offset_;
     if (delegate_)
@@ -227,9 +227,29 @@ void ScrollView::mouseMoveEvent(QMouseEvent* event)
         velocity_ = (point - lastPoint_) * (1000.0 / double(time - lastTime_));
     lastPoint_ = point;
     lastTime_ = time;
+    if (handoff_) {
+        handoff_->dragTo(event->globalPosition() - globalPress_);
+        return;
+    }
     if (!dragging_) {
         if (QLineF(pressPoint_, point).length() <= dragThreshold)
             return;
+        // A drag along an axis this view cannot scroll belongs to an enclosing scroll
+        // view that can (a vertical page inside a horizontal pager).
+        const QPointF moved = point - pressPoint_;
+        const bool horizontal = std::abs(moved.x()) > std::abs(moved.y());
+        if (horizontal ? !scrollsHorizontally() : !scrollsVertically()) {
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+                auto* outer = dynamic_cast<ScrollView*>(w);
+                if (outer && (horizontal ? outer->scrollsHorizontally() : outer->scrollsVertically())) {
+                    handoff_ = outer;
+                    globalPress_ = event->globalPosition() - moved;
+                    outer->beginDragging();
+                    outer->dragTo(moved);
+                    return;
+                }
+            }
+        }
         beginDragging();
     }
     dragTo(point - pressPoint_);
@@ -243,6 +263,13 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* event)
     }
     event->accept();
     tracking_ = false;
+    if (handoff_) {
+        QPointer<ScrollView> outer = handoff_;
+        handoff_ = nullptr;
+        if (outer)
+            outer->endDragging(-velocity_);
+        return;
+    }
     if (dragging_)
         endDragging(-velocity_);
 }

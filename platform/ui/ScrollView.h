@@ -10,6 +10,7 @@
 
 #include "platform/ui/View.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace ui {
@@ -74,7 +75,8 @@ public:
     // Scrolls as little as needed to show `rect` (in content coordinates).
     void scrollRectToVisible(const QRectF& rect, bool animated);
 
-    // A drag as the pointer makes it, for owners that forward a drag from elsewhere.
+    // A drag as the pointer makes it (translation from where it began; velocity of the
+    // content in points per second), for drags handed over from elsewhere.
     void beginDragging();
     void dragTo(const QPointF& translation);
     void endDragging(const QPointF& velocity);
@@ -112,6 +114,8 @@ private:
     bool decelerating_ = false;
     bool wheeling_ = false;
     QPointF pressPoint_;
+    QPointF globalPress_;
+    QPointer<ScrollView> handoff_;
     QPointF dragStartOffset_;
     QPointF velocity_;
     QPointF lastPoint_;

@@ -166,6 +166,20 @@ private:
     AccessibilityContainerType container_ = AccessibilityContainerType::none;
 };
 
+// A view whose layout is done by its owner (a controller laying out its root view).
+class LayoutCallbackView : public View {
+public:
+    using View::View;
+    std::function<void()> onLayout;
+
+protected:
+    void layoutSubviews() override
+    {
+        if (onLayout)
+            onLayout();
+    }
+};
+
 // The view that takes a touch at `point` of `widget`: ui::View's hitTest, or for plain
 // widgets the frontmost child containing the point (skipping those transparent for
 // mouse events), else the widget.
