@@ -24,9 +24,14 @@ QPainterPath roundedRect(const QRectF& rect, double radius)
 
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius)
 {
+    return continuousRoundedRect(rect, radius, unsigned(Corner::all));
+}
+
+QPainterPath continuousRoundedRect(const QRectF& rect, double radius, unsigned corners)
+{
     const double limit = std::min(rect.width(), rect.height()) / 2;
     const double r = std::clamp(radius, 0.0, limit);
-    if (r <= 0) {
+    if (r <= 0 || corners == 0) {
         QPainterPath path;
         path.addRect(rect);
         return path;
@@ -34,19 +39,22 @@ QPainterPath continuousRoundedRect(const QRectF& rect, double radius)
     // Each corner starts further along the side than a circular arc would (up to
     // 1.28 r, as room allows) and bends with control points pulled towards the corner,
     // so the curvature rises gradually instead of jumping.
-    const double reach = std::min(r * 1.28, limit);
-    const double pull = reach * 0.64;
+    const double full = std::min(r * 1.28, limit);
+    const auto reach = [&](Corner corner) { return (corners & unsigned(corner)) ? full : 0.0; };
+    const double tl = reach(Corner::topLeft), tr = reach(Corner::topRight), bl = reach(Corner::bottomLeft),
+                 br = reach(Corner::bottomRight);
+    const double k = 0.64;
     const double l = rect.left(), t = rect.top(), rt = rect.right(), b = rect.bottom();
     QPainterPath path;
-    path.moveTo(l + reach, t);
-    path.lineTo(rt - reach, t);
-    path.cubicTo(rt - reach + pull, t, rt, t + reach - pull, rt, t + reach);
-    path.lineTo(rt, b - reach);
-    path.cubicTo(rt, b - reach + pull, rt - reach + pull, b, rt - reach, b);
-    path.lineTo(l + reach, b);
-    path.cubicTo(l + reach - pull, b, l, b - reach + pull, l, b - reach);
-    path.lineTo(l, t + reach);
-    path.cubicTo(l, t + reach - pull, l + reach - pull, t, l + reach, t);
+    path.moveTo(l + tl, t);
+    path.lineTo(rt - tr, t);
+    path.cubicTo(rt - tr + tr * k, t, rt, t + tr - tr * k, rt, t + tr);
+    path.lineTo(rt, b - br);
+    path.cubicTo(rt, b - br + br * k, rt - br + br * k, b, rt - br, b);
+    path.lineTo(l + bl, b);
+    path.cubicTo(l + bl - bl * k, b, l, b - bl + bl * k, l, b - bl);
+    path.lineTo(l, t + tl);
+    path.cubicTo(l, t + tl - tl * k, l + tl - tl * k, t, l + tl, t);
     path.closeSubpath();
     return path;
 }

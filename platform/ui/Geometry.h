@@ -26,6 +26,9 @@ struct EdgeInsets {
 // curve), as the design's cards and controls are drawn. The radius is limited to half
 // the shorter side.
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius);
+// The same with only some corners rounded (the others square).
+enum class Corner : unsigned { topLeft = 1, topRight = 2, bottomLeft = 4, bottomRight = 8, all = 15 };
+QPainterPath continuousRoundedRect(const QRectF& rect, double radius, unsigned corners);
 // The ordinary circular-arc rounded rectangle.
 QPainterPath roundedRect(const QRectF& rect, double radius);
 

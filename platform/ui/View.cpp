@@ -75,6 +75,13 @@ void View::setCornerRadius(double radius)
     updateShadowArea();
 }
 
+void View::setMaskedCorners(unsigned corners)
+{
+    corners_ = corners;
+    update();
+    updateShadowArea();
+}
+
 void View::setContinuousCorners(bool continuous)
 {
     if (continuous_ == continuous)
@@ -86,7 +93,9 @@ void View::setContinuousCorners(bool continuous)
 
 QPainterPath View::backgroundShape() const
 {
-    return continuous_ ? continuousRoundedRect(bounds(), cornerRadius_) : roundedRect(bounds(), cornerRadius_);
+    if (continuous_ || corners_ != unsigned(Corner::all))
+        return continuousRoundedRect(bounds(), cornerRadius_, corners_);
+    return roundedRect(bounds(), cornerRadius_);
 }
 
 void View::setShadows(std::vector<Shadow> shadows)
@@ -236,7 +245,13 @@ void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutPending_ = false;
-    layoutSubviews();
+    // A layout may resize the view itself (a sheet fitting its content); Qt sends no
+    // second resize event for that, so lay out again for the new size.
+    QSize laidOut;
+    for (int pass = 0; pass < 3 && laidOut != size(); ++pass) {
+        laidOut = size();
+        layoutSubviews();
+    }
     updateShadowArea();
 }
 

@@ -59,6 +59,8 @@ public:
     void setBackgroundColor(const Color& color);
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
+    // Which corners the radius rounds (Corner flags); all by default.
+    void setMaskedCorners(unsigned corners);
     bool continuousCorners() const { return continuous_; }
     void setContinuousCorners(bool continuous);
     // The outline the background fills and the shadows follow.
@@ -149,6 +151,7 @@ private:
     Color background_ = Color::clear();
     double cornerRadius_ = 0;
     bool continuous_ = false;
+    unsigned corners_ = unsigned(Corner::all);
     std::vector<Shadow> shadows_;
     bool layoutPending_ = false;
     // The halo marks focus that came from the keyboard or the program, not a click or

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QVariant>
 #include <QtGlobal>
@@ -203,6 +204,21 @@ public:
 
 private:
     bool presenting_;
+};
+
+// The sheet's grabber: a short pill centred at the top of the sheet.
+class GrabberView : public View {
+public:
+    using View::View;
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        const QRectF pill(width() / 2.0 - 18, 5, 36, 5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(SystemColor::systemGray().withAlphaComponent(0.6).qColor(traitCollection()));
+        painter.drawRoundedRect(pill, 2.5, 2.5);
+    }
 };
 
 // Closes the presentation when Qt closes its popup (a click outside, the Escape key).
@@ -727,7 +743,7 @@ void SheetPresentationController::presentationTransitionWillBegin()
             });
         }
     });
-    grabber_ = new View(container_);
+    grabber_ = new GrabberView(container_);
     grabber_->setObjectName(QStringLiteral("ui.sheet.grabber"));
     grabber_->setVisible(grabberVisible_);
     new PanGestureRecognizer(grabber_, [self](GestureRecognizer& gesture) {
@@ -761,6 +777,8 @@ void SheetPresentationController::presentationTransitionDidEnd(bool completed)
         if (auto* sheet = dynamic_cast<View*>(view)) {
             sheet->setCornerRadius(cornerRadius);
             sheet->setContinuousCorners(true);
+            // The bottom edge meets the window's: only the top corners are round.
+            sheet->setMaskedCorners(unsigned(Corner::topLeft) | unsigned(Corner::topRight));
         }
     }
     layoutContainer();
