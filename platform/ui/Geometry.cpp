@@ -88,16 +88,21 @@ void boxBlur(std::vector<float>& data, int width, int height, int radius)
 
 } // namespace
 
-void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow)
+namespace {
+
+// A blurred shadow image of a shape at the origin, with where to draw it.
+struct ShadowImage {
+    QImage image;
+    QPointF origin;
+};
+
+ShadowImage renderShadow(const QPainterPath& shape, const Shadow& shadow)
 {
-    if (shadow.opacity <= 0 || shape.isEmpty())
-        return;
     // The blur radius is read as two standard deviations, as layer shadows are.
     const double sigma = std::max(0.0, shadow.radius) / 2.0;
     const int boxRadius = int(std::lround(sigma * 0.9));
     const int margin = boxRadius * 3 + 2;
-    const QRectF bounds = shape.boundingRect();
-    const QRect area = bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    const QRect area = shape.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
     QImage mask(area.size(), QImage::Format_Alpha8);
     mask.fill(0);
     {
@@ -124,7 +129,44 @@ void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& sha
             row[x] = qRgba(int(color.red() * a), int(color.green() * a), int(color.blue() * a), int(a * 255));
         }
     }
-    painter.drawImage(QPointF(area.topLeft()) + shadow.offset, image);
+    return ShadowImage{image, QPointF(area.topLeft())};
+}
+
+// Shadows are drawn on every repaint (a card fading in repaints each frame), so the
+// blurred images of the last few shapes are kept.
+QByteArray cacheKey(const QPainterPath& shape, const Shadow& shadow)
+{
+    QByteArray key;
+    key.reserve(64 + shape.elementCount() * 20);
+    const auto add = [&key](double value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        const QPainterPath::Element element = shape.elementAt(i);
+        add(element.x);
+        add(element.y);
+        add(double(element.type));
+    }
+    add(shadow.radius);
+    add(shadow.opacity);
+    add(double(shadow.color.rgba()));
+    return key;
+}
+
+} // namespace
+
+void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow)
+{
+    if (shadow.opacity <= 0 || shape.isEmpty())
+        return;
+    static std::vector<std::pair<QByteArray, ShadowImage>> cache;
+    const QByteArray key = cacheKey(shape, shadow);
+    auto found = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.first == key; });
+    if (found == cache.end()) {
+        if (cache.size() >= 24)
+            cache.erase(cache.begin());
+        cache.emplace_back(key, renderShadow(shape, shadow));
+        found = cache.end() - 1;
+    }
+    painter.drawImage(found->second.origin + shadow.offset, found->second.image);
 }
 
 } // namespace ui
