@@ -12,7 +12,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-sanitize"
   "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON \
     -DTOVO_BUILD_BENCHMARKS=OFF \
-    "-DTOVO_ONLY_MODULES=platform/runtime;platform/json;platform/net;foundation;YDConcurrency"
+    "-DTOVO_ONLY_MODULES=platform/runtime;platform/json;platform/net;foundation;YDConcurrency;platform/ui"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
