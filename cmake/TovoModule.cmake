@@ -1,7 +1,10 @@
 # Helpers that every module folder uses, so the build reads the same everywhere.
 #
 #   tovo_library(<target> SOURCES ... [DEPS ...])   one static library per module
-#   tovo_tests(<target> SOURCES ... [DEPS ...])     the module's GoogleTest executable
+#   tovo_tests(<target> SOURCES ... [DEPS ...] [MAIN <target>])
+#                                                   the module's GoogleTest executable; MAIN
+#                                                   names another test main (widget tests use
+#                                                   tovo_widgets_test_main)
 #
 # Include paths are rooted at the repository, so code includes
 # "platform/runtime/Task.h" or "foundation/YDFoundation/Locked.h".
@@ -60,10 +63,13 @@ function(tovo_tests target)
   if(NOT TOVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN tovo_test_main)
+  endif()
   tovo_make_pch_targets()
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} tovo_test_main GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_MAIN} GTest::gtest GTest::gmock)
   tovo_warnings(${target})
   target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
   # Listing at test time keeps the build from running every test binary.

@@ -1,0 +1,116 @@
+#include "YDControls/ControlSkin.h"
+#include "YDControls/InsetTextField.h"
+#include "YDControls/TextLimit.h"
+#include "YDControls/YDControlsBundle.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace YDControls;
+
+TEST(TextLimitTest, JudgesTheResultingTextInUserPerceivedCharacters)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        ui::TextRange range;
+        QString replacement;
+        int limit;
+        bool fits;
+    };
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    for (const Case& c : std::initializer_list<Case>{
+             {"a sixth letter", "abcde", {5, 0}, "f", 5, false},
+             {"replacing the last", "abcde", {4, 1}, "x", 5, true},
+             {"pasting over the last two", "abcde", {3, 2}, "xy", 5, true},
+             {"a family emoji is one character", "abcd", {4, 0}, family, 5, true},
+             {"deleting one of seven", "abcdefg", {6, 1}, "", 5, false},
+             {"deleting three of seven", "abcdefg", {4, 3}, "", 5, true},
+             {"a range past the end", "abc", {10, 0}, "abcdefgh", 5, true},
+             {"a range running past the end", "abc", {2, 5}, "abcdefgh", 5, true},
+         }) {
+        EXPECT_EQ(TextLimit::fits(c.text, c.range, c.replacement, c.limit), c.fits) << c.name;
+    }
+    EXPECT_EQ(graphemeCount(family), 1);
+}
+
+TEST(TextLimitTest, AFieldCanBeCappedWithIt)
+{
+    ui::TextField field;
+    field.setAutocapitalizationType(ui::TextAutocapitalization::none);
+    field.shouldChangeCharacters = [](const QString& text, ui::TextRange range, const QString& replacement) {
+        return TextLimit::fits(text, range, replacement, 3);
+    };
+    field.insertTextAsTyped("abcd");
+    EXPECT_EQ(field.text(), "");
+    field.insertTextAsTyped("abc");
+    field.insertTextAsTyped("d");
+    EXPECT_EQ(field.text(), "abc");
+}
+
+TEST(InsetTextFieldTest, LaysItsTextsInsideTheInsets)
+{
+    InsetTextField field;
+    const QRectF bounds(0, 0, 200, 44);
+    EXPECT_EQ(field.textRect(bounds), QRectF(14, 10, 176, 24));
+    EXPECT_EQ(field.editingRect(bounds), QRectF(14, 10, 176, 24));
+    EXPECT_EQ(field.placeholderRect(bounds), QRectF(14, 10, 176, 24));
+    field.resize(200, 44);
+    const QMargins margins = field.textMargins();
+    EXPECT_EQ(margins, QMargins(14, 10, 10, 10));
+}
+
+TEST(ControlSkinTest, SystemSkinUsesTheAccentForTheCheckAndNoTrackShadow)
+{
+    const ControlSkin skin = ControlSkin::system(QColor(Qt::blue), QColor(Qt::white));
+    EXPECT_EQ(skin.check, ui::Color(QColor(Qt::blue)));
+    EXPECT_EQ(skin.accent, ui::Color(QColor(Qt::blue)));
+    EXPECT_EQ(skin.chosenText, ui::Color(QColor(Qt::white)));
+    EXPECT_FALSE(skin.trackShadow);
+    EXPECT_EQ(skin.trackHeight, 36);
+    EXPECT_EQ(skin.trackRadius, 12);
+    EXPECT_EQ(skin.thumbRadius, 9);
+    EXPECT_NEAR(skin.knobShadow.color.qColor(ui::TraitCollection{}).alphaF(), 0.2, 0.01);
+    ui::TraitCollection large;
+    large.preferredContentSizeCategory = ui::ContentSizeCategory::accessibilityLarge;
+    EXPECT_EQ(skin.font(ui::TraitCollection{}).pixelSize(), 14);
+    EXPECT_EQ(skin.font(ui::TraitCollection{}).weight(), QFont::DemiBold);
+    EXPECT_GT(skin.font(large).pixelSize(), 20);
+}
+
+TEST(ControlFeedbackTest, SystemFeedbackPlaysASelectionAndAMediumImpact)
+{
+    auto player = ui::test::recordFeedback();
+    const ControlFeedback feedback = ControlFeedback::system();
+    feedback.selection();
+    feedback.detent();
+    EXPECT_EQ(player->events, (std::vector<ui::FeedbackEvent>{ui::FeedbackEvent::selection,
+                                                               ui::FeedbackEvent::impactMedium}));
+}
+
+TEST(ResourceBundleTest, TakesTheFirstCandidateThatHoldsTheBundle)
+{
+    QTemporaryDir empty;
+    const auto found = findResourceBundle({std::nullopt, empty.path(), QStringLiteral(":"), empty.path()});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path(), ":/YDUI_YDControls.bundle");
+    EXPECT_FALSE(findResourceBundle({empty.path(), std::nullopt}));
+
+    QTemporaryDir main;
+    QDir(main.path()).mkpath("YDUI_YDControls.bundle");
+    EXPECT_EQ(findResourceBundle({main.path(), QStringLiteral(":")})->path(), main.path() + "/YDUI_YDControls.bundle");
+}
+
+TEST(ResourceBundleTest, HoldsTheSegmentPositionString)
+{
+    const QString format = resourceBundle().localizedString("%lld of %lld");
+    EXPECT_EQ(ui::formatLocalized(format, std::vector<std::int64_t>{1, 4}), "1 of 4");
+    EXPECT_EQ(resourceBundle().localizedString("no such key"), "no such key");
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include "YDPresentationUI/YDActionSheet.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace YDPresentationUI {
+
+namespace {
+
+const QString detentIdentifier = QStringLiteral("yd.actionSheet.fit");
+constexpr double bottomInset = 12;
+constexpr double sideInset = 12;
+constexpr double popoverWidth = 320;
+constexpr double iconWidth = 24;
+constexpr double rowMargin = 12;
+constexpr double rowSpacing = 12;
+constexpr double rowMinimumHeight = 52;
+
+// A one-point line in the theme's border colour.
+class YDActionSheetHairline : public ui::View {
+public:
+    explicit YDActionSheetHairline(const YDDesignSystem::ComponentTheme& theme)
+    {
+        setObjectName(QStringLiteral("YDPresentationUI.actionSheet.hairline"));
+        themeSubscription_ = theme.bindToView<YDActionSheetHairline>(
+            this, [](YDActionSheetHairline* view, const YDDesignSystem::ThemeState& state) {
+                view->setBackgroundColor(state.colors.border);
+            });
+    }
+    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(std::max(0.0, size.width()), 1); }
+
+private:
+    runtime::AnyCancellable themeSubscription_;
+};
+
+// A header label inside horizontal margins of 12.
+ui::StackView* header(QWidget* label)
+{
+    auto* wrapper = new ui::StackView();
+    wrapper->setLayoutMargins(ui::EdgeInsets{0, 12, 0, 12});
+    wrapper->addArrangedSubview(label);
+    return wrapper;
+}
+
+} // namespace
+
+// MARK: Row
+
+YDActionSheetRow::YDActionSheetRow(YDActionSheet::Action action, const YDDialogStyle& style)
+    : action_(std::move(action)),
+      label_(style.makeLabel(action_.title, action_.isDestructive ? YDDialogText::sheetDestructiveAction
+                                                                  : YDDialogText::sheetAction)),
+      colors_(style.theme().state().colors)
+{
+    label_->setParent(this);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    iconShown_ = action_.image.has_value() && !action_.image->isNull();
+    setCornerRadius(16);
+    setContinuousCorners(true);
+    setIsAccessibilityElement(true);
+    setAccessibilityIdentifier(action_.accessibilityIdentifier);
+    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
+        if (onSelect)
+            onSelect();
+    });
+    themeSubscription_ = style.theme().bindToView<YDActionSheetRow>(
+        this, [](YDActionSheetRow* row, const YDDesignSystem::ThemeState& state) {
+            row->colors_ = state.colors;
+            row->applyLook();
+        });
+}
+
+bool YDActionSheetRow::accessibilityActivate()
+{
+    sendActions(ui::ControlEvent::primaryActionTriggered);
+    return true;
+}
+
+void YDActionSheetRow::applyLook()
+{
+    const ui::TraitCollection traits = traitCollection();
+    setBackgroundColor(isHighlighted() ? colors_.fillFaint : ui::Color::clear());
+    if (iconShown_) {
+        // A template image: its shape in the tint.
+        const QColor tint = (action_.isDestructive ? colors_.destructive : colors_.textPrimary).qColor(traits);
+        tintedIcon_ = action_.image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&tintedIcon_);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(tintedIcon_.rect(), tint);
+    }
+    update();
+}
+
+void YDActionSheetRow::stateDidChange()
+{
+    YDControl::stateDidChange();
+    applyLook();
+}
+
+QSizeF YDActionSheetRow::sizeThatFits(const QSizeF& size) const
+{
+    const double width = size.width() > 0 ? size.width() : 320;
+    const double labelWidth = std::max(0.0, width - 2 * rowMargin - (iconShown_ ? iconWidth + rowSpacing : 0));
+    const double labelHeight = ui::fittingSize(label_, labelWidth).height();
+    return QSizeF(width, std::max(rowMinimumHeight, labelHeight + 2 * rowMargin));
+}
+
+void YDActionSheetRow::layoutSubviews()
+{
+    const double left = rowMargin + (iconShown_ ? iconWidth + rowSpacing : 0);
+    const double labelWidth = std::max(0.0, width() - left - rowMargin);
+    const double labelHeight = std::min(double(height()), ui::fittingSize(label_, labelWidth).height());
+    QRectF frame(left, (height() - labelHeight) / 2, labelWidth, labelHeight);
+    if (layoutDirection() == Qt::RightToLeft)
+        frame.moveLeft(width() - frame.right());
+    ui::setFrame(label_, frame);
+}
+
+void YDActionSheetRow::draw(QPainter& painter)
+{
+    if (!iconShown_ || tintedIcon_.isNull())
+        return;
+    // Centred in its 24-point column, without scaling.
+    QRectF column(rowMargin, 0, iconWidth, height());
+    if (layoutDirection() == Qt::RightToLeft)
+        column.moveLeft(width() - column.right());
+    const QSizeF size = QSizeF(tintedIcon_.size()) / tintedIcon_.devicePixelRatio();
+    painter.drawImage(QPointF(column.center().x() - size.width() / 2, column.center().y() - size.height() / 2),
+                      tintedIcon_);
+}
+
+// MARK: Controller
+
+YDActionSheetViewController::YDActionSheetViewController(YDActionSheet sheet, const YDDialogStyle& style)
+    : sheet_(std::move(sheet)), theme_(style.theme()), stack_(new ui::StackView())
+{
+    stack_->setSpacing(2);
+    if (sheet_.title) {
+        QWidget* title = style.makeLabel(*sheet_.title, YDDialogText::sheetTitle);
+        if (auto* view = dynamic_cast<ui::View*>(title))
+            view->setAccessibilityTraits(view->accessibilityTraits() | ui::AccessibilityTrait::header);
+        stack_->addArrangedSubview(header(title));
+    }
+    if (sheet_.subtitle)
+        stack_->addArrangedSubview(header(style.makeLabel(*sheet_.subtitle, YDDialogText::sheetSubtitle)));
+    if (!stack_->arrangedSubviews().empty())
+        stack_->setCustomSpacing(12, stack_->arrangedSubviews().back());
+    for (std::size_t j = 0; j < sheet_.actions.size(); ++j) {
+        auto* row = new YDActionSheetRow(sheet_.actions[j], style);
+        if (j > 0 && sheet_.actions[j].isDestructive && !sheet_.actions[j - 1].isDestructive) {
+            QWidget* before = stack_->arrangedSubviews().back();
+            auto* hairline = new YDActionSheetHairline(theme_);
+            stack_->addArrangedSubview(hairline);
+            stack_->setCustomSpacing(4, hairline);
+            stack_->setCustomSpacing(4, before);
+            hairlines_.push_back(hairline);
+        }
+        QPointer<YDActionSheetViewController> self = this;
+        row->onSelect = [self, row] {
+            if (self)
+                self->select(row);
+        };
+        stack_->addArrangedSubview(row);
+        rows_.push_back(row);
+    }
+}
+
+std::vector<QWidget*> YDActionSheetViewController::hairlines() const { return hairlines_; }
+
+double YDActionSheetViewController::fittingHeight(double width) const
+{
+    return stack_->sizeThatFits(QSizeF(std::max(1.0, width), 0)).height();
+}
+
+double YDActionSheetViewController::topInset() const
+{
+    return modalPresentationStyle() == ui::ModalPresentationStyle::popover ? 12 : 30;
+}
+
+double YDActionSheetViewController::availableWidth()
+{
+    if (isViewLoaded() && view()->width() > 0)
+        return view()->width();
+    if (auto* sheet = sheetPresentationController(); sheet && sheet->containerView())
+        return sheet->containerView()->width();
+    if (presentingViewController() && presentingViewController()->isViewLoaded())
+        return presentingViewController()->view()->window()->width();
+    return 320;
+}
+
+void YDActionSheetViewController::configurePopover(QWidget* source)
+{
+    setModalPresentationStyle(ui::ModalPresentationStyle::popover);
+    stackTop_ = topInset();
+    setPreferredContentSize(QSizeF(popoverWidth, std::ceil(fittingHeight(popoverWidth - 24) + topInset() + bottomInset)));
+    ui::PopoverPresentationController* popover = popoverPresentationController();
+    popover->setSourceView(source);
+    popover->setSourceRect(source ? QRectF(source->rect()) : QRectF());
+}
+
+void YDActionSheetViewController::configureSheet()
+{
+    setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
+    stackTop_ = topInset();
+    ui::SheetPresentationController* sheet = sheetPresentationController();
+    QPointer<YDActionSheetViewController> weak = this;
+    sheet->setDetents({ui::SheetPresentationController::Detent::custom(
+        detentIdentifier,
+        [weak](const ui::SheetPresentationController::DetentResolutionContext& context) -> std::optional<double> {
+            if (!weak)
+                return std::nullopt;
+            const double width = std::max(weak->availableWidth() - 24, 0.0);
+            return std::min(context.maximumDetentValue,
+                            std::ceil(weak->fittingHeight(width) + weak->topInset() + bottomInset));
+        })});
+    sheet->setPrefersGrabberVisible(true);
+    sheet->setPrefersScrollingExpandsWhenScrolledToEdge(false);
+}
+
+void YDActionSheetViewController::loadView()
+{
+    auto* root = new ui::LayoutCallbackView();
+    root->setAccessibilityIdentifier(sheet_.accessibilityIdentifier);
+    root->setAccessibilityViewIsModal(true);
+    scroll_ = new ui::ScrollView(root);
+    stack_->setParent(scroll_->contentView());
+    root->onLayout = [this, root] { layOut(root); };
+    setView(root);
+    themeSubscription_ = theme_.bind<QObject>(this, [](QObject* object, const YDDesignSystem::ThemeState& state) {
+        auto* controller = static_cast<YDActionSheetViewController*>(object);
+        if (auto* background = dynamic_cast<ui::View*>(controller->view()))
+            background->setBackgroundColor(state.colors.surfaceBg);
+    });
+    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, [this](QWidget*, const ui::TraitCollection&) {
+        refit();
+    });
+}
+
+void YDActionSheetViewController::layOut(QWidget* root)
+{
+    scroll_->setGeometry(root->rect());
+    const double width = std::max(0.0, double(root->width()) - 2 * sideInset);
+    const double height = fittingHeight(width);
+    ui::setFrame(stack_, QRectF(sideInset, stackTop_, width, height));
+    scroll_->setContentSize(QSizeF(root->width(), stackTop_ + height + bottomInset));
+    if (root->width() > 0 && root->width() != measuredWidth_)
+        refit();
+}
+
+void YDActionSheetViewController::refit()
+{
+    measuredWidth_ = isViewLoaded() ? view()->width() : 0;
+    if (modalPresentationStyle() == ui::ModalPresentationStyle::popover) {
+        setPreferredContentSize(
+            QSizeF(popoverWidth, std::ceil(fittingHeight(popoverWidth - 24) + topInset() + bottomInset)));
+    } else if (auto* sheet = sheetPresentationController()) {
+        sheet->animateChanges([sheet] { sheet->invalidateDetents(); });
+    }
+}
+
+void YDActionSheetViewController::select(YDActionSheetRow* row)
+{
+    const std::function<void()> handler = row->action().handler;
+    dismiss(true, [handler] {
+        if (handler)
+            handler();
+    });
+}
+
+bool YDActionSheetViewController::accessibilityPerformEscape()
+{
+    dismiss(true);
+    return true;
+}
+
+YDActionSheetViewController* YDActionSheetPresenter::present(const YDActionSheet& sheet, ui::ViewController* presenting,
+                                                             QWidget* source, const YDDialogStyle& style)
+{
+    if (!presenting || presenting->presentedViewController() || sheet.actions.empty())
+        return nullptr;
+    auto* controller = new YDActionSheetViewController(sheet, style);
+    if (presenting->traitCollection().horizontalSizeClass == ui::SizeClass::regular)
+        controller->configurePopover(source);
+    else
+        controller->configureSheet();
+    presenting->present(controller, true);
+    return controller;
+}
+
+} // namespace YDPresentationUI

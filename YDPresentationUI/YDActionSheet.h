@@ -1,0 +1,114 @@
+#pragma once
+// The action sheet: a short list of actions for one item, each a full-width row with an
+// optional icon. In a regular-width window it is a popover at a source view, otherwise
+// a page sheet with a grabber fitted to its content. Choosing a row closes the sheet,
+// then runs the row's handler; closing it any other way runs nothing.
+
+#include "YDPresentationUI/YDAlert.h"
+#include "design-system/YDDesignSystem/YDControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/StackView.h"
+
+#include <QImage>
+
+namespace YDPresentationUI {
+
+struct YDActionSheet {
+    struct Action {
+        QString title;
+        // Drawn as a template in the row's tint.
+        std::optional<QImage> image;
+        bool isDestructive = false;
+        QString accessibilityIdentifier;
+        std::function<void()> handler;
+    };
+
+    std::optional<QString> title;
+    std::optional<QString> subtitle;
+    std::vector<Action> actions;
+    QString accessibilityIdentifier;
+};
+
+// One row: icon and title, highlighted while pressed.
+class YDActionSheetRow : public YDDesignSystem::YDControl {
+public:
+    YDActionSheetRow(YDActionSheet::Action action, const YDDialogStyle& style);
+
+    const YDActionSheet::Action& action() const { return action_; }
+    std::function<void()> onSelect;
+    const YDDesignSystem::ColorTokens& colors() const { return colors_; }
+    bool isIconShown() const { return iconShown_; }
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+    QString accessibilityLabel() const override { return action_.title; }
+    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::button; }
+    bool accessibilityActivate() override;
+
+protected:
+    void layoutSubviews() override;
+    void draw(QPainter& painter) override;
+    void stateDidChange() override;
+
+private:
+    void applyLook();
+
+    YDActionSheet::Action action_;
+    QWidget* label_;
+    YDDesignSystem::ColorTokens colors_;
+    bool iconShown_ = false;
+    QImage tintedIcon_;
+    runtime::AnyCancellable themeSubscription_;
+};
+
+class YDActionSheetViewController : public ui::ViewController {
+public:
+    YDActionSheetViewController(YDActionSheet sheet, const YDDialogStyle& style);
+
+    const YDActionSheet& sheet() const { return sheet_; }
+    const std::vector<YDActionSheetRow*>& rows() const { return rows_; }
+    ui::StackView* stack() const { return stack_; }
+    // The hairlines that set destructive rows off from ordinary ones above them.
+    std::vector<QWidget*> hairlines() const;
+
+    // The content's height at a width.
+    double fittingHeight(double width) const;
+    // 12 in the popover form, 30 otherwise; the bottom inset is always 12.
+    double topInset() const;
+    double stackTop() const { return stackTop_; }
+    double measuredWidth() const { return measuredWidth_; }
+    double availableWidth();
+
+    void configurePopover(QWidget* source);
+    void configureSheet();
+    // Fits the size again for the current width and text size.
+    void refit();
+    // A chosen row: close, then run its handler.
+    void select(YDActionSheetRow* row);
+
+    bool accessibilityPerformEscape() override;
+
+protected:
+    void loadView() override;
+
+private:
+    void layOut(QWidget* root);
+
+    YDActionSheet sheet_;
+    YDDesignSystem::ComponentTheme theme_;
+    std::vector<YDActionSheetRow*> rows_;
+    std::vector<QWidget*> hairlines_;
+    ui::ScrollView* scroll_ = nullptr;
+    ui::StackView* stack_;
+    runtime::AnyCancellable themeSubscription_;
+    double stackTop_ = 30;
+    double measuredWidth_ = 0;
+};
+
+struct YDActionSheetPresenter {
+    // Presents the sheet from `presenting` at `source`; none when `presenting` already
+    // presents something or the sheet has no actions.
+    static YDActionSheetViewController* present(const YDActionSheet& sheet, ui::ViewController* presenting,
+                                                QWidget* source, const YDDialogStyle& style);
+};
+
+} // namespace YDPresentationUI

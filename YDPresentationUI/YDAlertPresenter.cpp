@@ -1,0 +1,219 @@
+#include "YDPresentationUI/YDAlertPresenter.h"
+
+#include <QShowEvent>
+#include <cmath>
+
+namespace YDPresentationUI {
+
+namespace {
+
+constexpr double padding = 20;
+constexpr double buttonSpacing = 10;
+
+void addTraits(QWidget* widget, ui::AccessibilityTraits traits)
+{
+    if (auto* view = dynamic_cast<ui::View*>(widget))
+        view->setAccessibilityTraits(view->accessibilityTraits() | traits);
+}
+
+} // namespace
+
+YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onAction)
+    : alert_(std::move(alert)),
+      onAction_(std::move(onAction)),
+      scroll_(new ui::ScrollView(this)),
+      stack_(new ui::StackView()),
+      buttonStack_(new ui::StackView())
+{
+    QWidget* title = style.makeLabel(alert_.title, YDDialogText::alertTitle);
+    addTraits(title, ui::AccessibilityTrait::header);
+    stack_->setSpacing(6);
+    stack_->addArrangedSubview(title);
+    stack_->setCustomSpacing(8, title);
+    QWidget* last = title;
+    if (alert_.message) {
+        QWidget* message = style.makeLabel(*alert_.message, YDDialogText::alertMessage);
+        stack_->addArrangedSubview(message);
+        stack_->setCustomSpacing(16, message);
+        last = message;
+    }
+    if (alert_.field) {
+        const YDDialogTextField made = style.makeTextField(alert_.field->placeholder);
+        field_ = made.field;
+        field_->setText(alert_.field->text.value_or(QString()));
+        field_->setAutocapitalizationType(alert_.field->autocapitalization);
+        field_->setReturnKeyType(ui::ReturnKeyType::done);
+        stack_->addArrangedSubview(made.view);
+        last = made.view;
+    }
+    stack_->setCustomSpacing(20, last);
+
+    for (const YDAlert::Action& action : alert_.actions) {
+        // A lone cancel action is drawn as a secondary one.
+        const YDAlert::Role role =
+            action.role == YDAlert::Role::cancel && alert_.actions.size() == 1 ? YDAlert::Role::secondary : action.role;
+        ui::Control* button = style.makeButton(action.title, role, action.accessibilityIdentifier);
+        QPointer<YDAlertView> self = this;
+        const std::size_t index = buttons_.size();
+        button->addAction(ui::ControlEvent::primaryActionTriggered, [self, index] {
+            if (self)
+                self->handle(self->alert_.actions[index]);
+        });
+        buttons_.push_back(button);
+        buttonStack_->addArrangedSubview(button);
+    }
+    buttonStack_->setSpacing(buttonSpacing);
+    stack_->addArrangedSubview(buttonStack_);
+
+    setAccessibilityIdentifier(alert_.accessibilityIdentifier);
+    setAccessibilityViewIsModal(true);
+    stack_->setParent(scroll_->contentView());
+
+    if (field_) {
+        QPointer<YDAlertView> self = this;
+        field_->addEditingChangedAction([self] {
+            if (self)
+                self->updateSubmitButtons();
+        });
+        field_->shouldReturn = [self] {
+            if (!self)
+                return false;
+            for (std::size_t i = 0; i < self->alert_.actions.size(); ++i) {
+                if (self->alert_.actions[i].isSubmit()) {
+                    if (self->buttons_[i]->isEnabled())
+                        self->handle(self->alert_.actions[i]);
+                    break;
+                }
+            }
+            return false;
+        };
+    }
+    updateSubmitButtons();
+
+    const YDDesignSystem::ColorTokens::KeyPath background = style.alertBackground();
+    themeSubscription_ = style.theme().bindToView<YDAlertView>(
+        this, [background](YDAlertView* view, const YDDesignSystem::ThemeState& state) {
+            view->setBackgroundColor(state.colors.*background);
+        });
+    ui::registerForTraitChanges(this, ui::Trait::preferredContentSizeCategory, [](QWidget* view, const ui::TraitCollection&) {
+        auto* alertView = static_cast<YDAlertView*>(view);
+        if (alertView->onSizeChanged)
+            alertView->onSizeChanged();
+    });
+}
+
+void YDAlertView::layOutButtons(double width) const
+{
+    bool sideBySide = false;
+    if (buttons_.size() == 2) {
+        sideBySide = true;
+        for (ui::Control* button : buttons_) {
+            if (button->sizeThatFits(QSizeF(-1, 0)).width() > (width - buttonSpacing) * 0.5)
+                sideBySide = false;
+        }
+    }
+    if (sideBySide == isSideBySide_)
+        return;
+    isSideBySide_ = sideBySide;
+    buttonStack_->setAxis(sideBySide ? ui::StackView::Axis::horizontal : ui::StackView::Axis::vertical);
+    buttonStack_->setDistribution(sideBySide ? ui::StackView::Distribution::fillEqually
+                                             : ui::StackView::Distribution::fill);
+    for (ui::Control* button : buttons_)
+        buttonStack_->removeArrangedSubview(button);
+    // Side by side the cancel buttons come first.
+    for (int pass = 0; pass < (sideBySide ? 2 : 1); ++pass) {
+        for (std::size_t i = 0; i < buttons_.size(); ++i) {
+            const bool cancel = alert_.actions[i].role == YDAlert::Role::cancel;
+            if (!sideBySide || cancel == (pass == 0))
+                buttonStack_->addArrangedSubview(buttons_[i]);
+        }
+    }
+}
+
+QSizeF YDAlertView::sizeThatFits(const QSizeF& size) const
+{
+    const double inner = std::max(0.0, size.width() - 2 * padding);
+    layOutButtons(inner);
+    const double height = stack_->sizeThatFits(QSizeF(inner, 0)).height();
+    return QSizeF(size.width(), std::ceil(height + 2 * padding));
+}
+
+void YDAlertView::layoutSubviews()
+{
+    scroll_->setGeometry(rect());
+    const double inner = std::max(0.0, width() - 2 * padding);
+    layOutButtons(inner);
+    const double height = stack_->sizeThatFits(QSizeF(inner, 0)).height();
+    ui::setFrame(stack_, QRectF(padding, padding, inner, height));
+    scroll_->setContentSize(QSizeF(width(), height + 2 * padding));
+}
+
+void YDAlertView::showEvent(QShowEvent* event)
+{
+    View::showEvent(event);
+    if (hasFocusedField_ || !field_)
+        return;
+    hasFocusedField_ = true;
+    field_->setFocus(Qt::OtherFocusReason);
+    if (alert_.field && alert_.field->selectsText)
+        field_->selectAll();
+}
+
+void YDAlertView::updateSubmitButtons()
+{
+    const bool filled = field_ && YDAlert::trimmed(field_->text()).has_value();
+    for (std::size_t i = 0; i < alert_.actions.size(); ++i) {
+        if (alert_.actions[i].isSubmit())
+            buttons_[i]->setEnabled(filled);
+    }
+}
+
+void YDAlertView::handle(const YDAlert::Action& action)
+{
+    const std::optional<QString> text = field_ ? YDAlert::trimmed(field_->text()) : std::nullopt;
+    if (action.isSubmit() && !text)
+        return;
+    if (field_)
+        field_->clearFocus();
+    onAction_(action, text);
+}
+
+ModalViewController* YDAlertPresenter::makeController(const YDAlert& alert, const YDDialogStyle& style)
+{
+    auto handled = std::make_shared<bool>(false);
+    auto controller = std::make_shared<QPointer<ModalViewController>>();
+    auto* view = new YDAlertView(style, alert, [handled, controller](const YDAlert::Action& action,
+                                                                      std::optional<QString> text) {
+        *handled = true;
+        ModalViewController* card = *controller;
+        // A card that is not on screen (gone, or never shown) runs the action at once.
+        if (!card || !card->presentingViewController()) {
+            action.perform(text);
+            return;
+        }
+        card->dismiss(true, [action, text] { action.perform(text); });
+    });
+    const std::optional<YDAlert::Action> cancel = alert.cancelAction();
+    const double duration = ui::isReduceMotionEnabled() ? 0.0 : 0.25;
+    auto* card = new ModalViewController(view, cancel.has_value(), duration, style.alertCornerRadius(),
+                                         [handled, cancel] {
+                                             if (*handled || !cancel)
+                                                 return;
+                                             *handled = true;
+                                             if (std::holds_alternative<YDAlert::Action::Run>(cancel->handler))
+                                                 cancel->perform(std::nullopt);
+                                         });
+    *controller = card;
+    view->onSizeChanged = [controller] {
+        ModalViewController* card = *controller;
+        if (!card)
+            return;
+        if (auto* container = dynamic_cast<ui::View*>(card->presentationController()->containerView())) {
+            container->setNeedsLayout();
+            container->layoutIfNeeded();
+        }
+    };
+    return card;
+}
+
+} // namespace YDPresentationUI

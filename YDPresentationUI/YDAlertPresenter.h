@@ -1,0 +1,61 @@
+#pragma once
+// The themed alert: a card in the middle of the dimmed window showing a YDAlert in the
+// look of a dialog style. A tap on a button runs that action after the card has faded
+// out; a tap outside the card, the escape gesture or a dismissal from elsewhere runs the
+// cancel action instead (once), and only when the alert has one.
+
+#include "YDPresentationUI/ModalViewController.h"
+#include "YDPresentationUI/YDAlert.h"
+#include "platform/runtime/AnyCancellable.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/StackView.h"
+
+namespace YDPresentationUI {
+
+class YDAlertView : public ui::View {
+public:
+    using OnAction = std::function<void(const YDAlert::Action&, std::optional<QString>)>;
+
+    YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onAction);
+
+    // Called when the view's fitting height may have changed.
+    std::function<void()> onSizeChanged;
+
+    const YDAlert& alert() const { return alert_; }
+    const std::vector<ui::Control*>& buttons() const { return buttons_; }
+    ui::TextField* field() const { return field_; }
+    bool isSideBySide() const { return isSideBySide_; }
+    bool hasFocusedField() const { return hasFocusedField_; }
+
+    // The same width, and the height the content needs at it.
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+    // A button's primary action (or the return key for a submit action).
+    void handle(const YDAlert::Action& action);
+
+protected:
+    void layoutSubviews() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void updateSubmitButtons();
+    void layOutButtons(double width) const;
+
+    YDAlert alert_;
+    OnAction onAction_;
+    std::vector<ui::Control*> buttons_;
+    ui::TextField* field_ = nullptr;
+    ui::ScrollView* scroll_;
+    ui::StackView* stack_;
+    ui::StackView* buttonStack_;
+    bool hasFocusedField_ = false;
+    mutable bool isSideBySide_ = false;
+    runtime::AnyCancellable themeSubscription_;
+};
+
+struct YDAlertPresenter {
+    // A card controller ready to be presented (not presented yet).
+    static ModalViewController* makeController(const YDAlert& alert, const YDDialogStyle& style);
+};
+
+} // namespace YDPresentationUI

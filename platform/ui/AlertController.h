@@ -1,0 +1,74 @@
+#pragma once
+// The platform's alert: a title, an optional message, optional text fields and a row
+// or column of action buttons on a small card in the middle of the dimmed window.
+// Choosing an action closes the alert, then runs the action's handler. The return key
+// chooses the preferred action, the escape gesture the cancel action.
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+#include <optional>
+
+namespace ui {
+
+class AlertAction {
+public:
+    enum class Style { defaultStyle, cancel, destructive };
+
+    AlertAction(QString title, Style style, std::function<void(AlertAction&)> handler);
+
+    QString title() const { return title_; }
+    Style style() const { return style_; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    QString accessibilityIdentifier() const { return identifier_; }
+    void setAccessibilityIdentifier(const QString& identifier);
+
+    // Set by the alert while it shows the action.
+    QPointer<Button> button;
+    std::function<void(AlertAction&)> handler;
+
+private:
+    QString title_;
+    Style style_;
+    bool enabled_ = true;
+    QString identifier_;
+};
+
+class AlertController : public ViewController, public TransitioningDelegate {
+public:
+    AlertController(QString title, std::optional<QString> message);
+
+    QString title() const { return title_; }
+    std::optional<QString> message() const { return message_; }
+
+    void addAction(std::shared_ptr<AlertAction> action);
+    const std::vector<std::shared_ptr<AlertAction>>& actions() const { return actions_; }
+    AlertAction* preferredAction() const { return preferred_.get(); }
+    void setPreferredAction(std::shared_ptr<AlertAction> action) { preferred_ = std::move(action); }
+
+    void addTextField(const std::function<void(TextField*)>& configure);
+    const std::vector<TextField*>& textFields() const { return fields_; }
+
+    // Chooses `action` as a tap on its button does (nothing when it is disabled).
+    void choose(AlertAction* action);
+
+    bool accessibilityPerformEscape() override;
+    using ViewController::presentationController;
+    PresentationController* presentationController(ViewController* presented, ViewController* presenting,
+                                                   ViewController* source) override;
+
+protected:
+    void loadView() override;
+
+private:
+    QString title_;
+    std::optional<QString> message_;
+    std::vector<std::shared_ptr<AlertAction>> actions_;
+    std::shared_ptr<AlertAction> preferred_;
+    std::vector<TextField*> fields_;
+    bool choosing_ = false;
+};
+
+} // namespace ui

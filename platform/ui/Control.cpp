@@ -1,0 +1,179 @@
+#include "platform/ui/Control.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <vector>
+
+namespace ui {
+
+Control::Control(QWidget* parent) : View(parent) { setIsAccessibilityElement(true); }
+
+Control::ActionId Control::addAction(ControlEvent event, std::function<void()> action)
+{
+    const ActionId id = nextId_++;
+    actions_[id] = Entry{event, std::move(action)};
+    return id;
+}
+
+void Control::removeAction(ActionId id) { actions_.erase(id); }
+
+void Control::sendActions(ControlEvent event)
+{
+    // An action may add or remove actions, or delete the control.
+    std::vector<std::function<void()>> due;
+    for (const auto& [id, entry] : actions_) {
+        if (entry.event == event && entry.action)
+            due.push_back(entry.action);
+    }
+    QPointer<Control> self = this;
+    for (const auto& action : due) {
+        if (!self)
+            return;
+        action();
+    }
+}
+
+int Control::actionCount(ControlEvent event) const
+{
+    int count = 0;
+    for (const auto& [id, entry] : actions_)
+        count += entry.event == event ? 1 : 0;
+    return count;
+}
+
+void Control::setHighlighted(bool highlighted)
+{
+    if (highlighted_ == highlighted)
+        return;
+    highlighted_ = highlighted;
+    stateDidChange();
+}
+
+void Control::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    stateDidChange();
+}
+
+bool Control::isActivationKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+}
+
+bool Control::beginTracking(const QPointF&) { return true; }
+bool Control::continueTracking(const QPointF&) { return true; }
+void Control::endTracking(const QPointF&) {}
+void Control::cancelTracking() {}
+
+void Control::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    touchInside_ = true;
+    if (!beginTracking(event->position()))
+        return;
+    tracking_ = true;
+    setHighlighted(true);
+    sendActions(ControlEvent::touchDown);
+}
+
+void Control::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!tracking_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    touchInside_ = pointInside(event->position());
+    setHighlighted(touchInside_);
+    QPointer<Control> self = this;
+    sendActions(touchInside_ ? ControlEvent::touchDragInside : ControlEvent::touchDragOutside);
+    if (self && tracking_ && !continueTracking(event->position())) {
+        tracking_ = false;
+        setHighlighted(false);
+    }
+}
+
+void Control::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !tracking_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    touchInside_ = pointInside(event->position());
+    tracking_ = false;
+    QPointer<Control> self = this;
+    endTracking(event->position());
+    if (!self)
+        return;
+    setHighlighted(false);
+    sendActions(touchInside_ ? ControlEvent::touchUpInside : ControlEvent::touchUpOutside);
+}
+
+void Control::cancelCurrentTracking()
+{
+    if (!tracking_)
+        return;
+    tracking_ = false;
+    cancelTracking();
+    setHighlighted(false);
+    sendActions(ControlEvent::touchCancel);
+}
+
+void Control::keyPressEvent(QKeyEvent* event)
+{
+    if (isActivationKey(event)) {
+        if (event->isAutoRepeat()) {
+            event->accept();
+            return;
+        }
+        keyPressed_ = true;
+    }
+    pressesBegan(event);
+}
+
+void Control::keyReleaseEvent(QKeyEvent* event)
+{
+    if (isActivationKey(event)) {
+        if (event->isAutoRepeat()) {
+            event->accept();
+            return;
+        }
+        keyPressed_ = false;
+    }
+    pressesEnded(event);
+}
+
+void Control::focusOutEvent(QFocusEvent* event)
+{
+    View::focusOutEvent(event);
+    if (keyPressed_) {
+        keyPressed_ = false;
+        pressesCancelled();
+    }
+    update();
+}
+
+void Control::hideEvent(QHideEvent* event)
+{
+    View::hideEvent(event);
+    cancelCurrentTracking();
+}
+
+void Control::changeEvent(QEvent* event)
+{
+    View::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled())
+            cancelCurrentTracking();
+        stateDidChange();
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,96 @@
+#pragma once
+// ui::Control: a view that tracks presses and reports control events to the actions
+// added for them.
+//
+// A press (a touch) that the control accepts in beginTracking is followed through
+// continueTracking to endTracking or cancelTracking; the control is highlighted while
+// the pointer is inside, and sends touch-down, drag and touch-up events on the way.
+// "Inside" is the control's own touch area (pointInside), which subclasses may grow.
+// Keys reach it through the presses hooks: the space bar and the select key are
+// activation presses.
+
+#include "platform/ui/View.h"
+
+#include <QKeyEvent>
+#include <functional>
+#include <map>
+
+namespace ui {
+
+enum class ControlEvent {
+    touchDown,
+    touchDragInside,
+    touchDragOutside,
+    touchUpInside,
+    touchUpOutside,
+    touchCancel,
+    valueChanged,
+    primaryActionTriggered,
+    editingChanged,
+};
+
+class Control : public View {
+public:
+    using ActionId = int;
+
+    explicit Control(QWidget* parent = nullptr);
+
+    ActionId addAction(ControlEvent event, std::function<void()> action);
+    void removeAction(ActionId id);
+    // Runs every action added for `event`, in the order they were added.
+    void sendActions(ControlEvent event);
+    int actionCount(ControlEvent event) const;
+
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
+    bool isTracking() const { return tracking_; }
+    // Whether the press being tracked is inside the control's touch area.
+    bool isTouchInside() const { return touchInside_; }
+
+    // Whether `key` is an activation press: the space bar or the select key.
+    static bool isActivationKey(const QKeyEvent* event);
+
+protected:
+    // Return false to refuse the press.
+    virtual bool beginTracking(const QPointF& location);
+    // Return false to stop tracking early.
+    virtual bool continueTracking(const QPointF& location);
+    virtual void endTracking(const QPointF& location);
+    virtual void cancelTracking();
+    // A change of isHighlighted() or isEnabled(); repaints by default.
+    virtual void stateDidChange() { update(); }
+
+    // Keyboard presses, for subclasses that answer them; the default passes them on.
+    virtual void pressesBegan(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+    virtual void pressesEnded(QKeyEvent* event) { QWidget::keyReleaseEvent(event); }
+    virtual void pressesCancelled() {}
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    // Ends the press being tracked as a cancellation.
+    void cancelCurrentTracking();
+
+private:
+    struct Entry {
+        ControlEvent event;
+        std::function<void()> action;
+    };
+    std::map<ActionId, Entry> actions_;
+    ActionId nextId_ = 1;
+    bool highlighted_ = false;
+    bool selected_ = false;
+    bool tracking_ = false;
+    bool touchInside_ = false;
+    bool keyPressed_ = false;
+};
+
+} // namespace ui

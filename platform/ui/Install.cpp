@@ -1,0 +1,18 @@
+#include "platform/ui/Install.h"
+
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/InputRouting.h"
+#include "platform/ui/Keyboard.h"
+
+namespace ui {
+
+void install()
+{
+    installAccessibility();
+    installInputRouting();
+    registerSystemFonts();
+    installKeyboardBridge();
+}
+
+} // namespace ui

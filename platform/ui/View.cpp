@@ -1,0 +1,304 @@
+#include "platform/ui/View.h"
+
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/ViewController.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// The hit among the children of `widget`, front to back.
+QWidget* frontmostChildHit(QWidget* widget, const QPointF& point)
+{
+    const auto children = widget->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (!child || child->isWindow() || child->isHidden())
+            continue;
+        if (QWidget* hit = hitTestWidget(child, point - QPointF(child->pos())))
+            return hit;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+View::View(QWidget* parent) : QWidget(parent)
+{
+    installAccessibility();
+    setFocusPolicy(Qt::NoFocus);
+}
+
+View::~View() = default;
+
+void View::setAlpha(double alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha_ == alpha)
+        return;
+    alpha_ = alpha;
+    update();
+    updateShadowArea();
+}
+
+double View::effectiveAlpha() const
+{
+    double result = alpha_;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* view = dynamic_cast<View*>(w))
+            result *= view->alpha_;
+    }
+    return result;
+}
+
+void View::setBackgroundColor(const Color& color)
+{
+    if (background_ == color)
+        return;
+    background_ = color;
+    update();
+}
+
+void View::setCornerRadius(double radius)
+{
+    if (cornerRadius_ == radius)
+        return;
+    cornerRadius_ = radius;
+    update();
+    updateShadowArea();
+}
+
+void View::setMaskedCorners(unsigned corners)
+{
+    corners_ = corners;
+    update();
+    updateShadowArea();
+}
+
+void View::setContinuousCorners(bool continuous)
+{
+    if (continuous_ == continuous)
+        return;
+    continuous_ = continuous;
+    update();
+    updateShadowArea();
+}
+
+QPainterPath View::backgroundShape() const
+{
+    if (continuous_ || corners_ != unsigned(Corner::all))
+        return continuousRoundedRect(bounds(), cornerRadius_, corners_);
+    return roundedRect(bounds(), cornerRadius_);
+}
+
+void View::setShadows(std::vector<Shadow> shadows)
+{
+    if (shadows_ == shadows)
+        return;
+    shadows_ = std::move(shadows);
+    updateShadowArea();
+}
+
+Shadow View::layerShadow() const { return shadows_.empty() ? Shadow{} : shadows_.front(); }
+
+void View::setLayerShadow(const Shadow& shadow)
+{
+    auto shadows = shadows_;
+    if (shadows.empty())
+        shadows.push_back(shadow);
+    else
+        shadows.front() = shadow;
+    setShadows(std::move(shadows));
+}
+
+void View::updateShadowArea()
+{
+    if (shadows_.empty() || !parentWidget())
+        return;
+    parentWidget()->update();
+}
+
+void View::setNeedsLayout()
+{
+    if (layoutPending_)
+        return;
+    layoutPending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+void View::layoutIfNeeded()
+{
+    if (!layoutPending_)
+        return;
+    layoutPending_ = false;
+    layoutSubviews();
+}
+
+QSizeF View::sizeThatFits(const QSizeF& size) const
+{
+    if (hasHeightForWidth())
+        return QSizeF(size.width(), heightForWidth(int(size.width())));
+    return QSizeF(sizeHint());
+}
+
+bool View::pointInside(const QPointF& point) const { return bounds().contains(point); }
+
+QWidget* View::hitTest(const QPointF& point)
+{
+    if (isHidden() || alpha_ <= 0.01 || !isUserInteractionEnabled() || !pointInside(point))
+        return nullptr;
+    if (QWidget* hit = frontmostChildHit(this, point))
+        return hit;
+    return this;
+}
+
+void View::setUserInteractionEnabled(bool enabled) { setAttribute(Qt::WA_TransparentForMouseEvents, !enabled); }
+
+void View::refreshFocusability()
+{
+    const bool focusable = canBecomeFocused();
+    setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+    if (!focusable && hasFocus())
+        clearFocus();
+}
+
+bool View::accessibilityPerformEscape()
+{
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        if (auto* controller = ViewController::owning(w))
+            return controller->accessibilityPerformEscape();
+        if (w != this) {
+            if (auto* view = dynamic_cast<View*>(w))
+                return view->accessibilityPerformEscape();
+        }
+    }
+    return false;
+}
+
+void View::draw(QPainter&) {}
+
+void View::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(effectiveAlpha());
+    const TraitCollection traits = traitCollection();
+    const QColor background = background_.qColor(traits);
+    if (background.alpha() > 0 || background_.isPattern()) {
+        if (cornerRadius_ > 0)
+            painter.fillPath(backgroundShape(), background_.brush(traits));
+        else
+            painter.fillRect(rect(), background_.brush(traits));
+    }
+    painter.save();
+    draw(painter);
+    painter.restore();
+    if (hasFocus() && showsHalo_) {
+        const QPainterPath halo = focusHaloShape();
+        if (!halo.isEmpty()) {
+            painter.setOpacity(1.0);
+            painter.setPen(QPen(SystemColor::systemBlue().qColor(traits), 2.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(halo);
+        }
+    }
+    // The shadows of child views, under the children (which paint after this).
+    painter.setOpacity(1.0);
+    for (QObject* object : children()) {
+        auto* child = dynamic_cast<View*>(object);
+        if (!child || child->isHidden() || child->shadows_.empty())
+            continue;
+        painter.save();
+        painter.translate(child->pos());
+        painter.setOpacity(child->effectiveAlpha());
+        for (const Shadow& shadow : child->shadows_)
+            paintShadow(painter, shadow.path.value_or(child->backgroundShape()), shadow);
+        painter.restore();
+    }
+}
+
+void View::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    showsHalo_ = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
+        && reason != Qt::PopupFocusReason;
+    update();
+}
+
+void View::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    showsHalo_ = false;
+    update();
+}
+
+void View::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutPending_ = false;
+    // A layout may resize the view itself (a sheet fitting its content); Qt sends no
+    // second resize event for that, so lay out again for the new size.
+    QSize laidOut;
+    for (int pass = 0; pass < 3 && laidOut != size(); ++pass) {
+        laidOut = size();
+        layoutSubviews();
+    }
+    updateShadowArea();
+}
+
+void View::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    updateShadowArea();
+}
+
+bool View::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        layoutIfNeeded();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QWidget* hitTestWidget(QWidget* widget, const QPointF& point)
+{
+    if (auto* view = dynamic_cast<View*>(widget))
+        return view->hitTest(point);
+    if (widget->isHidden() || widget->testAttribute(Qt::WA_TransparentForMouseEvents)
+        || !QRectF(widget->rect()).contains(point))
+        return nullptr;
+    if (QWidget* hit = frontmostChildHit(widget, point))
+        return hit;
+    return widget;
+}
+
+void addSubview(QWidget* parent, QWidget* child)
+{
+    if (child->parentWidget() != parent)
+        child->setParent(parent);
+    child->raise();
+    child->show();
+}
+
+void setFrame(QWidget* widget, const QRectF& frame)
+{
+    const int left = int(std::lround(frame.left()));
+    const int top = int(std::lround(frame.top()));
+    const int right = int(std::lround(frame.right()));
+    const int bottom = int(std::lround(frame.bottom()));
+    widget->setGeometry(QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)));
+}
+
+QRectF frame(const QWidget* widget) { return QRectF(widget->geometry()); }
+
+} // namespace ui

@@ -1,0 +1,349 @@
+#pragma once
+// View controllers and presentation inside the window.
+//
+// A ViewController owns one view, made on first use by loadView(). It presents another
+// controller modally: the presented view goes into a container view laid over the
+// whole window (or, for a popover, into a Qt::Popup window of its own), placed and
+// decorated by a PresentationController and brought in and out by an
+// AnimatedTransitioning animator. A controller with the custom style gets both from
+// its TransitioningDelegate; the others use the built-in ones: full screen, the page
+// sheet (a card fitted to the bottom of the window with detents and a grabber) and the
+// popover. The presented controller belongs to its presenter while it is shown and is
+// deleted on a later turn once dismissed. Main thread only.
+
+#include "platform/ui/Traits.h"
+#include "platform/ui/View.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+class ViewController;
+class PresentationController;
+class SheetPresentationController;
+class PopoverPresentationController;
+
+enum class TransitionContextKey { from, to };
+
+// What an animator is handed for one transition.
+class TransitionContext {
+public:
+    virtual ~TransitionContext() = default;
+    virtual QWidget* containerView() const = 0;
+    virtual ViewController* viewController(TransitionContextKey key) const = 0;
+    virtual QRectF finalFrame(ViewController* controller) const = 0;
+    virtual bool isAnimated() const = 0;
+    virtual bool transitionWasCancelled() const = 0;
+    // Ends the transition: true when the controller now is (or is no longer) shown.
+    virtual void completeTransition(bool didComplete) = 0;
+};
+
+class AnimatedTransitioning {
+public:
+    virtual ~AnimatedTransitioning() = default;
+    virtual double transitionDuration(TransitionContext* context) const = 0;
+    virtual void animateTransition(TransitionContext* context) = 0;
+};
+
+class TransitioningDelegate {
+public:
+    virtual ~TransitioningDelegate() = default;
+    // A new presentation controller for one presentation (the presentation owns it).
+    virtual PresentationController* presentationController(ViewController* presented, ViewController* presenting,
+                                                           ViewController* source);
+    virtual std::shared_ptr<AnimatedTransitioning> animationControllerForPresented(ViewController* presented,
+                                                                                   ViewController* presenting,
+                                                                                   ViewController* source);
+    virtual std::shared_ptr<AnimatedTransitioning> animationControllerForDismissed(ViewController* dismissed);
+};
+
+// Runs work alongside a running transition.
+class TransitionCoordinator {
+public:
+    virtual ~TransitionCoordinator() = default;
+    // `animation` gets the transition's progress (0 to 1); when the transition was
+    // cancelled it gets 0 again at the end. `completion` gets whether it was cancelled.
+    virtual void animateAlongsideTransition(std::function<void(double)> animation,
+                                            std::function<void(bool cancelled)> completion = {})
+        = 0;
+};
+
+enum class ModalPresentationStyle { automatic, fullScreen, overFullScreen, pageSheet, formSheet, custom, popover };
+
+struct NavigationItem {
+    QString title;
+    bool hidesBackButton = false;
+};
+
+class ViewController : public QObject {
+public:
+    ViewController();
+    ~ViewController() override;
+
+    // MARK: View
+    QWidget* view();
+    QWidget* viewIfLoaded() const { return view_; }
+    bool isViewLoaded() const { return view_ != nullptr; }
+    // The controller whose view `widget` is, if any.
+    static ViewController* owning(const QWidget* widget);
+
+    // MARK: Presentation
+    ModalPresentationStyle modalPresentationStyle() const { return style_; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { style_ = style; }
+    TransitioningDelegate* transitioningDelegate() const { return delegate_; }
+    void setTransitioningDelegate(TransitioningDelegate* delegate) { delegate_ = delegate; }
+
+    // Presents `controller` (it becomes this controller's child until dismissed).
+    // Ignored, with a warning, while this controller already presents one.
+    void present(ViewController* controller, bool animated, std::function<void()> completion = {});
+    // Dismisses the controller this one presents, or, without one, this controller
+    // itself from its presenter.
+    void dismiss(bool animated, std::function<void()> completion = {});
+
+    ViewController* presentedViewController() const { return presented_; }
+    ViewController* presentingViewController() const { return presenting_; }
+    // This controller's presentation controller (made on first use, so it can be
+    // configured before the presentation begins).
+    PresentationController* presentationController();
+    SheetPresentationController* sheetPresentationController();
+    PopoverPresentationController* popoverPresentationController();
+    // The coordinator of the transition running on this controller, else null.
+    TransitionCoordinator* transitionCoordinator() const;
+
+    bool isBeingPresented() const { return beingPresented_; }
+    bool isBeingDismissed() const { return beingDismissed_; }
+    bool isMovingFromParent() const { return movingFromParent_; }
+    bool isModalInPresentation() const { return modalInPresentation_; }
+    void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
+
+    QSizeF preferredContentSize() const { return preferredContentSize_; }
+    void setPreferredContentSize(const QSizeF& size);
+
+    UserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
+    void setOverrideUserInterfaceStyle(UserInterfaceStyle style);
+    TraitCollection traitCollection() const;
+
+    // The escape gesture of assistive technologies; false when not handled.
+    virtual bool accessibilityPerformEscape() { return false; }
+
+    // MARK: Containment
+    ViewController* parentViewController() const { return parentController_; }
+    const std::vector<ViewController*>& childViewControllers() const { return children_; }
+    void addChildViewController(ViewController* child);
+    void removeFromParentViewController();
+
+    // Set by containers while they take a child away.
+    void setMovingFromParent(bool moving) { movingFromParent_ = moving; }
+
+    NavigationItem& navigationItem() { return navigationItem_; }
+    const NavigationItem& navigationItem() const { return navigationItem_; }
+
+    // MARK: Appearance, for subclasses
+    virtual void viewWillAppear(bool) {}
+    virtual void viewDidAppear(bool) {}
+    virtual void viewWillDisappear(bool) {}
+    virtual void viewDidDisappear(bool) {}
+
+protected:
+    // Makes the view; the default is an empty ui::View. Set it with setView().
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    void setView(QWidget* view);
+
+private:
+    friend class PresentationController;
+    struct Transition;
+    void finishPresentation(bool completed, bool animated, const std::function<void()>& completion);
+    void finishDismissal(ViewController* dismissed, bool completed, bool animated,
+                         const std::function<void()>& completion);
+
+    QPointer<QWidget> view_;
+    bool loadingView_ = false;
+    ModalPresentationStyle style_ = ModalPresentationStyle::automatic;
+    TransitioningDelegate* delegate_ = nullptr;
+    QPointer<ViewController> presented_;
+    QPointer<ViewController> presenting_;
+    QPointer<PresentationController> presentation_;
+    std::shared_ptr<Transition> transition_;
+    bool beingPresented_ = false;
+    bool beingDismissed_ = false;
+    bool movingFromParent_ = false;
+    bool modalInPresentation_ = false;
+    QSizeF preferredContentSize_;
+    UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
+    QPointer<ViewController> parentController_;
+    std::vector<ViewController*> children_;
+    NavigationItem navigationItem_;
+};
+
+// Places and decorates a presented view for one presentation.
+class PresentationController : public QObject {
+public:
+    PresentationController(ViewController* presented, ViewController* presenting);
+    ~PresentationController() override;
+
+    ViewController* presentedViewController() const { return presented_; }
+    ViewController* presentingViewController() const { return presenting_; }
+    // The view the presented view lives in during the presentation; null before.
+    QWidget* containerView() const { return container_; }
+    QWidget* presentedView() const;
+
+    virtual QRectF frameOfPresentedViewInContainerView() const;
+    virtual void presentationTransitionWillBegin() {}
+    virtual void presentationTransitionDidEnd(bool) {}
+    virtual void dismissalTransitionWillBegin() {}
+    virtual void dismissalTransitionDidEnd(bool) {}
+    // Around each layout pass of the container; the default places the presented view
+    // at frameOfPresentedViewInContainerView().
+    virtual void containerViewWillLayoutSubviews();
+    virtual void containerViewDidLayoutSubviews() {}
+    virtual void preferredContentSizeDidChange(ViewController* child);
+    // The animator used when the transitioning delegate gives none.
+    virtual std::shared_ptr<AnimatedTransitioning> defaultAnimator(bool presenting);
+
+    TraitCollection traitCollection() const;
+
+    // Called when the presentation ended without the program asking (a swipe, a tap
+    // outside a popover).
+    std::function<void()> onDidDismiss;
+
+protected:
+    friend class ViewController;
+    // Makes the container; the default lays a transparent view over `window`.
+    virtual QWidget* makeContainerView(QWidget* window);
+    void layoutContainer();
+
+    QPointer<ViewController> presented_;
+    QPointer<ViewController> presenting_;
+    QPointer<QWidget> container_;
+};
+
+// The view the built-in presentations place their views in: it covers the window,
+// swallows the touches that reach it, and asks its presentation controller to lay it out.
+class TransitionView : public View {
+public:
+    TransitionView(PresentationController* controller, QWidget* window);
+
+protected:
+    void layoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPointer<PresentationController> controller_;
+};
+
+// The page and form sheet: a card attached to the bottom of the window, as tall as its
+// detent, over a dimmed backdrop, with an optional grabber to swipe it away.
+class SheetPresentationController : public PresentationController {
+public:
+    struct DetentResolutionContext {
+        double maximumDetentValue = 0;
+        TraitCollection containerTraitCollection;
+    };
+    struct Detent {
+        QString identifier;
+        // The height for a context; none means "not available".
+        std::function<std::optional<double>(const DetentResolutionContext&)> resolver;
+        static Detent large();
+        static Detent medium();
+        static Detent custom(QString identifier,
+                             std::function<std::optional<double>(const DetentResolutionContext&)> resolver);
+    };
+
+    SheetPresentationController(ViewController* presented, ViewController* presenting);
+
+    const std::vector<Detent>& detents() const { return detents_; }
+    void setDetents(std::vector<Detent> detents);
+    bool prefersGrabberVisible() const { return grabberVisible_; }
+    void setPrefersGrabberVisible(bool visible);
+    bool prefersScrollingExpandsWhenScrolledToEdge() const { return expandsOnScroll_; }
+    void setPrefersScrollingExpandsWhenScrolledToEdge(bool expands) { expandsOnScroll_ = expands; }
+
+    // Runs `changes`, then moves the sheet to its new height, animated.
+    void animateChanges(const std::function<void()>& changes);
+    // Asks the detents again for their heights.
+    void invalidateDetents();
+
+    // The tallest a detent may be in the current container.
+    double maximumDetentValue() const;
+    // The height of the sheet: its first available detent, at most maximumDetentValue().
+    double resolvedHeight() const;
+
+    QRectF frameOfPresentedViewInContainerView() const override;
+    void presentationTransitionWillBegin() override;
+    void presentationTransitionDidEnd(bool completed) override;
+    void dismissalTransitionWillBegin() override;
+    void dismissalTransitionDidEnd(bool completed) override;
+    void containerViewWillLayoutSubviews() override;
+    std::shared_ptr<AnimatedTransitioning> defaultAnimator(bool presenting) override;
+
+    // Drags of the grabber: the sheet follows downwards; releasing past a third of its
+    // height dismisses it, otherwise it springs back.
+    void dragBy(double offset);
+    void endDrag();
+
+    static constexpr double topMargin = 24;
+    static constexpr double maximumWidth = 640;
+    static constexpr double cornerRadius = 12;
+
+private:
+    QRectF restingFrame() const;
+    std::vector<Detent> detents_;
+    bool grabberVisible_ = false;
+    bool expandsOnScroll_ = true;
+    double dragOffset_ = 0;
+    QPointer<View> dimming_;
+    QPointer<View> grabber_;
+};
+
+// A popover: the presented view in a Qt::Popup window next to a source view, sized by
+// the presented controller's preferred content size. A click outside closes it.
+class PopoverPresentationController : public PresentationController {
+public:
+    PopoverPresentationController(ViewController* presented, ViewController* presenting);
+
+    QWidget* sourceView() const { return source_; }
+    void setSourceView(QWidget* view) { source_ = view; }
+    QRectF sourceRect() const { return sourceRect_; }
+    void setSourceRect(const QRectF& rect) { sourceRect_ = rect; }
+
+    QRectF frameOfPresentedViewInContainerView() const override;
+    void preferredContentSizeDidChange(ViewController* child) override;
+    std::shared_ptr<AnimatedTransitioning> defaultAnimator(bool presenting) override;
+
+    // Where the popup window goes, in global coordinates.
+    QRect popupGeometry() const;
+
+protected:
+    QWidget* makeContainerView(QWidget* window) override;
+
+private:
+    QPointer<QWidget> source_;
+    QRectF sourceRect_;
+};
+
+// A top-level window whose content is a root view controller's view.
+class Window : public View {
+public:
+    explicit Window(QWidget* parent = nullptr);
+    ViewController* rootViewController() const { return root_; }
+    // Takes ownership of the controller.
+    void setRootViewController(ViewController* controller);
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    QPointer<ViewController> root_;
+};
+
+} // namespace ui

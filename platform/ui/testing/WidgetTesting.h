@@ -1,0 +1,87 @@
+#pragma once
+// Helpers for widget tests: a recording animator (jumps to the end, remembers what it
+// was asked to animate), a recording feedback player, simulated pointer and key input
+// delivered as the window system would (to the widget under the pointer, through the
+// UI layer's hit-test routing, with moves and the release going to the widget that got
+// the press), and image checks for screenshots. Tests run with the offscreen platform.
+
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Feedback.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace ui::test {
+
+using runtime::test::drainEvents;
+using runtime::test::runUntil;
+
+class RecordingAnimator : public Animator {
+public:
+    struct Record {
+        QByteArray key;
+        Animation animation;
+    };
+
+    void run(QObject* owner, const QByteArray& key, const Animation& animation, std::function<void(double)> step,
+             std::function<void(bool)> completion) override;
+    void stop(QObject*, const QByteArray&) override {}
+    bool isRunning(QObject*, const QByteArray&) const override { return false; }
+
+    std::vector<Record> records;
+    // Those with the given label.
+    std::vector<Animation> withLabel(const QString& label) const;
+};
+
+// The animator every widget test runs with (installed by the test main, emptied after
+// each test).
+RecordingAnimator& recordingAnimator();
+
+class RecordingFeedbackPlayer : public FeedbackPlayer {
+public:
+    void play(FeedbackEvent event) override { events.push_back(event); }
+    std::vector<FeedbackEvent> events;
+};
+
+// Installs a fresh recording player for the current test and returns it.
+std::shared_ptr<RecordingFeedbackPlayer> recordFeedback();
+
+// Turns the event loop and deletes the objects whose deletion was deferred.
+void drainAndDelete();
+
+// Shows a top-level widget at `size` and lets it settle.
+void showWindow(QWidget* window, QSize size);
+
+// Pointer input at points of `widget` (converted to its window).
+void press(QWidget* widget, QPointF point);
+void move(QWidget* widget, QPointF point);
+void release(QWidget* widget, QPointF point);
+void tap(QWidget* widget, QPointF point);
+// Press at `from`, move in `steps` steps to `to`, release there.
+void drag(QWidget* widget, QPointF from, QPointF to, int steps = 4);
+
+void keyPress(QWidget* widget, int key, const QString& text = {});
+void keyRelease(QWidget* widget, int key, const QString& text = {});
+// Press and release.
+void keyClick(QWidget* widget, int key, const QString& text = {});
+
+// What `widget` looks like, rendered offscreen.
+QImage render(QWidget* widget);
+// Every pixel the same colour.
+bool isBlank(const QImage& image);
+// The colour at a point in the widget's coordinates (scaled for the device pixel ratio).
+QColor pixelAt(const QImage& image, QPointF point);
+// Each channel within `tolerance` of the other's.
+bool isNear(const QColor& a, const QColor& b, int tolerance = 12);
+// Saves the image as <TOVO_SCREENSHOT_DIR>/<name>.png when that variable is set.
+void saveScreenshot(const QImage& image, const QString& name);
+
+} // namespace ui::test

@@ -1,0 +1,133 @@
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui::test;
+
+struct Log {
+    std::vector<std::string> entries;
+    void add(std::string entry) { entries.push_back(std::move(entry)); }
+};
+
+class LoggingPresentation : public ui::PresentationController {
+public:
+    LoggingPresentation(ui::ViewController* presented, ui::ViewController* presenting, Log& log)
+        : PresentationController(presented, presenting), log_(log)
+    {
+    }
+    QRectF frameOfPresentedViewInContainerView() const override { return QRectF(10, 20, 100, 50); }
+    void presentationTransitionWillBegin() override { log_.add("willBegin"); }
+    void presentationTransitionDidEnd(bool completed) override { log_.add(completed ? "didEnd" : "didEnd:cancelled"); }
+    void dismissalTransitionWillBegin() override { log_.add("dismissWillBegin"); }
+    void dismissalTransitionDidEnd(bool completed) override { log_.add(completed ? "dismissDidEnd" : "dismissDidEnd:no"); }
+
+private:
+    Log& log_;
+};
+
+class Card : public ui::ViewController, public ui::TransitioningDelegate {
+public:
+    explicit Card(Log& log) : log_(log)
+    {
+        setModalPresentationStyle(ui::ModalPresentationStyle::custom);
+        setTransitioningDelegate(this);
+    }
+    using ViewController::presentationController;
+    ui::PresentationController* presentationController(ui::ViewController* presented, ui::ViewController* presenting,
+                                                       ui::ViewController*) override
+    {
+        return new LoggingPresentation(presented, presenting, log_);
+    }
+    void viewDidAppear(bool) override { log_.add("viewDidAppear"); }
+    void viewDidDisappear(bool) override { log_.add(isBeingDismissed() ? "viewDidDisappear:dismissing" : "viewDidDisappear"); }
+
+private:
+    Log& log_;
+};
+
+struct Stage {
+    ui::Window window;
+    ui::ViewController* root = new ui::ViewController();
+    Stage()
+    {
+        window.setRootViewController(root);
+        showWindow(&window, QSize(400, 600));
+    }
+};
+
+TEST(PresentationTest, PresentingAndDismissingRunInTheOrderControllersRelyOn)
+{
+    Stage stage;
+    Log log;
+    QPointer<Card> card = new Card(log);
+    stage.root->present(card, true, [&] { log.add("presented"); });
+    EXPECT_EQ(stage.root->presentedViewController(), card.data());
+    EXPECT_EQ(card->presentingViewController(), stage.root);
+    EXPECT_EQ(ui::frame(card->view()), QRectF(10, 20, 100, 50));
+    EXPECT_TRUE(card->view()->isVisible());
+
+    // A second presentation while one is shown is refused.
+    auto* other = new Card(log);
+    stage.root->present(other, false);
+    EXPECT_EQ(stage.root->presentedViewController(), card.data());
+    delete other;
+
+    card->dismiss(true, [&] { log.add("dismissed"); });
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"willBegin", "didEnd", "viewDidAppear", "presented",
+                                                     "dismissWillBegin", "dismissDidEnd", "viewDidDisappear:dismissing",
+                                                     "dismissed"}));
+    EXPECT_EQ(stage.root->presentedViewController(), nullptr);
+    drainAndDelete();
+    EXPECT_TRUE(card.isNull()); // deleted once dismissed
+}
+
+TEST(PresentationTest, SheetsFitTheirDetentAtTheBottomOfTheWindow)
+{
+    Stage stage;
+    auto* sheet = new ui::ViewController();
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
+    auto* controller = sheet->sheetPresentationController();
+    ASSERT_NE(controller, nullptr);
+    controller->setDetents({ui::SheetPresentationController::Detent::custom(
+        "fit", [](const ui::SheetPresentationController::DetentResolutionContext&) -> std::optional<double> {
+            return 200.0;
+        })});
+    controller->setPrefersGrabberVisible(true);
+    stage.root->present(sheet, true);
+    EXPECT_EQ(ui::frame(sheet->view()), QRectF(0, 400, 400, 200));
+    EXPECT_DOUBLE_EQ(controller->maximumDetentValue(), 600 - ui::SheetPresentationController::topMargin);
+
+    // A drag of the grabber past a third of the height swipes it away.
+    bool swiped = false;
+    controller->onDidDismiss = [&] { swiped = true; };
+    controller->dragBy(40);
+    controller->endDrag();
+    EXPECT_EQ(stage.root->presentedViewController(), sheet);
+    controller->dragBy(90);
+    controller->endDrag();
+    EXPECT_TRUE(swiped);
+    EXPECT_EQ(stage.root->presentedViewController(), nullptr);
+}
+
+TEST(AlertControllerTest, ChoosingAnActionClosesTheAlertBeforeItsHandlerRuns)
+{
+    Stage stage;
+    auto* alert = new ui::AlertController(QStringLiteral("Rename"), QStringLiteral("Give it a name"));
+    bool closedFirst = false;
+    alert->addAction(std::make_shared<ui::AlertAction>(QStringLiteral("OK"), ui::AlertAction::Style::defaultStyle,
+                                                       [&](ui::AlertAction&) {
+                                                           closedFirst = stage.root->presentedViewController() == nullptr;
+                                                       }));
+    alert->addTextField({});
+    stage.root->present(alert, true);
+    const QImage image = render(alert->view());
+    EXPECT_FALSE(isBlank(image));
+    alert->choose(alert->actions()[0].get());
+    EXPECT_TRUE(closedFirst);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "platform/ui/Color.h"
+#include "platform/ui/Observation.h"
+#include "platform/ui/Traits.h"
+#include "platform/ui/View.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::TraitCollection;
+using ui::UserInterfaceStyle;
+
+TEST(TraitsTest, ViewTraitsFollowSettingsAndTheNearestOverride)
+{
+    ui::View window;
+    auto* middle = new ui::View(&window);
+    auto* leaf = new ui::View(middle);
+    EXPECT_EQ(ui::traitCollection(leaf).userInterfaceStyle, UserInterfaceStyle::light);
+
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = true; });
+    EXPECT_EQ(ui::traitCollection(leaf).userInterfaceStyle, UserInterfaceStyle::dark);
+
+    ui::setOverrideUserInterfaceStyle(&window, UserInterfaceStyle::light);
+    EXPECT_EQ(ui::traitCollection(leaf).userInterfaceStyle, UserInterfaceStyle::light);
+    ui::setOverrideUserInterfaceStyle(middle, UserInterfaceStyle::dark);
+    EXPECT_EQ(ui::traitCollection(leaf).userInterfaceStyle, UserInterfaceStyle::dark);
+    EXPECT_EQ(ui::traitCollection(&window).userInterfaceStyle, UserInterfaceStyle::light);
+}
+
+TEST(TraitsTest, RegisteredHandlersRunOnlyForTheirTraits)
+{
+    ui::View window;
+    auto* view = new ui::View(&window);
+    int styleCalls = 0, sizeCalls = 0;
+    TraitCollection previous;
+    ui::registerForTraitChanges(view, ui::Trait::userInterfaceStyle, [&](QWidget*, const TraitCollection& before) {
+        ++styleCalls;
+        previous = before;
+    });
+    ui::registerForTraitChanges(view, ui::Trait::preferredContentSizeCategory,
+                                [&](QWidget*, const TraitCollection&) { ++sizeCalls; });
+
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = true; });
+    EXPECT_EQ(styleCalls, 1);
+    EXPECT_EQ(previous.userInterfaceStyle, UserInterfaceStyle::light);
+    EXPECT_EQ(sizeCalls, 0);
+
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::extraLarge; });
+    EXPECT_EQ(styleCalls, 1);
+    EXPECT_EQ(sizeCalls, 1);
+
+    // An override that changes nothing visible calls nothing; one that does, calls.
+    ui::setOverrideUserInterfaceStyle(&window, UserInterfaceStyle::dark);
+    EXPECT_EQ(styleCalls, 1);
+    ui::setOverrideUserInterfaceStyle(&window, UserInterfaceStyle::light);
+    EXPECT_EQ(styleCalls, 2);
+
+    // Moving the view out from under the override is a change too.
+    view->setParent(nullptr);
+    EXPECT_EQ(styleCalls, 3);
+    delete view;
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = false; });
+    EXPECT_EQ(styleCalls, 3);
+}
+
+TEST(TraitsTest, SettingsStoreCanBeReplacedBehindTheSameCalls)
+{
+    auto store = std::make_shared<ui::InMemorySettingsStore>(ui::SystemSettings{true, true, true, false,
+                                                                                ui::ContentSizeCategory::small});
+    auto original = ui::settingsStore();
+    std::vector<ui::SystemSettings> seen;
+    auto subscription = ui::systemSettingsChanges().sink([&](const ui::SystemSettings& s) { seen.push_back(s); });
+    ui::setSettingsStore(store);
+    EXPECT_TRUE(ui::isReduceMotionEnabled());
+    EXPECT_EQ(ui::applicationTraitCollection().accessibilityContrast, ui::AccessibilityContrast::high);
+    store->update(ui::SystemSettings{});
+    EXPECT_FALSE(ui::isReduceMotionEnabled());
+    ASSERT_EQ(seen.size(), 1u);
+    ui::setSettingsStore(original);
+}
+
+TEST(ColorTest, DynamicColoursResolvePerTraitCollectionAndCompareByIdentity)
+{
+    const ui::Color pair = ui::lightDark(Qt::white, Qt::black);
+    TraitCollection dark;
+    dark.userInterfaceStyle = UserInterfaceStyle::dark;
+    EXPECT_EQ(pair.qColor(TraitCollection{}), QColor(Qt::white));
+    EXPECT_EQ(pair.qColor(dark), QColor(Qt::black));
+    EXPECT_TRUE(pair == pair);
+    EXPECT_FALSE(pair == ui::lightDark(Qt::white, Qt::black));
+    EXPECT_TRUE(ui::Color(QColor(1, 2, 3)) == ui::Color(QColor(1, 2, 3)));
+
+    // Without a collection the current one applies.
+    QColor inside;
+    TraitCollection::performAsCurrent(dark, [&] { inside = pair.qColor(); });
+    EXPECT_EQ(inside, QColor(Qt::black));
+
+    const ui::Color pattern = ui::Color::pattern(QImage(2, 2, QImage::Format_ARGB32));
+    EXPECT_FALSE(pattern.components().has_value());
+    EXPECT_FALSE(pair.components().has_value());
+    EXPECT_TRUE(pair.resolved(dark).components().has_value());
+}
+
+struct Model {
+    ui::ObservationRegistrar registrar;
+    int value = 0;
+    int other = 0;
+    int read() const
+    {
+        registrar.access(&value);
+        return value;
+    }
+    void set(int v)
+    {
+        registrar.withMutation(&value, [&] { value = v; });
+    }
+    void setOther(int v)
+    {
+        registrar.withMutation(&other, [&] { other = v; });
+    }
+};
+
+TEST(ObservationTest, TrackingFiresOnceForAPropertyThatWasRead)
+{
+    Model model;
+    int changes = 0;
+    ui::withObservationTracking([&] { (void)model.read(); }, [&] { ++changes; });
+    model.setOther(3);
+    EXPECT_EQ(changes, 0);
+    model.set(1);
+    model.set(2);
+    EXPECT_EQ(changes, 1);
+}
+
+} // namespace

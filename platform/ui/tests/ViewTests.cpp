@@ -1,0 +1,144 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui::test;
+
+// A view that records the presses it gets and takes touches 10 points beyond its bounds.
+class Pad : public ui::View {
+public:
+    using View::View;
+    int presses = 0;
+    bool pointInside(const QPointF& p) const override { return bounds().adjusted(-10, -10, 10, 10).contains(p); }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        ++presses;
+        e->accept();
+    }
+};
+
+TEST(ViewTest, AlphaMultipliesThroughParentViews)
+{
+    ui::View outer;
+    auto* inner = new ui::View(&outer);
+    outer.setAlpha(0.5);
+    inner->setAlpha(0.4);
+    EXPECT_DOUBLE_EQ(inner->effectiveAlpha(), 0.2);
+}
+
+TEST(ViewTest, PressesGoToTheViewTheHitTestPicks)
+{
+    ui::View window;
+    auto* pad = new Pad(&window);
+    pad->setGeometry(50, 50, 40, 20);
+    showWindow(&window, QSize(200, 200));
+    // Just above the pad: outside its bounds but inside its touch area.
+    tap(&window, QPointF(60, 44));
+    EXPECT_EQ(pad->presses, 1);
+    tap(&window, QPointF(60, 30));
+    EXPECT_EQ(pad->presses, 1);
+    // Nearly transparent or not interactive views take nothing.
+    pad->setAlpha(0.01);
+    tap(&window, QPointF(60, 55));
+    EXPECT_EQ(pad->presses, 1);
+}
+
+TEST(ViewTest, ParentViewsPaintTheShadowsOfTheirChildren)
+{
+    ui::View window;
+    window.setBackgroundColor(Qt::white);
+    auto* card = new ui::View(&window);
+    card->setGeometry(40, 40, 60, 60);
+    card->setBackgroundColor(Qt::white);
+    card->setLayerShadow(ui::Shadow{Qt::black, 0.8, 4, QPointF(0, 10), std::nullopt});
+    showWindow(&window, QSize(140, 140));
+    const QImage image = render(&window);
+    // Below the card, where only the shadow falls.
+    EXPECT_LT(pixelAt(image, QPointF(70, 104)).lightness(), 200);
+    EXPECT_EQ(pixelAt(image, QPointF(5, 5)), QColor(Qt::white));
+}
+
+TEST(LabelTest, WrapsByWordsUpToItsNumberOfLines)
+{
+    ui::Label label(QStringLiteral("one two three four five six"));
+    label.setFont(ui::systemFont(14));
+    const double oneLine = label.textSize(-1).height();
+    label.setNumberOfLines(0);
+    EXPECT_GT(label.heightForWidth(60), oneLine * 2.5);
+    label.setNumberOfLines(2);
+    EXPECT_NEAR(label.heightForWidth(60), oneLine * 2, 2);
+}
+
+TEST(ButtonTest, TapKeyAndAssistiveActivationTriggerThePrimaryAction)
+{
+    ui::View window;
+    auto* button = new ui::Button(QStringLiteral("Go"), &window);
+    button->setObjectName(QStringLiteral("test.go"));
+    button->setGeometry(10, 10, 100, 44);
+    int triggered = 0;
+    button->addAction(ui::ControlEvent::primaryActionTriggered, [&] { ++triggered; });
+    showWindow(&window, QSize(200, 100));
+
+    tap(&window, QPointF(50, 30));
+    EXPECT_EQ(triggered, 1);
+    // Released outside: nothing.
+    press(&window, QPointF(50, 30));
+    move(&window, QPointF(190, 95));
+    release(&window, QPointF(190, 95));
+    EXPECT_EQ(triggered, 1);
+
+    keyClick(button, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(triggered, 2);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Go"));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(triggered, 3);
+
+    button->setEnabled(false);
+    EXPECT_TRUE(accessible->state().disabled);
+    tap(&window, QPointF(50, 30));
+    EXPECT_EQ(triggered, 3);
+}
+
+TEST(TextFieldTest, AsksBeforeEachChangeWithTheReplacedRange)
+{
+    ui::TextField field;
+    field.setAutocapitalizationType(ui::TextAutocapitalization::none);
+    std::vector<std::pair<ui::TextRange, QString>> asked;
+    field.shouldChangeCharacters = [&](const QString& text, ui::TextRange range, const QString& replacement) {
+        asked.emplace_back(range, replacement);
+        return text.size() - range.length + replacement.size() <= 4;
+    };
+    field.setText(QStringLiteral("abc"));
+    field.setCursorPosition(1);
+    field.insertTextAsTyped(QStringLiteral("x"));
+    EXPECT_EQ(field.text(), QStringLiteral("axbc"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, (ui::TextRange{1, 0}));
+    field.insertTextAsTyped(QStringLiteral("y"));
+    EXPECT_EQ(field.text(), QStringLiteral("axbc"));
+}
+
+TEST(TextFieldTest, CapitalizesTypedWords)
+{
+    ui::TextField field;
+    field.setAutocapitalizationType(ui::TextAutocapitalization::words);
+    field.insertTextAsTyped(QStringLiteral("my clip"));
+    EXPECT_EQ(field.text(), QStringLiteral("My Clip"));
+}
+
+} // namespace
