@@ -1,0 +1,239 @@
+#include "service-contract/SchemaCoding/SchemaCoding.h"
+
+#include <QByteArrayView>
+#include <QHashFunctions>
+
+namespace SchemaCoding {
+
+namespace {
+
+// Every code point below U+0300 is its own normal form and composes with nothing before
+// it, so text made only of those is already NFC and compares by its units.
+bool isTriviallyNormal(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x300)
+            return false;
+    return true;
+}
+
+// In UTF-8, code points below U+0300 use no byte from 0xCC up.
+bool isTriviallyNormal(std::string_view utf8)
+{
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0xCC)
+            return false;
+    return true;
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+bool textEqual(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    if (isTriviallyNormal(a) && isTriviallyNormal(b))
+        return false;
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+bool textEqual(std::string_view utf8, std::string_view other)
+{
+    if (utf8 == other)
+        return true;
+    if (isTriviallyNormal(utf8) && isTriviallyNormal(other))
+        return false;
+    return textEqual(fromUtf8(utf8), fromUtf8(other));
+}
+
+std::size_t textHash(const QString& text, std::size_t seed)
+{
+    if (isTriviallyNormal(text))
+        return qHash(text, seed);
+    return qHash(text.normalized(QString::NormalizationForm_C), seed);
+}
+
+std::size_t textHash(std::string_view utf8, std::size_t seed)
+{
+    if (isTriviallyNormal(utf8))
+        return qHash(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())), seed);
+    return qHash(fromUtf8(utf8).normalized(QString::NormalizationForm_C).toUtf8(), seed);
+}
+
+bool jsonEqual(const Json& a, const Json& b)
+{
+    if (a.is_number() && b.is_number())
+        return a == b;
+    if (a.type() != b.type())
+        return false;
+    if (a.is_object()) {
+        if (a.size() != b.size())
+            return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const auto other = b.find(it.key());
+            if (other == b.end() || !jsonEqual(it.value(), *other))
+                return false;
+        }
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!jsonEqual(a[i], b[i]))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
+std::size_t jsonHash(const Json& value, std::size_t seed)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        return combine(seed, 0);
+    case Json::value_t::boolean:
+        return combine(seed, value.get<bool>() ? 2 : 1);
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: {
+        // Equal numbers of different kinds (1 and 1.0) hash alike.
+        const double number = value.get<double>();
+        return combine(seed, std::hash<double>{}(number == 0 ? 0.0 : number));
+    }
+    case Json::value_t::string: {
+        const auto& text = value.get_ref<const std::string&>();
+        return qHash(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), seed);
+    }
+    case Json::value_t::binary:
+        return combine(seed, value.get_binary().size());
+    case Json::value_t::array:
+        seed = combine(seed, value.size());
+        for (const auto& element : value)
+            seed = jsonHash(element, seed);
+        return seed;
+    case Json::value_t::object: {
+        std::size_t sum = 0;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const auto& key = it.key();
+            sum += jsonHash(it.value(), qHash(QByteArrayView(key.data(), static_cast<qsizetype>(key.size()))));
+        }
+        return combine(combine(seed, value.size()), sum);
+    }
+    }
+    return seed;
+}
+
+namespace detail {
+
+const Json* findKey(const Json& object, std::string_view key)
+{
+    const auto it = object.find(key);
+    if (it != object.end())
+        return &*it;
+    // Slow path for keys that are only canonically equal.
+    for (auto candidate = object.begin(); candidate != object.end(); ++candidate)
+        if (textEqual(candidate.key(), key))
+            return &candidate.value();
+    return nullptr;
+}
+
+std::size_t unknownKeyCount(const Json& object, std::span<const std::string_view> keys)
+{
+    std::size_t count = 0;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string_view key = it.key();
+        bool known = false;
+        for (const auto tableKey : keys) {
+            if (textEqual(key, tableKey)) {
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            ++count;
+    }
+    return count;
+}
+
+void appendKey(Json& object, std::string_view key, Json value)
+{
+    object.get_ref<Json::object_t&>().emplace_back(std::string(key), std::move(value));
+}
+
+void merge(Json& target, Json&& part)
+{
+    if (!part.is_object())
+        throw json::EncodingError("an all-of or any-of part did not encode as a JSON object");
+    for (auto it = part.begin(); it != part.end(); ++it) {
+        const auto existing = target.find(it.key());
+        if (existing != target.end())
+            *existing = std::move(it.value());
+        else
+            appendKey(target, it.key(), std::move(it.value()));
+    }
+}
+
+void throwMissingKey(std::string_view key)
+{
+    throw json::DecodingError("missing key \"" + std::string(key) + "\"");
+}
+
+void throwUnknownKeys(std::size_t count)
+{
+    throw DataCorruptedError("found " + std::to_string(count) + (count == 1 ? " key" : " keys") +
+                             " that the schema does not have");
+}
+
+void throwUnknownWord(std::string_view enumeration, const Json& found)
+{
+    throw DataCorruptedError("cannot read " + json::dump(found) + " as " + std::string(enumeration));
+}
+
+void throwUnknownDiscriminator(std::string_view key, const Json& found)
+{
+    throw DataCorruptedError("unknown " + std::string(key) + " " + json::dump(found));
+}
+
+void throwNoMember(const std::vector<std::string>& errors)
+{
+    std::string message = "no member of the any-of could be read";
+    for (const auto& error : errors)
+        message += "; " + error;
+    throw DataCorruptedError(message);
+}
+
+std::string keyContext(std::string_view key)
+{
+    return "key \"" + std::string(key) + "\"";
+}
+
+void rethrowIn(const std::string& context, const json::DecodingError& error)
+{
+    if (dynamic_cast<const DataCorruptedError*>(&error))
+        throw DataCorruptedError(context + ": " + error.what());
+    throw json::DecodingError(context + ": " + error.what());
+}
+
+void throwNonFinite()
+{
+    throw json::EncodingError("cannot encode a non-finite number");
+}
+
+QString readText(const Json& value)
+{
+    if (!value.is_string())
+        json::detail::throwExpected("string", value);
+    const auto& text = value.get_ref<const std::string&>();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace detail
+
+} // namespace SchemaCoding

@@ -1,0 +1,808 @@
+#pragma once
+// Declarative JSON coding of the service's wire schemas.
+//
+// A schema is a plain struct that derives from SchemaCoding::Value<Self> and states its
+// shape once, in a static `coding()`; that one description drives reading, writing,
+// equality and hashing:
+//
+//   struct UpgradePolicy : SchemaCoding::Value<UpgradePolicy> {
+//       std::optional<QString> minimumVersion;
+//       std::optional<QString> latestVersion;
+//       QString appStoreUrl;
+//
+//       static constexpr auto coding()
+//       {
+//           using S = UpgradePolicy;
+//           return SchemaCoding::openObject(SchemaCoding::field("minimumVersion", &S::minimumVersion),
+//                                           SchemaCoding::field("latestVersion", &S::latestVersion),
+//                                           SchemaCoding::field("appStoreUrl", &S::appStoreUrl));
+//       }
+//   };
+//
+// Shapes: openObject / closedObject (fields in declaration order; a closed object
+// refuses keys outside its table), oneOf (a std::variant chosen by a discriminator key),
+// anyOf (one optional slot per member, every member that reads is kept) and allOf
+// (parts read from one object). Field kinds: QString, integers (exact, never
+// truncated), double, bool, std::vector, std::optional (an optional field: absent or
+// null reads as absent, absent is not written), nested schemas, string enumerations
+// (an enum class with a `schemaEnumeration` table found by ADL), Constant<"word">
+// (a one-value enumeration), Map<V> (an object whose every key is data) and AnyValue
+// (any JSON value, kept as read).
+//
+// Strings compare under Unicode canonical equivalence, and so do keys and raw strings
+// when they are matched; maps and free JSON objects compare without regard to order.
+
+#include "platform/json/Json.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+namespace SchemaCoding {
+
+using Json = json::Json;
+
+// A decoding failure where the JSON has the right kinds but wrong content: an extra key
+// in a closed object, an unknown enumeration word or discriminator, an any-of that no
+// member reads.
+class DataCorruptedError : public json::DecodingError {
+public:
+    using json::DecodingError::DecodingError;
+};
+
+// MARK: Text
+
+// Equal as Unicode text under canonical equivalence.
+bool textEqual(const QString& a, const QString& b);
+bool textEqual(std::string_view utf8, std::string_view other);
+// Agrees with textEqual.
+std::size_t textHash(const QString& text, std::size_t seed);
+std::size_t textHash(std::string_view utf8, std::size_t seed);
+
+constexpr std::size_t combine(std::size_t seed, std::size_t value)
+{
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+template <std::size_t N>
+struct FixedString {
+    char text[N]{};
+    constexpr FixedString(const char (&literal)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            text[i] = literal[i];
+    }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+// MARK: Free JSON values and maps
+
+// Structural equality of JSON values: objects compare without regard to key order.
+bool jsonEqual(const Json& a, const Json& b);
+std::size_t jsonHash(const Json& value, std::size_t seed);
+
+// Any JSON value, held exactly as read. Objects compare without regard to key order.
+class AnyValue {
+public:
+    AnyValue() = default;
+    AnyValue(Json value) : value_(std::move(value)) {}
+
+    const Json& json() const { return value_; }
+
+    friend bool operator==(const AnyValue& a, const AnyValue& b) { return jsonEqual(a.value_, b.value_); }
+    friend std::size_t qHash(const AnyValue& value, std::size_t seed = 0) { return jsonHash(value.value_, seed); }
+
+private:
+    Json value_;
+};
+
+// A string-keyed map whose whole JSON object is the map. Keeps the order entries were
+// added in (so a round trip writes keys as read) but compares without regard to it.
+template <typename V>
+class Map {
+public:
+    using Entry = std::pair<QString, V>;
+    using mapped_type = V;
+
+    Map() = default;
+    Map(std::initializer_list<Entry> entries)
+    {
+        for (const auto& entry : entries)
+            set(entry.first, entry.second);
+    }
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+    const V* find(const QString& key) const
+    {
+        for (const auto& entry : entries_)
+            if (textEqual(entry.first, key))
+                return &entry.second;
+        return nullptr;
+    }
+    V* find(const QString& key) { return const_cast<V*>(std::as_const(*this).find(key)); }
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+
+    // Adds the entry, or replaces the value of an equal key.
+    void set(QString key, V value)
+    {
+        if (V* existing = find(key))
+            *existing = std::move(value);
+        else
+            entries_.emplace_back(std::move(key), std::move(value));
+    }
+
+    bool remove(const QString& key)
+    {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (textEqual(it->first, key)) {
+                entries_.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void reserve(std::size_t count) { entries_.reserve(count); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// A string enumeration with a single case: a marker field that accepts only `Raw`.
+template <FixedString Raw>
+struct Constant {
+    static constexpr std::string_view rawValue() { return Raw.view(); }
+    friend constexpr bool operator==(Constant, Constant) { return true; }
+};
+
+// MARK: String enumerations
+
+template <std::size_t N>
+struct EnumerationTable {
+    std::string_view name;
+    std::array<std::string_view, N> raw;
+};
+
+// The table of an enum class, in case order: the enumerators must be declared in the
+// same order as the raw strings.
+//
+//   enum class EditState { transcribing, cutting, ready, failed };
+//   constexpr auto schemaEnumeration(EditState)
+//   { return SchemaCoding::enumeration("EditState", "transcribing", "cutting", "ready", "failed"); }
+template <typename... Raw>
+constexpr EnumerationTable<sizeof...(Raw)> enumeration(std::string_view name, Raw... raw)
+{
+    return {name, {std::string_view(raw)...}};
+}
+
+template <typename E>
+concept StringEnumeration = std::is_enum_v<E> && requires(E e) { schemaEnumeration(e); };
+
+template <StringEnumeration E>
+constexpr auto enumerationTable()
+{
+    return schemaEnumeration(E{});
+}
+
+template <StringEnumeration E>
+constexpr std::string_view rawValue(E value)
+{
+    return enumerationTable<E>().raw[static_cast<std::size_t>(value)];
+}
+
+template <StringEnumeration E>
+QString rawText(E value)
+{
+    const auto raw = rawValue(value);
+    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+// The case whose raw string matches `raw`, or none.
+template <StringEnumeration E>
+std::optional<E> caseFor(std::string_view raw)
+{
+    constexpr auto table = enumerationTable<E>();
+    for (std::size_t i = 0; i < table.raw.size(); ++i)
+        if (textEqual(raw, table.raw[i]))
+            return static_cast<E>(i);
+    return std::nullopt;
+}
+
+template <StringEnumeration E>
+std::optional<E> caseFor(const QString& raw)
+{
+    return caseFor<E>(std::string_view(raw.toUtf8()));
+}
+
+template <StringEnumeration E>
+constexpr auto allCases()
+{
+    constexpr auto count = enumerationTable<E>().raw.size();
+    std::array<E, count> cases{};
+    for (std::size_t i = 0; i < count; ++i)
+        cases[i] = static_cast<E>(i);
+    return cases;
+}
+
+// MARK: Shapes
+
+template <typename T, typename M>
+struct Field {
+    std::string_view key;
+    M T::*member;
+};
+
+template <typename T, typename M>
+constexpr Field<T, M> field(std::string_view key, M T::*member)
+{
+    return {key, member};
+}
+
+enum class Keys { open, closed };
+
+template <typename... F>
+struct ObjectShape {
+    Keys keys;
+    std::tuple<F...> fields;
+};
+
+// Keys outside the table are ignored when read, and not kept.
+template <typename... F>
+constexpr ObjectShape<F...> openObject(F... fields)
+{
+    return {Keys::open, {fields...}};
+}
+
+// Keys outside the table fail the reading, whatever their value.
+template <typename... F>
+constexpr ObjectShape<F...> closedObject(F... fields)
+{
+    return {Keys::closed, {fields...}};
+}
+
+template <typename T, typename... M>
+struct OneOfShape {
+    std::variant<M...> T::*member;
+    std::string_view discriminator;
+    std::array<std::string_view, sizeof...(M)> values;
+};
+
+// `values` name the discriminator word of each alternative, in variant order.
+template <typename T, typename... M, typename... V>
+constexpr OneOfShape<T, M...> oneOf(std::variant<M...> T::*member, std::string_view discriminator, V... values)
+{
+    static_assert(sizeof...(V) == sizeof...(M), "one discriminator word per member");
+    return {member, discriminator, {std::string_view(values)...}};
+}
+
+template <typename T, typename... M>
+struct AnyOfShape {
+    std::tuple<std::optional<M> T::*...> slots;
+};
+
+template <typename T, typename... M>
+constexpr AnyOfShape<T, M...> anyOf(std::optional<M> T::*... slots)
+{
+    return {{slots...}};
+}
+
+template <typename T, typename... M>
+struct AllOfShape {
+    std::tuple<M T::*...> parts;
+};
+
+template <typename T, typename... M>
+constexpr AllOfShape<T, M...> allOf(M T::*... parts)
+{
+    return {{parts...}};
+}
+
+template <typename T>
+concept Schema = requires { T::coding(); };
+
+// MARK: The four operations
+
+template <typename T>
+T decode(const Json& value);
+template <typename T>
+Json encode(const T& value);
+template <typename T>
+bool equal(const T& a, const T& b);
+template <typename T>
+std::size_t hash(const T& value, std::size_t seed = 0);
+
+// A whole body: the bytes must be one JSON value of the schema.
+template <typename T>
+T decodeBody(const QByteArray& body)
+{
+    return decode<T>(json::parse(body));
+}
+
+// Compact, "/" written as "\/", as the service reads it.
+template <typename T>
+QByteArray encodeBody(const T& value)
+{
+    return json::dumpBytes(encode(value));
+}
+
+// The base of every schema: equality and hashing from its coding.
+template <typename T>
+struct Value {
+    friend bool operator==(const T& a, const T& b) { return SchemaCoding::equal(a, b); }
+    friend std::size_t qHash(const T& value, std::size_t seed = 0) { return SchemaCoding::hash(value, seed); }
+};
+
+// For std::unordered_map and friends.
+struct Hash {
+    template <typename T>
+    std::size_t operator()(const T& value) const
+    {
+        return SchemaCoding::hash(value);
+    }
+};
+
+// The key table of an object schema: its keys in declaration order.
+template <Schema T>
+constexpr auto codingKeys()
+{
+    return std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; },
+                      T::coding().fields);
+}
+
+// The table key that `text` names, or none.
+template <Schema T>
+std::optional<std::string_view> codingKey(std::string_view text)
+{
+    for (const auto key : codingKeys<T>())
+        if (textEqual(text, key))
+            return key;
+    return std::nullopt;
+}
+
+namespace detail {
+
+template <typename T>
+inline constexpr bool dependentFalse = false;
+
+template <typename T>
+struct IsMap : std::false_type {};
+template <typename V>
+struct IsMap<Map<V>> : std::true_type {};
+
+template <typename T>
+struct IsConstant : std::false_type {};
+template <FixedString Raw>
+struct IsConstant<Constant<Raw>> : std::true_type {};
+
+using json::detail::IsOptional;
+using json::detail::IsVector;
+
+// The member of `object` under `key` (canonical equivalence), or null.
+const Json* findKey(const Json& object, std::string_view key);
+// How many keys of `object` match none of `keys`.
+std::size_t unknownKeyCount(const Json& object, std::span<const std::string_view> keys);
+// Adds `part`'s keys to `target`, replacing equal keys.
+void merge(Json& target, Json&& part);
+void appendKey(Json& object, std::string_view key, Json value);
+
+[[noreturn]] void throwMissingKey(std::string_view key);
+[[noreturn]] void throwUnknownKeys(std::size_t count);
+[[noreturn]] void throwUnknownWord(std::string_view enumeration, const Json& found);
+[[noreturn]] void throwUnknownDiscriminator(std::string_view key, const Json& found);
+[[noreturn]] void throwNoMember(const std::vector<std::string>& errors);
+// Prefixes the error with where it happened, keeping its kind.
+[[noreturn]] void rethrowIn(const std::string& context, const json::DecodingError& error);
+std::string keyContext(std::string_view key);
+[[noreturn]] void throwNonFinite();
+
+QString readText(const Json& value);
+
+template <typename T, typename M>
+void readField(const Json& object, T& value, const Field<T, M>& field)
+{
+    const Json* member = findKey(object, field.key);
+    if constexpr (IsOptional<M>::value) {
+        if (!member || member->is_null()) {
+            (value.*field.member).reset();
+            return;
+        }
+        try {
+            value.*field.member = decode<typename M::value_type>(*member);
+        } catch (const json::DecodingError& error) {
+            rethrowIn(keyContext(field.key), error);
+        }
+    } else {
+        if (!member)
+            throwMissingKey(field.key);
+        try {
+            value.*field.member = decode<M>(*member);
+        } catch (const json::DecodingError& error) {
+            rethrowIn(keyContext(field.key), error);
+        }
+    }
+}
+
+template <typename T, typename M>
+void writeField(Json& object, const T& value, const Field<T, M>& field)
+{
+    const M& member = value.*field.member;
+    if constexpr (IsOptional<M>::value) {
+        if (member)
+            appendKey(object, field.key, encode(*member));
+    } else {
+        appendKey(object, field.key, encode(member));
+    }
+}
+
+template <typename T, typename... F>
+T decodeShape(const Json& json, const ObjectShape<F...>& shape)
+{
+    if (!json.is_object())
+        json::detail::throwExpected("object", json);
+    T value{};
+    std::apply([&](const auto&... f) { (readField(json, value, f), ...); }, shape.fields);
+    if (shape.keys == Keys::closed) {
+        constexpr auto keys = codingKeys<T>();
+        if (const auto count = unknownKeyCount(json, keys))
+            throwUnknownKeys(count);
+    }
+    return value;
+}
+
+template <typename T, typename... F>
+Json encodeShape(const T& value, const ObjectShape<F...>& shape)
+{
+    Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(sizeof...(F));
+    std::apply([&](const auto&... f) { (writeField(object, value, f), ...); }, shape.fields);
+    return object;
+}
+
+template <typename T, typename... F>
+bool equalShape(const T& a, const T& b, const ObjectShape<F...>& shape)
+{
+    return std::apply([&](const auto&... f) { return (equal(a.*f.member, b.*f.member) && ...); }, shape.fields);
+}
+
+template <typename T, typename... F>
+std::size_t hashShape(const T& value, std::size_t seed, const ObjectShape<F...>& shape)
+{
+    std::apply([&](const auto&... f) { ((seed = hash(value.*f.member, seed)), ...); }, shape.fields);
+    return seed;
+}
+
+template <typename Variant, std::size_t I = 0>
+Variant decodeAlternative(std::size_t index, const Json& json)
+{
+    if constexpr (I < std::variant_size_v<Variant>) {
+        if (index == I)
+            return Variant(std::in_place_index<I>, decode<std::variant_alternative_t<I, Variant>>(json));
+        return decodeAlternative<Variant, I + 1>(index, json);
+    } else {
+        throw std::logic_error("SchemaCoding: one-of index out of range");
+    }
+}
+
+template <typename T, typename... M>
+T decodeShape(const Json& json, const OneOfShape<T, M...>& shape)
+{
+    if (!json.is_object())
+        json::detail::throwExpected("object", json);
+    const Json* discriminator = findKey(json, shape.discriminator);
+    if (!discriminator)
+        throwMissingKey(shape.discriminator);
+    if (!discriminator->is_string())
+        rethrowIn(keyContext(shape.discriminator), json::DecodingError("expected string, found " + json::detail::describe(*discriminator)));
+    const auto& word = discriminator->get_ref<const std::string&>();
+    for (std::size_t i = 0; i < shape.values.size(); ++i) {
+        if (textEqual(word, shape.values[i])) {
+            T value{};
+            value.*shape.member = decodeAlternative<std::variant<M...>>(i, json);
+            return value;
+        }
+    }
+    throwUnknownDiscriminator(shape.discriminator, *discriminator);
+}
+
+template <typename T, typename... M>
+Json encodeShape(const T& value, const OneOfShape<T, M...>& shape)
+{
+    return std::visit([](const auto& member) { return encode(member); }, value.*shape.member);
+}
+
+template <typename T, typename... M>
+bool equalShape(const T& a, const T& b, const OneOfShape<T, M...>& shape)
+{
+    const auto& x = a.*shape.member;
+    const auto& y = b.*shape.member;
+    if (x.index() != y.index())
+        return false;
+    return std::visit(
+        [&](const auto& left) {
+            using Member = std::decay_t<decltype(left)>;
+            return equal(left, std::get<Member>(y));
+        },
+        x);
+}
+
+template <typename T, typename... M>
+std::size_t hashShape(const T& value, std::size_t seed, const OneOfShape<T, M...>& shape)
+{
+    const auto& held = value.*shape.member;
+    seed = combine(seed, held.index());
+    return std::visit([&](const auto& member) { return hash(member, seed); }, held);
+}
+
+template <typename T, typename... M>
+T decodeShape(const Json& json, const AnyOfShape<T, M...>& shape)
+{
+    T value{};
+    std::vector<std::string> errors;
+    bool any = false;
+    std::apply(
+        [&](const auto&... slot) {
+            (
+                [&] {
+                    using Member = typename std::decay_t<decltype(value.*slot)>::value_type;
+                    try {
+                        value.*slot = decode<Member>(json);
+                        any = true;
+                    } catch (const json::DecodingError& error) {
+                        errors.emplace_back(error.what());
+                    }
+                }(),
+                ...);
+        },
+        shape.slots);
+    if (!any)
+        throwNoMember(errors);
+    return value;
+}
+
+template <typename T, typename... M>
+Json encodeShape(const T& value, const AnyOfShape<T, M...>& shape)
+{
+    Json object = Json::object();
+    std::apply(
+        [&](const auto&... slot) {
+            ((value.*slot ? merge(object, encode(*(value.*slot))) : void()), ...);
+        },
+        shape.slots);
+    return object;
+}
+
+template <typename T, typename... M>
+bool equalShape(const T& a, const T& b, const AnyOfShape<T, M...>& shape)
+{
+    return std::apply([&](const auto&... slot) { return (equal(a.*slot, b.*slot) && ...); }, shape.slots);
+}
+
+template <typename T, typename... M>
+std::size_t hashShape(const T& value, std::size_t seed, const AnyOfShape<T, M...>& shape)
+{
+    std::apply([&](const auto&... slot) { ((seed = hash(value.*slot, seed)), ...); }, shape.slots);
+    return seed;
+}
+
+template <typename T, typename... M>
+T decodeShape(const Json& json, const AllOfShape<T, M...>& shape)
+{
+    T value{};
+    std::apply(
+        [&](const auto&... part) {
+            ((value.*part = decode<std::decay_t<decltype(value.*part)>>(json)), ...);
+        },
+        shape.parts);
+    return value;
+}
+
+template <typename T, typename... M>
+Json encodeShape(const T& value, const AllOfShape<T, M...>& shape)
+{
+    Json object = Json::object();
+    std::apply([&](const auto&... part) { (merge(object, encode(value.*part)), ...); }, shape.parts);
+    return object;
+}
+
+template <typename T, typename... M>
+bool equalShape(const T& a, const T& b, const AllOfShape<T, M...>& shape)
+{
+    return std::apply([&](const auto&... part) { return (equal(a.*part, b.*part) && ...); }, shape.parts);
+}
+
+template <typename T, typename... M>
+std::size_t hashShape(const T& value, std::size_t seed, const AllOfShape<T, M...>& shape)
+{
+    std::apply([&](const auto&... part) { ((seed = hash(value.*part, seed)), ...); }, shape.parts);
+    return seed;
+}
+
+} // namespace detail
+
+template <typename T>
+T decode(const Json& value)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        return detail::readText(value);
+    } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T>) {
+        return json::read<T>(value);
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (value.is_null())
+            return std::nullopt;
+        return decode<typename T::value_type>(value);
+    } else if constexpr (detail::IsVector<T>::value) {
+        if (!value.is_array())
+            json::detail::throwExpected("array", value);
+        T result;
+        result.reserve(value.size());
+        for (std::size_t index = 0; index < value.size(); ++index) {
+            try {
+                result.push_back(decode<typename T::value_type>(value[index]));
+            } catch (const json::DecodingError& error) {
+                detail::rethrowIn("index " + std::to_string(index), error);
+            }
+        }
+        return result;
+    } else if constexpr (detail::IsMap<T>::value) {
+        if (!value.is_object())
+            json::detail::throwExpected("object", value);
+        T result;
+        result.reserve(value.size());
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            try {
+                result.set(QString::fromStdString(it.key()), decode<typename T::mapped_type>(it.value()));
+            } catch (const json::DecodingError& error) {
+                detail::rethrowIn(detail::keyContext(it.key()), error);
+            }
+        }
+        return result;
+    } else if constexpr (std::is_same_v<T, AnyValue>) {
+        return AnyValue(value);
+    } else if constexpr (detail::IsConstant<T>::value) {
+        if (!value.is_string())
+            json::detail::throwExpected("string", value);
+        if (!textEqual(value.get_ref<const std::string&>(), T::rawValue()))
+            detail::throwUnknownWord(T::rawValue(), value);
+        return T{};
+    } else if constexpr (StringEnumeration<T>) {
+        if (!value.is_string())
+            json::detail::throwExpected("string", value);
+        if (const auto found = caseFor<T>(std::string_view(value.get_ref<const std::string&>())))
+            return *found;
+        detail::throwUnknownWord(enumerationTable<T>().name, value);
+    } else if constexpr (Schema<T>) {
+        return detail::decodeShape<T>(value, T::coding());
+    } else {
+        static_assert(detail::dependentFalse<T>, "not a kind of schema field");
+    }
+}
+
+template <typename T>
+Json encode(const T& value)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        return Json(value.toStdString());
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value))
+            detail::throwNonFinite();
+        return Json(value);
+    } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T>) {
+        return Json(value);
+    } else if constexpr (detail::IsOptional<T>::value) {
+        return value ? encode(*value) : Json(nullptr);
+    } else if constexpr (detail::IsVector<T>::value) {
+        Json array = Json::array();
+        array.get_ref<Json::array_t&>().reserve(value.size());
+        for (const auto& element : value)
+            array.push_back(encode(element));
+        return array;
+    } else if constexpr (detail::IsMap<T>::value) {
+        Json object = Json::object();
+        for (const auto& [key, element] : value)
+            detail::appendKey(object, key.toStdString(), encode(element));
+        return object;
+    } else if constexpr (std::is_same_v<T, AnyValue>) {
+        return value.json();
+    } else if constexpr (detail::IsConstant<T>::value) {
+        return Json(std::string(T::rawValue()));
+    } else if constexpr (StringEnumeration<T>) {
+        return Json(std::string(rawValue(value)));
+    } else if constexpr (Schema<T>) {
+        return detail::encodeShape(value, T::coding());
+    } else {
+        static_assert(detail::dependentFalse<T>, "not a kind of schema field");
+    }
+}
+
+template <typename T>
+bool equal(const T& a, const T& b)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        return textEqual(a, b);
+    } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+        return a == b; // doubles: 0 equals -0, NaN equals nothing
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (a.has_value() != b.has_value())
+            return false;
+        return !a || equal(*a, *b);
+    } else if constexpr (detail::IsVector<T>::value) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!equal(a[i], b[i]))
+                return false;
+        return true;
+    } else if constexpr (detail::IsMap<T>::value) {
+        if (a.size() != b.size())
+            return false;
+        for (const auto& [key, element] : a) {
+            const auto* other = b.find(key);
+            if (!other || !equal(element, *other))
+                return false;
+        }
+        return true;
+    } else if constexpr (std::is_same_v<T, AnyValue> || detail::IsConstant<T>::value) {
+        return a == b;
+    } else if constexpr (Schema<T>) {
+        return detail::equalShape(a, b, T::coding());
+    } else {
+        static_assert(detail::dependentFalse<T>, "not a kind of schema field");
+    }
+}
+
+template <typename T>
+std::size_t hash(const T& value, std::size_t seed)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        return textHash(value, seed);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        const double number = value == 0 ? 0.0 : static_cast<double>(value); // -0 hashes as 0
+        return combine(seed, std::hash<double>{}(number));
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return combine(seed, std::hash<T>{}(value));
+    } else if constexpr (detail::IsOptional<T>::value) {
+        seed = combine(seed, value ? 1 : 0);
+        return value ? hash(*value, seed) : seed;
+    } else if constexpr (detail::IsVector<T>::value) {
+        seed = combine(seed, value.size());
+        for (const auto& element : value)
+            seed = hash(element, seed);
+        return seed;
+    } else if constexpr (detail::IsMap<T>::value) {
+        // Order-independent: entries are summed.
+        std::size_t sum = 0;
+        for (const auto& [key, element] : value)
+            sum += hash(element, textHash(key, 0));
+        return combine(combine(seed, value.size()), sum);
+    } else if constexpr (std::is_same_v<T, AnyValue>) {
+        return qHash(value, seed);
+    } else if constexpr (detail::IsConstant<T>::value) {
+        return textHash(T::rawValue(), seed);
+    } else if constexpr (StringEnumeration<T>) {
+        return textHash(rawValue(value), seed);
+    } else if constexpr (Schema<T>) {
+        return detail::hashShape(value, seed, T::coding());
+    } else {
+        static_assert(detail::dependentFalse<T>, "not a kind of schema field");
+    }
+}
+
+} // namespace SchemaCoding
