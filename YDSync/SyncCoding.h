@@ -31,6 +31,10 @@ struct IsList : std::false_type {};
 template <class T>
 struct IsList<std::vector<T>> : std::true_type {};
 
+// A list of wire records or schemas (lists of plain values go through the helper).
+template <class T>
+concept CodedList = IsList<T>::value && (WireCoded<typename T::value_type> || SchemaCoding::Schema<typename T::value_type>);
+
 template <class T>
 Json toJsonValue(const T& value)
 {
@@ -38,8 +42,7 @@ Json toJsonValue(const T& value)
         return value.toJson();
     } else if constexpr (SchemaCoding::Schema<T>) {
         return SchemaCoding::encode(value);
-    } else if constexpr (IsList<T>::value && (WireCoded<typename T::value_type> ||
-                                              SchemaCoding::Schema<typename T::value_type>)) {
+    } else if constexpr (CodedList<T>) {
         Json array = Json::array();
         for (const auto& element : value)
             array.push_back(toJsonValue(element));
@@ -56,8 +59,7 @@ T fromJsonValue(const Json& value)
         return T::fromJson(value);
     } else if constexpr (SchemaCoding::Schema<T>) {
         return SchemaCoding::decode<T>(value);
-    } else if constexpr (IsList<T>::value && (WireCoded<typename T::value_type> ||
-                                              SchemaCoding::Schema<typename T::value_type>)) {
+    } else if constexpr (CodedList<T>) {
         if (!value.is_array())
             json::detail::throwExpected("array", value);
         T result;
