@@ -62,7 +62,12 @@ sql::Migrator makeMigrator();
 // Opens (creating) a database file migrated with makeMigrator().
 std::shared_ptr<sql::DatabasePool> openDatabase(const QString& path);
 
-struct TagRow : NoteRow {
+struct TagRow {
+    QString id;
+    QString title;
+    std::int64_t version = 0;
+    std::optional<QUuid> pendingMutationId;
+
     static constexpr std::string_view databaseTableName = "tag";
     static auto databaseColumns()
     {
