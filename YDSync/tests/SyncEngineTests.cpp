@@ -186,16 +186,16 @@ TEST_F(SyncEngineTest, RequestsDuringAPassAreCoalesced)
 
     // Requests that come once the final turn has begun make exactly one more pass.
     transport->delay = {};
-    bool requested = false;
+    bool armed = false;
     subscriptions.push_back(engine->statusPublisher().sink([&](const SyncStatus& status) {
-        if (status == SyncStatus::idle && !requested) {
-            requested = true;
+        if (status == SyncStatus::idle && armed) {
+            armed = false;
             engine->requestPass();
             engine->requestPass();
             engine->requestPass();
         }
     }));
-    requested = false;
+    armed = true;
     engine->requestPass();
     waitForReports(3);
     drainEvents(10);
@@ -396,7 +396,9 @@ TEST_F(SyncEngineTest, RecoveriesRunPassesWhileChangesWait)
     // In the background a recovery does nothing and keeps the count.
     lifecycle->send(AppLifecycleEvent::background);
     waitForTimer();
+    const auto recovery = *engine->recoveryTask();
     clock->advance(300s);
+    ASSERT_TRUE(runUntil([&] { return recovery.isFinished(); }));
     drainEvents();
     EXPECT_EQ(reports.size(), 2u);
     EXPECT_EQ(engine->recoveryAttempts(), 2);
