@@ -123,6 +123,25 @@ bool textListEqual(const std::vector<QString>& a, const std::vector<QString>& b)
     return true;
 }
 
+// The keys a change, an acknowledgement and a rejection begin with.
+template <class T>
+Json mutationHeader(const T& value)
+{
+    Json object = Json::object();
+    object["domain"] = value.domain.toStdString();
+    object["id"] = value.id.toStdString();
+    object["mutationId"] = mutationIDText(value.mutationId).toStdString();
+    return object;
+}
+
+template <class T>
+void readMutationHeader(const Json& object, T& value)
+{
+    value.domain = requireText(object, "domain");
+    value.id = requireText(object, "id");
+    value.mutationId = requireMutationID(object, "mutationId");
+}
+
 } // namespace
 
 bool wireTextEqual(const QString& a, const QString& b)
@@ -172,10 +191,7 @@ std::optional<SyncOperation> syncOperationFromRaw(const QString& raw)
 
 Json SyncChange::toJson() const
 {
-    Json object = Json::object();
-    object["domain"] = domain.toStdString();
-    object["id"] = id.toStdString();
-    object["mutationId"] = mutationIDText(mutationId).toStdString();
+    Json object = mutationHeader(*this);
     object["op"] = toRaw(operation).toStdString();
     if (baseVersion)
         object["baseVersion"] = *baseVersion;
@@ -187,9 +203,7 @@ Json SyncChange::toJson() const
 SyncChange SyncChange::fromJson(const Json& value)
 {
     SyncChange change;
-    change.domain = requireText(value, "domain");
-    change.id = requireText(value, "id");
-    change.mutationId = requireMutationID(value, "mutationId");
+    readMutationHeader(value, change);
     const QString op = requireText(value, "op");
     const auto operation = syncOperationFromRaw(op);
     if (!operation)
@@ -241,10 +255,7 @@ bool operator==(const SyncRow& a, const SyncRow& b)
 
 Json SyncAcknowledgement::toJson() const
 {
-    Json object = Json::object();
-    object["domain"] = domain.toStdString();
-    object["id"] = id.toStdString();
-    object["mutationId"] = mutationIDText(mutationId).toStdString();
+    Json object = mutationHeader(*this);
     if (version)
         object["version"] = *version;
     return object;
@@ -253,9 +264,7 @@ Json SyncAcknowledgement::toJson() const
 SyncAcknowledgement SyncAcknowledgement::fromJson(const Json& value)
 {
     SyncAcknowledgement acknowledgement;
-    acknowledgement.domain = requireText(value, "domain");
-    acknowledgement.id = requireText(value, "id");
-    acknowledgement.mutationId = requireMutationID(value, "mutationId");
+    readMutationHeader(value, acknowledgement);
     acknowledgement.version = json::optional<std::int64_t>(value, "version");
     return acknowledgement;
 }
@@ -270,10 +279,7 @@ bool operator==(const SyncAcknowledgement& a, const SyncAcknowledgement& b)
 
 Json SyncRejection::toJson() const
 {
-    Json object = Json::object();
-    object["domain"] = domain.toStdString();
-    object["id"] = id.toStdString();
-    object["mutationId"] = mutationIDText(mutationId).toStdString();
+    Json object = mutationHeader(*this);
     object["reason"] = reason.toStdString();
     if (row)
         object["row"] = row->toJson();
@@ -283,9 +289,7 @@ Json SyncRejection::toJson() const
 SyncRejection SyncRejection::fromJson(const Json& value)
 {
     SyncRejection rejection;
-    rejection.domain = requireText(value, "domain");
-    rejection.id = requireText(value, "id");
-    rejection.mutationId = requireMutationID(value, "mutationId");
+    readMutationHeader(value, rejection);
     rejection.reason = requireText(value, "reason");
     const Json* row = json::detail::member(value, "row");
     if (row && !row->is_null()) {
