@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 namespace YDSync {
@@ -128,8 +129,11 @@ void SyncScopeDatabases::sweep(const QString& environment, const QString& kept)
     const QString directory = scopeDirectory(environment);
     if (!QFileInfo(directory).isDir())
         return;
-    const QStringList names =
-        QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Listed with std::filesystem, which reports a folder it cannot read.
+    QStringList names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QFile::encodeName(directory).toStdString())))
+        names.append(QFile::decodeName(QByteArray::fromStdString(entry.path().filename().string())));
+    names.sort();
     for (const QString& name : names) {
         if (name == kept)
             continue;
