@@ -51,15 +51,12 @@ struct SyncKeptDocuments {
 
     // Stores the value's JSON under (kind, key), replacing any earlier value and
     // setting readAtVersion back to 0. An encoding error is thrown before the database
-    // is touched.
+    // is touched. The task holds its own reference to the database, so it may outlive
+    // this value.
     template <class T>
     runtime::Task<void> keep(T value, QString kind, QString key) const
     {
-        auto pool = database;
-        const QByteArray payload = encodeJSON(value);
-        co_await pool->write([kind, key, payload](sql::Connection& db) {
-            sql::save(db, Record{kind, key, payload, std::int64_t(0)});
-        });
+        return keepIn(database, std::move(value), std::move(kind), std::move(key));
     }
 
     // The value kept under (kind, key), or none; a payload that does not decode as T
@@ -67,7 +64,22 @@ struct SyncKeptDocuments {
     template <class T>
     runtime::Task<std::optional<T>> read(QString kind, QString key) const
     {
-        auto pool = database;
+        return readFrom<T>(database, std::move(kind), std::move(key));
+    }
+
+private:
+    template <class T>
+    static runtime::Task<void> keepIn(std::shared_ptr<sql::DatabasePool> pool, T value, QString kind, QString key)
+    {
+        const QByteArray payload = encodeJSON(value);
+        co_await pool->write([kind, key, payload](sql::Connection& db) {
+            sql::save(db, Record{kind, key, payload, std::int64_t(0)});
+        });
+    }
+
+    template <class T>
+    static runtime::Task<std::optional<T>> readFrom(std::shared_ptr<sql::DatabasePool> pool, QString kind, QString key)
+    {
         const auto record = co_await pool->read(
             [kind, key](sql::Connection& db) { return sql::fetchByKey<Record>(db, {kind, key}); });
         if (!record)
