@@ -1,0 +1,289 @@
+#include "YDSync/SyncStores.h"
+
+#include "YDSync/SyncDomain.h"
+
+#include <QHash>
+
+#include <limits>
+
+namespace YDSync {
+
+namespace {
+
+const QString& selectCursorSQL()
+{
+    static const QString sql = QStringLiteral("SELECT value FROM ydSyncCursor WHERE name = ?");
+    return sql;
+}
+
+const QString& setCursorSQL()
+{
+    static const QString sql = QStringLiteral("INSERT INTO ydSyncCursor (name, value) VALUES (?, ?)\n"
+                                              "ON CONFLICT(name) DO UPDATE SET value = excluded.value");
+    return sql;
+}
+
+const QString feedName = QStringLiteral("feed");
+const QString floorName = QStringLiteral("floor");
+const QString sequenceName = QStringLiteral("sequence");
+
+} // namespace
+
+// MARK: Cursors
+
+namespace SyncCursorStore {
+
+std::int64_t feedCursor(sql::Connection& db)
+{
+    return db.fetchValue<std::int64_t>(selectCursorSQL(), {feedName}).value_or(0);
+}
+
+std::optional<std::int64_t> floor(sql::Connection& db)
+{
+    return db.fetchValue<std::int64_t>(selectCursorSQL(), {floorName});
+}
+
+void reset(std::int64_t feed, std::int64_t floor, sql::Connection& db)
+{
+    db.execute(setCursorSQL(), {feedName, feed});
+    db.execute(setCursorSQL(), {floorName, floor});
+}
+
+void advance(const QString& name, std::int64_t value, sql::Connection& db)
+{
+    db.execute(QStringLiteral("INSERT INTO ydSyncCursor (name, value) VALUES (?, ?)\n"
+                              "ON CONFLICT(name) DO UPDATE SET value = excluded.value\n"
+                              "WHERE excluded.value > ydSyncCursor.value"),
+               {name, value});
+}
+
+std::int64_t nextSequence(sql::Connection& db)
+{
+    db.execute(QStringLiteral("INSERT INTO ydSyncCursor (name, value) VALUES (?, 1)\n"
+                              "ON CONFLICT(name) DO UPDATE SET value = value + 1"),
+               {sequenceName});
+    return db.fetchValue<std::int64_t>(selectCursorSQL(), {sequenceName}).value_or(1);
+}
+
+} // namespace SyncCursorStore
+
+// MARK: Documents
+
+namespace SyncDocumentStore {
+
+std::optional<std::int64_t> version(const QString& kind, const QString& key, sql::Connection& db)
+{
+    return db.fetchValue<std::int64_t>(QStringLiteral("SELECT version FROM ydSyncDocument WHERE kind = ? AND key = ?"),
+                                       {kind, key});
+}
+
+void record(const QString& kind, const QString& key, std::int64_t version, sql::Connection& db)
+{
+    db.execute(QStringLiteral("INSERT INTO ydSyncDocument (kind, key, version) VALUES (?, ?, ?)\n"
+                              "ON CONFLICT(kind, key) DO UPDATE SET version = excluded.version\n"
+                              "WHERE excluded.version > ydSyncDocument.version"),
+               {kind, key, version});
+}
+
+} // namespace SyncDocumentStore
+
+// MARK: Feed
+
+namespace SyncFeedStore {
+
+std::optional<QString> feed(sql::Connection& db)
+{
+    return db.fetchValue<QString>(QStringLiteral("SELECT feed FROM ydSyncFeed WHERE id = 1"));
+}
+
+void adopt(const QString& feed, sql::Connection& db)
+{
+    db.execute(QStringLiteral("INSERT INTO ydSyncFeed (id, feed) VALUES (1, ?) ON CONFLICT(id) DO NOTHING"), {feed});
+}
+
+} // namespace SyncFeedStore
+
+// MARK: Server domains
+
+namespace SyncServerDomainStore {
+
+QSet<QString> names(sql::Connection& db)
+{
+    QSet<QString> result;
+    for (const auto& name : db.fetchValues<QString>(QStringLiteral("SELECT name FROM ydSyncServerDomain")))
+        result.insert(name);
+    return result;
+}
+
+void replace(const std::vector<QString>& names, sql::Connection& db)
+{
+    db.execute(QStringLiteral("DELETE FROM ydSyncServerDomain"));
+    QSet<QString> inserted;
+    for (const auto& name : names) {
+        if (inserted.contains(name))
+            continue;
+        inserted.insert(name);
+        db.execute(QStringLiteral("INSERT INTO ydSyncServerDomain (name) VALUES (?)"), {name});
+    }
+}
+
+} // namespace SyncServerDomainStore
+
+// MARK: Server rows
+
+namespace SyncServerRows {
+
+void store(const SyncRow& row, sql::Connection& db)
+{
+    const QByteArray payload = encodeJSON(row);
+    db.execute(QStringLiteral("INSERT INTO ydSyncServerRow (domain, id, version, payload) VALUES (?, ?, ?, ?)\n"
+                              "ON CONFLICT(domain, id) DO UPDATE SET\n"
+                              "  version = excluded.version,\n"
+                              "  payload = excluded.payload\n"
+                              "WHERE excluded.version >= ydSyncServerRow.version"),
+               {row.domain, row.id, row.version, payload});
+}
+
+void remove(const QString& domain, const QString& id, sql::Connection& db)
+{
+    db.execute(QStringLiteral("DELETE FROM ydSyncServerRow WHERE domain = ? AND id = ?"), {domain, id});
+}
+
+void removeAll(sql::Connection& db)
+{
+    db.execute(QStringLiteral("DELETE FROM ydSyncServerRow"));
+}
+
+std::optional<SyncRow> row(const QString& domain, const QString& id, sql::Connection& db)
+{
+    const auto payload =
+        db.fetchValue<QByteArray>(QStringLiteral("SELECT payload FROM ydSyncServerRow WHERE domain = ? AND id = ?"),
+                                  {domain, id});
+    if (!payload)
+        return std::nullopt;
+    try {
+        return decodeJSON<SyncRow>(*payload);
+    } catch (const json::DecodingError&) {
+        return std::nullopt; // a copy that no longer reads is as good as none
+    }
+}
+
+} // namespace SyncServerRows
+
+// MARK: Unreadable rows and readers
+
+namespace SyncUnreadableRows {
+
+void record(const QString& domain, const QString& id, std::int64_t version, sql::Connection& db)
+{
+    db.execute(QStringLiteral("INSERT INTO ydSyncUnreadableRow (domain, id, version) VALUES (?, ?, ?)\n"
+                              "ON CONFLICT(domain, id) DO UPDATE SET version = MIN(version, excluded.version)"),
+               {domain, id, version});
+}
+
+std::int64_t count(sql::Connection& db)
+{
+    return db.fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM ydSyncUnreadableRow")).value_or(0);
+}
+
+void removeAll(sql::Connection& db)
+{
+    db.execute(QStringLiteral("DELETE FROM ydSyncUnreadableRow"));
+}
+
+void reconcileReaders(const std::vector<std::shared_ptr<const SyncDomain>>& domains, sql::Connection& db)
+{
+    const QString rewind = QStringLiteral("UPDATE ydSyncCursor SET value = ? WHERE name = ? AND value > ?");
+    for (const auto& domain : domains) {
+        const QString name = domain->name();
+        const std::int64_t readerVersion = domain->readerVersion();
+        const auto stored = db.fetchValue<std::int64_t>(
+            QStringLiteral("SELECT readerVersion FROM ydSyncReader WHERE domain = ?"), {name});
+        if (!stored) {
+            db.execute(rewind, {0, feedName, 0});
+        } else if (*stored < readerVersion) {
+            const auto lowest = db.fetchValue<std::int64_t>(
+                QStringLiteral("SELECT MIN(version) FROM ydSyncUnreadableRow WHERE domain = ?"), {name});
+            if (lowest) {
+                const std::int64_t target = std::max<std::int64_t>(*lowest - 1, 0);
+                db.execute(rewind, {target, feedName, target});
+            }
+        }
+        if (!stored || *stored != readerVersion) {
+            db.execute(QStringLiteral("DELETE FROM ydSyncUnreadableRow WHERE domain = ?"), {name});
+            db.execute(QStringLiteral("INSERT INTO ydSyncReader (domain, readerVersion) VALUES (?, ?)\n"
+                                      "ON CONFLICT(domain) DO UPDATE SET readerVersion = excluded.readerVersion"),
+                       {name, readerVersion});
+        }
+    }
+}
+
+} // namespace SyncUnreadableRows
+
+// MARK: Pending ages
+
+namespace SyncPendingAges {
+
+namespace {
+
+// A pending change by domain and row id.
+struct PendingRow {
+    QString domain;
+    QString id;
+    friend bool operator==(const PendingRow&, const PendingRow&) = default;
+};
+
+size_t qHash(const PendingRow& row, size_t seed = 0)
+{
+    return qHashMulti(seed, row.domain, row.id);
+}
+
+double secondsSince1970(const QDateTime& date)
+{
+    return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0;
+}
+
+} // namespace
+
+SyncBacklog backlog(const std::vector<std::shared_ptr<const SyncDomain>>& domains, sql::Connection& db,
+                    const QDateTime& now)
+{
+    QSet<PendingRow> current;
+    for (const auto& domain : domains) {
+        const QString name = domain->name();
+        for (const auto& change : domain->pendingChanges(db, std::numeric_limits<std::int64_t>::max()))
+            current.insert(PendingRow{name, change.id});
+    }
+    QHash<PendingRow, double> existing;
+    for (const auto& row : db.fetchAll(QStringLiteral("SELECT domain, id, since FROM ydSyncPendingSince")))
+        existing.insert(PendingRow{row.get<QString>(0), row.get<QString>(1)}, row.get<double>(2));
+
+    const double nowSeconds = secondsSince1970(now);
+    for (auto it = existing.cbegin(); it != existing.cend(); ++it) {
+        if (!current.contains(it.key()))
+            db.execute(QStringLiteral("DELETE FROM ydSyncPendingSince WHERE domain = ? AND id = ?"),
+                       {it.key().domain, it.key().id});
+    }
+    std::optional<double> oldest;
+    for (const auto& row : current) {
+        double since = nowSeconds;
+        if (const auto found = existing.constFind(row); found != existing.cend())
+            since = found.value();
+        else
+            db.execute(QStringLiteral("INSERT INTO ydSyncPendingSince (domain, id, since) VALUES (?, ?, ?)"),
+                       {row.domain, row.id, nowSeconds});
+        if (!oldest || since < *oldest)
+            oldest = since;
+    }
+
+    SyncBacklog result;
+    result.pendingEdits = current.size();
+    if (oldest)
+        result.oldestPendingAge = std::chrono::duration<double>(std::max(nowSeconds - *oldest, 0.0));
+    result.unreadableRows = SyncUnreadableRows::count(db);
+    return result;
+}
+
+} // namespace SyncPendingAges
+
+} // namespace YDSync

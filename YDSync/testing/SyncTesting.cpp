@@ -1,0 +1,163 @@
+#include "YDSync/testing/SyncTesting.h"
+
+#include "YDSync/SyncSchema.h"
+#include "platform/runtime/Sleep.h"
+
+namespace YDSync::testing {
+
+sql::Migrator makeMigrator()
+{
+    sql::Migrator migrator;
+    SyncSchema::migrate(migrator);
+    migrator.registerMigration(QStringLiteral("v1-notes"), [](sql::Connection& db) {
+        for (const char* table : {"note", "tag"}) {
+            db.execute(QStringLiteral("CREATE TABLE %1 (id TEXT NOT NULL PRIMARY KEY, title TEXT NOT NULL, "
+                                      "version INTEGER NOT NULL, pendingMutationId BLOB)")
+                           .arg(QLatin1String(table)));
+            SyncEditOrder::installTriggers(QLatin1String(table), db);
+        }
+        SyncKeptDocuments<KeptDocument>::createTable(db);
+    });
+    return migrator;
+}
+
+std::shared_ptr<sql::DatabasePool> openDatabase(const QString& path)
+{
+    auto pool = sql::DatabasePool::open(path);
+    makeMigrator().migrate(*pool);
+    return pool;
+}
+
+bool applyNoteRow(const QString& domain, const QString& table, const SyncRow& row, sql::Connection& db)
+{
+    const QString quoted = sql::quotedIdentifier(table);
+    if (row.deleted) {
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quoted), {row.id});
+        return true;
+    }
+    const SyncJSON* title = row.fields ? row.fields->member(QStringLiteral("title")) : nullptr;
+    if (!title || title->kind() != SyncJSON::Kind::string) {
+        SyncUnreadableRows::record(domain, row.id, row.version, db);
+        return false;
+    }
+    db.execute(QStringLiteral("INSERT INTO %1 (id, title, version, pendingMutationId) VALUES (?, ?, ?, NULL)\n"
+                              "ON CONFLICT(id) DO UPDATE SET title = excluded.title, version = excluded.version, "
+                              "pendingMutationId = NULL")
+                   .arg(quoted),
+               {row.id, title->stringValue(), row.version});
+    return true;
+}
+
+QUuid editNote(sql::Connection& db, const QString& id, const QString& title, const QString& table)
+{
+    const QUuid mutation = QUuid::createUuid();
+    db.execute(QStringLiteral("INSERT INTO %1 (id, title, version, pendingMutationId) VALUES (?, ?, 0, ?)\n"
+                              "ON CONFLICT(id) DO UPDATE SET title = excluded.title, "
+                              "pendingMutationId = excluded.pendingMutationId")
+                   .arg(sql::quotedIdentifier(table)),
+               {id, title, mutation});
+    return mutation;
+}
+
+std::optional<NoteRow> note(sql::Connection& db, const QString& id, const QString& table)
+{
+    return sql::fetchOne<NoteRow>(
+        db, QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(sql::quotedIdentifier(table)), {id});
+}
+
+// MARK: FakeService
+
+void FakeService::put(const QString& domain, const QString& id, const QString& title)
+{
+    std::int64_t version = 1;
+    for (auto it = log.begin(); it != log.end(); ++it) {
+        if (it->row.domain == domain && it->row.id == id) {
+            version = it->row.version + 1;
+            log.erase(it);
+            break;
+        }
+    }
+    SyncRow row;
+    row.domain = domain;
+    row.id = id;
+    row.version = version;
+    row.fields = SyncJSON::object({{QStringLiteral("title"), SyncJSON::string(title)}});
+    log.push_back(Entry{nextSequence++, row});
+}
+
+void FakeService::seed(const QString& domain, int count)
+{
+    log.reserve(log.size() + static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        SyncRow row;
+        row.domain = domain;
+        row.id = QStringLiteral("n%1").arg(i);
+        row.version = 1;
+        row.fields = SyncJSON::object({{QStringLiteral("title"), SyncJSON::string(QStringLiteral("Note %1").arg(i))}});
+        log.push_back(Entry{nextSequence++, std::move(row)});
+    }
+}
+
+SyncResponse FakeService::answer(const SyncRequest& request)
+{
+    ++requests;
+    SyncResponse response;
+    for (const auto& change : request.changes) {
+        if (const auto found = rejections.find(change.mutationId); found != rejections.end()) {
+            SyncRejection rejection;
+            rejection.domain = change.domain;
+            rejection.id = change.id;
+            rejection.mutationId = change.mutationId;
+            rejection.reason = found->second;
+            for (const auto& entry : log)
+                if (entry.row.domain == change.domain && entry.row.id == change.id)
+                    rejection.row = entry.row;
+            response.rejected.push_back(rejection);
+            continue;
+        }
+        const SyncJSON* title = change.fields ? change.fields->member(QStringLiteral("title")) : nullptr;
+        put(change.domain, change.id, title ? title->stringValue() : QString());
+        SyncAcknowledgement acknowledgement;
+        acknowledgement.domain = change.domain;
+        acknowledgement.id = change.id;
+        acknowledgement.mutationId = change.mutationId;
+        acknowledgement.version = log.back().row.version;
+        response.accepted.push_back(acknowledgement);
+    }
+    response.cursor = request.cursor;
+    std::int64_t taken = 0;
+    std::size_t index = 0;
+    while (index < log.size() && log[index].sequence <= request.cursor)
+        ++index;
+    for (; index < log.size() && taken < pageSize; ++index, ++taken) {
+        response.rows.push_back(log[index].row);
+        response.cursor = log[index].sequence;
+    }
+    response.hasMore = index < log.size();
+    response.feed = feed;
+    response.domains = domains;
+    response.newest = newestOverride ? *newestOverride : nextSequence - 1;
+    return response;
+}
+
+// MARK: FakeTransport
+
+runtime::Task<SyncResponse> FakeTransport::send(SyncRequest request)
+{
+    requests.push_back(request);
+    if (clock && delay.count() > 0)
+        co_await runtime::sleepFor(delay, clock);
+    if (!script.empty()) {
+        auto next = std::move(script.front());
+        script.pop_front();
+        co_return next(request);
+    }
+    co_return handler(request);
+}
+
+std::function<SyncResponse(const SyncRequest&)> failWith(SyncTransportError::Code code)
+{
+    return [code](const SyncRequest&) -> SyncResponse { throw SyncTransportError(code); };
+}
+
+} // namespace YDSync::testing

@@ -1,0 +1,179 @@
+// A pass killed at chosen points (between pages, inside a write transaction, after the
+// service took the edits) loses no acknowledged or pending row, and a restarted pass
+// completes. The pass runs in a child process that tells the test through a pipe when
+// it has reached the point, so the kill lands exactly there.
+
+#include "YDSync/SyncStores.h"
+#include "YDSync/testing/SyncTesting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+using namespace YDSync;
+using namespace YDSync::testing;
+
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    int readFd = -1;
+};
+
+Child launch(const QString& database, const char* point)
+{
+    // Everything the child needs is made before fork(): between fork() and exec() a
+    // threaded process may only make async-signal-safe calls.
+    constexpr int childFd = 100;
+    const QByteArray path = QFile::encodeName(database);
+    const std::string fd = std::to_string(childFd);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::dup2(fds[1], childFd) < 0) // the copy stays open across exec
+            ::_exit(126);
+        ::execl(YDSYNC_CRASH_HELPER, YDSYNC_CRASH_HELPER, path.constData(), point, fd.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    return Child{pid, fds[0]};
+}
+
+// The next line the child writes; empty when it exits or a minute passes first.
+std::string readLine(const Child& child)
+{
+    std::string line;
+    for (;;) {
+        pollfd descriptor{child.readFd, POLLIN, 0};
+        if (::poll(&descriptor, 1, 60'000) <= 0)
+            return {};
+        char c = 0;
+        if (::read(child.readFd, &c, 1) != 1)
+            return {};
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+int reap(Child& child)
+{
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    ::close(child.readFd);
+    return status;
+}
+
+class SyncCrashTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = QDir(folder.path()).filePath("library.sqlite");
+        auto pool = openDatabase(path);
+        pool->writeSync([this](sql::Connection& db) {
+            for (const char* id : {"mine-1", "mine-2", "mine-3"})
+                edits.push_back({QString::fromLatin1(id), editNote(db, QString::fromLatin1(id), "edited")});
+        });
+        pool->close();
+    }
+
+    // What must hold after any kill: every local edit is still pending (with its place
+    // in the edit order) or acknowledged; every row at or below the stored cursor is
+    // there; the file is sound.
+    void expectNothingLost(std::int64_t& cursor, int& pending)
+    {
+        auto pool = openDatabase(path);
+        pool->readSync([&](sql::Connection& db) {
+            EXPECT_EQ(db.fetchValue<QString>("PRAGMA integrity_check"), "ok");
+            pending = 0;
+            for (const auto& [id, mutation] : edits) {
+                const auto row = note(db, id);
+                ASSERT_TRUE(row) << id.toStdString();
+                EXPECT_EQ(row->title, "edited");
+                if (row->pendingMutationId) {
+                    ++pending;
+                    EXPECT_EQ(row->pendingMutationId, mutation);
+                    EXPECT_TRUE(db.fetchValue<std::int64_t>("SELECT position FROM ydSyncEditOrder WHERE mutationId = ?",
+                                                            {mutation}));
+                } else {
+                    EXPECT_GE(row->version, 1);
+                }
+            }
+            cursor = SyncCursorStore::feedCursor(db);
+            const std::int64_t pulled = std::min<std::int64_t>(cursor, 300);
+            EXPECT_EQ(db.fetchValue<std::int64_t>(
+                          "SELECT COUNT(*) FROM note WHERE id LIKE 'n%' AND CAST(substr(id, 2) AS INTEGER) < ?",
+                          {pulled}),
+                      pulled);
+        });
+        pool->close();
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    std::vector<std::pair<QString, QUuid>> edits;
+};
+
+} // namespace
+
+TEST_P(SyncCrashTest, AKilledPassLosesNothingAndARestartCompletes)
+{
+    Child child = launch(path, GetParam());
+    ASSERT_GT(child.pid, 0);
+    ASSERT_EQ(readLine(child), "reached");
+    ::kill(child.pid, SIGKILL);
+    const int status = reap(child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::int64_t cursor = 0;
+    int pending = 0;
+    expectNothingLost(cursor, pending);
+    const std::string point = GetParam();
+    if (point == "inside-write" || point == "after-service-accepted") {
+        // The answer that acknowledged the edits never committed.
+        EXPECT_EQ(pending, 3);
+        EXPECT_EQ(cursor, 100);
+    } else {
+        EXPECT_EQ(pending, 0);
+        EXPECT_EQ(cursor, 200);
+    }
+
+    Child again = launch(path, "complete");
+    ASSERT_GT(again.pid, 0);
+    EXPECT_EQ(readLine(again), "done");
+    const int exit = reap(again);
+    ASSERT_TRUE(WIFEXITED(exit));
+    EXPECT_EQ(WEXITSTATUS(exit), 0);
+
+    expectNothingLost(cursor, pending);
+    EXPECT_EQ(pending, 0);
+    auto pool = openDatabase(path);
+    EXPECT_EQ(pool->readSync([](sql::Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM note"); }),
+              303);
+    EXPECT_EQ(pool->readSync([](sql::Connection& db) {
+        return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM ydSyncEditOrder");
+    }),
+              0);
+    pool->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, SyncCrashTest,
+                         ::testing::Values("between-pages", "inside-write", "after-service-accepted"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });

@@ -1,0 +1,96 @@
+// One sync pass that pulls 10,000 rows into a domain table, beside a raw SQLite insert
+// of the same rows in one transaction.
+
+#include "YDSync/SyncEngine.h"
+#include "YDSync/testing/SyncTesting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace YDSync;
+using namespace YDSync::testing;
+
+namespace {
+
+constexpr int rowCount = 10'000;
+
+void EnginePassPullsRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        auto pool = openDatabase(QDir(folder.path()).filePath("library.sqlite"));
+        auto service = std::make_shared<FakeService>();
+        service->seed(QStringLiteral("note"), rowCount);
+        service->pageSize = state.range(0);
+        auto transport = std::make_shared<FakeTransport>();
+        transport->handler = [service](const SyncRequest& request) { return service->answer(request); };
+        SyncEngine::Dependencies dependencies;
+        dependencies.database = pool;
+        dependencies.transport = transport;
+        dependencies.domains = {std::make_shared<NoteDomain>(QStringLiteral("note"))};
+        dependencies.reachability = std::make_shared<FakeReachability>();
+        dependencies.lifecycle = std::make_shared<FakeLifecycle>();
+        auto engine = SyncEngine::create(dependencies);
+        bool done = false;
+        auto token = engine->reports().sink([&](const SyncPassReport&) { done = true; });
+        state.ResumeTiming();
+
+        engine->start();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+        state.PauseTiming();
+        const auto rows = pool->readSync(
+            [](sql::Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM note"); });
+        if (rows != rowCount)
+            state.SkipWithError("the pass did not pull every row");
+        auto stop = runtime::spawnOnMain([engine]() { return engine->stop(); });
+        while (!stop.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        pool->close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rowCount);
+}
+BENCHMARK(EnginePassPullsRows)->Arg(rowCount)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RawInsertOfTheSameRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        auto pool = openDatabase(QDir(folder.path()).filePath("library.sqlite"));
+        pool->close();
+        auto db = sql::Connection::open(QDir(folder.path()).filePath("library.sqlite"));
+        db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        state.ResumeTiming();
+
+        db->inTransaction(sql::TransactionKind::immediate, [&] {
+            auto insert = db->prepare(QStringLiteral(
+                "INSERT INTO note (id, title, version, pendingMutationId) VALUES (?, ?, ?, NULL)"));
+            for (int i = 0; i < rowCount; ++i)
+                insert.execute({QStringLiteral("n%1").arg(i), QStringLiteral("Note %1").arg(i), 1});
+        });
+
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rowCount);
+}
+BENCHMARK(RawInsertOfTheSameRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
