@@ -6,7 +6,10 @@
 
 #include <optional>
 
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <QUuid>
 
 #include "edit-model/YDVideoEditModel/Coding.h"
@@ -130,6 +133,16 @@ struct EditVideoLayer {
     EditVideoLayer() = default;
     EditVideoLayer(QUuid id, QUuid source, double start, double inPoint, double outPoint, double speed, double volume,
                    int track, double x, double y, double width);
+
+    // The rectangle of the cropped picture in a render frame of `renderSize`, top-left
+    // origin, for a picture of `sourceSize` already turned upright. Full frame covers
+    // the frame (centred, cropping the overflow); otherwise `width` sets the scale and
+    // (x, y) the centre. It may reach past the frame.
+    QRectF placedRect(QSizeF sourceSize, QSizeF renderSize) const;
+    // Carries the source track's stored pixels into `placedRect`: the preferred
+    // transform turns them upright, then the crop's top-left corner is moved to the
+    // rectangle's origin at the rectangle's scale.
+    QTransform placedTransform(const QTransform& preferredTransform, QSizeF naturalSize, QSizeF renderSize) const;
 
     KeyframePose basePose() const { return {x, y, width, opacity}; }
     double keyframeTime(double time) const { return inPoint + (time - start) * speed; }
