@@ -49,6 +49,16 @@ YDVideoEditModel::EditProject withAudioRoom(const YDVideoEditModel::EditProject&
 
 namespace CompositionBuilder {
 
+std::vector<media::MediaTimeRange> slotRanges(const std::vector<YDVideoEditModel::ClipPlacement>& placements,
+                                              double duration)
+{
+    std::vector<double> starts;
+    starts.reserve(placements.size());
+    for (const auto& placement : placements)
+        starts.push_back(placement.start);
+    return slotRanges(starts, duration);
+}
+
 std::vector<media::MediaTimeRange> slotRanges(const std::vector<double>& starts, double duration)
 {
     std::vector<media::MediaTimeRange> slots;

@@ -4,6 +4,7 @@
 // source fills a slot, the still framing of a picture and the preview's audio room.
 
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
 #include "platform/media/AffineTransform.h"
 #include "platform/media/Composition.h"
 #include "platform/media/MediaTime.h"
@@ -70,6 +71,8 @@ inline media::MediaTime timeOf(double seconds)
 
 // Slot k runs from placement k's start to the next start (the last one to `duration`),
 // so slots never leave gaps whatever the seconds round to.
+std::vector<media::MediaTimeRange> slotRanges(const std::vector<YDVideoEditModel::ClipPlacement>& placements,
+                                              double duration);
 std::vector<media::MediaTimeRange> slotRanges(const std::vector<double>& starts, double duration);
 
 // Fills `slot` of `track` (which ends at the slot's start) from the `available` part of

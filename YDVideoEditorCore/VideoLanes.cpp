@@ -141,6 +141,20 @@ VideoLanes videoLanes(std::span<const EditVideoLayer> layers, const LoadedSource
     return places;
 }
 
+std::optional<MaskTrack> clipMaskTrack(const std::vector<YDVideoEditModel::ClipPlacement>& placements,
+                                       const CutoutMasks& masks, media::Composition& composition, double duration)
+{
+    const auto slots = slotRanges(placements, duration);
+    std::vector<WantedPicture> wanted;
+    for (std::size_t k = 0; k < placements.size() && k < slots.size(); ++k) {
+        const YDVideoEditModel::EditClip& clip = placements[k].clip;
+        if (!clip.removeBackground || !hasMasks(masks, clip.source))
+            continue;
+        wanted.push_back({clip.id, {clip.source, clip.inPoint, clip.outPoint, clip.speed, slots[k]}});
+    }
+    return addMaskTrack(wanted, masks, composition);
+}
+
 std::optional<MaskTrack> laneMaskTrack(std::span<const EditVideoLayer> layers,
                                        const std::map<QUuid, MediaTimeRange>& slots, const CutoutMasks& masks,
                                        media::Composition& composition)

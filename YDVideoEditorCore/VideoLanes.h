@@ -8,6 +8,7 @@
 #include "YDVideoEditorCore/LoadedSource.h"
 
 #include "edit-model/YDVideoEditModel/Overlays.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
 #include "platform/media/Composition.h"
 
 #include <map>
@@ -15,10 +16,6 @@
 #include <set>
 #include <span>
 #include <vector>
-
-namespace YDVideoEditModel {
-struct ClipPlacement;
-}
 
 namespace YDVideoEditorCore {
 

@@ -34,7 +34,7 @@ TEST(SlotRanges, SlotsRunFromStartToStartAndTheLastToTheEnd)
     EXPECT_EQ(slots[0], range(0, 4));
     EXPECT_EQ(slots[1], range(4, 5.5));
     EXPECT_EQ(slots[2], range(5.5, 7));
-    EXPECT_TRUE(slotRanges({}, 7).empty());
+    EXPECT_TRUE(slotRanges(std::vector<YDVideoEditModel::ClipPlacement>{}, 7).empty());
 }
 
 TEST(SlotRanges, SlotsAbutHoweverSecondsRound)

@@ -195,3 +195,41 @@ TEST(LaneMaskTrack, ATrackThatReceivesNothingIsRemoved)
 }
 
 } // namespace
+
+namespace {
+
+using YDVideoEditModel::ClipPlacement;
+using YDVideoEditModel::EditClip;
+
+ClipPlacement clipAt(int index, double start, double inPoint, double outPoint, bool removeBackground)
+{
+    EditClip clip(uuid(100 + index), kSource, inPoint, outPoint, 1, 1, 0, 0, YDVideoEditModel::EditFit::fill, 1);
+    clip.removeBackground = removeBackground;
+    return {index, clip, start, outPoint - inPoint};
+}
+
+TEST(ClipMaskTrack, OnlyClipsThatRemoveTheirBackgroundAndHaveMasksGetPieces)
+{
+    CutoutMasks masks;
+    masks.loaded[kSource] = {fakeMask(kSource, 0, 10, 10)};
+    const std::vector placements{clipAt(0, 0, 2, 4, true), clipAt(1, 2, 4, 6, false), clipAt(2, 4, 20, 22, true)};
+
+    media::Composition composition;
+    const auto track = clipMaskTrack(placements, masks, composition, 6);
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->pictures, std::set<QUuid>{uuid(100)});
+    ASSERT_EQ(composition.tracks().size(), 1u);
+    const auto pieces = mediaSegments(*composition.tracks()[0]);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].timeMapping.target, range(0, 2));
+
+    // Masks that cover none of the clips: the track is added and taken out again.
+    media::Composition uncovered;
+    EXPECT_FALSE(clipMaskTrack({clipAt(0, 0, 20, 22, true)}, masks, uncovered, 2));
+    EXPECT_TRUE(uncovered.tracks().empty());
+    // No masks for the source: no track is asked for.
+    LimitedComposition refusing(0);
+    EXPECT_FALSE(clipMaskTrack(placements, {}, refusing, 6));
+}
+
+} // namespace

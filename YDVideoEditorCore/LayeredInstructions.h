@@ -1,0 +1,51 @@
+#pragma once
+// The layered compositor's side of a composition: the edit's elements in drawing order,
+// one instruction per clip slot, and the focus-point framing of clips with keyframes.
+
+#include "YDVideoEditorCore/LayeredTypes.h"
+#include "YDVideoEditorCore/LoadedSource.h"
+#include "YDVideoEditorCore/VideoLanes.h"
+
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
+
+namespace YDVideoEditorCore {
+
+// One overlay of the edit in layer order, as the elements need it: the id of a text or
+// image (drawn from its flat overlay) or a video layer.
+struct LayerEntry {
+    enum class Kind { image, text, video };
+    Kind kind = Kind::image;
+    QUuid id;
+    int track = 0;
+    const YDVideoEditModel::EditVideoLayer* video = nullptr; // set for video entries
+};
+
+namespace CompositionBuilder {
+
+// Bottom first, for the whole edit: items on tracks 0 and below, the main video, then
+// the items on tracks 1 and above. Texts and images are drawn from the flats with their
+// id; layers without a lane and overlays without a usable flat are left out.
+std::vector<LayeredElement> layeredElements(std::span<const LayerEntry> layerItems,
+                                            const std::vector<FlatOverlay>& flats, const LoadedSources& sources,
+                                            const VideoLanes& videoLanes, QSizeF renderSize);
+
+// The instruction of one clip slot: its framing, its mask when its masks were placed,
+// the elements that show in the slot and every track they read.
+std::shared_ptr<const LayeredInstruction>
+layeredInstruction(const YDVideoEditModel::ClipPlacement& placement, const media::MediaTimeRange& slot,
+                   const LoadedSources& sources, const media::CompositionTrack& videoTrack,
+                   std::optional<media::TrackID> maskTrackID, const std::set<QUuid>* maskPictures,
+                   const std::vector<LayeredElement>& elements, QSizeF renderSize);
+
+// The still framing moved so that the picture point at shares (focusX, focusY) sits at
+// the frame's centre; a filled picture is kept from showing an edge inside the frame.
+media::AffineTransform focusedFramingTransform(const media::AffineTransform& preferredTransform, bool fit,
+                                               const QSizeF& naturalSize, double focusX, double focusY, double zoom,
+                                               const QSizeF& renderSize);
+
+} // namespace CompositionBuilder
+
+} // namespace YDVideoEditorCore
