@@ -55,7 +55,7 @@ std::optional<LayeredElement> flatElement(const FlatOverlay& flat, QSizeF render
 
 } // namespace
 
-std::vector<LayeredElement> layeredElements(std::span<const LayerEntry> layerItems,
+std::vector<LayeredElement> layeredElements(std::span<const YDVideoEditModel::LayerItem> layerItems,
                                             const std::vector<FlatOverlay>& flats, const LoadedSources& sources,
                                             const VideoLanes& videoLanes, QSizeF renderSize)
 {
@@ -65,16 +65,15 @@ std::vector<LayeredElement> layeredElements(std::span<const LayerEntry> layerIte
 
     std::vector<LayeredElement> elements;
     bool mainPlaced = false;
-    for (const LayerEntry& item : layerItems) {
+    for (const YDVideoEditModel::LayerItem& item : layerItems) {
         if (!mainPlaced && item.track >= 1) {
             elements.emplace_back(MainVideo{});
             mainPlaced = true;
         }
         std::optional<LayeredElement> element;
-        if (item.kind == LayerEntry::Kind::video) {
-            if (item.video)
-                element = videoElement(*item.video, sources, videoLanes, renderSize);
-        } else if (const auto flat = flatByID.find(item.id); flat != flatByID.end()) {
+        if (const EditVideoLayer* video = item.kind.video()) {
+            element = videoElement(*video, sources, videoLanes, renderSize);
+        } else if (const auto flat = flatByID.find(item.id()); flat != flatByID.end()) {
             element = flatElement(*flat->second, renderSize);
         }
         if (element)

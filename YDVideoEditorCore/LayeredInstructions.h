@@ -6,6 +6,8 @@
 #include "YDVideoEditorCore/LoadedSource.h"
 #include "YDVideoEditorCore/VideoLanes.h"
 
+#include "edit-model/YDVideoEditModel/LayerItem.h"
+
 #include <optional>
 #include <set>
 #include <span>
@@ -13,22 +15,12 @@
 
 namespace YDVideoEditorCore {
 
-// One overlay of the edit in layer order, as the elements need it: the id of a text or
-// image (drawn from its flat overlay) or a video layer.
-struct LayerEntry {
-    enum class Kind { image, text, video };
-    Kind kind = Kind::image;
-    QUuid id;
-    int track = 0;
-    const YDVideoEditModel::EditVideoLayer* video = nullptr; // set for video entries
-};
-
 namespace CompositionBuilder {
 
 // Bottom first, for the whole edit: items on tracks 0 and below, the main video, then
 // the items on tracks 1 and above. Texts and images are drawn from the flats with their
 // id; layers without a lane and overlays without a usable flat are left out.
-std::vector<LayeredElement> layeredElements(std::span<const LayerEntry> layerItems,
+std::vector<LayeredElement> layeredElements(std::span<const YDVideoEditModel::LayerItem> layerItems,
                                             const std::vector<FlatOverlay>& flats, const LoadedSources& sources,
                                             const VideoLanes& videoLanes, QSizeF renderSize);
 

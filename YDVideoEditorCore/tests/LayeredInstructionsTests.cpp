@@ -12,6 +12,7 @@ using YDVideoEditModel::EditClip;
 using YDVideoEditModel::EditFit;
 using YDVideoEditModel::EditKeyframe;
 using YDVideoEditModel::EditVideoLayer;
+using YDVideoEditModel::LayerItem;
 using media::AffineTransform;
 
 namespace {
@@ -29,6 +30,20 @@ FlatOverlay flat(const QUuid& id, QRectF frame, QSize imageSize = {100, 50})
 EditVideoLayer videoLayer(const QUuid& id, double start, double length)
 {
     return EditVideoLayer(id, kSource, start, 0, length, 1, 1, 1, 0.5, 0.5, 0.4);
+}
+
+YDVideoEditModel::EditImage image(const QUuid& id)
+{
+    return YDVideoEditModel::EditImage(id, QUuid::createUuid(), 0, 5, 0.5, 0.5, 0.3);
+}
+
+YDVideoEditModel::EditText text(const QUuid& id)
+{
+    YDVideoEditModel::EditText text;
+    text.id = id;
+    text.text = QStringLiteral("Hello");
+    text.end = 5;
+    return text;
 }
 
 ClipPlacement placement(const EditClip& clip, double start)
@@ -53,7 +68,7 @@ std::vector<QString> kinds(const std::vector<LayeredElement>& elements)
 
 TEST(LayeredElements, WithoutItemsOnlyTheMainVideo)
 {
-    EXPECT_EQ(kinds(layeredElements(std::span<const LayerEntry>{}, {}, {}, {}, kRender)), std::vector<QString>{"main"});
+    EXPECT_EQ(kinds(layeredElements(std::span<const LayerItem>{}, {}, {}, {}, kRender)), std::vector<QString>{"main"});
 }
 
 TEST(LayeredElements, ItemsBelowTrackOneLieUnderTheMainVideo)
@@ -63,27 +78,23 @@ TEST(LayeredElements, ItemsBelowTrackOneLieUnderTheMainVideo)
     fa.start = 1;
     fb.start = 2;
     fc.start = 3;
-    const std::vector<LayerEntry> items{{LayerEntry::Kind::image, a, -1, nullptr},
-                                        {LayerEntry::Kind::text, b, 0, nullptr},
-                                        {LayerEntry::Kind::text, c, 2, nullptr}};
+    const std::vector<LayerItem> items{{image(a), -1}, {text(b), 0}, {text(c), 2}};
     const auto elements = layeredElements(items, {fc, fb, fa}, {}, {}, kRender);
     EXPECT_EQ(kinds(elements), (std::vector<QString>{"flat@1", "flat@2", "main", "flat@3"}));
 }
 
 TEST(LayeredElements, OverlaysWithoutAUsableFlatOrLaneAreLeftOut)
 {
-    const QUuid text = QUuid::createUuid(), unlisted = QUuid::createUuid(), placed = QUuid::createUuid(),
+    const QUuid textID = QUuid::createUuid(), unlisted = QUuid::createUuid(), placed = QUuid::createUuid(),
                 unplaced = QUuid::createUuid();
     const auto placedLayer = videoLayer(placed, 0, 2);
     const auto unplacedLayer = videoLayer(unplaced, 0, 2);
     const LoadedSources sources{{kSource, fakeSource(10)}};
     const VideoLanes lanes{{placed, {5, std::nullopt, range(0, 2)}}};
-    const std::vector<LayerEntry> items{{LayerEntry::Kind::text, text, 1, nullptr},
-                                        {LayerEntry::Kind::video, placed, 1, &placedLayer},
-                                        {LayerEntry::Kind::video, unplaced, 1, &unplacedLayer}};
+    const std::vector<LayerItem> items{{text(textID), 1}, {placedLayer, 1}, {unplacedLayer, 1}};
     // A zero-width frame, and a flat whose id is no layer item.
     const auto elements =
-        layeredElements(items, {flat(text, {10, 10, 0, 40}), flat(unlisted, {0, 0, 10, 10})}, sources, lanes, kRender);
+        layeredElements(items, {flat(textID, {10, 10, 0, 40}), flat(unlisted, {0, 0, 10, 10})}, sources, lanes, kRender);
     ASSERT_EQ(kinds(elements), (std::vector<QString>{"main", "video"}));
     const auto& video = std::get<PlacedVideo>(elements[1]);
     EXPECT_EQ(video.place.trackID, 5);
@@ -97,7 +108,7 @@ TEST(LayeredElements, LayersWithKeyframesMoveOnEveryFrame)
     const QUuid id = QUuid::createUuid();
     auto layer = videoLayer(id, 0, 2);
     layer.keyframes = {EditKeyframe(0.5, 0.2, 0.2, 0.5, 1, YDVideoEditModel::EditEase::smooth)};
-    const std::vector<LayerEntry> items{{LayerEntry::Kind::video, id, 1, &layer}};
+    const std::vector<LayerItem> items{{layer, 1}};
     const auto elements = layeredElements(items, {}, {{kSource, fakeSource(10)}},
                                           {{id, {5, std::nullopt, range(0, 2)}}}, kRender);
     const auto& moving = std::get<PlacedVideo::Moving>(std::get<PlacedVideo>(elements.at(1)).drawing);
@@ -110,8 +121,7 @@ TEST(LayeredElements, FlatsAreDownscaledToTheirDrawnSizeAndPlacedBottomUp)
     const QUuid still = QUuid::createUuid(), moving = QUuid::createUuid();
     auto movingFlat = flat(moving, {0, 0, 200, 100}, {1000, 1000});
     movingFlat.motion = FlatOverlay::Motion{{}, {0.5, 0.5, 1, 1}, 2};
-    const std::vector<LayerEntry> items{{LayerEntry::Kind::image, still, 1, nullptr},
-                                        {LayerEntry::Kind::text, moving, 1, nullptr}};
+    const std::vector<LayerItem> items{{image(still), 1}, {text(moving), 1}};
     const auto elements = layeredElements(items, {flat(still, {100, 200, 300, 150}, {600, 300}), movingFlat}, {}, {},
                                           kRender);
     ASSERT_EQ(elements.size(), 3u);
