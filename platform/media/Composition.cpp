@@ -91,71 +91,81 @@ void CompositionTrack::scaleTimeRange(const MediaTimeRange& range, const MediaTi
         if (segments_[i].isEmpty())
             segments_[i].timeMapping.source.duration = target.duration;
     }
-    settle();
+    settle(first);
 }
 
 std::size_t CompositionTrack::splitAt(const MediaTime& time)
 {
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-        const MediaTimeRange target = segments_[i].timeMapping.target;
-        if (time <= target.start)
-            return i;
-        if (time >= target.end())
-            continue;
-        CompositionTrackSegment head = segments_[i];
-        CompositionTrackSegment tail = segments_[i];
-        head.timeMapping.target = MediaTimeRange::fromTimeToTime(target.start, time);
-        tail.timeMapping.target = MediaTimeRange::fromTimeToTime(time, target.end());
-        if (head.isEmpty()) {
-            head.timeMapping.source.duration = head.timeMapping.target.duration;
-            tail.timeMapping.source.duration = tail.timeMapping.target.duration;
-        } else {
-            // The source point that plays at `time`.
-            const MediaTimeRange source = segments_[i].timeMapping.source;
-            const MediaTime split = source.start + scaled(head.timeMapping.target.duration, source.duration, target.duration);
-            head.timeMapping.source = MediaTimeRange::fromTimeToTime(source.start, split);
-            tail.timeMapping.source = MediaTimeRange::fromTimeToTime(split, source.end());
-        }
-        segments_[i] = std::move(head);
-        segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
-        return i + 1;
+    // Segments lie end to end in time order: the first one ending after `time` holds it.
+    const auto holder = std::partition_point(segments_.begin(), segments_.end(), [&](const CompositionTrackSegment& s) {
+        return s.timeMapping.target.end() <= time;
+    });
+    const std::size_t i = static_cast<std::size_t>(holder - segments_.begin());
+    if (i == segments_.size())
+        return i;
+    const MediaTimeRange target = segments_[i].timeMapping.target;
+    if (time <= target.start)
+        return i;
+    CompositionTrackSegment head = segments_[i];
+    CompositionTrackSegment tail = segments_[i];
+    head.timeMapping.target = MediaTimeRange::fromTimeToTime(target.start, time);
+    tail.timeMapping.target = MediaTimeRange::fromTimeToTime(time, target.end());
+    if (head.isEmpty()) {
+        head.timeMapping.source.duration = head.timeMapping.target.duration;
+        tail.timeMapping.source.duration = tail.timeMapping.target.duration;
+    } else {
+        // The source point that plays at `time`.
+        const MediaTimeRange source = segments_[i].timeMapping.source;
+        const MediaTime split = source.start + scaled(head.timeMapping.target.duration, source.duration, target.duration);
+        head.timeMapping.source = MediaTimeRange::fromTimeToTime(source.start, split);
+        tail.timeMapping.source = MediaTimeRange::fromTimeToTime(split, source.end());
     }
-    return segments_.size();
+    segments_[i] = std::move(head);
+    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+    return i + 1;
 }
 
 void CompositionTrack::insertSegment(const MediaTime& at, CompositionTrackSegment segment)
 {
     const MediaTime end = timeRange().end();
+    std::size_t index = segments_.size();
     if (at > end) {
         segments_.push_back(emptySegment(at - end));
         segments_.push_back(std::move(segment));
     } else {
-        const std::size_t index = splitAt(at);
+        index = splitAt(at);
         segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(index), std::move(segment));
     }
-    settle();
+    settle(index);
 }
 
-void CompositionTrack::settle()
+void CompositionTrack::settle(std::size_t from)
 {
-    std::vector<CompositionTrackSegment> settled;
-    settled.reserve(segments_.size());
-    MediaTime time = MediaTime::zero();
-    for (auto& segment : segments_) {
+    // What lies before `from` is settled already; its last segment may join an empty
+    // stretch that follows it.
+    std::size_t read = from > 0 ? std::min(from - 1, segments_.size()) : 0;
+    std::size_t write = read;
+    MediaTime time = read < segments_.size() ? segments_[read].timeMapping.target.start : MediaTime::zero();
+    if (read == 0)
+        time = MediaTime::zero();
+    for (; read < segments_.size(); ++read) {
+        CompositionTrackSegment& segment = segments_[read];
         const MediaTime duration = segment.timeMapping.target.duration;
         if (duration <= MediaTime::zero())
             continue;
-        if (segment.isEmpty() && !settled.empty() && settled.back().isEmpty()) {
-            auto& previous = settled.back().timeMapping;
+        if (segment.isEmpty() && write > 0 && segments_[write - 1].isEmpty()) {
+            auto& previous = segments_[write - 1].timeMapping;
             previous.target.duration += duration;
             previous.source.duration = previous.target.duration;
         } else {
             segment.timeMapping.target.start = time;
-            settled.push_back(std::move(segment));
+            if (write != read)
+                segments_[write] = std::move(segment);
+            ++write;
         }
         time += duration;
     }
-    segments_ = std::move(settled);
+    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(write), segments_.end());
 }
 
 CompositionTrackPtr Composition::addMutableTrack(MediaType mediaType, TrackID preferredTrackID)

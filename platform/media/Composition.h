@@ -73,8 +73,9 @@ private:
     std::size_t splitAt(const MediaTime& time);
     // Inserts `segment` at `at`, filling a gap past the end with empty time.
     void insertSegment(const MediaTime& at, CompositionTrackSegment segment);
-    // Lays the segments end to end from zero again and joins neighbouring empties.
-    void settle();
+    // Lays the segments from index `from` on end to end again (those before it are in
+    // place) and joins neighbouring empties.
+    void settle(std::size_t from);
 
     TrackID trackID_;
     MediaType mediaType_;

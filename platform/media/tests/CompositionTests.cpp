@@ -164,6 +164,46 @@ TEST(Composition, ASegmentLaidIntoASlotEndsExactlyAtTheSlotsEnd)
     EXPECT_EQ(track->segments()[3].timeMapping.target, MediaTimeRange::fromTimeToTime(s(2.5), s(3.2)));
 }
 
+// Edits deep inside a long track re-lay only what follows them; the whole track must
+// still read as one contiguous list with its empty stretches joined.
+TEST(Composition, EditsInsideALongTrackKeepItContiguous)
+{
+    Composition composition;
+    const auto track = composition.addMutableTrack(MediaType::video);
+    const auto source = sourceTrack(MediaType::video);
+    for (int k = 0; k < 100; ++k) {
+        track->insertTimeRange(span(1, 2), source, s(3 * k));
+        track->insertEmptyTimeRange(span(3 * k + 1, 3 * k + 3));
+    }
+    track->insertTimeRange(span(5, 6), source, s(150.5));      // splits an empty stretch
+    track->insertEmptyTimeRange(span(100, 101));                 // splits a media stretch
+    track->insertEmptyTimeRange(span(31, 32));                   // joins an empty stretch
+    track->scaleTimeRange(span(60, 90), s(15));                  // squeezes the middle
+    track->insertTimeRange(span(0, 1), source, s(400));          // past the end
+
+    MediaTime at = MediaTime::zero();
+    bool lastEmpty = false;
+    int mediaCount = 0;
+    for (const auto& segment : track->segments()) {
+        EXPECT_EQ(segment.timeMapping.target.start, at);
+        EXPECT_GT(segment.timeMapping.target.duration, MediaTime::zero());
+        EXPECT_FALSE(segment.isEmpty() && lastEmpty);
+        lastEmpty = segment.isEmpty();
+        mediaCount += segment.isEmpty() ? 0 : 1;
+        at = segment.timeMapping.target.end();
+    }
+    EXPECT_EQ(mediaCount, 100 + 1 + 1 + 1); // the split media stretch counts twice
+    // 300 s of segments, +1 +1 +1 s inserted before 90 s, 30 s squeezed by half, then 1 s
+    // of media at 400 after the empty gap.
+    EXPECT_EQ(track->timeRange().end(), s(401));
+    const auto& last = track->segments().back();
+    EXPECT_EQ(last.timeMapping.target, span(400, 401));
+    const auto& beforeLast = track->segments()[track->segments().size() - 2];
+    // The gap up to 400 s joins the track's last 2 s of empty time.
+    EXPECT_TRUE(beforeLast.isEmpty());
+    EXPECT_EQ(beforeLast.timeMapping.target.start, s(300 + 3 - 15 - 2));
+}
+
 TEST(Composition, InsertingRefusesInvalidTimesAndForeignTracks)
 {
     Composition composition;
