@@ -153,6 +153,11 @@ struct EditProject {
     // tails at clip edges the edit left alone survive. The edit's error passes on.
     EditProject applyingThroughFold(const std::function<EditProject(const EditProject&)>& edit) const;
 
+    // The project as an editor with only `features` shows it: the settings of a missing
+    // feature back to neutral, the items that need one removed. J and L cuts are folded
+    // unless they are on and offered.
+    EditProject limitedToFeatures(VideoEditorFeatures features) const;
+
     // Keyframe edits. Keyframe clocks: texts and images count seconds from their start,
     // clips and video layers source seconds. A clip is found through its timeline
     // placement. An id no item of the target's kind has, and a keyframe index outside
