@@ -11,11 +11,14 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include "edit-model/YDVideoEditModel/Coding.h"
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
+#include "edit-model/YDVideoEditModel/EditorSource.h"
 #include "edit-model/YDVideoEditModel/JSONValue.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/LayerItem.h"
@@ -152,6 +155,41 @@ struct EditProject {
     // Runs `edit` on the folded copy and carries its result back, so that the leads and
     // tails at clip edges the edit left alone survive. The edit's error passes on.
     EditProject applyingThroughFold(const std::function<EditProject(const EditProject&)>& edit) const;
+
+    // Clip edits. A clip is the first in list order with the id; ids that match nothing
+    // in a set are ignored; out-of-range values are clamped, not refused. Failures are
+    // EditError, and a failed edit changes nothing.
+    // Splits the clip playing at a timeline time; the second piece takes `newID`.
+    EditProject splitClip(double time, const QUuid& newID) const;
+    EditProject duplicateClip(const QUuid& id, const QUuid& newID) const;
+    // `index` counts positions in the list without the moved clip.
+    EditProject moveClip(const QUuid& id, int index) const;
+    // Removes clips, audio items and overlays, and the transcripts nothing uses any more.
+    EditProject removeItems(const QSet<QUuid>& ids) const;
+    EditProject trimClipStart(const QUuid& id, double inPoint, std::optional<double> sourceDuration = std::nullopt) const;
+    EditProject trimClipEnd(const QUuid& id, double outPoint, std::optional<double> sourceDuration = std::nullopt) const;
+    EditProject setSpeed(const QSet<QUuid>& ids, double speed) const;   // clips and audio items
+    EditProject setVolume(const QSet<QUuid>& ids, double volume) const; // clips and audio items
+    EditProject setDenoise(const QSet<QUuid>& ids, double amount) const;
+    EditProject setFit(EditFit fit, const QSet<QUuid>& ids) const;
+    // Moves the clips' keyframe scales with the zoom.
+    EditProject setZoom(const QSet<QUuid>& ids, double zoom) const;
+    // Each clip's J or L cut held to its room (source durations by source id).
+    EditProject setAudioLead(const QSet<QUuid>& ids, const QHash<QUuid, double>& sourceDurations, double lead) const;
+    EditProject setAudioTail(const QSet<QUuid>& ids, const QHash<QUuid, double>& sourceDurations, double tail) const;
+    // Moves a clip's sound (as `features` shows it) to a new audio item and mutes the clip.
+    EditProject extractAudio(const QUuid& clipID, const QUuid& audioID, VideoEditorFeatures features) const;
+    // Places sources as clips at `index`; `makeID` is asked once per source, in order.
+    EditProject insertClips(const std::vector<EditorSource>& sources, int index,
+                            const std::function<QUuid()>& makeID) const;
+    EditProject appendClips(const std::vector<EditorSource>& sources, const std::function<QUuid()>& makeID) const;
+    EditProject settingAspect(EditAspect value) const;
+    EditProject settingAudioCleanup(AudioCleanup value) const;
+    EditProject settingJLCuts(bool value) const;
+    // Whether the J and L cuts are out of effect, so the project shows folded.
+    bool hidesJLCuts(VideoEditorFeatures features) const;
+    // Keeps the transcripts of the sources a clip, audio item, video layer or line uses.
+    EditProject prunedTranscripts() const;
 
     // The project as an editor with only `features` shows it: the settings of a missing
     // feature back to neutral, the items that need one removed. J and L cuts are folded
