@@ -19,6 +19,7 @@
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
 #include "edit-model/YDVideoEditModel/EditorSource.h"
+#include "edit-model/YDVideoEditModel/EmptySpot.h"
 #include "edit-model/YDVideoEditModel/JSONValue.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/LayerItem.h"
@@ -190,6 +191,13 @@ struct EditProject {
     bool hidesJLCuts(VideoEditorFeatures features) const;
     // Keeps the transcripts of the sources a clip, audio item, video layer or line uses.
     EditProject prunedTranscripts() const;
+
+    // The spots, in time order, where a cut spoken-overlay cue asks for a picture that
+    // neither the cue names nor an image starting near it gives.
+    std::vector<EmptySpot> emptySpots() const;
+    // Where a line that does not play would sit: the start of the next use of its
+    // source, else the end of the last earlier one; none when no clip shows its source.
+    std::optional<double> cutLineTime(const ProjectLine& line) const;
 
     // The project as an editor with only `features` shows it: the settings of a missing
     // feature back to neutral, the items that need one removed. J and L cuts are folded
