@@ -117,6 +117,37 @@ TEST(ApplyingThroughFold, MovedItemsUnfoldThroughTheNewMap)
     EXPECT_EQ(result.images[0].track, 2); // the moved layer settled every overlay on a track
 }
 
+TEST(ApplyingThroughFold, UnmovedLayersKeepTheirStartPastTheEnd)
+{
+    auto project = storedProject();
+    project.videos.mutate()[0].start = 3.8; // runs to 4.8, past the timeline's end at 4
+    const auto result = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.clips.mutate()[0].volume = 0.5;
+    }));
+    EXPECT_EQ(result.videos[0].start, 3.8);
+    EXPECT_EQ(result.clips[0].volume, 0.5);
+}
+
+TEST(ApplyingThroughFold, ChangedAnimationKeepsStoredKeyframeTimesWhereItsStartStayed)
+{
+    const auto project = storedProject();
+    // The edit trims the first clip (so the map changes) and moves the text's first
+    // keyframe: its keyframes on the folded times take back their stored times.
+    const auto result = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.clips.mutate()[0].inPoint = 0.5;
+        auto& keyframes = folded.texts.mutate()[0].keyframes.mutate();
+        keyframes[0].x = 0.1;
+    }));
+    const auto& keyed = result.texts[0];
+    EXPECT_EQ(keyed.start, 0);
+    EXPECT_EQ(keyed.end, 2);
+    ASSERT_EQ(keyed.keyframes.size(), 2u);
+    EXPECT_EQ(keyed.keyframes[0].x, 0.1);
+    EXPECT_EQ(keyed.keyframes[1].time, 2);
+    EXPECT_EQ(result.clips[0].inPoint, 0.5);
+    EXPECT_EQ(result.clips[0].audioTail, 0.3); // its end edge was left alone
+}
+
 TEST(ApplyingThroughFold, AudioUnfoldedBeforeZeroIsTrimmed)
 {
     EditProject project;
