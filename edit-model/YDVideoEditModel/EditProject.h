@@ -3,6 +3,7 @@
 // copies are cheap (its large lists share storage until one copy changes them), two
 // projects compare field by field, and every edit yields a new project.
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -10,18 +11,24 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include "edit-model/YDVideoEditModel/Coding.h"
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
+#include "edit-model/YDVideoEditModel/EditorSource.h"
+#include "edit-model/YDVideoEditModel/EmptySpot.h"
 #include "edit-model/YDVideoEditModel/JSONValue.h"
+#include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/LayerItem.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"
 #include "edit-model/YDVideoEditModel/ProjectLine.h"
 #include "edit-model/YDVideoEditModel/RawEnum.h"
 #include "edit-model/YDVideoEditModel/SharedList.h"
 #include "edit-model/YDVideoEditModel/Transcripts.h"
+#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
 
 namespace YDVideoEditModel {
 
@@ -141,6 +148,85 @@ struct EditProject {
     EditProject moveLayerInFrontOfVideo(const QUuid& id) const;
     EditProject moveLayerToTrack(const QUuid& id, int track) const;
     EditProject moveLayerToNewTrack(const QUuid& id, int track) const;
+
+    // J and L cuts folded into the clips: each clip's picture grows by its lead (as far as
+    // the source reaches back) and its tail, and the overlays, audio items and video
+    // layers move with the content they were on. `jlCuts` becomes false.
+    EditProject withoutJLCuts() const;
+    // Runs `edit` on the folded copy and carries its result back, so that the leads and
+    // tails at clip edges the edit left alone survive. The edit's error passes on.
+    EditProject applyingThroughFold(const std::function<EditProject(const EditProject&)>& edit) const;
+
+    // Clip edits. A clip is the first in list order with the id; ids that match nothing
+    // in a set are ignored; out-of-range values are clamped, not refused. Failures are
+    // EditError, and a failed edit changes nothing.
+    // Splits the clip playing at a timeline time; the second piece takes `newID`.
+    EditProject splitClip(double time, const QUuid& newID) const;
+    EditProject duplicateClip(const QUuid& id, const QUuid& newID) const;
+    // `index` counts positions in the list without the moved clip.
+    EditProject moveClip(const QUuid& id, int index) const;
+    // Removes clips, audio items and overlays, and the transcripts nothing uses any more.
+    EditProject removeItems(const QSet<QUuid>& ids) const;
+    EditProject trimClipStart(const QUuid& id, double inPoint, std::optional<double> sourceDuration = std::nullopt) const;
+    EditProject trimClipEnd(const QUuid& id, double outPoint, std::optional<double> sourceDuration = std::nullopt) const;
+    EditProject setSpeed(const QSet<QUuid>& ids, double speed) const;   // clips and audio items
+    EditProject setVolume(const QSet<QUuid>& ids, double volume) const; // clips and audio items
+    EditProject setDenoise(const QSet<QUuid>& ids, double amount) const;
+    EditProject setFit(EditFit fit, const QSet<QUuid>& ids) const;
+    // Moves the clips' keyframe scales with the zoom.
+    EditProject setZoom(const QSet<QUuid>& ids, double zoom) const;
+    // Each clip's J or L cut held to its room (source durations by source id).
+    EditProject setAudioLead(const QSet<QUuid>& ids, const QHash<QUuid, double>& sourceDurations, double lead) const;
+    EditProject setAudioTail(const QSet<QUuid>& ids, const QHash<QUuid, double>& sourceDurations, double tail) const;
+    // Moves a clip's sound (as `features` shows it) to a new audio item and mutes the clip.
+    EditProject extractAudio(const QUuid& clipID, const QUuid& audioID, VideoEditorFeatures features) const;
+    // Places sources as clips at `index`; `makeID` is asked once per source, in order.
+    EditProject insertClips(const std::vector<EditorSource>& sources, int index,
+                            const std::function<QUuid()>& makeID) const;
+    EditProject appendClips(const std::vector<EditorSource>& sources, const std::function<QUuid()>& makeID) const;
+    EditProject settingAspect(EditAspect value) const;
+    EditProject settingAudioCleanup(AudioCleanup value) const;
+    EditProject settingJLCuts(bool value) const;
+    // Whether the J and L cuts are out of effect, so the project shows folded.
+    bool hidesJLCuts(VideoEditorFeatures features) const;
+    // Keeps the transcripts of the sources a clip, audio item, video layer or line uses.
+    EditProject prunedTranscripts() const;
+
+    // The spots, in time order, where a cut spoken-overlay cue asks for a picture that
+    // neither the cue names nor an image starting near it gives.
+    std::vector<EmptySpot> emptySpots() const;
+    // Where a line that does not play would sit: the start of the next use of its
+    // source, else the end of the last earlier one; none when no clip shows its source.
+    std::optional<double> cutLineTime(const ProjectLine& line) const;
+
+    // The project as an editor with only `features` shows it: the settings of a missing
+    // feature back to neutral, the items that need one removed. J and L cuts are folded
+    // unless they are on and offered.
+    EditProject limitedToFeatures(VideoEditorFeatures features) const;
+
+    // Keyframe edits. Keyframe clocks: texts and images count seconds from their start,
+    // clips and video layers source seconds. A clip is found through its timeline
+    // placement. An id no item of the target's kind has, and a keyframe index outside
+    // the item's list, throw EditError::unknownItem with the target's id.
+    // Adds a keyframe at a timeline time of the shown project: the stored one when J
+    // and L cuts are on and allowed, else the folded one, carried back.
+    EditProject setKeyframe(const KeyframeTarget& target, double time, VideoEditorFeatures features) const;
+    // Throws keyframeOutsideItem for a time more than 1e-6 s outside the item.
+    EditProject addingKeyframe(const KeyframeTarget& target, double time) const;
+    EditProject addingKeyframeAtItemTime(const KeyframeTarget& target, double keyframeTime) const;
+    ItemKeyframeTime keyframeTime(const KeyframeTarget& target, double time) const;
+    using KeyframesTransform = std::function<SharedList<EditKeyframe>(const SharedList<EditKeyframe>&, const KeyframePose&)>;
+    EditProject updatingKeyframes(const KeyframeTarget& target, const KeyframesTransform& transform) const;
+    EditProject setKeyframePose(const KeyframeTarget& target, int index, const KeyframePose& pose) const;
+    EditProject setKeyframeEase(const KeyframeTarget& target, int index, EditEase ease) const;
+    EditProject setKeyframeOpacity(const KeyframeTarget& target, int index, double opacity) const;
+    EditProject removeKeyframe(const KeyframeTarget& target, int index) const;
+    // The item's pose at a timeline time; none when there is no such item.
+    std::optional<KeyframePose> pose(const KeyframeTarget& target, double time) const;
+    std::optional<KeyframePose> textPose(const QUuid& id, double time) const { return pose(KeyframeTarget::text(id), time); }
+    std::optional<KeyframePose> imagePose(const QUuid& id, double time) const { return pose(KeyframeTarget::image(id), time); }
+    std::optional<KeyframePose> videoPose(const QUuid& id, double time) const { return pose(KeyframeTarget::video(id), time); }
+    std::optional<KeyframePose> clipPose(const QUuid& id, double time) const { return pose(KeyframeTarget::clip(id), time); }
 
     // Other names the overlay edits know these by.
     EditProject repackedLayerTracks(const std::optional<QUuid>& leavingOut = std::nullopt) const

@@ -51,6 +51,18 @@ struct EditText {
     EditText(QUuid id, QString text, double start, double end, double x, double y, double size, EditTextFont font,
              EditTextStyle style, QString color);
 
+    // The text as the edits store it: at most 500 characters, starting at 0 or later and
+    // lasting at least 0.1 s, position and size in range, colour "#RRGGBB" (white when
+    // unreadable). Keyframes are left alone.
+    EditText normalized() const;
+    // Every keyframe time plus `offset`; nothing clamped or dropped.
+    EditText shiftingKeyframes(double offset) const;
+    // Keyframes cut to lower ... upper (seconds from the start): what lies outside goes
+    // and a keyframe holding the pose of the cut is put at each bound that needs one.
+    EditText keepingKeyframes(double lower, double upper) const;
+    // The name the J/L fold uses for the same cut.
+    EditText fittingKeyframes(double lower, double upper) const { return keepingKeyframes(lower, upper); }
+
     KeyframePose basePose() const { return {x, y, size, 1}; }
     double keyframeTime(double time) const { return time - start; }
     KeyframePose pose(double time) const { return KeyframePose::interpolate(keyframes, keyframeTime(time), basePose()); }
@@ -88,6 +100,12 @@ struct EditImage {
 
     EditImage() = default;
     EditImage(QUuid id, QUuid overlay, double start, double end, double x, double y, double width);
+
+    // Starting at 0 or later, lasting at least 0.1 s, position and width in range.
+    EditImage normalized() const;
+    EditImage shiftingKeyframes(double offset) const;
+    EditImage keepingKeyframes(double lower, double upper) const;
+    EditImage fittingKeyframes(double lower, double upper) const { return keepingKeyframes(lower, upper); }
 
     KeyframePose basePose() const { return {x, y, width, 1}; }
     double keyframeTime(double time) const { return time - start; }

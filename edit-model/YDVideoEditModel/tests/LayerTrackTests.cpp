@@ -179,6 +179,10 @@ TEST(LayerMoves, UnknownIDsThrowAndTooManyTracksRefuseSilently)
     EXPECT_FALSE(full.exceedsLayerTrackLimit());
     EXPECT_EQ(full.moveLayerInFrontOfVideo(uuid(151)), full);
     EXPECT_TRUE(full.settingLayerTrack(uuid(151), 151).exceedsLayerTrackLimit());
+    // Restacking the one behind the video in front would need a 151st track too.
+    const auto moved = full.settingLayerTrack(uuid(151), 160);
+    EXPECT_TRUE(moved.restackedLayer(uuid(151)).exceedsLayerTrackLimit());
+    EXPECT_EQ(moved.restackLayer(uuid(151)), moved);
 }
 
 TEST(LayerTracks, PositionCountsFromTheBackOnEachSide)

@@ -1,0 +1,172 @@
+// Edit operations on a long edit: 500 clips with J and L cuts, 20,000 transcript words,
+// keyframed overlays, audio items and video layers. Every one of these runs on the
+// editor's main thread on each change, so each must stay well under a frame (16 ms).
+
+#include <benchmark/benchmark.h>
+
+#include "edit-model/YDVideoEditModel/EditHistory.h"
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/FoldMap.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
+
+using namespace YDVideoEditModel;
+
+namespace {
+
+QUuid idNumber(int n)
+{
+    return QUuid(static_cast<uint>(n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
+}
+
+EditProject longEdit()
+{
+    constexpr int sources = 20;
+    constexpr int wordsPerSource = 1000;
+    EditProject project;
+
+    std::vector<EditClip> clips;
+    for (int index = 0; index < 500; ++index) {
+        const double in = 0.5 + (index % 25) * 4.0;
+        EditClip clip(idNumber(index), idNumber(100000 + index % sources), in, in + 3.5, 1, 1, 0.1, 0.2,
+                      EditFit::fill, 1.2, 0.3);
+        if (index % 5 == 0)
+            clip.keyframes = {EditKeyframe(in, 0.4, 0.5, 1.2, 1, EditEase::smooth),
+                              EditKeyframe(in + 2, 0.6, 0.5, 1.5, 1, EditEase::linear)};
+        clips.push_back(clip);
+    }
+    project.clips = clips;
+
+    std::vector<Transcripts::Entry> transcripts;
+    for (int source = 0; source < sources; ++source) {
+        std::vector<EditWord> words;
+        for (int index = 0; index < wordsPerSource; ++index)
+            words.emplace_back(QStringLiteral("word%1").arg(index), index * 0.4, index * 0.4 + 0.3);
+        transcripts.emplace_back(idNumber(100000 + source), words);
+    }
+    project.transcripts = Transcripts(transcripts);
+
+    std::vector<EditText> texts;
+    for (int index = 0; index < 50; ++index) {
+        EditText text(idNumber(200000 + index), QStringLiteral("Title %1").arg(index), index * 30.0,
+                      index * 30.0 + 7, 0.5, 0.3, 1.2, EditTextFont::rounded, EditTextStyle::box,
+                      QStringLiteral("#FFD23F"));
+        text.keyframes = {EditKeyframe(0, 0.5, 0.3, 1.2, 1, EditEase::smooth),
+                          EditKeyframe(3.5, 0.5, 0.5, 1.4, 1, EditEase::smooth),
+                          EditKeyframe(7, 0.5, 0.7, 1.2, 0.5, EditEase::linear)};
+        texts.push_back(text);
+    }
+    project.texts = texts;
+    std::vector<EditImage> images;
+    for (int index = 0; index < 30; ++index)
+        images.emplace_back(idNumber(210000 + index), idNumber(220000), index * 50.0 + 3.5, index * 50.0 + 9, 0.5,
+                            0.5, 0.4);
+    project.images = images;
+    std::vector<EditAudioItem> audio;
+    for (int index = 0; index < 20; ++index)
+        audio.emplace_back(idNumber(230000 + index), idNumber(240000), index * 80.0 + 1.9, 0, 30, 1, 0.5);
+    project.audio = audio;
+    std::vector<EditVideoLayer> videos;
+    for (int index = 0; index < 10; ++index)
+        videos.emplace_back(idNumber(250000 + index), idNumber(260000), index * 150.0 + 7, 0, 5, 1, 1, 1, 0.7, 0.3,
+                            0.3);
+    project.videos = videos;
+    return project;
+}
+
+const EditProject& edit()
+{
+    static const EditProject project = longEdit();
+    return project;
+}
+
+void BM_TimelineLayout(benchmark::State& state)
+{
+    const EditProject& project = edit();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(timeline(project));
+}
+BENCHMARK(BM_TimelineLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_WithoutJLCuts(benchmark::State& state)
+{
+    const EditProject& project = edit();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project.withoutJLCuts());
+}
+BENCHMARK(BM_WithoutJLCuts)->Unit(benchmark::kMicrosecond);
+
+// A time on every clip, there and back.
+void BM_FoldMapEveryClip(benchmark::State& state)
+{
+    const EditProject& project = edit();
+    const Timeline layout = timeline(project);
+    for (auto _ : state) {
+        const FoldMap map(project.clips);
+        double sum = 0;
+        for (const auto& placement : layout.placements)
+            sum += map.unfolded(map.folded(placement.start + 0.1, FoldMap::Anchor::start), FoldMap::Anchor::start);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_FoldMapEveryClip)->Unit(benchmark::kMicrosecond);
+
+// Folding, an edit that changes nothing, and carrying it back: the fixed cost of every
+// edit made while J and L cuts are hidden.
+void BM_FoldAndUnfold(benchmark::State& state)
+{
+    EditProject project = edit();
+    project.jlCuts = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project.applyingThroughFold([](const EditProject& folded) { return folded; }));
+}
+BENCHMARK(BM_FoldAndUnfold)->Unit(benchmark::kMicrosecond);
+
+// What the editor does for one move: record the state before, apply the edit.
+void BM_MoveClipWithHistory(benchmark::State& state)
+{
+    const EditProject& project = edit();
+    const QUuid id = project.clips[10].id;
+    for (auto _ : state) {
+        EditHistory history;
+        history.push(project);
+        benchmark::DoNotOptimize(project.moveClip(id, 400));
+        benchmark::DoNotOptimize(history);
+    }
+}
+BENCHMARK(BM_MoveClipWithHistory)->Unit(benchmark::kMicrosecond);
+
+// A trim while J and L cuts are hidden: on the folded copy, carried back.
+void BM_TrimClipStartThroughFoldWithHistory(benchmark::State& state)
+{
+    EditProject project = edit();
+    project.jlCuts = false;
+    const QUuid id = project.clips[250].id;
+    const double in = project.clips[250].inPoint + 0.5;
+    for (auto _ : state) {
+        EditHistory history;
+        history.push(project);
+        benchmark::DoNotOptimize(project.applyingThroughFold(
+            [&](const EditProject& folded) { return folded.trimClipStart(id, in, 200.0); }));
+        benchmark::DoNotOptimize(history);
+    }
+}
+BENCHMARK(BM_TrimClipStartThroughFoldWithHistory)->Unit(benchmark::kMicrosecond);
+
+// A trim, which also pulls back leads and tails the trim took room from.
+void BM_TrimClipEndWithHistory(benchmark::State& state)
+{
+    const EditProject& project = edit();
+    const QUuid id = project.clips[250].id;
+    const double out = project.clips[250].outPoint - 0.5;
+    for (auto _ : state) {
+        EditHistory history;
+        history.push(project);
+        benchmark::DoNotOptimize(project.trimClipEnd(id, out, 200.0));
+        benchmark::DoNotOptimize(history);
+    }
+}
+BENCHMARK(BM_TrimClipEndWithHistory)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+// Spots where a spoken-overlay cue waits for a picture.
+
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+
+namespace YDVideoEditModel::test {
+namespace {
+
+EditClip clip(int id, double in, double out, int source = 900)
+{
+    return EditClip(uuid(id), uuid(source), in, out, 1, 1, 0, 0, EditFit::fill, 1);
+}
+
+ProjectLine cue(int id, double start, double end, std::optional<QUuid> overlay = std::nullopt, int source = 900,
+                std::optional<LineCutReason> cut = LineCutReason::spokenOverlay)
+{
+    return ProjectLine(uuid(id), uuid(source), start, end, cut, std::nullopt, std::nullopt,
+                       SharedList<LinePiece>{LinePiece(start, end)},
+                       LineSpokenOverlay(QStringLiteral("asked %1").arg(id), overlay), std::nullopt);
+}
+
+EditImage image(int id, double start)
+{
+    return EditImage(uuid(id), uuid(800), start, start + 1, 0.5, 0.5, 0.5);
+}
+
+std::vector<double> times(const std::vector<EmptySpot>& spots)
+{
+    std::vector<double> result;
+    for (const auto& spot : spots)
+        result.push_back(spot.time);
+    return result;
+}
+
+TEST(CutLineTime, NextUseOfTheSourceElseTheEndOfTheLastEarlierOne)
+{
+    EditProject project;
+    // Timeline: 0-8 (source 0 ... 8), 8-18 (30 ... 40), 18-20 (12 ... 14).
+    project.clips = {clip(1, 0, 8), clip(2, 30, 40), clip(3, 12, 14), clip(4, 0, 1, 901)};
+    EXPECT_EQ(project.cutLineTime(cue(10, 9, 10)), 18);  // before inPoints 12 and 30: the 12 one
+    EXPECT_EQ(project.cutLineTime(cue(10, 41, 42)), 18); // after all: the largest outPoint (40) ends at 18
+    EXPECT_EQ(project.cutLineTime(cue(10, 2, 3)), 18); // the clip it lies inside is skipped
+    EXPECT_EQ(project.cutLineTime(cue(10, 0.2, 0.4, std::nullopt, 901)), std::nullopt);
+    EXPECT_EQ(project.cutLineTime(cue(10, 0, 1, std::nullopt, 902)), std::nullopt);
+}
+
+TEST(EmptySpots, OnlyUnansweredCueLines)
+{
+    EditProject project;
+    project.clips = {clip(1, 0, 4), clip(2, 10, 26)}; // the edit lasts 20 s
+    EXPECT_TRUE(project.emptySpots().empty());
+
+    project.lines = {cue(10, 5, 5.5), cue(11, 5, 5.5, uuid(800)), cue(12, 5, 5.5, std::nullopt, 902),
+                     cue(13, 5, 5.5, std::nullopt, 900, LineCutReason::retake)};
+    const auto spots = project.emptySpots();
+    ASSERT_EQ(spots.size(), 1u);
+    EXPECT_EQ(spots[0], (EmptySpot{uuid(10), QStringLiteral("asked 10"), 4}));
+
+    // A cue at the very end moves half a second in; lines without cut reason give none.
+    project.lines = {cue(14, 30, 31)};
+    EXPECT_EQ(times(project.emptySpots()), (std::vector<double>{19.5}));
+    project.lines = {cue(14, 30, 31, std::nullopt, 900, std::nullopt)};
+    EXPECT_TRUE(project.emptySpots().empty());
+}
+
+TEST(EmptySpots, ImagesFillTheNearestSpotInTheirWindow)
+{
+    // Clips put spots at exactly 4, 5, 5.5 and 6 seconds: one clip per spot, each the
+    // next use of its own source.
+    auto spotsAt = [](std::vector<double> spotTimes, std::vector<double> imageStarts) {
+        EditProject project;
+        double at = 0;
+        int id = 1;
+        for (const double time : spotTimes) {
+            if (time > at)
+                project.clips.push_back(clip(id++, 100, 100 + (time - at), 950));
+            at = time;
+            project.clips.push_back(clip(id, 10, 11, 900 + id));
+            project.lines.push_back(cue(100 + id, 0, 1, std::nullopt, 900 + id));
+            ++id;
+            at += 1;
+        }
+        project.clips.push_back(clip(id, 100, 200, 950)); // the edit goes on long after
+        for (const double start : imageStarts)
+            project.images.push_back(image(id++, start));
+        return times(project.emptySpots());
+    };
+    EXPECT_EQ(spotsAt({5}, {7}), (std::vector<double>{}));
+    EXPECT_EQ(spotsAt({4}, {7}), (std::vector<double>{4}));
+    EXPECT_EQ(spotsAt({5}, {2}), (std::vector<double>{}));
+    EXPECT_EQ(spotsAt({5.5}, {2}), (std::vector<double>{5.5}));
+    EXPECT_EQ(spotsAt({5, 6}, {5.6}), (std::vector<double>{5}));
+    EXPECT_EQ(spotsAt({5, 6}, {5.5}), (std::vector<double>{6}));
+    EXPECT_EQ(spotsAt({5}, {5, 5.2}), (std::vector<double>{}));
+}
+
+TEST(EmptySpots, ACueNamingItsOverlayStillTakesAnImage)
+{
+    EditProject project;
+    project.clips = {clip(1, 0, 4), clip(2, 10, 30)};
+    project.lines = {cue(10, 5, 5.5, uuid(800)), cue(11, 5, 5.5)}; // both at 4, the named one first
+    project.images = {image(20, 4)};
+    EXPECT_EQ(times(project.emptySpots()), (std::vector<double>{4}));
+}
+
+} // namespace
+} // namespace YDVideoEditModel::test
