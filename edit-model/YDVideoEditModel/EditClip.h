@@ -65,6 +65,11 @@ struct EditAudioItem {
     EditAudioItem() = default;
     EditAudioItem(QUuid id, QUuid source, double start, double inPoint, double outPoint, double speed, double volume);
 
+    // Where the item stops playing on the timeline.
+    double end() const { return start + (outPoint - inPoint) / speed; }
+    // The source time that plays at timeline `time`.
+    double sourceTime(double time) const { return inPoint + (time - start) * speed; }
+
     static EditAudioItem fromJson(const Json& value);
     Json toJson() const;
 
