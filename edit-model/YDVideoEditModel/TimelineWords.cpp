@@ -1,0 +1,247 @@
+#include "edit-model/YDVideoEditModel/TimelineWords.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QChar>
+#include <QHash>
+#include <QStringList>
+
+#include "edit-model/YDVideoEditModel/EditProject.h"
+
+namespace YDVideoEditModel {
+
+TimelineWord::TimelineWord(QString text, double start, double end, int clipIndex, QUuid clipID, QUuid source,
+                           int wordIndex, std::optional<QUuid> audioID, EditWord word)
+    : text(std::move(text))
+    , start(start)
+    , end(end)
+    , clipIndex(clipIndex)
+    , clipID(clipID)
+    , source(source)
+    , wordIndex(wordIndex)
+    , audioID(audioID)
+    , word(std::move(word))
+{
+}
+
+TimelineWord::TimelineWord(QString text, double start, double end, int clipIndex, QUuid clipID, QUuid source,
+                           int wordIndex)
+    : TimelineWord(text, start, end, clipIndex, clipID, source, wordIndex, std::nullopt, EditWord(text, start, end))
+{
+}
+
+QString TimelineWord::joinedText(std::span<const TimelineWord> words)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(words.size()));
+    for (const TimelineWord& word : words)
+        texts.append(word.text);
+    return texts.join(QLatin1Char(' '));
+}
+
+bool TimelineWord::sameWords(std::span<const TimelineWord> a, std::span<const TimelineWord> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TimelineWord& x, const TimelineWord& y) {
+        return x.clipID == y.clipID && x.audioID == y.audioID && x.source == y.source && x.wordIndex == y.wordIndex
+               && x.text == y.text;
+    });
+}
+
+MidpointIndex MidpointIndex::fromWords(const TranscriptWords& words)
+{
+    MidpointIndex result;
+    result.entries.reserve(words.size());
+    int index = 0;
+    for (const EditWord& word : words)
+        result.entries.push_back({(word.start + word.end) / 2, index++});
+    std::stable_sort(result.entries.begin(), result.entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.midpoint < b.midpoint; });
+    return result;
+}
+
+namespace {
+
+// One stretch of one source's sound shown on the timeline.
+struct WordSpan {
+    QUuid source;
+    ClosedRange<double> heard; // source seconds whose words belong to the span
+    ClosedRange<double> shown; // timeline seconds the word times are held in
+    double start = 0;          // timeline time at which `inPoint` plays
+    double inPoint = 0;
+    double speed = 1;
+    std::optional<QUuid> audioID;
+
+    static WordSpan forClip(const ClipPlacement& placement)
+    {
+        const EditClip& clip = placement.clip;
+        // The picture range: J/L sound around it lends no words.
+        return {clip.source,     {clip.inPoint, clip.outPoint}, {placement.start, placement.end()}, placement.start,
+                clip.inPoint,    clip.speed,                    std::nullopt};
+    }
+
+    static std::optional<WordSpan> forAudioItem(const EditAudioItem& item, const ClipPlacement& placement,
+                                                const EditProject& project)
+    {
+        const double lo = std::max(placement.start, item.start);
+        const double hi = std::min(placement.end(), item.end());
+        if (!(hi - lo > EditLimits::timeTolerance) || project.transcripts.empty())
+            return std::nullopt;
+        const TranscriptWords* words = project.transcripts.find(item.source);
+        if (!words || words->empty())
+            return std::nullopt;
+        return WordSpan{item.source, {item.sourceTime(lo), item.sourceTime(hi)}, {lo, hi}, item.start,
+                        item.inPoint, item.speed, item.id};
+    }
+};
+
+using MidpointCache = QHash<QUuid, MidpointIndex>;
+
+// Audio items lend a placement their words only where the clip is muted, and only when
+// captions do not follow the clips.
+std::vector<WordSpan> audioItemSpans(const EditProject& project, const ClipPlacement& placement)
+{
+    std::vector<WordSpan> spans;
+    if (project.captionsFollowClips || placement.clip.volume != 0)
+        return spans;
+    for (const EditAudioItem& item : project.audio)
+        if (auto span = WordSpan::forAudioItem(item, placement, project))
+            spans.push_back(std::move(*span));
+    return spans;
+}
+
+void appendSpanWords(const EditProject& project, const WordSpan& span, const ClipPlacement& placement,
+                     MidpointCache& cache, std::vector<TimelineWord>& out)
+{
+    if (project.transcripts.empty())
+        return;
+    const TranscriptWords* words = project.transcripts.find(span.source);
+    if (!words || words->empty())
+        return;
+    auto cached = cache.find(span.source);
+    if (cached == cache.end())
+        cached = cache.insert(span.source, MidpointIndex::fromWords(*words));
+    const std::vector<MidpointIndex::Entry>& entries = cached->entries;
+    auto entry = std::lower_bound(entries.begin(), entries.end(), span.heard.lowerBound,
+                                  [](const MidpointIndex::Entry& e, double bound) { return e.midpoint < bound; });
+    for (; entry != entries.end() && entry->midpoint <= span.heard.upperBound; ++entry) {
+        const EditWord& word = (*words)[static_cast<std::size_t>(entry->index)];
+        const double mappedStart = span.start + (word.start - span.inPoint) / span.speed;
+        const double mappedEnd = span.start + (word.end - span.inPoint) / span.speed;
+        const double start = std::max(span.shown.lowerBound, mappedStart);
+        const double end = std::max(start, std::min(span.shown.upperBound, mappedEnd));
+        out.emplace_back(word.text, start, end, placement.index, placement.clip.id, span.source, entry->index,
+                         span.audioID, word);
+    }
+}
+
+std::vector<TimelineWord> wordsOf(const EditProject& project, bool withAudioItems)
+{
+    std::vector<TimelineWord> result;
+    if (project.transcripts.empty())
+        return result;
+    MidpointCache cache;
+    for (const ClipPlacement& placement : timeline(project).placements) {
+        const std::vector<WordSpan> spans =
+            withAudioItems ? audioItemSpans(project, placement) : std::vector<WordSpan>();
+        if (spans.empty()) {
+            appendSpanWords(project, WordSpan::forClip(placement), placement, cache, result);
+            continue;
+        }
+        // The items' spans replace the clip's own words, even when they hold none.
+        std::vector<TimelineWord> gathered;
+        for (const WordSpan& span : spans)
+            appendSpanWords(project, span, placement, cache, gathered);
+        std::stable_sort(gathered.begin(), gathered.end(),
+                         [](const TimelineWord& a, const TimelineWord& b) { return a.start < b.start; });
+        std::move(gathered.begin(), gathered.end(), std::back_inserter(result));
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<TimelineWord> timelineWords(const EditProject& project)
+{
+    return wordsOf(project, true);
+}
+
+std::vector<TimelineWord> clipWords(const EditProject& project)
+{
+    return wordsOf(project, false);
+}
+
+bool hasAudioItemWords(const EditProject& project, const ClipPlacement& placement)
+{
+    return !audioItemSpans(project, placement).empty();
+}
+
+std::optional<HeardSpan> heardSpan(const EditProject& project, const TimelineWord& word)
+{
+    const std::optional<ClipPlacement> placement = timeline(project).placement(word.clipID);
+    if (!placement)
+        return std::nullopt;
+    if (!word.audioID) {
+        const WordSpan span = WordSpan::forClip(*placement);
+        return HeardSpan{span.heard, span.speed};
+    }
+    for (const WordSpan& span : audioItemSpans(project, *placement))
+        if (span.audioID == word.audioID)
+            return HeardSpan{span.heard, span.speed};
+    return std::nullopt;
+}
+
+bool isFillerWord(const QString& text)
+{
+    // Code points of the lower-cased text without punctuation; letters only.
+    std::vector<char32_t> cleaned;
+    for (const char32_t c : text.toLower().toUcs4()) {
+        if (QChar::isPunct(c))
+            continue;
+        if (!QChar::isLetter(c))
+            return false;
+        cleaned.push_back(c);
+    }
+    if (cleaned.empty())
+        return false;
+    QString squeezed;
+    char32_t previous = 0;
+    for (const char32_t c : cleaned) {
+        if (c != previous)
+            squeezed.append(QString::fromUcs4(&c, 1));
+        previous = c;
+    }
+    // A lone "m" is a letter, not a hum; two or more are.
+    if (squeezed == QLatin1String("m"))
+        return cleaned.size() > 1;
+    static const QStringList fillers{QStringLiteral("um"), QStringLiteral("uh"), QStringLiteral("uhm"),
+                                     QStringLiteral("erm"), QStringLiteral("er"), QStringLiteral("ah"),
+                                     QStringLiteral("hm")};
+    return fillers.contains(squeezed);
+}
+
+bool endsSentence(const QString& text)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    for (auto it = codePoints.crbegin(); it != codePoints.crend(); ++it) {
+        switch (*it) {
+        case U'"':
+        case U'\'':
+        case U'\u201D':
+        case U'\u2019':
+        case U')':
+        case U']':
+            continue;
+        case U'.':
+        case U'?':
+        case U'!':
+        case U'\u2026':
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace YDVideoEditModel
