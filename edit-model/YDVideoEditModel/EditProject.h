@@ -3,6 +3,7 @@
 // copies are cheap (its large lists share storage until one copy changes them), two
 // projects compare field by field, and every edit yields a new project.
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -141,6 +142,14 @@ struct EditProject {
     EditProject moveLayerInFrontOfVideo(const QUuid& id) const;
     EditProject moveLayerToTrack(const QUuid& id, int track) const;
     EditProject moveLayerToNewTrack(const QUuid& id, int track) const;
+
+    // J and L cuts folded into the clips: each clip's picture grows by its lead (as far as
+    // the source reaches back) and its tail, and the overlays, audio items and video
+    // layers move with the content they were on. `jlCuts` becomes false.
+    EditProject withoutJLCuts() const;
+    // Runs `edit` on the folded copy and carries its result back, so that the leads and
+    // tails at clip edges the edit left alone survive. The edit's error passes on.
+    EditProject applyingThroughFold(const std::function<EditProject(const EditProject&)>& edit) const;
 
     // Other names the overlay edits know these by.
     EditProject repackedLayerTracks(const std::optional<QUuid>& leavingOut = std::nullopt) const
