@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 
 #include "edit-model/YDVideoEditModel/EditColor.h"
+#include "edit-model/YDVideoEditModel/FoldMap.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
@@ -323,6 +324,24 @@ EditProject splittingOverlay(const EditProject& project, const QUuid& id, const 
     else
         throw EditError::unknownItem(id);
     return result;
+}
+
+EditProject splitOverlay(const EditProject& project, const QUuid& id, const QUuid& newID, double time,
+                         VideoEditorFeatures features)
+{
+    if (project.jlCuts && features.contains(VideoEditorFeatures::jlCuts)) {
+        checkOverlaySplit(project, id, time);
+        return splittingOverlay(project, id, newID, time);
+    }
+    // The editor shows the folded edit: check there, then split the stored overlay at the
+    // stored time that shows at `time`, which must fold back onto it from either edge.
+    checkOverlaySplit(project.withoutJLCuts(), id, time);
+    const FoldMap map(project.clips);
+    const double stored = map.unfolded(time, FoldMap::Anchor::start);
+    for (const auto anchor : {FoldMap::Anchor::start, FoldMap::Anchor::end})
+        if (std::abs(map.folded(stored, anchor) - time) > tolerance)
+            throw EditError::splitInsideCut();
+    return splittingOverlay(project, id, newID, stored);
 }
 
 double overlaySlot(const EditProject& project, double x, double preferredY, double start, double end)

@@ -161,6 +161,42 @@ EditProject duplicateVideoLayer(const EditProject& project, const QUuid& id, con
     return result;
 }
 
+EditProject splitVideoLayer(const EditProject& project, const QUuid& id, double at, const QUuid& newID,
+                            VideoEditorFeatures features)
+{
+    const auto index = indexOf(project, id);
+    if (!index)
+        throw EditError::unknownItem(id);
+    requireRoom(project);
+    const EditVideoLayer& stored = project.videos[*index];
+    const bool asStored = project.jlCuts && features.contains(VideoEditorFeatures::jlCuts);
+    // The fold moves a layer's start only; its source range and speed stay.
+    const double shownStart = asStored ? stored.start : project.withoutJLCuts().videos[*index].start;
+    EditVideoLayer shown = stored;
+    shown.start = shownStart;
+    if (!shown.playsAt(at))
+        throw EditError::noOverlayAtTime();
+
+    constexpr double shortestPiece = 0.049999;
+    const double split = stored.inPoint + (at - shownStart) * stored.speed;
+    if (split - stored.inPoint < shortestPiece || stored.outPoint - split < shortestPiece)
+        throw EditError::overlaySplitTooCloseToEdge();
+
+    EditVideoLayer first = stored;
+    first.outPoint = split;
+    first = cutKeyframes(first, split, KeyframeSide::before);
+    EditVideoLayer second = stored;
+    second.id = newID;
+    second.start = stored.start + (at - shownStart);
+    second.inPoint = split;
+    second = cutKeyframes(second, split, KeyframeSide::after);
+
+    EditProject result = project;
+    result.videos.set(*index, std::move(first));
+    result.videos.insert(*index + 1, std::move(second));
+    return result;
+}
+
 EditProject moveVideoLayer(const EditProject& project, const QUuid& id, double to)
 {
     const double total = timeline(project).duration;

@@ -32,6 +32,13 @@ EditProject addVideoLayer(const EditProject& project, const QUuid& source, const
 // A copy right after the layer, on top of what it overlaps.
 EditProject duplicateVideoLayer(const EditProject& project, const QUuid& id, const QUuid& newID);
 
+// Cuts the layer in two at `at` on the timeline the editor shows (as stored, or with J/L
+// cuts folded when they are off or not offered); the second piece takes `newID`, follows
+// the first and keeps every other property. Tracks stay as they are. Throws unknownItem,
+// limitReached(video) with 20 layers, noOverlayAtTime and overlaySplitTooCloseToEdge.
+EditProject splitVideoLayer(const EditProject& project, const QUuid& id, double at, const QUuid& newID,
+                            VideoEditorFeatures features);
+
 // Moves keep the layer inside the edit; trims keep at least 0.05 source seconds and stay
 // inside the source; a faster speed never lets the layer run past the edit's end.
 EditProject moveVideoLayer(const EditProject& project, const QUuid& id, double to);

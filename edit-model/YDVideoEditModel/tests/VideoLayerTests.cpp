@@ -296,6 +296,79 @@ TEST(VideoLayerEdits, TimingEditsResettleTheTracks)
     EXPECT_EQ(setVideoLayerFrame(project, uuid(2), 0.1, 0.1, 0.1).videos[1].track, 1);
 }
 
+TEST(VideoLayerSplit, CutsTheSourceRangeAndTheKeyframesAtTheSplit)
+{
+    // 10 source seconds at speed 2 from 1 s: split at 3 s is source second 6.
+    EditVideoLayer animated = layer(1, 1, 2, 12, 2, 4);
+    animated.keyframes = {key(2, 0.2), key(10, 0.6)};
+    animated.x = 0.2;
+    animated.removeBackground = true;
+    animated.volume = 0.5;
+    const EditProject project = edit(10, {animated, layer(3, 0, 0, 1)});
+
+    const EditProject result = splitVideoLayer(project, uuid(1), 3, uuid(2), VideoEditorFeatures::jlCuts);
+    ASSERT_EQ(result.videos.size(), 3u);
+    const EditVideoLayer& first = result.videos[0];
+    const EditVideoLayer& second = result.videos[1];
+    EXPECT_EQ(result.videos[2].id, uuid(3));
+    EXPECT_EQ((std::tuple{first.id, first.start, first.inPoint, first.outPoint}), (std::tuple{uuid(1), 1.0, 2.0, 6.0}));
+    EXPECT_EQ((std::tuple{second.start, second.inPoint, second.outPoint}), (std::tuple{3.0, 6.0, 12.0}));
+    // Both pieces pin the pose at source 6 where they meet; the second starts from it.
+    ASSERT_EQ(first.keyframes.size(), 2u);
+    EXPECT_EQ(first.keyframes[1].time, 6);
+    EXPECT_NEAR(first.keyframes[1].x, 0.4, 1e-12);
+    ASSERT_EQ(second.keyframes.size(), 2u);
+    EXPECT_EQ(second.keyframes[0].time, 6);
+    EXPECT_NEAR(second.x, 0.4, 1e-12);
+    // Everything else is the first piece's.
+    EditVideoLayer same = second;
+    same.id = first.id;
+    same.start = first.start;
+    same.inPoint = first.inPoint;
+    same.outPoint = first.outPoint;
+    same.keyframes = first.keyframes;
+    same.x = first.x;
+    EXPECT_EQ(same, first);
+
+    const auto features = VideoEditorFeatures::jlCuts;
+    expectEditError([&] { splitVideoLayer(project, uuid(1), 1.02, uuid(2), features); },
+                    EditError::overlaySplitTooCloseToEdge());
+    expectEditError([&] { splitVideoLayer(project, uuid(1), 5.98, uuid(2), features); },
+                    EditError::overlaySplitTooCloseToEdge());
+    expectEditError([&] { splitVideoLayer(project, uuid(1), 6, uuid(2), features); }, EditError::noOverlayAtTime());
+    expectEditError([&] { splitVideoLayer(project, uuid(9), 3, uuid(2), features); }, EditError::unknownItem(uuid(9)));
+    std::vector<EditVideoLayer> twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.push_back(layer(100 + i, 0, 0, 5));
+    expectEditError([&] { splitVideoLayer(edit(10, twenty), uuid(100), 2, uuid(2), features); },
+                    EditError::limitReached(EditItemKind::video));
+}
+
+TEST(VideoLayerSplit, AtATimeOfTheShownTimeline)
+{
+    // Clips of 2 s: the first with a 0.3 s tail, the second with a 0.5 s lead. Folded,
+    // a layer stored at 2 s shows at 2.8 s.
+    EditClip a = clip(1, 0, 2);
+    a.audioTail = 0.3;
+    EditClip b = clip(2, 1, 3);
+    b.audioLead = 0.5;
+    EditProject project;
+    project.clips = {a, b};
+    project.videos = {layer(5, 2, 0, 4)};
+
+    project.jlCuts = false;
+    const EditProject folded = splitVideoLayer(project, uuid(5), 3.8, uuid(6), VideoEditorFeatures::jlCuts);
+    EXPECT_EQ((std::tuple{folded.videos[1].start, folded.videos[1].inPoint}), (std::tuple{3.0, 1.0}));
+    EXPECT_EQ(folded.clips, project.clips);
+
+    project.jlCuts = true;
+    const EditProject stored = splitVideoLayer(project, uuid(5), 3.8, uuid(6), VideoEditorFeatures::jlCuts);
+    EXPECT_NEAR(stored.videos[1].start, 3.8, 1e-12);
+    EXPECT_NEAR(stored.videos[1].inPoint, 1.8, 1e-12);
+    expectEditError([&] { splitVideoLayer(project, uuid(5), 2.5, uuid(6), VideoEditorFeatures()); },
+                    EditError::noOverlayAtTime());
+}
+
 TEST(VideoLayerAdding, PlacesANewLayerOnTopOfWhatItOverlaps)
 {
     EditProject project = edit(10, {});
