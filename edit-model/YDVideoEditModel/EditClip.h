@@ -45,6 +45,17 @@ struct EditClip {
         return KeyframePose::interpolate(keyframes, keyframeTime(time, placementStart), basePose());
     }
 
+    // Keyframe storage shared by every keyframed item (see KeyframedItem.h): poses held to
+    // x, y 0 ... 1, zoom 1 ... 4, opacity 1; the first keyframe sets `zoom`.
+    EditClip withKeyframes(SharedList<EditKeyframe> list) const;
+    EditClip addingKeyframe(double time) const;
+    EditClip settingPose(bool movesPosition, const KeyframePose& newPose, const KeyframePose& oldPose) const;
+    template <typename Transform>
+    EditClip updatingKeyframes(Transform&& transform) const
+    {
+        return withKeyframes(transform(keyframes, basePose()));
+    }
+
     static EditClip fromJson(const Json& value);
     Json toJson() const;
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +16,7 @@
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
 #include "edit-model/YDVideoEditModel/JSONValue.h"
+#include "edit-model/YDVideoEditModel/LayerItem.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"
 #include "edit-model/YDVideoEditModel/ProjectLine.h"
 #include "edit-model/YDVideoEditModel/RawEnum.h"
@@ -93,6 +96,59 @@ struct EditProject {
 
     // Whether at some moment more than 3 video layers show at once.
     bool exceedsVideosAtOnce() const;
+
+    // Overlay layers and tracks. Texts and images without a track show on the default
+    // track; edits that move overlays keep the tracks compact (1 ... n in front of the
+    // video, -1 ... -m behind it) and return the project unchanged when the result would
+    // use more than 150 tracks on a side. Moves throw EditError::unknownItem for an id no
+    // overlay has; the queries and housekeeping edits treat such an id as nothing to do.
+    // Every overlay from the back to the front; on one track video layers come before
+    // images, images before texts.
+    std::vector<LayerItem> layerItems() const;
+    std::optional<LayerItem> layerItem(const QUuid& id) const;
+    std::vector<int> usedLayerTracks() const;
+    int defaultLayerTrack() const;
+    bool usesLayerTracks() const;
+    bool hasExplicitLayerTrack(const QUuid& id) const;
+    // The set tracks of the texts, then the images, then every video layer's.
+    std::vector<int> explicitLayerTracks() const;
+    bool exceedsLayerTrackLimit() const;
+    // The nearest track in the direction holding an overlay that overlaps the item in
+    // time, the video's track 0 included.
+    std::optional<int> neighbourLayerTrack(const LayerItem& item, LayerDirection direction) const;
+    bool isLayerAtFront(const QUuid& id) const;
+    bool isLayerAtBack(const QUuid& id) const;
+    bool isLayerAtEdge(const QUuid& id, LayerDirection direction) const;
+    // (position, count) among the used tracks on the overlay's side of the video, both
+    // counted from the back.
+    std::optional<std::pair<int, int>> layerPosition(const QUuid& id) const;
+
+    EditProject withExplicitLayerTracks(const std::optional<QUuid>& leavingOut = std::nullopt) const;
+    EditProject resolvingLayerOverlap(const QUuid& id) const;
+    EditProject compactedLayerTracks() const;
+    EditProject normalizedLayerTracks(const QUuid& changedID) const;
+    EditProject restackedLayer(const QUuid& id) const;
+    EditProject restackLayer(const QUuid& id) const;
+    EditProject settingLayerTrack(const QUuid& id, int track) const;
+    EditProject openingLayerTrack(int track) const;
+    EditProject placingLayer(const LayerItem& item, int pastTrack, LayerDirection direction) const;
+    EditProject renumberingLayerTracks(const std::vector<std::pair<int, int>>& map) const;
+
+    EditProject moveLayer(const QUuid& id, LayerDirection direction) const;
+    EditProject bringLayerForward(const QUuid& id) const { return moveLayer(id, LayerDirection::up); }
+    EditProject sendLayerBackward(const QUuid& id) const { return moveLayer(id, LayerDirection::down); }
+    EditProject moveLayerBehindVideo(const QUuid& id) const;
+    EditProject moveLayerInFrontOfVideo(const QUuid& id) const;
+    EditProject moveLayerToTrack(const QUuid& id, int track) const;
+    EditProject moveLayerToNewTrack(const QUuid& id, int track) const;
+
+    // Other names the overlay edits know these by.
+    EditProject repackedLayerTracks(const std::optional<QUuid>& leavingOut = std::nullopt) const
+    {
+        return withExplicitLayerTracks(leavingOut);
+    }
+    EditProject placingLayerOnTop(const QUuid& id) const { return restackedLayer(id); }
+    bool layerTracksExceedLimit() const { return exceedsLayerTrackLimit(); }
 
     bool operator==(const EditProject&) const = default;
 };

@@ -41,6 +41,9 @@ enum class KeyframeKeySet { clip, text, picture };
 
 struct EditKeyframe;
 
+// Which part of a keyframe list survives a cut at a time.
+enum class KeyframeSide { before, after };
+
 // The animated state of an item at one moment. `scale` is a clip's zoom, a text's size
 // or a picture's width. The pose rules below are shared by the renderer, the preview
 // and the keyframe edits; none of them allocates.
@@ -97,6 +100,23 @@ struct EditKeyframe {
     // Sorted by time (stable), each time strictly after the one before (the first of
     // equal times stays), at most 50: the 50 earliest distinct times.
     static std::vector<EditKeyframe> normalizedList(std::vector<EditKeyframe> keyframes);
+
+    // Keyframes this close to a new keyframe's time are replaced by it.
+    static constexpr double sameTimeTolerance = 1.0 / 60.0;
+
+    // The list with a keyframe at `time` holding the pose the item shows there; keyframes
+    // within sameTimeTolerance give way to it (the first of them lends its time and
+    // ease). Throws EditError::limitReached(keyframe) when 50 others would remain.
+    static SharedList<EditKeyframe> adding(std::span<const EditKeyframe> keyframes, double time,
+                                           const KeyframePose& base);
+    // Every pose moved by newPose - oldPose: the opacity always, position and scale only
+    // when `movesPosition`.
+    static SharedList<EditKeyframe> shifting(std::span<const EditKeyframe> keyframes, bool movesPosition,
+                                             const KeyframePose& newPose, const KeyframePose& oldPose);
+    // The list cut at `time`: what lies on the far side of `side` goes, keyframes within
+    // `tolerance` of the time land on it, and one is added there when none does.
+    static SharedList<EditKeyframe> replacing(std::span<const EditKeyframe> keyframes, KeyframeSide side,
+                                              double time, double tolerance, const KeyframePose& base);
 
     bool operator==(const EditKeyframe&) const = default;
 };

@@ -52,6 +52,17 @@ struct EditText {
     double keyframeTime(double time) const { return time - start; }
     KeyframePose pose(double time) const { return KeyframePose::interpolate(keyframes, keyframeTime(time), basePose()); }
 
+    // Keyframe storage shared by every keyframed item (see KeyframedItem.h): poses held to
+    // x, y 0 ... 1, size 0.25 ... 4, opacity 0 ... 1; the first keyframe sets x, y and size.
+    EditText withKeyframes(SharedList<EditKeyframe> list) const;
+    EditText addingKeyframe(double time) const;
+    EditText settingPose(bool movesPosition, const KeyframePose& newPose, const KeyframePose& oldPose) const;
+    template <typename Transform>
+    EditText updatingKeyframes(Transform&& transform) const
+    {
+        return withKeyframes(transform(keyframes, basePose()));
+    }
+
     static EditText fromJson(const Json& value);
     Json toJson() const;
 
@@ -78,6 +89,18 @@ struct EditImage {
     KeyframePose basePose() const { return {x, y, width, 1}; }
     double keyframeTime(double time) const { return time - start; }
     KeyframePose pose(double time) const { return KeyframePose::interpolate(keyframes, keyframeTime(time), basePose()); }
+
+    // Keyframe storage shared by every keyframed item (see KeyframedItem.h): poses held to
+    // x, y 0 ... 1, width 0.05 ... 1, opacity 0 ... 1; the first keyframe sets x, y and
+    // width unless the image fills the frame.
+    EditImage withKeyframes(SharedList<EditKeyframe> list) const;
+    EditImage addingKeyframe(double time) const;
+    EditImage settingPose(bool movesPosition, const KeyframePose& newPose, const KeyframePose& oldPose) const;
+    template <typename Transform>
+    EditImage updatingKeyframes(Transform&& transform) const
+    {
+        return withKeyframes(transform(keyframes, basePose()));
+    }
 
     static EditImage fromJson(const Json& value);
     Json toJson() const;
@@ -134,6 +157,18 @@ struct EditVideoLayer {
     KeyframePose basePose() const { return {x, y, width, opacity}; }
     double keyframeTime(double time) const { return inPoint + (time - start) * speed; }
     KeyframePose pose(double time) const { return KeyframePose::interpolate(keyframes, keyframeTime(time), basePose()); }
+
+    // Keyframe storage shared by every keyframed item (see KeyframedItem.h): poses held to
+    // x, y 0 ... 1, width 0.05 ... 1, opacity 0 ... 1; the first keyframe sets the opacity,
+    // and x, y and width unless the layer fills the frame.
+    EditVideoLayer withKeyframes(SharedList<EditKeyframe> list) const;
+    EditVideoLayer addingKeyframe(double time) const;
+    EditVideoLayer settingPose(bool movesPosition, const KeyframePose& newPose, const KeyframePose& oldPose) const;
+    template <typename Transform>
+    EditVideoLayer updatingKeyframes(Transform&& transform) const
+    {
+        return withKeyframes(transform(keyframes, basePose()));
+    }
 
     static EditVideoLayer fromJson(const Json& value);
     Json toJson() const;

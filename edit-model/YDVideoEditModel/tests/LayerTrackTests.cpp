@@ -1,0 +1,209 @@
+// Overlay layer order, tracks and the moves between them.
+
+#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+
+namespace YDVideoEditModel::test {
+namespace {
+
+EditText text(int id, double start, double end, std::optional<int> track = std::nullopt)
+{
+    EditText t(uuid(id), QStringLiteral("t"), start, end, 0.5, 0.5, 1, EditTextFont::system, EditTextStyle::plain,
+               QStringLiteral("#FFFFFF"));
+    t.track = track;
+    return t;
+}
+
+EditImage image(int id, double start, double end, std::optional<int> track = std::nullopt)
+{
+    EditImage i(uuid(id), uuid(800), start, end, 0.5, 0.5, 0.5);
+    i.track = track;
+    return i;
+}
+
+EditVideoLayer video(int id, double start, double end, int track)
+{
+    return EditVideoLayer(uuid(id), uuid(801), start, 0, end - start, 1, 1, track, 0.5, 0.5, 0.5);
+}
+
+// Id and track of each layer item, back to front.
+std::vector<std::pair<int, int>> stack(const EditProject& project)
+{
+    std::vector<std::pair<int, int>> result;
+    for (const auto& item : project.layerItems())
+        result.emplace_back(static_cast<int>(item.id().toString(QUuid::WithoutBraces).right(4).toInt()), item.track);
+    return result;
+}
+
+using Stack = std::vector<std::pair<int, int>>;
+
+EditProject withOverlays(std::vector<EditText> texts, std::vector<EditImage> images = {},
+                         std::vector<EditVideoLayer> videos = {})
+{
+    EditProject project;
+    project.texts = texts;
+    project.images = images;
+    project.videos = videos;
+    return project;
+}
+
+TEST(LayerItems, OrderAndDefaultTrack)
+{
+    // Without tracks: images, then texts, all on track 1; housekeeping leaves it alone.
+    const auto plain = withOverlays({text(1, 0, 2), text(2, 0, 2)}, {image(3, 0, 2)});
+    EXPECT_EQ(stack(plain), (Stack{{3, 1}, {1, 1}, {2, 1}}));
+    EXPECT_FALSE(plain.usesLayerTracks());
+    EXPECT_EQ(plain.normalizedLayerTracks(uuid(1)), plain);
+    EXPECT_EQ(plain.restackedLayer(uuid(1)), plain);
+
+    const auto mixed = withOverlays({text(4, 0, 1)}, {image(2, 0, 1, 2), image(5, 0, 1, -1)}, {video(1, 0, 1, 2)});
+    EXPECT_EQ(stack(mixed), (Stack{{5, -1}, {1, 2}, {2, 2}, {4, 3}}));
+    EXPECT_EQ(mixed.usedLayerTracks(), (std::vector<int>{-1, 2, 3}));
+
+    EXPECT_EQ(withOverlays({text(1, 0, 1, -2), text(2, 0, 1, 3)}).defaultLayerTrack(), 4);
+    EXPECT_EQ(withOverlays({text(1, 0, 1, -2)}).defaultLayerTrack(), 1);
+
+    // A video layer ends after its source span at its speed.
+    EditVideoLayer fast(uuid(1), uuid(801), 2, 1, 5, 2, 1, 1, 0.5, 0.5, 0.5);
+    EXPECT_EQ(LayerItem(fast, 1).end(), 4);
+}
+
+TEST(LayerItems, OverlapNeedsMoreThanAMicrosecond)
+{
+    struct Case {
+        double start, end;
+        bool overlaps;
+    };
+    for (const auto& c : {Case{2, 3, false}, Case{1.9999995, 3, false}, Case{1.99, 3, true}}) {
+        const LayerItem a(text(1, 0, 2), 1);
+        const LayerItem b(text(2, c.start, c.end), 1);
+        EXPECT_EQ(a.overlaps(b), c.overlaps) << c.start;
+        EXPECT_EQ(b.overlaps(a), c.overlaps) << c.start;
+    }
+}
+
+TEST(LayerTracks, ExplicitTracksStackOverlappingOverlaysAboveTheDefault)
+{
+    auto project = withOverlays({text(3, 4, 6), text(4, 10, 12), text(9, 0, 1, 2)}, {image(1, 0, 5), image(2, 3, 8)});
+    project = project.withExplicitLayerTracks();
+    EXPECT_EQ(project.images[0].track, 3);
+    EXPECT_EQ(project.images[1].track, 4);
+    EXPECT_EQ(project.texts[0].track, 5);
+    EXPECT_EQ(project.texts[1].track, 3);
+}
+
+TEST(LayerTracks, CompactingClosesGapsOnBothSides)
+{
+    const auto project =
+        withOverlays({text(1, 0, 1, -5), text(2, 0, 1, -2)}, {image(3, 0, 1, 3)}, {video(4, 0, 1, 7)});
+    const auto compacted = project.compactedLayerTracks();
+    EXPECT_EQ(compacted.texts[0].track, -2);
+    EXPECT_EQ(compacted.texts[1].track, -1);
+    EXPECT_EQ(compacted.images[0].track, 1);
+    EXPECT_EQ(compacted.videos[0].track, 2);
+}
+
+TEST(LayerMoves, ForwardAndBackwardStepPastTheNearestOverlappingLayer)
+{
+    // X on 1 and Y on 2 overlap: X goes to the free 3, compacted to 2.
+    const auto two = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, 2)});
+    EXPECT_EQ(stack(two.bringLayerForward(uuid(1))), (Stack{{2, 1}, {1, 2}}));
+
+    // With Z on 3 over X too, a track is opened for X between Y and Z.
+    const auto three = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, 2), text(3, 0, 5, 3)});
+    EXPECT_EQ(stack(three.bringLayerForward(uuid(1))), (Stack{{2, 1}, {1, 2}, {3, 3}}));
+
+    // From track 1 backwards goes behind the video; an overlapping -1 makes room.
+    const auto front = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, -1), text(3, 10, 12, -1)});
+    EXPECT_EQ(stack(front.sendLayerBackward(uuid(1))), (Stack{{2, -2}, {3, -2}, {1, -1}}));
+    const auto behind = withOverlays({text(1, 0, 5, -1), text(2, 6, 8, 1)});
+    EXPECT_EQ(stack(behind.bringLayerForward(uuid(1))), (Stack{{1, 1}, {2, 1}}));
+
+    // At the edges nothing moves, and the edge queries agree.
+    EXPECT_EQ(three.bringLayerForward(uuid(3)), three);
+    EXPECT_TRUE(three.isLayerAtFront(uuid(3)));
+    EXPECT_FALSE(three.isLayerAtBack(uuid(1))); // in front of the video is never at the back
+    EXPECT_EQ(front.sendLayerBackward(uuid(2)), front);
+    EXPECT_TRUE(front.isLayerAtBack(uuid(2)));
+    EXPECT_FALSE(front.isLayerAtFront(uuid(2)));
+    EXPECT_FALSE(front.isLayerAtFront(uuid(99)));
+}
+
+TEST(LayerMoves, AcrossTheVideoAndOntoTracks)
+{
+    const auto project = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, -1)});
+    EXPECT_EQ(project.moveLayerBehindVideo(uuid(2)), project);
+    EXPECT_EQ(project.moveLayerInFrontOfVideo(uuid(1)), project);
+    EXPECT_EQ(stack(project.moveLayerBehindVideo(uuid(1))), (Stack{{2, -2}, {1, -1}}));
+    EXPECT_EQ(stack(project.moveLayerInFrontOfVideo(uuid(2))), (Stack{{2, 1}, {1, 2}}));
+
+    EXPECT_EQ(project.moveLayerToTrack(uuid(1), 0), project);
+    EXPECT_EQ(project.moveLayerToTrack(uuid(1), 1), project);
+
+    // Onto an occupied track: a new track right beside it, away from the video.
+    const auto withVideo = withOverlays({text(2, 2, 4)}, {}, {video(1, 0, 10, 1)});
+    const auto normalized = withVideo.normalizedLayerTracks(uuid(2));
+    EXPECT_EQ(normalized.texts[0].track, 2);
+    EXPECT_EQ(normalized.videos, withVideo.videos);
+    EXPECT_EQ(stack(withVideo.moveLayerToTrack(uuid(2), 1)), (Stack{{1, 1}, {2, 2}}));
+
+    const auto four = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, 2), text(3, 0, 5, 3), text(4, 0, 5, 4)});
+    EXPECT_EQ(stack(four.moveLayerToNewTrack(uuid(4), 2)), (Stack{{1, 1}, {4, 2}, {2, 3}, {3, 4}}));
+    // A far-off track just makes it the front-most.
+    EXPECT_EQ(stack(four.moveLayerToTrack(uuid(1), 99)), (Stack{{2, 1}, {3, 2}, {4, 3}, {1, 4}}));
+}
+
+TEST(LayerMoves, UnknownIDsThrowAndTooManyTracksRefuseSilently)
+{
+    const auto project = withOverlays({text(1, 0, 5, 1)});
+    using Move = EditProject (EditProject::*)(const QUuid&) const;
+    for (Move move : {Move(&EditProject::bringLayerForward), Move(&EditProject::sendLayerBackward),
+                      Move(&EditProject::moveLayerBehindVideo), Move(&EditProject::moveLayerInFrontOfVideo)}) {
+        try {
+            (project.*move)(uuid(7));
+            FAIL();
+        } catch (const EditError& error) {
+            EXPECT_EQ(error, EditError::unknownItem(uuid(7)));
+        }
+    }
+    EXPECT_THROW(project.moveLayerToTrack(uuid(7), 2), EditError);
+    EXPECT_THROW(project.moveLayerToNewTrack(uuid(7), 2), EditError);
+
+    // 150 overlapping texts on 150 tracks: opening one more in front is refused.
+    std::vector<EditText> many;
+    for (int i = 1; i <= 150; ++i)
+        many.push_back(text(i, 0, 5, i));
+    many.push_back(text(151, 0, 5, -1));
+    const auto full = withOverlays(many);
+    EXPECT_FALSE(full.exceedsLayerTrackLimit());
+    EXPECT_EQ(full.moveLayerInFrontOfVideo(uuid(151)), full);
+    EXPECT_TRUE(full.settingLayerTrack(uuid(151), 151).exceedsLayerTrackLimit());
+}
+
+TEST(LayerTracks, PositionCountsFromTheBackOnEachSide)
+{
+    const auto project = withOverlays({text(1, 0, 1, 1), text(2, 0, 1, 3), text(3, 0, 1, 5), text(4, 0, 1, -3),
+                                       text(5, 0, 1, -1)});
+    EXPECT_EQ(project.layerPosition(uuid(3)), (std::pair{3, 3}));
+    EXPECT_EQ(project.layerPosition(uuid(5)), (std::pair{2, 2}));
+    EXPECT_EQ(project.layerPosition(uuid(9)), std::nullopt);
+}
+
+TEST(LayerTracks, RestackingSettlesAMovedOverlayAmongThoseItNowOverlaps)
+{
+    const auto apart = withOverlays({text(1, 0, 5, 1), text(2, 20, 25, 2)});
+    EXPECT_EQ(stack(apart.restackedLayer(uuid(2))), (Stack{{1, 1}, {2, 1}}));
+    const auto over = withOverlays({text(1, 0, 5, 1), text(2, 3, 8, 1)});
+    EXPECT_EQ(stack(over.restackedLayer(uuid(2))), (Stack{{1, 1}, {2, 2}}));
+
+    // Behind the video: alone it goes to -1; over the one on -1 it opens a new -1.
+    const auto behind = withOverlays({text(1, 0, 5, -1), text(2, 3, 8, -3)});
+    EXPECT_EQ(stack(behind.restackedLayer(uuid(2))), (Stack{{1, -2}, {2, -1}}));
+    const auto alone = withOverlays({text(1, 0, 5, -1), text(2, 6, 8, -3)});
+    EXPECT_EQ(stack(alone.restackedLayer(uuid(2))), (Stack{{1, -1}, {2, -1}}));
+    EXPECT_EQ(alone.restackedLayer(uuid(9)), alone);
+}
+
+} // namespace
+} // namespace YDVideoEditModel::test
