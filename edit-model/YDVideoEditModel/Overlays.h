@@ -6,7 +6,10 @@
 
 #include <optional>
 
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <QUuid>
 
 #include "edit-model/YDVideoEditModel/Coding.h"
@@ -48,6 +51,18 @@ struct EditText {
     EditText(QUuid id, QString text, double start, double end, double x, double y, double size, EditTextFont font,
              EditTextStyle style, QString color);
 
+    // The text as the edits store it: at most 500 characters, starting at 0 or later and
+    // lasting at least 0.1 s, position and size in range, colour "#RRGGBB" (white when
+    // unreadable). Keyframes are left alone.
+    EditText normalized() const;
+    // Every keyframe time plus `offset`; nothing clamped or dropped.
+    EditText shiftingKeyframes(double offset) const;
+    // Keyframes cut to lower ... upper (seconds from the start): what lies outside goes
+    // and a keyframe holding the pose of the cut is put at each bound that needs one.
+    EditText keepingKeyframes(double lower, double upper) const;
+    // The name the J/L fold uses for the same cut.
+    EditText fittingKeyframes(double lower, double upper) const { return keepingKeyframes(lower, upper); }
+
     KeyframePose basePose() const { return {x, y, size, 1}; }
     double keyframeTime(double time) const { return time - start; }
     KeyframePose pose(double time) const { return KeyframePose::interpolate(keyframes, keyframeTime(time), basePose()); }
@@ -85,6 +100,12 @@ struct EditImage {
 
     EditImage() = default;
     EditImage(QUuid id, QUuid overlay, double start, double end, double x, double y, double width);
+
+    // Starting at 0 or later, lasting at least 0.1 s, position and width in range.
+    EditImage normalized() const;
+    EditImage shiftingKeyframes(double offset) const;
+    EditImage keepingKeyframes(double lower, double upper) const;
+    EditImage fittingKeyframes(double lower, double upper) const { return keepingKeyframes(lower, upper); }
 
     KeyframePose basePose() const { return {x, y, width, 1}; }
     double keyframeTime(double time) const { return time - start; }
@@ -153,6 +174,16 @@ struct EditVideoLayer {
     EditVideoLayer() = default;
     EditVideoLayer(QUuid id, QUuid source, double start, double inPoint, double outPoint, double speed, double volume,
                    int track, double x, double y, double width);
+
+    // The rectangle of the cropped picture in a render frame of `renderSize`, top-left
+    // origin, for a picture of `sourceSize` already turned upright. Full frame covers
+    // the frame (centred, cropping the overflow); otherwise `width` sets the scale and
+    // (x, y) the centre. It may reach past the frame.
+    QRectF placedRect(QSizeF sourceSize, QSizeF renderSize) const;
+    // Carries the source track's stored pixels into `placedRect`: the preferred
+    // transform turns them upright, then the crop's top-left corner is moved to the
+    // rectangle's origin at the rectangle's scale.
+    QTransform placedTransform(const QTransform& preferredTransform, QSizeF naturalSize, QSizeF renderSize) const;
 
     KeyframePose basePose() const { return {x, y, width, opacity}; }
     double keyframeTime(double time) const { return inPoint + (time - start) * speed; }

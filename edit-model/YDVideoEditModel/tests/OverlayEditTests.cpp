@@ -1,0 +1,325 @@
+// Edits of text and image overlays: sanitizing, limits, keyframes that follow moves and
+// retimes, splits and the free place for a new overlay.
+
+#include "edit-model/YDVideoEditModel/OverlayEdits.h"
+#include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+
+namespace YDVideoEditModel::test {
+namespace {
+
+EditText text(int id, double start, double end, double x = 0.5, double y = 0.5)
+{
+    return EditText(uuid(id), QStringLiteral("Hello"), start, end, x, y, 1, EditTextFont::system,
+                    EditTextStyle::plain, QStringLiteral("#FFFFFF"));
+}
+
+EditImage image(int id, double start, double end, double x = 0.5, double y = 0.5)
+{
+    return EditImage(uuid(id), uuid(800), start, end, x, y, 0.4);
+}
+
+EditKeyframe key(double time, double x, EditEase ease = EditEase::linear)
+{
+    return EditKeyframe(time, x, 0.5, 1, 1, ease);
+}
+
+std::vector<double> times(const EditKeyframes& keyframes)
+{
+    std::vector<double> result;
+    for (const auto& keyframe : keyframes)
+        result.push_back(keyframe.time);
+    return result;
+}
+
+std::vector<double> xs(const EditKeyframes& keyframes)
+{
+    std::vector<double> result;
+    for (const auto& keyframe : keyframes)
+        result.push_back(keyframe.x);
+    return result;
+}
+
+void expectError(const std::function<void()>& edit, const EditError& expected)
+{
+    try {
+        edit();
+        ADD_FAILURE() << "no error, expected " << expected.what();
+    } catch (const EditError& error) {
+        EXPECT_EQ(error, expected) << error.what();
+    }
+}
+
+// A split on the stored timeline.
+EditProject split(const EditProject& project, const QUuid& id, const QUuid& newID, double time)
+{
+    checkOverlaySplit(project, id, time);
+    return splittingOverlay(project, id, newID, time);
+}
+
+EditProject withClips(std::initializer_list<EditClip> clips)
+{
+    EditProject project;
+    project.clips = SharedList<EditClip>(std::vector<EditClip>(clips));
+    return project;
+}
+
+TEST(OverlayAdding, HoldsTheCountLimits)
+{
+    EditProject project;
+    for (int i = 0; i < 100; ++i)
+        project = addingText(project, text(i, 0, 1));
+    EXPECT_EQ(project.texts.size(), 100u);
+    expectError([&] { addingText(project, text(100, 0, 1)); }, EditError::limitReached(EditItemKind::text));
+
+    for (int i = 0; i < 50; ++i)
+        project = addingImage(project, image(200 + i, 0, 1));
+    expectError([&] { addingImage(project, image(300, 0, 1)); }, EditError::limitReached(EditItemKind::image));
+}
+
+TEST(OverlayAdding, SanitizesTheOverlay)
+{
+    EditText odd = text(1, -2, -1.95, 1.4);
+    odd.size = 9;
+    odd.color = QStringLiteral("red");
+    odd.text.clear(); // adding does not refuse an empty text
+    const EditText stored = addingText({}, odd).texts[0];
+    EXPECT_EQ(stored.start, 0);
+    EXPECT_EQ(stored.end, 0.1);
+    EXPECT_EQ(stored.x, 1);
+    EXPECT_EQ(stored.size, 4);
+    EXPECT_EQ(stored.color, QStringLiteral("#FFFFFF"));
+
+    EditText lower = text(2, 1, 3);
+    lower.color = QStringLiteral("#1a2B3c");
+    EXPECT_EQ(addingText({}, lower).texts[0].color, QStringLiteral("#1A2B3C"));
+
+    // 600 characters of two code units each keep their first 500 whole characters.
+    EditText longText = text(3, 0, 1);
+    longText.text = QStringLiteral("e\u0301").repeated(600);
+    EXPECT_EQ(addingText({}, longText).texts[0].text, QStringLiteral("e\u0301").repeated(500));
+
+    EditImage picture = image(4, 5, 4, -0.5, 2);
+    picture.width = 0.01;
+    const EditImage storedPicture = addingImage({}, picture).images[0];
+    EXPECT_EQ(storedPicture.start, 5);
+    EXPECT_EQ(storedPicture.end, 5.1);
+    EXPECT_EQ(storedPicture.x, 0);
+    EXPECT_EQ(storedPicture.y, 1);
+    EXPECT_EQ(storedPicture.width, 0.05);
+}
+
+TEST(OverlayUpdates, FailuresLeaveNothingChanged)
+{
+    const EditProject project = addingText({}, text(1, 0, 2));
+    expectError([&] { updateText(project, uuid(1), [](EditText& t) { t.text.clear(); }); }, EditError::emptyText());
+    expectError([&] { moveText(project, uuid(9), 0, 0); }, EditError::unknownItem(uuid(9)));
+    // Dispatch falls through to the images, which do not know the id either.
+    expectError([&] { moveOverlay(project, uuid(9), 0, 0); }, EditError::unknownItem(uuid(9)));
+    expectError([&] { moveImage(project, uuid(1), 0, 0); }, EditError::unknownItem(uuid(1)));
+    EXPECT_EQ(project.texts[0], text(1, 0, 2));
+}
+
+TEST(OverlayUpdates, UntouchedKeyframesFollowTheBasePose)
+{
+    EditProject project;
+    EditText animated = text(1, 0, 4, 0.4);
+    animated.keyframes = {key(0, 0.4), key(2, 0.6)};
+    project.texts = {animated};
+    EditImage full = image(2, 0, 4, 0.4);
+    full.fillsFrame = true;
+    full.keyframes = {key(0, 0.4), key(2, 0.6)};
+    project.images = {full};
+
+    struct Case {
+        const char* name;
+        std::function<EditProject()> edit;
+        std::vector<double> textXs;
+        double textX;
+    };
+    const Case cases[] = {
+        {"move", [&] { return moveOverlay(project, uuid(1), 0.5, 0.5); }, {0.5, 0.7}, 0.5},
+        {"move clamps", [&] { return moveOverlay(project, uuid(1), 0.9, 0.5); }, {0.9, 1}, 0.9},
+        {"a change of the keyframes themselves is not shifted",
+         [&] {
+             return updateText(project, uuid(1), [](EditText& t) {
+                 t.x = 0.5;
+                 t.keyframes = {key(0, 0.1), key(2, 0.2)};
+             });
+         },
+         {0.1, 0.2},
+         0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EditText moved = c.edit().texts[0];
+        const auto movedXs = xs(moved.keyframes);
+        ASSERT_EQ(movedXs.size(), c.textXs.size());
+        for (std::size_t i = 0; i < movedXs.size(); ++i)
+            EXPECT_NEAR(movedXs[i], c.textXs[i], 1e-12);
+        EXPECT_NEAR(moved.x, c.textX, 1e-12);
+    }
+
+    // Size changes move the keyframes' scales by the same amount.
+    const EditText bigger = setTextSize(project, uuid(1), 3).texts[0];
+    EXPECT_EQ(bigger.size, 3);
+    EXPECT_EQ(bigger.keyframes[1].scale, 3);
+
+    // A picture that fills the frame keeps its keyframes' places.
+    const EditImage movedImage = moveOverlay(project, uuid(2), 0.9, 0.9).images[0];
+    EXPECT_EQ(xs(movedImage.keyframes), (std::vector<double>{0.4, 0.6}));
+    EXPECT_EQ(movedImage.x, 0.9);
+    EXPECT_EQ(setImageWidth(project, uuid(2), 0.8).images[0].keyframes, full.keyframes);
+}
+
+TEST(OverlayRetime, ClampsTheSpanFirst)
+{
+    const EditProject project = addingImage({}, image(1, 2, 6));
+    const EditImage moved = retimeOverlay(project, uuid(1), -1, -0.95).images[0];
+    EXPECT_EQ(moved.start, 0);
+    EXPECT_EQ(moved.end, 0.1);
+}
+
+// An overlay on 2 ... 6 with keyframes at 0, 1, 1.5 and the last one (3, unless given).
+TEST(OverlayRetime, KeyframesKeepTheirTimelinePlaceAndAreCutToTheSpan)
+{
+    struct Case {
+        const char* name;
+        double last;
+        double start;
+        double end;
+        std::vector<double> times;
+    };
+    const Case cases[] = {
+        {"same length moves them along", 3, 3, 7, {0, 1, 1.5, 3}},
+        {"shorter end cuts at the end", 3, 2, 4, {0, 1, 1.5, 2}},
+        {"a keyframe a hair past the end snaps to it", 2.0000004, 2, 4, {0, 1, 1.5, 2}},
+        {"a later start shifts them back and cuts at the start", 3, 3, 6, {0, 0.5, 2}},
+        {"an earlier start shifts them on", 3, 1, 6, {1, 2, 2.5, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditText animated = text(1, 2, 6, 0.2);
+        animated.keyframes = {key(0, 0.2), key(1, 0.4), key(1.5, 0.6), key(c.last, 0.8)};
+        EditProject project;
+        project.texts = {animated};
+        const EditText retimed = retimeOverlay(project, uuid(1), c.start, c.end).texts[0];
+        EXPECT_EQ(retimed.start, c.start);
+        EXPECT_EQ(retimed.end, c.end);
+        EXPECT_EQ(times(retimed.keyframes), c.times);
+    }
+
+    // The keyframe added at the cut holds the pose there and eases smoothly.
+    EditText animated = text(1, 2, 6, 0.2);
+    animated.keyframes = {key(0, 0.2), key(1, 0.4), key(1.5, 0.6), key(3, 0.8)};
+    EditProject project;
+    project.texts = {animated};
+    const EditText cut = retimeText(project, uuid(1), 2, 4).texts[0];
+    EXPECT_NEAR(cut.keyframes[3].x, 0.6 + 0.2 / 3, 1e-12);
+    EXPECT_EQ(cut.keyframes[3].ease, EditEase::smooth);
+    // Cut at the start, the first keyframe is the one added there, and the text takes
+    // its pose.
+    const EditText late = retimeText(project, uuid(1), 2.5, 6).texts[0];
+    EXPECT_EQ(times(late.keyframes), (std::vector<double>{0, 0.5, 1, 2.5}));
+    EXPECT_NEAR(late.keyframes[0].x, 0.3, 1e-12);
+    EXPECT_EQ(late.keyframes[0].ease, EditEase::linear);
+    EXPECT_NEAR(late.x, 0.3, 1e-12);
+}
+
+TEST(OverlaySplit, CutsInTwoAndKeepsTheMotion)
+{
+    EditText animated = text(1, 2, 6, 0.2);
+    animated.keyframes = {key(0, 0.2), key(3, 0.8)};
+    animated.track = 3;
+    EditProject project;
+    project.texts = {animated, text(5, 0, 1)};
+
+    const EditProject result = split(project, uuid(1), uuid(2), 4);
+    ASSERT_EQ(result.texts.size(), 3u);
+    const EditText& first = result.texts[0];
+    const EditText& second = result.texts[1];
+    EXPECT_EQ(first.id, uuid(1));
+    EXPECT_EQ(second.id, uuid(2));
+    EXPECT_EQ(result.texts[2].id, uuid(5));
+    EXPECT_EQ((std::pair{first.start, first.end}), (std::pair{2.0, 4.0}));
+    EXPECT_EQ((std::pair{second.start, second.end}), (std::pair{4.0, 6.0}));
+    EXPECT_EQ(second.track, 3);
+    // Both pieces hold the pose of the cut (x 0.6 at 4 s) where they meet.
+    EXPECT_EQ(times(first.keyframes), (std::vector<double>{0, 2}));
+    EXPECT_EQ(times(second.keyframes), (std::vector<double>{0, 1}));
+    EXPECT_NEAR(first.keyframes[1].x, 0.6, 1e-12);
+    EXPECT_NEAR(second.keyframes[0].x, 0.6, 1e-12);
+    EXPECT_NEAR(second.x, 0.6, 1e-12);
+    EXPECT_EQ(second.keyframes[1].x, 0.8);
+}
+
+TEST(OverlaySplit, RefusesSplitsOutsideOrNearTheEdges)
+{
+    EditProject project;
+    project.images = {image(1, 2, 6)};
+    EXPECT_EQ(split(project, uuid(1), uuid(2), 2.1).images[1].start, 2.1);
+    EXPECT_EQ(split(project, uuid(1), uuid(2), 5.9).images[0].end, 5.9);
+
+    struct Case {
+        double time;
+        EditError error;
+    };
+    const Case cases[] = {
+        {2.05, EditError::overlaySplitTooCloseToEdge()},
+        {5.95, EditError::overlaySplitTooCloseToEdge()},
+        {7, EditError::noOverlayAtTime()},
+        {1.9, EditError::noOverlayAtTime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        expectError([&] { split(project, uuid(1), uuid(2), c.time); }, c.error);
+    }
+    expectError([&] { split(project, uuid(9), uuid(2), 4); }, EditError::unknownItem(uuid(9)));
+
+    for (int i = 0; i < 100; ++i)
+        project.texts.push_back(text(100 + i, 0, 10));
+    expectError([&] { split(project, uuid(100), uuid(2), 4); },
+                EditError::limitReached(EditItemKind::text));
+    EXPECT_NO_THROW(checkOverlaySplit(project, uuid(1), 4));
+}
+
+TEST(OverlaySlot, FindsTheFirstFreeHeight)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> taken; // x, y of overlays over 0 ... 3
+        double expected;
+    };
+    const Case cases[] = {
+        {"nothing there", {}, 0.3},
+        {"one near", {{0.55, 0.3}}, 0.38},
+        {"two stacked", {{0.5, 0.3}, {0.5, 0.38}}, 0.46},
+        {"far enough to the side", {{0.75, 0.3}}, 0.3},
+        {"every step taken", {{0.5, 0.3}, {0.5, 0.38}, {0.5, 0.46}, {0.5, 0.54}, {0.5, 0.62}, {0.5, 0.7}, {0.5, 0.78}, {0.5, 0.86}}, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditProject project;
+        int id = 1;
+        for (const auto& [x, y] : c.taken)
+            project.texts.push_back(text(id++, 0, 3, x, y));
+        EXPECT_NEAR(overlaySlot(project, 0.5, 0.3, 0, 3), c.expected, 1e-12);
+    }
+
+    // Images count too, but only when their span overlaps; touching at an end is not.
+    EditProject project;
+    project.images = {image(1, 2, 5, 0.5, 0.3), image(2, 3, 5, 0.5, 0.38)};
+    project.texts = {text(3, -1, 0, 0.5, 0.38)};
+    EXPECT_NEAR(overlaySlot(project, 0.5, 0.3, 0, 3), 0.38, 1e-12);
+    EXPECT_EQ(overlaySlot(project, 0.5, 0.95, 0, 3), 0.95);
+}
+
+TEST(OverlaySlot, NewOverlayStartsNoLaterThanHalfASecondBeforeTheEnd)
+{
+    const EditProject sixSeconds = withClips({clip(1, 0, 6)});
+    EXPECT_EQ(newOverlaySlot(sixSeconds, 10), (OverlaySlot{5.5, 8.5, 0.5, 0.3, 0.4}));
+    EXPECT_EQ(newOverlaySlot(sixSeconds, 2), (OverlaySlot{2, 5, 0.5, 0.3, 0.4}));
+    EXPECT_EQ(newOverlaySlot(EditProject(), 10), (OverlaySlot{0, 3, 0.5, 0.3, 0.4}));
+}
+
+} // namespace
+} // namespace YDVideoEditModel::test
