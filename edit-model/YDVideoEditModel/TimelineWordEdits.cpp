@@ -94,6 +94,33 @@ EditProject joinCaptionLine(const EditProject& project, std::span<const Timeline
     return setWordLineBreak(project, line.front().source, line.front().wordIndex, WordLineBreak::never);
 }
 
+EditProject deleteCaptionLine(const EditProject& project, std::span<const TimelineWord> line,
+                              std::span<const TimelineWord> nextLine, VideoEditorFeatures features)
+{
+    if (line.empty())
+        throw EditError::unknownWord();
+    // The line as the editor shows it: on the timeline of the project reduced to its features.
+    const std::vector<TimelineWord> shown = timelineWords(project.limitedToFeatures(features));
+    const auto first = std::find_if(shown.begin(), shown.end(),
+                                    [&](const TimelineWord& word) { return isSamePlacedWord(word, line.front()); });
+    if (first == shown.end())
+        throw EditError::unknownWord();
+    const auto last = std::find_if(first, shown.end(),
+                                   [&](const TimelineWord& word) { return isSamePlacedWord(word, line.back()); });
+    if (last == shown.end())
+        throw EditError::unknownWord();
+
+    EditProject result = project;
+    for (auto word = first; word <= last; ++word)
+        changeWord(result, word->source, word->wordIndex, [](EditWord& w) { w.hidden = true; });
+    // Forced breaks keep the lines before and after the deleted one from running into it.
+    const auto force = [](EditWord& w) { w.lineBreak = WordLineBreak::force; };
+    changeWord(result, line.front().source, line.front().wordIndex, force);
+    if (!nextLine.empty())
+        changeWord(result, nextLine.front().source, nextLine.front().wordIndex, force);
+    return result;
+}
+
 EditProject moveWordStart(const EditProject& project, const TimelineWord& placed, double delta)
 {
     const WordRoom room = roomOf(project, placed);

@@ -29,6 +29,12 @@ EditProject breakCaptionLine(const EditProject& project, const TimelineWord& wor
 // The line joins the one before it. Throws unknownWord for an empty line.
 EditProject joinCaptionLine(const EditProject& project, std::span<const TimelineWord> line);
 
+// Hides the line's words (and any other words heard between its first and last word on
+// the timeline as the editor shows it) and keeps the lines around it apart. Throws
+// unknownWord for an empty line or one no longer on that timeline.
+EditProject deleteCaptionLine(const EditProject& project, std::span<const TimelineWord> line,
+                              std::span<const TimelineWord> nextLine, VideoEditorFeatures features);
+
 // Moves a word's start or end by `delta` timeline seconds within what its clip or audio
 // item lets be heard, never past its neighbour and never shorter than
 // minimumWordLength; no change when there is no room in the delta's direction. Throws

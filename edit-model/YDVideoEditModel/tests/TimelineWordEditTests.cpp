@@ -98,6 +98,44 @@ TEST_F(HeardWords, LineBreaksAndPlacesGoOnTheFirstWord)
     EXPECT_FALSE(word(placedLine, 2).place);
 }
 
+TEST_F(HeardWords, DeletingALineHidesItsStretchAndKeepsItsNeighboursApart)
+{
+    const std::vector<TimelineWord> words = placed();
+    // Named by its first and last word, the line holds the word between them too.
+    const std::vector<TimelineWord> line{words[0], words[2]};
+    const EditProject deleted = deleteCaptionLine(project, line, {}, VideoEditorFeatures::all);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(word(deleted, i).hidden) << i;
+    EXPECT_EQ(word(deleted, 0).lineBreak, WordLineBreak::force);
+    EXPECT_EQ(word(deleted, 0).text, QStringLiteral("w0"));
+
+    const EditProject first = deleteCaptionLine(project, std::span(words).first(1), std::span(words).subspan(1),
+                                                VideoEditorFeatures::all);
+    EXPECT_TRUE(word(first, 0).hidden);
+    EXPECT_FALSE(word(first, 1).hidden);
+    EXPECT_EQ(word(first, 1).lineBreak, WordLineBreak::force);
+
+    TimelineWord gone = words[0];
+    gone.clipID = uuid(77);
+    expectEditError([&] { deleteCaptionLine(project, std::vector{gone}, {}, VideoEditorFeatures::all); },
+                    EditError::unknownWord());
+    expectEditError([&] { deleteCaptionLine(project, {}, {}, VideoEditorFeatures::all); }, EditError::unknownWord());
+}
+
+TEST_F(HeardWords, DeletingFindsTheLineOnTheTimelineTheEditorShows)
+{
+    // The clip's J cut reaches back over w0; without J/L cuts the editor shows w0 in the clip.
+    EditClip clip = clipOf(1, sourceA, 1.9, 4);
+    clip.audioLead = 0.9;
+    project.clips = {clip};
+    const VideoEditorFeatures folded = VideoEditorFeatures::all - VideoEditorFeatures::jlCuts;
+    const std::vector<TimelineWord> shown = timelineWords(project.limitedToFeatures(folded));
+    ASSERT_EQ(shown.size(), 3u);
+    const std::span<const TimelineWord> line(shown.data(), 1);
+    EXPECT_TRUE(word(deleteCaptionLine(project, line, {}, folded), 0).hidden);
+    expectEditError([&] { deleteCaptionLine(project, line, {}, VideoEditorFeatures::all); }, EditError::unknownWord());
+}
+
 TEST_F(HeardWords, EveryHeardWordIsOfferedOnce)
 {
     EXPECT_TRUE(emphasisWords(EditProject()).empty());
