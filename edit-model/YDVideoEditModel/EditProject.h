@@ -17,12 +17,14 @@
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
 #include "edit-model/YDVideoEditModel/JSONValue.h"
+#include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/LayerItem.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"
 #include "edit-model/YDVideoEditModel/ProjectLine.h"
 #include "edit-model/YDVideoEditModel/RawEnum.h"
 #include "edit-model/YDVideoEditModel/SharedList.h"
 #include "edit-model/YDVideoEditModel/Transcripts.h"
+#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
 
 namespace YDVideoEditModel {
 
@@ -150,6 +152,35 @@ struct EditProject {
     // Runs `edit` on the folded copy and carries its result back, so that the leads and
     // tails at clip edges the edit left alone survive. The edit's error passes on.
     EditProject applyingThroughFold(const std::function<EditProject(const EditProject&)>& edit) const;
+
+    // The project as an editor with only `features` shows it: the settings of a missing
+    // feature back to neutral, the items that need one removed. J and L cuts are folded
+    // unless they are on and offered.
+    EditProject limitedToFeatures(VideoEditorFeatures features) const;
+
+    // Keyframe edits. Keyframe clocks: texts and images count seconds from their start,
+    // clips and video layers source seconds. A clip is found through its timeline
+    // placement. An id no item of the target's kind has, and a keyframe index outside
+    // the item's list, throw EditError::unknownItem with the target's id.
+    // Adds a keyframe at a timeline time of the shown project: the stored one when J
+    // and L cuts are on and allowed, else the folded one, carried back.
+    EditProject setKeyframe(const KeyframeTarget& target, double time, VideoEditorFeatures features) const;
+    // Throws keyframeOutsideItem for a time more than 1e-6 s outside the item.
+    EditProject addingKeyframe(const KeyframeTarget& target, double time) const;
+    EditProject addingKeyframeAtItemTime(const KeyframeTarget& target, double keyframeTime) const;
+    ItemKeyframeTime keyframeTime(const KeyframeTarget& target, double time) const;
+    using KeyframesTransform = std::function<SharedList<EditKeyframe>(const SharedList<EditKeyframe>&, const KeyframePose&)>;
+    EditProject updatingKeyframes(const KeyframeTarget& target, const KeyframesTransform& transform) const;
+    EditProject setKeyframePose(const KeyframeTarget& target, int index, const KeyframePose& pose) const;
+    EditProject setKeyframeEase(const KeyframeTarget& target, int index, EditEase ease) const;
+    EditProject setKeyframeOpacity(const KeyframeTarget& target, int index, double opacity) const;
+    EditProject removeKeyframe(const KeyframeTarget& target, int index) const;
+    // The item's pose at a timeline time; none when there is no such item.
+    std::optional<KeyframePose> pose(const KeyframeTarget& target, double time) const;
+    std::optional<KeyframePose> textPose(const QUuid& id, double time) const { return pose(KeyframeTarget::text(id), time); }
+    std::optional<KeyframePose> imagePose(const QUuid& id, double time) const { return pose(KeyframeTarget::image(id), time); }
+    std::optional<KeyframePose> videoPose(const QUuid& id, double time) const { return pose(KeyframeTarget::video(id), time); }
+    std::optional<KeyframePose> clipPose(const QUuid& id, double time) const { return pose(KeyframeTarget::clip(id), time); }
 
     // Other names the overlay edits know these by.
     EditProject repackedLayerTracks(const std::optional<QUuid>& leavingOut = std::nullopt) const

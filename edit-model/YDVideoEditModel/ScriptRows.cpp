@@ -12,26 +12,27 @@ namespace YDVideoEditModel {
 
 namespace {
 
-using WordSpanKey = std::pair<QUuid, int>;
-
 PlayingSpan joined(const PlayingSpan& a, const PlayingSpan& b)
 {
     return PlayingSpan{{std::min(a.time.lowerBound, b.time.lowerBound), std::max(a.time.upperBound, b.time.upperBound)},
                        {std::min(a.clips.lowerBound, b.clips.lowerBound), std::max(a.clips.upperBound, b.clips.upperBound)}};
 }
 
-// Where every (source, word index) plays, over all clips that play it.
-QHash<WordSpanKey, PlayingSpan> playingSpans(const EditProject& project)
+// Where every word of each source plays, over all clips that play it; indexed by the
+// word's position in its transcript.
+using PlayingSpans = QHash<QUuid, std::vector<std::optional<PlayingSpan>>>;
+
+PlayingSpans playingSpans(const EditProject& project)
 {
-    QHash<WordSpanKey, PlayingSpan> spans;
+    PlayingSpans spans;
     for (const TimelineWord& word : clipWords(project)) {
-        const PlayingSpan span{{word.start, word.end}, {word.clipIndex, word.clipIndex}};
-        const WordSpanKey key(word.source, word.wordIndex);
-        const auto found = spans.find(key);
-        if (found == spans.end())
-            spans.insert(key, span);
-        else
-            *found = joined(*found, span);
+        auto source = spans.find(word.source);
+        if (source == spans.end())
+            source = spans.insert(word.source, std::vector<std::optional<PlayingSpan>>(
+                                                   project.transcripts.value(word.source).size()));
+        std::optional<PlayingSpan>& span = (*source)[static_cast<std::size_t>(word.wordIndex)];
+        const PlayingSpan here{{word.start, word.end}, {word.clipIndex, word.clipIndex}};
+        span = span ? joined(*span, here) : here;
     }
     return spans;
 }
@@ -84,11 +85,12 @@ std::vector<LineReading> lineReadings(const EditProject& project)
         return readings;
     readings.reserve(project.lines.size());
 
-    const QHash<WordSpanKey, PlayingSpan> spans = playingSpans(project);
+    const PlayingSpans spans = playingSpans(project);
     QHash<QUuid, MidpointIndex> indexes;
     for (const ProjectLine& line : project.lines) {
         LineReading reading{line, {}, std::nullopt};
         if (const TranscriptWords* words = project.transcripts.find(line.source)) {
+            const auto sourceSpans = spans.constFind(line.source);
             auto index = indexes.find(line.source);
             if (index == indexes.end())
                 index = indexes.insert(line.source, MidpointIndex::fromWords(*words));
@@ -96,10 +98,9 @@ std::vector<LineReading> lineReadings(const EditProject& project)
             auto entry = std::partition_point(entries.begin(), entries.end(),
                                               [&](const auto& e) { return e.midpoint < line.start; });
             for (; entry != entries.end() && entry->midpoint <= line.end; ++entry) {
-                const auto found = spans.constFind(WordSpanKey(line.source, entry->index));
                 std::optional<PlayingSpan> play;
-                if (found != spans.constEnd())
-                    play = *found;
+                if (sourceSpans != spans.constEnd())
+                    play = (*sourceSpans)[static_cast<std::size_t>(entry->index)];
                 reading.words.push_back({(*words)[static_cast<std::size_t>(entry->index)], play});
                 if (play)
                     reading.playing = reading.playing ? joined(*reading.playing, *play) : *play;
