@@ -21,6 +21,8 @@ struct ClosedRange {
         return value;
     }
     constexpr bool contains(T value) const { return value >= lowerBound && value <= upperBound; }
+
+    constexpr bool operator==(const ClosedRange&) const = default;
 };
 
 struct EditLimits {

@@ -6,9 +6,8 @@
 #include <cmath>
 #include <optional>
 
-#include <QTextBoundaryFinder>
-
 #include "edit-model/YDVideoEditModel/EditColor.h"
+#include "edit-model/YDVideoEditModel/FoldMap.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
@@ -21,22 +20,6 @@ constexpr double shortestOverlay = 0.1;
 // A hair under the shortest overlay, so that a split exactly 0.1 s from an end passes
 // whatever rounding the times carry.
 constexpr double shortestSplitPiece = 0.099999;
-
-// The first `count` user-perceived characters of the text.
-QString graphemePrefix(const QString& text, qsizetype count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    qsizetype position = 0;
-    while (seen < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1)
-            return text;
-        position = next;
-        ++seen;
-    }
-    return text.left(position);
-}
 
 // The start at 0 or later, and an end at least the shortest length after it.
 template <typename Overlay>
@@ -162,7 +145,7 @@ EditText EditText::normalized() const
 {
     EditText result = *this;
     if (graphemeCount(result.text, EditLimits::maxTextCharacters) > EditLimits::maxTextCharacters)
-        result.text = graphemePrefix(result.text, EditLimits::maxTextCharacters);
+        result.text = leadingGraphemes(result.text, EditLimits::maxTextCharacters);
     normalizeSpan(result);
     result.x = EditLimits::unitRange.clamp(result.x);
     result.y = EditLimits::unitRange.clamp(result.y);
@@ -323,6 +306,24 @@ EditProject splittingOverlay(const EditProject& project, const QUuid& id, const 
     else
         throw EditError::unknownItem(id);
     return result;
+}
+
+EditProject splitOverlay(const EditProject& project, const QUuid& id, const QUuid& newID, double time,
+                         VideoEditorFeatures features)
+{
+    if (project.jlCuts && features.contains(VideoEditorFeatures::jlCuts)) {
+        checkOverlaySplit(project, id, time);
+        return splittingOverlay(project, id, newID, time);
+    }
+    // The editor shows the folded edit: check there, then split the stored overlay at the
+    // stored time that shows at `time`, which must fold back onto it from either edge.
+    checkOverlaySplit(project.withoutJLCuts(), id, time);
+    const FoldMap map(project.clips);
+    const double stored = map.unfolded(time, FoldMap::Anchor::start);
+    for (const auto anchor : {FoldMap::Anchor::start, FoldMap::Anchor::end})
+        if (std::abs(map.folded(stored, anchor) - time) > tolerance)
+            throw EditError::splitInsideCut();
+    return splittingOverlay(project, id, newID, stored);
 }
 
 double overlaySlot(const EditProject& project, double x, double preferredY, double start, double end)

@@ -52,8 +52,13 @@ EditProject resizeOverlay(const EditProject& project, const QUuid& id, double va
 // The span is first pulled to start at 0 or later and to last at least 0.1 s.
 EditProject retimeOverlay(const EditProject& project, const QUuid& id, double start, double end);
 
-// Throws as a split at `time` on this project's own timeline would: unknownItem,
-// limitReached, noOverlayAtTime, overlaySplitTooCloseToEdge.
+// Cuts the overlay in two at `time` on the timeline the editor shows (as stored, or with
+// J/L cuts folded when they are off or not offered); the second piece takes `newID` and
+// follows the first in its list. A folded time with no stored time of its own (in sound
+// the fold adds to a clip) throws splitInsideCut.
+EditProject splitOverlay(const EditProject& project, const QUuid& id, const QUuid& newID, double time,
+                         VideoEditorFeatures features);
+// Throws as splitOverlay would on this project's own timeline; splitInsideCut aside.
 void checkOverlaySplit(const EditProject& project, const QUuid& id, double time);
 // The split at a stored time, without the checks; throws only unknownItem.
 EditProject splittingOverlay(const EditProject& project, const QUuid& id, const QUuid& newID, double time);

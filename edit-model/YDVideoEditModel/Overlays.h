@@ -185,6 +185,14 @@ struct EditVideoLayer {
     // rectangle's origin at the rectangle's scale.
     QTransform placedTransform(const QTransform& preferredTransform, QSizeF naturalSize, QSizeF renderSize) const;
 
+    // Timeline seconds the layer plays: its source span at its speed.
+    double duration() const { return (outPoint - inPoint) / speed; }
+    double end() const { return start + duration(); }
+    // From its start to just before its end, a microsecond of slack either way.
+    bool playsAt(double time) const;
+    // A copy showing, in x, y, width and opacity, the keyframed pose at timeline `time`.
+    EditVideoLayer posedAt(double time) const;
+
     KeyframePose basePose() const { return {x, y, width, opacity}; }
     double keyframeTime(double time) const { return inPoint + (time - start) * speed; }
     KeyframePose pose(double time) const { return KeyframePose::interpolate(keyframes, keyframeTime(time), basePose()); }

@@ -32,6 +32,19 @@ bool hasGraphemeCountIn(QStringView text, qsizetype least, qsizetype most)
     return count >= least && count <= most;
 }
 
+QString leadingGraphemes(const QString& text, qsizetype count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype position = 0;
+    for (qsizetype seen = 0; seen < count; ++seen) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            return text;
+        position = next;
+    }
+    return text.left(position);
+}
+
 bool canonicallyEqual(const QString& a, const QString& b)
 {
     if (a == b)

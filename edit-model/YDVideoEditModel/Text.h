@@ -14,6 +14,9 @@ qsizetype graphemeCount(QStringView text, qsizetype stopAfter = -1);
 // UTF-16 length alone cannot tell.
 bool hasGraphemeCountIn(QStringView text, qsizetype least, qsizetype most);
 
+// The first `count` grapheme clusters of the text; the whole text when it has no more.
+QString leadingGraphemes(const QString& text, qsizetype count);
+
 // Equal as text, or the same text in another Unicode normalisation form.
 bool canonicallyEqual(const QString& a, const QString& b);
 

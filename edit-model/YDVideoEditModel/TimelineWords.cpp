@@ -48,6 +48,18 @@ bool TimelineWord::sameWords(std::span<const TimelineWord> a, std::span<const Ti
     });
 }
 
+MidpointIndex MidpointIndex::fromWords(const TranscriptWords& words)
+{
+    MidpointIndex result;
+    result.entries.reserve(words.size());
+    int index = 0;
+    for (const EditWord& word : words)
+        result.entries.push_back({(word.start + word.end) / 2, index++});
+    std::stable_sort(result.entries.begin(), result.entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.midpoint < b.midpoint; });
+    return result;
+}
+
 namespace {
 
 // One stretch of one source's sound shown on the timeline.
@@ -80,27 +92,6 @@ struct WordSpan {
             return std::nullopt;
         return WordSpan{item.source, {item.sourceTime(lo), item.sourceTime(hi)}, {lo, hi}, item.start,
                         item.inPoint, item.speed, item.id};
-    }
-};
-
-// A source's words ordered by midpoint, for range lookups.
-struct MidpointIndex {
-    struct Entry {
-        double midpoint;
-        int index;
-    };
-    std::vector<Entry> entries;
-
-    static MidpointIndex fromWords(const TranscriptWords& words)
-    {
-        MidpointIndex result;
-        result.entries.reserve(words.size());
-        int index = 0;
-        for (const EditWord& word : words)
-            result.entries.push_back({(word.start + word.end) / 2, index++});
-        std::stable_sort(result.entries.begin(), result.entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.midpoint < b.midpoint; });
-        return result;
     }
 };
 

@@ -13,6 +13,7 @@
 #include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditWord.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/Transcripts.h"
 
 namespace YDVideoEditModel {
 
@@ -42,6 +43,18 @@ struct TimelineWord {
     static bool sameWords(std::span<const TimelineWord> a, std::span<const TimelineWord> b);
 
     bool operator==(const TimelineWord&) const = default;
+};
+
+// A source's words ordered by midpoint (equal midpoints in transcript order), for
+// finding the words of a stretch of source time with a binary search.
+struct MidpointIndex {
+    struct Entry {
+        double midpoint; // (start + end) / 2, source seconds
+        int index;       // position in the transcript
+    };
+    std::vector<Entry> entries;
+
+    static MidpointIndex fromWords(const TranscriptWords& words);
 };
 
 // The words heard on the timeline, placement by placement. A muted clip under audio

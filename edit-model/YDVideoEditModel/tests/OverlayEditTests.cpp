@@ -1,6 +1,8 @@
 // Edits of text and image overlays: sanitizing, limits, keyframes that follow moves and
 // retimes, splits and the free place for a new overlay.
 
+#include <optional>
+
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
 
@@ -280,6 +282,59 @@ TEST(OverlaySplit, RefusesSplitsOutsideOrNearTheEdges)
     expectError([&] { split(project, uuid(100), uuid(2), 4); },
                 EditError::limitReached(EditItemKind::text));
     EXPECT_NO_THROW(checkOverlaySplit(project, uuid(1), 4));
+}
+
+// Clips A (source 0 ... 2, a 0.3 s tail) and B (source 1 ... 3, a 0.5 s lead): stored
+// 0 ... 2 and 2 ... 4; folded, A shows 0 ... 2.3 and B 2.3 ... 4.8 with its picture from
+// 2.8. A text spans the stored 0 ... 4, shown 0 ... 4.8.
+EditProject jlEdit(bool jlCuts)
+{
+    EditClip a = clip(1, 0, 2);
+    a.audioTail = 0.3;
+    EditClip b = clip(2, 1, 3);
+    b.audioLead = 0.5;
+    EditProject project = withClips({a, b});
+    project.jlCuts = jlCuts;
+    project.texts = {text(5, 0, 4)};
+    return project;
+}
+
+TEST(OverlaySplit, FoldedTimesMapBackToTheStoredTimeline)
+{
+    struct Case {
+        const char* name;
+        bool jlCuts;
+        VideoEditorFeatures features;
+        double time;
+        std::optional<double> storedCut; // none: splitInsideCut
+    };
+    const Case cases[] = {
+        {"shown as stored", true, VideoEditorFeatures::jlCuts, 3.3, 3.3},
+        {"folded because the edit has them off", false, VideoEditorFeatures::jlCuts, 3.3, 2.5},
+        {"folded because the editor does not offer them", true, VideoEditorFeatures(), 3.3, 2.5},
+        {"inside the second clip's folded lead", false, VideoEditorFeatures(), 2.5, std::nullopt},
+        {"inside the first clip's folded tail", false, VideoEditorFeatures(), 2.1, std::nullopt},
+        {"past the stored end, still on the shown text", false, VideoEditorFeatures(), 4.6, 3.8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EditProject project = jlEdit(c.jlCuts);
+        if (!c.storedCut) {
+            expectError([&] { splitOverlay(project, uuid(5), uuid(6), c.time, c.features); },
+                        EditError::splitInsideCut());
+            continue;
+        }
+        const EditProject result = splitOverlay(project, uuid(5), uuid(6), c.time, c.features);
+        ASSERT_EQ(result.texts.size(), 2u);
+        EXPECT_NEAR(result.texts[0].end, *c.storedCut, 1e-12);
+        EXPECT_NEAR(result.texts[1].start, *c.storedCut, 1e-12);
+        EXPECT_EQ(result.texts[1].end, 4);
+        EXPECT_EQ(result.clips, project.clips);
+    }
+
+    // The edge checks measure the shown overlay: 4.75 is 0.05 s before its folded end.
+    expectError([&] { splitOverlay(jlEdit(false), uuid(5), uuid(6), 4.75, {}); },
+                EditError::overlaySplitTooCloseToEdge());
 }
 
 TEST(OverlaySlot, FindsTheFirstFreeHeight)

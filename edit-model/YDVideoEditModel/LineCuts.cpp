@@ -1,0 +1,248 @@
+#include "edit-model/YDVideoEditModel/LineCuts.h"
+
+#include <algorithm>
+
+#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/PunchIn.h"
+#include "edit-model/YDVideoEditModel/TimelineWords.h"
+
+namespace YDVideoEditModel {
+
+UsedFootage usedFootage(const EditProject& project)
+{
+    UsedFootage used;
+    for (const EditClip& clip : project.clips)
+        used[clip.source].push_back({clip.inPoint, clip.outPoint});
+    return used;
+}
+
+SourceRange footageSpan(const ProjectLine& line)
+{
+    SourceRange span{line.start, line.end};
+    for (const LinePiece& piece : line.pieces) {
+        span.lowerBound = std::min(span.lowerBound, piece.inPoint);
+        span.upperBound = std::max(span.upperBound, piece.outPoint);
+    }
+    return span;
+}
+
+std::vector<SourceRange> subtractRanges(const SourceRange& range, std::span<const SourceRange> cuts)
+{
+    std::vector<SourceRange> remaining{range};
+    for (const SourceRange& cut : cuts) {
+        std::vector<SourceRange> next;
+        next.reserve(remaining.size() + 1);
+        for (const SourceRange& piece : remaining) {
+            if (!(cut.lowerBound < piece.upperBound && piece.lowerBound < cut.upperBound)) {
+                next.push_back(piece);
+                continue;
+            }
+            if (piece.lowerBound < cut.lowerBound)
+                next.push_back({piece.lowerBound, cut.lowerBound});
+            if (cut.upperBound < piece.upperBound)
+                next.push_back({cut.upperBound, piece.upperBound});
+        }
+        remaining = std::move(next);
+    }
+    return remaining;
+}
+
+std::vector<SourceRange> unshownPieces(const ProjectLine& line, UsedFootage& used)
+{
+    std::vector<LinePiece> pieces = line.pieces.vector();
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const LinePiece& a, const LinePiece& b) { return a.inPoint < b.inPoint; });
+    std::vector<SourceRange> unshown;
+    for (const LinePiece& piece : pieces) {
+        const auto shown = used.constFind(line.source);
+        const std::vector<SourceRange> remainders =
+            shown == used.constEnd() ? std::vector<SourceRange>{{piece.inPoint, piece.outPoint}}
+                                     : subtractRanges({piece.inPoint, piece.outPoint}, *shown);
+        for (const SourceRange& remainder : remainders) {
+            if (remainder.upperBound - remainder.lowerBound >= minimumPieceLength) {
+                unshown.push_back(remainder);
+                used[line.source].push_back(remainder);
+            }
+        }
+    }
+    return unshown;
+}
+
+int restoreSlot(int readingIndex, const std::vector<LineReading>& readings, int clipCount)
+{
+    for (int i = readingIndex - 1; i >= 0; --i) {
+        if (const auto& playing = readings[static_cast<std::size_t>(i)].playing)
+            return playing->clips.upperBound + 1;
+    }
+    for (auto i = static_cast<std::size_t>(readingIndex) + 1; i < readings.size(); ++i) {
+        if (const auto& playing = readings[i].playing)
+            return playing->clips.lowerBound;
+    }
+    return clipCount;
+}
+
+std::optional<EditClip> neighbourClip(const EditProject& project, int slot)
+{
+    if (project.clips.empty())
+        return std::nullopt;
+    return project.clips[slot > 0 ? static_cast<std::size_t>(slot - 1) : 0];
+}
+
+std::optional<LinesCut> cuttingLines(const EditProject& project, std::span<const ProjectLine> lines,
+                                     const MakeID& makeID)
+{
+    QHash<QUuid, std::vector<SourceRange>> cutRanges;
+    for (const ProjectLine& line : lines)
+        cutRanges[line.source].push_back(footageSpan(line));
+    if (project.clips.empty())
+        return std::nullopt;
+
+    std::vector<EditClip> clips;
+    clips.reserve(project.clips.size() + 1);
+    std::optional<int> slot;
+    QHash<QUuid, MidpointIndex> indexes;
+    for (const EditClip& clip : project.clips) {
+        std::vector<SourceRange> overlapping;
+        if (const auto ranges = cutRanges.constFind(clip.source); ranges != cutRanges.constEnd()) {
+            for (const SourceRange& range : *ranges) {
+                if (range.upperBound > clip.inPoint && range.lowerBound < clip.outPoint)
+                    overlapping.push_back(range);
+            }
+        }
+        if (overlapping.empty()) {
+            clips.push_back(clip);
+            continue;
+        }
+        double firstCut = overlapping.front().lowerBound;
+        for (const SourceRange& range : overlapping)
+            firstCut = std::min(firstCut, range.lowerBound);
+
+        auto index = indexes.find(clip.source);
+        if (index == indexes.end())
+            index = indexes.insert(clip.source, MidpointIndex::fromWords(project.transcripts.value(clip.source)));
+        const auto& entries = index->entries;
+
+        for (const SourceRange& remainder : subtractRanges({clip.inPoint, clip.outPoint}, overlapping)) {
+            if (remainder.upperBound - remainder.lowerBound < minimumPieceLength)
+                continue;
+            // Footage without a word left in it (the breath around a cut line) goes too.
+            const auto word = std::partition_point(entries.begin(), entries.end(), [&](const auto& entry) {
+                return entry.midpoint < remainder.lowerBound;
+            });
+            if (word == entries.end() || word->midpoint > remainder.upperBound)
+                continue;
+            if (!slot && remainder.lowerBound >= firstCut)
+                slot = static_cast<int>(clips.size());
+            EditClip piece = clip;
+            if (remainder.lowerBound > clip.inPoint) {
+                piece.id = makeID();
+                piece.inPoint = remainder.lowerBound;
+                piece.audioLead = 0;
+            }
+            if (remainder.upperBound < clip.outPoint) {
+                piece.outPoint = remainder.upperBound;
+                piece.audioTail = 0;
+            }
+            clips.push_back(std::move(piece));
+        }
+        if (!slot)
+            slot = static_cast<int>(clips.size());
+    }
+    if (!slot)
+        return std::nullopt;
+    if (clips.size() > static_cast<std::size_t>(EditLimits::maxClips))
+        throw EditError::limitReached(EditItemKind::clip);
+
+    LinesCut cut{project, *slot};
+    cut.project.clips = SharedList<EditClip>(std::move(clips));
+    return cut;
+}
+
+std::optional<EditProject> restoringLines(const EditProject& project, std::span<const ProjectLine> lines, int slot,
+                                          const std::optional<EditClip>& neighbour, const MakeID& makeID)
+{
+    UsedFootage used = usedFootage(project);
+    std::vector<EditClip> restored;
+    for (const ProjectLine& line : lines) {
+        for (const SourceRange& piece : unshownPieces(line, used)) {
+            EditClip clip(makeID(), line.source, piece.lowerBound, piece.upperBound, neighbour ? neighbour->speed : 1,
+                          neighbour ? neighbour->volume : 1, 0, 0, neighbour ? neighbour->fit : EditFit::fill, 1,
+                          neighbour ? neighbour->denoise : 0);
+            restored.push_back(std::move(clip));
+        }
+    }
+    if (restored.empty())
+        return std::nullopt;
+    if (project.clips.size() + restored.size() > static_cast<std::size_t>(EditLimits::maxClips))
+        throw EditError::limitReached(EditItemKind::clip);
+
+    EditProject result = project;
+    std::vector<EditClip>& clips = result.clips.mutate();
+    const auto at = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(slot, 0)), 0, clips.size());
+    clips.insert(clips.begin() + static_cast<std::ptrdiff_t>(at), restored.begin(), restored.end());
+    return result;
+}
+
+namespace {
+
+std::size_t readingOf(const std::vector<LineReading>& readings, const QUuid& lineID)
+{
+    const auto found = std::find_if(readings.begin(), readings.end(),
+                                    [&](const LineReading& reading) { return reading.line.id == lineID; });
+    if (found == readings.end())
+        throw EditError::unknownItem(lineID);
+    return static_cast<std::size_t>(found - readings.begin());
+}
+
+} // namespace
+
+EditProject cutLine(const EditProject& project, const QUuid& lineID, const MakeID& makeID)
+{
+    const std::vector<LineReading> readings = lineReadings(project);
+    const LineReading& reading = readings[readingOf(readings, lineID)];
+    if (!reading.playing)
+        return project;
+    const std::optional<LinesCut> cut = cuttingLines(project, std::span(&reading.line, 1), makeID);
+    if (!cut)
+        return project;
+    return applyingPunchIn(cut->project);
+}
+
+EditProject restoreLine(const EditProject& project, const QUuid& lineID, const MakeID& makeID)
+{
+    const std::vector<LineReading> readings = lineReadings(project);
+    const std::size_t index = readingOf(readings, lineID);
+    const LineReading& reading = readings[index];
+    // A spoken overlay cue's words are never kept.
+    if (reading.words.empty() || reading.playing || reading.line.cut == LineCutReason::spokenOverlay)
+        return project;
+    const int slot = restoreSlot(static_cast<int>(index), readings, static_cast<int>(project.clips.size()));
+    const std::optional<EditProject> restored =
+        restoringLines(project, std::span(&reading.line, 1), slot, neighbourClip(project, slot), makeID);
+    if (!restored)
+        return project;
+    return applyingPunchIn(*restored);
+}
+
+EditProject swappingHook(const EditProject& project, const QUuid& takeID, const MakeID& makeID)
+{
+    const std::vector<LineReading> readings = lineReadings(project);
+    const std::optional<ProjectLine> opening = openingLine(readings);
+    if (!opening)
+        throw EditError::unknownItem(takeID);
+    const std::vector<ProjectLine> takes = otherTakes(*opening, readings);
+    const auto take = std::find_if(takes.begin(), takes.end(), [&](const ProjectLine& line) { return line.id == takeID; });
+    if (take == takes.end())
+        throw EditError::unknownItem(takeID);
+
+    const std::optional<LinesCut> cut = cuttingLines(project, std::span(&*opening, 1), makeID);
+    if (!cut)
+        throw EditError::unknownItem(takeID);
+    const std::optional<EditProject> restored =
+        restoringLines(cut->project, std::span(&*take, 1), cut->slot, neighbourClip(cut->project, cut->slot), makeID);
+    if (!restored)
+        throw EditError::unknownItem(takeID);
+    return applyingPunchIn(*restored);
+}
+
+} // namespace YDVideoEditModel

@@ -1,0 +1,182 @@
+// Caption settings and retyped caption lines written back into the transcripts.
+
+#include "edit-model/YDVideoEditModel/CaptionEdits.h"
+#include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+
+namespace YDVideoEditModel::test {
+namespace {
+
+void expectError(const std::function<void()>& edit, const EditError& expected)
+{
+    try {
+        edit();
+        ADD_FAILURE() << "no error, expected " << expected.what();
+    } catch (const EditError& error) {
+        EXPECT_EQ(error, expected) << error.what();
+    }
+}
+
+const QUuid source = uuid(200);
+
+// A source whose word i is "w<i>", spoken from source second i to i + 1, under clip A
+// (source 0 ... 20) and clip B (source 0 ... 2).
+EditProject project()
+{
+    EditProject result;
+    std::vector<EditWord> words;
+    for (int i = 0; i < 8; ++i)
+        words.emplace_back(QStringLiteral("w%1").arg(i), i, i + 1);
+    result.transcripts = Transcripts({{source, TranscriptWords(words)}});
+    result.clips = {EditClip(uuid(1), source, 0, 20, 1, 1, 0, 0, EditFit::fill, 1),
+                    EditClip(uuid(2), source, 0, 2, 1, 1, 0, 0, EditFit::fill, 1)};
+    return result;
+}
+
+// A caption line of transcript words (clip id, word index) in that order.
+CaptionLine line(const std::vector<std::pair<int, int>>& words)
+{
+    CaptionLine result;
+    for (const auto& [clip, index] : words)
+        result.words.emplace_back(QStringLiteral("w%1").arg(index), 0, 0, clip - 1, uuid(clip), source, index);
+    return result;
+}
+
+std::vector<QString> texts(const EditProject& edited)
+{
+    std::vector<QString> result;
+    for (const auto& word : edited.transcripts.value(source))
+        result.push_back(word.text);
+    return result;
+}
+
+TEST(CaptionSettings, ClampsThePlacementAndKeepsTheRest)
+{
+    EditCaptions captions;
+    captions.enabled = false;
+    captions.preset = CaptionPreset::karaoke;
+    captions.presetId = uuid(5);
+    captions.position = 1.2;
+    captions.x = -0.1;
+    captions.width = 0.1;
+    captions.size = 5;
+    const EditCaptions stored = setCaptions(EditProject(), captions).captions;
+    EXPECT_EQ((std::tuple{stored.position, stored.x, stored.width, stored.size}), (std::tuple{1.0, 0.0, 0.3, 3.0}));
+    EXPECT_EQ((std::tuple{stored.enabled, stored.preset, stored.presetId}),
+              (std::tuple{false, CaptionPreset::karaoke, std::optional<QUuid>(uuid(5))}));
+    EXPECT_EQ(stored.look, captions.look.normalized());
+}
+
+TEST(CaptionRetyping, TheSameCountOnlyChangesTheTexts)
+{
+    EditProject styled = project();
+    EditWord& first = styled.transcripts.mutableWords(source)->mutate()[2];
+    first.emphasis = WordEmphasis::key;
+    first.lineBreak = WordLineBreak::force;
+
+    const EditProject retyped = retypingCaptionLine(styled, line({{1, 2}, {1, 3}, {1, 4}}), QStringLiteral("a  b\tc\n"));
+    EXPECT_EQ(texts(retyped), (std::vector<QString>{"w0", "w1", "a", "b", "c", "w5", "w6", "w7"}));
+    EditWord expected = styled.transcripts.value(source)[2];
+    expected.text = QStringLiteral("a");
+    EXPECT_EQ(retyped.transcripts.value(source)[2], expected);
+
+    const QString long150 = QStringLiteral("x").repeated(150);
+    EXPECT_EQ(texts(retypingCaptionLine(styled, line({{1, 2}}), long150))[2], QStringLiteral("x").repeated(100));
+
+    for (const char* blank : {"", "   ", " \n\t\u2003"})
+        expectError([&] { retypingCaptionLine(styled, line({{1, 2}}), QString::fromUtf8(blank)); }, EditError::emptyText());
+    expectError([&] { retypingCaptionLine(styled, line({{1, 2}, {1, 30}}), QStringLiteral("a b")); },
+                EditError::unknownItem(source));
+}
+
+TEST(CaptionRetyping, AnotherCountSpreadsTheWordsEvenlyOverTheRun)
+{
+    // Three words of 0.5 s each, 10 ... 11.5, the first two styled.
+    EditProject edit = project();
+    auto& words = edit.transcripts.mutableWords(source)->mutate();
+    words[1] = EditWord(QStringLiteral("one"), 10, 10.5);
+    words[1].emphasis = WordEmphasis::super;
+    words[1].lineBreak = WordLineBreak::force;
+    words[1].place = CaptionPlace(0.2, 0.3);
+    words[2] = EditWord(QStringLiteral("two"), 10.5, 11);
+    words[2].color = QStringLiteral("#FF0000");
+    words[2].lineBreak = WordLineBreak::force;
+    words[2].place = CaptionPlace(0.4, 0.5);
+    words[3] = EditWord(QStringLiteral("three"), 11, 11.5);
+    const CaptionLine three = line({{1, 1}, {1, 2}, {1, 3}});
+
+    const auto shorter = retypingCaptionLine(edit, three, QStringLiteral("alpha beta")).transcripts.value(source);
+    ASSERT_EQ(shorter.size(), 7u);
+    EXPECT_EQ((std::tuple{shorter[1].text, shorter[1].start, shorter[1].end}), (std::tuple{QStringLiteral("alpha"), 10.0, 10.75}));
+    EXPECT_EQ(shorter[1].emphasis, WordEmphasis::super);
+    EXPECT_EQ(shorter[1].lineBreak, WordLineBreak::force);
+    EXPECT_EQ(shorter[1].place, CaptionPlace(0.2, 0.3));
+    EXPECT_EQ((std::tuple{shorter[2].text, shorter[2].start, shorter[2].end}), (std::tuple{QStringLiteral("beta"), 10.75, 11.5}));
+    EXPECT_EQ(shorter[2].color, QStringLiteral("#FF0000"));
+    EXPECT_EQ(shorter[2].lineBreak, WordLineBreak::automatic);
+    EXPECT_FALSE(shorter[2].place);
+    EXPECT_EQ(shorter[3].text, QStringLiteral("w4"));
+
+    const auto longer = retypingCaptionLine(edit, three, QStringLiteral("a b c d e")).transcripts.value(source);
+    ASSERT_EQ(longer.size(), 10u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(longer[1 + i].end - longer[1 + i].start, 0.3, 1e-12) << i;
+    EXPECT_EQ(longer[2].color, QStringLiteral("#FF0000"));
+    EXPECT_EQ(longer[5], EditWord(QStringLiteral("e"), 11.2, 11.5));
+    EXPECT_NEAR(longer[4].start, 10.9, 1e-12);
+    EXPECT_FALSE(longer[4].emphasis);
+}
+
+TEST(CaptionRetyping, RunsOfOneSourceAreReplacedFromTheHighestIndexDown)
+{
+    // Words 4 ... 6 under clip A, then 0 ... 1 under clip B: runs of 3 s and 2 s. Four
+    // words split 3 and 1 (the tie of 1 word per second goes to the first run).
+    const CaptionLine twoClips = line({{1, 4}, {1, 5}, {1, 6}, {2, 0}, {2, 1}});
+    const auto runs = wordRuns(project(), twoClips.words);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], (WordRun{source, uuid(1), 4, 6, 4, 7}));
+    EXPECT_EQ(runs[1], (WordRun{source, uuid(2), 0, 1, 0, 2}));
+
+    const EditProject retyped = retypingCaptionLine(project(), twoClips, QStringLiteral("a b c d"));
+    EXPECT_EQ(texts(retyped), (std::vector<QString>{"d", "w2", "w3", "a", "b", "c", "w7"}));
+    EXPECT_EQ(retyped.transcripts.value(source)[0].end, 2);
+
+    // No words of the line in the transcripts: no run to write to.
+    CaptionLine unknown = line({{1, 40}, {1, 41}});
+    expectError([&] { retypingCaptionLine(project(), unknown, QStringLiteral("a")); }, EditError::unknownItem(source));
+}
+
+TEST(CaptionRetyping, WordRunsSkipRepeatsAndKeepToTheClip)
+{
+    EditProject edit = project();
+    edit.clips.set(0, EditClip(uuid(1), source, 4.5, 5.75, 1, 1, 0, 0, EditFit::fill, 1));
+    const auto runs = wordRuns(edit, line({{1, 4}, {1, 4}, {1, 5}, {1, 7}, {9, 6}, {1, 8}}).words);
+    // Word 4 counts once; 4 and 5 are held to the clip's 4.5 ... 5.75. A gap starts a
+    // new run: word 7 lies past the clip's out point and shrinks to its start. A word
+    // of a clip the edit lacks keeps its own times; word 8 is not in the transcript.
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0], (WordRun{source, uuid(1), 4, 5, 4.5, 5.75}));
+    EXPECT_EQ(runs[1], (WordRun{source, uuid(1), 7, 7, 7, 7}));
+    EXPECT_EQ(runs[2], (WordRun{source, uuid(9), 6, 6, 6, 7}));
+}
+
+TEST(CaptionRetyping, WordCountsByDuration)
+{
+    struct Case {
+        int count;
+        std::vector<double> durations;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {5, {1, 3}, {1, 4}},
+        {1, {2, 1}, {1, 0}},
+        {3, {0, 0}, {2, 1}},
+        {2, {1, 1, 1}, {1, 1, 0}},
+        {3, {10, 0.1, 0.1}, {1, 1, 1}},
+        {4, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wordCountsByDuration(c.count, c.durations), c.expected) << c.count;
+}
+
+} // namespace
+} // namespace YDVideoEditModel::test
