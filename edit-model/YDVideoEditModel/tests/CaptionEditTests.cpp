@@ -140,6 +140,20 @@ TEST(CaptionRetyping, RunsOfOneSourceAreReplacedFromTheHighestIndexDown)
     EXPECT_EQ(texts(retyped), (std::vector<QString>{"d", "w2", "w3", "a", "b", "c", "w7"}));
     EXPECT_EQ(retyped.transcripts.value(source)[0].end, 2);
 
+    // Only the first word of each run keeps a forced break and a place: the second run
+    // starts with old word 0, while old word 5 is the second of the first run.
+    EditProject styled = project();
+    for (const int index : {0, 5}) {
+        EditWord& word = styled.transcripts.mutableWords(source)->mutate()[static_cast<std::size_t>(index)];
+        word.lineBreak = WordLineBreak::force;
+        word.place = CaptionPlace(0.2, 0.3);
+    }
+    const auto restyled = retypingCaptionLine(styled, twoClips, QStringLiteral("a b c d")).transcripts.value(source);
+    EXPECT_EQ((std::tuple{restyled[0].text, restyled[0].lineBreak, restyled[0].place}),
+              (std::tuple{QStringLiteral("d"), WordLineBreak::force, std::optional(CaptionPlace(0.2, 0.3))}));
+    EXPECT_EQ((std::tuple{restyled[4].text, restyled[4].lineBreak, restyled[4].place}),
+              (std::tuple{QStringLiteral("b"), WordLineBreak::automatic, std::optional<CaptionPlace>()}));
+
     // No words of the line in the transcripts: no run to write to.
     CaptionLine unknown = line({{1, 40}, {1, 41}});
     expectError([&] { retypingCaptionLine(project(), unknown, QStringLiteral("a")); }, EditError::unknownItem(source));

@@ -149,6 +149,16 @@ TEST(ClipReplacement, ExtractedSoundStaysOnlyWithTheExtractTool)
     EXPECT_FALSE(clipSoundStays(project, uuid(9), tools));
     EXPECT_TRUE(clipSoundWasExtracted(project, muted));
 
+    // The middle is taken on the timeline the editor shows: folded, the first clip's 1 s
+    // tail moves it from 3 to 4 s, past an item that ends at 3.2 s.
+    EditProject tailed = project;
+    EditClip first = clipOf(1, 201, 0, 2);
+    first.audioTail = 1;
+    tailed.clips = {first, muted};
+    tailed.audio = {item(7, 200, 1.2, 8, 10)};
+    EXPECT_TRUE(clipSoundStays(tailed, uuid(2), tools));
+    EXPECT_FALSE(clipSoundStays(tailed, uuid(2), VideoEditorFeatures::extractAudio));
+
     const EditProject staying = replacingClip(project, uuid(2), picked(30), uuid(3), tools, {}, counter(), 0);
     EXPECT_EQ(staying.clips[1].volume, 0);
     EXPECT_EQ(staying.audio, project.audio);

@@ -240,6 +240,15 @@ TEST(VideoLayerEdits, TrimmingAKeyframedLayerPinsThePoseAtTheNewEdge)
 
     // A move leaves source-time keyframes alone.
     EXPECT_EQ(moveVideoLayer(project, uuid(1), 4).videos[0].keyframes, animated.keyframes);
+
+    // A speed that cuts the layer back at the end of a 3 s edit cuts its keyframes there
+    // too: 1.5 × (3 - 2) after in point 1 is source 2.5, three quarters of the way.
+    const EditVideoLayer faster = setVideoLayerSpeed(edit(3, {animated}), uuid(1), 1.5).videos[0];
+    EXPECT_EQ(faster.outPoint, 2.5);
+    ASSERT_EQ(faster.keyframes.size(), 2u);
+    EXPECT_EQ(faster.keyframes[1].time, 2.5);
+    EXPECT_NEAR(faster.keyframes[1].x, 0.5, 1e-12);
+    EXPECT_NEAR(faster.keyframes[1].opacity, 0.625, 1e-12);
 }
 
 TEST(VideoLayerEdits, LookEditsClampAndCarryKeyframes)
