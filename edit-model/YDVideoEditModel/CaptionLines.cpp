@@ -41,7 +41,9 @@ bool pacingBreaks(const CaptionPacing& pacing, std::size_t wordCount, qsizetype 
     switch (pacing.mode) {
     case CaptionPacingMode::word: return true;
     case CaptionPacingMode::phrase:
-        return wordCount >= static_cast<std::size_t>(pacing.maxWords) || lengthWithWord > pacing.maxChars;
+        // Compared as signed numbers: a look that was never normalised may hold a count
+        // below 0, which must not wrap round to a huge limit.
+        return static_cast<qsizetype>(wordCount) >= pacing.maxWords || lengthWithWord > pacing.maxChars;
     case CaptionPacingMode::line: return lengthWithWord > static_cast<qsizetype>(pacing.maxChars) * pacing.lines;
     }
     return false;

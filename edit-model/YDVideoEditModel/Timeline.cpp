@@ -41,7 +41,8 @@ std::optional<ClipPlacement> Timeline::placementAt(double time) const
         else
             lo = mid;
     }
-    if (time < 0)
+    // Only a time at or after 0 has a placement; a NaN time has none.
+    if (!(time >= 0))
         return std::nullopt;
     return placements[lo];
 }

@@ -172,6 +172,7 @@ TEST(BridgedClips, WidenTheEarlierTailOrTheLaterLead)
         std::vector<EditWord> wordsOfA;
         double tail; // E's tail after bridging
         double lead; // L's lead after bridging
+        double laterVolume = 1;
     };
     const auto audio = [](double aLo, double aHi, double bLo, double bHi) {
         return SourceAudio{{uuid(sourceA), {aLo, aHi}}, {uuid(sourceB), {bLo, bHi}}};
@@ -183,13 +184,14 @@ TEST(BridgedClips, WidenTheEarlierTailOrTheLaterLead)
         {"the tail is held to its room", audio(0, 12.04, 20.1, 100), 1, {}, 0.04, 0},
         {"a gap of 0.002 s or less is left alone", audio(0, 100, 20.0015, 100), 1, {}, 0, 0},
         {"a muted clip is never widened", audio(0, 100, 20.1, 100), 0, {}, 0, 0},
+        {"nor is one next to a muted clip", audio(0, 11.9, 0, 100), 1, {}, 0, 0, 0},
         {"no room: a word starts at the out point", audio(0, 100, 20.1, 100), 1, {EditWord("next", 12, 12.5)}, 0, 0},
         {"a source without playable range: no bridging", SourceAudio{{uuid(sourceA), {0, 100}}}, 1, {}, 0, 0},
         {"no playable ranges at all", {}, 1, {}, 0, 0},
     };
     for (const Case& c : cases) {
         EditProject project;
-        project.clips = {clipOf(1, sourceA, 10, 12, 0, 0, c.earlierVolume), clipOf(2, sourceB, 20, 22)};
+        project.clips = {clipOf(1, sourceA, 10, 12, 0, 0, c.earlierVolume), clipOf(2, sourceB, 20, 22, 0, 0, c.laterVolume)};
         if (!c.wordsOfA.empty())
             project.transcripts.set(uuid(sourceA), c.wordsOfA);
         const Timeline laid = timeline(project);

@@ -79,6 +79,9 @@ TEST(CaptionLayout, PacingPausesAndBreaks)
         {"characters are graphemes", lookWith(CaptionPacingMode::phrase, 12, 8, 1),
          {{"\u00e9t\u00e9", 0, 0.2}, {"e\u0301te\u0301", 0.2, 0.4}}, // 3 + 1 + 3 = 7
          {{"\u00e9t\u00e9 e\u0301te\u0301", 0, 0.4}}},
+        {"a look left unnormalised still counts words as numbers", lookWith(CaptionPacingMode::phrase, -1, 60, 1),
+         {{"a", 0, 0.2}, {"b", 0.2, 0.4}},
+         {{"a", 0, 0.2}, {"b", 0.2, 0.4}}},
         {"line mode: up to maxChars times lines", lookWith(CaptionPacingMode::line, 12, 8, 2),
          {{"abcd", 0, 0.1}, {"efgh", 0.1, 0.2}, {"ijklmn", 0.2, 0.3}, {"o", 0.3, 0.4}},
          {{"abcd efgh ijklmn", 0, 0.3}, {"o", 0.3, 0.4}}},

@@ -1,5 +1,6 @@
 // Clip placements, cuts, the source list and edge snapping.
 
+#include <cmath>
 #include <unordered_set>
 
 #include <QSet>
@@ -60,7 +61,7 @@ TEST(Timeline, PlacementAtATime)
         int index; // -1: none
     };
     for (const Case& c : {Case{0, 0}, Case{3.999, 0}, Case{4, 1}, Case{5.5, 1}, Case{5.5000009, 1}, Case{5.501, -1},
-                          Case{-0.001, -1}}) {
+                          Case{-0.001, -1}, Case{std::nan(""), -1}}) {
         const auto found = two.placementAt(c.time);
         if (c.index < 0)
             EXPECT_FALSE(found) << c.time;
