@@ -49,6 +49,11 @@ TEST(LaneGroups, ALayerStartingAsAnotherEndsSharesItsLane)
     ASSERT_EQ(lanes.size(), 2u);
     EXPECT_EQ(ids(lanes[0]), (std::vector{uuid(1), uuid(2)}));
     EXPECT_EQ(ids(lanes[1]), std::vector{uuid(3)});
+
+    // Ends and starts are compared as composition times: a start a few nanoseconds before
+    // the end (the same tick at 60000) still follows it on its lane.
+    const std::vector<EditVideoLayer> third{layer(1, 0, 1.0 / 3), layer(2, 0.33333333, 1)};
+    EXPECT_EQ(laneGroups(third, 20).size(), 1u);
 }
 
 TEST(LaneGroups, LayersAreCutAtTheTimelinesEnd)
