@@ -49,6 +49,11 @@ TEST(LaneGroups, ALayerStartingAsAnotherEndsSharesItsLane)
     ASSERT_EQ(lanes.size(), 2u);
     EXPECT_EQ(ids(lanes[0]), (std::vector{uuid(1), uuid(2)}));
     EXPECT_EQ(ids(lanes[1]), std::vector{uuid(3)});
+
+    // Ends and starts are compared as composition times: a start a few nanoseconds before
+    // the end (the same tick at 60000) still follows it on its lane.
+    const std::vector<EditVideoLayer> third{layer(1, 0, 1.0 / 3), layer(2, 0.33333333, 1)};
+    EXPECT_EQ(laneGroups(third, 20).size(), 1u);
 }
 
 TEST(LaneGroups, LayersAreCutAtTheTimelinesEnd)
@@ -167,6 +172,38 @@ TEST(MaskPlacement, PiecesFollowEachOtherAndSkipHoles)
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[2].timeMapping.target.start, timeOf(4));
     EXPECT_EQ(after[2].timeMapping.target.end(), timeOf(6.5));
+}
+
+TEST(MaskPlacement, EdgesWithinTwoHundredthsOfTheSlotSnapToIt)
+{
+    // A picture of source 10 ... 14 (at speed 1) or 10 ... 18 (at speed 2) in the slot 0 ... 4.
+    struct Case {
+        const char* name;
+        double maskFrom; // source seconds the movie covers
+        double maskTo;
+        double speed;
+        double pieceFrom; // composition seconds of the placed piece
+        double pieceTo;
+    };
+    const Case cases[] = {
+        {"a late start below 0.02 s moves to the slot's start", 10.01, 30, 1, 0, 4},
+        {"a late start of 0.05 s stays", 10.05, 30, 1, 0.05, 4},
+        {"the lead counts in composition time: 0.03 s at speed 2", 10.03, 30, 2, 0, 4},
+        {"an early end below 0.02 s reaches the slot's end", 5, 13.99, 1, 0, 4},
+        {"an early end of 0.05 s stays", 5, 13.95, 1, 0, 3.95},
+    };
+    for (const Case& c : cases) {
+        media::Composition composition;
+        auto track = composition.addMutableTrack(media::MediaType::video);
+        const std::vector masks{fakeMask(kSource, c.maskFrom, c.maskTo, c.maskTo - c.maskFrom)};
+        media::MediaTime cursor = media::MediaTime::zero();
+        EXPECT_TRUE(placeMaskPicture({kSource, 10, 10 + 4 * c.speed, c.speed, range(0, 4)}, masks, *track, cursor))
+            << c.name;
+        const auto pieces = mediaSegments(*track);
+        ASSERT_EQ(pieces.size(), 1u) << c.name;
+        EXPECT_EQ(pieces[0].timeMapping.target, range(c.pieceFrom, c.pieceTo)) << c.name;
+        EXPECT_EQ(cursor, timeOf(c.pieceTo)) << c.name;
+    }
 }
 
 TEST(MaskPlacement, MasksOutsideThePictureWindowPlaceNothing)
