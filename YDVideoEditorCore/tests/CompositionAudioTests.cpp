@@ -84,7 +84,7 @@ TEST_F(CompositionAudioTest, SoundOutsideTheSourcesAudioIsSkipped)
     EXPECT_TRUE(composition.tracks().empty());
 }
 
-TEST(CleanupKeys, DenoiseComesInStepsOfAHundredthAndTheTargetOnlyWithLevelling)
+TEST(CleanupKeys, DenoiseComesInStepsOfATwentiethAndTheTargetOnlyWithLevelling)
 {
     const struct {
         double denoise;
