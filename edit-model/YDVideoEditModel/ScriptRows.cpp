@@ -179,13 +179,17 @@ std::vector<ScriptRow> scriptRows(const EditProject& project)
 
 QString cutDurationText(double seconds)
 {
-    const double rounded = std::max(std::round(seconds), 1.0); // std::round rounds halves away from zero
-    const auto whole = static_cast<long long>(rounded);
+    // Counted in doubles: a line's times have no upper bound, and a total past the
+    // integer range must still read as a length rather than overflow.
+    const double whole = std::max(std::round(seconds), 1.0); // std::round rounds halves away from zero
+    const auto number = [](double value) { return QString::number(value, 'f', 0); };
     if (whole < 60)
-        return QStringLiteral("%1 s").arg(whole);
-    if (whole % 60 == 0)
-        return QStringLiteral("%1 min").arg(whole / 60);
-    return QStringLiteral("%1 min %2 s").arg(whole / 60).arg(whole % 60);
+        return number(whole) + QStringLiteral(" s");
+    const double rest = std::fmod(whole, 60);
+    const double minutes = std::floor((whole - rest) / 60);
+    if (rest == 0)
+        return number(minutes) + QStringLiteral(" min");
+    return number(minutes) + QStringLiteral(" min ") + number(rest) + QStringLiteral(" s");
 }
 
 std::optional<QString> cutSummary(const EditProject& project)

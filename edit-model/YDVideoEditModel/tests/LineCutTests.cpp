@@ -51,6 +51,9 @@ TEST(LineCuts, CuttingTableOfClips)
         {"0.0499 s is dropped", {clipOf(1, sourceA, 0, 2)}, {later}, 0, Ranges{}, {}},
         {"a source without a transcript loses the clip", {clipOf(1, sourceB, 0, 5), clipOf(2, sourceA, 0, 1)},
          {lineOf(9, sourceB, 1, 2)}, 0, Ranges{{0, 1}}, {uuid(2)}},
+        {"the slot is at the earliest cut, whatever the order of the lines", {clipOf(1, sourceA, 0, 10)},
+         {lineOf(9, sourceA, 6, 7), lineOf(8, sourceA, 2, 3)}, 1, Ranges{{0, 2}, {3, 6}, {7, 10}},
+         {uuid(1), uuid(2000), uuid(2001)}},
         {"two clips of the same footage are both cut",
          {clipOf(1, sourceA, 0, 3), clipOf(2, sourceB, 0, 1), clipOf(3, sourceA, 0, 3)}, {lineOf(9, sourceA, 1, 2)},
          1, Ranges{{0, 1}, {2, 3}, {0, 1}, {0, 1}, {2, 3}}, {uuid(1), uuid(2000), uuid(2), uuid(3), uuid(2001)}},
@@ -192,17 +195,19 @@ TEST(LineCuts, TheClipLimitHoldsForCutsAndRestores)
 
 TEST(SwappingHook, PutsAnotherTakeOfTheOpeningLineInItsPlace)
 {
-    // Line 1 opens the edit; line 2 is an unused take of it; line 3 plays after it.
+    // Line 1 opens the edit; line 2 is an unused take of it, line 5 a take of it that
+    // plays later; line 3 plays after it.
     const EditProject project = projectWith(
         {clipOf(1, sourceA, 0, 0.9), clipOf(2, sourceA, 4, 4.9)}, Transcripts{{sourceA, evenWords(6)}},
         {lineOf(1, sourceA, 0, 1), lineOf(2, sourceA, 2, 3, LineCutReason::retake, uuid(1)), lineOf(3, sourceA, 4, 5),
-         lineOf(4, sourceA, 5, 6, LineCutReason::retake, uuid(3))});
+         lineOf(4, sourceA, 5, 6, LineCutReason::retake, uuid(3)), lineOf(5, sourceA, 4, 5, std::nullopt, uuid(1))});
     CountingIDs ids;
     const EditProject swapped = swappingHook(project, uuid(2), ids);
     EXPECT_EQ(clipRanges(swapped), (Ranges{{2, 3}, {4, 4.9}}));
     EXPECT_EQ(openingLine(swapped)->id, uuid(2));
 
-    for (int refused : {1, 3, 4, 99}) // the opening line itself, a playing line, another family, nothing
+    // The opening line itself, a playing line, another family, a take that plays, nothing.
+    for (int refused : {1, 3, 4, 5, 99})
         expectEditError([&] { swappingHook(project, uuid(refused), ids); }, EditError::unknownItem(uuid(refused)));
     expectEditError([&] { swappingHook(projectWith({}, {}, {}), uuid(2), ids); }, EditError::unknownItem(uuid(2)));
 }

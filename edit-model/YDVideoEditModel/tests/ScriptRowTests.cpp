@@ -139,7 +139,9 @@ TEST(CutSummary, LengthsAreWholeSecondsAndMinutes)
     };
     for (const Case& c : {Case{0, "1 s"}, Case{0.3, "1 s"}, Case{0.4, "1 s"}, Case{1.5, "2 s"}, Case{59.4, "59 s"},
                           Case{59.5, "1 min"}, Case{61, "1 min 1 s"}, Case{120, "2 min"}, Case{125, "2 min 5 s"},
-                          Case{3600, "60 min"}})
+                          Case{3600, "60 min"},
+                          // Lengths beyond the integer range still read as minutes.
+                          Case{6e20, "10000000000000000000 min"}, Case{1e16 + 2, "166666666666666 min 42 s"}})
         EXPECT_EQ(cutDurationText(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
 }
 
