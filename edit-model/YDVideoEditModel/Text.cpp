@@ -34,6 +34,9 @@ bool hasGraphemeCountIn(QStringView text, qsizetype least, qsizetype most)
 
 QString leadingGraphemes(const QString& text, qsizetype count)
 {
+    // A text has at most as many clusters as UTF-16 units.
+    if (text.size() <= count)
+        return text;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype position = 0;
     for (qsizetype seen = 0; seen < count; ++seen) {

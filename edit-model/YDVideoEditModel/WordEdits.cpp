@@ -4,7 +4,6 @@
 #include <limits>
 
 #include <QHash>
-#include <QTextBoundaryFinder>
 
 #include "edit-model/YDVideoEditModel/EditColor.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
@@ -54,23 +53,6 @@ QString trimmedBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
-// The first `count` user-perceived characters of the text.
-QString graphemePrefix(const QString& text, qsizetype count)
-{
-    if (text.size() <= count)
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype taken = 0;
-    qsizetype boundary = 0;
-    while (taken < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1)
-            return text;
-        boundary = next;
-        ++taken;
-    }
-    return text.left(boundary);
-}
 
 } // namespace
 
@@ -177,7 +159,7 @@ std::pair<EditProject, int> replacingWords(const EditProject& project, const QSt
             if (replaced.isEmpty())
                 word.hidden = true;
             else
-                word.text = graphemePrefix(replaced, EditLimits::maxWordCharacters);
+                word.text = leadingGraphemes(replaced, EditLimits::maxWordCharacters);
             result.transcripts.mutableWords(source)->set(index, std::move(word));
             ++count;
         }

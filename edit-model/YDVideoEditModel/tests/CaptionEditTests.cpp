@@ -6,15 +6,6 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-void expectError(const std::function<void()>& edit, const EditError& expected)
-{
-    try {
-        edit();
-        ADD_FAILURE() << "no error, expected " << expected.what();
-    } catch (const EditError& error) {
-        EXPECT_EQ(error, expected) << error.what();
-    }
-}
 
 const QUuid source = uuid(200);
 
@@ -83,8 +74,8 @@ TEST(CaptionRetyping, TheSameCountOnlyChangesTheTexts)
     EXPECT_EQ(texts(retypingCaptionLine(styled, line({{1, 2}}), long150))[2], QStringLiteral("x").repeated(100));
 
     for (const char* blank : {"", "   ", " \n\t\u2003"})
-        expectError([&] { retypingCaptionLine(styled, line({{1, 2}}), QString::fromUtf8(blank)); }, EditError::emptyText());
-    expectError([&] { retypingCaptionLine(styled, line({{1, 2}, {1, 30}}), QStringLiteral("a b")); },
+        expectEditError([&] { retypingCaptionLine(styled, line({{1, 2}}), QString::fromUtf8(blank)); }, EditError::emptyText());
+    expectEditError([&] { retypingCaptionLine(styled, line({{1, 2}, {1, 30}}), QStringLiteral("a b")); },
                 EditError::unknownItem(source));
 }
 
@@ -156,7 +147,7 @@ TEST(CaptionRetyping, RunsOfOneSourceAreReplacedFromTheHighestIndexDown)
 
     // No words of the line in the transcripts: no run to write to.
     CaptionLine unknown = line({{1, 40}, {1, 41}});
-    expectError([&] { retypingCaptionLine(project(), unknown, QStringLiteral("a")); }, EditError::unknownItem(source));
+    expectEditError([&] { retypingCaptionLine(project(), unknown, QStringLiteral("a")); }, EditError::unknownItem(source));
 }
 
 TEST(CaptionRetyping, WordRunsSkipRepeatsAndKeepToTheClip)

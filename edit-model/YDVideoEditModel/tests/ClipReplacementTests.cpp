@@ -7,15 +7,6 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-void expectError(const std::function<void()>& edit, const EditError& expected)
-{
-    try {
-        edit();
-        ADD_FAILURE() << "no error, expected " << expected.what();
-    } catch (const EditError& error) {
-        EXPECT_EQ(error, expected) << error.what();
-    }
-}
 
 // Hands out uuid(500), uuid(501), ... in turn.
 MakeID counter()
@@ -64,9 +55,9 @@ TEST(ClipReplacement, PickedFootageCoversTheClipsLength)
     EXPECT_EQ(replacingClip(project, uuid(1), picked(13.97), uuid(2), asStored, {}, counter(), 10).clips[0].outPoint,
               13.97);
     for (const double start : {27.0, -0.5})
-        expectError([&] { replacingClip(project, uuid(1), picked(30), uuid(2), asStored, {}, counter(), start); },
+        expectEditError([&] { replacingClip(project, uuid(1), picked(30), uuid(2), asStored, {}, counter(), start); },
                     EditError::sourceTooShort());
-    expectError([&] { replacingClip(project, uuid(9), picked(30), uuid(2), asStored, {}, counter(), 0); },
+    expectEditError([&] { replacingClip(project, uuid(9), picked(30), uuid(2), asStored, {}, counter(), 0); },
                 EditError::unknownItem(uuid(9)));
 }
 
@@ -236,7 +227,7 @@ TEST(AudioCutAroundClip, CutsTheClipsStretchOutOfItsSourcesItems)
         many.push_back(item(100 + i, 200, 0, 0, 10));
     project.clips = {clipOf(1, 201, 0, 4), clipOf(2, 200, 4, 6)};
     project.audio = SharedList<EditAudioItem>(many);
-    expectError([&] { audioCutAroundClip(project, 1, false, counter()); },
+    expectEditError([&] { audioCutAroundClip(project, 1, false, counter()); },
                 EditError::limitReached(EditItemKind::audioItem));
 }
 
@@ -273,8 +264,8 @@ TEST(AudioItemTiming, TrimStaysBetweenItsNeighboursAndKeepsItsLength)
     project.audio = {item(1, 200, 3, 0, 1)};
     EXPECT_EQ(setAudioItemStart(project, uuid(1), -2).audio[0].start, 0);
     EXPECT_EQ(setAudioItemStart(project, uuid(1), 5).audio[0].start, 5);
-    expectError([&] { setAudioItemStart(project, uuid(9), 1); }, EditError::unknownItem(uuid(9)));
-    expectError([&] { trimAudioItem(project, uuid(9), std::nullopt, 0, 1); }, EditError::unknownItem(uuid(9)));
+    expectEditError([&] { setAudioItemStart(project, uuid(9), 1); }, EditError::unknownItem(uuid(9)));
+    expectEditError([&] { trimAudioItem(project, uuid(9), std::nullopt, 0, 1); }, EditError::unknownItem(uuid(9)));
 }
 
 TEST(Transcripts, AddedForUsedSourcesAndDroppedWhenStale)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
+#include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/json/Json.h"
 
@@ -23,6 +24,18 @@ inline QUuid uuid(int n)
 inline std::string uuidString(int n)
 {
     return uuid(n).toString(QUuid::WithoutBraces).toStdString();
+}
+
+// Runs an edit that must fail, and checks that it fails with exactly `expected`.
+template <typename Edit>
+void expectEditError(Edit&& edit, const EditError& expected)
+{
+    try {
+        edit();
+        ADD_FAILURE() << "no error, expected " << expected.what();
+    } catch (const EditError& error) {
+        EXPECT_EQ(error, expected) << error.what();
+    }
 }
 
 // The smallest document that reads: every required key, nothing else.

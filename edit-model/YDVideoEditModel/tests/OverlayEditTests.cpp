@@ -41,15 +41,6 @@ std::vector<double> xs(const EditKeyframes& keyframes)
     return result;
 }
 
-void expectError(const std::function<void()>& edit, const EditError& expected)
-{
-    try {
-        edit();
-        ADD_FAILURE() << "no error, expected " << expected.what();
-    } catch (const EditError& error) {
-        EXPECT_EQ(error, expected) << error.what();
-    }
-}
 
 // A split on the stored timeline.
 EditProject split(const EditProject& project, const QUuid& id, const QUuid& newID, double time)
@@ -71,11 +62,11 @@ TEST(OverlayAdding, HoldsTheCountLimits)
     for (int i = 0; i < 100; ++i)
         project = addingText(project, text(i, 0, 1));
     EXPECT_EQ(project.texts.size(), 100u);
-    expectError([&] { addingText(project, text(100, 0, 1)); }, EditError::limitReached(EditItemKind::text));
+    expectEditError([&] { addingText(project, text(100, 0, 1)); }, EditError::limitReached(EditItemKind::text));
 
     for (int i = 0; i < 50; ++i)
         project = addingImage(project, image(200 + i, 0, 1));
-    expectError([&] { addingImage(project, image(300, 0, 1)); }, EditError::limitReached(EditItemKind::image));
+    expectEditError([&] { addingImage(project, image(300, 0, 1)); }, EditError::limitReached(EditItemKind::image));
 }
 
 TEST(OverlayAdding, SanitizesTheOverlay)
@@ -113,11 +104,11 @@ TEST(OverlayAdding, SanitizesTheOverlay)
 TEST(OverlayUpdates, FailuresLeaveNothingChanged)
 {
     const EditProject project = addingText({}, text(1, 0, 2));
-    expectError([&] { updateText(project, uuid(1), [](EditText& t) { t.text.clear(); }); }, EditError::emptyText());
-    expectError([&] { moveText(project, uuid(9), 0, 0); }, EditError::unknownItem(uuid(9)));
+    expectEditError([&] { updateText(project, uuid(1), [](EditText& t) { t.text.clear(); }); }, EditError::emptyText());
+    expectEditError([&] { moveText(project, uuid(9), 0, 0); }, EditError::unknownItem(uuid(9)));
     // Dispatch falls through to the images, which do not know the id either.
-    expectError([&] { moveOverlay(project, uuid(9), 0, 0); }, EditError::unknownItem(uuid(9)));
-    expectError([&] { moveImage(project, uuid(1), 0, 0); }, EditError::unknownItem(uuid(1)));
+    expectEditError([&] { moveOverlay(project, uuid(9), 0, 0); }, EditError::unknownItem(uuid(9)));
+    expectEditError([&] { moveImage(project, uuid(1), 0, 0); }, EditError::unknownItem(uuid(1)));
     EXPECT_EQ(project.texts[0], text(1, 0, 2));
 }
 
@@ -273,13 +264,13 @@ TEST(OverlaySplit, RefusesSplitsOutsideOrNearTheEdges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
-        expectError([&] { split(project, uuid(1), uuid(2), c.time); }, c.error);
+        expectEditError([&] { split(project, uuid(1), uuid(2), c.time); }, c.error);
     }
-    expectError([&] { split(project, uuid(9), uuid(2), 4); }, EditError::unknownItem(uuid(9)));
+    expectEditError([&] { split(project, uuid(9), uuid(2), 4); }, EditError::unknownItem(uuid(9)));
 
     for (int i = 0; i < 100; ++i)
         project.texts.push_back(text(100 + i, 0, 10));
-    expectError([&] { split(project, uuid(100), uuid(2), 4); },
+    expectEditError([&] { split(project, uuid(100), uuid(2), 4); },
                 EditError::limitReached(EditItemKind::text));
     EXPECT_NO_THROW(checkOverlaySplit(project, uuid(1), 4));
 }
@@ -320,7 +311,7 @@ TEST(OverlaySplit, FoldedTimesMapBackToTheStoredTimeline)
         SCOPED_TRACE(c.name);
         const EditProject project = jlEdit(c.jlCuts);
         if (!c.storedCut) {
-            expectError([&] { splitOverlay(project, uuid(5), uuid(6), c.time, c.features); },
+            expectEditError([&] { splitOverlay(project, uuid(5), uuid(6), c.time, c.features); },
                         EditError::splitInsideCut());
             continue;
         }
@@ -333,7 +324,7 @@ TEST(OverlaySplit, FoldedTimesMapBackToTheStoredTimeline)
     }
 
     // The edge checks measure the shown overlay: 4.75 is 0.05 s before its folded end.
-    expectError([&] { splitOverlay(jlEdit(false), uuid(5), uuid(6), 4.75, {}); },
+    expectEditError([&] { splitOverlay(jlEdit(false), uuid(5), uuid(6), 4.75, {}); },
                 EditError::overlaySplitTooCloseToEdge());
 }
 

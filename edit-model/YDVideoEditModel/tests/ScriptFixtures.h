@@ -71,15 +71,5 @@ inline std::vector<std::pair<double, double>> clipRanges(const EditProject& proj
     return ranges;
 }
 
-template <typename Call>
-void expectEditError(Call&& call, const EditError& expected)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error";
-    } catch (const EditError& error) {
-        EXPECT_EQ(error, expected) << error.what();
-    }
-}
 
 } // namespace YDVideoEditModel::test

@@ -104,15 +104,6 @@ TEST(VideoLayerPlacement, PlacedTransformCarriesTheCropOntoTheRect)
 namespace YDVideoEditModel::test {
 namespace {
 
-void expectEditError(const std::function<void()>& edit, const EditError& expected)
-{
-    try {
-        edit();
-        ADD_FAILURE() << "no error, expected " << expected.what();
-    } catch (const EditError& error) {
-        EXPECT_EQ(error, expected) << error.what();
-    }
-}
 
 // A layer of `source` seconds from `inPoint`, starting at `start`.
 EditVideoLayer layer(int id, double start, double inPoint, double outPoint, double speed = 1, int track = 1)
