@@ -75,6 +75,30 @@ TEST(ApplyingThroughFold, KeepsUntouchedEdgesAndDropsMovedOnes)
     EXPECT_EQ(restored.clips[1].audioLead, 0.5);
 }
 
+TEST(ApplyingThroughFold, RestoredEdgesYieldToTooShortClipsAndToFootageAnotherClipNowShows)
+{
+    EditProject project;
+    project.jlCuts = false;
+    project.clips = {clip(1, 2, 4, 0.5), clip(2, 0, 1)}; // one source; folded: 1.5 ... 4 and 0 ... 1
+
+    // Cutting the first clip down to its folded lead: its start edge is untouched, but
+    // restoring it would leave 0.02 s of picture, so neither edge comes back.
+    const auto cut = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.clips.mutate()[0].outPoint = 2.02;
+    }));
+    EXPECT_EQ(cut.clips[0].inPoint, 1.5);
+    EXPECT_EQ(cut.clips[0].outPoint, 2.02);
+    EXPECT_EQ(cut.clips[0].audioLead, 0);
+
+    // Lengthening the second clip to 1.8 shows footage the first clip's lead plays: the
+    // restored lead is pulled back to the room left, 2 - 1.8.
+    const auto longer = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.clips.mutate()[1].outPoint = 1.8;
+    }));
+    EXPECT_EQ(longer.clips[0].inPoint, 2);
+    EXPECT_NEAR(longer.clips[0].audioLead, 0.2, 1e-12);
+}
+
 TEST(ApplyingThroughFold, SwitchingJLCutsOnKeepsOnlyTheSwitch)
 {
     const auto project = storedProject();
