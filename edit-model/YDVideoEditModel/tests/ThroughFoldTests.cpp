@@ -206,6 +206,19 @@ TEST(ApplyingThroughFold, UntouchedAnimationComesBackAsStoredAndFitted)
     ASSERT_EQ(shorter.texts[0].end, 1);
     ASSERT_EQ(shorter.texts[0].keyframes.size(), 2u);
     EXPECT_EQ(shorter.texts[0].keyframes[1].time, 1);
+    EXPECT_EQ(shorter.texts[0].keyframes[1].scale, 2); // the stored keyframe, held at the end
+
+    // Slid, unchanged, to end in the second clip's lead, the text ends at that clip's
+    // picture: the stored animation comes back cut to the shorter span.
+    const auto slid = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.texts.mutate()[0].start = 0.5;
+        folded.texts.mutate()[0].end = 2.8;
+    }));
+    EXPECT_EQ(slid.texts[0].start, 0.5);
+    EXPECT_EQ(slid.texts[0].end, 2);
+    ASSERT_EQ(slid.texts[0].keyframes.size(), 2u);
+    EXPECT_EQ(slid.texts[0].keyframes[0], project.texts[0].keyframes[0]);
+    EXPECT_EQ(slid.texts[0].keyframes[1].time, 1.5);
 }
 
 TEST(ApplyingThroughFold, ChangedVideoLayersAreSettledOnTracks)
@@ -218,6 +231,13 @@ TEST(ApplyingThroughFold, ChangedVideoLayersAreSettledOnTracks)
     }));
     EXPECT_EQ(result.videos[0].track, 1);
     EXPECT_EQ(result.videos[1].track, 2);
+
+    // Only lengthened, over the second layer: it is the lengthened one that moves up.
+    const auto lengthened = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.videos.mutate()[0].outPoint = 4;
+    }));
+    EXPECT_EQ(lengthened.videos[0].track, 2);
+    EXPECT_EQ(lengthened.videos[1].track, 1);
 }
 
 } // namespace
