@@ -113,6 +113,8 @@ TEST(LayerMoves, ForwardAndBackwardStepPastTheNearestOverlappingLayer)
     // With Z on 3 over X too, a track is opened for X between Y and Z.
     const auto three = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, 2), text(3, 0, 5, 3)});
     EXPECT_EQ(stack(three.bringLayerForward(uuid(1))), (Stack{{2, 1}, {1, 2}, {3, 3}}));
+    // Backward from the top likewise opens its own track under the one it passed.
+    EXPECT_EQ(stack(three.sendLayerBackward(uuid(3))), (Stack{{1, 1}, {3, 2}, {2, 3}}));
 
     // From track 1 backwards goes behind the video; an overlapping -1 makes room.
     const auto front = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, -1), text(3, 10, 12, -1)});
@@ -147,6 +149,8 @@ TEST(LayerMoves, AcrossTheVideoAndOntoTracks)
     EXPECT_EQ(normalized.texts[0].track, 2);
     EXPECT_EQ(normalized.videos, withVideo.videos);
     EXPECT_EQ(stack(withVideo.moveLayerToTrack(uuid(2), 1)), (Stack{{1, 1}, {2, 2}}));
+    // Behind the video "away from it" is further back.
+    EXPECT_EQ(stack(project.moveLayerToTrack(uuid(1), -1)), (Stack{{1, -2}, {2, -1}}));
 
     const auto four = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, 2), text(3, 0, 5, 3), text(4, 0, 5, 4)});
     EXPECT_EQ(stack(four.moveLayerToNewTrack(uuid(4), 2)), (Stack{{1, 1}, {4, 2}, {2, 3}, {3, 4}}));
