@@ -149,6 +149,7 @@ TEST(LayerMoves, AcrossTheVideoAndOntoTracks)
     EXPECT_EQ(normalized.texts[0].track, 2);
     EXPECT_EQ(normalized.videos, withVideo.videos);
     EXPECT_EQ(stack(withVideo.moveLayerToTrack(uuid(2), 1)), (Stack{{1, 1}, {2, 2}}));
+    EXPECT_EQ(withVideo.moveLayerToTrack(uuid(2), 2), withVideo); // its default track: it stays without one
     // Behind the video "away from it" is further back.
     EXPECT_EQ(stack(project.moveLayerToTrack(uuid(1), -1)), (Stack{{1, -2}, {2, -1}}));
 
