@@ -183,6 +183,9 @@ TEST(ClipEdits, Trims)
     auto neighbours = withClips({c, clip(2, 3.2, 4)});
     const auto trimmed = neighbours.trimClipEnd(uuid(1), 3.1);
     EXPECT_NEAR(trimmed.clips[0].audioTail, 0.1, 1e-12);
+    // Likewise at the start: the lead now reaches into the footage of 0 ... 0.8.
+    const auto early = withClips({c, clip(2, 0, 0.8)}).trimClipStart(uuid(1), 0.9);
+    EXPECT_NEAR(early.clips[0].audioLead, 0.1, 1e-12);
 }
 
 TEST(ClipEdits, SettingsByIDSet)
