@@ -186,6 +186,18 @@ TEST(ClipEdits, Trims)
     // Likewise at the start: the lead now reaches into the footage of 0 ... 0.8.
     const auto early = withClips({c, clip(2, 0, 0.8)}).trimClipStart(uuid(1), 0.9);
     EXPECT_NEAR(early.clips[0].audioLead, 0.1, 1e-12);
+
+    // Keyframes are cut to the trimmed piece, a keyframe holding the pose put at the cut.
+    auto keyed = clip(1, 0, 4);
+    keyed.keyframes = EditKeyframes{EditKeyframe(1, 0.5, 0.5, 1, 1, EditEase::linear),
+                                    EditKeyframe(3, 0.5, 0.5, 3, 1, EditEase::smooth)};
+    const auto fromStart = withClips({keyed}).trimClipStart(uuid(1), 2).clips[0];
+    EXPECT_EQ(fromStart.keyframes, (EditKeyframes{EditKeyframe(2, 0.5, 0.5, 2, 1, EditEase::linear),
+                                                   EditKeyframe(3, 0.5, 0.5, 3, 1, EditEase::smooth)}));
+    EXPECT_EQ(fromStart.zoom, 2);
+    const auto fromEnd = withClips({keyed}).trimClipEnd(uuid(1), 2).clips[0];
+    EXPECT_EQ(fromEnd.keyframes, (EditKeyframes{EditKeyframe(1, 0.5, 0.5, 1, 1, EditEase::linear),
+                                                 EditKeyframe(2, 0.5, 0.5, 2, 1, EditEase::smooth)}));
 }
 
 TEST(ClipEdits, SettingsByIDSet)
@@ -296,6 +308,10 @@ TEST(ClipEdits, InsertingSources)
         }
     }
     EXPECT_EQ(three.appendClips(sources, makeID).clips[3].source, uuid(950));
+
+    // A source without words gets no transcript.
+    EXPECT_FALSE(three.insertClips({EditorSource(uuid(953), QStringLiteral("d"), 1, {})}, 0, makeID)
+                     .transcripts.contains(uuid(953)));
 
     const EditorSource tiny(uuid(952), QStringLiteral("c"), 0.04, {});
     expectError([&] { three.insertClips({sources[0], tiny}, 1, makeID); }, EditError::sourceHasNoDuration(uuid(952)));
