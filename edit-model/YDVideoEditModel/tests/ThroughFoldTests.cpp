@@ -73,6 +73,11 @@ TEST(ApplyingThroughFold, KeepsUntouchedEdgesAndDropsMovedOnes)
     const auto restored = twins.applyingThroughFold([](const EditProject& folded) { return folded; });
     EXPECT_EQ(restored.clips[1].inPoint, 1);
     EXPECT_EQ(restored.clips[1].audioLead, 0.5);
+    // Likewise for coinciding end edges.
+    twins.clips = {clip(1, 0, 2, 0, 0.5), clip(2, 1, 2.5)};
+    const auto ended = twins.applyingThroughFold([](const EditProject& folded) { return folded; });
+    EXPECT_EQ(ended.clips[1].outPoint, 2);
+    EXPECT_EQ(ended.clips[1].audioTail, 0.5);
 }
 
 TEST(ApplyingThroughFold, RestoredEdgesYieldToTooShortClipsAndToFootageAnotherClipNowShows)
