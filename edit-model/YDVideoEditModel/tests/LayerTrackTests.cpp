@@ -130,6 +130,13 @@ TEST(LayerMoves, ForwardAndBackwardStepPastTheNearestOverlappingLayer)
     EXPECT_TRUE(front.isLayerAtBack(uuid(2)));
     EXPECT_FALSE(front.isLayerAtFront(uuid(2)));
     EXPECT_FALSE(front.isLayerAtFront(uuid(99)));
+
+    // Overlays without a track are stacked first, so of two overlapping ones on the
+    // default track only the later is at the front.
+    const auto stacked = withOverlays({text(1, 0, 5), text(2, 0, 5)}, {}, {video(3, 0, 10, 1)});
+    EXPECT_FALSE(stacked.isLayerAtFront(uuid(1)));
+    EXPECT_TRUE(stacked.isLayerAtFront(uuid(2)));
+    EXPECT_EQ(stacked.layerPosition(uuid(1)), (std::pair{2, 3}));
 }
 
 TEST(LayerMoves, AcrossTheVideoAndOntoTracks)
@@ -188,6 +195,10 @@ TEST(LayerMoves, UnknownIDsThrowAndTooManyTracksRefuseSilently)
     const auto moved = full.settingLayerTrack(uuid(151), 160);
     EXPECT_TRUE(moved.restackedLayer(uuid(151)).exceedsLayerTrackLimit());
     EXPECT_EQ(moved.restackLayer(uuid(151)), moved);
+    // Settling an overlay that overlaps the front-most one on its track would too.
+    auto crowded = full;
+    crowded.texts.mutate()[150].track = 150;
+    EXPECT_EQ(crowded.normalizedLayerTracks(uuid(151)), crowded);
 }
 
 TEST(LayerTracks, PositionCountsFromTheBackOnEachSide)
@@ -212,6 +223,15 @@ TEST(LayerTracks, RestackingSettlesAMovedOverlayAmongThoseItNowOverlaps)
     const auto alone = withOverlays({text(1, 0, 5, -1), text(2, 6, 8, -3)});
     EXPECT_EQ(stack(alone.restackedLayer(uuid(2))), (Stack{{1, -1}, {2, -1}}));
     EXPECT_EQ(alone.restackedLayer(uuid(9)), alone);
+
+    // The track it leaves closes up.
+    const auto left = withOverlays({text(1, 0, 5, 1), text(2, 20, 25, 2), text(3, 10, 15, 3)});
+    EXPECT_EQ(stack(left.restackedLayer(uuid(2))), (Stack{{1, 1}, {2, 1}, {3, 2}}));
+
+    // A restacked text without a track takes no lane while the others get their tracks:
+    // B and C share the default track and A goes right above B.
+    const auto untracked = withOverlays({text(1, 8, 13), text(2, 8, 10), text(3, 3, 6), text(4, 0, 1, 1)});
+    EXPECT_EQ(stack(untracked.restackedLayer(uuid(1))), (Stack{{4, 1}, {2, 2}, {3, 2}, {1, 3}}));
 }
 
 } // namespace
