@@ -216,6 +216,9 @@ TEST(LayerTracks, RestackingSettlesAMovedOverlayAmongThoseItNowOverlaps)
     EXPECT_EQ(stack(apart.restackedLayer(uuid(2))), (Stack{{1, 1}, {2, 1}}));
     const auto over = withOverlays({text(1, 0, 5, 1), text(2, 3, 8, 1)});
     EXPECT_EQ(stack(over.restackedLayer(uuid(2))), (Stack{{1, 1}, {2, 2}}));
+    // Already right above it, it stays, and so does what shares its track at other times.
+    const auto settled = withOverlays({text(1, 0, 5, 1), text(2, 3, 8, 2), text(3, 20, 25, 2)});
+    EXPECT_EQ(settled.restackedLayer(uuid(2)), settled);
 
     // Behind the video: alone it goes to -1; over the one on -1 it opens a new -1.
     const auto behind = withOverlays({text(1, 0, 5, -1), text(2, 3, 8, -3)});
