@@ -114,6 +114,14 @@ TEST(ApplyingThroughFold, SwitchingJLCutsOnKeepsOnlyTheSwitch)
     auto expected = project;
     expected.jlCuts = true;
     EXPECT_EQ(result, expected);
+
+    // With the receiver's switch already on, the edit is carried back as usual.
+    const auto kept = expected.applyingThroughFold(editing([](EditProject& folded) {
+        folded.jlCuts = true;
+        folded.clips.mutate()[0].volume = 0;
+    }));
+    EXPECT_EQ(kept.clips[0].volume, 0);
+    EXPECT_TRUE(kept.jlCuts);
 }
 
 TEST(ApplyingThroughFold, PassesTheEditsErrorOn)
@@ -155,6 +163,13 @@ TEST(ApplyingThroughFold, UnmovedLayersKeepTheirStartPastTheEnd)
     }));
     EXPECT_EQ(result.videos[0].start, 3.8);
     EXPECT_EQ(result.clips[0].volume, 0.5);
+
+    // A moved layer longer than the whole timeline starts at its start.
+    project.videos.mutate()[0].outPoint = 5;
+    const auto moved = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.videos.mutate()[0].start = 1;
+    }));
+    EXPECT_EQ(moved.videos[0].start, 0);
 }
 
 TEST(ApplyingThroughFold, ChangedAnimationKeepsStoredKeyframeTimesWhereItsStartStayed)
