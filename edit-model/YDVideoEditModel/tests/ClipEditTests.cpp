@@ -170,12 +170,15 @@ TEST(ClipEdits, Trims)
     EXPECT_EQ(project.trimClipStart(uuid(1), -1).clips[0].inPoint, 0);
     EXPECT_EQ(project.trimClipStart(uuid(1), -1).clips[0].audioLead, 0);
     EXPECT_EQ(project.trimClipStart(uuid(1), 0.2).clips[0].audioLead, 0.2);
+    EXPECT_EQ(project.trimClipStart(uuid(1), 1, 0.02).clips[0].inPoint, 0); // a source too short for any piece
 
     const auto past = project.trimClipEnd(uuid(1), 9, 4);
     EXPECT_EQ(past.clips[0].outPoint, 4);
     EXPECT_EQ(past.clips[0].audioTail, 0);
     EXPECT_NEAR(project.trimClipEnd(uuid(1), 0).clips[0].outPoint, 1.05, 1e-12);
     EXPECT_EQ(project.trimClipEnd(uuid(1), 2.5).clips[0].audioTail, 0.5);
+    // The shortest piece reaches past the source's end: no sound runs on.
+    EXPECT_EQ(project.trimClipEnd(uuid(1), 0.5, 1.02).clips[0].audioTail, 0);
     EXPECT_THROW(project.trimClipEnd(uuid(2), 2.5), EditError);
 
     // A trim that reaches into footage another clip of the source shows pulls back the
@@ -264,6 +267,11 @@ TEST(ClipEdits, ExtractAudioMovesTheShownSoundToAnAudioItem)
     EXPECT_EQ(item.start, 1.5);
     EXPECT_EQ(item.inPoint, 4.5);
     EXPECT_EQ(item.outPoint, 7.3);
+    // A lead longer than the footage before the clip starts the item at the source's start.
+    cut.clips.mutate()[1].inPoint = 0.2;
+    const auto early = cut.extractAudio(uuid(2), uuid(5), VideoEditorFeatures::all).audio[0];
+    EXPECT_EQ(early.start, 1.5);
+    EXPECT_EQ(early.inPoint, 0);
 
     std::vector<EditAudioItem> fifty(50, EditAudioItem(uuid(6), uuid(901), 0, 0, 1, 1, 1));
     auto full = project;
