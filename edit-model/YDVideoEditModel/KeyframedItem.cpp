@@ -36,7 +36,10 @@ void sortByTime(std::vector<EditKeyframe>& keyframes)
 
 KeyframePose KeyframedItem<EditClip>::held(const KeyframePose& pose)
 {
-    return heldTo(pose, EditLimits::zoomRange, ClosedRange<double>{1, 1});
+    // Set, not clamped: a clamp would let a NaN opacity through.
+    KeyframePose result = heldTo(pose, EditLimits::zoomRange, EditLimits::unitRange);
+    result.opacity = 1;
+    return result;
 }
 
 void KeyframedItem<EditClip>::takeFirstPose(EditClip& clip, const KeyframePose& first)

@@ -170,12 +170,15 @@ TEST(ClipEdits, Trims)
     EXPECT_EQ(project.trimClipStart(uuid(1), -1).clips[0].inPoint, 0);
     EXPECT_EQ(project.trimClipStart(uuid(1), -1).clips[0].audioLead, 0);
     EXPECT_EQ(project.trimClipStart(uuid(1), 0.2).clips[0].audioLead, 0.2);
+    EXPECT_EQ(project.trimClipStart(uuid(1), 1, 0.02).clips[0].inPoint, 0); // a source too short for any piece
 
     const auto past = project.trimClipEnd(uuid(1), 9, 4);
     EXPECT_EQ(past.clips[0].outPoint, 4);
     EXPECT_EQ(past.clips[0].audioTail, 0);
     EXPECT_NEAR(project.trimClipEnd(uuid(1), 0).clips[0].outPoint, 1.05, 1e-12);
     EXPECT_EQ(project.trimClipEnd(uuid(1), 2.5).clips[0].audioTail, 0.5);
+    // The shortest piece reaches past the source's end: no sound runs on.
+    EXPECT_EQ(project.trimClipEnd(uuid(1), 0.5, 1.02).clips[0].audioTail, 0);
     EXPECT_THROW(project.trimClipEnd(uuid(2), 2.5), EditError);
 
     // A trim that reaches into footage another clip of the source shows pulls back the
@@ -183,6 +186,21 @@ TEST(ClipEdits, Trims)
     auto neighbours = withClips({c, clip(2, 3.2, 4)});
     const auto trimmed = neighbours.trimClipEnd(uuid(1), 3.1);
     EXPECT_NEAR(trimmed.clips[0].audioTail, 0.1, 1e-12);
+    // Likewise at the start: the lead now reaches into the footage of 0 ... 0.8.
+    const auto early = withClips({c, clip(2, 0, 0.8)}).trimClipStart(uuid(1), 0.9);
+    EXPECT_NEAR(early.clips[0].audioLead, 0.1, 1e-12);
+
+    // Keyframes are cut to the trimmed piece, a keyframe holding the pose put at the cut.
+    auto keyed = clip(1, 0, 4);
+    keyed.keyframes = EditKeyframes{EditKeyframe(1, 0.5, 0.5, 1, 1, EditEase::linear),
+                                    EditKeyframe(3, 0.5, 0.5, 3, 1, EditEase::smooth)};
+    const auto fromStart = withClips({keyed}).trimClipStart(uuid(1), 2).clips[0];
+    EXPECT_EQ(fromStart.keyframes, (EditKeyframes{EditKeyframe(2, 0.5, 0.5, 2, 1, EditEase::linear),
+                                                   EditKeyframe(3, 0.5, 0.5, 3, 1, EditEase::smooth)}));
+    EXPECT_EQ(fromStart.zoom, 2);
+    const auto fromEnd = withClips({keyed}).trimClipEnd(uuid(1), 2).clips[0];
+    EXPECT_EQ(fromEnd.keyframes, (EditKeyframes{EditKeyframe(1, 0.5, 0.5, 1, 1, EditEase::linear),
+                                                 EditKeyframe(2, 0.5, 0.5, 2, 1, EditEase::smooth)}));
 }
 
 TEST(ClipEdits, SettingsByIDSet)
@@ -249,6 +267,11 @@ TEST(ClipEdits, ExtractAudioMovesTheShownSoundToAnAudioItem)
     EXPECT_EQ(item.start, 1.5);
     EXPECT_EQ(item.inPoint, 4.5);
     EXPECT_EQ(item.outPoint, 7.3);
+    // A lead longer than the footage before the clip starts the item at the source's start.
+    cut.clips.mutate()[1].inPoint = 0.2;
+    const auto early = cut.extractAudio(uuid(2), uuid(5), VideoEditorFeatures::all).audio[0];
+    EXPECT_EQ(early.start, 1.5);
+    EXPECT_EQ(early.inPoint, 0);
 
     std::vector<EditAudioItem> fifty(50, EditAudioItem(uuid(6), uuid(901), 0, 0, 1, 1, 1));
     auto full = project;
@@ -293,6 +316,10 @@ TEST(ClipEdits, InsertingSources)
         }
     }
     EXPECT_EQ(three.appendClips(sources, makeID).clips[3].source, uuid(950));
+
+    // A source without words gets no transcript.
+    EXPECT_FALSE(three.insertClips({EditorSource(uuid(953), QStringLiteral("d"), 1, {})}, 0, makeID)
+                     .transcripts.contains(uuid(953)));
 
     const EditorSource tiny(uuid(952), QStringLiteral("c"), 0.04, {});
     expectError([&] { three.insertClips({sources[0], tiny}, 1, makeID); }, EditError::sourceHasNoDuration(uuid(952)));

@@ -42,6 +42,12 @@ TEST(CutLineTime, NextUseOfTheSourceElseTheEndOfTheLastEarlierOne)
     EXPECT_EQ(project.cutLineTime(cue(10, 2, 3)), 18); // the clip it lies inside is skipped
     EXPECT_EQ(project.cutLineTime(cue(10, 0.2, 0.4, std::nullopt, 901)), std::nullopt);
     EXPECT_EQ(project.cutLineTime(cue(10, 0, 1, std::nullopt, 902)), std::nullopt);
+
+    // Of two uses of the same footage, the first in the edit is the one that counts.
+    EditProject twice;
+    twice.clips = {clip(1, 10, 12), clip(2, 0, 1, 901), clip(3, 10, 12)}; // 0-2, 2-3, 3-5
+    EXPECT_EQ(twice.cutLineTime(cue(10, 2, 3)), 0);
+    EXPECT_EQ(twice.cutLineTime(cue(10, 20, 21)), 2);
 }
 
 TEST(EmptySpots, OnlyUnansweredCueLines)
@@ -61,6 +67,12 @@ TEST(EmptySpots, OnlyUnansweredCueLines)
     EXPECT_EQ(times(project.emptySpots()), (std::vector<double>{19.5}));
     project.lines = {cue(14, 30, 31, std::nullopt, 900, std::nullopt)};
     EXPECT_TRUE(project.emptySpots().empty());
+
+    // An edit shorter than half a second puts its spots at its start.
+    EditProject brief;
+    brief.clips = {clip(1, 0, 0.3)};
+    brief.lines = {cue(15, 1, 2)};
+    EXPECT_EQ(times(brief.emptySpots()), (std::vector<double>{0}));
 }
 
 TEST(EmptySpots, ImagesFillTheNearestSpotInTheirWindow)

@@ -42,6 +42,7 @@ EditProject richProject()
     project.captions.look.keywords = true;
     project.captions.look.emoji = CaptionEmojiAmount::lots;
     project.captions.look.hideFillers = true;
+    project.captions.look.pacing.maxWords = 7;
     project.captions.x = 0.3;
     project.texts = {text(10, 2), text(11, -1), text(12, 0), text(13, std::nullopt)};
     auto keyedText = text(14, std::nullopt);
@@ -156,6 +157,14 @@ TEST(LimitedToFeatures, SingleFeaturesMissing)
     EXPECT_EQ(flat.texts[1].id, uuid(13));
     EXPECT_TRUE(flat.videos.empty());
     EXPECT_EQ(project.limitedToFeatures(F::all - F::videoLayers).texts.size(), 5u);
+
+    // Look settings go back one by one; background removal goes on layers as on clips.
+    EXPECT_EQ(project.limitedToFeatures(F::all - F::captionPacing).captions.look.pacing,
+              EditCaptions::defaults().look.pacing);
+    EXPECT_EQ(project.limitedToFeatures(F::all - F::captionEmoji).captions.look.emoji, CaptionEmojiAmount::off);
+    const auto flatBackground = project.limitedToFeatures(F::all - F::removeBackground);
+    EXPECT_FALSE(flatBackground.videos[0].removeBackground);
+    EXPECT_FALSE(flatBackground.clips[0].removeBackground);
 
     const auto noSuper = project.limitedToFeatures(F::all - F::superEmphasis);
     EXPECT_FALSE(noSuper.transcripts.value(uuid(900))[0].emphasis);

@@ -40,6 +40,13 @@ TEST(FoldMap, SpansAndLeadsLimitedToTheSource)
     // A lead reaching before the source's start is cut to what the source has.
     const std::vector<EditClip> early{clip(1, 0.2, 2, 0.5)};
     EXPECT_DOUBLE_EQ(FoldMap(early).spans[0].lead, 0.2);
+    // Source seconds become timeline seconds at the clip's speed.
+    auto fast = clip(1, 2, 4, 0.5, 0.4);
+    fast.speed = 2;
+    const auto fastSpan = FoldMap(std::vector<EditClip>{fast}).spans[0];
+    EXPECT_EQ(fastSpan.end, 1);
+    EXPECT_DOUBLE_EQ(fastSpan.foldedEnd, 1.45);
+    EXPECT_EQ(fastSpan.lead, 0.25);
     EXPECT_TRUE(FoldMap(std::vector<EditClip>{}).spans.empty());
     EXPECT_EQ(FoldMap().folded(3, Anchor::end), 3);
 }

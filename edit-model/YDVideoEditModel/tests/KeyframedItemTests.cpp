@@ -1,6 +1,8 @@
 // Keyframe lists shared by clips and overlays: adding, shifting, cutting, and storing
 // them on an item.
 
+#include <cmath>
+
 #include "edit-model/YDVideoEditModel/KeyframedItem.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
 
@@ -127,6 +129,10 @@ TEST(KeyframedItem, StoringHoldsPosesToTheItemsRangesAndSyncsTheFirstKeyframe)
     EXPECT_EQ(clip.keyframes[0].pose(), (KeyframePose{1, 0, 4, 1}));
     EXPECT_EQ(clip.keyframes[1].scale, 1);
     EXPECT_EQ(clip.zoom, 4);
+    // A clip's picture is never see-through, whatever opacity a keyframe arrives with.
+    const EditClip opaque =
+        EditClip().withKeyframes(EditKeyframes{EditKeyframe(0, 0.5, 0.5, 1, std::nan(""), EditEase::smooth)});
+    EXPECT_EQ(opaque.keyframes[0].opacity, 1);
 
     EditImage filling;
     filling.fillsFrame = true;

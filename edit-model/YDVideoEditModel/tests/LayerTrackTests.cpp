@@ -113,6 +113,8 @@ TEST(LayerMoves, ForwardAndBackwardStepPastTheNearestOverlappingLayer)
     // With Z on 3 over X too, a track is opened for X between Y and Z.
     const auto three = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, 2), text(3, 0, 5, 3)});
     EXPECT_EQ(stack(three.bringLayerForward(uuid(1))), (Stack{{2, 1}, {1, 2}, {3, 3}}));
+    // Backward from the top likewise opens its own track under the one it passed.
+    EXPECT_EQ(stack(three.sendLayerBackward(uuid(3))), (Stack{{1, 1}, {3, 2}, {2, 3}}));
 
     // From track 1 backwards goes behind the video; an overlapping -1 makes room.
     const auto front = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, -1), text(3, 10, 12, -1)});
@@ -128,6 +130,13 @@ TEST(LayerMoves, ForwardAndBackwardStepPastTheNearestOverlappingLayer)
     EXPECT_TRUE(front.isLayerAtBack(uuid(2)));
     EXPECT_FALSE(front.isLayerAtFront(uuid(2)));
     EXPECT_FALSE(front.isLayerAtFront(uuid(99)));
+
+    // Overlays without a track are stacked first, so of two overlapping ones on the
+    // default track only the later is at the front.
+    const auto stacked = withOverlays({text(1, 0, 5), text(2, 0, 5)}, {}, {video(3, 0, 10, 1)});
+    EXPECT_FALSE(stacked.isLayerAtFront(uuid(1)));
+    EXPECT_TRUE(stacked.isLayerAtFront(uuid(2)));
+    EXPECT_EQ(stacked.layerPosition(uuid(1)), (std::pair{2, 3}));
 }
 
 TEST(LayerMoves, AcrossTheVideoAndOntoTracks)
@@ -147,6 +156,9 @@ TEST(LayerMoves, AcrossTheVideoAndOntoTracks)
     EXPECT_EQ(normalized.texts[0].track, 2);
     EXPECT_EQ(normalized.videos, withVideo.videos);
     EXPECT_EQ(stack(withVideo.moveLayerToTrack(uuid(2), 1)), (Stack{{1, 1}, {2, 2}}));
+    EXPECT_EQ(withVideo.moveLayerToTrack(uuid(2), 2), withVideo); // its default track: it stays without one
+    // Behind the video "away from it" is further back.
+    EXPECT_EQ(stack(project.moveLayerToTrack(uuid(1), -1)), (Stack{{1, -2}, {2, -1}}));
 
     const auto four = withOverlays({text(1, 0, 5, 1), text(2, 0, 5, 2), text(3, 0, 5, 3), text(4, 0, 5, 4)});
     EXPECT_EQ(stack(four.moveLayerToNewTrack(uuid(4), 2)), (Stack{{1, 1}, {4, 2}, {2, 3}, {3, 4}}));
@@ -183,6 +195,10 @@ TEST(LayerMoves, UnknownIDsThrowAndTooManyTracksRefuseSilently)
     const auto moved = full.settingLayerTrack(uuid(151), 160);
     EXPECT_TRUE(moved.restackedLayer(uuid(151)).exceedsLayerTrackLimit());
     EXPECT_EQ(moved.restackLayer(uuid(151)), moved);
+    // Settling an overlay that overlaps the front-most one on its track would too.
+    auto crowded = full;
+    crowded.texts.mutate()[150].track = 150;
+    EXPECT_EQ(crowded.normalizedLayerTracks(uuid(151)), crowded);
 }
 
 TEST(LayerTracks, PositionCountsFromTheBackOnEachSide)
@@ -200,6 +216,9 @@ TEST(LayerTracks, RestackingSettlesAMovedOverlayAmongThoseItNowOverlaps)
     EXPECT_EQ(stack(apart.restackedLayer(uuid(2))), (Stack{{1, 1}, {2, 1}}));
     const auto over = withOverlays({text(1, 0, 5, 1), text(2, 3, 8, 1)});
     EXPECT_EQ(stack(over.restackedLayer(uuid(2))), (Stack{{1, 1}, {2, 2}}));
+    // Already right above it, it stays, and so does what shares its track at other times.
+    const auto settled = withOverlays({text(1, 0, 5, 1), text(2, 3, 8, 2), text(3, 20, 25, 2)});
+    EXPECT_EQ(settled.restackedLayer(uuid(2)), settled);
 
     // Behind the video: alone it goes to -1; over the one on -1 it opens a new -1.
     const auto behind = withOverlays({text(1, 0, 5, -1), text(2, 3, 8, -3)});
@@ -207,6 +226,15 @@ TEST(LayerTracks, RestackingSettlesAMovedOverlayAmongThoseItNowOverlaps)
     const auto alone = withOverlays({text(1, 0, 5, -1), text(2, 6, 8, -3)});
     EXPECT_EQ(stack(alone.restackedLayer(uuid(2))), (Stack{{1, -1}, {2, -1}}));
     EXPECT_EQ(alone.restackedLayer(uuid(9)), alone);
+
+    // The track it leaves closes up.
+    const auto left = withOverlays({text(1, 0, 5, 1), text(2, 20, 25, 2), text(3, 10, 15, 3)});
+    EXPECT_EQ(stack(left.restackedLayer(uuid(2))), (Stack{{1, 1}, {2, 1}, {3, 2}}));
+
+    // A restacked text without a track takes no lane while the others get their tracks:
+    // B and C share the default track and A goes right above B.
+    const auto untracked = withOverlays({text(1, 8, 13), text(2, 8, 10), text(3, 3, 6), text(4, 0, 1, 1)});
+    EXPECT_EQ(stack(untracked.restackedLayer(uuid(1))), (Stack{{4, 1}, {2, 2}, {3, 2}, {1, 3}}));
 }
 
 } // namespace

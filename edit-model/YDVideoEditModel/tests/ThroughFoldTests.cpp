@@ -73,6 +73,35 @@ TEST(ApplyingThroughFold, KeepsUntouchedEdgesAndDropsMovedOnes)
     const auto restored = twins.applyingThroughFold([](const EditProject& folded) { return folded; });
     EXPECT_EQ(restored.clips[1].inPoint, 1);
     EXPECT_EQ(restored.clips[1].audioLead, 0.5);
+    // Likewise for coinciding end edges.
+    twins.clips = {clip(1, 0, 2, 0, 0.5), clip(2, 1, 2.5)};
+    const auto ended = twins.applyingThroughFold([](const EditProject& folded) { return folded; });
+    EXPECT_EQ(ended.clips[1].outPoint, 2);
+    EXPECT_EQ(ended.clips[1].audioTail, 0.5);
+}
+
+TEST(ApplyingThroughFold, RestoredEdgesYieldToTooShortClipsAndToFootageAnotherClipNowShows)
+{
+    EditProject project;
+    project.jlCuts = false;
+    project.clips = {clip(1, 2, 4, 0.5), clip(2, 0, 1)}; // one source; folded: 1.5 ... 4 and 0 ... 1
+
+    // Cutting the first clip down to its folded lead: its start edge is untouched, but
+    // restoring it would leave 0.02 s of picture, so neither edge comes back.
+    const auto cut = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.clips.mutate()[0].outPoint = 2.02;
+    }));
+    EXPECT_EQ(cut.clips[0].inPoint, 1.5);
+    EXPECT_EQ(cut.clips[0].outPoint, 2.02);
+    EXPECT_EQ(cut.clips[0].audioLead, 0);
+
+    // Lengthening the second clip to 1.8 shows footage the first clip's lead plays: the
+    // restored lead is pulled back to the room left, 2 - 1.8.
+    const auto longer = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.clips.mutate()[1].outPoint = 1.8;
+    }));
+    EXPECT_EQ(longer.clips[0].inPoint, 2);
+    EXPECT_NEAR(longer.clips[0].audioLead, 0.2, 1e-12);
 }
 
 TEST(ApplyingThroughFold, SwitchingJLCutsOnKeepsOnlyTheSwitch)
@@ -85,6 +114,14 @@ TEST(ApplyingThroughFold, SwitchingJLCutsOnKeepsOnlyTheSwitch)
     auto expected = project;
     expected.jlCuts = true;
     EXPECT_EQ(result, expected);
+
+    // With the receiver's switch already on, the edit is carried back as usual.
+    const auto kept = expected.applyingThroughFold(editing([](EditProject& folded) {
+        folded.jlCuts = true;
+        folded.clips.mutate()[0].volume = 0;
+    }));
+    EXPECT_EQ(kept.clips[0].volume, 0);
+    EXPECT_TRUE(kept.jlCuts);
 }
 
 TEST(ApplyingThroughFold, PassesTheEditsErrorOn)
@@ -126,6 +163,13 @@ TEST(ApplyingThroughFold, UnmovedLayersKeepTheirStartPastTheEnd)
     }));
     EXPECT_EQ(result.videos[0].start, 3.8);
     EXPECT_EQ(result.clips[0].volume, 0.5);
+
+    // A moved layer longer than the whole timeline starts at its start.
+    project.videos.mutate()[0].outPoint = 5;
+    const auto moved = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.videos.mutate()[0].start = 1;
+    }));
+    EXPECT_EQ(moved.videos[0].start, 0);
 }
 
 TEST(ApplyingThroughFold, ChangedAnimationKeepsStoredKeyframeTimesWhereItsStartStayed)
@@ -182,6 +226,19 @@ TEST(ApplyingThroughFold, UntouchedAnimationComesBackAsStoredAndFitted)
     ASSERT_EQ(shorter.texts[0].end, 1);
     ASSERT_EQ(shorter.texts[0].keyframes.size(), 2u);
     EXPECT_EQ(shorter.texts[0].keyframes[1].time, 1);
+    EXPECT_EQ(shorter.texts[0].keyframes[1].scale, 2); // the stored keyframe, held at the end
+
+    // Slid, unchanged, to end in the second clip's lead, the text ends at that clip's
+    // picture: the stored animation comes back cut to the shorter span.
+    const auto slid = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.texts.mutate()[0].start = 0.5;
+        folded.texts.mutate()[0].end = 2.8;
+    }));
+    EXPECT_EQ(slid.texts[0].start, 0.5);
+    EXPECT_EQ(slid.texts[0].end, 2);
+    ASSERT_EQ(slid.texts[0].keyframes.size(), 2u);
+    EXPECT_EQ(slid.texts[0].keyframes[0], project.texts[0].keyframes[0]);
+    EXPECT_EQ(slid.texts[0].keyframes[1].time, 1.5);
 }
 
 TEST(ApplyingThroughFold, ChangedVideoLayersAreSettledOnTracks)
@@ -194,6 +251,13 @@ TEST(ApplyingThroughFold, ChangedVideoLayersAreSettledOnTracks)
     }));
     EXPECT_EQ(result.videos[0].track, 1);
     EXPECT_EQ(result.videos[1].track, 2);
+
+    // Only lengthened, over the second layer: it is the lengthened one that moves up.
+    const auto lengthened = project.applyingThroughFold(editing([](EditProject& folded) {
+        folded.videos.mutate()[0].outPoint = 4;
+    }));
+    EXPECT_EQ(lengthened.videos[0].track, 2);
+    EXPECT_EQ(lengthened.videos[1].track, 1);
 }
 
 } // namespace
