@@ -19,17 +19,6 @@ EditProject withClips(std::vector<EditClip> clips)
     return project;
 }
 
-template <typename Edit>
-void expectError(Edit&& edit, const EditError& expected)
-{
-    try {
-        edit();
-        FAIL() << "no error, expected " << expected.what();
-    } catch (const EditError& error) {
-        EXPECT_EQ(error, expected) << error.what();
-    }
-}
-
 // A 5 s clip, then source 10 ... 20 from timeline 5.
 EditProject twoClips()
 {
@@ -55,8 +44,8 @@ TEST(SplitClip, SplitsAtTheSourceTimeUnderTheTimelineTime)
     for (const auto& c : {Case{5, EditError::splitTooCloseToEdge()}, Case{5.04, EditError::splitTooCloseToEdge()},
                           Case{15, EditError::splitTooCloseToEdge()}, Case{15 + 1e-7, EditError::splitTooCloseToEdge()},
                           Case{15.001, EditError::noClipAtTime()}, Case{-1, EditError::noClipAtTime()}})
-        expectError([&] { project.splitClip(c.time, uuid(3)); }, c.error);
-    expectError([] { EditProject().splitClip(0, uuid(3)); }, EditError::noClipAtTime());
+        expectEditError([&] { project.splitClip(c.time, uuid(3)); }, c.error);
+    expectEditError([] { EditProject().splitClip(0, uuid(3)); }, EditError::noClipAtTime());
 
     // At speed 2 each piece needs 0.025 s of timeline.
     const auto fast = withClips({clip(1, 0, 1, 2)});
@@ -118,13 +107,13 @@ TEST(ClipEdits, CountLimits)
     auto makeID = [&next] { return uuid(next++); };
     const EditorSource source(uuid(950), QStringLiteral("s"), 3, {});
     EXPECT_NO_THROW(almost.insertClips({source}, 0, makeID));
-    expectError([&] { almost.insertClips({source, source}, 0, makeID); }, EditError::limitReached(EditItemKind::clip));
+    expectEditError([&] { almost.insertClips({source, source}, 0, makeID); }, EditError::limitReached(EditItemKind::clip));
 
     const auto full = almost.duplicateClip(uuid(1), uuid(1000));
-    expectError([&] { full.splitClip(0.5, uuid(1001)); }, EditError::limitReached(EditItemKind::clip));
-    expectError([&] { full.duplicateClip(uuid(1), uuid(1001)); }, EditError::limitReached(EditItemKind::clip));
+    expectEditError([&] { full.splitClip(0.5, uuid(1001)); }, EditError::limitReached(EditItemKind::clip));
+    expectEditError([&] { full.duplicateClip(uuid(1), uuid(1001)); }, EditError::limitReached(EditItemKind::clip));
 
-    expectError([&] { almost.duplicateClip(uuid(9999), uuid(1000)); }, EditError::unknownItem(uuid(9999)));
+    expectEditError([&] { almost.duplicateClip(uuid(9999), uuid(1000)); }, EditError::unknownItem(uuid(9999)));
 }
 
 TEST(ClipEdits, DuplicateMoveAndRemove)
@@ -276,9 +265,9 @@ TEST(ClipEdits, ExtractAudioMovesTheShownSoundToAnAudioItem)
     std::vector<EditAudioItem> fifty(50, EditAudioItem(uuid(6), uuid(901), 0, 0, 1, 1, 1));
     auto full = project;
     full.audio = fifty;
-    expectError([&] { full.extractAudio(uuid(1), uuid(5), VideoEditorFeatures::all); },
+    expectEditError([&] { full.extractAudio(uuid(1), uuid(5), VideoEditorFeatures::all); },
                 EditError::limitReached(EditItemKind::audioItem));
-    expectError([&] { project.extractAudio(uuid(9), uuid(5), VideoEditorFeatures::all); },
+    expectEditError([&] { project.extractAudio(uuid(9), uuid(5), VideoEditorFeatures::all); },
                 EditError::unknownItem(uuid(9)));
 }
 
@@ -322,7 +311,7 @@ TEST(ClipEdits, InsertingSources)
                      .transcripts.contains(uuid(953)));
 
     const EditorSource tiny(uuid(952), QStringLiteral("c"), 0.04, {});
-    expectError([&] { three.insertClips({sources[0], tiny}, 1, makeID); }, EditError::sourceHasNoDuration(uuid(952)));
+    expectEditError([&] { three.insertClips({sources[0], tiny}, 1, makeID); }, EditError::sourceHasNoDuration(uuid(952)));
 }
 
 TEST(ClipEdits, ProjectWideSettings)
