@@ -7,7 +7,7 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-// A word spec: text, times, and its caption choices.
+// A word as a case gives it: text, times, and its caption choices.
 struct W {
     const char* text;
     double start;
