@@ -1,17 +1,30 @@
 # Helpers that every module folder uses, so the build reads the same everywhere.
 #
-#   tovo_library(<target> SOURCES ... [DEPS ...])   one static library per module
+#   tovo_add_subfolders()                          adds every child folder that has a
+#                                                  CMakeLists.txt, in name order; a folder
+#                                                  that holds only libraries calls just this
+#   tovo_library(<target> SOURCES ... [PUBLIC_DEPS ...] [DEPS ...])
+#                                                  one static library per module; PUBLIC_DEPS
+#                                                  are what its headers include, DEPS what
+#                                                  only its sources use
 #   tovo_tests(<target> SOURCES ... [DEPS ...] [MAIN <target>])
-#                                                   the module's GoogleTest executable; MAIN
-#                                                   names another test main (widget tests use
-#                                                   tovo_widgets_test_main)
+#                                                  the module's GoogleTest executable; MAIN
+#                                                  names another test main (widget tests use
+#                                                  tovo_widgets_test_main)
+#   tovo_fuzzer(<name> SOURCES ... DEPS ... [DICT <file>] [CORPUS <folders>...]
+#               [SECONDS <n>] [MAX_LEN <bytes>])
+#                                                  a libFuzzer target over a reader of
+#                                                  outside data, built in the sanitizer
+#                                                  tree only; ctest runs it for SECONDS
 #
-# Include paths are rooted at the repository, so code includes
-# "platform/runtime/Task.h" or "foundation/YDFoundation/Locked.h".
+# Include paths are rooted at src/, so code includes "platform/runtime/Task.h" or
+# "foundation/YDFoundation/Locked.h". After every folder is added, tovo_check_layers()
+# refuses a file that includes a header of a module its target does not link.
 
 option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH TOVO_ROOT)
+set(TOVO_SOURCE_ROOT ${TOVO_ROOT}/src)
 
 function(tovo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch)
@@ -23,10 +36,28 @@ function(tovo_warnings target)
   if(TOVO_SANITIZE)
     # clang 14 cannot emit the function-type check into split coroutine functions
     # ("Cannot represent a difference across sections"), so that one check is off.
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=function
-                           -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # Coverage counters (fuzzer-no-link) let the fuzzers, which link these same
+    # libraries, steer by the code they reach; plain programs ignore them.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined,fuzzer-no-link
+                           -fno-sanitize=function -fno-omit-frame-pointer
+                           -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+endfunction()
+
+# Adds the child folders of the current folder that hold a CMakeLists.txt. Targets may
+# link targets of folders added later (CMake resolves names at generate time), so no
+# order is needed.
+function(tovo_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
 endfunction()
 
 # One precompiled header shared by every library and one by every test program:
@@ -49,14 +80,41 @@ function(tovo_make_pch_targets)
   endif()
 endfunction()
 
+# Records a target for the layer check: its home folder (where its headers live), the
+# folder of the CMakeLists that made it, and its sources.
+function(tovo_register target kind)
+  get_target_property(sources ${target} SOURCES)
+  set(home "")
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+               OUTPUT_VARIABLE absolute)
+    cmake_path(GET absolute PARENT_PATH folder)
+    if(home STREQUAL "")
+      set(home ${folder})
+    else()
+      # Shorten the home to the common folder of every source.
+      while(NOT folder MATCHES "^${home}(/|$)")
+        cmake_path(GET home PARENT_PATH home)
+      endwhile()
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY TOVO_HOME ${home})
+  set_property(TARGET ${target} PROPERTY TOVO_KIND ${kind})
+  set_property(GLOBAL APPEND PROPERTY TOVO_TARGETS ${target})
+endfunction()
+
 function(tovo_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;DEPS" ${ARGN})
   tovo_make_pch_targets()
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${TOVO_ROOT})
-  target_link_libraries(${target} PUBLIC Qt6::Core nlohmann_json::nlohmann_json ${ARG_DEPS})
+  target_include_directories(${target} PUBLIC ${TOVO_SOURCE_ROOT})
+  target_link_libraries(${target} PUBLIC Qt6::Core nlohmann_json::nlohmann_json ${ARG_PUBLIC_DEPS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  set_property(TARGET ${target} PROPERTY TOVO_PUBLIC_DEPS ${ARG_PUBLIC_DEPS})
+  set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS})
   tovo_warnings(${target})
   target_precompile_headers(${target} REUSE_FROM tovo_pch)
+  tovo_register(${target} library)
 endfunction()
 
 function(tovo_tests target)
@@ -70,10 +128,191 @@ function(tovo_tests target)
   tovo_make_pch_targets()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS} ${ARG_MAIN})
   tovo_warnings(${target})
   target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
+  tovo_register(${target} tests)
   # Listing at test time keeps the build from running every test binary.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
+
+# A fuzzer links the libraries it reads through, which the sanitizer tree already builds
+# with coverage, so nothing is compiled twice. New inputs it finds go to the build
+# folder, never to the sources; a crash leaves its input in <build>/fuzz/<name>/artifacts.
+function(tovo_fuzzer name)
+  if(NOT TOVO_BUILD_TESTS OR NOT TOVO_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "DICT;SECONDS;MAX_LEN" "SOURCES;DEPS;CORPUS" ${ARGN})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 20)
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 8192)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_property(TARGET ${name} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS})
+  tovo_warnings(${name})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  tovo_register(${name} tests)
+
+  set(work ${CMAKE_BINARY_DIR}/fuzz/${name})
+  file(MAKE_DIRECTORY ${work}/corpus ${work}/artifacts)
+  set(options -max_total_time=${ARG_SECONDS} -max_len=${ARG_MAX_LEN} -timeout=10
+              -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=${work}/artifacts/)
+  if(ARG_DICT)
+    cmake_path(ABSOLUTE_PATH ARG_DICT BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND options -dict=${ARG_DICT})
+  endif()
+  set(corpora ${work}/corpus)
+  foreach(folder IN LISTS ARG_CORPUS)
+    cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND corpora ${folder})
+  endforeach()
+  add_test(NAME fuzz.${name} COMMAND ${name} ${options} ${corpora})
+  set_tests_properties(fuzz.${name} PROPERTIES
+    TIMEOUT 300 LABELS fuzz ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# The targets a target's headers may use: itself and, transitively, its PUBLIC_DEPS.
+function(tovo_public_closure target out)
+  set(result ${target})
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    get_target_property(deps ${current} TOVO_PUBLIC_DEPS)
+    foreach(dep IN LISTS deps)
+      if(TARGET ${dep} AND NOT dep IN_LIST result)
+        get_target_property(registered ${dep} TOVO_KIND)
+        if(registered)
+          list(APPEND result ${dep})
+          list(APPEND queue ${dep})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The layer rule, checked at configure time so that it holds as the code grows:
+# - a file may include a header of another module only if its target links that module
+#   (a header only through PUBLIC_DEPS, since its includers see what it includes);
+# - nothing under src/platform links or includes a module outside src/platform.
+function(tovo_check_layers)
+  get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
+  # Homes of every target, longest first, so the deepest home owns a file.
+  set(homes "")
+  foreach(target IN LISTS targets)
+    get_target_property(home ${target} TOVO_HOME)
+    string(LENGTH "${home}" length)
+    math(EXPR key "100000 - ${length}")
+    list(APPEND homes "${key}|${home}|${target}")
+  endforeach()
+  list(SORT homes)
+
+  set(faults "")
+  foreach(target IN LISTS targets)
+    get_target_property(kind ${target} TOVO_KIND)
+    get_target_property(home ${target} TOVO_HOME)
+    tovo_public_closure(${target} header_allowed)
+    set(source_allowed ${header_allowed})
+    get_target_property(private_deps ${target} TOVO_PRIVATE_DEPS)
+    foreach(dep IN LISTS private_deps)
+      if(TARGET ${dep})
+        get_target_property(registered ${dep} TOVO_KIND)
+        if(registered)
+          tovo_public_closure(${dep} closure)
+          list(APPEND source_allowed ${closure})
+        endif()
+      endif()
+    endforeach()
+    set(in_platform OFF)
+    if(home MATCHES "^${TOVO_SOURCE_ROOT}/platform(/|$)")
+      set(in_platform ON)
+    endif()
+
+    # The target's files: its sources and every file under its home that no deeper
+    # target owns (headers are often not listed as sources).
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(files "")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
+      list(APPEND files ${file})
+    endforeach()
+    file(GLOB_RECURSE found ${home}/*.h ${home}/*.cpp)
+    foreach(file IN LISTS found)
+      tovo_owner("${homes}" ${file} owner)
+      if(owner STREQUAL target)
+        list(APPEND files ${file})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES files)
+
+    foreach(file IN LISTS files)
+      if(NOT EXISTS ${file} OR NOT file MATCHES "\\.(h|cpp)$")
+        continue()
+      endif()
+      set(allowed ${source_allowed})
+      if(kind STREQUAL "library" AND file MATCHES "\\.h$")
+        set(allowed ${header_allowed})
+      endif()
+      file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+        set(header ${TOVO_SOURCE_ROOT}/${included})
+        if(NOT EXISTS ${header})
+          continue()
+        endif()
+        tovo_owner("${homes}" ${header} owner)
+        if(owner STREQUAL "" OR owner STREQUAL target)
+          continue()
+        endif()
+        get_target_property(owner_home ${owner} TOVO_HOME)
+        if(in_platform AND NOT owner_home MATCHES "^${TOVO_SOURCE_ROOT}/platform(/|$)")
+          list(APPEND faults "${file}: platform code includes \"${included}\" of ${owner}, a module above it")
+        elseif(NOT owner IN_LIST allowed)
+          if(file MATCHES "\\.h$" AND kind STREQUAL "library")
+            list(APPEND faults "${file}: includes \"${included}\" of ${owner}, which ${target} does not link through PUBLIC_DEPS")
+          else()
+            list(APPEND faults "${file}: includes \"${included}\" of ${owner}, which ${target} does not link")
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+
+    if(in_platform)
+      get_target_property(public_deps ${target} TOVO_PUBLIC_DEPS)
+      foreach(dep IN LISTS public_deps private_deps)
+        if(TARGET ${dep})
+          get_target_property(dep_home ${dep} TOVO_HOME)
+          if(dep_home AND NOT dep_home MATCHES "^${TOVO_SOURCE_ROOT}/platform(/|$)")
+            list(APPEND faults "${target}: platform target links ${dep}, a module above it")
+          endif()
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Layer rule broken:\n  ${text}")
+  endif()
+endfunction()
+
+# The target whose home holds a file (the deepest home), or "" for none.
+function(tovo_owner homes file out)
+  foreach(entry IN LISTS homes)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 1 owner_home)
+    if(file MATCHES "^${owner_home}/")
+      list(GET parts 2 owner)
+      set(${out} ${owner} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
 endfunction()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in apt-packages.txt. Quick and quiet when
-# everything is already there; otherwise one apt-get update and one install.
+# Installs the Debian packages the project needs: the toolchain's in apt-packages.txt
+# and each module's in the debian-packages.txt beside its CMakeLists.txt. Quick and
+# quiet when everything is already there; otherwise one apt-get update and one install.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/apt-packages.txt")
+root=$(cd "$here/.." && pwd)
+mapfile -t wanted < <(cat "$here/apt-packages.txt" $(find "$root/src" -name debian-packages.txt | sort) \
+  | sed -e 's/#.*//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' | grep -v '^$' | sort -u)
 
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -1,0 +1,144 @@
+#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/Operations.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace PelloraAPIContract;
+namespace Schemas = Components::Schemas;
+using apiclient::HTTPResponse;
+
+TEST(AcceptHeader, RendersQualitiesAndComparesByText)
+{
+    using Entry = AcceptHeaderContentType<JSONContentType>;
+    EXPECT_EQ(renderAccept(defaultAccept<JSONContentType>()), "application/json");
+    EXPECT_EQ(renderAccept(std::vector{Entry{JSONContentType::json(), 500}, Entry{JSONContentType::other("text/plain"), 1}}),
+              "application/json; q=0.500, text/plain; q=0.001");
+    EXPECT_EQ((Entry{JSONContentType::json(), 1000}), (Entry{JSONContentType::other("application/json"), 1000}));
+
+    EXPECT_TRUE(JSONContentType::fromRaw("Application/JSON").isJSON());
+    EXPECT_EQ(JSONContentType::fromRaw("Application/JSON").rawValue(), "application/json");
+    const auto plain = JSONContentType::fromRaw("Text/Plain");
+    EXPECT_FALSE(plain.isJSON());
+    EXPECT_EQ(plain.rawValue(), "Text/Plain");
+}
+
+TEST(RequestSerialization, MethodPathHeadersAndCompactBody)
+{
+    Operations::SignInWithApple::Input input{.body = {Schemas::SignInWithApple{.identityToken = "a/b", .nonce = "n"}}};
+    const auto [request, body] = serialize<Operations::SignInWithApple>(input);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/v1/auth/apple");
+    EXPECT_FALSE(request.scheme);
+    EXPECT_EQ(request.headerFields.value(u"accept"), QString("application/json"));
+    EXPECT_EQ(request.headerFields.value(u"Content-Type"), QString("application/json; charset=utf-8"));
+    ASSERT_TRUE(body && body->bytes());
+    EXPECT_EQ(*body->bytes(), R"({"identityToken":"a\/b","nonce":"n"})");
+
+    const auto [get, none] = serialize<Operations::GetHealth>(Operations::GetHealth::Input{});
+    EXPECT_EQ(get.method, "GET");
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(get.headerFields.contains(u"Content-Type"));
+
+    const auto [signOut, empty] = serialize<Operations::SignOut>(Operations::SignOut::Input{});
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty->bytes(), "{}");
+}
+
+HTTPResponse response(int status, std::optional<QString> contentType = QString("application/json"),
+                      std::optional<QString> retryAfter = std::nullopt)
+{
+    HTTPResponse answer{status, {}};
+    if (contentType)
+        answer.headerFields.set("Content-Type", *contentType);
+    if (retryAfter)
+        answer.headerFields.set("Retry-After", *retryAfter);
+    return answer;
+}
+
+TEST(OutputReading, CasesAccessorsAndErrors)
+{
+    using Output = Operations::Impersonate::Output;
+    const QByteArray envelope = R"({"error":{"code":"impersonation_forbidden"}})";
+
+    const auto forbidden = Output::read(response(403), &envelope);
+    EXPECT_EQ(forbidden.forbidden().body.json().error.code, "impersonation_forbidden");
+    try {
+        (void)forbidden.ok();
+        FAIL() << "no error";
+    } catch (const apiclient::UnexpectedStatusError& error) {
+        EXPECT_EQ(error.expectedStatus(), "ok");
+        EXPECT_EQ(error.actualOutput(), "forbidden");
+    }
+
+    // Equal outputs hash alike; outputs of different cases differ.
+    EXPECT_EQ(forbidden, Output::read(response(403), &envelope));
+    EXPECT_EQ(qHash(forbidden), qHash(Output::read(response(403), &envelope)));
+    EXPECT_NE(forbidden, Output::read(response(400), &envelope));
+
+    const auto conflict = Output::read(response(409), &envelope);
+    EXPECT_EQ(conflict.default_().statusCode, 409);
+    EXPECT_THROW((void)conflict.forbidden(), apiclient::UnexpectedStatusError);
+
+    const auto limited = Output::read(response(429, std::nullopt, QString("30")), &envelope);
+    EXPECT_EQ(limited.tooManyRequests().headers.retryAfter, 30);
+    EXPECT_FALSE(Output::read(response(429), &envelope).tooManyRequests().headers.retryAfter);
+    EXPECT_THROW(Output::read(response(429, {}, QString("Wed, 21 Oct 2015 07:28:00 GMT")), &envelope),
+                 apiclient::HeaderFieldError);
+
+    EXPECT_THROW(Output::read(response(502, QString("text/html")), &envelope), apiclient::UnexpectedContentTypeError);
+    const QByteArray empty;
+    EXPECT_THROW(Output::read(response(500), &empty), json::DecodingError);
+    EXPECT_THROW(Output::read(response(500), nullptr), json::DecodingError);
+
+    // A documented 204 reads nothing, whatever came with it.
+    using SignOut = Operations::SignOut::Output;
+    const QByteArray html = "<html>";
+    EXPECT_TRUE(SignOut::read(response(204, QString("text/html")), &html).is<NoContent>());
+    EXPECT_FALSE(SignOut::readsBody(204));
+    EXPECT_TRUE(SignOut::readsBody(200));
+    EXPECT_THROW(SignOut::read(response(200), &empty), json::DecodingError);
+}
+
+// An implementation of the interface that records what it was given.
+class RecordingAPI : public APIProtocol {
+public:
+    std::optional<Operations::GetBootstrap::Input> bootstrapInput;
+    std::optional<Operations::SetPushDevice::Input> pushInput;
+
+    runtime::Task<Operations::GetHealth::Output> getHealth(Operations::GetHealth::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetBootstrap::Output> getBootstrap(Operations::GetBootstrap::Input input) override
+    {
+        bootstrapInput = input;
+        co_return Operations::GetBootstrap::Output(Ok<Schemas::Bootstrap>{});
+    }
+    runtime::Task<Operations::SignInWithApple::Output> signInWithApple(Operations::SignInWithApple::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SignInWithAppleTicket::Output> signInWithAppleTicket(Operations::SignInWithAppleTicket::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SignOut::Output> signOut(Operations::SignOut::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::Impersonate::Output> impersonate(Operations::Impersonate::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SetPushDevice::Output> setPushDevice(Operations::SetPushDevice::Input input) override
+    {
+        pushInput = input;
+        throw std::runtime_error("refused");
+        co_return Operations::SetPushDevice::Output(NoContent{});
+    }
+    runtime::Task<Operations::DeleteAccount::Output> deleteAccount(Operations::DeleteAccount::Input) override { throw std::logic_error("unused"); }
+};
+
+TEST(ConvenienceCalls, PassTheInputUnchangedAndErrorsThrough)
+{
+    auto api = std::make_shared<RecordingAPI>();
+    runtime::test::runTask([api] { return static_cast<APIProtocol&>(*api).getBootstrap(); });
+    ASSERT_TRUE(api->bootstrapInput);
+    EXPECT_EQ(renderAccept(api->bootstrapInput->headers.accept), "application/json");
+
+    const Schemas::PushDevice device{.token = "ab", .sandbox = true};
+    EXPECT_THROW(runtime::test::runTask([api, device] { return static_cast<APIProtocol&>(*api).setPushDevice({device}); }),
+                 std::runtime_error);
+    ASSERT_TRUE(api->pushInput);
+    EXPECT_EQ(api->pushInput->body.json(), device);
+}
+
+} // namespace

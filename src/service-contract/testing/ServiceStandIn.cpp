@@ -1,0 +1,79 @@
+#include "service-contract/testing/ServiceStandIn.h"
+
+#include "platform/json/Json.h"
+#include "service-contract/PelloraAPIContract/OperationList.h"
+
+#include <stdexcept>
+
+namespace PelloraAPIContract::Testing {
+
+namespace {
+
+const OperationDescriptor& operation(std::string_view operationID)
+{
+    if (const auto* descriptor = operationDescriptor(operationID))
+        return *descriptor;
+    throw std::invalid_argument("the contract has no operation " + std::string(operationID));
+}
+
+std::string text(std::string_view view)
+{
+    return std::string(view);
+}
+
+} // namespace
+
+void ServiceStandIn::answer(std::string_view operationID, CannedAnswer answer)
+{
+    const auto& op = operation(operationID);
+    server_.answer(text(op.method == "HEAD" ? "GET" : op.method), text(op.path), std::move(answer));
+}
+
+void ServiceStandIn::answerWith(std::string_view operationID, http::testing::LoopbackServer::Responder responder)
+{
+    const auto& op = operation(operationID);
+    server_.answerWith(text(op.method == "HEAD" ? "GET" : op.method), text(op.path), std::move(responder));
+}
+
+void ServiceStandIn::answerError(std::string_view operationID, int status, const std::string& code,
+                                 std::optional<std::string> resetsAt,
+                                 std::vector<std::pair<std::string, std::string>> headers)
+{
+    answer(operationID, CannedAnswer{.status = status, .body = errorEnvelope(code, std::move(resetsAt)),
+                                     .headers = std::move(headers)});
+}
+
+void ServiceStandIn::stall(std::string_view operationID)
+{
+    const auto& op = operation(operationID);
+    server_.stall(text(op.method), text(op.path));
+}
+
+void ServiceStandIn::dropMidAnswer(std::string_view operationID, std::size_t declaredLength, std::size_t sentBytes)
+{
+    const auto& op = operation(operationID);
+    server_.dropMidAnswer(text(op.method), text(op.path), declaredLength, sentBytes);
+}
+
+std::vector<RecordedRequest> ServiceStandIn::requests(std::string_view operationID) const
+{
+    const auto& op = operation(operationID);
+    std::vector<RecordedRequest> found;
+    for (auto& request : server_.requests())
+        if (request.path == op.path && request.method == op.method)
+            found.push_back(std::move(request));
+    return found;
+}
+
+std::string ServiceStandIn::errorEnvelope(const std::string& code, std::optional<std::string> resetsAt)
+{
+    json::Json error = json::Json::object();
+    error["code"] = code;
+    if (resetsAt)
+        error["resetsAt"] = *resetsAt;
+    json::Json envelope = json::Json::object();
+    envelope["error"] = std::move(error);
+    return json::dump(envelope);
+}
+
+} // namespace PelloraAPIContract::Testing
