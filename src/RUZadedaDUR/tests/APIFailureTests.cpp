@@ -87,6 +87,10 @@ TEST(APIFailureFromAnswer, ReadsTheEnvelopeOrNothing)
         {QByteArray(R"({"error":{"resetsAt":"2024-03-06T00:00:00Z"}})"), std::nullopt, false},
         {QByteArray("<html>"), std::nullopt, false},
         {std::nullopt, std::nullopt, false},
+        // Nested far too deep before the code: read as no envelope, never a crash.
+        {QByteArray(R"({"x":)") + QByteArray(100'000, '[') + QByteArray(100'000, ']')
+             + QByteArray(R"(,"error":{"code":"daily_limit"}})"),
+         std::nullopt, false},
     };
     for (const auto& c : cases) {
         const auto failure = APIFailure::fromAnswer(429, c.body);

@@ -83,6 +83,36 @@ TEST(SyncJSONTest, Equality)
     EXPECT_EQ(SyncJSON::null(), SyncJSON());
 }
 
+// Keys that are canonically equal are one key: the later value stays, so the tree
+// equals itself and survives a round trip.
+TEST(SyncJSONTest, CanonicallyEqualKeysAreMergedWhenRead)
+{
+    const SyncJSON value = decodeValue(R"({"\u00e9":1,"a":0,"e\u0301":2})");
+    ASSERT_EQ(value.objectValue().size(), 2u);
+    EXPECT_EQ(*value.member(QString::fromUtf8("\xc3\xa9")), SyncJSON::integer(2));
+    EXPECT_EQ(value, value);
+    EXPECT_EQ(decodeJSON<SyncJSON>(encodeJSON(value)), value);
+    EXPECT_EQ(SyncJSON::fromJson(parse(R"({"x":{"\u00e9":1,"e\u0301":2}})")),
+              SyncJSON::object({{QStringLiteral("x"), SyncJSON::object({{QString::fromUtf8("e\xcc\x81"), SyncJSON::integer(2)}})}}));
+}
+
+// A tree deeper than the JSON reader accepts, built in code, is refused as well.
+TEST(SyncJSONTest, RefusesTreesNestedDeeperThanTheReaderAccepts)
+{
+    Json deep = 1;
+    for (int level = 0; level < 6000; ++level) {
+        Json wrapper = Json::object();
+        wrapper["f"] = std::move(deep);
+        deep = std::move(wrapper);
+    }
+    EXPECT_THROW(SyncJSON::fromJson(deep), json::DecodingError);
+
+    std::string row = R"({"accepted":[],"rejected":[],"documents":[],"cursor":7,"hasMore":false,"feed":"f","rows":[)"
+                      R"({"domain":"clip","id":"c1","version":1,"deleted":false,"fields":)";
+    row += std::string(6000, '[') + std::string(6000, ']') + "}]}";
+    EXPECT_THROW(decodeJSON<SyncResponse>(QByteArray::fromStdString(row)), json::DecodingError);
+}
+
 TEST(SyncJSONTest, EncodingRefusesNumbersJSONCannotExpress)
 {
     EXPECT_THROW(encodeJSON(SyncJSON::number(std::nan(""))), json::EncodingError);

@@ -48,6 +48,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Arrays and objects nest at most this deep in any text the reader accepts (the
+// outermost container is depth 1), so every tree it gives can be walked, compared and
+// copied recursively.
+inline constexpr int maxDepth = 512;
+
 // Compact by default; indent >= 0 pretty-prints with that many spaces per level.
 std::string dump(const Json& value, int indent = -1);
 QByteArray dumpBytes(const Json& value, int indent = -1);

@@ -332,3 +332,94 @@ TEST(JsonReaders, AcceptIntegerBoundariesExactly)
     EXPECT_EQ(json::require<std::int64_t>(object, "belowTwo63"), 9223372036854774784LL);
     EXPECT_THROW(json::require<std::int8_t>(Json{{"v", -129}}, "v"), json::DecodingError);
 }
+
+// MARK: nesting
+
+namespace {
+
+std::string nested(int depth, std::string_view open, std::string_view close, std::string_view inner = "1")
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(depth) * (open.size() + close.size()) + inner.size());
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+} // namespace
+
+TEST(JsonParse, ReadsNestingUpToTheLimit)
+{
+    EXPECT_NO_THROW(json::parse(nested(json::maxDepth, "[", "]")));
+    EXPECT_NO_THROW(json::parse(nested(json::maxDepth, "{\"k\":", "}")));
+    // The deepest value sits at depth maxDepth whether or not it is a container.
+    EXPECT_NO_THROW(json::parse(nested(json::maxDepth - 1, "[", "]", "{}")));
+}
+
+TEST(JsonParse, RefusesDeeperNestingNamingTheDepthAndPath)
+{
+    // A deep value that is not the last member, so its object grows after it.
+    const std::string deepFirst = "{\"a\":" + nested(100'000, "[", "]") + ",\"b\":1}";
+    const std::string message = errorOf<json::DecodingError>([&] { json::parse(deepFirst); });
+    EXPECT_THAT(message, HasSubstr("deeper than 512"));
+    EXPECT_THAT(message, HasSubstr("$.a[0][0]"));
+
+    const std::vector<std::string> inputs = {
+        nested(json::maxDepth + 1, "[", "]"),
+        nested(json::maxDepth + 1, "{\"k\":", "}"),
+        nested(json::maxDepth, "[", "]", "{}"),
+        // Not even well formed after the deep part: depth is refused first.
+        nested(200'000, "[", ""),
+        "[" + nested(100'000, "{\"\\u00e9\":", "}") + ",2]",
+    };
+    for (const auto& input : inputs)
+        EXPECT_THAT(errorOf<json::DecodingError>([&] { json::parse(input); }), HasSubstr("deeper than 512"))
+            << input.substr(0, 20);
+}
+
+// Members keep the value of the last duplicate, at the place of the first; readers
+// decide what a duplicate means to them.
+TEST(JsonParse, DuplicateKeysKeepTheLastValueInTheFirstPlace)
+{
+    EXPECT_EQ(json::dump(json::parse(R"({"a":1,"b":2,"a":3})")), R"({"a":3,"b":2})");
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i)
+        many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    many += "\"k7\":\"last\"}";
+    const Json value = json::parse(many);
+    EXPECT_EQ(value.size(), 40u);
+    EXPECT_EQ(value["k7"], "last");
+    EXPECT_EQ(value.begin().key(), "k0");
+}
+
+// Whatever nlohmann's own reader accepts reads to the same tree and writes the same
+// text; whatever it refuses is refused.
+TEST(JsonParse, AgreesWithTheStrictReaderOnEdgeCases)
+{
+    const std::vector<std::string> inputs = {
+        "-0", "0", "-0.0", "1E5", "1e-400", "0.1e-999", "18446744073709551615", "18446744073709551616",
+        "-9223372036854775809", "123456789012345678901234567890", "1.7976931348623157e308", "5e-324",
+        R"("\u0000")", R"("\ud83d\ude00")", R"("\udc00")", R"("\ud800")", R"("\ud800x")", "\"\x7f\"",
+        "\"\xc3\xa9\"", "\"\xed\xa0\x80\"", "\"\xc0\xaf\"", "\"\tx\"", R"({"a":[true,false,null],"b":{}})",
+        " \n\t[ 1 , 2 ]\r ", "[01]", "[1.]", "[.5]", "[+1]", "[-]", "{\"a\" 1}", "[\"a\\x\"]", "[1]]",
+        "\xef\xbb\xbf[1]", "/* c */ 1", "nul", "[1,2", "{\"a\":1,}",
+    };
+    for (const auto& input : inputs) {
+        std::optional<std::string> expected;
+        try {
+            expected = Json::parse(input).dump();
+        } catch (const nlohmann::json::exception&) {
+        }
+        if (expected) {
+            Json value;
+            ASSERT_NO_THROW(value = json::parse(input)) << input;
+            EXPECT_EQ(value.dump(), *expected) << input;
+            EXPECT_EQ(value.type(), Json::parse(input).type()) << input;
+        } else {
+            EXPECT_THROW(json::parse(input), json::DecodingError) << input;
+        }
+    }
+}

@@ -416,6 +416,25 @@ TEST(SchemaCodingMaps, EveryKeyIsDataAndOrderDoesNotMatter)
     EXPECT_EQ(json::dump(encode(row.fields)), R"({"a":{"b":[1,null,{"c":true}]},"n":null})");
 }
 
+// A free value nested deeper than the JSON reader accepts, from text or built in code,
+// is refused before it is copied.
+TEST(SchemaCodingMaps, FreeValuesNestedTooDeepAreRefused)
+{
+    std::string body = R"({"domain":"clip","id":"c","version":1,"deleted":true,"fields":{"look":)";
+    body += std::string(100'000, '[') + std::string(100'000, ']') + "}}";
+    EXPECT_THROW(S::decodeBody<ClipRow>(QByteArray::fromStdString(body)), DecodingError);
+
+    Json deep = Json::array();
+    for (int level = 0; level < 100'000; ++level) {
+        Json wrapper = Json::array();
+        wrapper.push_back(std::move(deep));
+        deep = std::move(wrapper);
+    }
+    Json row = parsed(R"({"domain":"clip","id":"c","version":1,"deleted":true,"fields":{}})");
+    row["fields"]["look"] = std::move(deep);
+    EXPECT_THROW(decode<ClipRow>(row), DecodingError);
+}
+
 TEST(SchemaCodingEquality, FollowsTheValueRules)
 {
     auto a = decode<Draft>(parsed(draftText));
