@@ -108,7 +108,26 @@ bool SyncJSON::remove(const QString& key)
     return false;
 }
 
+namespace {
+
+// Code points below U+0300 are their own normal form: keys made of them alone are
+// canonically equal only when they are equal, and the reader already merged those.
+bool mayNeedMerging(const std::string& utf8Key)
+{
+    for (const char c : utf8Key)
+        if (static_cast<unsigned char>(c) >= 0xCC)
+            return true;
+    return false;
+}
+
+} // namespace
+
 SyncJSON SyncJSON::fromJson(const Json& value)
+{
+    return fromJson(value, 0);
+}
+
+SyncJSON SyncJSON::fromJson(const Json& value, int depth)
 {
     switch (value.type()) {
     case Json::value_t::null:
@@ -131,22 +150,33 @@ SyncJSON SyncJSON::fromJson(const Json& value)
         return string(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     case Json::value_t::array: {
+        if (depth >= json::maxDepth)
+            json::throwTooDeep();
         Array elements;
         elements.reserve(value.size());
         for (const auto& element : value)
-            elements.push_back(fromJson(element));
+            elements.push_back(fromJson(element, depth + 1));
         return array(std::move(elements));
     }
     case Json::value_t::object: {
+        if (depth >= json::maxDepth)
+            json::throwTooDeep();
         SyncJSON result;
-        Object members;
+        result.storage_ = Object();
+        auto& members = std::get<Object>(result.storage_);
         members.reserve(value.size());
+        bool merge = false;
         for (auto it = value.begin(); it != value.end(); ++it) {
             const auto& key = it.key();
-            members.emplace_back(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
-                                 fromJson(it.value()));
+            QString name = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+            merge = merge || mayNeedMerging(key);
+            // Each key once: a later key canonically equal to an earlier one replaces
+            // its value, as a repeated key does in JSON text.
+            if (merge)
+                result.set(name, fromJson(it.value(), depth + 1));
+            else
+                members.emplace_back(std::move(name), fromJson(it.value(), depth + 1));
         }
-        result.storage_ = std::move(members);
         return result;
     }
     case Json::value_t::binary:

@@ -54,7 +54,9 @@ public:
     bool remove(const QString& key);
 
     // One JSON value as a tree: booleans, then 64-bit integers, then numbers, text,
-    // arrays and objects, in that order of preference.
+    // arrays and objects, in that order of preference. Keys that are canonically equal
+    // are one key, holding the later value at the earlier key's place. A tree nested
+    // deeper than json::maxDepth is refused (json::DecodingError).
     static SyncJSON fromJson(const Json& value);
     // json::EncodingError for a number JSON cannot express (NaN, an infinity).
     Json toJson() const;
@@ -77,6 +79,8 @@ public:
     friend bool operator==(const SyncJSON& a, const SyncJSON& b);
 
 private:
+    static SyncJSON fromJson(const Json& value, int depth);
+
     struct Null {};
     std::variant<bool, std::int64_t, double, QString, Array, Object, Null> storage_{Null{}};
 };

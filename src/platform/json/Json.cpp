@@ -1,111 +1,10 @@
 #include "platform/json/Json.h"
 
 #include <cstdio>
-#include <functional>
 
 namespace json {
 
 namespace {
-
-bool isIdentifier(const std::string& key)
-{
-    if (key.empty() || (key[0] >= '0' && key[0] <= '9'))
-        return false;
-    for (char c : key) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-std::string keySegment(const std::string& key)
-{
-    if (isIdentifier(key))
-        return "." + key;
-    // The key may itself be the bad text, so never let quoting it throw.
-    return "[" + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
-}
-
-// Finds the first value (or member key) that `isBad` rejects, depth first, and returns
-// its path such as "$.clips[2].start". Only called once a write has already failed.
-using BadValue = std::function<bool(const Json&)>;
-using BadKey = std::function<bool(const std::string&)>;
-
-bool findBad(const Json& value, const BadValue& isBad, const BadKey& isBadKey, std::vector<std::string>& reversedPath)
-{
-    if (value.is_object()) {
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if ((isBadKey && isBadKey(it.key())) || findBad(it.value(), isBad, isBadKey, reversedPath)) {
-                reversedPath.push_back(keySegment(it.key()));
-                return true;
-            }
-        }
-        return false;
-    }
-    if (value.is_array()) {
-        for (std::size_t index = 0; index < value.size(); ++index) {
-            if (findBad(value[index], isBad, isBadKey, reversedPath)) {
-                reversedPath.push_back("[" + std::to_string(index) + "]");
-                return true;
-            }
-        }
-        return false;
-    }
-    return isBad(value);
-}
-
-std::string joinPath(const std::vector<std::string>& reversedPath)
-{
-    std::string path = "$";
-    for (auto it = reversedPath.rbegin(); it != reversedPath.rend(); ++it)
-        path += *it;
-    return path;
-}
-
-// A plain recursive scan: it runs before every write, so it avoids std::function.
-bool hasNonFinite(const Json& value)
-{
-    switch (value.type()) {
-    case Json::value_t::number_float:
-        return !std::isfinite(value.get_ref<const Json::number_float_t&>());
-    case Json::value_t::object:
-    case Json::value_t::array:
-        for (const auto& element : value)
-            if (hasNonFinite(element))
-                return true;
-        return false;
-    default:
-        return false;
-    }
-}
-
-bool isInvalidUtf8(const std::string& text)
-{
-    try {
-        (void)Json(text).dump(-1, ' ', false, Json::error_handler_t::strict);
-        return false;
-    } catch (const nlohmann::json::type_error&) {
-        return true;
-    }
-}
-
-std::string escapeSlashes(std::string text)
-{
-    // A '/' byte can only occur inside a string (never in numbers, literals or
-    // structure, nor inside a multi-byte UTF-8 sequence), so a byte-wise rewrite is exact.
-    const auto count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
-    if (count == 0)
-        return text;
-    std::string escaped;
-    escaped.reserve(text.size() + count);
-    for (char c : text) {
-        if (c == '/')
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
 
 int readDigits(std::string_view text, std::size_t position, std::size_t count)
 {
@@ -126,53 +25,6 @@ bool isHex(char c)
 }
 
 } // namespace
-
-std::string dump(const Json& value, int indent)
-{
-    if (hasNonFinite(value)) {
-        std::vector<std::string> reversedPath;
-        findBad(
-            value,
-            [](const Json& leaf) { return leaf.is_number_float() && !std::isfinite(leaf.get<double>()); },
-            nullptr, reversedPath);
-        throw EncodingError("cannot encode a non-finite number at " + joinPath(reversedPath));
-    }
-    std::string text;
-    try {
-        text = value.dump(indent, ' ', false, Json::error_handler_t::strict);
-    } catch (const nlohmann::json::type_error&) {
-        std::vector<std::string> reversedPath;
-        findBad(
-            value, [](const Json& leaf) { return leaf.is_string() && isInvalidUtf8(leaf.get_ref<const std::string&>()); },
-            isInvalidUtf8, reversedPath);
-        throw EncodingError("cannot encode text that is not UTF-8 at " + joinPath(reversedPath));
-    }
-    return escapeSlashes(std::move(text));
-}
-
-QByteArray dumpBytes(const Json& value, int indent)
-{
-    return QByteArray::fromStdString(dump(value, indent));
-}
-
-Json parse(std::string_view text)
-{
-    try {
-        return Json::parse(text.data(), text.data() + text.size());
-    } catch (const nlohmann::json::exception& error) {
-        throw DecodingError(error.what());
-    }
-}
-
-Json parse(const QByteArray& data)
-{
-    return parse(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
-}
-
-Json parse(const char* text)
-{
-    return parse(std::string_view(text ? text : ""));
-}
 
 namespace detail {
 

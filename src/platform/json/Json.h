@@ -53,8 +53,18 @@ public:
 // copied recursively.
 inline constexpr int maxDepth = 512;
 
+// Whether arrays and objects in `value` nest deeper than `limit` (the value itself, if
+// a container, is depth 1). Looks no deeper than limit + 1, so it is safe on any tree;
+// readers of trees built elsewhere check this before copying or walking them.
+bool nestsDeeperThan(const Json& value, int limit = maxDepth);
+// The DecodingError every reader gives for such a value: "nesting deeper than 512
+// levels at <path>".
+[[noreturn]] void throwTooDeep(const std::string& path = "$");
+
 // Compact by default; indent >= 0 pretty-prints with that many spaces per level.
 std::string dump(const Json& value, int indent = -1);
+// Appends to `out`; on an EncodingError `out` is left as it was.
+void dumpTo(std::string& out, const Json& value, int indent = -1);
 QByteArray dumpBytes(const Json& value, int indent = -1);
 
 // The whole input must be one JSON value (surrounding whitespace allowed).

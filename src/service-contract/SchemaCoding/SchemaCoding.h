@@ -675,6 +675,9 @@ T decode(const Json& value)
         }
         return result;
     } else if constexpr (std::is_same_v<T, AnyValue>) {
+        // Copying, comparing and hashing the value recurse: refuse what nests too deep.
+        if (json::nestsDeeperThan(value))
+            json::throwTooDeep();
         return AnyValue(value);
     } else if constexpr (detail::IsConstant<T>::value) {
         if (!value.is_string())
