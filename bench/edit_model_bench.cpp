@@ -1,8 +1,10 @@
 // The edit project document at the size of a long edit: 500 clips and 20,000 transcript
 // words. Reading (which validates in full), validating and writing, beside nlohmann's
-// own parse and dump of the same bytes.
+// own parse and dump of the same bytes, our reader and writer alone, and simdjson's
+// parse (the limit of any reader: it validates and indexes the text, builds nothing).
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <string>
 
@@ -96,6 +98,68 @@ void BM_NlohmannParseDump(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_NlohmannParseDump)->Unit(benchmark::kMillisecond);
+
+void BM_SimdjsonParse(benchmark::State& state)
+{
+    const QByteArray& bytes = documentBytes();
+    const simdjson::padded_string padded(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root) != simdjson::SUCCESS)
+            state.SkipWithError("simdjson refused the document");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond);
+
+// nlohmann's SAX reader with a handler that keeps nothing: the floor of any reader
+// built on that interface.
+struct IgnoringHandler : nlohmann::json_sax<nlohmann::ordered_json> {
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+void BM_NlohmannSaxParse(benchmark::State& state)
+{
+    const QByteArray& bytes = documentBytes();
+    for (auto _ : state) {
+        IgnoringHandler handler;
+        benchmark::DoNotOptimize(nlohmann::ordered_json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &handler));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_NlohmannSaxParse)->Unit(benchmark::kMillisecond);
+
+void BM_JsonParse(benchmark::State& state)
+{
+    const QByteArray& bytes = documentBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(json::parse(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
+
+void BM_JsonDump(benchmark::State& state)
+{
+    const json::Json document = json::parse(documentBytes());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(json::dump(document));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * documentBytes().size());
+}
+BENCHMARK(BM_JsonDump)->Unit(benchmark::kMillisecond);
 
 void BM_EditProjectRead(benchmark::State& state)
 {

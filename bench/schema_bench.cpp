@@ -1,8 +1,10 @@
 // The schema layer on a sync-sized body (about 5 MB): decoding and encoding through the
-// declarative coding, beside plain nlohmann on the same bytes.
+// declarative coding, beside plain nlohmann on the same bytes, our reader and writer
+// alone, and simdjson's parse (the limit of any reader).
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 namespace {
 
@@ -131,6 +133,36 @@ void BM_NlohmannDump(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * body().size());
 }
 
+void BM_SimdjsonParse(benchmark::State& state)
+{
+    const auto& bytes = body();
+    const simdjson::padded_string padded(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root) != simdjson::SUCCESS)
+            state.SkipWithError("simdjson refused the body");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_JsonParse(benchmark::State& state)
+{
+    const auto& bytes = body();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(json::parse(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_JsonDump(benchmark::State& state)
+{
+    const auto document = json::parse(body());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(json::dump(document));
+    state.SetBytesProcessed(state.iterations() * body().size());
+}
+
 // The schema layer's own share: from a parsed document to values and back.
 void BM_SchemaDecodeFromParsed(benchmark::State& state)
 {
@@ -154,9 +186,12 @@ void BM_SchemaEncodeToDocument(benchmark::State& state)
 
 BENCHMARK(BM_SchemaDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemaDecodeFromParsed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemaEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemaEncodeToDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <functional>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -66,6 +67,47 @@ std::string dump(const Json& value, int indent = -1);
 // Appends to `out`; on an EncodingError `out` is left as it was.
 void dumpTo(std::string& out, const Json& value, int indent = -1);
 QByteArray dumpBytes(const Json& value, int indent = -1);
+
+// Writes JSON text straight from values, in exactly the form dump() gives for the same
+// tree (compact, "/" as "\/"), without building a tree first. NaN, infinities and
+// text that is not UTF-8 throw EncodingError. The caller writes one well-formed value:
+//
+//   json::TextWriter::writeBytes([&](json::TextWriter& w) {
+//       w.beginObject(); w.key("id"); w.string(id); w.endObject();
+//   });
+class TextWriter {
+public:
+    explicit TextWriter(std::string& out)
+        : m_out(out)
+    {
+    }
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // An object's next key; its value follows.
+    void key(std::string_view key);
+    void string(std::string_view text);
+    void number(double value);
+    void integer(std::int64_t value);
+    void integer(std::uint64_t value);
+    void boolean(bool value);
+    void null();
+    // A whole tree as one value.
+    void value(const Json& value);
+
+    // Runs `body` on a writer over a buffer the thread keeps and returns the text.
+    static std::string write(const std::function<void(TextWriter&)>& body);
+    static QByteArray writeBytes(const std::function<void(TextWriter&)>& body);
+
+private:
+    void separate();
+
+    std::string& m_out;
+    std::vector<bool> m_first; // per open container: nothing written in it yet
+    bool m_afterKey = false;
+};
 
 // The whole input must be one JSON value (surrounding whitespace allowed).
 Json parse(std::string_view text);

@@ -62,6 +62,71 @@ bool isUtf8(std::string_view text)
 struct NonFinite {};
 struct NotUtf8 {};
 
+template <typename Integer>
+void appendInteger(std::string& out, Integer number)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+void appendNumber(std::string& out, double number)
+{
+    if (!std::isfinite(number))
+        throw NonFinite{};
+    char buffer[64];
+    const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+void appendString(std::string& out, std::string_view text)
+{
+    if (!isUtf8(text))
+        throw NotUtf8{};
+    out.push_back('"');
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
+            continue;
+        out.append(text.data() + runStart, i - runStart);
+        runStart = i + 1;
+        switch (c) {
+        case '"':
+            out.append("\\\"", 2);
+            break;
+        case '\\':
+            out.append("\\\\", 2);
+            break;
+        case '/':
+            out.append("\\/", 2);
+            break;
+        case '\b':
+            out.append("\\b", 2);
+            break;
+        case '\f':
+            out.append("\\f", 2);
+            break;
+        case '\n':
+            out.append("\\n", 2);
+            break;
+        case '\r':
+            out.append("\\r", 2);
+            break;
+        case '\t':
+            out.append("\\t", 2);
+            break;
+        default: {
+            static constexpr char digits[] = "0123456789abcdef";
+            const char escaped[6] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 15]};
+            out.append(escaped, 6);
+        }
+        }
+    }
+    out.append(text.data() + runStart, text.size() - runStart);
+    out.push_back('"');
+}
+
 class Writer {
 public:
     Writer(std::string& out, int indent)
@@ -112,67 +177,12 @@ private:
     template <typename Integer>
     void integer(Integer number)
     {
-        char buffer[24];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-        m_out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        appendInteger(m_out, number);
     }
 
-    void number(double number)
-    {
-        if (!std::isfinite(number))
-            throw NonFinite{};
-        char buffer[64];
-        const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, number);
-        m_out.append(buffer, static_cast<std::size_t>(end - buffer));
-    }
+    void number(double number) { appendNumber(m_out, number); }
 
-    void string(std::string_view text)
-    {
-        if (!isUtf8(text))
-            throw NotUtf8{};
-        m_out.push_back('"');
-        std::size_t runStart = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
-                continue;
-            m_out.append(text.data() + runStart, i - runStart);
-            runStart = i + 1;
-            switch (c) {
-            case '"':
-                m_out.append("\\\"", 2);
-                break;
-            case '\\':
-                m_out.append("\\\\", 2);
-                break;
-            case '/':
-                m_out.append("\\/", 2);
-                break;
-            case '\b':
-                m_out.append("\\b", 2);
-                break;
-            case '\f':
-                m_out.append("\\f", 2);
-                break;
-            case '\n':
-                m_out.append("\\n", 2);
-                break;
-            case '\r':
-                m_out.append("\\r", 2);
-                break;
-            case '\t':
-                m_out.append("\\t", 2);
-                break;
-            default: {
-                static constexpr char digits[] = "0123456789abcdef";
-                const char escaped[6] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 15]};
-                m_out.append(escaped, 6);
-            }
-            }
-        }
-        m_out.append(text.data() + runStart, text.size() - runStart);
-        m_out.push_back('"');
-    }
+    void string(std::string_view text) { appendString(m_out, text); }
 
     void newline(int level)
     {
@@ -231,6 +241,41 @@ private:
     int m_indent;
 };
 
+[[noreturn]] void throwWithPath(const Json& value, bool nonFinite)
+{
+    if (nonFinite) {
+        const auto path = pathOfBad(
+            value, [](const Json& leaf) { return leaf.is_number_float() && !std::isfinite(leaf.get<double>()); },
+            nullptr);
+        throw EncodingError("cannot encode a non-finite number at " + path);
+    }
+    const auto path = pathOfBad(
+        value, [](const Json& leaf) { return leaf.is_string() && !isUtf8(leaf.get_ref<const std::string&>()); },
+        [](const std::string& key) { return !isUtf8(key); });
+    throw EncodingError("cannot encode text that is not UTF-8 at " + path);
+}
+
+// Text is written into a buffer the thread keeps, so a large document does not grow
+// (and copy) its text again and again; the result is then copied out once, at its size.
+// A buffer that grew past this size is let go after the write.
+constexpr std::size_t kKeptBuffer = 16 * 1024 * 1024;
+
+template <typename Result, typename Write>
+Result writeOut(Write&& write)
+{
+    thread_local std::string scratch;
+    scratch.clear();
+    struct Release {
+        ~Release()
+        {
+            if (scratch.capacity() > kKeptBuffer)
+                std::string().swap(scratch);
+        }
+    } release;
+    write(scratch);
+    return Result(scratch.data(), static_cast<typename Result::size_type>(scratch.size()));
+}
+
 } // namespace
 
 void dumpTo(std::string& out, const Json& value, int indent)
@@ -240,29 +285,143 @@ void dumpTo(std::string& out, const Json& value, int indent)
         Writer(out, indent).value(value, 0);
     } catch (const NonFinite&) {
         out.resize(start);
-        const auto path = pathOfBad(
-            value, [](const Json& leaf) { return leaf.is_number_float() && !std::isfinite(leaf.get<double>()); },
-            nullptr);
-        throw EncodingError("cannot encode a non-finite number at " + path);
+        throwWithPath(value, true);
     } catch (const NotUtf8&) {
         out.resize(start);
-        const auto path = pathOfBad(
-            value, [](const Json& leaf) { return leaf.is_string() && !isUtf8(leaf.get_ref<const std::string&>()); },
-            [](const std::string& key) { return !isUtf8(key); });
-        throw EncodingError("cannot encode text that is not UTF-8 at " + path);
+        throwWithPath(value, false);
     }
 }
 
 std::string dump(const Json& value, int indent)
 {
-    std::string text;
-    dumpTo(text, value, indent);
-    return text;
+    return writeOut<std::string>([&](std::string& out) { dumpTo(out, value, indent); });
 }
 
 QByteArray dumpBytes(const Json& value, int indent)
 {
-    return QByteArray::fromStdString(dump(value, indent));
+    return writeOut<QByteArray>([&](std::string& out) { dumpTo(out, value, indent); });
+}
+
+// MARK: TextWriter
+
+void TextWriter::separate()
+{
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (m_first.empty())
+        return;
+    if (!m_first.back())
+        m_out.push_back(',');
+    m_first.back() = false;
+}
+
+void TextWriter::beginObject()
+{
+    separate();
+    m_out.push_back('{');
+    m_first.push_back(true);
+}
+
+void TextWriter::endObject()
+{
+    m_out.push_back('}');
+    m_first.pop_back();
+}
+
+void TextWriter::beginArray()
+{
+    separate();
+    m_out.push_back('[');
+    m_first.push_back(true);
+}
+
+void TextWriter::endArray()
+{
+    m_out.push_back(']');
+    m_first.pop_back();
+}
+
+void TextWriter::key(std::string_view key)
+{
+    separate();
+    try {
+        appendString(m_out, key);
+    } catch (const NotUtf8&) {
+        throw EncodingError("cannot encode text that is not UTF-8");
+    }
+    m_out.push_back(':');
+    m_afterKey = true;
+}
+
+void TextWriter::string(std::string_view text)
+{
+    separate();
+    try {
+        appendString(m_out, text);
+    } catch (const NotUtf8&) {
+        throw EncodingError("cannot encode text that is not UTF-8");
+    }
+}
+
+void TextWriter::number(double value)
+{
+    separate();
+    try {
+        appendNumber(m_out, value);
+    } catch (const NonFinite&) {
+        throw EncodingError("cannot encode a non-finite number");
+    }
+}
+
+void TextWriter::integer(std::int64_t value)
+{
+    separate();
+    appendInteger(m_out, value);
+}
+
+void TextWriter::integer(std::uint64_t value)
+{
+    separate();
+    appendInteger(m_out, value);
+}
+
+void TextWriter::boolean(bool value)
+{
+    separate();
+    if (value)
+        m_out.append("true", 4);
+    else
+        m_out.append("false", 5);
+}
+
+void TextWriter::null()
+{
+    separate();
+    m_out.append("null", 4);
+}
+
+void TextWriter::value(const Json& value)
+{
+    separate();
+    dumpTo(m_out, value);
+}
+
+std::string TextWriter::write(const std::function<void(TextWriter&)>& body)
+{
+    return writeOut<std::string>([&](std::string& out) {
+        TextWriter writer(out);
+        body(writer);
+    });
+}
+
+QByteArray TextWriter::writeBytes(const std::function<void(TextWriter&)>& body)
+{
+    return writeOut<QByteArray>([&](std::string& out) {
+        TextWriter writer(out);
+        body(writer);
+    });
 }
 
 } // namespace json

@@ -336,11 +336,17 @@ T decodeBody(const QByteArray& body)
     return decode<T>(json::parse(body));
 }
 
-// Compact, "/" written as "\/", as the service reads it.
+namespace detail {
+template <typename T>
+void encodeTo(json::TextWriter& writer, const T& value);
+} // namespace detail
+
+// Compact, "/" written as "\/", as the service reads it. Written straight from the
+// value: the same text as json::dump(encode(value)), without the tree in between.
 template <typename T>
 QByteArray encodeBody(const T& value)
 {
-    return json::dumpBytes(encode(value));
+    return json::TextWriter::writeBytes([&](json::TextWriter& writer) { detail::encodeTo(writer, value); });
 }
 
 // The base of every schema: equality and hashing from its coding.
@@ -807,5 +813,102 @@ std::size_t hash(const T& value, std::size_t seed)
         static_assert(detail::dependentFalse<T>, "not a kind of schema field");
     }
 }
+
+// MARK: Writing text directly
+
+namespace detail {
+
+inline void writeText(json::TextWriter& writer, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    writer.string(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+template <typename T, typename... F>
+void encodeShapeTo(json::TextWriter& writer, const T& value, const ObjectShape<F...>& shape)
+{
+    writer.beginObject();
+    std::apply(
+        [&](const auto&... field) {
+            (
+                [&] {
+                    const auto& member = value.*field.member;
+                    if constexpr (IsOptional<std::decay_t<decltype(member)>>::value) {
+                        if (!member)
+                            return;
+                        writer.key(field.key);
+                        encodeTo(writer, *member);
+                    } else {
+                        writer.key(field.key);
+                        encodeTo(writer, member);
+                    }
+                }(),
+                ...);
+        },
+        shape.fields);
+    writer.endObject();
+}
+
+template <typename T, typename... M>
+void encodeShapeTo(json::TextWriter& writer, const T& value, const OneOfShape<T, M...>& shape)
+{
+    std::visit([&](const auto& member) { encodeTo(writer, member); }, value.*shape.member);
+}
+
+// Any-of and all-of merge their parts' objects: built as a tree, then written.
+template <typename T, typename Shape>
+void encodeShapeTo(json::TextWriter& writer, const T& value, const Shape& shape)
+{
+    writer.value(encodeShape(value, shape));
+}
+
+template <typename T>
+void encodeTo(json::TextWriter& writer, const T& value)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        writeText(writer, value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value))
+            throwNonFinite();
+        writer.number(static_cast<double>(value));
+    } else if constexpr (std::is_same_v<T, bool>) {
+        writer.boolean(value);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        if constexpr (std::is_signed_v<T>)
+            writer.integer(static_cast<std::int64_t>(value));
+        else
+            writer.integer(static_cast<std::uint64_t>(value));
+    } else if constexpr (IsOptional<T>::value) {
+        if (value)
+            encodeTo(writer, *value);
+        else
+            writer.null();
+    } else if constexpr (IsVector<T>::value) {
+        writer.beginArray();
+        for (const auto& element : value)
+            encodeTo(writer, element);
+        writer.endArray();
+    } else if constexpr (IsMap<T>::value) {
+        writer.beginObject();
+        for (const auto& [key, element] : value) {
+            const QByteArray utf8 = key.toUtf8();
+            writer.key(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+            encodeTo(writer, element);
+        }
+        writer.endObject();
+    } else if constexpr (std::is_same_v<T, AnyValue>) {
+        writer.value(value.json());
+    } else if constexpr (IsConstant<T>::value) {
+        writer.string(T::rawValue());
+    } else if constexpr (StringEnumeration<T>) {
+        writer.string(rawValue(value));
+    } else if constexpr (Schema<T>) {
+        encodeShapeTo(writer, value, T::coding());
+    } else {
+        static_assert(dependentFalse<T>, "not a kind of schema field");
+    }
+}
+
+} // namespace detail
 
 } // namespace SchemaCoding

@@ -86,6 +86,34 @@ TEST(JsonDump, RefusesTextThatIsNotUtf8NamingItsPath)
 
 // MARK: reading and round trips
 
+TEST(JsonTextWriter, WritesWhatDumpWritesForTheSameTree)
+{
+    const Json tree = json::parse(R"({"a":[1,-2,0.5,true,null,"x/y\n"],"b":{},"c":[],"d":{"e":[{}]}})");
+    const std::string text = json::TextWriter::write([&](json::TextWriter& w) {
+        w.beginObject();
+        w.key("a");
+        w.beginArray();
+        w.integer(std::uint64_t(1));
+        w.integer(std::int64_t(-2));
+        w.number(0.5);
+        w.boolean(true);
+        w.null();
+        w.string("x/y\n");
+        w.endArray();
+        w.key("b");
+        w.beginObject();
+        w.endObject();
+        w.key("c");
+        w.value(Json::array());
+        w.key("d");
+        w.value(tree["d"]);
+        w.endObject();
+    });
+    EXPECT_EQ(text, json::dump(tree));
+    EXPECT_THROW(json::TextWriter::write([](json::TextWriter& w) { w.number(kNaN); }), json::EncodingError);
+    EXPECT_THROW(json::TextWriter::write([](json::TextWriter& w) { w.string("\xff"); }), json::EncodingError);
+}
+
 TEST(JsonParse, KeepsKeyOrderAsWritten)
 {
     const std::string text = R"({"zeta":1,"alpha":{"y":2,"b":3},"mid":[]})";

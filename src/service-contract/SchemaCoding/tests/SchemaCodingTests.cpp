@@ -467,6 +467,28 @@ TEST(SchemaCodingEquality, FollowsTheValueRules)
     EXPECT_NE(qHash(a), qHash(b));
 }
 
+// A body is written straight from the value: the same bytes as the tree written out,
+// for every kind of shape.
+TEST(SchemaCodingEncoding, BodiesMatchTheWrittenTree)
+{
+    const char* rows =
+        R"([{"domain":"clip","id":"c\/1","version":3,"deleted":false,"fields":{"t":"caf\u00e9","n":[1,-2,1.5,null,{}]}},)"
+        R"({"domain":"tag","id":"t"},{"domain":"note","id":"x\ty"}])";
+    const char* draft = R"({"id":"d","prompt":"a/b","count":-7,"scale":0.1,"ready":true,"state":"cutting","tags":[]})";
+    const char* payload = R"({"createdAt":"2024-01-01T00:00:00Z","id":"c"})";
+    const auto check = [](const auto& value) { EXPECT_EQ(S::encodeBody(value), json::dumpBytes(encode(value))); };
+    check(decode<std::vector<SyncRow>>(parsed(rows)));
+    check(decode<Draft>(parsed(draft)));
+    check(decode<CursorPayload>(parsed(payload)));
+    check(decode<ClipStart>(parsed(R"({"state":"uploading","uploadToken":"u"})")));
+    check(decode<Numbers>(parsed(R"({"value":1e300,"animations":["pop","none"]})")));
+    check(decode<Links>(parsed(R"({"links":{"e\u0301":"x","b":""}})")));
+
+    Draft bad = decode<Draft>(parsed(draft));
+    bad.scale = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(S::encodeBody(bad), json::EncodingError);
+}
+
 TEST(SchemaCodingEncoding, RefusesNonFiniteNumbersAndWritesCompactEscapedText)
 {
     Numbers numbers;
