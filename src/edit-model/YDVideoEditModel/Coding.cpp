@@ -299,6 +299,12 @@ void ObjectWriter::put(std::string_view key, int number)
     put(key, Json(number));
 }
 
+void writeText(json::TextWriter& writer, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    writer.string(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
 } // namespace coding
 
 namespace {

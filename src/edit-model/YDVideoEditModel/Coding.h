@@ -181,6 +181,9 @@ private:
     Json m_object;
 };
 
+// Text as a JSON string, straight to a text writer.
+void writeText(json::TextWriter& writer, const QString& text);
+
 // An array of the records' JSON, in list order.
 template <typename List, typename Write>
 Json writeArray(const List& items, Write&& write)

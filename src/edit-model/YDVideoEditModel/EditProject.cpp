@@ -174,9 +174,73 @@ Json EditProject::toJson() const
     return writer.take();
 }
 
+namespace {
+
+// Each record's tree, written out.
+template <typename List>
+void writeTrees(json::TextWriter& writer, const List& items)
+{
+    writer.beginArray();
+    for (const auto& item : items)
+        writer.value(item.toJson());
+    writer.endArray();
+}
+
+} // namespace
+
 QByteArray EditProject::write() const
 {
-    return json::dumpBytes(toJson());
+    // Kept keys may take an own key's place: the tree settles that.
+    if (!unknownFields.isEmpty())
+        return json::dumpBytes(toJson());
+    // The same text as toJson() written out. The transcripts are most of a document,
+    // so their words go straight to text; the other records write their trees.
+    return json::TextWriter::writeBytes([&](json::TextWriter& writer) {
+        writer.beginObject();
+        writer.key("version");
+        writer.integer(std::int64_t(1));
+        writer.key("aspect");
+        writer.string(rawValue(aspect));
+        writer.key("clips");
+        writeTrees(writer, clips);
+        writer.key("audio");
+        writeTrees(writer, audio);
+        writer.key("transcripts");
+        writer.beginObject();
+        for (const auto& [source, list] : transcripts) {
+            writer.key(uuidText(source));
+            writer.beginArray();
+            for (const auto& word : list)
+                word.write(writer);
+            writer.endArray();
+        }
+        writer.endObject();
+        writer.key("captions");
+        writer.value(captions.toJson());
+        writer.key("texts");
+        writeTrees(writer, texts);
+        writer.key("images");
+        writeTrees(writer, images);
+        writer.key("audioCleanup");
+        writer.value(audioCleanup.toJson());
+        if (!lines.empty()) {
+            writer.key("lines");
+            writeTrees(writer, lines);
+        }
+        if (punchIn) {
+            writer.key("punchIn");
+            writer.number(*punchIn);
+        }
+        if (!jlCuts) {
+            writer.key("jlCuts");
+            writer.boolean(false);
+        }
+        if (!videos.empty()) {
+            writer.key("videos");
+            writeTrees(writer, videos);
+        }
+        writer.endObject();
+    });
 }
 
 bool EditProject::exceedsVideosAtOnce() const

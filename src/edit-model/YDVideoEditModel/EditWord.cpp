@@ -110,4 +110,51 @@ Json EditWord::toJson() const
     return writer.take();
 }
 
+void EditWord::write(json::TextWriter& writer) const
+{
+    // Kept keys may take an own key's place: the tree settles that.
+    if (!unknownFields.isEmpty()) {
+        writer.value(toJson());
+        return;
+    }
+    writer.beginObject();
+    writer.key("text");
+    coding::writeText(writer, text);
+    writer.key("start");
+    writer.number(start);
+    writer.key("end");
+    writer.number(end);
+    if (emphasis) {
+        writer.key("emphasis");
+        writer.string(rawValue(*emphasis));
+    }
+    if (color) {
+        if (const auto parsed = EditColor::fromHex(QStringView(*color))) {
+            writer.key("color");
+            coding::writeText(writer, parsed->hex());
+        }
+    }
+    if (emoji && hasGraphemeCountIn(*emoji, 1, 1)) {
+        writer.key("emoji");
+        coding::writeText(writer, *emoji);
+    }
+    if (hidden) {
+        writer.key("hidden");
+        writer.boolean(true);
+    }
+    if (lineBreak != WordLineBreak::automatic) {
+        writer.key("lineBreak");
+        writer.string(rawValue(lineBreak));
+    }
+    if (place) {
+        writer.key("place");
+        writer.value(place->normalized().toJson());
+    }
+    if (markedBy) {
+        writer.key("markedBy");
+        writer.string(rawValue(*markedBy));
+    }
+    writer.endObject();
+}
+
 } // namespace YDVideoEditModel

@@ -85,6 +85,8 @@ struct EditWord {
     // Leaves out what it cannot write faithfully: a colour that does not parse, an
     // emoji that is not exactly one grapheme.
     Json toJson() const;
+    // The same text as toJson() written out, written straight to `writer`.
+    void write(json::TextWriter& writer) const;
 
     bool operator==(const EditWord&) const = default;
 };

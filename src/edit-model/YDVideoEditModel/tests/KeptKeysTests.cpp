@@ -90,18 +90,25 @@ TEST(KeptKeys, DeeplyNestedValuesAreRefusedWithoutRunningOutOfStack)
     nested.append(depth, '[');
     nested.append(depth, ']');
     nested += "}";
-    expectDecodingFailure([&] { EditProject::read(nested); },
-                          {EditDecodingError::Kind::dataCorrupted, QStringLiteral("deep"),
-                           QStringLiteral("A kept value nests deeper than 512 levels")});
+    // The JSON reader refuses such text before any record reads it.
+    try {
+        EditProject::read(nested);
+        ADD_FAILURE() << "reading succeeded";
+    } catch (const EditDecodingError& error) {
+        EXPECT_EQ(error.kind(), EditDecodingError::Kind::dataCorrupted);
+        EXPECT_TRUE(error.description().contains(QStringLiteral("nesting deeper than 512 levels at $.deep[0]")))
+            << error.what();
+    }
 
-    // Deeply nested objects too, inside a record.
-    std::string objects;
-    for (int level = 0; level < depth; ++level)
-        objects += R"({"a":)";
-    objects += "1";
-    objects.append(depth, '}');
+    // Deeply nested objects too, inside a record, in a tree built in code.
+    Json objects = 1;
+    for (int level = 0; level < depth; ++level) {
+        Json wrapper = Json::object();
+        wrapper["a"] = std::move(objects);
+        objects = std::move(wrapper);
+    }
     Json item = readAudioItem("{}").toJson();
-    item["deep"] = json::parse(objects);
+    item["deep"] = std::move(objects);
     expectDecodingFailure([&] { EditAudioItem::fromJson(item); },
                           {EditDecodingError::Kind::dataCorrupted, QStringLiteral("deep"), QString()});
 

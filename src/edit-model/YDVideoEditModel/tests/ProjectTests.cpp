@@ -38,6 +38,16 @@ TEST(EditProjectDocument, EveryRecordKindWithKeptKeysReadsAndWritesBackTheSameJs
     EXPECT_EQ(EditProject::read(written).write(), written);
 }
 
+// write() goes straight to text where it can; it must give the tree's text exactly.
+TEST(EditProjectDocument, WritingGivesTheTextOfTheTree)
+{
+    EditProject project = EditProject::read(everyRecordDocument());
+    EXPECT_EQ(project.write(), json::dumpBytes(project.toJson()));
+    project.unknownFields = UnknownFields();
+    EXPECT_EQ(project.write(), json::dumpBytes(project.toJson()));
+    EXPECT_EQ(EditProject::read(project.write()), project);
+}
+
 TEST(EditProjectDocument, TheSmallestDocumentTakesEveryDefault)
 {
     const EditProject project = EditProject::fromJson(minimalDocument());
