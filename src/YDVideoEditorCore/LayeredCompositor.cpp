@@ -1,8 +1,7 @@
 #include "YDVideoEditorCore/LayeredCompositor.h"
 
-#include "platform/runtime/Logger.h"
-
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPainter>
 
 #include <cmath>
@@ -15,11 +14,9 @@ namespace {
 // Overlays show from one millisecond before their start.
 constexpr double kOverlayLead = 0.001;
 
-const runtime::Logger& signposter()
-{
-    static const runtime::Logger logger(QStringLiteral("YDVideoEditor"), QStringLiteral("LayeredCompositor"));
-    return logger;
-}
+// The "frame" interval of every composed frame, for profiling: off unless the rules
+// enable "YDVideoEditor.LayeredCompositor.debug".
+Q_LOGGING_CATEGORY(signposter, "YDVideoEditor.LayeredCompositor", QtInfoMsg)
 
 const char* describe(LayeredCompositorError error)
 {
@@ -252,11 +249,11 @@ void LayeredCompositor::handle(frames::CompositionRequest& request)
         composeFrame(*instruction, request.compositionTime().seconds(), request, *buffer);
     } catch (...) {
         request.finish(std::current_exception());
-        signposter().debug("frame failed after {} us", frameInterval.nsecsElapsed() / 1000);
+        qCDebug(signposter) << "frame failed after" << frameInterval.nsecsElapsed() / 1000 << "us";
         return;
     }
     request.finish(frames::VideoFrame{std::move(*buffer), request.compositionTime()});
-    signposter().debug("frame {} us", frameInterval.nsecsElapsed() / 1000);
+    qCDebug(signposter) << "frame" << frameInterval.nsecsElapsed() / 1000 << "us";
 }
 
 void LayeredCompositor::composeFrame(const LayeredInstruction& instruction, double time,

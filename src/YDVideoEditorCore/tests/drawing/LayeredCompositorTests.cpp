@@ -1,5 +1,5 @@
 #include "YDVideoEditorCore/LayeredCompositor.h"
-#include "YDVideoEditorCore/tests/drawing/DrawingFixtures.h"
+#include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
 #include <gtest/gtest.h>
 

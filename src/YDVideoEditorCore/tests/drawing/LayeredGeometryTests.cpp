@@ -1,6 +1,6 @@
 #include "YDVideoEditorCore/CompositionSlots.h"
 #include "YDVideoEditorCore/LayeredTypes.h"
-#include "YDVideoEditorCore/tests/drawing/DrawingFixtures.h"
+#include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
 #include <gtest/gtest.h>
 

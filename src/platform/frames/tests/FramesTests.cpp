@@ -60,16 +60,30 @@ TEST(Bt709Tests, refusesMissingPlanesAndEmptySizes)
     EXPECT_FALSE(frames::convertInto({.width = 2, .height = 2, .y = &byte, .u = &byte, .v = &byte}, small));
 }
 
-TEST(FramePoolTests, reusesAPictureOnlyOnceEveryCopyIsGone)
+TEST(FramePoolTests, reusesMemoryOnlyOnceEveryCopyIsGoneAndNeverCopiesOnWrite)
 {
     frames::FramePool pool(QSize(8, 8), 2);
     QImage first = pool.make();
     const uchar* firstBits = first.constBits();
+    first.fill(Qt::red);
+    EXPECT_EQ(first.constBits(), firstBits); // writing does not detach
+    QImage copy = first;
     QImage second = pool.make();
     EXPECT_NE(second.constBits(), firstBits);
     first = QImage();
+    EXPECT_NE(pool.make().constBits(), firstBits); // a copy still holds it
+    copy = QImage();
     EXPECT_EQ(pool.make().constBits(), firstBits);
     EXPECT_TRUE(frames::FramePool(QSize(), 2).make().isNull());
+
+    // Pictures may outlive their pool.
+    QImage orphan;
+    {
+        frames::FramePool shortLived(QSize(4, 4), 1);
+        orphan = shortLived.make();
+    }
+    orphan.fill(Qt::blue);
+    EXPECT_EQ(orphan.pixel(3, 3), qRgb(0, 0, 255));
 }
 
 TEST(VideoFrameTests, convertsPicturesIntoTheFrameFormat)

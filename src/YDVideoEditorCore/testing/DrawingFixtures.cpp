@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/tests/drawing/DrawingFixtures.h"
+#include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
 #include "YDVideoEditorCore/CompositionSlots.h"
 
