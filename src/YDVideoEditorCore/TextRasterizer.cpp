@@ -43,11 +43,16 @@ Layout layout(const QString& text, const TextAppearance& appearance, double maxi
     result.inset = QSizeF(std::ceil(a + 2), std::ceil(b + 2));
     const double available = std::max(maximumWidth - 2 * a, text::pixelSize(appearance.font));
 
-    QTextLayout textLayout(text, font, const_cast<QPaintDevice*>(text::layoutDevice()));
+    // Typed line breaks end lines, as paragraph breaks do in the design's text system.
+    QString content = text;
+    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    content.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    content.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    QTextLayout textLayout(content, font, const_cast<QPaintDevice*>(text::layoutDevice()));
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     textLayout.setTextOption(option);
-    textLayout.setFormats(text::emojiFormats(text));
+    textLayout.setFormats(text::emojiFormats(content));
     textLayout.setCacheEnabled(true);
     textLayout.beginLayout();
     std::vector<QTextLine> lines;
@@ -71,7 +76,7 @@ Layout layout(const QString& text, const TextAppearance& appearance, double maxi
         const double x = (W - line.naturalTextWidth()) / 2;
         line.setPosition(QPointF(x, line.y()));
         // A line of nothing but white space has no width of its own (and so no box).
-        const bool blank = text.mid(line.textStart(), line.textLength()).trimmed().isEmpty();
+        const bool blank = content.mid(line.textStart(), line.textLength()).trimmed().isEmpty();
         result.lineRects.emplace_back(inset.x() + x, inset.y() + line.y(), blank ? 0.0 : line.naturalTextWidth(),
                                       line.ascent() + line.descent());
         for (const QGlyphRun& run : line.glyphRuns()) {

@@ -37,6 +37,7 @@ TEST(TextRasterizerTests, wrapsCentredLinesAndNeverGoesNarrowerThanTheFontSize)
     const TextAppearance look = plain();
     const auto wide = TextRasterizer::layout(QStringLiteral("one two three"), look, 2000);
     ASSERT_EQ(wide.lineRects.size(), 1u);
+    EXPECT_EQ(TextRasterizer::layout(QStringLiteral("typed\nbreak"), look, 2000).lineRects.size(), 2u);
     const auto narrow = TextRasterizer::layout(QStringLiteral("one two three"), look, 150);
     ASSERT_EQ(narrow.lineRects.size(), 3u);
     // Centred: every line's middle is the picture's middle.
