@@ -55,9 +55,35 @@ void BM_ComposeFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The frame with the caption line burned over it. Alternating between two moments
-// whose active words differ defeats the burner's one-picture cache on every frame.
+// The frame with the caption line drawn over it, as the preview draws the overlay tree:
+// the visible elements painted straight onto the frame. Two moments whose active words
+// differ alternate.
 void BM_ComposeFrameWithCaption(benchmark::State& state)
+{
+    const testing::DrawingScene& drawn = scene();
+    frames::FramePool pool(drawn.renderSize.toSize(), 4);
+    OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
+    const auto tree = builder.build(drawn.project, drawn.images, drawn.renderSize);
+    const std::vector<layers::FlatElement> elements = layers::flatten(*tree);
+    LayeredCompositor compositor;
+    const double moments[] = {1.0, 1.4};
+    int frame = 0;
+    for (auto _ : state) {
+        const double time = moments[frame++ % 2];
+        auto request = std::make_shared<PooledRequest>(drawn, time, pool);
+        compositor.startVideoCompositionRequest(request);
+        QImage picture = request->composed()->image;
+        QPainter painter(&picture);
+        layers::paint(painter, layers::visibleElements(elements, time));
+        painter.end();
+        benchmark::DoNotOptimize(picture);
+    }
+}
+BENCHMARK(BM_ComposeFrameWithCaption)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The export's fallback: the overlay burner draws a whole-frame overlay picture (its
+// cache defeated by the alternating moments) and that is laid over the frame.
+void BM_ComposeFrameWithCaptionBurnedIn(benchmark::State& state)
 {
     const testing::DrawingScene& drawn = scene();
     frames::FramePool pool(drawn.renderSize.toSize(), 4);
@@ -76,7 +102,7 @@ void BM_ComposeFrameWithCaption(benchmark::State& state)
         benchmark::DoNotOptimize(picture);
     }
 }
-BENCHMARK(BM_ComposeFrameWithCaption)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ComposeFrameWithCaptionBurnedIn)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_CaptionLine(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,17 +30,20 @@ const char* describe(LayeredCompositorError error)
     return "";
 }
 
-// Pictures reused from frame to frame on one thread.
+// Pictures reused from frame to frame on one thread, each the size of the area being
+// masked: the masked layer and the mask's coverage (alpha) over that area.
 struct Scratch {
     QImage layer;
-    QImage mask;
+    QImage coverage;
 
     void prepare(QSize size)
     {
         if (layer.size() != size)
             layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        if (mask.size() != size)
-            mask = QImage(size, QImage::Format_Alpha8);
+        if (coverage.size() != size)
+            coverage = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        coverage.fill(Qt::transparent);
     }
 };
 
@@ -49,13 +53,23 @@ Scratch& scratch()
     return pictures;
 }
 
-// A grey mask frame as coverage: its grey level is how much of the picture shows.
+// A grey mask frame as coverage: its grey level is how much of the picture shows. Kept
+// in the frame format so that blending with it needs no conversion.
 QImage coverageOf(const QImage& maskFrame)
 {
-    QImage grey = maskFrame.convertToFormat(QImage::Format_Grayscale8);
-    QImage coverage(grey.size(), QImage::Format_Alpha8);
-    for (int y = 0; y < grey.height(); ++y)
-        std::memcpy(coverage.scanLine(y), grey.constScanLine(y), std::size_t(grey.width()));
+    const QImage frame = maskFrame.format() == frames::kPixelFormat || maskFrame.format() == QImage::Format_RGB32
+                             ? maskFrame
+                             : maskFrame.convertToFormat(frames::kPixelFormat);
+    QImage coverage(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* in = reinterpret_cast<const quint32*>(frame.constScanLine(y));
+        auto* out = reinterpret_cast<quint32*>(coverage.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            // Mask frames are grey: the green level is the grey level.
+            const quint32 level = (in[x] >> 8) & 0xFF;
+            out[x] = (level << 24) | (level << 16) | (level << 8) | level;
+        }
+    }
     return coverage;
 }
 
@@ -64,26 +78,36 @@ QRect areaOf(const QTransform& transform, QSize picture, QSize canvas)
     return transform.mapRect(QRectF(QPointF(0, 0), QSizeF(picture))).toAlignedRect().intersected(QRect(QPoint(), canvas));
 }
 
-// Draws `mask` (stretched over the source picture's size, then placed by `transform`)
-// into the scratch coverage, cleared first over `area`.
-void drawCoverage(QImage& coverage, const QImage& mask, QSize sourceSize, const QTransform& transform,
-                  const QRect& area)
-{
-    QPainter painter(&coverage);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(area, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setClipRect(area);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QTransform stretch = QTransform::fromScale(double(sourceSize.width()) / mask.width(),
-                                                     double(sourceSize.height()) / mask.height());
-    painter.setTransform(stretch * transform);
-    painter.drawImage(QPointF(0, 0), coverageOf(mask));
-}
-
 bool hasExtent(const frames::VideoFrame* frame)
 {
     return frame && frame->image.width() > 0 && frame->image.height() > 0;
+}
+
+// Fills the scratch pictures for `area`: the source placed by `transform` (clipped to
+// `clip` in render coordinates) and kept only where the mask (stretched over the
+// source picture, placed alike) is white.
+void maskedLayer(Scratch& pictures, const QImage& source, const QImage& mask, const QTransform& transform,
+                 const QRect& area, const QRectF& clip)
+{
+    pictures.prepare(area.size());
+    const QTransform toArea = QTransform::fromTranslate(-area.left(), -area.top());
+    {
+        QPainter coverage(&pictures.coverage);
+        coverage.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QTransform stretch = QTransform::fromScale(double(source.width()) / mask.width(),
+                                                         double(source.height()) / mask.height());
+        coverage.setTransform(stretch * transform * toArea);
+        coverage.drawImage(QPointF(0, 0), coverageOf(mask));
+    }
+    QPainter layer(&pictures.layer);
+    layer.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    layer.setClipRect(toArea.mapRect(clip));
+    layer.setTransform(transform * toArea);
+    layer.drawImage(QPointF(0, 0), source);
+    layer.resetTransform();
+    layer.setClipping(false);
+    layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    layer.drawImage(QPointF(0, 0), pictures.coverage);
 }
 
 void drawMain(QPainter& canvas, QImage& target, const LayeredInstruction& instruction, double time,
@@ -106,27 +130,12 @@ void drawMain(QPainter& canvas, QImage& target, const LayeredInstruction& instru
     if (area.isEmpty())
         return;
     Scratch& pictures = scratch();
-    pictures.prepare(target.size());
-    drawCoverage(pictures.mask, mask->image, source->image.size(), transform, area);
-    {
-        QPainter layer(&pictures.layer);
-        layer.setCompositionMode(QPainter::CompositionMode_Source);
-        layer.fillRect(area, Qt::transparent);
-        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        layer.setClipRect(area);
-        layer.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        layer.setTransform(transform);
-        layer.drawImage(QPointF(0, 0), source->image);
-        layer.resetTransform();
-        layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        layer.drawImage(area, pictures.mask, area);
-    }
+    maskedLayer(pictures, source->image, mask->image, transform, area, QRectF(area));
     canvas.save();
-    canvas.setClipRect(area);
     canvas.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    canvas.drawImage(area, pictures.mask, area);
+    canvas.drawImage(area.topLeft(), pictures.coverage);
     canvas.setCompositionMode(QPainter::CompositionMode_Plus);
-    canvas.drawImage(area, pictures.layer, area);
+    canvas.drawImage(area.topLeft(), pictures.layer);
     canvas.restore();
 }
 
@@ -146,37 +155,18 @@ void drawVideo(QPainter& canvas, QImage& target, const PlacedVideo& video, doubl
     if (area.isEmpty())
         return;
     const double opacity = std::clamp(placement.opacity, 0.0, 1.0);
-    if (!hasExtent(mask)) {
-        canvas.save();
-        canvas.setClipRect(placement.frame);
-        if (opacity < 1)
-            canvas.setOpacity(opacity);
-        canvas.setTransform(transform);
-        canvas.drawImage(QPointF(0, 0), source->image);
-        canvas.restore();
-        return;
-    }
-    Scratch& pictures = scratch();
-    pictures.prepare(target.size());
-    drawCoverage(pictures.mask, mask->image, source->image.size(), transform, area);
-    {
-        QPainter layer(&pictures.layer);
-        layer.setCompositionMode(QPainter::CompositionMode_Source);
-        layer.fillRect(area, Qt::transparent);
-        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        layer.setClipRect(placement.frame);
-        layer.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        layer.setTransform(transform);
-        layer.drawImage(QPointF(0, 0), source->image);
-        layer.resetTransform();
-        layer.setClipping(false);
-        layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        layer.drawImage(area, pictures.mask, area);
-    }
     canvas.save();
     if (opacity < 1)
         canvas.setOpacity(opacity);
-    canvas.drawImage(area, pictures.layer, area);
+    if (!hasExtent(mask)) {
+        canvas.setClipRect(placement.frame);
+        canvas.setTransform(transform);
+        canvas.drawImage(QPointF(0, 0), source->image);
+    } else {
+        Scratch& pictures = scratch();
+        maskedLayer(pictures, source->image, mask->image, transform, area, placement.frame);
+        canvas.drawImage(area.topLeft(), pictures.layer);
+    }
     canvas.restore();
 }
 
@@ -261,12 +251,40 @@ void LayeredCompositor::composeFrame(const LayeredInstruction& instruction, doub
 {
     if (target.format() != frames::kPixelFormat)
         target = target.convertToFormat(frames::kPixelFormat);
-    target.fill(Qt::black);
     const media::MediaTime at = request.compositionTime();
+    const auto& elements = instruction.elements();
+    // An opaque, unmasked main clip that covers the whole frame hides the black canvas
+    // and everything under it: copy it in instead of blending over them.
+    std::size_t first = 0;
+    const auto main = std::find_if(elements.begin(), elements.end(),
+                                   [](const LayeredElement& e) { return std::holds_alternative<MainVideo>(e); });
+    const frames::VideoFrame* covering = nullptr;
+    if (main != elements.end()) {
+        const frames::VideoFrame* source = request.sourceFrame(instruction.videoTrackID());
+        const frames::VideoFrame* mask =
+            instruction.maskTrackID() ? request.sourceFrame(*instruction.maskTrackID()) : nullptr;
+        if (source && source->opaque && !source->image.isNull() && !hasExtent(mask)) {
+            const QRectF placed = instruction.transform(time).toQTransform().mapRect(
+                QRectF(QPointF(0, 0), QSizeF(source->image.size())));
+            if (placed.adjusted(1, 1, -1, -1).contains(QRectF(QPointF(0, 0), QSizeF(target.size()))))
+                covering = source;
+        }
+    }
     QPainter canvas(&target);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
     canvas.setClipRect(QRect(QPoint(0, 0), target.size()));
-    for (const LayeredElement& element : instruction.elements()) {
+    if (covering) {
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        canvas.setTransform(instruction.transform(time).toQTransform());
+        canvas.drawImage(QPointF(0, 0), covering->image);
+        canvas.resetTransform();
+        canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        first = std::size_t(main - elements.begin()) + 1;
+    } else {
+        canvas.fillRect(QRect(QPoint(0, 0), target.size()), Qt::black);
+    }
+    for (std::size_t index = first; index < elements.size(); ++index) {
+        const LayeredElement& element = elements[index];
         if (std::holds_alternative<MainVideo>(element))
             drawMain(canvas, target, instruction, time, request);
         else if (const auto* video = std::get_if<PlacedVideo>(&element))

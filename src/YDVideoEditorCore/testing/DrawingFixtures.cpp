@@ -16,7 +16,7 @@ QColor barColor(int index)
 
 QImage colorBars(QSize size)
 {
-    QImage picture(size, frames::kPixelFormat);
+    QImage picture(size, QImage::Format_RGB32);
     QPainter painter(&picture);
     for (int i = 0; i < 8; ++i) {
         const int left = size.width() * i / 8;
@@ -36,7 +36,7 @@ QImage movingSquare(QSize size, int x, int side)
 
 QImage solid(QSize size, QColor color)
 {
-    QImage picture(size, frames::kPixelFormat);
+    QImage picture(size, color.alpha() == 255 ? QImage::Format_RGB32 : frames::kPixelFormat);
     picture.fill(color);
     return picture;
 }

@@ -16,6 +16,7 @@
 
 namespace YDVideoEditorCore::testing {
 
+// Opaque pictures come without an alpha channel, as decoded video does.
 // Eight vertical bars: white, yellow, cyan, green, magenta, red, blue, black.
 QImage colorBars(QSize size);
 QColor barColor(int index);

@@ -21,10 +21,14 @@ inline constexpr QImage::Format kPixelFormat = QImage::Format_ARGB32_Premultipli
 struct VideoFrame {
     QImage image;
     media::MediaTime presentationTime = media::MediaTime::invalid();
+    // Every pixel has full alpha (decoded video always does): a compositor may then
+    // copy the picture instead of blending it.
+    bool opaque = false;
 
     // A new transparent frame of `size`; a null image for an empty size.
     static VideoFrame make(QSize size, media::MediaTime time = media::MediaTime::invalid());
-    // `image` in the frame format (converted when it is not).
+    // `image` in the frame format (converted when it is not); opaque when the image
+    // has no alpha channel.
     static VideoFrame fromImage(QImage image, media::MediaTime time = media::MediaTime::invalid());
 
     bool isNull() const { return image.isNull(); }

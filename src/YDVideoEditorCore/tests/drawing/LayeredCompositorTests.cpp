@@ -91,6 +91,26 @@ TEST(LayeredCompositorTests, mainClipFramedByItsTransformAndMissingFramesDrawNot
     EXPECT_TRUE(near(missing.pixel(5, 85), Qt::red));
 }
 
+TEST(LayeredCompositorTests, aCoveringClipHidesWhatIsBelowAndAClipWithAlphaStillBlendsOverBlack)
+{
+    // Zoomed past the frame: the clip covers every pixel.
+    const auto zoomed = media::AffineTransform::translation(-20, -20).concatenating(
+        media::AffineTransform::scale(1.5, 1.5));
+    const auto instruction = instructionWith(
+        {stillOverlay(Qt::red, QRectF(0, 0, 160, 90)), MainVideo{}, stillOverlay(Qt::blue, QRectF(0, 0, 10, 10))},
+        kRender, zoomed);
+    const QImage opaque = compose(instruction, 1, {{1, testing::solid(kPicture, Qt::green)}});
+    EXPECT_TRUE(near(opaque.pixel(80, 45), Qt::green));
+    EXPECT_TRUE(near(opaque.pixel(159, 89), Qt::green));
+    EXPECT_TRUE(near(opaque.pixel(5, 5), Qt::blue)); // elements above are still drawn
+
+    // Half-transparent pixels: what lies below shows through.
+    const QImage halfClear = testing::solid(kPicture, QColor(0, 255, 0, 128));
+    const QImage blended = compose(instruction, 1, {{1, halfClear}});
+    EXPECT_GT(qRed(blended.pixel(80, 45)), 100);
+    EXPECT_GT(qGreen(blended.pixel(80, 45)), 100);
+}
+
 TEST(LayeredCompositorTests, maskShowsTheClipWhereWhiteAndWhatLiesBelowWhereBlack)
 {
     // A blue image under the clip on the left third; the mask keeps the clip's middle.

@@ -94,6 +94,8 @@ TEST(VideoFrameTests, convertsPicturesIntoTheFrameFormat)
     EXPECT_EQ(frame.image.format(), frames::kPixelFormat);
     EXPECT_EQ(frame.image.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(frame.presentationTime, media::MediaTime(1, 30));
+    EXPECT_TRUE(frame.opaque);
+    EXPECT_FALSE(frames::VideoFrame::fromImage(QImage(2, 2, frames::kPixelFormat)).opaque);
     EXPECT_TRUE(frames::VideoFrame::make(QSize(0, 4)).isNull());
 }
 
