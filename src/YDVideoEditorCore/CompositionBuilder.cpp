@@ -1,5 +1,6 @@
 #include "YDVideoEditorCore/CompositionBuilder.h"
 
+#include "YDVideoEditorCore/LayeredCompositor.h"
 #include "YDVideoEditorCore/LayeredInstructions.h"
 
 namespace YDVideoEditorCore {

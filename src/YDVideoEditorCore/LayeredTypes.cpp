@@ -23,22 +23,6 @@ LayeredInstruction::LayeredInstruction(media::MediaTimeRange timeRange, bool ena
 {
 }
 
-namespace {
-
-// Until the renderer brings its drawing, an instance only stands for the class.
-class LayeredCompositorInstance final : public LayeredCompositor {};
-
-} // namespace
-
-const media::VideoCompositorClass& LayeredCompositor::compositorClass()
-{
-    static const media::VideoCompositorClass compositor{
-        QStringLiteral("LayeredCompositor"),
-        [] { return std::make_shared<LayeredCompositorInstance>(); },
-    };
-    return compositor;
-}
-
 QImage downscaledImage(const QImage& image, double width, double height)
 {
     if (!(width > 0) || !(height > 0))

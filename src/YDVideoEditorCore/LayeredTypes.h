@@ -48,6 +48,16 @@ struct FlatOverlay {
         YDVideoEditModel::KeyframePose basePose;
         double rasterFactor = 1;
         bool operator==(const Motion&) const = default;
+
+        // The motion of a keyframed image; none without keyframes. A full-frame image
+        // only fades: its keyframes keep the centre and the width.
+        static std::optional<Motion> forImage(const YDVideoEditModel::EditImage& image);
+    };
+
+    // Where the overlay lies (top-left render pixels) and how opaque it is at `time`.
+    struct Placed {
+        QRectF rect;
+        double opacity = 1;
     };
 
     QUuid id; // the text or image it draws
@@ -56,6 +66,8 @@ struct FlatOverlay {
     double start = 0;
     double end = 0;
     std::optional<Motion> motion;
+
+    Placed placement(double time, QSizeF renderSize) const;
 
     bool operator==(const FlatOverlay&) const = default;
 };
@@ -94,6 +106,10 @@ struct PlacedVideo {
 
     VideoLanePlace place;
     Drawing drawing;
+
+    // The layer's place at composition second `time` in a render of `renderSize`.
+    Placement placement(double time, QSizeF renderSize) const;
+
     bool operator==(const PlacedVideo&) const = default;
 };
 
@@ -133,6 +149,9 @@ public:
     QSizeF renderSize() const { return renderSize_; }
     const std::vector<LayeredElement>& elements() const { return elements_; }
 
+    // Source pixels of the main clip to render pixels at composition second `time`.
+    media::AffineTransform transform(double time) const;
+
 private:
     media::MediaTimeRange timeRange_;
     bool enablePostProcessing_;
@@ -146,12 +165,6 @@ private:
     std::vector<LayeredElement> elements_;
 };
 
-// The compositor that draws layered instructions. Its drawing comes with the renderer;
-// here it is the class a video composition names.
-class LayeredCompositor : public media::VideoCompositing {
-public:
-    static const media::VideoCompositorClass& compositorClass();
-};
 
 // The image redrawn at ceil(width) × ceil(height) pixels when that is fewer pixels than
 // it has; otherwise the image itself (it is never enlarged).

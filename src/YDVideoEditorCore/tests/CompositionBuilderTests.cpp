@@ -1,4 +1,5 @@
 #include "YDVideoEditorCore/CompositionBuilder.h"
+#include "YDVideoEditorCore/LayeredCompositor.h"
 
 #include "YDVideoEditorCore/tests/Fixtures.h"
 

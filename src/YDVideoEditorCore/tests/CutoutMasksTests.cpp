@@ -157,6 +157,17 @@ TEST(CutoutSegmentValues, MethodsAndIdentity)
     EXPECT_NE(a, b);
     EXPECT_EQ((CutoutSegmentSet{a, b}.size()), 2u);
     EXPECT_EQ(CutoutSegmentHash{}(a), CutoutSegmentHash{}(CutoutSegment(a)));
+
+    // Zero and negative zero are one start; a different end is a different movie.
+    CutoutSegment negativeZero = a;
+    negativeZero.start = -0.0;
+    EXPECT_EQ(negativeZero, a);
+    EXPECT_EQ(CutoutSegmentHash{}(negativeZero), CutoutSegmentHash{}(a));
+    CutoutSegment longer = a;
+    longer.end = 2;
+    EXPECT_NE(longer, a);
+    for (const char* text : {"", "subject", "Combined"})
+        EXPECT_FALSE(YDVideoEditModel::fromRaw<CutoutMethod>(std::string_view(text))) << text;
 }
 
 } // namespace

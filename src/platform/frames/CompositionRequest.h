@@ -1,0 +1,54 @@
+#pragma once
+// What a custom video compositor is asked for, one output frame at a time: the
+// instruction in force, the composition time, the source frames of the tracks the
+// instruction named, a new output picture, and the two ways of finishing (with the
+// composed frame, or with an error). The player and the export make the requests; a
+// compositor answers them through `FrameCompositor`.
+//
+// Thread: a request is handled wholly on the thread that starts it and finished
+// exactly once.
+
+#include "platform/frames/VideoFrame.h"
+#include "platform/media/VideoComposition.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace frames {
+
+class CompositionRequest {
+public:
+    virtual ~CompositionRequest() = default;
+
+    virtual media::VideoCompositionInstructionPtr instruction() const = 0;
+    virtual media::MediaTime compositionTime() const = 0;
+    // The frame of `trackID` at this time; none when the track delivers none.
+    virtual const VideoFrame* sourceFrame(media::TrackID trackID) const = 0;
+    // A new output picture of the render size in the frame format (its pixels are not
+    // cleared); none when the render context has no buffer to give.
+    virtual std::optional<QImage> newPixelBuffer() = 0;
+
+    virtual void finish(VideoFrame composed) = 0;
+    virtual void finish(std::exception_ptr error) = 0;
+};
+
+enum class PixelFormat { bgra32 };
+
+// A compositor's answers to the renderer. Requests arrive on the renderer's threads,
+// possibly several at once.
+class FrameCompositor : public media::VideoCompositing {
+public:
+    // The format source frames arrive in, and the one output pictures must have.
+    virtual PixelFormat sourcePixelBufferAttributes() const = 0;
+    virtual PixelFormat requiredPixelBufferAttributesForRenderContext() const = 0;
+    virtual bool supportsWideColorSourceFrames() const = 0;
+    virtual bool supportsHDRSourceFrames() const = 0;
+
+    virtual void renderContextChanged() = 0;
+    // Handles `request` and finishes it before returning.
+    virtual void startVideoCompositionRequest(const std::shared_ptr<CompositionRequest>& request) = 0;
+    virtual void cancelAllPendingVideoCompositionRequests() = 0;
+};
+
+} // namespace frames

@@ -1,0 +1,39 @@
+#pragma once
+// One decoded or composed video frame: a premultiplied 32-bit picture (BGRA bytes in
+// memory, `QImage::Format_ARGB32_Premultiplied` on little-endian machines) with the
+// time at which it is shown. Frames are values; the picture is shared copy-on-write,
+// so handing a frame on costs nothing and a pooled picture returns to its pool once
+// every copy is gone.
+//
+//     frames::VideoFrame frame = frames::VideoFrame::make(QSize(1080, 1920), time);
+//     frame.image.fill(Qt::black);
+
+#include "platform/media/MediaTime.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace frames {
+
+// The one pixel format of frames, sources and outputs alike.
+inline constexpr QImage::Format kPixelFormat = QImage::Format_ARGB32_Premultiplied;
+
+struct VideoFrame {
+    QImage image;
+    media::MediaTime presentationTime = media::MediaTime::invalid();
+    // Every pixel has full alpha (decoded video always does): a compositor may then
+    // copy the picture instead of blending it.
+    bool opaque = false;
+
+    // A new transparent frame of `size`; a null image for an empty size.
+    static VideoFrame make(QSize size, media::MediaTime time = media::MediaTime::invalid());
+    // `image` in the frame format (converted when it is not); opaque when the image
+    // has no alpha channel.
+    static VideoFrame fromImage(QImage image, media::MediaTime time = media::MediaTime::invalid());
+
+    bool isNull() const { return image.isNull(); }
+    QSize size() const { return image.size(); }
+    qsizetype bytesPerLine() const { return image.bytesPerLine(); }
+};
+
+} // namespace frames
