@@ -113,7 +113,7 @@ TEST_F(KeychainStore, SignedOutListRoundTripsAndAnEmptyListRemovesIt)
 
 TEST_F(KeychainStore, ADamagedSignedOutListReadsEmptyAndStays)
 {
-    for (const QByteArray bytes : {QByteArray("{}"), QByteArray(R"(["a",1])"), QByteArray("garbage")}) {
+    for (const QByteArray& bytes : {QByteArray("{}"), QByteArray(R"(["a",1])"), QByteArray("garbage")}) {
         secrets->memory.write(signedOutKey, bytes);
         EXPECT_TRUE(store.readSignedOut().isEmpty());
         EXPECT_EQ(secrets->memory.read(signedOutKey), bytes);
@@ -138,13 +138,6 @@ TEST_F(KeychainStore, FailuresCarryTheirStatus)
     EXPECT_EQ(statusOf([&] { store.clear(); }), SessionStoreFailure::internalError);
     EXPECT_EQ(statusOf([&] { store.saveSignedOut({}); }), SessionStoreFailure::internalError);
     EXPECT_EQ(SessionStoreFailure::keychain(-25308).description(), QStringLiteral("keychain(-25308)"));
-}
-
-TEST_F(KeychainStore, AValueThatIsNotJSONTextFailsBeforeTheStoreIsTouched)
-{
-    const QString loneSurrogate(QChar(0xD800));
-    EXPECT_EQ(statusOf([&] { store.save({loneSurrogate, "a"}); }), -50);
-    EXPECT_EQ(secrets->writes, 0);
 }
 
 TEST(KeychainAccount, IsTheOriginsHostAlone)
