@@ -1,7 +1,7 @@
 // The native sheet's state machine over a fake controller, and the proof values.
-#include "LogCapture.h"
 #include "PelloraCore/AppleSignIn.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <QRegularExpression>
@@ -10,7 +10,7 @@
 namespace {
 
 using namespace PelloraCore;
-using PelloraCore::test::LogCapture;
+using runtime::test::LogCapture;
 
 class FakeController final : public AppleAuthorizationController {
 public:

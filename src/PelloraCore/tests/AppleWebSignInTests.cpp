@@ -1,9 +1,9 @@
 // The web sign-in over a scripted web authentication session and a manual clock.
-#include "LogCapture.h"
 #include "PelloraCore/AppleWebSignIn.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <deque>
@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace PelloraCore;
-using PelloraCore::test::LogCapture;
+using runtime::test::LogCapture;
 using Outcome = WebAuthenticationOutcome;
 
 const QString goodTicket = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCD_-x");

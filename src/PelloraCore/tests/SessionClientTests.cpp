@@ -1,12 +1,12 @@
 // The session client on its hard paths, over a scripted store and session ending, on a
 // manual clock; and a 401 on the real road of a call.
-#include "LogCapture.h"
 #include "PelloraCore/APIOperationGroups.h"
 #include "PelloraCore/SessionClient.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/Recorder.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/PelloraAPIContract/Client.h"
@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace PelloraCore;
-using PelloraCore::test::LogCapture;
+using runtime::test::LogCapture;
 using RUZadedaDUR::APIFailure;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 

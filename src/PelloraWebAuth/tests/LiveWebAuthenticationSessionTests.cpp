@@ -6,6 +6,7 @@
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/webauth/AuthenticationWindow.h"
 
@@ -29,26 +30,7 @@ QWidget* shownWindow()
     return nullptr;
 }
 
-// Every log line of the process while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            lines().append(message);
-        });
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static QStringList& lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    QtMessageHandler previous_;
-};
+using runtime::test::LogCapture;
 
 const QString ticket = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-AbCdE");
 

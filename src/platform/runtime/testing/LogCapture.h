@@ -1,11 +1,12 @@
 #pragma once
-// Every log line written while it lives (all categories, all levels that are on).
+// Every log line written while it lives (all categories, all levels that are on), for
+// tests that check what reaches the log. One at a time.
 
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
-namespace PelloraCore::test {
+namespace runtime::test {
 
 class LogCapture {
 public:
@@ -37,4 +38,4 @@ private:
     QtMessageHandler previous_;
 };
 
-} // namespace PelloraCore::test
+} // namespace runtime::test
