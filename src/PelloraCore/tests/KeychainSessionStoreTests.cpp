@@ -1,6 +1,9 @@
 // The session store over a secret store whose failures a test can script.
 #include "PelloraCore/KeychainSessionStore.h"
+#include "platform/runtime/testing/LogCapture.h"
 #include "platform/secrets/InMemorySecretStore.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,25 @@ TEST(KeychainAccount, IsTheOriginsHostAlone)
     EXPECT_EQ(KeychainSessionStore::accountFor(QUrl("https://api.example.com:8443/base")), "api.example.com");
     EXPECT_EQ(KeychainSessionStore::accountFor(QUrl("https://b\u00FCcher.example")), "xn--bcher-kva.example");
     EXPECT_EQ(KeychainSessionStore::accountFor(QUrl("file:///tmp/x")), "file:///tmp/x");
+}
+
+} // namespace
+
+namespace {
+
+// Without a Secret Service the composition root's store keeps sessions in memory, says
+// so, and still works.
+TEST(KeychainSessionStoreLive, WithoutASecretServiceKeepsSessionsInMemoryAndSaysSo)
+{
+    QTemporaryDir nowhere;
+    const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + nowhere.filePath("no-bus").toUtf8());
+    runtime::test::LogCapture log;
+    auto store = KeychainSessionStore::live(QUrl("https://api.example.com"));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
+    EXPECT_EQ(runtime::test::LogCapture::count("sessions are kept in memory"), 1);
+    store->save({"t1", "a1"});
+    EXPECT_EQ(store->read(), (StoredSession{"t1", "a1"}));
 }
 
 } // namespace
