@@ -1,5 +1,7 @@
 #include "platform/http/testing/LoopbackServer.h"
 
+#include <atomic>
+
 #include <httplib.h>
 
 #include <netinet/in.h>
@@ -52,6 +54,7 @@ struct LoopbackServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stopping;
     bool stopped = false;
+    std::atomic<bool> listenEnded{false};
     std::map<std::pair<std::string, std::string>, Route> routes;
     std::vector<RecordedRequest> requests;
 
@@ -138,7 +141,10 @@ LoopbackServer::LoopbackServer()
     if (port_ <= 0)
         throw std::runtime_error("the loopback server could not bind a port");
     // The socket already listens: connections wait in its backlog until the loop accepts.
-    impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    impl->thread = std::thread([impl] {
+        impl->server.listen_after_bind();
+        impl->listenEnded = true;
+    });
 }
 
 LoopbackServer::~LoopbackServer()
@@ -148,6 +154,10 @@ LoopbackServer::~LoopbackServer()
         impl_->stopped = true;
     }
     impl_->stopping.notify_all();
+    // stop() does nothing before the listening loop runs, and the loop would then never
+    // end: wait until it runs (or has given up) when no request came to start it.
+    while (!impl_->server.is_running() && !impl_->listenEnded)
+        std::this_thread::yield();
     impl_->server.stop();
     if (impl_->thread.joinable())
         impl_->thread.join();

@@ -1,0 +1,70 @@
+#include "PelloraWebAuth/LiveWebAuthenticationSession.h"
+
+#include "platform/runtime/Continuation.h"
+#include "platform/runtime/Logger.h"
+#include "platform/webauth/AuthenticationWindow.h"
+
+namespace PelloraWebAuth {
+
+namespace {
+
+using namespace std::chrono_literals;
+using PelloraCore::WebAuthenticationOutcome;
+using Window = webauth::AuthenticationWindow;
+
+const runtime::Logger& authLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("auth"));
+    return log;
+}
+
+// How an ending that is not the callback is named in the log: a domain and a code.
+QString endingText(Window::Result::End end)
+{
+    return end == Window::Result::End::closed ? QStringLiteral("WebAuthenticationSessionError 1")
+                                              : QStringLiteral("WebAuthenticationSessionError 2");
+}
+
+} // namespace
+
+LiveWebAuthenticationSession::LiveWebAuthenticationSession(std::shared_ptr<runtime::Clock> clock)
+    : clock_(std::move(clock))
+{
+}
+
+LiveWebAuthenticationSession::~LiveWebAuthenticationSession() = default;
+
+runtime::Task<WebAuthenticationOutcome> LiveWebAuthenticationSession::start(QUrl url,
+                                                                            PelloraCore::WebAuthenticationCallback callback,
+                                                                            QWindow* anchor)
+{
+    co_await runtime::resumeOnMain();
+    if (window_) {
+        authLog().error("The web authentication session didn't start");
+        co_return WebAuthenticationOutcome::failed();
+    }
+    window_ = std::make_unique<Window>();
+    const auto started = clock_->now();
+    Window* window = window_.get();
+    const auto result = co_await runtime::withContinuation<Window::Result>(
+        [window, url, callback, anchor](runtime::Continuation<Window::Result> continuation) {
+            window->start(url, {callback.host, callback.path}, anchor,
+                          [continuation](Window::Result result) { continuation.resume(std::move(result)); });
+        });
+    window_.reset();
+    const auto elapsed = clock_->now() - started;
+
+    switch (result.end) {
+    case Window::Result::End::callback:
+        co_return WebAuthenticationOutcome::callback(result.url);
+    case Window::Result::End::closed:
+        authLog().notice("The web authentication session ended with {}", runtime::pub(endingText(result.end)));
+        co_return elapsed < 1s ? WebAuthenticationOutcome::refused() : WebAuthenticationOutcome::unanswered();
+    case Window::Result::End::loadFailed:
+        break;
+    }
+    authLog().notice("The web authentication session ended with {}", runtime::pub(endingText(result.end)));
+    co_return WebAuthenticationOutcome::failed();
+}
+
+} // namespace PelloraWebAuth

@@ -1,0 +1,140 @@
+// The live session and the whole web sign-in with the real web engine, offscreen: pages
+// on loopback stand in for Apple's page and the service's end page, and a manual clock
+// tells a window closed at once from one closed later.
+#include "PelloraCore/AppleWebSignIn.h"
+#include "PelloraWebAuth/LiveWebAuthenticationSession.h"
+#include "platform/http/testing/LoopbackServer.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
+#include "platform/runtime/testing/RunTask.h"
+#include "platform/webauth/AuthenticationWindow.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using PelloraCore::WebAuthenticationCallback;
+using PelloraCore::WebAuthenticationOutcome;
+using PelloraWebAuth::LiveWebAuthenticationSession;
+
+QWidget* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == webauth::AuthenticationWindow::objectName && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+using runtime::test::LogCapture;
+
+const QString ticket = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-AbCdE");
+
+class LiveSession : public ::testing::Test {
+protected:
+    http::testing::LoopbackServer server;
+    std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+    std::shared_ptr<LiveWebAuthenticationSession> session = std::make_shared<LiveWebAuthenticationSession>(clock);
+    const WebAuthenticationCallback callback{QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done")};
+
+    void SetUp() override
+    {
+        ASSERT_EQ(ticket.size(), 43);
+        server.answer("GET", "/page", {200, "<html><body>Sign in</body></html>", "text/html", {}});
+        server.answer("GET", "/navigates",
+                      {200,
+                       "<html><body><script>location.href = 'https://127.0.0.1:" + std::to_string(server.port())
+                           + "/v1/auth/apple/mac/done?ticket=" + ticket.toStdString() + "';</script></body></html>",
+                       "text/html", {}});
+    }
+
+    QUrl page(const char* path) const { return QUrl(server.origin().toString() + QString::fromLatin1(path)); }
+
+    // Starts a session on `path`, closes its window after `openFor` on the clock.
+    WebAuthenticationOutcome closedAfter(std::chrono::milliseconds openFor)
+    {
+        auto handle = runtime::spawnOnMain([this] { return session->start(page("/page"), callback, nullptr); });
+        EXPECT_TRUE(runtime::test::runUntil([] { return shownWindow() != nullptr; }, 30s));
+        clock->advance(openFor);
+        shownWindow()->close();
+        EXPECT_TRUE(runtime::test::runUntil([&] { return handle.isFinished(); }, 30s));
+        return handle.get();
+    }
+};
+
+TEST_F(LiveSession, ReachingTheCallbackGivesItsWholeURL)
+{
+    auto outcome = runtime::test::runTask([this] { return session->start(page("/navigates"), callback, nullptr); }, 60s);
+    EXPECT_EQ(outcome.kind, WebAuthenticationOutcome::Kind::callback);
+    EXPECT_EQ(outcome.url.query(), QStringLiteral("ticket=") + ticket);
+    EXPECT_FALSE(session->isRunning());
+}
+
+TEST_F(LiveSession, AWindowClosedWithinASecondWasRefusedAndLaterUnanswered)
+{
+    EXPECT_EQ(closedAfter(500ms).kind, WebAuthenticationOutcome::Kind::refused);
+    EXPECT_EQ(closedAfter(999ms).kind, WebAuthenticationOutcome::Kind::refused);
+    EXPECT_EQ(closedAfter(1000ms).kind, WebAuthenticationOutcome::Kind::unanswered);
+    EXPECT_EQ(closedAfter(5000ms).kind, WebAuthenticationOutcome::Kind::unanswered);
+}
+
+TEST_F(LiveSession, APageThatCannotLoadOrASecondStartFails)
+{
+    const QUrl nowhere("http://127.0.0.1:" + QString::number(http::testing::LoopbackServer::closedPort()) + "/");
+    auto outcome = runtime::test::runTask([&] { return session->start(nowhere, callback, nullptr); }, 60s);
+    EXPECT_EQ(outcome.kind, WebAuthenticationOutcome::Kind::failed);
+
+    auto first = runtime::spawnOnMain([this] { return session->start(page("/page"), callback, nullptr); });
+    ASSERT_TRUE(runtime::test::runUntil([] { return shownWindow() != nullptr; }, 30s));
+    auto second = runtime::test::runTask([this] { return session->start(page("/page"), callback, nullptr); }, 10s);
+    EXPECT_EQ(second.kind, WebAuthenticationOutcome::Kind::failed);
+    EXPECT_FALSE(first.isFinished()) << "the first page is left alone";
+    shownWindow()->close();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return first.isFinished(); }, 30s));
+}
+
+// The whole sign-in over the real window: Apple's page is replaced by a loopback page
+// that goes straight to the service's end page, as Apple and the service would.
+class ToLoopbackPage final : public PelloraCore::WebAuthenticationSessioning {
+public:
+    ToLoopbackPage(std::shared_ptr<LiveWebAuthenticationSession> live, QUrl page)
+        : live(std::move(live))
+        , page(std::move(page))
+    {
+    }
+    runtime::Task<WebAuthenticationOutcome> start(QUrl url, WebAuthenticationCallback callback, QWindow* anchor) override
+    {
+        asked = url;
+        return live->start(page, std::move(callback), anchor);
+    }
+    std::shared_ptr<LiveWebAuthenticationSession> live;
+    QUrl page;
+    QUrl asked;
+};
+
+TEST_F(LiveSession, AWebSignInEndsWithTheTicketAndLogsNoSecret)
+{
+    LogCapture log;
+    QWindow anchor;
+    auto pages = std::make_shared<ToLoopbackPage>(session, page("/navigates"));
+    auto signIn = PelloraCore::AppleWebSignIn::create(QUrl("https://127.0.0.1:" + QString::number(server.port())),
+                                                      [&anchor] { return &anchor; }, pages, {}, clock);
+    auto credential = runtime::test::runTask([&] { return signIn->authorize(); }, 60s);
+    ASSERT_TRUE(credential.has_value());
+    const auto& proof = std::get<PelloraCore::AppleWebTicket>(credential->proof.value);
+    EXPECT_EQ(proof.ticket, ticket);
+    EXPECT_EQ(pages->asked.host(), QStringLiteral("appleid.apple.com"));
+
+    for (const QString& line : LogCapture::lines()) {
+        EXPECT_FALSE(line.contains(ticket)) << line.toStdString();
+        EXPECT_FALSE(line.contains(proof.verifier)) << line.toStdString();
+        EXPECT_FALSE(line.contains(proof.nonce.raw)) << line.toStdString();
+        EXPECT_FALSE(line.contains(proof.nonce.hashed())) << line.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The sign-in window with the real web engine, offscreen, against pages on loopback.
+#include "platform/http/testing/LoopbackServer.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/webauth/AuthenticationWindow.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using webauth::AuthenticationWindow;
+using End = AuthenticationWindow::Result::End;
+
+QWidget* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == AuthenticationWindow::objectName && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+class AuthenticationWindowTest : public ::testing::Test {
+protected:
+    http::testing::LoopbackServer server;
+    AuthenticationWindow window;
+    std::optional<AuthenticationWindow::Result> result;
+    int results = 0;
+
+    std::string callbackURL(const std::string& query) const
+    {
+        return "https://127.0.0.1:" + std::to_string(server.port()) + "/v1/auth/apple/mac/done?" + query;
+    }
+
+    void start(const std::string& path)
+    {
+        const QUrl url(server.origin().toString() + QString::fromStdString(path));
+        window.start(url, {QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done")}, nullptr,
+                     [this](AuthenticationWindow::Result r) {
+                         result = std::move(r);
+                         ++results;
+                     });
+    }
+
+    bool finished() { return runtime::test::runUntil([this] { return result.has_value(); }, 60s); }
+};
+
+TEST_F(AuthenticationWindowTest, StopsAtTheCallbackThePageNavigatesToWithoutLoadingIt)
+{
+    server.answer("GET", "/start",
+                  {200, "<html><body><script>location.href = '" + callbackURL("ticket=abc&x=%2B1") + "';</script></body></html>",
+                   "text/html", {}});
+    start("/start");
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result->end, End::callback);
+    EXPECT_EQ(result->url.toString(QUrl::FullyEncoded), QString::fromStdString(callbackURL("ticket=abc&x=%2B1")));
+    EXPECT_EQ(shownWindow(), nullptr) << "the window goes once the callback is reached";
+    runtime::test::drainEvents();
+    EXPECT_EQ(results, 1);
+}
+
+TEST_F(AuthenticationWindowTest, StopsAtACallbackAServerRedirectsTo)
+{
+    server.answer("GET", "/return", {302, "", "", {{"Location", callbackURL("ticket=fromRedirect")}}});
+    start("/return");
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result->end, End::callback);
+    EXPECT_EQ(result->url.query(), QStringLiteral("ticket=fromRedirect"));
+}
+
+TEST(AuthenticationWindowMatch, OtherHostsAndPathsAreNotTheCallback)
+{
+    const AuthenticationWindow::CallbackMatch callback{QStringLiteral("Api.Example.com"), QStringLiteral("/done")};
+    EXPECT_TRUE(AuthenticationWindow::matches(QUrl("https://api.example.COM/done?ticket=1"), callback));
+    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("http://api.example.com/done"), callback));
+    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("https://api.example.com.evil.test/done"), callback));
+    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("https://api.example.com/done/"), callback));
+    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("https://api.example.com/Done"), callback));
+}
+
+TEST_F(AuthenticationWindowTest, ClosingTheWindowEndsIt)
+{
+    server.answer("GET", "/page", {200, "<html><body>Sign in</body></html>", "text/html", {}});
+    start("/page");
+    ASSERT_TRUE(runtime::test::runUntil([] { return shownWindow() != nullptr; }, 30s));
+    shownWindow()->close();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result->end, End::closed);
+}
+
+TEST_F(AuthenticationWindowTest, APageThatCannotLoadFails)
+{
+    window.start(QUrl("http://127.0.0.1:" + QString::number(http::testing::LoopbackServer::closedPort()) + "/"),
+                 {QStringLiteral("127.0.0.1"), QStringLiteral("/done")}, nullptr,
+                 [this](AuthenticationWindow::Result r) { result = std::move(r); });
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result->end, End::loadFailed);
+}
+
+} // namespace
