@@ -17,6 +17,21 @@ constexpr int titleFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 } // namespace
 
+// The layer over the background view that shows the symbol and the title.
+class PelloraButton::Content : public ui::View {
+public:
+    explicit Content(PelloraButton* button) : View(button), button_(button)
+    {
+        setUserInteractionEnabled(false);
+    }
+
+protected:
+    void draw(QPainter& painter) override { button_->drawContent(painter); }
+
+private:
+    PelloraButton* button_;
+};
+
 PelloraButton::Metrics PelloraButton::metrics(Size size)
 {
     if (size == Size::regular)
@@ -52,7 +67,8 @@ PelloraButton::PelloraButton(const ComponentTheme& theme, QString title, std::op
       treatment_(treatment),
       size_(size),
       action_(std::move(action)),
-      colors_(theme.state().colors)
+      colors_(theme.state().colors),
+      content_(new Content(this))
 {
     setMinimumHeight(int(metrics(size).minimumHeight));
     setFocusPolicy(Qt::StrongFocus);
@@ -170,6 +186,10 @@ void PelloraButton::applyLook()
     background_ = wanted;
     if (background_)
         background_->lower();
+    content_->raise();
+    if (spinner_)
+        spinner_->raise();
+    content_->update();
 
     YDDesignSystem::applyShadow(*this, chosen.shadow, traits);
     setAccessibilityValue(QString());
@@ -294,6 +314,7 @@ void PelloraButton::layoutSubviews()
 {
     if (background_)
         background_->setGeometry(rect());
+    content_->setGeometry(rect());
     ui::Shadow shadow = layerShadow();
     QPainterPath path;
     path.addRoundedRect(bounds(), cornerRadius, cornerRadius);
@@ -315,6 +336,10 @@ void PelloraButton::draw(QPainter& painter)
         shape.addRoundedRect(bounds(), cornerRadius, cornerRadius);
         painter.fillPath(shape, fill_);
     }
+}
+
+void PelloraButton::drawContent(QPainter& painter)
+{
     const QFont font = titleFont();
     const QFontMetricsF metrics(font);
     const double inset = horizontalInset();

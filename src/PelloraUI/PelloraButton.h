@@ -101,8 +101,11 @@ protected:
     QPainterPath focusHaloShape() const override;
 
 private:
+    class Content;
     void applyLook();
     void applyPressState();
+    // Draws the symbol or spinner space and the title (above any background view).
+    void drawContent(QPainter& painter);
     double horizontalInset() const;
     // Width of the leading symbol or spinner and its spacing; 0 without.
     double leadingWidth() const;
@@ -119,6 +122,7 @@ private:
     QColor foreground_;
     QColor fill_;
     QImage symbolImage_;
+    ui::View* content_;
     QWidget* background_ = nullptr;
     PelloraGradientView* gradient_ = nullptr;
     PelloraAnodizedView* anodized_ = nullptr;

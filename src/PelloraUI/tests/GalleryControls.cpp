@@ -1,0 +1,10 @@
+#include "PelloraUI/tests/GalleryControls.h"
+
+namespace PelloraUI {
+
+std::vector<QWidget*> galleryControls(const ComponentTheme&)
+{
+    return {};
+}
+
+} // namespace PelloraUI
