@@ -18,49 +18,11 @@ constexpr double glyphSpacing = 6;
 
 } // namespace
 
-SignInWithAppleButton::SignInWithAppleButton(Style style, QWidget* parent) : YDControl(parent), style_(style)
-{
-    setFocusPolicy(Qt::StrongFocus);
-}
+SignInWithAppleButton::SignInWithAppleButton(Style style, QWidget* parent) : PelloraPressable(parent), style_(style) {}
 
 QString SignInWithAppleButton::accessibilityLabel() const
 {
     return kitText(QStringLiteral("Sign in with Apple"), QStringLiteral("The sign-in button's title."));
-}
-
-ui::AccessibilityTraits SignInWithAppleButton::accessibilityTraits() const
-{
-    ui::AccessibilityTraits traits = ui::AccessibilityTrait::button;
-    if (!isEnabled())
-        traits |= ui::AccessibilityTrait::notEnabled;
-    return traits;
-}
-
-bool SignInWithAppleButton::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    sendActions(ui::ControlEvent::touchUpInside);
-    return true;
-}
-
-void SignInWithAppleButton::pressesBegan(QKeyEvent* event)
-{
-    if (hasFocus() && isEnabled() && isActivationKey(event)) {
-        event->accept();
-        return;
-    }
-    YDControl::pressesBegan(event);
-}
-
-void SignInWithAppleButton::pressesEnded(QKeyEvent* event)
-{
-    if (hasFocus() && isEnabled() && isActivationKey(event)) {
-        event->accept();
-        sendActions(ui::ControlEvent::touchUpInside);
-        return;
-    }
-    YDControl::pressesEnded(event);
 }
 
 void SignInWithAppleButton::draw(QPainter& painter)
@@ -113,7 +75,7 @@ void PelloraAppleButton::applyTheme()
         return;
     delete button_;
     button_ = new SignInWithAppleButton(wanted, this);
-    button_->addAction(ui::ControlEvent::touchUpInside, [this] {
+    button_->addAction(ui::ControlEvent::primaryActionTriggered, [this] {
         if (action_)
             action_();
     });

@@ -13,14 +13,14 @@
 
 #include "PelloraUI/PelloraSpinner.h"
 #include "PelloraUI/PelloraTheming.h"
-#include "design-system/YDDesignSystem/YDControl.h"
+#include "PelloraUI/PelloraPressable.h"
 
 #include <functional>
 #include <optional>
 
 namespace PelloraUI {
 
-class SignInWithAppleButton : public YDDesignSystem::YDControl {
+class SignInWithAppleButton : public PelloraPressable {
 public:
     enum class Style { black, white };
     explicit SignInWithAppleButton(Style style, QWidget* parent = nullptr);
@@ -29,14 +29,9 @@ public:
     static constexpr double cornerRadius = 10;
 
     QString accessibilityLabel() const override;
-    ui::AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
-    bool canBecomeFocused() const override { return isEnabled(); }
 
 protected:
     void draw(QPainter& painter) override;
-    void pressesBegan(QKeyEvent* event) override;
-    void pressesEnded(QKeyEvent* event) override;
 
 private:
     Style style_;

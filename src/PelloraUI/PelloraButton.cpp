@@ -71,7 +71,6 @@ PelloraButton::PelloraButton(const ComponentTheme& theme, QString title, std::op
       content_(new Content(this))
 {
     setMinimumHeight(int(metrics(size).minimumHeight));
-    setFocusPolicy(Qt::StrongFocus);
     // The action stored at the moment of the tap runs.
     addAction(ui::ControlEvent::primaryActionTriggered, [this] {
         if (action_)
@@ -213,7 +212,7 @@ void PelloraButton::applyPressState()
 
 void PelloraButton::stateDidChange()
 {
-    YDControl::stateDidChange();
+    PelloraPressable::stateDidChange();
     if (isHighlighted() != wasHighlighted_) {
         wasHighlighted_ = isHighlighted();
         applyPressState();
@@ -222,54 +221,15 @@ void PelloraButton::stateDidChange()
 
 void PelloraButton::changeEvent(QEvent* event)
 {
-    YDControl::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        refreshFocusability();
+    PelloraPressable::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
         applyPressState();
-    }
-}
-
-void PelloraButton::pressesBegan(QKeyEvent* event)
-{
-    if (hasFocus() && isEnabled() && isActivationKey(event)) {
-        setHighlighted(true);
-        event->accept();
-        return;
-    }
-    YDControl::pressesBegan(event);
-}
-
-void PelloraButton::pressesEnded(QKeyEvent* event)
-{
-    if (hasFocus() && isEnabled() && isActivationKey(event)) {
-        setHighlighted(false);
-        event->accept();
-        sendActions(ui::ControlEvent::primaryActionTriggered);
-        return;
-    }
-    YDControl::pressesEnded(event);
 }
 
 QString PelloraButton::accessibilityLabel() const
 {
-    const QString own = YDControl::accessibilityLabel();
+    const QString own = PelloraPressable::accessibilityLabel();
     return own.isEmpty() ? title_ : own;
-}
-
-ui::AccessibilityTraits PelloraButton::accessibilityTraits() const
-{
-    ui::AccessibilityTraits traits = ui::AccessibilityTrait::button;
-    if (!isEnabled())
-        traits |= ui::AccessibilityTrait::notEnabled;
-    return traits;
-}
-
-bool PelloraButton::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 QSizeF PelloraButton::sizeThatFits(const QSizeF& size) const
@@ -293,14 +253,6 @@ QSize PelloraButton::sizeHint() const
 {
     const QSizeF fits = sizeThatFits(QSizeF(-1, -1));
     return QSize(int(fits.width()), int(fits.height()));
-}
-
-bool PelloraButton::pointInside(const QPointF& point) const
-{
-    const QSizeF minimum = PelloraLayout::minimumTouch;
-    const double dx = std::min((width() - minimum.width()) / 2, 0.0);
-    const double dy = std::min((height() - minimum.height()) / 2, 0.0);
-    return bounds().adjusted(dx, dy, -dx, -dy).contains(point);
 }
 
 QPainterPath PelloraButton::focusHaloShape() const

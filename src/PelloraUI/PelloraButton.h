@@ -20,7 +20,7 @@
 #include "PelloraUI/PelloraTheming.h"
 #include "PelloraUI/PelloraType.h"
 #include "design-system/YDDesignSystem/Metrics.h"
-#include "design-system/YDDesignSystem/YDControl.h"
+#include "PelloraUI/PelloraPressable.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/StackView.h"
 
@@ -29,7 +29,7 @@
 
 namespace PelloraUI {
 
-class PelloraButton : public YDDesignSystem::YDControl {
+class PelloraButton : public PelloraPressable {
 public:
     enum class Treatment { primary, secondary, destructive, text, record, overVideo };
     enum class Size { regular, small };
@@ -84,20 +84,13 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
-    bool pointInside(const QPointF& point) const override;
-    bool canBecomeFocused() const override { return isEnabled(); }
-
     QString accessibilityLabel() const override;
-    ui::AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
 
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
     void stateDidChange() override;
     void changeEvent(QEvent* event) override;
-    void pressesBegan(QKeyEvent* event) override;
-    void pressesEnded(QKeyEvent* event) override;
     QPainterPath focusHaloShape() const override;
 
 private:

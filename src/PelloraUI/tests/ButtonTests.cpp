@@ -1,10 +1,16 @@
 #include "PelloraUI/PelloraAppleButton.h"
 #include "PelloraUI/PelloraButton.h"
+#include "PelloraUI/PelloraIconButton.h"
+#include "PelloraUI/PelloraToolbarButton.h"
 #include "PelloraUI/PelloraPalette.h"
 #include "PelloraUI/PelloraSelectionMark.h"
 #include "PelloraUI/PelloraSpinner.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QAction>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -229,6 +235,105 @@ TEST_F(KitFixture, AppleButtonFormFollowsTheInvertedBackgroundAndLoadingCoversIt
     EXPECT_FALSE(signIn.cover()->isVisible());
     EXPECT_EQ(signIn.alpha(), 0.45);
     EXPECT_TRUE(signIn.appleButton()->accessibilityValue().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace PelloraUI;
+
+struct SmallButtonFixture : ::testing::Test {
+    std::shared_ptr<YDDesignSystem::ThemeProvider> provider = PelloraPalette::provider(YDDesignSystem::AppTheme::light);
+    ComponentTheme theme{provider};
+};
+
+TEST_F(SmallButtonFixture, CountBadgeAppearsGrowsAndHides)
+{
+    ui::View window;
+    auto* inbox = new PelloraIconButton(theme, PelloraIconButton::Style::round, PelloraSymbol::notifications,
+                                        QStringLiteral("Notifications"), {});
+    inbox->setParent(&window);
+    ui::test::showWindow(&window, QSize(100, 100));
+    ui::setFrame(inbox, QRectF(20, 20, 34, 34));
+    EXPECT_FALSE(inbox->countBadge());
+    inbox->setCount(3);
+    ASSERT_TRUE(inbox->countBadge());
+    inbox->layoutIfNeeded();
+    const QRect badge = inbox->countBadge()->geometry();
+    EXPECT_TRUE(inbox->countBadge()->isVisible());
+    EXPECT_GE(badge.height(), 18);
+    EXPECT_NEAR(badge.center().x() + 0.5, 34 - 3, 1.0);
+    EXPECT_NEAR(badge.center().y() + 0.5, 3, 1.0);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    inbox->setCount(1234);
+    EXPECT_EQ(inbox->countBadge()->text(), QStringLiteral("1,234"));
+    EXPECT_GT(inbox->countBadge()->sizeHint().width(), inbox->countBadge()->sizeHint().height());
+    inbox->setCount(0);
+    EXPECT_FALSE(inbox->countBadge()->isVisible());
+    inbox->setCount(-2);
+    EXPECT_FALSE(inbox->countBadge()->isVisible());
+    EXPECT_FALSE(inbox->countBadge()->isAccessibilityElement());
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(SmallButtonFixture, IconButtonStylesSizesGlyphsAndPress)
+{
+    PelloraIconButton plain(theme, PelloraIconButton::Style::plain, PelloraSymbol::search, QStringLiteral("Search"), {});
+    EXPECT_GE(plain.sizeHint().width(), 44);
+    EXPECT_EQ(PelloraIconButton::glyph(PelloraIconButton::Style::plain, PelloraSymbol::search),
+              PelloraSymbols::glyph(PelloraSymbol::search));
+    EXPECT_EQ(PelloraIconButton::glyph(PelloraIconButton::Style::round, PelloraSymbol::search),
+              PelloraGlyph{PelloraIcon::searchFill});
+    PelloraIconButton round(theme, PelloraIconButton::Style::glass, PelloraSymbol::close, QStringLiteral("Close"), {});
+    EXPECT_EQ(round.sizeHint().width(), round.sizeHint().height());
+    EXPECT_GE(round.sizeHint().height(), 34);
+    round.resize(round.sizeHint());
+    EXPECT_TRUE(round.pointInside(QPointF(-4, 17)));
+    round.setHighlighted(true);
+    EXPECT_EQ(round.alpha(), 0.9);
+    EXPECT_EQ(ui::transformScale(&round), 1.0);
+    round.setLabel(QStringLiteral("Dismiss"));
+    EXPECT_EQ(round.accessibilityLabel(), QStringLiteral("Dismiss"));
+}
+
+TEST_F(SmallButtonFixture, TheMenuVariantOpensItsMenuAndRunsNoAction)
+{
+    int chosen = 0;
+    ui::View window;
+    auto* more = new PelloraIconButton(theme, PelloraSymbol::more, QStringLiteral("More"),
+                                       {PelloraMenuItem{QStringLiteral("Rename"), PelloraSymbol::rename, [&] { ++chosen; }}});
+    more->setParent(&window);
+    ui::test::showWindow(&window, QSize(80, 80));
+    more->resize(more->sizeHint());
+    ui::test::tap(more, QPointF(10, 10));
+    ASSERT_TRUE(more->openMenu());
+    ASSERT_EQ(more->openMenu()->actions().size(), 1);
+    more->openMenu()->actions().front()->trigger();
+    EXPECT_EQ(chosen, 1);
+    more->openMenu()->close();
+}
+
+TEST_F(SmallButtonFixture, ToolbarButtonsKeepTheirHeightAndIconsLightUnderThePointer)
+{
+    PelloraToolbarButton icon(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sidebar, QStringLiteral("Sidebar")), {});
+    EXPECT_EQ(icon.sizeHint(), QSize(30, 30));
+    EXPECT_EQ(icon.backgroundColorNow().alpha(), 0);
+    icon.hover()->hovered(true);
+    EXPECT_EQ(icon.backgroundColorNow(), provider->colors().surfaceBgSecondary.qColor(icon.traitCollection()));
+    icon.hover()->hovered(false);
+    EXPECT_EQ(icon.backgroundColorNow().alpha(), 0);
+    EXPECT_EQ(icon.accessibilityLabel(), QStringLiteral("Sidebar"));
+
+    PelloraToolbarButton text(theme, PelloraToolbarButton::Kind::withText(QStringLiteral("New video")), {});
+    EXPECT_EQ(text.sizeHint().height(), 30);
+    EXPECT_EQ(text.sizeHint().width(),
+              int(std::ceil(QFontMetricsF(text.textFont()).horizontalAdvance(QStringLiteral("New video")) + 24)));
+    const QColor before = text.backgroundColorNow();
+    text.hover()->hovered(true);
+    EXPECT_EQ(text.backgroundColorNow(), before);
+    text.setHighlighted(true);
+    EXPECT_EQ(text.alpha(), 0.9);
 }
 
 } // namespace
