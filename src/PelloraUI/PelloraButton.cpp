@@ -198,17 +198,7 @@ void PelloraButton::applyLook()
     applyPressState();
 }
 
-void PelloraButton::applyPressState()
-{
-    if (!isEnabled())
-        setAlpha(disabledAlpha);
-    else
-        setAlpha(isHighlighted() ? PelloraMotion::pressOpacity() : 1.0);
-    if (treatment_ == Treatment::text)
-        return;
-    const double target = isHighlighted() ? PelloraMotion::pressScale() : 1.0;
-    PelloraMotion::animate(scale_, target, PelloraMotion::quick, {}, QStringLiteral("press"));
-}
+void PelloraButton::applyPressState() { applyPressLook(treatment_ != Treatment::text, disabledAlpha); }
 
 void PelloraButton::stateDidChange()
 {

@@ -79,7 +79,6 @@ public:
     PelloraSpinner* spinner() const { return spinner_; }
     QFont titleFont() const;
     double symbolPointSize() const;
-    double pressScale() const { return scale_.value(); }
     int lookBuilds() const { return builds_; }
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
@@ -122,7 +121,6 @@ private:
     PelloraSpinner* spinner_ = nullptr;
     bool wasHighlighted_ = false;
     int builds_ = 0;
-    ui::AnimatedValue<double> scale_{1.0, [this] { ui::setTransformScale(this, scale_.value()); }};
 };
 
 } // namespace PelloraUI

@@ -5,6 +5,7 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
@@ -124,6 +125,7 @@ void PelloraIconButton::setCount(int count)
         badge_ = new PelloraCountBadge(theme_, this);
     badge_->setCount(count);
     setNeedsLayout();
+    placeBadge();
 }
 
 void PelloraIconButton::applyLook()
@@ -178,17 +180,12 @@ QSize PelloraIconButton::sizeHint() const
 void PelloraIconButton::stateDidChange()
 {
     PelloraPressable::stateDidChange();
-    setAlpha(isHighlighted() ? PelloraMotion::pressOpacity() : 1.0);
+    applyPressLook(false);
 }
 
 void PelloraIconButton::layoutSubviews()
 {
-    if (badge_ && count_ > 0) {
-        badge_->raise();
-        const QSize size = badge_->sizeHint();
-        const QPointF centre(width() - badgeCornerInset, badgeCornerInset);
-        ui::setFrame(badge_, QRectF(centre - QPointF(size.width() / 2.0, size.height() / 2.0), QSizeF(size)));
-    }
+    placeBadge();
     if (style_ == Style::round) {
         ui::Shadow shadow = layerShadow();
         QPainterPath oval;
@@ -196,6 +193,44 @@ void PelloraIconButton::layoutSubviews()
         shadow.path = oval;
         setLayerShadow(shadow);
     }
+}
+
+void PelloraIconButton::placeBadge()
+{
+    if (!badge_ || count_ <= 0)
+        return;
+    // The badge straddles the top-right corner, beyond the button's bounds: it lives in
+    // the button's parent (children are clipped to their parent), over the button.
+    QWidget* host = parentWidget() ? parentWidget() : static_cast<QWidget*>(this);
+    if (badge_->parentWidget() != host) {
+        badge_->setParent(host);
+        badge_->setVisible(count_ >= 1);
+    }
+    const QSize size = badge_->sizeHint();
+    const QPointF centre = mapTo(host, QPointF(width() - badgeCornerInset, badgeCornerInset));
+    ui::setFrame(badge_, QRectF(centre - QPointF(size.width() / 2.0, size.height() / 2.0), QSizeF(size)));
+    badge_->raise();
+}
+
+void PelloraIconButton::moveEvent(QMoveEvent* event)
+{
+    PelloraPressable::moveEvent(event);
+    placeBadge();
+}
+
+bool PelloraIconButton::event(QEvent* event)
+{
+    const bool handled = PelloraPressable::event(event);
+    if (event->type() == QEvent::ParentChange)
+        placeBadge();
+    return handled;
+}
+
+PelloraIconButton::~PelloraIconButton()
+{
+    // A badge that moved into the parent goes with the button.
+    if (badge_ && badge_->parentWidget() != this)
+        delete badge_;
 }
 
 void PelloraIconButton::draw(QPainter& painter)

@@ -19,6 +19,7 @@
 #include "PelloraUI/PelloraTheming.h"
 #include "PelloraUI/PelloraPressable.h"
 
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
     // A round button that opens `menu` on a tap.
     PelloraIconButton(const ComponentTheme& theme, PelloraSymbol symbol, QString label,
                       std::vector<PelloraMenuItem> menu);
+    ~PelloraIconButton() override;
 
     Style style() const { return style_; }
     PelloraSymbol symbol() const { return symbol_; }
@@ -88,9 +90,12 @@ protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
     void stateDidChange() override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void applyLook();
+    void placeBadge();
     void trigger();
 
     ComponentTheme theme_;
@@ -104,7 +109,7 @@ private:
     ColorTokens colors_;
     QImage image_;
     QColor background_;
-    PelloraCountBadge* badge_ = nullptr;
+    QPointer<PelloraCountBadge> badge_;
 };
 
 } // namespace PelloraUI

@@ -33,6 +33,20 @@ bool PelloraPressable::accessibilityActivate()
     return true;
 }
 
+void PelloraPressable::applyPressLook(bool scales, std::optional<double> disabledAlpha)
+{
+    if (disabledAlpha && !isEnabled())
+        setAlpha(*disabledAlpha);
+    else
+        setAlpha(isHighlighted() ? PelloraMotion::pressOpacity() : 1.0);
+    if (!scales)
+        return;
+    const double target = isHighlighted() ? PelloraMotion::pressScale() : 1.0;
+    if (scale_.target() == target && (scale_.isRunning() || scale_.value() == target))
+        return;
+    PelloraMotion::animate(scale_, target, PelloraMotion::quick, {}, QStringLiteral("press"));
+}
+
 void PelloraPressable::pressesBegan(QKeyEvent* event)
 {
     if (hasFocus() && isEnabled() && isActivationKey(event)) {

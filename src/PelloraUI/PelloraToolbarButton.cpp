@@ -67,7 +67,7 @@ QSize PelloraToolbarButton::sizeHint() const
 void PelloraToolbarButton::stateDidChange()
 {
     PelloraPressable::stateDidChange();
-    setAlpha(isHighlighted() ? PelloraMotion::pressOpacity() : 1.0);
+    applyPressLook(false);
 }
 
 void PelloraToolbarButton::draw(QPainter& painter)

@@ -263,8 +263,9 @@ TEST_F(SmallButtonFixture, CountBadgeAppearsGrowsAndHides)
     const QRect badge = inbox->countBadge()->geometry();
     EXPECT_TRUE(inbox->countBadge()->isVisible());
     EXPECT_GE(badge.height(), 18);
-    EXPECT_NEAR(badge.center().x() + 0.5, 34 - 3, 1.0);
-    EXPECT_NEAR(badge.center().y() + 0.5, 3, 1.0);
+    // Centred 3 points in from the button's top-right corner (in the button's parent).
+    EXPECT_NEAR(badge.center().x() + 0.5, 20 + 34 - 3, 1.0);
+    EXPECT_NEAR(badge.center().y() + 0.5, 20 + 3, 1.0);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     inbox->setCount(1234);
     EXPECT_EQ(inbox->countBadge()->text(), QStringLiteral("1,234"));

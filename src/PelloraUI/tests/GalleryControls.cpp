@@ -1,10 +1,63 @@
 #include "PelloraUI/tests/GalleryControls.h"
 
+#include "PelloraUI/PelloraChip.h"
+#include "PelloraUI/PelloraChoiceButton.h"
+#include "PelloraUI/PelloraIconButton.h"
+#include "PelloraUI/PelloraSymbolView.h"
+#include "PelloraUI/PelloraToolbarButton.h"
+
 namespace PelloraUI {
 
-std::vector<QWidget*> galleryControls(const ComponentTheme&)
+namespace {
+
+QWidget* fullWidth(QWidget* widget)
 {
-    return {};
+    widget->setProperty("galleryFullWidth", true);
+    return widget;
+}
+
+} // namespace
+
+std::vector<QWidget*> galleryControls(const ComponentTheme& theme)
+{
+    std::vector<QWidget*> controls;
+    using IB = PelloraIconButton;
+    controls.push_back(new IB(theme, IB::Style::plain, PelloraSymbol::back, QStringLiteral("Back"), {}));
+    auto* badged = new IB(theme, IB::Style::round, PelloraSymbol::notifications, QStringLiteral("Notifications"), {});
+    badged->setCount(3);
+    controls.push_back(badged);
+    auto* many = new IB(theme, IB::Style::round, PelloraSymbol::search, QStringLiteral("Search"), {});
+    many->setCount(1234);
+    controls.push_back(many);
+    controls.push_back(new IB(theme, IB::Style::glass, PelloraSymbol::close, QStringLiteral("Close"), {}));
+    controls.push_back(new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(QStringLiteral("New video")), {}));
+    controls.push_back(
+        new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sidebar, QStringLiteral("Sidebar")), {}));
+    auto* hovered =
+        new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sort, QStringLiteral("Sort")), {});
+    hovered->hover()->hovered(true);
+    controls.push_back(hovered);
+    controls.push_back(new PelloraSymbolView(theme, PelloraSymbol::tip, PelloraSymbolSize::regular, &ColorTokens::textSecondary));
+
+    auto* chipBar = new PelloraChipBar();
+    auto* selected = new PelloraChip(theme, QStringLiteral("Search"), PelloraSymbol::search, PelloraChip::Style::filter, {});
+    selected->setSelected(true);
+    auto* picker = new PelloraChip(theme, QStringLiteral("Newest"), std::nullopt, PelloraChip::Style::filter, {});
+    picker->setOpensPicker(true);
+    chipBar->setChips({selected, picker,
+                       new PelloraChip(theme, QStringLiteral("Tags"), PelloraSymbol::tag, PelloraChip::Style::filter, {}),
+                       new PelloraChip(theme, QStringLiteral("Wash"), PelloraSymbol::account, PelloraChip::Style::wash, {})});
+    controls.push_back(fullWidth(chipBar));
+
+    controls.push_back(fullWidth(new PelloraChoiceButton(theme, QStringLiteral("A few times a week"),
+                                                         QStringLiteral("\u2728"), false, {})));
+    auto* chosen = new PelloraChoiceButton(theme, QStringLiteral("Every day, sometimes twice"), std::nullopt, false, {});
+    chosen->setChosen(true, false);
+    controls.push_back(fullWidth(chosen));
+    auto* marked = new PelloraChoiceButton(theme, QStringLiteral("With a mark"), std::nullopt, true, {});
+    marked->setChosen(true, false);
+    controls.push_back(fullWidth(marked));
+    return controls;
 }
 
 } // namespace PelloraUI

@@ -33,7 +33,8 @@ public:
         double x = margin, y = margin, rowHeight = 0;
         for (QObject* object : children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (!child || child->isHidden())
+            // Only the gallery's own items (a count badge lives beside its button).
+            if (!child || child->isHidden() || !child->property("galleryItem").toBool())
                 continue;
             QSizeF size = child->property("galleryFullWidth").toBool()
                 ? QSizeF(width - 2 * margin, ui::fittingSize(child, width - 2 * margin).height())
@@ -69,6 +70,7 @@ QImage renderGallery(AppTheme appTheme, ui::ContentSizeCategory textSize)
                                                                           : ui::UserInterfaceStyle::light);
     const auto add = [&](QWidget* child, bool fullWidth = false) {
         child->setParent(&gallery);
+        child->setProperty("galleryItem", true);
         child->setProperty("galleryFullWidth", fullWidth);
         child->show();
         return child;
