@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <numbers>
 
 namespace PelloraUI {
 
@@ -26,6 +27,12 @@ void PelloraSymbolView::setColor(ColorKey color)
     applyLook();
 }
 
+void PelloraSymbolView::setRotation(double radians)
+{
+    rotation_ = radians;
+    update();
+}
+
 double PelloraSymbolView::pointSize() const { return PelloraSymbols::pointSize(size_, traitCollection()); }
 
 void PelloraSymbolView::applyLook()
@@ -47,7 +54,9 @@ void PelloraSymbolView::draw(QPainter& painter)
     if (image_.isNull())
         return;
     const QSizeF side = QSizeF(image_.size()) / image_.devicePixelRatio();
-    painter.drawImage(QRectF(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), side), image_);
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.rotate(rotation_ * 180 / M_PI);
+    painter.drawImage(QRectF(QPointF(-side.width() / 2, -side.height() / 2), side), image_);
 }
 
 } // namespace PelloraUI

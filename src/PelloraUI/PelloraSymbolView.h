@@ -23,6 +23,9 @@ public:
     ColorKey color() const { return color_; }
     void setColor(ColorKey color);
     double pointSize() const;
+    // A turn about the centre, in radians clockwise (a chevron pointing down or up).
+    double rotation() const { return rotation_; }
+    void setRotation(double radians);
     const QImage& image() const { return image_; }
 
     QSize sizeHint() const override;
@@ -40,6 +43,7 @@ private:
     ColorKey color_;
     ColorTokens colors_;
     QImage image_;
+    double rotation_ = 0;
 };
 
 } // namespace PelloraUI

@@ -3,6 +3,8 @@
 #include "PelloraUI/PelloraChip.h"
 #include "PelloraUI/PelloraChoiceButton.h"
 #include "PelloraUI/PelloraIconButton.h"
+#include "PelloraUI/PelloraSegmentedControl.h"
+#include "PelloraUI/PelloraSettingRow.h"
 #include "PelloraUI/PelloraSymbolView.h"
 #include "PelloraUI/PelloraToolbarButton.h"
 
@@ -57,6 +59,20 @@ std::vector<QWidget*> galleryControls(const ComponentTheme& theme)
     auto* marked = new PelloraChoiceButton(theme, QStringLiteral("With a mark"), std::nullopt, true, {});
     marked->setChosen(true, false);
     controls.push_back(fullWidth(marked));
+    auto* closed = new PelloraSettingRow(theme, QStringLiteral("Quality"));
+    closed->setOpens(true);
+    closed->setValue(QStringLiteral("1080p"));
+    controls.push_back(fullWidth(closed));
+    auto* open = new PelloraSettingRow(theme, QStringLiteral("Frame rate"));
+    open->setOpens(true);
+    open->setOpen(true);
+    open->setValue(QStringLiteral("30 fps"));
+    controls.push_back(fullWidth(open));
+    auto* choices = new PelloraChoiceRow(theme, {QStringLiteral("24"), QStringLiteral("30"), QStringLiteral("60")});
+    choices->setChosen(1);
+    controls.push_back(fullWidth(choices));
+    auto* segments = new PelloraSegmentedControl(theme, {QStringLiteral("Words"), QStringLiteral("Meaning")}, 1);
+    controls.push_back(fullWidth(segments));
     return controls;
 }
 
