@@ -3,6 +3,9 @@
 #include "PelloraUI/PelloraChip.h"
 #include "PelloraUI/PelloraChoiceButton.h"
 #include "PelloraUI/PelloraIconButton.h"
+#include "PelloraUI/PelloraProgress.h"
+#include "PelloraUI/PelloraProgressRow.h"
+#include "PelloraUI/PelloraStatusPill.h"
 #include "PelloraUI/PelloraSegmentedControl.h"
 #include "PelloraUI/PelloraSettingRow.h"
 #include "PelloraUI/PelloraSymbolView.h"
@@ -73,6 +76,41 @@ std::vector<QWidget*> galleryControls(const ComponentTheme& theme)
     controls.push_back(fullWidth(choices));
     auto* segments = new PelloraSegmentedControl(theme, {QStringLiteral("Words"), QStringLiteral("Meaning")}, 1);
     controls.push_back(fullWidth(segments));
+    auto* bar = new PelloraProgressBar(theme, &ColorTokens::surfaceBgSecondary, &ColorTokens::accent);
+    bar->setProgress(0.42);
+    controls.push_back(fullWidth(bar));
+    auto* quest = new PelloraQuestBar(theme);
+    quest->setProgress(0.3, false);
+    controls.push_back(fullWidth(quest));
+    auto* ring = new PelloraProgressRing(theme);
+    ring->setFraction(0.7);
+    controls.push_back(ring);
+    controls.push_back(new PelloraStepDots(theme, 5, 2));
+    const std::vector<std::pair<PelloraStatusTone, QString>> tones = {
+        {PelloraStatusTone::waiting, QStringLiteral("Waiting")},
+        {PelloraStatusTone::positive, QStringLiteral("Ready")},
+        {PelloraStatusTone::accent, QStringLiteral("New")},
+        {PelloraStatusTone::quiet, QStringLiteral("Draft")},
+    };
+    for (const auto& [tone, text] : tones) {
+        auto* pill = new PelloraStatusPill(theme);
+        pill->label()->setText(text);
+        pill->setTone(tone);
+        controls.push_back(pill);
+    }
+    auto* markView = new PelloraMarkView(theme);
+    markView->setSymbol(PelloraSymbol::folder);
+    controls.push_back(markView);
+    const std::vector<std::pair<PelloraProgressRow::Mark, QString>> steps = {
+        {PelloraProgressRow::Mark::done(PelloraSymbol::check), QStringLiteral("Footage uploaded")},
+        {PelloraProgressRow::Mark::working(), QStringLiteral("Cutting the best moments")},
+        {PelloraProgressRow::Mark::waiting(), QStringLiteral("Adding captions")},
+    };
+    for (const auto& [mark, text] : steps) {
+        auto* row = new PelloraProgressRow(theme);
+        row->setText(text, mark);
+        controls.push_back(fullWidth(row));
+    }
     return controls;
 }
 
