@@ -2,7 +2,11 @@
 
 #include "PelloraUI/PelloraChip.h"
 #include "PelloraUI/PelloraChoiceButton.h"
+#include "PelloraUI/PelloraFieldRow.h"
 #include "PelloraUI/PelloraIconButton.h"
+#include "PelloraUI/PelloraSearchField.h"
+#include "PelloraUI/PelloraTextField.h"
+#include "PelloraUI/PelloraTextView.h"
 #include "PelloraUI/PelloraProgress.h"
 #include "PelloraUI/PelloraProgressRow.h"
 #include "PelloraUI/PelloraStatusPill.h"
@@ -111,6 +115,17 @@ std::vector<QWidget*> galleryControls(const ComponentTheme& theme)
         row->setText(text, mark);
         controls.push_back(fullWidth(row));
     }
+    controls.push_back(fullWidth(new PelloraTextField(theme, PelloraTextField::Kind::search(), QStringLiteral("Search your videos"))));
+    auto* refused = new PelloraTextField(theme, PelloraTextField::Kind::code(), QStringLiteral("CODE"));
+    refused->field()->setText(QStringLiteral("X7Q2"));
+    refused->setRefused(true);
+    controls.push_back(fullWidth(refused));
+    auto* message = new PelloraTextView(theme, QStringLiteral("Tell us what happened"));
+    message->setProperty("galleryHeight", 90);
+    controls.push_back(fullWidth(message));
+    controls.push_back(fullWidth(new PelloraFieldRow(theme, PelloraSymbol::add, QStringLiteral("Video name"), QStringLiteral("Move"), {})));
+    controls.push_back(fullWidth(new PelloraFootnote(theme, QStringLiteral("Footnotes explain a group of rows above them and wrap onto as many lines as they need."))));
+    controls.push_back(new PelloraSearchField(theme, QStringLiteral("Find a video"), {}));
     return controls;
 }
 
