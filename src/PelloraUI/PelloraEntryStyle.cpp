@@ -1,5 +1,7 @@
 #include "PelloraUI/PelloraEntryStyle.h"
 
+#include "platform/ui/TextField.h"
+
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -28,6 +30,8 @@ void applyColours(Entry* field, const PelloraEntryStyle& style)
 
 void applyEntryStyle(QLineEdit* field, const PelloraEntryStyle& style)
 {
+    if (auto* platformField = dynamic_cast<ui::TextField*>(field))
+        platformField->setUsesSystemColors(false);
     field->setFrame(false);
     applyColours(field, style);
 }
