@@ -62,7 +62,10 @@ public:
 
     bool isAccessibilityElement() const override { return value_ && !value_->string.isEmpty(); }
     QString accessibilityLabel() const override;
-    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::staticText; }
+    ui::AccessibilityTraits accessibilityTraits() const override
+    {
+        return View::accessibilityTraits() | ui::AccessibilityTrait::staticText;
+    }
 
 protected:
     void draw(QPainter& painter) override;

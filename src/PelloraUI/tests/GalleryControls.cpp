@@ -4,6 +4,9 @@
 #include "PelloraUI/PelloraChoiceButton.h"
 #include "PelloraUI/PelloraFieldRow.h"
 #include "PelloraUI/PelloraIconButton.h"
+#include "PelloraUI/PelloraScrubber.h"
+#include "PelloraUI/PelloraSectionHeader.h"
+#include "PelloraUI/PelloraStepper.h"
 #include "PelloraUI/PelloraSearchField.h"
 #include "PelloraUI/PelloraTextField.h"
 #include "PelloraUI/PelloraTextView.h"
@@ -126,6 +129,28 @@ std::vector<QWidget*> galleryControls(const ComponentTheme& theme)
     controls.push_back(fullWidth(new PelloraFieldRow(theme, PelloraSymbol::add, QStringLiteral("Video name"), QStringLiteral("Move"), {})));
     controls.push_back(fullWidth(new PelloraFootnote(theme, QStringLiteral("Footnotes explain a group of rows above them and wrap onto as many lines as they need."))));
     controls.push_back(new PelloraSearchField(theme, QStringLiteral("Find a video"), {}));
+    controls.push_back(fullWidth(PelloraSectionHeader::withCaption(theme, QStringLiteral("Recent videos"), QStringLiteral("12 videos"))));
+    controls.push_back(fullWidth(new PelloraSectionHeader(
+        theme, QStringLiteral("Folders"),
+        new PelloraButton(theme, QStringLiteral("See all"), std::nullopt, PelloraButton::Treatment::text, PelloraButton::Size::small, {}))));
+    controls.push_back(fullWidth(PelloraSectionHeader::inCard(theme, QStringLiteral("Script"))));
+    auto* stepper = new PelloraStepper(theme);
+    stepper->setValue({QStringLiteral("3×"), QStringLiteral("three times"), [] {}, [] {}});
+    controls.push_back(stepper);
+    auto* atBound = new PelloraStepper(theme);
+    atBound->setValue({QStringLiteral("1"), QStringLiteral("one"), nullptr, [] {}});
+    controls.push_back(atBound);
+    // The scrubber is drawn over video: a dark strip stands in for it.
+    auto* video = new ui::View();
+    video->setBackgroundColor(ui::Color(QColor(24, 26, 32)));
+    video->setProperty("galleryWidth", 260);
+    video->setProperty("galleryHeight", 44);
+    auto* scrubber = new PelloraScrubber(theme);
+    scrubber->setParent(video);
+    scrubber->setGeometry(12, 11, 236, 22);
+    scrubber->setShown(0.4);
+    scrubber->setMarks({0.2, 0.65});
+    controls.push_back(video);
     return controls;
 }
 
