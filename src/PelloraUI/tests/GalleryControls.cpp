@@ -3,7 +3,12 @@
 #include "PelloraUI/PelloraChip.h"
 #include "PelloraUI/PelloraChoiceButton.h"
 #include "PelloraUI/PelloraFieldRow.h"
+#include "PelloraUI/PelloraBeatBar.h"
+#include "PelloraUI/PelloraBurstView.h"
+#include "PelloraUI/PelloraGroupCell.h"
 #include "PelloraUI/PelloraIconButton.h"
+#include "PelloraUI/PelloraLabel.h"
+#include "platform/ui/Animator.h"
 #include "PelloraUI/PelloraScrubber.h"
 #include "PelloraUI/PelloraSectionHeader.h"
 #include "PelloraUI/PelloraStepper.h"
@@ -151,6 +156,53 @@ std::vector<QWidget*> galleryControls(const ComponentTheme& theme)
     scrubber->setShown(0.4);
     scrubber->setMarks({0.2, 0.65});
     controls.push_back(video);
+
+    // A group of three rows: plain, chosen, and a drop target.
+    auto* group = new ui::View();
+    group->setProperty("galleryHeight", 3 * 52);
+    const std::vector<QString> rows = {QStringLiteral("Plain row"), QStringLiteral("Chosen row"),
+                                       QStringLiteral("Drop target")};
+    for (int i = 0; i < 3; ++i) {
+        auto* cell = new PelloraGroupCell(group);
+        auto* text = new PelloraLabel(theme, PelloraType::Style::body, &ColorTokens::textPrimary);
+        text->setText(rows[std::size_t(i)]);
+        auto* content = new ui::View();
+        text->setParent(content);
+        text->setGeometry(16, 15, 300, 22);
+        cell->install(theme, content);
+        cell->setPosition(PelloraGroupPositions::of(i, 3));
+        cell->setChosen(i == 1);
+        cell->setDropTarget(i == 2);
+        cell->setGeometry(0, i * 52, 688, 52);
+    }
+    controls.push_back(fullWidth(group));
+
+    auto* stage = new ui::View();
+    stage->setBackgroundColor(ui::Color(QColor(24, 26, 32)));
+    stage->setProperty("galleryWidth", 300);
+    stage->setProperty("galleryHeight", 120);
+    auto* beats = new PelloraBeatBar(theme, 5);
+    beats->setParent(stage);
+    beats->setGeometry(12, 10, 276, 5);
+    beats->set(2, 0.5);
+    auto* burst = new PelloraBurstView(theme, QStringLiteral("Nice!"));
+    burst->setParent(stage);
+    burst->move(92, 20);
+    // Caught mid-pop: an animator that stops the burst at 60 % of its way.
+    struct Midway : ui::Animator {
+        void run(QObject*, const QByteArray&, const ui::Animation&, std::function<void(double)> step,
+                 std::function<void(bool)>) override
+        {
+            step(0.6);
+        }
+        void stop(QObject*, const QByteArray&) override {}
+        bool isRunning(QObject*, const QByteArray&) const override { return true; }
+    };
+    const auto previous = ui::animator();
+    ui::setAnimator(std::make_shared<Midway>());
+    burst->pop();
+    ui::setAnimator(previous);
+    controls.push_back(stage);
     return controls;
 }
 
