@@ -14,13 +14,7 @@ namespace YDControls {
 
 namespace {
 
-constexpr double inset = 4;      // track to segments
-constexpr double spacing = 4;    // between segments
-constexpr double labelInset = 4; // segment to label
-constexpr double stackedRowHeight = 46;
-constexpr double minimumTouchHeight = 44;
-
-double sideBySideRowHeight(const ControlSkin& skin) { return skin.trackHeight - 8; }
+double sideBySideRowHeight(const ControlSkin& skin) { return skin.trackHeight - skin.segments.sideBySideRowShrink; }
 
 ui::Animation thumbSlide()
 {
@@ -56,9 +50,47 @@ void SlidingSegment::setRowHeight(double height)
 
 double SlidingSegment::fittingHeight(double width, bool stacked, double sideBySideRowHeight) const
 {
-    const double labelWidth = std::max(0.0, width - 2 * labelInset);
+    const SegmentMetrics& look = metrics();
+    const double labelWidth = std::max(0.0, width - 2 * look.labelInset);
     const double labelHeight = label_->textSize(labelWidth, stacked ? 0 : 2).height();
-    return std::max(stacked ? stackedRowHeight : sideBySideRowHeight, labelHeight + 2 * labelInset);
+    return std::max(stacked ? look.stackedRowHeight : sideBySideRowHeight, labelHeight + 2 * look.labelInset);
+}
+
+const SegmentMetrics& SlidingSegment::metrics() const
+{
+    static const SegmentMetrics defaults;
+    return control_ ? control_->skin().segments : defaults;
+}
+
+void SlidingSegment::setTextColor(const ui::Color& color, bool animated)
+{
+    if (!animated) {
+        textColor_.stop();
+        label_->setTextColor(color);
+        return;
+    }
+    const ui::TraitCollection traits = traitCollection();
+    textColor_.start(label_->textColor().qColor(traits), color.qColor(traits),
+                     ui::Animation::easeOut(0.25, QStringLiteral("labelColor")), [this, color](bool finished) {
+                         if (finished)
+                             label_->setTextColor(color);
+                     });
+}
+
+void SlidingSegment::setLook(double scale, double alpha, bool animated)
+{
+    lookFrom_ = {label_->contentScale(), label_->alpha()};
+    lookTo_ = {scale, alpha};
+    if (animated)
+        look_.start(0, 1, ui::Animation::easeOut(0.12, QStringLiteral("pressed")));
+    else
+        look_.set(1);
+}
+
+void SlidingSegment::applyLook()
+{
+    label_->setContentScale(ui::lerp(lookFrom_.first, lookTo_.first, look_.value()));
+    label_->setAlpha(ui::lerp(lookFrom_.second, lookTo_.second, look_.value()));
 }
 
 bool SlidingSegment::canBecomeFocused() const
@@ -76,6 +108,7 @@ bool SlidingSegment::accessibilityActivate()
 
 void SlidingSegment::layoutSubviews()
 {
+    const double labelInset = metrics().labelInset;
     const double labelWidth = std::max(0.0, width() - 2 * labelInset);
     const double labelHeight = std::min(label_->textSize(labelWidth).height(), std::max(0.0, height() - 2 * labelInset));
     ui::setFrame(label_, QRectF(labelInset, (height() - labelHeight) / 2, labelWidth, labelHeight));
@@ -121,7 +154,7 @@ SlidingSegmentedControl::SlidingSegmentedControl(ControlSkin skin, ControlFeedba
     if (selectedIndex && *selectedIndex >= 0 && *selectedIndex < int(titles_.size()))
         selectedIndex_ = selectedIndex;
     thumbIndex_ = selectedIndex_;
-    thumbAlpha_ = selectedIndex_ ? 1.0 : 0.0;
+    thumbAlpha_.set(selectedIndex_ ? 1.0 : 0.0);
     for (int i = 0; i < int(titles_.size()); ++i) {
         auto* segment = new SlidingSegment(i, titles_[std::size_t(i)]);
         segment->setControl(this);
@@ -190,14 +223,15 @@ void SlidingSegmentedControl::applyLayoutMode()
 {
     for (SlidingSegment* segment : segments_) {
         segment->label()->setNumberOfLines(isStacked_ ? 0 : 2);
-        segment->setRowHeight(isStacked_ ? stackedRowHeight : sideBySideRowHeight(skin_));
+        segment->setRowHeight(isStacked_ ? skin_.segments.stackedRowHeight : sideBySideRowHeight(skin_));
     }
 }
 
 bool SlidingSegmentedControl::titlesFit(double width) const
 {
+    const SegmentMetrics& look = skin_.segments;
     const double n = double(titles_.size());
-    const double available = ((width - 2 * inset) - (n - 1) * spacing) / n - 2 * labelInset;
+    const double available = ((width - 2 * look.trackInset) - (n - 1) * look.spacing) / n - 2 * look.labelInset;
     const QFont font = resolvedFont();
     const QFontMetricsF metrics(font);
     const double lineHeight = std::ceil(metrics.lineSpacing());
@@ -232,6 +266,7 @@ bool SlidingSegmentedControl::updateStacking(double width)
 
 std::vector<QRectF> SlidingSegmentedControl::segmentFrames(double width, bool stacked) const
 {
+    const double inset = skin_.segments.trackInset, spacing = skin_.segments.spacing;
     std::vector<QRectF> frames;
     const int n = int(segments_.size());
     if (n == 0)
@@ -261,6 +296,7 @@ std::vector<QRectF> SlidingSegmentedControl::segmentFrames(double width, bool st
 
 double SlidingSegmentedControl::contentHeight(double width, bool stacked) const
 {
+    const double inset = skin_.segments.trackInset, spacing = skin_.segments.spacing;
     const int n = int(segments_.size());
     if (n == 0)
         return skin_.trackHeight;
@@ -276,9 +312,10 @@ double SlidingSegmentedControl::contentHeight(double width, bool stacked) const
 QSize SlidingSegmentedControl::sizeHint() const
 {
     const QFontMetricsF metrics(resolvedFont());
-    double width = 2 * inset + std::max(0, int(titles_.size()) - 1) * spacing;
+    const SegmentMetrics& look = skin_.segments;
+    double width = 2 * look.trackInset + std::max(0, int(titles_.size()) - 1) * look.spacing;
     for (const QString& title : titles_)
-        width += std::ceil(metrics.horizontalAdvance(title)) + 2 * labelInset + 16;
+        width += std::ceil(metrics.horizontalAdvance(title)) + 2 * look.labelInset + look.titlePadding;
     return QSize(int(std::ceil(width)), heightForWidth(int(std::ceil(width))));
 }
 
@@ -296,70 +333,36 @@ void SlidingSegmentedControl::layoutSubviews()
         ui::setFrame(segments_[i], frames[i]);
     if (thumbIndex_ && *thumbIndex_ < int(frames.size()))
         thumbTarget_ = frames[std::size_t(*thumbIndex_)];
-    if (!ui::isAnimating(this, "thumb"))
+    if (!thumbTravel_.isRunning())
         thumbFrame_ = thumbTarget_;
     update();
 }
 
 void SlidingSegmentedControl::draw(QPainter& painter)
 {
-    if (thumbAlpha_ <= 0 || thumbFrame_.isEmpty())
+    if (thumbAlpha_.value() <= 0 || thumbFrame_.isEmpty())
         return;
-    painter.setOpacity(painter.opacity() * thumbAlpha_);
+    painter.setOpacity(painter.opacity() * thumbAlpha_.value());
     painter.fillPath(ui::continuousRoundedRect(thumbFrame_, skin_.thumbRadius), skin_.accent.brush(traitCollection()));
 }
 
 void SlidingSegmentedControl::applyLabelColors(bool animated)
 {
-    const ui::TraitCollection traits = traitCollection();
     for (SlidingSegment* segment : segments_) {
         const bool chosen = thumbIndex_ && *thumbIndex_ == segment->index();
-        const ui::Color target = chosen ? skin_.chosenText : skin_.idleText;
-        ui::Label* label = segment->label();
-        if (!animated) {
-            ui::stopAnimation(label, "color");
-            label->setTextColor(target);
-            continue;
-        }
-        const QColor from = label->textColor().qColor(traits), to = target.qColor(traits);
-        QPointer<ui::Label> weak = label;
-        ui::animate(label, "color", ui::Animation::easeOut(0.25, QStringLiteral("labelColor")),
-                    [weak, from, to](double t) {
-                        if (weak)
-                            weak->setTextColor(ui::lerp(from, to, t));
-                    },
-                    [weak, target](bool finished) {
-                        if (weak && finished)
-                            weak->setTextColor(target);
-                    });
+        segment->setTextColor(chosen ? skin_.chosenText : skin_.idleText, animated);
     }
 }
 
 void SlidingSegmentedControl::updateSegmentAppearance(bool animated)
 {
-    struct Look {
-        QPointer<ui::Label> label;
-        double fromScale, toScale, fromAlpha, toAlpha;
-    };
-    std::vector<Look> looks;
+    const SegmentMetrics& look = skin_.segments;
     for (SlidingSegment* segment : segments_) {
         const bool pressed = pressedIndex_ && *pressedIndex_ == segment->index();
-        const double alpha = (isAvailable(segment->index()) ? 1.0 : 0.38) * (pressed ? 0.7 : 1.0);
-        looks.push_back(Look{segment->label(), segment->label()->contentScale(), pressed ? 0.96 : 1.0,
-                             segment->label()->alpha(), alpha});
+        const double alpha =
+            (isAvailable(segment->index()) ? 1.0 : look.unavailableAlpha) * (pressed ? look.pressedAlpha : 1.0);
+        segment->setLook(pressed ? look.pressedScale : 1.0, alpha, animated);
     }
-    const auto step = [looks](double t) {
-        for (const Look& look : looks) {
-            if (!look.label)
-                continue;
-            look.label->setContentScale(ui::lerp(look.fromScale, look.toScale, t));
-            look.label->setAlpha(ui::lerp(look.fromAlpha, look.toAlpha, t));
-        }
-    };
-    if (animated)
-        ui::animate(this, "appearance", ui::Animation::easeOut(0.12, QStringLiteral("pressed")), step);
-    else
-        step(1.0);
 }
 
 void SlidingSegmentedControl::updateSegmentAccessibility()
@@ -389,39 +392,24 @@ void SlidingSegmentedControl::updateThumb(bool animated)
     if (animated && isVisible()) {
         // A hidden thumb shows up in place and only fades in; a visible one slides from
         // where it is now.
-        const bool hidden = thumbAlpha_ == 0;
+        const bool hidden = thumbAlpha_.value() == 0;
         const QRectF onScreen = thumbFrame_;
-        ui::stopAnimation(this, "thumb");
+        thumbTravel_.stop();
         layoutSubviews();
-        const QRectF from = hidden ? thumbTarget_ : onScreen;
-        thumbFrame_ = from;
-        QPointer<SlidingSegmentedControl> self = this;
-        ui::animate(this, "thumb", thumbSlide(), [self, from](double t) {
-            if (!self)
-                return;
-            self->thumbFrame_ = ui::lerp(from, self->thumbTarget_, t);
-            self->update();
-        });
-        if (ui::isReduceMotionEnabled()) {
-            thumbAlpha_ = targetAlpha;
-        } else {
-            const double fromAlpha = thumbAlpha_;
-            ui::animate(this, "thumbAlpha", ui::Animation::easeOut(0.2, QStringLiteral("thumbAlpha")),
-                        [self, fromAlpha, targetAlpha](double t) {
-                            if (!self)
-                                return;
-                            self->thumbAlpha_ = ui::lerp(fromAlpha, targetAlpha, t);
-                            self->update();
-                        });
-        }
+        thumbStart_ = hidden ? thumbTarget_ : onScreen;
+        thumbFrame_ = thumbStart_;
+        thumbTravel_.start(0, 1, thumbSlide());
+        if (ui::isReduceMotionEnabled())
+            thumbAlpha_.set(targetAlpha);
+        else
+            thumbAlpha_.animateTo(targetAlpha, ui::Animation::easeOut(0.2, QStringLiteral("thumbAlpha")));
         applyLabelColors(!ui::isReduceMotionEnabled());
         update();
         return;
     }
-    ui::stopAnimation(this, "thumb");
-    ui::stopAnimation(this, "thumbAlpha");
+    thumbTravel_.stop();
     layoutSubviews();
-    thumbAlpha_ = targetAlpha;
+    thumbAlpha_.set(targetAlpha);
     applyLabelColors(false);
     updateSegmentAppearance(false);
     update();
@@ -444,17 +432,10 @@ void SlidingSegmentedControl::selectByUser(int index)
         return;
     selectedIndex_ = index;
     thumbIndex_ = index;
-    QPointer<SlidingSegmentedControl> self = this;
-    if (detentIndex_ && *detentIndex_ == index) {
-        if (feedback_.detent)
-            feedback_.detent();
-    } else if (feedback_.selection) {
-        feedback_.selection();
-    }
-    if (!self)
+    const bool onDetent = detentIndex_ && *detentIndex_ == index;
+    if (!callOut(onDetent ? feedback_.detent : feedback_.selection))
         return;
-    sendActions(ui::ControlEvent::valueChanged);
-    if (self)
+    if (sendActions(ui::ControlEvent::valueChanged))
         updateThumb(true);
 }
 
@@ -480,7 +461,7 @@ std::optional<int> SlidingSegmentedControl::nearestSegment(const QPointF& point)
 
 bool SlidingSegmentedControl::pointInside(const QPointF& point) const
 {
-    const double grow = std::max(0.0, (minimumTouchHeight - height()) / 2);
+    const double grow = std::max(0.0, (skin_.segments.minimumTouchHeight - height()) / 2);
     return bounds().adjusted(0, -grow, 0, grow).contains(point);
 }
 

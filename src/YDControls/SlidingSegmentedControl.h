@@ -12,6 +12,7 @@
 
 #include "YDControls/ControlSkin.h"
 #include "design-system/YDDesignSystem/YDControl.h"
+#include "platform/ui/AnimatedValue.h"
 #include "platform/ui/Label.h"
 
 #include <QPointer>
@@ -43,6 +44,10 @@ public:
     // The height the segment needs at `width` in rows (stacked) or side by side.
     double fittingHeight(double width, bool stacked, double sideBySideRowHeight) const;
 
+    // The title's colour and its pressed look (scale and alpha), faded when animated.
+    void setTextColor(const ui::Color& color, bool animated);
+    void setLook(double scale, double alpha, bool animated);
+
     bool canBecomeFocused() const override;
     bool accessibilityActivate() override;
 
@@ -55,7 +60,15 @@ protected:
 private:
     int index_;
     ui::Label* label_;
+    const SegmentMetrics& metrics() const;
+    void applyLook();
+
     QPointer<SlidingSegmentedControl> control_;
+    ui::AnimatedValue<QColor> textColor_{QColor(), [this] { label_->setTextColor(textColor_.value()); }};
+    // The look moves from lookFrom_ to lookTo_ (scale, alpha) as look_ goes from 0 to 1.
+    std::pair<double, double> lookFrom_{1, 1};
+    std::pair<double, double> lookTo_{1, 1};
+    ui::AnimatedValue<double> look_{1.0, [this] { applyLook(); }};
     double thumbRadius_ = 0;
     double rowHeight_ = 0;
     std::pair<QSizeF, double> haloShape_{QSizeF(0, 0), 0.0};
@@ -85,7 +98,7 @@ public:
 
     // What is on screen: the thumb's frame and alpha, and where it stands.
     QRectF thumbFrame() const { return thumbFrame_; }
-    double thumbAlpha() const { return thumbAlpha_; }
+    double thumbAlpha() const { return thumbAlpha_.value(); }
     std::optional<int> thumbIndex() const { return thumbIndex_; }
     std::optional<int> pressedIndex() const { return pressedIndex_; }
     bool isDraggingThumb() const { return isDraggingThumb_; }
@@ -135,7 +148,13 @@ private:
     ControlFeedback feedback_;
     QRectF thumbFrame_;
     QRectF thumbTarget_;
-    double thumbAlpha_ = 0;
+    // The thumb slides from thumbStart_ to thumbTarget_ as thumbTravel_ goes from 0 to 1.
+    QRectF thumbStart_;
+    ui::AnimatedValue<double> thumbTravel_{1.0, [this] {
+                                               thumbFrame_ = ui::lerp(thumbStart_, thumbTarget_, thumbTravel_.value());
+                                               update();
+                                           }};
+    ui::AnimatedValue<double> thumbAlpha_{0.0, [this] { update(); }};
     std::optional<int> thumbIndex_;
     std::optional<int> pressedIndex_;
     bool isDraggingThumb_ = false;

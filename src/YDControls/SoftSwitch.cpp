@@ -5,20 +5,11 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <cmath>
 
 namespace YDControls {
 
 namespace {
-
-constexpr double knobHeight = 27;
-constexpr double knobWidth = 27;
-constexpr double pressedKnobWidth = 33;
-constexpr double knobInset = 2;
-constexpr double glyphSize = 14;
-constexpr double tapSlop = 4;
-constexpr double minimumTouchHeight = 44;
 
 ui::Animation knobMove()
 {
@@ -65,24 +56,25 @@ SoftSwitch::SoftSwitch(ControlSkin skin, ControlFeedback feedback, bool isOn)
 
 QRectF SoftSwitch::knobFrame() const
 {
-    const double w = isPressed_ ? pressedKnobWidth : knobWidth;
-    const double y = (double(height()) - knobHeight) / 2;
+    const SwitchMetrics& metrics = skin_.toggle;
+    const double w = isPressed_ ? metrics.pressedKnobWidth : metrics.knobWidth;
+    const double y = (double(height()) - metrics.knobHeight) / 2;
     double x = 0;
     if (dragKnobX_) {
         x = *dragKnobX_;
     } else {
-        const double trailing = double(width()) - knobInset - w;
+        const double trailing = double(width()) - metrics.knobInset - w;
         const bool atTrailing = isOn_;
-        x = trailingIsRight() == atTrailing ? trailing : knobInset;
+        x = trailingIsRight() == atTrailing ? trailing : metrics.knobInset;
     }
-    return QRectF(x, y, w, knobHeight);
+    return QRectF(x, y, w, metrics.knobHeight);
 }
 
 bool SoftSwitch::looksOn() const
 {
     if (!dragKnobX_)
         return isOn_;
-    const double w = isPressed_ ? pressedKnobWidth : knobWidth;
+    const double w = isPressed_ ? skin_.toggle.pressedKnobWidth : skin_.toggle.knobWidth;
     const double centre = *dragKnobX_ + w / 2;
     const double midline = double(width()) / 2;
     return trailingIsRight() ? midline < centre : !(midline < centre);
@@ -104,20 +96,10 @@ void SoftSwitch::applySkin()
 void SoftSwitch::updateTrackColor(bool animated)
 {
     const QColor target = (looksOn() ? skin_.accent : skin_.switchOff).qColor(traitCollection());
-    if (!animated) {
-        ui::stopAnimation(this, "track");
-        trackColor_ = target;
-        update();
-        return;
-    }
-    const QColor from = trackColor_;
-    QPointer<SoftSwitch> self = this;
-    ui::animate(this, "track", ui::Animation::easeOut(0.2, QStringLiteral("track")), [self, from, target](double t) {
-        if (!self)
-            return;
-        self->trackColor_ = ui::lerp(from, target, t);
-        self->update();
-    });
+    if (animated)
+        trackColor_.animateTo(target, ui::Animation::easeOut(0.2, QStringLiteral("track")));
+    else
+        trackColor_.set(target);
 }
 
 void SoftSwitch::updateGlyphs()
@@ -130,22 +112,19 @@ void SoftSwitch::updateGlyphs()
 
 void SoftSwitch::layOutKnob(bool animated, const ui::Animation& animation)
 {
-    const QRectF target = knobFrame();
     if (!animated) {
-        ui::stopAnimation(this, "knob");
-        knob_ = target;
-        update();
+        knobTravel_.set(1);
         return;
     }
-    const QRectF from = knob_;
-    QPointer<SoftSwitch> self = this;
-    ui::animate(this, "knob", animation, [self, from](double t) {
-        if (!self)
-            return;
-        // Towards wherever the knob belongs now, should that change on the way.
-        self->knob_ = ui::lerp(from, self->knobFrame(), t);
-        self->update();
-    });
+    knobStart_ = knob_;
+    knobTravel_.start(0, 1, animation);
+}
+
+void SoftSwitch::knobTravelled()
+{
+    // Towards wherever the knob belongs now, should that change on the way.
+    knob_ = ui::lerp(knobStart_, knobFrame(), knobTravel_.value());
+    update();
 }
 
 void SoftSwitch::updateKnob(bool animated)
@@ -173,20 +152,14 @@ void SoftSwitch::flip()
     if (!isEnabled())
         return;
     isOn_ = !isOn_;
-    QPointer<SoftSwitch> self = this;
-    if (feedback_.selection)
-        feedback_.selection();
-    if (!self)
-        return;
-    sendActions(ui::ControlEvent::valueChanged);
-    if (self)
+    if (callOut(feedback_.selection) && sendActions(ui::ControlEvent::valueChanged))
         updateKnob(true);
 }
 
 void SoftSwitch::layoutSubviews()
 {
     setCornerRadius(double(height()) / 2);
-    if (!ui::isAnimating(this, "knob"))
+    if (!knobTravel_.isRunning())
         knob_ = knobFrame();
     if (haloSize_ != QSizeF(size()))
         haloSize_ = QSizeF(size());
@@ -197,8 +170,9 @@ void SoftSwitch::draw(QPainter& painter)
 {
     const ui::TraitCollection traits = traitCollection();
     const double radius = double(height()) / 2;
-    painter.fillPath(ui::continuousRoundedRect(bounds(), radius), trackColor_);
-    const QPainterPath knobShape = ui::roundedRect(knob_, knob_.height() / 2);
+    painter.fillPath(ui::continuousRoundedRect(bounds(), radius), trackColor_.value());
+    const QRectF knob = knob_;
+    const QPainterPath knobShape = ui::roundedRect(knob, knob.height() / 2);
     QColor shadowColor = skin_.knobShadow.color.qColor(traits);
     const double shadowOpacity = shadowColor.alphaF();
     shadowColor.setAlphaF(1.0f);
@@ -209,9 +183,10 @@ void SoftSwitch::draw(QPainter& painter)
     if (!checkShown_ && !ringShown_)
         return;
     painter.save();
-    painter.translate(knob_.center() - QPointF(glyphSize / 2, glyphSize / 2));
+    const double glyph = skin_.toggle.glyphSize;
+    painter.translate(knob.center() - QPointF(glyph / 2, glyph / 2));
     QPen pen((checkShown_ ? skin_.check : skin_.ring).qColor(traits));
-    pen.setWidthF(checkShown_ ? 2.1 : 1.75);
+    pen.setWidthF(checkShown_ ? skin_.toggle.checkStroke : skin_.toggle.ringStroke);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
@@ -227,7 +202,7 @@ QPainterPath SoftSwitch::focusHaloShape() const
 
 bool SoftSwitch::pointInside(const QPointF& point) const
 {
-    const double grow = std::max(0.0, (minimumTouchHeight - height()) / 2);
+    const double grow = std::max(0.0, (skin_.toggle.minimumTouchHeight - height()) / 2);
     return bounds().adjusted(0, -grow, 0, grow).contains(point);
 }
 
@@ -244,13 +219,13 @@ bool SoftSwitch::beginTracking(const QPointF& location)
 bool SoftSwitch::continueTracking(const QPointF& location)
 {
     const double x = location.x();
-    if (!dragKnobX_ && std::abs(x - touchStartX_) <= tapSlop)
+    if (!dragKnobX_ && std::abs(x - touchStartX_) <= skin_.toggle.tapSlop)
         return true;
     const bool shownBefore = dragKnobX_ ? looksOn() : isOn_;
     double candidate = x + dragStartKnobX_ - touchStartX_;
-    if (candidate <= knobInset)
-        candidate = knobInset;
-    candidate = std::min(candidate, double(width()) - knobInset - pressedKnobWidth);
+    if (candidate <= skin_.toggle.knobInset)
+        candidate = skin_.toggle.knobInset;
+    candidate = std::min(candidate, double(width()) - skin_.toggle.knobInset - skin_.toggle.pressedKnobWidth);
     dragKnobX_ = candidate;
     layOutKnob(false, {});
     if (looksOn() != shownBefore) {
@@ -267,16 +242,8 @@ void SoftSwitch::endTracking(const QPointF&)
     isPressed_ = false;
     const bool changed = value != isOn_;
     isOn_ = value;
-    QPointer<SoftSwitch> self = this;
-    if (changed) {
-        if (feedback_.selection)
-            feedback_.selection();
-        if (!self)
-            return;
-        sendActions(ui::ControlEvent::valueChanged);
-        if (!self)
-            return;
-    }
+    if (changed && !(callOut(feedback_.selection) && sendActions(ui::ControlEvent::valueChanged)))
+        return;
     updateKnob(true);
 }
 
@@ -326,7 +293,7 @@ void SoftSwitch::changeEvent(QEvent* event)
 {
     YDControl::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
-        setAlpha(isEnabled() ? 1.0 : 0.4);
+        setAlpha(isEnabled() ? 1.0 : skin_.toggle.disabledAlpha);
         refreshFocusability();
     }
 }
@@ -334,19 +301,16 @@ void SoftSwitch::changeEvent(QEvent* event)
 void SoftSwitch::showEvent(QShowEvent* event)
 {
     YDControl::showEvent(event);
-    if (labelsSubscription_)
-        return;
-    QPointer<SoftSwitch> self = this;
-    labelsSubscription_ = ui::systemSettingsChanges()
-                              .map([](const ui::SystemSettings& settings) { return settings.onOffSwitchLabels; })
-                              .prepend(ui::isOnOffSwitchLabelsEnabled())
-                              .removeDuplicates()
-                              .dropFirst()
-                              .receiveOnMain()
-                              .sink([self](const bool&) {
-                                  if (self)
-                                      self->updateGlyphs();
-                              });
+    if (!followsLabelsSetting_) {
+        followsLabelsSetting_ = true;
+        bind(ui::systemSettingsChanges()
+                 .map([](const ui::SystemSettings& settings) { return settings.onOffSwitchLabels; })
+                 .prepend(ui::isOnOffSwitchLabelsEnabled())
+                 .removeDuplicates()
+                 .dropFirst()
+                 .receiveOnMain(),
+             [this](const bool&) { updateGlyphs(); });
+    }
     updateGlyphs();
 }
 

@@ -8,7 +8,7 @@
 
 #include "YDControls/ControlSkin.h"
 #include "design-system/YDDesignSystem/YDControl.h"
-#include "platform/runtime/AnyCancellable.h"
+#include "platform/ui/AnimatedValue.h"
 
 #include <optional>
 
@@ -31,7 +31,7 @@ public:
     QRectF knobFrame() const;
     // What is on screen now: the knob's frame, the track's colour, the glyphs.
     QRectF presentedKnobFrame() const { return knob_; }
-    QColor presentedTrackColor() const { return trackColor_; }
+    QColor presentedTrackColor() const { return trackColor_.value(); }
     bool isCheckGlyphShown() const { return checkShown_; }
     bool isRingGlyphShown() const { return ringShown_; }
     bool isPressed() const { return isPressed_; }
@@ -74,6 +74,7 @@ private:
     void updateGlyphs();
     void updateKnob(bool animated);
     void layOutKnob(bool animated, const ui::Animation& animation);
+    void knobTravelled();
     bool trailingIsRight() const { return layoutDirection() != Qt::RightToLeft; }
 
     bool isOn_;
@@ -84,9 +85,12 @@ private:
     double dragStartKnobX_ = 0;
     QSizeF haloSize_;
     std::optional<double> dragKnobX_;
-    std::optional<runtime::AnyCancellable> labelsSubscription_;
+    bool followsLabelsSetting_ = false;
+    // The knob drawn: it moves from knobStart_ to knobFrame() as knobTravel_ goes from 0 to 1.
     QRectF knob_;
-    QColor trackColor_;
+    QRectF knobStart_;
+    ui::AnimatedValue<double> knobTravel_{1.0, [this] { knobTravelled(); }};
+    ui::AnimatedValue<QColor> trackColor_{QColor(), [this] { update(); }};
     bool checkShown_ = false;
     bool ringShown_ = false;
 };

@@ -15,10 +15,10 @@ SoftSwitchRow::SoftSwitchRow(const QString& title, ControlSkin skin, ControlFeed
     titleLabel_->setUserInteractionEnabled(false);
     toggle_->setIsAccessibilityElement(false);
     setIsAccessibilityElement(true);
-    QPointer<SoftSwitchRow> self = this;
-    addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (self && self->toggle_->isEnabled())
-            self->toggle_->flip();
+    // The row's own action: it cannot outlive the row.
+    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
+        if (toggle_->isEnabled())
+            toggle_->flip();
     });
 }
 

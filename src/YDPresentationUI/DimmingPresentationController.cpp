@@ -157,20 +157,12 @@ void DimmingPresentationController::removeDimmingView()
 
 void DimmingPresentationController::startObservingKeyboard()
 {
-    QPointer<DimmingPresentationController> self = this;
-    keyboardObserver_ = ui::keyboardWillChangeFrameNotifications().sink([self](const QVariantMap& userInfo) {
-        if (self)
-            self->keyboardWillChangeFrame(userInfo);
-    });
+    keyboardObservation_.cancelAll();
+    keyboardObservation_.bind(ui::keyboardWillChangeFrameNotifications(),
+                              [this](const QVariantMap& userInfo) { keyboardWillChangeFrame(userInfo); });
 }
 
-void DimmingPresentationController::stopObservingKeyboard()
-{
-    if (!keyboardObserver_)
-        return;
-    keyboardObserver_->cancel();
-    keyboardObserver_.reset();
-}
+void DimmingPresentationController::stopObservingKeyboard() { keyboardObservation_.cancelAll(); }
 
 void DimmingPresentationController::keyboardWillChangeFrame(const QVariantMap& userInfo)
 {
@@ -211,11 +203,7 @@ void DimmingPresentationController::keyboardWillChangeFrame(const QVariantMap& u
     animation.duration = duration;
     animation.curve = ui::TimingCurve::easeInOut();
     animation.label = QStringLiteral("keyboard");
-    QPointer<QWidget> weak = view;
-    ui::animate(view, "keyboard", animation, [weak, before, after](double t) {
-        if (weak)
-            ui::setFrame(weak, ui::lerp(before, after, t));
-    });
+    cardMotion_.start(before, after, animation);
 }
 
 void FadeTransitionAnimator::animateTransition(ui::TransitionContext* context)

@@ -4,7 +4,9 @@
 // allows, lifted above the keyboard while one is up, optionally dismissed by a tap on
 // the backdrop, and faded and scaled in and out (FadeTransitionAnimator).
 
-#include "platform/runtime/AnyCancellable.h"
+#include "platform/ui/AnimatedValue.h"
+#include "platform/ui/PresentationController.h"
+#include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
 
 #include <QVariantMap>
@@ -33,7 +35,7 @@ public:
 
     // How far the keyboard reaches into the container; 0 while none overlaps.
     double keyboardOverlap() const { return keyboardOverlap_; }
-    bool isObservingKeyboard() const { return keyboardObserver_.has_value(); }
+    bool isObservingKeyboard() const { return !keyboardObservation_.isEmpty(); }
     // The backdrop, made on first use (the beginning of the presentation).
     ui::View* dimmingView();
 
@@ -58,8 +60,13 @@ private:
     void removeDimmingView();
 
     double keyboardOverlap_ = 0;
-    std::optional<runtime::AnyCancellable> keyboardObserver_;
     QPointer<ui::View> dimmingView_;
+    ui::SubscriptionBag keyboardObservation_;
+    // The card moving clear of the keyboard.
+    ui::AnimatedValue<QRectF> cardMotion_{QRectF(), [this] {
+                                              if (QWidget* view = presentedView())
+                                                  ui::setFrame(view, cardMotion_.value());
+                                          }};
 };
 
 // Fades and scales the presented view in (alpha 0 to 1, scale 0.95 to 1) or out, with

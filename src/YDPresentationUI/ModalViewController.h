@@ -9,6 +9,7 @@
 
 #include "YDPresentationUI/DimmingPresentationController.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/PresentationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 

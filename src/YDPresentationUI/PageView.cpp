@@ -13,11 +13,6 @@ namespace YDPresentationUI {
 
 namespace {
 
-constexpr double minimumTabHeight = 52;
-constexpr double indicatorHeight = 2;
-constexpr double indicatorInset = 16;
-constexpr double revealMargin = 20;
-
 // The region a path covers, for the pager's mask.
 QRegion regionOf(const QPainterPath& path)
 {
@@ -46,11 +41,11 @@ UnderlineTabStrip::UnderlineTabStrip(const std::vector<std::pair<QString, QStrin
         button->setObjectName(items[i].second);
         button->titleLabel()->setNumberOfLines(0);
         button->titleLabel()->setAdjustsFontForContentSizeCategory(true, ui::TextStyle::body);
-        QPointer<UnderlineTabStrip> self = this;
         const int index = int(i);
-        button->addAction(ui::ControlEvent::primaryActionTriggered, [self, index] {
-            if (self && self->onSelect)
-                self->onSelect(index);
+        // The button is this strip's child: its action cannot outlive the strip.
+        button->addAction(ui::ControlEvent::primaryActionTriggered, [this, index] {
+            if (onSelect)
+                onSelect(index);
         });
         buttons_.push_back(button);
         addArrangedSubview(button);
@@ -65,7 +60,7 @@ QSizeF UnderlineTabStrip::sizeThatFits(const QSizeF& size) const
     double tallest = 0;
     for (ui::Button* button : buttons_)
         tallest = std::max(tallest, button->sizeHint().height() * 1.0);
-    return QSizeF(size.width(), std::max(minimumTabHeight, tallest));
+    return QSizeF(size.width(), std::max(metrics_.minimumTabHeight, tallest));
 }
 
 QSize UnderlineTabStrip::sizeHint() const
@@ -77,8 +72,9 @@ void UnderlineTabStrip::layoutSubviews()
 {
     StackView::layoutSubviews();
     const double tab = width() / std::max(1.0, double(buttons_.size()));
-    ui::setFrame(indicator_, QRectF(tab * progress_ + indicatorInset, height() - indicatorHeight,
-                                    std::max(0.0, tab - 2 * indicatorInset), indicatorHeight));
+    ui::setFrame(indicator_,
+                 QRectF(tab * progress_ + metrics_.indicatorInset, height() - metrics_.indicatorHeight,
+                        std::max(0.0, tab - 2 * metrics_.indicatorInset), metrics_.indicatorHeight));
     indicator_->raise();
 }
 
@@ -150,14 +146,12 @@ PageView::PageView(QWidget* header, YDFoundation::NonEmptyArray<Page> pages, ui:
     strip_->setBackgroundColor(tabStrip_->requiresOpaqueBackground() ? background : ui::Color::clear());
     strip_->setUserInteractionEnabled(false);
     strip_->setParent(this);
-    QPointer<PageView> self = this;
-    tabStrip_->onSelect = [self](int index) {
-        if (!self)
-            return;
-        self->endEditing();
-        self->select(index, true);
-        if (self->onSelect_)
-            self->onSelect_(index);
+    // The strip's view is this view's child, so the strip goes first.
+    tabStrip_->onSelect = [this](int index) {
+        endEditing();
+        select(index, true);
+        if (onSelect_)
+            onSelect_(index);
     };
     tabStrip_->tabStripView()->setParent(this);
     ui::registerForTraitChanges(this, ui::Trait::preferredContentSizeCategory,
@@ -181,42 +175,46 @@ double PageView::scrolledDistance(const ui::ScrollView* page) const
 
 void PageView::layoutSubviews()
 {
-    const double W = width(), Hb = height();
-    if (layingOut_ || W <= 0)
+    const double viewWidth = width(), viewHeight = height();
+    if (layingOut_ || viewWidth <= 0)
         return;
     layingOut_ = true;
-    const double oldSum = headerHeight_ + tabHeight_;
-    headerHeight_ = ui::fittingSize(header_, W).height();
-    tabHeight_ = std::max(minimumTabHeight, ui::fittingSize(tabStrip_->tabStripView(), -1).height());
-    const double H = headerHeight_, T = tabHeight_, sum = H + T;
+    const double previousChromeHeight = headerHeight_ + tabHeight_;
+    headerHeight_ = ui::fittingSize(header_, viewWidth).height();
+    tabHeight_ = std::max(metrics_.minimumTabHeight, ui::fittingSize(tabStrip_->tabStripView(), -1).height());
+    // The header and the tab bar together: every page's content starts below them.
+    const double chromeHeight = headerHeight_ + tabHeight_;
 
     pager_->setGeometry(rect());
-    pager_->setContentSize(QSizeF(W * double(pages_.size()), Hb));
+    pager_->setContentSize(QSizeF(viewWidth * double(pages_.size()), viewHeight));
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         ui::ScrollView* page = pages_[i];
-        const double y = page->contentOffset().y();
-        ui::setFrame(page, QRectF(W * double(i), 0, W, Hb));
+        const double previousOffset = page->contentOffset().y();
+        ui::setFrame(page, QRectF(viewWidth * double(i), 0, viewWidth, viewHeight));
         // The content, inset inside the page, at the page's width less the insets.
         QWidget* content = items_[YDFoundation::NonEmptyArray<Page>::Index(i)].content;
-        const double contentWidth = std::max(0.0, W - contentInsets_.left - contentInsets_.right);
+        const double contentWidth = std::max(0.0, viewWidth - contentInsets_.left - contentInsets_.right);
         const double contentHeight = ui::fittingSize(content, contentWidth).height();
         ui::setFrame(content, QRectF(contentInsets_.left, contentInsets_.top, contentWidth, contentHeight));
         const double pageContentHeight = contentHeight + contentInsets_.top + contentInsets_.bottom;
-        page->setContentSize(QSizeF(W, pageContentHeight));
+        page->setContentSize(QSizeF(viewWidth, pageContentHeight));
         ui::EdgeInsets inset = page->contentInset();
-        inset.top = sum;
+        inset.top = chromeHeight;
         // Room enough that even a short page can scroll the header away.
-        inset.bottom = std::max(bottomContentInset_, Hb - T - pageContentHeight);
+        inset.bottom = std::max(bottomContentInset_, viewHeight - tabHeight_ - pageContentHeight);
         page->setContentInset(inset);
-        page->setVerticalScrollIndicatorInsets(ui::EdgeInsets{T, 0, bottomContentInset_, 0});
-        if (!hasLaidOut_)
-            page->setContentOffset(QPointF(page->contentOffset().x(), -sum));
-        else if (std::abs(sum - oldSum) > 0.5)
-            page->setContentOffset(QPointF(page->contentOffset().x(), std::max(0.0, oldSum + y) - sum));
+        page->setVerticalScrollIndicatorInsets(ui::EdgeInsets{tabHeight_, 0, bottomContentInset_, 0});
+        if (!hasLaidOut_) {
+            page->setContentOffset(QPointF(page->contentOffset().x(), -chromeHeight));
+        } else if (std::abs(chromeHeight - previousChromeHeight) > 0.5) {
+            // Keep the distance scrolled when the chrome changes height.
+            const double scrolled = std::max(0.0, previousChromeHeight + previousOffset);
+            page->setContentOffset(QPointF(page->contentOffset().x(), scrolled - chromeHeight));
+        }
         page->setScrollsToTop(int(i) == activeIndex_);
     }
     if (!pager_->isDragging() && !pager_->isDecelerating() && !animating_)
-        pager_->setContentOffset(QPointF(W * activeIndex_, 0));
+        pager_->setContentOffset(QPointF(viewWidth * activeIndex_, 0));
     hasLaidOut_ = true;
     updateChrome();
     layingOut_ = false;
@@ -224,51 +222,57 @@ void PageView::layoutSubviews()
 
 void PageView::updateChrome()
 {
-    const double W = width(), Hb = height(), H = headerHeight_, T = tabHeight_;
+    const double viewWidth = width(), viewHeight = height();
     ui::ScrollView* active = pages_[std::size_t(activeIndex_)];
-    const double s = scrolledDistance(active);
-    const double c = std::clamp(s, 0.0, H);
-    ui::setFrame(header_, QRectF(0, -c, W, H));
-    const QRectF bar(0, H - c, W, T);
-    ui::setFrame(strip_, bar);
+    const double scrolled = scrolledDistance(active);
+    // How far the header has slid up: it goes with the page until only the tabs remain.
+    const double headerShift = std::clamp(scrolled, 0.0, headerHeight_);
+    ui::setFrame(header_, QRectF(0, -headerShift, viewWidth, headerHeight_));
+    const QRectF tabBar(0, headerHeight_ - headerShift, viewWidth, tabHeight_);
+    ui::setFrame(strip_, tabBar);
     QWidget* tabs = tabStrip_->tabStripView();
-    const double m = std::min(ui::fittingSize(tabs, -1).height(), T);
-    const QRectF tabFrame(contentInsets_.left, bar.top() + (T - m) * 0.5,
-                          std::max(0.0, W - contentInsets_.left - contentInsets_.right), m);
+    const double tabsHeight = std::min(ui::fittingSize(tabs, -1).height(), tabHeight_);
+    const QRectF tabFrame(contentInsets_.left, tabBar.top() + (tabHeight_ - tabsHeight) * 0.5,
+                          std::max(0.0, viewWidth - contentInsets_.left - contentInsets_.right), tabsHeight);
     ui::setFrame(tabs, tabFrame);
     tabs->raise();
 
+    // Page content shows below the bar when it is opaque, else below the strip's top edge
+    // except where the strip itself covers it.
     const bool opaque = tabStrip_->requiresOpaqueBackground();
-    const double e = opaque ? bar.bottom() : tabFrame.top();
+    const double contentTop = opaque ? tabBar.bottom() : tabFrame.top();
     contentMask_ = QPainterPath();
     contentMask_.setFillRule(Qt::OddEvenFill);
-    contentMask_.addRect(QRectF(0, e, W, std::max(0.0, Hb - e)));
+    contentMask_.addRect(QRectF(0, contentTop, viewWidth, std::max(0.0, viewHeight - contentTop)));
     if (!opaque)
         contentMask_.addPath(tabStrip_->contentOcclusionPath().translated(tabFrame.topLeft()));
-    const double e2 = opaque ? bar.bottom() : tabFrame.center().y();
+    const double contentTopBehindStrip = opaque ? tabBar.bottom() : tabFrame.center().y();
     contentTopMask_ = QPainterPath();
-    contentTopMask_.addRect(QRectF(0, e2, W, std::max(0.0, Hb - e2)));
+    contentTopMask_.addRect(
+        QRectF(0, contentTopBehindStrip, viewWidth, std::max(0.0, viewHeight - contentTopBehindStrip)));
     pager_->setMask(regionOf(contentMask_).intersected(regionOf(contentTopMask_)));
 
-    const double p = W > 0 ? pager_->contentOffset().x() / W : 0.0;
-    tabStrip_->setSelection(activeIndex_, p);
+    const double pagerPosition = viewWidth > 0 ? pager_->contentOffset().x() / viewWidth : 0.0;
+    tabStrip_->setSelection(activeIndex_, pagerPosition);
     for (std::size_t i = 0; i < pages_.size(); ++i)
         pages_[i]->setAccessibilityElementsHidden(int(i) != activeIndex_);
     if (auto* view = dynamic_cast<ui::View*>(header_))
-        view->setAccessibilityElementsHidden(s >= H);
+        view->setAccessibilityElementsHidden(scrolled >= headerHeight_);
 }
 
 void PageView::alignInactivePages()
 {
-    const double sum = headerHeight_ + tabHeight_;
-    const double S = sum + pages_[std::size_t(activeIndex_)]->contentOffset().y();
+    const double chromeHeight = headerHeight_ + tabHeight_;
+    const double activeScrolled = chromeHeight + pages_[std::size_t(activeIndex_)]->contentOffset().y();
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         if (int(i) == activeIndex_)
             continue;
         ui::ScrollView* page = pages_[i];
-        const double d = sum + page->contentOffset().y();
-        const double distance = S < headerHeight_ ? S : std::max(d, headerHeight_);
-        page->setContentOffset(QPointF(page->contentOffset().x(), distance - sum));
+        const double pageScrolled = chromeHeight + page->contentOffset().y();
+        // While the header still shows, every page follows the active one; once it has
+        // gone, a page keeps its own position but no higher than the header's bottom.
+        const double scrolled = activeScrolled < headerHeight_ ? activeScrolled : std::max(pageScrolled, headerHeight_);
+        page->setContentOffset(QPointF(page->contentOffset().x(), scrolled - chromeHeight));
     }
 }
 
@@ -289,10 +293,11 @@ void PageView::select(int index, bool animated)
 
 void PageView::settle()
 {
-    const double W = width();
-    if (W <= 0)
+    const double viewWidth = width();
+    if (viewWidth <= 0)
         return;
-    const int index = std::clamp(int(std::round(pager_->contentOffset().x() / W)), 0, int(pages_.size()) - 1);
+    const int index =
+        std::clamp(int(std::round(pager_->contentOffset().x() / viewWidth)), 0, int(pages_.size()) - 1);
     const int previous = activeIndex_;
     activeIndex_ = index;
     animating_ = false;
@@ -309,7 +314,7 @@ void PageView::reveal(QWidget* view, int onPage)
     ui::ScrollView* page = pages_[std::size_t(onPage)];
     const QPointF topLeft = view->mapTo(page->contentView(), QPointF(0, 0));
     QRectF rect(topLeft, QSizeF(view->size()));
-    rect.adjust(0, -revealMargin, 0, revealMargin + bottomContentInset_);
+    rect.adjust(0, -metrics_.revealMargin, 0, metrics_.revealMargin + bottomContentInset_);
     page->scrollRectToVisible(rect, !ui::isReduceMotionEnabled());
 }
 
@@ -324,8 +329,9 @@ QWidget* PageView::hitTest(const QPointF& point)
     QWidget* hit = View::hitTest(point);
     if (!hit || (hit != header_ && !header_->isAncestorOf(hit)))
         return hit;
-    for (QWidget* w = hit; w && w != this; w = w->parentWidget()) {
-        if (dynamic_cast<ui::Control*>(w) || qobject_cast<QAbstractButton*>(w) || ui::hasGestureRecognizers(w))
+    for (QWidget* widget = hit; widget && widget != this; widget = widget->parentWidget()) {
+        if (dynamic_cast<ui::Control*>(widget) || qobject_cast<QAbstractButton*>(widget)
+            || ui::hasGestureRecognizers(widget))
             return hit;
     }
     // A passive part of the header scrolls the active page.

@@ -15,6 +15,17 @@
 
 namespace YDPresentationUI {
 
+// The page view's and its tab strip's fixed sizes.
+struct PageViewMetrics {
+    // The tab bar is never shorter than this, whatever the strip asks for.
+    double minimumTabHeight = 52;
+    double indicatorHeight = 2;
+    // The underline is this much narrower than its tab on each side.
+    double indicatorInset = 16;
+    // reveal() leaves this much room above and below the view it scrolls to.
+    double revealMargin = 20;
+};
+
 // The tabs of a page view: any view that implements this.
 class PageTabStrip {
 public:
@@ -49,6 +60,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    PageViewMetrics metrics_;
     ui::View* indicator_;
     std::vector<ui::Button*> buttons_;
     double progress_ = 0;
@@ -112,6 +124,7 @@ private:
     void endEditing();
     double scrolledDistance(const ui::ScrollView* page) const;
 
+    PageViewMetrics metrics_;
     QWidget* header_;
     YDFoundation::NonEmptyArray<Page> items_;
     ui::EdgeInsets contentInsets_;
@@ -125,6 +138,7 @@ private:
     ui::View* strip_;
     PageTabStrip* tabStrip_;
     int activeIndex_ = 0;
+    // Measured on each layout; these until the first.
     double headerHeight_ = 160;
     double tabHeight_ = 52;
     bool layingOut_ = false;

@@ -2,7 +2,6 @@
 
 #include "platform/ui/Animator.h"
 
-#include <QPointer>
 
 namespace YDPresentationUI {
 
@@ -75,23 +74,17 @@ void TabBarCondensing::setCondensed(bool condensed)
     const double target = condensed ? condensedScale : 1.0;
     if (bar->sublayerScale() == target)
         return;
-    // From where the bar is on screen, so a reversal mid-way continues smoothly.
-    const double start = bar->presentationSublayerScale();
-    ui::stopAnimation(bar, "scrollCondense");
-    bar->setSublayerScale(target);
-    if (ui::isReduceMotionEnabled())
+    if (ui::isReduceMotionEnabled()) {
+        bar->setSublayerScale(target);
         return;
+    }
+    // From where the bar is on screen, so a reversal mid-way continues smoothly.
     const ui::SpringParameters spring{1, 246.7, 26.7};
     ui::Animation animation;
     animation.duration = spring.settlingDuration();
     animation.curve = spring.curve();
     animation.label = QStringLiteral("scrollCondense");
-    bar->setPresentationSublayerScale(start);
-    QPointer<ui::TabBar> weak = bar;
-    ui::animate(bar, "scrollCondense", animation, [weak, start, target](double t) {
-        if (weak)
-            weak->setPresentationSublayerScale(ui::lerp(start, target, t));
-    });
+    bar->setSublayerScale(target, animation);
 }
 
 } // namespace YDPresentationUI

@@ -1,4 +1,6 @@
 #include "YDPresentationUI/YDActionSheet.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/SheetPresentationController.h"
 
 #include <QPainter>
 #include <cmath>
@@ -22,15 +24,12 @@ public:
     explicit YDActionSheetHairline(const YDDesignSystem::ComponentTheme& theme)
     {
         setObjectName(QStringLiteral("YDPresentationUI.actionSheet.hairline"));
-        themeSubscription_ = theme.bindToView<YDActionSheetHairline>(
+        subscriptions().add(theme.bindToView<YDActionSheetHairline>(
             this, [](YDActionSheetHairline* view, const YDDesignSystem::ThemeState& state) {
                 view->setBackgroundColor(state.colors.border);
-            });
+            }));
     }
     QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(std::max(0.0, size.width()), 1); }
-
-private:
-    runtime::AnyCancellable themeSubscription_;
 };
 
 // A header label inside horizontal margins of 12.
@@ -63,11 +62,11 @@ YDActionSheetRow::YDActionSheetRow(YDActionSheet::Action action, const YDDialogS
         if (onSelect)
             onSelect();
     });
-    themeSubscription_ = style.theme().bindToView<YDActionSheetRow>(
+    subscriptions().add(style.theme().bindToView<YDActionSheetRow>(
         this, [](YDActionSheetRow* row, const YDDesignSystem::ThemeState& state) {
             row->colors_ = state.colors;
             row->applyLook();
-        });
+        }));
 }
 
 bool YDActionSheetRow::accessibilityActivate()
@@ -155,11 +154,8 @@ YDActionSheetViewController::YDActionSheetViewController(YDActionSheet sheet, co
             stack_->setCustomSpacing(4, before);
             hairlines_.push_back(hairline);
         }
-        QPointer<YDActionSheetViewController> self = this;
-        row->onSelect = [self, row] {
-            if (self)
-                self->select(row);
-        };
+        // The row lives in this controller's view, so it goes before the controller.
+        row->onSelect = [this, row] { select(row); };
         stack_->addArrangedSubview(row);
         rows_.push_back(row);
     }
@@ -203,15 +199,12 @@ void YDActionSheetViewController::configureSheet()
     setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
     stackTop_ = topInset();
     ui::SheetPresentationController* sheet = sheetPresentationController();
-    QPointer<YDActionSheetViewController> weak = this;
+    // The sheet controller is this controller's child: the detent cannot outlive it.
     sheet->setDetents({ui::SheetPresentationController::Detent::custom(
         detentIdentifier,
-        [weak](const ui::SheetPresentationController::DetentResolutionContext& context) -> std::optional<double> {
-            if (!weak)
-                return std::nullopt;
-            const double width = std::max(weak->availableWidth() - 24, 0.0);
-            return std::min(context.maximumDetentValue,
-                            std::ceil(weak->fittingHeight(width) + weak->topInset() + bottomInset));
+        [this](const ui::SheetPresentationController::DetentResolutionContext& context) -> std::optional<double> {
+            const double width = std::max(availableWidth() - 24, 0.0);
+            return std::min(context.maximumDetentValue, std::ceil(fittingHeight(width) + topInset() + bottomInset));
         })});
     sheet->setPrefersGrabberVisible(true);
     sheet->setPrefersScrollingExpandsWhenScrolledToEdge(false);
@@ -226,11 +219,11 @@ void YDActionSheetViewController::loadView()
     stack_->setParent(scroll_->contentView());
     root->onLayout = [this, root] { layOut(root); };
     setView(root);
-    themeSubscription_ = theme_.bind<QObject>(this, [](QObject* object, const YDDesignSystem::ThemeState& state) {
+    subscriptions().add(theme_.bind<QObject>(this, [](QObject* object, const YDDesignSystem::ThemeState& state) {
         auto* controller = static_cast<YDActionSheetViewController*>(object);
         if (auto* background = dynamic_cast<ui::View*>(controller->view()))
             background->setBackgroundColor(state.colors.surfaceBg);
-    });
+    }));
     ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, [this](QWidget*, const ui::TraitCollection&) {
         refit();
     });

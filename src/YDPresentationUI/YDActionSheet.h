@@ -57,7 +57,6 @@ private:
     YDDesignSystem::ColorTokens colors_;
     bool iconShown_ = false;
     QImage tintedIcon_;
-    runtime::AnyCancellable themeSubscription_;
 };
 
 class YDActionSheetViewController : public ui::ViewController {
@@ -99,7 +98,6 @@ private:
     std::vector<QWidget*> hairlines_;
     ui::ScrollView* scroll_ = nullptr;
     ui::StackView* stack_;
-    runtime::AnyCancellable themeSubscription_;
     double stackTop_ = 30;
     double measuredWidth_ = 0;
 };

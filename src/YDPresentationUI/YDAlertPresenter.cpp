@@ -53,12 +53,9 @@ YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onA
         const YDAlert::Role role =
             action.role == YDAlert::Role::cancel && alert_.actions.size() == 1 ? YDAlert::Role::secondary : action.role;
         ui::Control* button = style.makeButton(action.title, role, action.accessibilityIdentifier);
-        QPointer<YDAlertView> self = this;
         const std::size_t index = buttons_.size();
-        button->addAction(ui::ControlEvent::primaryActionTriggered, [self, index] {
-            if (self)
-                self->handle(self->alert_.actions[index]);
-        });
+        // The button is this view's child: its action cannot outlive the view.
+        button->addAction(ui::ControlEvent::primaryActionTriggered, [this, index] { handle(alert_.actions[index]); });
         buttons_.push_back(button);
         buttonStack_->addArrangedSubview(button);
     }
@@ -70,18 +67,12 @@ YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onA
     stack_->setParent(scroll_->contentView());
 
     if (field_) {
-        QPointer<YDAlertView> self = this;
-        field_->addEditingChangedAction([self] {
-            if (self)
-                self->updateSubmitButtons();
-        });
-        field_->shouldReturn = [self] {
-            if (!self)
-                return false;
-            for (std::size_t i = 0; i < self->alert_.actions.size(); ++i) {
-                if (self->alert_.actions[i].isSubmit()) {
-                    if (self->buttons_[i]->isEnabled())
-                        self->handle(self->alert_.actions[i]);
+        field_->addEditingChangedAction([this] { updateSubmitButtons(); });
+        field_->shouldReturn = [this] {
+            for (std::size_t i = 0; i < alert_.actions.size(); ++i) {
+                if (alert_.actions[i].isSubmit()) {
+                    if (buttons_[i]->isEnabled())
+                        handle(alert_.actions[i]);
                     break;
                 }
             }
@@ -91,10 +82,10 @@ YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onA
     updateSubmitButtons();
 
     const YDDesignSystem::ColorTokens::KeyPath background = style.alertBackground();
-    themeSubscription_ = style.theme().bindToView<YDAlertView>(
+    subscriptions().add(style.theme().bindToView<YDAlertView>(
         this, [background](YDAlertView* view, const YDDesignSystem::ThemeState& state) {
             view->setBackgroundColor(state.colors.*background);
-        });
+        }));
     ui::registerForTraitChanges(this, ui::Trait::preferredContentSizeCategory, [](QWidget* view, const ui::TraitCollection&) {
         auto* alertView = static_cast<YDAlertView*>(view);
         if (alertView->onSizeChanged)

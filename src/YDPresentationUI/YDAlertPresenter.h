@@ -6,7 +6,6 @@
 
 #include "YDPresentationUI/ModalViewController.h"
 #include "YDPresentationUI/YDAlert.h"
-#include "platform/runtime/AnyCancellable.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
 
@@ -50,7 +49,6 @@ private:
     ui::StackView* buttonStack_;
     bool hasFocusedField_ = false;
     mutable bool isSideBySide_ = false;
-    runtime::AnyCancellable themeSubscription_;
 };
 
 struct YDAlertPresenter {

@@ -56,9 +56,9 @@ ui::ViewController* YDSystemDialogs::controller(const YDAlert& alert) const
             input->setAutocapitalizationType(field.autocapitalization);
             input->setClearButtonMode(ui::TextFieldViewMode::whileEditing);
             input->setReturnKeyType(ui::ReturnKeyType::done);
-            QPointer<ui::TextField> weakInput = input;
-            input->addEditingChangedAction([weakInput, submitActions] {
-                const bool filled = weakInput && YDAlert::trimmed(weakInput->text()).has_value();
+            // The action belongs to the field, so the field outlives it.
+            input->addEditingChangedAction([input, submitActions] {
+                const bool filled = YDAlert::trimmed(input->text()).has_value();
                 for (const auto& action : *submitActions)
                     action->setEnabled(filled);
             });

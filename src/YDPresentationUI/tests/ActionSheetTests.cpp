@@ -1,5 +1,7 @@
 #include "DialogFixture.h"
 #include "YDPresentationUI/YDActionSheet.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/SheetPresentationController.h"
 
 #include <QImage>
 

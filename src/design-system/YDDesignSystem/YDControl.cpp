@@ -1,16 +1,11 @@
 #include "design-system/YDDesignSystem/YDControl.h"
 
-#include <QPointer>
-
 namespace YDDesignSystem {
 
 YDControl::YDControl(QWidget* parent) : ui::Control(parent)
 {
-    QPointer<YDControl> self = this;
-    addAction(ui::ControlEvent::touchUpInside, [self] {
-        if (self)
-            self->sendActions(ui::ControlEvent::primaryActionTriggered);
-    });
+    // The action belongs to this control, so it cannot outlive it.
+    addAction(ui::ControlEvent::touchUpInside, [this] { sendActions(ui::ControlEvent::primaryActionTriggered); });
 }
 
 } // namespace YDDesignSystem

@@ -5,6 +5,7 @@
 // chooses the preferred action, the escape gesture the cancel action.
 
 #include "platform/ui/Button.h"
+#include "platform/ui/PresentationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 

@@ -17,7 +17,7 @@ Control::ActionId Control::addAction(ControlEvent event, std::function<void()> a
 
 void Control::removeAction(ActionId id) { actions_.erase(id); }
 
-void Control::sendActions(ControlEvent event)
+bool Control::sendActions(ControlEvent event)
 {
     // An action may add or remove actions, or delete the control.
     std::vector<std::function<void()>> due;
@@ -28,9 +28,19 @@ void Control::sendActions(ControlEvent event)
     QPointer<Control> self = this;
     for (const auto& action : due) {
         if (!self)
-            return;
+            return false;
         action();
     }
+    return !self.isNull();
+}
+
+bool Control::callOut(const std::function<void()>& callback)
+{
+    if (!callback)
+        return true;
+    QPointer<Control> self = this;
+    callback();
+    return !self.isNull();
 }
 
 int Control::actionCount(ControlEvent event) const
@@ -91,9 +101,9 @@ void Control::mouseMoveEvent(QMouseEvent* event)
     event->accept();
     touchInside_ = pointInside(event->position());
     setHighlighted(touchInside_);
-    QPointer<Control> self = this;
-    sendActions(touchInside_ ? ControlEvent::touchDragInside : ControlEvent::touchDragOutside);
-    if (self && tracking_ && !continueTracking(event->position())) {
+    if (!sendActions(touchInside_ ? ControlEvent::touchDragInside : ControlEvent::touchDragOutside))
+        return;
+    if (tracking_ && !continueTracking(event->position())) {
         tracking_ = false;
         setHighlighted(false);
     }
@@ -108,9 +118,7 @@ void Control::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     touchInside_ = pointInside(event->position());
     tracking_ = false;
-    QPointer<Control> self = this;
-    endTracking(event->position());
-    if (!self)
+    if (!callOut([&] { endTracking(event->position()); }))
         return;
     setHighlighted(false);
     sendActions(touchInside_ ? ControlEvent::touchUpInside : ControlEvent::touchUpOutside);

@@ -38,7 +38,8 @@ public:
     ActionId addAction(ControlEvent event, std::function<void()> action);
     void removeAction(ActionId id);
     // Runs every action added for `event`, in the order they were added.
-    void sendActions(ControlEvent event);
+    // False when one of the actions deleted the control (the caller must then return at once).
+    bool sendActions(ControlEvent event);
     int actionCount(ControlEvent event) const;
 
     bool isHighlighted() const { return highlighted_; }
@@ -53,6 +54,10 @@ public:
     static bool isActivationKey(const QKeyEvent* event);
 
 protected:
+    // Runs a callback from outside (a feedback player, a client's handler) that may delete
+    // the control; false when it did. The one place that watches for that.
+    bool callOut(const std::function<void()>& callback);
+
     // Return false to refuse the press.
     virtual bool beginTracking(const QPointF& location);
     // Return false to stop tracking early.

@@ -30,22 +30,15 @@ ScrollView::ScrollView(QWidget* parent) : View(parent), content_(new View(this))
 
 void ScrollView::setContentOffset(const QPointF& offset, bool animated)
 {
-    stopAnimation(this, "scroll");
+    scrollMotion_.stop();
     if (!animated || offset == offset_) {
         applyOffset(offset);
         return;
     }
-    const QPointF from = offset_;
-    QPointer<ScrollView> self = this;
-    animate(this, "scroll", Animation::easeOut(0.3, QStringLiteral("scroll")),
-            [self, from, offset](double t) {
-                if (self)
-                    self->applyOffset(lerp(from, offset, t));
-            },
-            [self](bool finished) {
-                if (self && finished && self->delegate_)
-                    self->delegate_->scrollViewDidEndScrollingAnimation(self);
-            });
+    scrollMotion_.start(offset_, offset, Animation::easeOut(0.3, QStringLiteral("scroll")), [this](bool finished) {
+        if (finished && delegate_)
+            delegate_->scrollViewDidEndScrollingAnimation(this);
+    });
 }
 
 void ScrollView::setContentSize(const QSizeF& size)
@@ -130,8 +123,8 @@ void ScrollView::draw(QPainter& painter)
 
 void ScrollView::beginDragging()
 {
-    stopAnimation(this, "scroll");
-    stopAnimation(this, "decelerate");
+    scrollMotion_.stop();
+    decelerateMotion_.stop();
     decelerating_ = false;
     dragging_ = true;
     dragStartOffset_ = offset_;
@@ -184,21 +177,14 @@ void ScrollView::settleAfterDrag(const QPointF& velocity)
         return;
     }
     decelerating_ = true;
-    const QPointF from = offset_;
-    QPointer<ScrollView> self = this;
-    animate(this, "decelerate", Animation::easeOut(isReduceMotionEnabled() ? 0.15 : 0.35, QStringLiteral("decelerate")),
-            [self, from, target](double t) {
-                if (self)
-                    self->applyOffset(lerp(from, target, t));
-            },
-            [self](bool) {
-                if (!self)
-                    return;
-                self->decelerating_ = false;
-                self->update();
-                if (self->delegate_)
-                    self->delegate_->scrollViewDidEndDecelerating(self);
-            });
+    decelerateMotion_.start(offset_, target,
+                            Animation::easeOut(isReduceMotionEnabled() ? 0.15 : 0.35, QStringLiteral("decelerate")),
+                            [this](bool) {
+                                decelerating_ = false;
+                                update();
+                                if (delegate_)
+                                    delegate_->scrollViewDidEndDecelerating(this);
+                            });
 }
 
 void ScrollView::mousePressEvent(QMouseEvent* event)

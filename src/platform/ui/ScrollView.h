@@ -8,6 +8,7 @@
 // deceleration or, with paging, a snap to the nearest page after release) or turns the
 // wheel. The delegate hears about scrolling, drags, decelerations and animated scrolls.
 
+#include "platform/ui/AnimatedValue.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
@@ -121,6 +122,9 @@ private:
     QPointF lastPoint_;
     qint64 lastTime_ = 0;
     QTimer wheelEnd_;
+    // Animated scrolls (setContentOffset) and the glide after a drag.
+    AnimatedValue<QPointF> scrollMotion_{QPointF(), [this] { applyOffset(scrollMotion_.value()); }};
+    AnimatedValue<QPointF> decelerateMotion_{QPointF(), [this] { applyOffset(decelerateMotion_.value()); }};
     ScrollViewDelegate* delegate_ = nullptr;
 };
 

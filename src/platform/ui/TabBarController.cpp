@@ -32,11 +32,13 @@ void TabBar::setSublayerScale(double scale)
     setPresentationSublayerScale(scale);
 }
 
-void TabBar::setPresentationSublayerScale(double scale)
+void TabBar::setSublayerScale(double scale, const Animation& animation)
 {
-    presentationScale_ = scale;
-    update();
+    scale_ = scale;
+    presentationScale_.animateTo(scale, animation);
 }
+
+void TabBar::setPresentationSublayerScale(double scale) { presentationScale_.set(scale); }
 
 void TabBar::draw(QPainter& painter)
 {
@@ -44,7 +46,7 @@ void TabBar::draw(QPainter& painter)
         return;
     const TraitCollection traits = traitCollection();
     painter.translate(width() / 2.0, height() / 2.0);
-    painter.scale(presentationScale_, presentationScale_);
+    painter.scale(presentationScale_.value(), presentationScale_.value());
     painter.translate(-width() / 2.0, -height() / 2.0);
     painter.setFont(systemFont(13, QFont::DemiBold));
     const double each = double(width()) / titles_.size();

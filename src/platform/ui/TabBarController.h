@@ -3,6 +3,7 @@
 // draws its contents scaled about its centre by its sublayer scale; `presentation`
 // scale is what is on screen while an animation moves it.
 
+#include "platform/ui/AnimatedValue.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -20,7 +21,9 @@ public:
     // The scale of the bar's contents, as set, and as currently drawn.
     double sublayerScale() const { return scale_; }
     void setSublayerScale(double scale);
-    double presentationSublayerScale() const { return presentationScale_; }
+    // Sets the scale and moves the drawn one to it from where it is on screen.
+    void setSublayerScale(double scale, const Animation& animation);
+    double presentationSublayerScale() const { return presentationScale_.value(); }
     void setPresentationSublayerScale(double scale);
 
     static constexpr double barHeight = 56;
@@ -34,7 +37,7 @@ private:
     QStringList titles_;
     int selected_ = 0;
     double scale_ = 1;
-    double presentationScale_ = 1;
+    AnimatedValue<double> presentationScale_{1.0, [this] { update(); }};
 };
 
 // How the bar shrinks while content scrolls, where the platform does it itself

@@ -84,6 +84,8 @@ void TextField::setClearButtonMode(TextFieldViewMode mode)
 
 void TextField::applyTraits()
 {
+    if (!systemColors_)
+        return;
     const TraitCollection traits = traitCollection(this);
     QPalette colors = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -58,6 +58,8 @@ public:
     void applyTextRects();
     // Colours the field for its traits (light or dark, contrast).
     void applyTraits();
+    // Off for a field whose owner sets its colours (a kit view with its own theme).
+    void setUsesSystemColors(bool uses) { systemColors_ = uses; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,6 +77,7 @@ private:
     TextAutocapitalization capitalization_ = TextAutocapitalization::sentences;
     ReturnKeyType returnKey_ = ReturnKeyType::defaultKey;
     TextFieldViewMode clearMode_ = TextFieldViewMode::never;
+    bool systemColors_ = true;
 };
 
 } // namespace ui

@@ -11,6 +11,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/Traits.h"
 
 #include <QFlags>
@@ -75,6 +76,17 @@ public:
     void setLayerShadow(const Shadow& shadow);
 
     TraitCollection traitCollection() const { return ui::traitCollection(this); }
+
+    // MARK: Events in
+    // Subscribes `handler` to `publisher` for as long as this view lives; the handler may
+    // use the view without a guard (see SubscriptionBag).
+    template <class T, class Handler>
+    void bind(const runtime::Publisher<T>& publisher, Handler&& handler)
+    {
+        subscriptions_.bind(publisher, std::forward<Handler>(handler));
+    }
+    // The view's bag, for tokens made elsewhere (a theme binding).
+    SubscriptionBag& subscriptions() { return subscriptions_; }
 
     // MARK: Layout
     // Asks for layoutSubviews() on a later turn (once, however often it is asked).
@@ -167,6 +179,7 @@ private:
     bool modal_ = false;
     bool hidden_ = false;
     AccessibilityContainerType container_ = AccessibilityContainerType::none;
+    SubscriptionBag subscriptions_;
 };
 
 // A view whose layout is done by its owner (a controller laying out its root view).

@@ -130,6 +130,15 @@ public:
     void setOverrideUserInterfaceStyle(UserInterfaceStyle style);
     TraitCollection traitCollection() const;
 
+    // Subscribes `handler` to `publisher` for as long as this controller lives (see
+    // SubscriptionBag); the bag takes tokens made elsewhere too.
+    template <class T, class Handler>
+    void bind(const runtime::Publisher<T>& publisher, Handler&& handler)
+    {
+        subscriptions_.bind(publisher, std::forward<Handler>(handler));
+    }
+    SubscriptionBag& subscriptions() { return subscriptions_; }
+
     // The escape gesture of assistive technologies; false when not handled.
     virtual bool accessibilityPerformEscape() { return false; }
 
@@ -181,169 +190,7 @@ private:
     QPointer<ViewController> parentController_;
     std::vector<ViewController*> children_;
     NavigationItem navigationItem_;
-};
-
-// Places and decorates a presented view for one presentation.
-class PresentationController : public QObject {
-public:
-    PresentationController(ViewController* presented, ViewController* presenting);
-    ~PresentationController() override;
-
-    ViewController* presentedViewController() const { return presented_; }
-    ViewController* presentingViewController() const { return presenting_; }
-    // The view the presented view lives in during the presentation; null before.
-    QWidget* containerView() const { return container_; }
-    QWidget* presentedView() const;
-
-    virtual QRectF frameOfPresentedViewInContainerView() const;
-    virtual void presentationTransitionWillBegin() {}
-    virtual void presentationTransitionDidEnd(bool) {}
-    virtual void dismissalTransitionWillBegin() {}
-    virtual void dismissalTransitionDidEnd(bool) {}
-    // Around each layout pass of the container; the default places the presented view
-    // at frameOfPresentedViewInContainerView().
-    virtual void containerViewWillLayoutSubviews();
-    virtual void containerViewDidLayoutSubviews() {}
-    virtual void preferredContentSizeDidChange(ViewController* child);
-    // The animator used when the transitioning delegate gives none.
-    virtual std::shared_ptr<AnimatedTransitioning> defaultAnimator(bool presenting);
-
-    TraitCollection traitCollection() const;
-
-    // Called when the presentation ended without the program asking (a swipe, a tap
-    // outside a popover).
-    std::function<void()> onDidDismiss;
-
-protected:
-    friend class ViewController;
-    // Makes the container; the default lays a transparent view over `window`.
-    virtual QWidget* makeContainerView(QWidget* window);
-    void layoutContainer();
-
-    QPointer<ViewController> presented_;
-    QPointer<ViewController> presenting_;
-    QPointer<QWidget> container_;
-};
-
-// The view the built-in presentations place their views in: it covers the window,
-// swallows the touches that reach it, and asks its presentation controller to lay it out.
-class TransitionView : public View {
-public:
-    TransitionView(PresentationController* controller, QWidget* window);
-
-protected:
-    void layoutSubviews() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QPointer<PresentationController> controller_;
-};
-
-// The page and form sheet: a card attached to the bottom of the window, as tall as its
-// detent, over a dimmed backdrop, with an optional grabber to swipe it away.
-class SheetPresentationController : public PresentationController {
-public:
-    struct DetentResolutionContext {
-        double maximumDetentValue = 0;
-        TraitCollection containerTraitCollection;
-    };
-    struct Detent {
-        QString identifier;
-        // The height for a context; none means "not available".
-        std::function<std::optional<double>(const DetentResolutionContext&)> resolver;
-        static Detent large();
-        static Detent medium();
-        static Detent custom(QString identifier,
-                             std::function<std::optional<double>(const DetentResolutionContext&)> resolver);
-    };
-
-    SheetPresentationController(ViewController* presented, ViewController* presenting);
-
-    const std::vector<Detent>& detents() const { return detents_; }
-    void setDetents(std::vector<Detent> detents);
-    bool prefersGrabberVisible() const { return grabberVisible_; }
-    void setPrefersGrabberVisible(bool visible);
-    bool prefersScrollingExpandsWhenScrolledToEdge() const { return expandsOnScroll_; }
-    void setPrefersScrollingExpandsWhenScrolledToEdge(bool expands) { expandsOnScroll_ = expands; }
-
-    // Runs `changes`, then moves the sheet to its new height, animated.
-    void animateChanges(const std::function<void()>& changes);
-    // Asks the detents again for their heights.
-    void invalidateDetents();
-
-    // The tallest a detent may be in the current container.
-    double maximumDetentValue() const;
-    // The height of the sheet: its first available detent, at most maximumDetentValue().
-    double resolvedHeight() const;
-
-    QRectF frameOfPresentedViewInContainerView() const override;
-    void presentationTransitionWillBegin() override;
-    void presentationTransitionDidEnd(bool completed) override;
-    void dismissalTransitionWillBegin() override;
-    void dismissalTransitionDidEnd(bool completed) override;
-    void containerViewWillLayoutSubviews() override;
-    std::shared_ptr<AnimatedTransitioning> defaultAnimator(bool presenting) override;
-
-    // Drags of the grabber: the sheet follows downwards; releasing past a third of its
-    // height dismisses it, otherwise it springs back.
-    void dragBy(double offset);
-    void endDrag();
-
-    static constexpr double topMargin = 24;
-    static constexpr double maximumWidth = 640;
-    static constexpr double cornerRadius = 12;
-
-private:
-    QRectF restingFrame() const;
-    std::vector<Detent> detents_;
-    bool grabberVisible_ = false;
-    bool expandsOnScroll_ = true;
-    double dragOffset_ = 0;
-    QPointer<View> dimming_;
-    QPointer<View> grabber_;
-};
-
-// A popover: the presented view in a Qt::Popup window next to a source view, sized by
-// the presented controller's preferred content size. A click outside closes it.
-class PopoverPresentationController : public PresentationController {
-public:
-    PopoverPresentationController(ViewController* presented, ViewController* presenting);
-
-    QWidget* sourceView() const { return source_; }
-    void setSourceView(QWidget* view) { source_ = view; }
-    QRectF sourceRect() const { return sourceRect_; }
-    void setSourceRect(const QRectF& rect) { sourceRect_ = rect; }
-
-    QRectF frameOfPresentedViewInContainerView() const override;
-    void preferredContentSizeDidChange(ViewController* child) override;
-    std::shared_ptr<AnimatedTransitioning> defaultAnimator(bool presenting) override;
-
-    // Where the popup window goes, in global coordinates.
-    QRect popupGeometry() const;
-
-protected:
-    QWidget* makeContainerView(QWidget* window) override;
-
-private:
-    QPointer<QWidget> source_;
-    QRectF sourceRect_;
-};
-
-// A top-level window whose content is a root view controller's view.
-class Window : public View {
-public:
-    explicit Window(QWidget* parent = nullptr);
-    ViewController* rootViewController() const { return root_; }
-    // Takes ownership of the controller.
-    void setRootViewController(ViewController* controller);
-
-protected:
-    void layoutSubviews() override;
-
-private:
-    QPointer<ViewController> root_;
+    SubscriptionBag subscriptions_;
 };
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/ui/AlertController.h"
+#include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

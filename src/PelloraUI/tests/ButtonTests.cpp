@@ -1,0 +1,340 @@
+#include "PelloraUI/PelloraAppleButton.h"
+#include "PelloraUI/PelloraButton.h"
+#include "PelloraUI/PelloraIconButton.h"
+#include "PelloraUI/PelloraToolbarButton.h"
+#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/PelloraSelectionMark.h"
+#include "PelloraUI/PelloraSpinner.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <QAction>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+using namespace PelloraUI;
+using YDDesignSystem::AppTheme;
+using Treatment = PelloraButton::Treatment;
+
+struct KitFixture : ::testing::Test {
+    std::shared_ptr<YDDesignSystem::ThemeProvider> provider = PelloraPalette::provider(AppTheme::light);
+    ComponentTheme theme{provider};
+
+    PelloraButton* button(Treatment treatment, PelloraButton::Size size = PelloraButton::Size::regular,
+                          std::function<void()> action = {})
+    {
+        return new PelloraButton(theme, QStringLiteral("Continue"), std::nullopt, treatment, size, std::move(action));
+    }
+};
+
+TEST_F(KitFixture, ButtonHeightsAndTheGrownHitArea)
+{
+    std::unique_ptr<PelloraButton> regular(button(Treatment::primary));
+    EXPECT_GE(regular->sizeHint().height(), 52);
+    std::unique_ptr<PelloraButton> small(button(Treatment::primary, PelloraButton::Size::small));
+    EXPECT_EQ(small->sizeHint().height(), 36);
+    small->resize(100, 36);
+    EXPECT_TRUE(small->pointInside(QPointF(50, -4)));
+    EXPECT_FALSE(small->pointInside(QPointF(50, -5)));
+    regular->resize(100, 52);
+    EXPECT_FALSE(regular->pointInside(QPointF(50, -1)));
+}
+
+TEST_F(KitFixture, ButtonStatesDisabledHighlightedAndTheTextTreatment)
+{
+    std::unique_ptr<PelloraButton> primary(button(Treatment::primary));
+    primary->setEnabled(false);
+    EXPECT_EQ(primary->alpha(), 0.45);
+    EXPECT_TRUE(primary->accessibilityTraits().testFlag(ui::AccessibilityTrait::notEnabled));
+    primary->setEnabled(true);
+    EXPECT_EQ(primary->alpha(), 1.0);
+    ui::test::recordingAnimator().records.clear();
+    primary->setHighlighted(true);
+    EXPECT_EQ(primary->alpha(), 0.9);
+    EXPECT_EQ(primary->pressScale(), 0.97);
+    ASSERT_EQ(ui::test::recordingAnimator().withLabel("press").size(), 1u);
+    EXPECT_EQ(ui::test::recordingAnimator().withLabel("press")[0].duration, 0.12);
+
+    std::unique_ptr<PelloraButton> text(button(Treatment::text));
+    text->setHighlighted(true);
+    EXPECT_EQ(text->alpha(), 0.9);
+    EXPECT_EQ(text->pressScale(), 1.0);
+
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.reduceMotion = true; });
+    ui::test::recordingAnimator().records.clear();
+    primary->setHighlighted(false);
+    EXPECT_EQ(primary->pressScale(), 1.0);
+    EXPECT_TRUE(ui::test::recordingAnimator().withLabel("press").empty());
+}
+
+TEST_F(KitFixture, UnchangedTreatmentOrFinishDoesNothingButATitleRebuilds)
+{
+    std::unique_ptr<PelloraButton> record(button(Treatment::record));
+    const int builds = record->lookBuilds();
+    record->setTreatment(Treatment::record);
+    record->setFinish(PelloraFinish::flat);
+    EXPECT_EQ(record->lookBuilds(), builds);
+    record->setTitle(record->title());
+    EXPECT_EQ(record->lookBuilds(), builds + 1);
+
+    // record: the sky gradient; anodized: a pill surface; flat again: the same gradient.
+    PelloraGradientView* gradient = record->gradient();
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(record->backgroundView(), gradient);
+    record->setFinish(PelloraFinish::anodized);
+    ASSERT_TRUE(record->anodized());
+    EXPECT_EQ(record->anodized()->kind(), PelloraAnodizedView::Kind::pill);
+    EXPECT_EQ(record->backgroundView(), record->anodized());
+    record->setFinish(PelloraFinish::flat);
+    EXPECT_EQ(record->backgroundView(), gradient);
+
+    std::unique_ptr<PelloraButton> secondary(button(Treatment::secondary));
+    secondary->setFinish(PelloraFinish::anodized);
+    EXPECT_EQ(secondary->backgroundView(), nullptr);
+    std::unique_ptr<PelloraButton> primary(button(Treatment::primary));
+    primary->setFinish(PelloraFinish::anodized);
+    EXPECT_EQ(primary->anodized()->kind(), PelloraAnodizedView::Kind::button);
+}
+
+TEST_F(KitFixture, TreatmentColoursComeFromTheTokensAndAMissingKitColourIsClear)
+{
+    const ColorTokens colors = provider->colors();
+    const ui::TraitCollection traits;
+    EXPECT_EQ(PelloraButton::look(Treatment::secondary, colors).foreground.qColor(traits).name().toUpper(),
+              QStringLiteral("#2350FF"));
+    EXPECT_EQ(PelloraButton::look(Treatment::destructive, colors).background.qColor(traits).name().toUpper(),
+              QStringLiteral("#FCEBEE"));
+    EXPECT_TRUE(PelloraButton::look(Treatment::primary, colors).shadow);
+    EXPECT_FALSE(PelloraButton::look(Treatment::text, colors).shadow);
+    ColorTokens bare = colors;
+    bare.domain.clear();
+    EXPECT_EQ(PelloraButton::look(Treatment::text, bare).foreground.qColor(traits).alpha(), 0);
+}
+
+TEST_F(KitFixture, TapsSpaceAndAssistiveActivationRunTheStoredActionAndLoadingKeepsItPressable)
+{
+    int first = 0, second = 0;
+    ui::View window;
+    auto* save = button(Treatment::primary, PelloraButton::Size::regular, [&] { ++first; });
+    save->setParent(&window);
+    save->setGeometry(10, 10, 200, 52);
+    ui::test::showWindow(&window, QSize(220, 80));
+    ui::test::tap(save, QPointF(100, 26));
+    EXPECT_EQ(first, 1);
+    save->setAction([&] { ++second; });
+    save->setLoading(true);
+    ASSERT_TRUE(save->spinner());
+    EXPECT_TRUE(save->spinner()->isVisibleTo(save));
+    save->setFocus(Qt::TabFocusReason);
+    ui::test::keyClick(save, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_TRUE(save->accessibilityActivate());
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(save->accessibilityLabel(), QStringLiteral("Continue"));
+    save->setEnabled(false);
+    EXPECT_FALSE(save->accessibilityActivate());
+    EXPECT_EQ(second, 2);
+}
+
+TEST_F(KitFixture, TextSizeScalesTitleAndSymbol)
+{
+    std::unique_ptr<PelloraButton> small(new PelloraButton(theme, QStringLiteral("Add"), PelloraSymbol::add, Treatment::secondary,
+                                                           PelloraButton::Size::small, {}));
+    EXPECT_EQ(small->symbolPointSize(), 13);
+    const double before = ui::pointSize(small->titleFont());
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityLarge; });
+    EXPECT_GT(small->symbolPointSize(), 13);
+    EXPECT_GT(ui::pointSize(small->titleFont()), before);
+}
+
+TEST_F(KitFixture, SpinnerSizesAndItsTurnsFollowTheWindow)
+{
+    EXPECT_EQ(PelloraSpinner::metrics(PelloraSpinner::Size::small).side, 16);
+    EXPECT_EQ(PelloraSpinner::metrics(PelloraSpinner::Size::regular).lineWidth, 3);
+    EXPECT_NEAR(PelloraSpinner::angleAfter(0.45), std::numbers::pi, 1e-9);
+    EXPECT_NEAR(PelloraSpinner::angleAfter(0.9), 0, 1e-9);
+
+    auto* spinner = new PelloraSpinner(theme, PelloraSpinner::Size::regular);
+    EXPECT_EQ(spinner->sizeHint(), QSize(28, 28));
+    EXPECT_FALSE(spinner->isSpinning());
+    EXPECT_FALSE(spinner->isAccessibilityElement());
+    ui::View window;
+    spinner->setParent(&window);
+    ui::test::showWindow(&window, QSize(60, 60));
+    spinner->show();
+    EXPECT_TRUE(spinner->isSpinning());
+    EXPECT_EQ(spinner->spinStarts(), 1);
+    spinner->hide(); // hiding alone does not stop it
+    EXPECT_TRUE(spinner->isSpinning());
+    ui::View other;
+    spinner->setParent(&other);
+    EXPECT_FALSE(spinner->isSpinning());
+    spinner->setParent(&window);
+    spinner->show();
+    EXPECT_EQ(spinner->spinStarts(), 2);
+    // Theme changes only recolour.
+    provider->setTheme(AppTheme::dark);
+    ui::test::drainEvents();
+    EXPECT_EQ(spinner->spinStarts(), 2);
+}
+
+TEST_F(KitFixture, SelectionMarkLooksAndImages)
+{
+    PelloraSelectionMark mark(theme);
+    const ui::TraitCollection traits = mark.traitCollection();
+    EXPECT_FALSE(mark.isOn());
+    EXPECT_EQ(mark.sizeHint(), QSize(24, 24));
+    EXPECT_EQ(mark.fillColor().alpha(), 0);
+    EXPECT_EQ(mark.borderColor(), provider->colors().textMuted.qColor(traits));
+    mark.setOn(true);
+    EXPECT_EQ(mark.fillColor(), provider->colors().accent.qColor(traits));
+    EXPECT_TRUE(mark.isCheckShown());
+    EXPECT_FALSE(mark.isUserInteractionEnabled());
+
+    EXPECT_EQ(PelloraSelectionMark::checkPointSize(20), 9);
+    EXPECT_EQ(PelloraSelectionMark::checkPointSize(36), 17);
+    const QImage on = PelloraSelectionMark::image(true, 24);
+    EXPECT_EQ(on.size(), QSize(24, 24));
+    EXPECT_EQ(qAlpha(on.pixel(12, 2)), 255);   // the disc
+    const QImage off = PelloraSelectionMark::image(false, 24);
+    EXPECT_GT(qAlpha(off.pixel(12, 0)), 100);  // the ring touches the edge
+    EXPECT_EQ(qAlpha(off.pixel(12, 12)), 0);   // hollow
+}
+
+TEST_F(KitFixture, AppleButtonFormFollowsTheInvertedBackgroundAndLoadingCoversIt)
+{
+    int taps = 0;
+    PelloraAppleButton signIn(theme, [&] { ++taps; });
+    ASSERT_TRUE(signIn.appleButton());
+    // Light theme: the inverted background is near black.
+    EXPECT_EQ(signIn.appleStyle(), SignInWithAppleButton::Style::black);
+    ui::test::showWindow(&signIn, QSize(300, 52));
+    EXPECT_EQ(signIn.height(), 52);
+    ui::test::tap(signIn.appleButton(), QPointF(150, 26));
+    EXPECT_EQ(taps, 1);
+
+    signIn.setLoading(true);
+    EXPECT_TRUE(signIn.cover()->isVisible());
+    EXPECT_FALSE(signIn.appleButton()->isEnabled());
+    EXPECT_EQ(signIn.appleButton()->accessibilityValue(), QStringLiteral("Signing in"));
+    signIn.setEnabled(false);
+    EXPECT_EQ(signIn.alpha(), 1.0);
+
+    QPointer<SignInWithAppleButton> old = signIn.appleButton();
+    provider->setTheme(AppTheme::dark);
+    ui::test::drainEvents();
+    EXPECT_EQ(signIn.appleStyle(), SignInWithAppleButton::Style::white);
+    EXPECT_TRUE(old.isNull()); // replaced, the old one gone
+    EXPECT_FALSE(signIn.appleButton()->isEnabled()); // the state carries over
+
+    signIn.setLoading(false);
+    EXPECT_FALSE(signIn.cover()->isVisible());
+    EXPECT_EQ(signIn.alpha(), 0.45);
+    EXPECT_TRUE(signIn.appleButton()->accessibilityValue().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace PelloraUI;
+
+struct SmallButtonFixture : ::testing::Test {
+    std::shared_ptr<YDDesignSystem::ThemeProvider> provider = PelloraPalette::provider(YDDesignSystem::AppTheme::light);
+    ComponentTheme theme{provider};
+};
+
+TEST_F(SmallButtonFixture, CountBadgeAppearsGrowsAndHides)
+{
+    ui::View window;
+    auto* inbox = new PelloraIconButton(theme, PelloraIconButton::Style::round, PelloraSymbol::notifications,
+                                        QStringLiteral("Notifications"), {});
+    inbox->setParent(&window);
+    ui::test::showWindow(&window, QSize(100, 100));
+    ui::setFrame(inbox, QRectF(20, 20, 34, 34));
+    EXPECT_FALSE(inbox->countBadge());
+    inbox->setCount(3);
+    ASSERT_TRUE(inbox->countBadge());
+    inbox->layoutIfNeeded();
+    const QRect badge = inbox->countBadge()->geometry();
+    EXPECT_TRUE(inbox->countBadge()->isVisible());
+    EXPECT_GE(badge.height(), 18);
+    // Centred 3 points in from the button's top-right corner (in the button's parent).
+    EXPECT_NEAR(badge.center().x() + 0.5, 20 + 34 - 3, 1.0);
+    EXPECT_NEAR(badge.center().y() + 0.5, 20 + 3, 1.0);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    inbox->setCount(1234);
+    EXPECT_EQ(inbox->countBadge()->text(), QStringLiteral("1,234"));
+    EXPECT_GT(inbox->countBadge()->sizeHint().width(), inbox->countBadge()->sizeHint().height());
+    inbox->setCount(0);
+    EXPECT_FALSE(inbox->countBadge()->isVisible());
+    inbox->setCount(-2);
+    EXPECT_FALSE(inbox->countBadge()->isVisible());
+    EXPECT_FALSE(inbox->countBadge()->isAccessibilityElement());
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(SmallButtonFixture, IconButtonStylesSizesGlyphsAndPress)
+{
+    PelloraIconButton plain(theme, PelloraIconButton::Style::plain, PelloraSymbol::search, QStringLiteral("Search"), {});
+    EXPECT_GE(plain.sizeHint().width(), 44);
+    EXPECT_EQ(PelloraIconButton::glyph(PelloraIconButton::Style::plain, PelloraSymbol::search),
+              PelloraSymbols::glyph(PelloraSymbol::search));
+    EXPECT_EQ(PelloraIconButton::glyph(PelloraIconButton::Style::round, PelloraSymbol::search),
+              PelloraGlyph{PelloraIcon::searchFill});
+    PelloraIconButton round(theme, PelloraIconButton::Style::glass, PelloraSymbol::close, QStringLiteral("Close"), {});
+    EXPECT_EQ(round.sizeHint().width(), round.sizeHint().height());
+    EXPECT_GE(round.sizeHint().height(), 34);
+    round.resize(round.sizeHint());
+    EXPECT_TRUE(round.pointInside(QPointF(-4, 17)));
+    round.setHighlighted(true);
+    EXPECT_EQ(round.alpha(), 0.9);
+    EXPECT_EQ(ui::transformScale(&round), 1.0);
+    round.setLabel(QStringLiteral("Dismiss"));
+    EXPECT_EQ(round.accessibilityLabel(), QStringLiteral("Dismiss"));
+}
+
+TEST_F(SmallButtonFixture, TheMenuVariantOpensItsMenuAndRunsNoAction)
+{
+    int chosen = 0;
+    ui::View window;
+    auto* more = new PelloraIconButton(theme, PelloraSymbol::more, QStringLiteral("More"),
+                                       {PelloraMenuItem{QStringLiteral("Rename"), PelloraSymbol::rename, [&] { ++chosen; }}});
+    more->setParent(&window);
+    ui::test::showWindow(&window, QSize(80, 80));
+    more->resize(more->sizeHint());
+    ui::test::tap(more, QPointF(10, 10));
+    ASSERT_TRUE(more->openMenu());
+    ASSERT_EQ(more->openMenu()->actions().size(), 1);
+    more->openMenu()->actions().front()->trigger();
+    EXPECT_EQ(chosen, 1);
+    more->openMenu()->close();
+}
+
+TEST_F(SmallButtonFixture, ToolbarButtonsKeepTheirHeightAndIconsLightUnderThePointer)
+{
+    PelloraToolbarButton icon(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sidebar, QStringLiteral("Sidebar")), {});
+    EXPECT_EQ(icon.sizeHint(), QSize(30, 30));
+    EXPECT_EQ(icon.backgroundColorNow().alpha(), 0);
+    icon.hover()->hovered(true);
+    EXPECT_EQ(icon.backgroundColorNow(), provider->colors().surfaceBgSecondary.qColor(icon.traitCollection()));
+    icon.hover()->hovered(false);
+    EXPECT_EQ(icon.backgroundColorNow().alpha(), 0);
+    EXPECT_EQ(icon.accessibilityLabel(), QStringLiteral("Sidebar"));
+
+    PelloraToolbarButton text(theme, PelloraToolbarButton::Kind::withText(QStringLiteral("New video")), {});
+    EXPECT_EQ(text.sizeHint().height(), 30);
+    EXPECT_EQ(text.sizeHint().width(),
+              int(std::ceil(QFontMetricsF(text.textFont()).horizontalAdvance(QStringLiteral("New video")) + 24)));
+    const QColor before = text.backgroundColorNow();
+    text.hover()->hovered(true);
+    EXPECT_EQ(text.backgroundColorNow(), before);
+    text.setHighlighted(true);
+    EXPECT_EQ(text.alpha(), 0.9);
+}
+
+} // namespace

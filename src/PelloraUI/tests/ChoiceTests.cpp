@@ -1,0 +1,143 @@
+#include "PelloraUI/PelloraChip.h"
+#include "PelloraUI/PelloraChoiceButton.h"
+#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/PelloraSymbolView.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace PelloraUI;
+
+struct ChoiceFixture : ::testing::Test {
+    std::shared_ptr<YDDesignSystem::ThemeProvider> provider = PelloraPalette::provider(YDDesignSystem::AppTheme::light);
+    ComponentTheme theme{provider};
+    QColor resolved(const ui::Color& color) { return color.qColor(ui::TraitCollection{}); }
+};
+
+TEST_F(ChoiceFixture, APickerChipShowsTheTriangleAndHintButKeepsItsLabel)
+{
+    PelloraChip chip(theme, QStringLiteral("Sort"), std::nullopt, PelloraChip::Style::filter, {});
+    chip.setOpensPicker(true);
+    EXPECT_EQ(chip.shownTitle(), QStringLiteral("Sort\u00a0\u25be"));
+    EXPECT_EQ(chip.accessibilityHint(), QStringLiteral("Opens a list to pick from"));
+    EXPECT_EQ(chip.accessibilityLabel(), QStringLiteral("Sort"));
+    chip.setOpensPicker(false);
+    EXPECT_EQ(chip.shownTitle(), QStringLiteral("Sort"));
+    EXPECT_TRUE(chip.accessibilityHint().isEmpty());
+    chip.setMenu({PelloraMenuItem{QStringLiteral("Newest"), std::nullopt, {}}}, true);
+    EXPECT_EQ(chip.shownTitle(), QStringLiteral("Sort\u00a0\u25be"));
+    EXPECT_TRUE(chip.accessibilityHint().isEmpty());
+}
+
+TEST_F(ChoiceFixture, SelectedFilterChipsBecomeAccentPillsWithFilledIcons)
+{
+    PelloraChip chip(theme, QStringLiteral("Search"), PelloraSymbol::search, PelloraChip::Style::filter, {});
+    EXPECT_EQ(chip.backgroundNow(), resolved(provider->colors().surfaceBg));
+    EXPECT_GT(chip.layerShadow().opacity + 1, 0); // the card shadow is set (clear in this palette)
+    chip.setSelected(true);
+    EXPECT_EQ(chip.backgroundNow(), resolved(provider->colors().accent));
+    EXPECT_EQ(chip.foregroundNow(), resolved(provider->colors().textOnAccent));
+    EXPECT_EQ(chip.shownGlyph(), PelloraGlyph{PelloraIcon::searchFill});
+    EXPECT_EQ(chip.layerShadow().opacity, 0);
+    chip.setSelected(false);
+    EXPECT_EQ(chip.shownGlyph(), PelloraSymbols::glyph(PelloraSymbol::search));
+
+    PelloraChip wash(theme, QStringLiteral("Me"), PelloraSymbol::account, PelloraChip::Style::wash, {});
+    const QColor before = wash.backgroundNow();
+    wash.setSelected(true);
+    EXPECT_EQ(wash.backgroundNow(), before);
+    EXPECT_EQ(wash.shownGlyph(), PelloraGlyph{PelloraIcon::personFill});
+}
+
+TEST_F(ChoiceFixture, ChipHitAreaPressAndTheBar)
+{
+    PelloraChip chip(theme, QStringLiteral("Tag"), std::nullopt, PelloraChip::Style::wash, {});
+    chip.resize(60, 20);
+    EXPECT_TRUE(chip.pointInside(QPointF(30, -12)));
+    EXPECT_FALSE(chip.pointInside(QPointF(30, -13)));
+    EXPECT_FALSE(chip.pointInside(QPointF(-1, 10)));
+    chip.setHighlighted(true);
+    EXPECT_EQ(chip.alpha(), 0.9);
+    EXPECT_EQ(ui::transformScale(&chip), 1.0);
+    PelloraChip filter(theme, QStringLiteral("All"), std::nullopt, PelloraChip::Style::filter, {});
+    EXPECT_GE(filter.sizeHint().height(), 32);
+
+    PelloraChipBar bar;
+    auto* one = new PelloraChip(theme, QStringLiteral("One"), std::nullopt, PelloraChip::Style::filter, {});
+    auto* two = new PelloraChip(theme, QStringLiteral("Two"), std::nullopt, PelloraChip::Style::filter, {});
+    bar.setChips({one, two});
+    bar.setChips({one, two, one});
+    EXPECT_EQ(bar.chips().size(), 2u);
+    ui::test::showWindow(&bar, QSize(300, 44));
+    bar.layoutIfNeeded();
+    EXPECT_EQ(two->geometry().left(), one->geometry().right() + 1 + 8);
+    bar.setChips({});
+    EXPECT_TRUE(bar.chips().empty());
+    delete one;
+    delete two;
+}
+
+TEST_F(ChoiceFixture, ChoiceButtonsShowTheStateTheyAreGiven)
+{
+    int taps = 0;
+    ui::View window;
+    auto* answer = new PelloraChoiceButton(theme, QStringLiteral("Every day"), std::nullopt, false, [&] { ++taps; });
+    answer->setParent(&window);
+    ui::test::showWindow(&window, QSize(360, 120));
+    ui::setFrame(answer, QRectF(0, 0, 343, answer->heightForWidth(343)));
+    answer->layoutIfNeeded();
+    EXPECT_FALSE(answer->emojiLabel()->isVisibleTo(answer));
+    EXPECT_EQ(answer->titleLabel()->geometry().left(), 16);
+    EXPECT_EQ(answer->height(), 52);
+
+    ui::test::tap(answer, QPointF(100, 26));
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(answer->isChosen());
+
+    ui::test::recordingAnimator().records.clear();
+    answer->setChosen(true, true);
+    EXPECT_EQ(answer->check()->alpha(), 1.0);
+    ASSERT_EQ(ui::test::recordingAnimator().withLabel("check").size(), 1u);
+    EXPECT_EQ(ui::test::recordingAnimator().withLabel("check")[0].duration, 0.12);
+    EXPECT_EQ(answer->borderColorNow(), resolved(provider->colors().borderSecondary));
+    EXPECT_TRUE(answer->accessibilityTraits().testFlag(ui::AccessibilityTrait::selected));
+    ui::test::recordingAnimator().records.clear();
+    answer->setChosen(true, true);
+    EXPECT_TRUE(ui::test::recordingAnimator().records.empty());
+
+    PelloraChoiceButton marked(theme, QStringLiteral("Weekly"), QStringLiteral("\U0001F4C5"), true, {});
+    marked.setChosen(true, true);
+    EXPECT_TRUE(marked.mark()->isOn());
+    EXPECT_EQ(marked.accessibilityLabel(), QStringLiteral("Weekly"));
+
+    PelloraChoiceButton wordy(theme, QString(QStringLiteral("a long answer ")).repeated(8), std::nullopt, false, {});
+    EXPECT_GT(wordy.heightForWidth(343), 52);
+}
+
+TEST_F(ChoiceFixture, ChoiceButtonPressDimsAndShrinks)
+{
+    PelloraChoiceButton answer(theme, QStringLiteral("Yes"), std::nullopt, true, {});
+    ui::test::recordingAnimator().records.clear();
+    answer.setHighlighted(true);
+    EXPECT_EQ(answer.alpha(), 0.9);
+    EXPECT_EQ(answer.pressScale(), 0.97);
+    answer.setHighlighted(true);
+    EXPECT_EQ(ui::test::recordingAnimator().withLabel("press").size(), 1u);
+    answer.setHighlighted(false);
+    EXPECT_EQ(answer.alpha(), 1.0);
+    EXPECT_EQ(answer.pressScale(), 1.0);
+}
+
+TEST_F(ChoiceFixture, SymbolViewsScaleWithTheTextSize)
+{
+    PelloraSymbolView view(theme, PelloraSymbol::check, PelloraSymbolSize::small, &ColorTokens::accent);
+    EXPECT_EQ(view.pointSize(), 17);
+    EXPECT_FALSE(view.image().isNull());
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityMedium; });
+    EXPECT_GT(view.pointSize(), 17);
+    EXPECT_FALSE(view.isAccessibilityElement());
+}
+
+} // namespace

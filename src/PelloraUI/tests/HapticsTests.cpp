@@ -1,0 +1,150 @@
+#include "PelloraUI/PelloraHaptics.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/View.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace PelloraUI;
+using namespace std::chrono_literals;
+
+// Haptic hardware that records what its engine is asked to do.
+struct RecordingHardware : HapticHardware {
+    struct Log {
+        std::vector<std::vector<PelloraHapticBeat>> played;
+        int stops = 0;
+        int starts = 0;
+        int enginesMade = 0;
+        bool failNextPlay = false;
+    };
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    bool supported = true;
+
+    struct Engine : HapticEngine {
+        std::shared_ptr<Log> log;
+        bool start() override { return ++log->starts, true; }
+        void stopPlaying() override { ++log->stops; }
+        bool play(const std::vector<PelloraHapticBeat>& beats) override
+        {
+            if (log->failNextPlay) {
+                log->failNextPlay = false;
+                return false;
+            }
+            log->played.push_back(beats);
+            return true;
+        }
+    };
+    bool supportsHaptics() const override { return supported; }
+    std::unique_ptr<HapticEngine> makeEngine() override
+    {
+        ++log->enginesMade;
+        auto engine = std::make_unique<Engine>();
+        engine->log = log;
+        return engine;
+    }
+};
+
+struct HapticsFixture : ::testing::Test {
+    std::shared_ptr<RecordingHardware> hardware = std::make_shared<RecordingHardware>();
+    std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+    PelloraHaptics player{hardware, clock};
+};
+
+TEST(PelloraHapticTest, DurationsFollowTheLastBeat)
+{
+    EXPECT_NEAR(duration(PelloraHaptic::celebrate), 0.64, 1e-9);
+    EXPECT_NEAR(duration(PelloraHaptic::success), 0.14, 1e-9);
+    EXPECT_NEAR(duration(PelloraHaptic::error), 0.16, 1e-9);
+    EXPECT_NEAR(duration(PelloraHaptic::warning), 0.12, 1e-9);
+    EXPECT_EQ(allHaptics().size(), 21u);
+    // advance begins with press's beat.
+    EXPECT_EQ(beats(PelloraHaptic::advance).front(), beats(PelloraHaptic::press).front());
+}
+
+TEST_F(HapticsFixture, ALightTickRightAfterANotificationIsSkipped)
+{
+    player.play(PelloraHaptic::success);
+    clock->advance(100ms);
+    player.play(PelloraHaptic::tick);
+    EXPECT_EQ(hardware->log->played.size(), 1u);
+    clock->advance(50ms); // 0.15 s after success
+    player.play(PelloraHaptic::tick);
+    EXPECT_EQ(hardware->log->played.size(), 2u);
+
+    player.play(PelloraHaptic::success);
+    clock->advance(100ms);
+    player.play(PelloraHaptic::press); // not a light haptic: plays and cuts success off
+    EXPECT_EQ(hardware->log->played.size(), 4u);
+    EXPECT_EQ(hardware->log->stops, 3);
+    EXPECT_EQ(player.last()->haptic, PelloraHaptic::press);
+}
+
+TEST_F(HapticsFixture, ReduceMotionTrimsPatternsToTheirFirstBeats)
+{
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.reduceMotion = true; });
+    player.play(PelloraHaptic::progress);
+    EXPECT_TRUE(hardware->log->played.empty());
+    EXPECT_FALSE(player.last());
+    player.play(PelloraHaptic::advance);
+    ASSERT_EQ(hardware->log->played.size(), 1u);
+    EXPECT_EQ(hardware->log->played[0], beats(PelloraHaptic::press));
+}
+
+TEST_F(HapticsFixture, AFailedPlayStartsTheEngineAndTriesOnce)
+{
+    hardware->log->failNextPlay = true;
+    player.play(PelloraHaptic::pick);
+    EXPECT_EQ(hardware->log->starts, 1);
+    EXPECT_EQ(hardware->log->played.size(), 1u);
+    player.prepare();
+    EXPECT_EQ(hardware->log->enginesMade, 1);
+}
+
+TEST(PelloraHapticsTest, WithoutHardwareNothingPlaysAndNoEngineIsMade)
+{
+    auto hardware = std::make_shared<RecordingHardware>();
+    hardware->supported = false;
+    PelloraHaptics player{hardware, std::make_shared<runtime::ManualClock>()};
+    player.prepare();
+    player.play(PelloraHaptic::success);
+    EXPECT_FALSE(player.hasEngine());
+    EXPECT_EQ(hardware->log->enginesMade, 0);
+    EXPECT_FALSE(player.last());
+    // The application's own player: the platform has no haptics.
+    PelloraHaptics::shared().play(PelloraHaptic::success);
+    EXPECT_FALSE(PelloraHaptics::shared().hasEngine());
+}
+
+TEST(PelloraHapticsWarmerTest, APressWarmsAndStillReachesTheControlInside)
+{
+    ui::View root;
+    auto* inner = new ui::View(&root);
+    inner->setGeometry(10, 10, 40, 40);
+    int warmed = 0;
+    new PelloraHapticsWarmer(&root, [&] { ++warmed; });
+    struct Pressable : ui::View {
+        using ui::View::View;
+        int presses = 0;
+        void mousePressEvent(QMouseEvent*) override { ++presses; }
+    };
+    auto* button = new Pressable(inner);
+    button->setGeometry(0, 0, 20, 20);
+    ui::test::showWindow(&root, QSize(100, 100));
+    ui::test::tap(button, QPointF(5, 5));
+    EXPECT_EQ(button->presses, 1);
+    EXPECT_GE(warmed, 1);
+}
+
+TEST(PelloraHoverTest, EnterAndLeaveReportEachChangeOnce)
+{
+    std::vector<bool> changes;
+    PelloraHover hover([&](bool hovered) { changes.push_back(hovered); });
+    hover.hovered(true);
+    hover.hovered(true);
+    hover.hovered(false);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+} // namespace

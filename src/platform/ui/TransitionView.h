@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <QPointer>
+
+namespace ui {
+
+class PresentationController;
+
+// The view the built-in presentations place their views in: it covers the window,
+// swallows the touches that reach it, and asks its presentation controller to lay it out.
+class TransitionView : public View {
+public:
+    TransitionView(PresentationController* controller, QWidget* window);
+
+protected:
+    void layoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPointer<PresentationController> controller_;
+};
+
+} // namespace ui
