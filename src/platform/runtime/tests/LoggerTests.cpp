@@ -153,7 +153,9 @@ QLoggingCategory::CategoryFilter qtFilter = nullptr;
 
 void applyTestRules(QLoggingCategory* category)
 {
-    qtFilter(category);
+    // Null only while the first install runs the filter over every category.
+    if (qtFilter)
+        qtFilter(category);
     const std::string name = category->categoryName();
     if (name.rfind("com.tovo.tests.", 0) != 0)
         return;
@@ -169,6 +171,7 @@ protected:
         captured.clear();
         disabledLevels.clear();
         qtFilter = QLoggingCategory::installFilter(applyTestRules);
+        QLoggingCategory::installFilter(applyTestRules);
         previous_ = qInstallMessageHandler(capture);
     }
 
