@@ -195,6 +195,40 @@ TEST_F(AssetTest, ACancelledLoadThrowsCancellation)
     EXPECT_EQ(tracks(movie).size(), 2u);
 }
 
+TEST_F(AssetTest, AHugeStartOffsetGivesSoundTimesOrAnUnreadableFile)
+{
+    // What ffmpeg -output_ts_offset 9200000000000 writes: Matroska keeps the times as
+    // they are, so the file's end lies past what 64-bit microseconds hold; MP4 keeps the
+    // offset in an edit list, where it still fits.
+    struct Case {
+        const char* name;
+        bool readable;
+    };
+    for (const auto& c : {Case{"late.mkv", false}, Case{"late.mp4", true}}) {
+        SCOPED_TRACE(c.name);
+        TestMediaSpec spec{.frameCount = 10, .audioSeconds = 0.3};
+        spec.startOffsetMicroseconds = 9'200'000'000'000'000'000;
+        media::testing::writeTestMedia(path(c.name), spec);
+        const auto late = asset(c.name);
+        if (!c.readable) {
+            try {
+                tracks(late);
+                ADD_FAILURE() << "read";
+            } catch (const MediaError& error) {
+                EXPECT_EQ(error.code(), MediaError::Code::cannotOpen);
+            }
+            continue;
+        }
+        const auto all = tracks(late);
+        ASSERT_EQ(all.size(), 2u);
+        for (const auto& track : all) {
+            EXPECT_NEAR(track->timeRange.start.seconds(), 9.2e12, 1.0) << track->timeRange;
+            EXPECT_NEAR(track->timeRange.duration.seconds(), 0.33, 0.05) << track->timeRange;
+        }
+        EXPECT_TRUE(duration(late).isNumeric());
+    }
+}
+
 // Holds the probe's reads the way a file system that stops answering would: a held read
 // goes on once the test lets it, or once the probe is given up.
 class HeldReads {
