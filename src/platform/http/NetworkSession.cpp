@@ -262,6 +262,10 @@ net::URLError::Code urlErrorCode(QNetworkReply::NetworkError error, bool timedOu
         return C::badServerResponse;
     case E::ProxyAuthenticationRequiredError:
         return C::userAuthenticationRequired;
+    case E::UnknownContentError:
+        // Outside a failure status, what QtNetwork reports for a body that does not
+        // decode under its Content-Encoding (or decodes to far more than it should).
+        return C::cannotDecodeContentData;
     default:
         return C::unknown;
     }
