@@ -113,6 +113,9 @@ SuiteFileContents readSuiteFile(QByteArrayView bytes)
         return std::move(contents);
     };
 
+    // A byte order mark, as some editors write, is not damage.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        scanner.moveTo(3);
     scanner.skipSpace();
     if (scanner.atEnd() || scanner.current() != '{')
         return stop();

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 
 namespace http {
 
@@ -131,21 +132,25 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
     QNetworkAccessManager* manager = state->manager.get();
     const auto url = request.url;
     co_return co_await runtime::withContinuation<Reply>([&](runtime::Continuation<Reply> continuation) {
-        QNetworkReply* reply = request.body ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
-                                            : manager->sendCustomRequest(networkRequest, request.method);
+        // Only QtNetwork's own HEAD knows that no body follows the answer's Content-Length.
+        QNetworkReply* reply = request.body               ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
+                               : request.method == "HEAD" ? manager->head(networkRequest)
+                                                          : manager->sendCustomRequest(networkRequest, request.method);
         pending->reply = reply;
         // Stops reading as soon as the answer declares or brings more than the ceiling.
-        const std::int64_t ceiling = request.maximumAnswerBytes;
+        const std::int64_t ceiling = std::min(request.maximumAnswerBytes, std::numeric_limits<std::int64_t>::max() - 1);
+        // The answer to HEAD declares the length of a body that never comes.
+        const bool bodyFollows = request.method != "HEAD";
         const auto stopWhenTooLarge = [reply, pending](bool tooLarge) {
             if (tooLarge && !pending->tooLarge) {
                 pending->tooLarge = true;
                 reply->abort();
             }
         };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, ceiling, stopWhenTooLarge] {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, ceiling, bodyFollows, stopWhenTooLarge] {
             // Only an undecoded body has the declared length.
             const auto length = reply->header(QNetworkRequest::ContentLengthHeader);
-            stopWhenTooLarge(length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
+            stopWhenTooLarge(bodyFollows && length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
                              length.toLongLong() > ceiling);
         });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, pending, ceiling, stopWhenTooLarge] {

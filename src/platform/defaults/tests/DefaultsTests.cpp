@@ -151,6 +151,7 @@ TEST(Defaults, AnUnreadableFileStartsEmptyAndABadEntryIsSkipped)
         {"not json", {}},
         {"[1, 2]", {}},
         {R"({"good": 1, "bad": {"$data": "!!"}, "unknown": {"$what": 1}, "null": null})", {"good"}},
+        {"\xEF\xBB\xBF{\"marked\": 1}", {"marked"}},
     };
     for (const auto& [contents, keys] : cases) {
         SCOPED_TRACE(contents.toStdString());

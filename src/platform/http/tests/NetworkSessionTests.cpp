@@ -222,9 +222,12 @@ TEST_F(NetworkSessionOverLoopback, AnAnswerLargerThanTheCeilingFailsAsSoonAsItPa
     // Exactly the ceiling is fine.
     server.answer("GET", "/v1/full", CannedAnswer{.body = std::string(kCeiling, 'x'), .contentType = "text/plain"});
     EXPECT_EQ(send(Request{.url = url("/v1/full"), .maximumAnswerBytes = kCeiling}).body.size(), kCeiling);
+    // The answer to HEAD names the length of a body it does not send.
+    RawServer head("HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\n\r\n", false);
+    EXPECT_EQ(send(Request{.url = head.url(), .method = "HEAD", .maximumAnswerBytes = kCeiling}).status, 200);
 
-    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
-    QByteArray chunked = head + "Transfer-Encoding: chunked\r\n\r\n";
+    const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    QByteArray chunked = start + "Transfer-Encoding: chunked\r\n\r\n";
     for (int i = 0; i < 32; ++i)
         chunked += "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n";
     chunked += "0\r\n\r\n";
@@ -237,10 +240,10 @@ TEST_F(NetworkSessionOverLoopback, AnAnswerLargerThanTheCeilingFailsAsSoonAsItPa
     };
     const Case cases[] = {
         {"a declared length past the ceiling, never sent",
-         head + "Content-Length: 104857600\r\n\r\n" + QByteArray(10, 'x'), false},
+         start + "Content-Length: 104857600\r\n\r\n" + QByteArray(10, 'x'), false},
         {"chunks without a length", chunked, true},
         {"a body that inflates past the ceiling",
-         head + "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(bomb.size()) + "\r\n\r\n" + bomb,
+         start + "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(bomb.size()) + "\r\n\r\n" + bomb,
          true},
     };
     for (const auto& c : cases) {
