@@ -32,10 +32,11 @@ QString fieldValue(const QByteArray& raw)
 } // namespace
 
 URLSessionTransport::URLSessionTransport(std::shared_ptr<http::NetworkSession> session, RequestBodyLimits bodyLimits,
-                                         std::chrono::milliseconds idleTimeout)
+                                         std::chrono::milliseconds idleTimeout, AnswerSizeLimits answerLimits)
     : session(std::move(session))
     , bodyLimits(std::move(bodyLimits))
     , idleTimeout(idleTimeout)
+    , answerLimits(std::move(answerLimits))
 {
 }
 
@@ -85,6 +86,7 @@ runtime::Task<apiclient::Answer> URLSessionTransport::send(apiclient::HTTPReques
         outgoing.headers.emplace_back(field.name.toUtf8(), field.value.toUtf8());
     outgoing.redirects = http::Redirects::returnAsAnswer;
     outgoing.idleTimeout = idleTimeout;
+    outgoing.maximumAnswerBytes = answerLimits.limit(operationID);
     if (body)
         outgoing.body = co_await apiclient::collect(*body, bodyLimits.limit(operationID));
 

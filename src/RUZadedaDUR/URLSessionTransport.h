@@ -2,8 +2,9 @@
 // The last step of every call to the service: the request goes out over the shared HTTP
 // session to the service origin, its body held to the operation's limit, fresh (no
 // cache), with an idle timeout, and with redirects refused: a 3xx answer comes back as
-// the answer.
+// the answer. The answer is held to the operation's answer-size ceiling.
 
+#include "RUZadedaDUR/AnswerSizeLimits.h"
 #include "RUZadedaDUR/RequestBodyLimits.h"
 #include "platform/apiclient/UniversalClient.h"
 #include "platform/http/NetworkSession.h"
@@ -18,7 +19,8 @@ namespace RUZadedaDUR {
 class URLSessionTransport final : public apiclient::ClientTransport {
 public:
     URLSessionTransport(std::shared_ptr<http::NetworkSession> session, RequestBodyLimits bodyLimits,
-                        std::chrono::milliseconds idleTimeout = std::chrono::seconds(60));
+                        std::chrono::milliseconds idleTimeout = std::chrono::seconds(60),
+                        AnswerSizeLimits answerLimits = AnswerSizeLimits::standard());
 
     runtime::Task<apiclient::Answer> send(apiclient::HTTPRequest request, std::optional<apiclient::HTTPBody> body,
                                           QUrl baseURL, QString operationID) override;
@@ -33,6 +35,7 @@ public:
     const std::shared_ptr<http::NetworkSession> session;
     const RequestBodyLimits bodyLimits;
     const std::chrono::milliseconds idleTimeout;
+    const AnswerSizeLimits answerLimits;
 };
 
 } // namespace RUZadedaDUR

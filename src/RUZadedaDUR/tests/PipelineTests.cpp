@@ -362,6 +362,33 @@ TEST_F(Pipeline, NetworkFailuresBecomeOffline)
     EXPECT_EQ(failureOf([api] { return api->getBootstrap(); }), APIFailure::offline());
 }
 
+TEST_F(Pipeline, AnAnswerPastItsOperationsCeilingFailsTheCall)
+{
+    const AnswerSizeLimits limits{1024, {{"getBootstrap", 4096}}};
+    auto transport = std::make_shared<URLSessionTransport>(session, contractLimits(), 60s, limits);
+    auto api = std::make_shared<Client>(service.origin(), URLSessionTransport::compact(), transport,
+                                        std::vector<std::shared_ptr<apiclient::ClientMiddleware>>{});
+    // Sound answers of 2000 bytes: past the first ceiling, within the second.
+    const std::string padded = R"({"ok":true,"pad":")" + std::string(2000, 'x') + R"("})";
+    service.answer("getHealth", CannedAnswer{.body = padded});
+    service.answer("getBootstrap", CannedAnswer{.body = R"({"pad":")" + std::string(2000, 'x') + R"("})"});
+
+    try {
+        run([api] { return api->getHealth(); });
+        ADD_FAILURE() << "the call did not fail";
+    } catch (const apiclient::ClientError& error) {
+        EXPECT_EQ(APIFailure::from(std::current_exception()), APIFailure::invalidResponse());
+        try {
+            std::rethrow_exception(error.underlyingError());
+        } catch (const net::URLError& urlError) {
+            EXPECT_EQ(urlError.urlCode(), net::URLError::Code::dataLengthExceedsMaximum);
+        } catch (...) {
+            ADD_FAILURE() << "not a URL error";
+        }
+    }
+    EXPECT_NO_THROW(run([api] { return api->getBootstrap(); }));
+}
+
 TEST(URLSessionTransportURLs, OriginFollowedByThePathAndQuery)
 {
     struct Case {

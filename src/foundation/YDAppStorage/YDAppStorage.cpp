@@ -53,12 +53,20 @@ UpgradeGateEvaluator::Decision UpgradeGateEvaluator::evaluate(const std::optiona
 void UpgradeGateEvaluator::markSoftUpgradeShown(const QString& latestVersion)
 {
     softUpgradeMarkedShown = true;
-    userDefaults->set(softUpgradeShownVersionKey, latestVersion);
+    try {
+        userDefaults->set(softUpgradeShownVersionKey, latestVersion);
+    } catch (const defaults::SaveError&) {
+        // The store logged why; the mark still holds for this run.
+    }
 }
 
 void UpgradeGateEvaluator::forgetSoftUpgradeShown(defaults::Store& in)
 {
-    in.remove(softUpgradeShownVersionKey);
+    try {
+        in.remove(softUpgradeShownVersionKey);
+    } catch (const defaults::SaveError&) {
+        // The store logged why; the key is gone for this run.
+    }
 }
 
 } // namespace YDAppStorage

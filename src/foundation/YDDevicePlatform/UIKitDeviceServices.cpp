@@ -79,7 +79,11 @@ std::optional<QUuid> UIKitDeviceInfoProvider::identifierForVendor() const
             return id;
     }
     const QUuid made = QUuid::createUuid();
-    defaults->set(identifierForVendorKey, made.toString(QUuid::WithoutBraces));
+    try {
+        defaults->set(identifierForVendorKey, made.toString(QUuid::WithoutBraces));
+    } catch (const defaults::SaveError&) {
+        // The store logged why; the identifier still holds for this run.
+    }
     return made;
 }
 

@@ -1,8 +1,13 @@
 #include "platform/defaults/Defaults.h"
 
+#include "platform/defaults/SuiteFile.h"
 #include "platform/runtime/Logger.h"
+#include "platform/runtime/RegularFile.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <system_error>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace defaults {
 
@@ -25,9 +33,19 @@ constexpr const char* kDataTag = "$data";
 constexpr const char* kDateTag = "$date";
 constexpr const char* kJsonTag = "$json";
 
-// Refuses what the file could not hold, before anything changes.
-void checkStorable(const Value& value)
+// Text the file keeps as UTF-8: a lone surrogate would come back as U+FFFD, another key.
+void checkStorableText(const QString& text, const char* what)
 {
+    if (!text.isValidUtf16())
+        throw std::invalid_argument(std::string("defaults: ") + what + " holds a lone UTF-16 surrogate and cannot be stored");
+}
+
+// Refuses what the file could not hold, before anything changes.
+void checkStorable(const QString& key, const Value& value)
+{
+    checkStorableText(key, "the key");
+    if (const QString* text = value.as<QString>())
+        checkStorableText(*text, "the text");
     if (const double* number = value.as<double>(); number && !std::isfinite(*number))
         throw std::invalid_argument("defaults: a double that is not finite cannot be stored");
     if (const QDateTime* date = value.as<QDateTime>()) {
@@ -46,10 +64,20 @@ void checkStorable(const Value& value)
     }
 }
 
+// Short enough that the file, its temporary twin and a kept-aside copy all have names
+// the file system takes (255 bytes).
+constexpr qsizetype kMaxSuiteNameLength = 128;
+
 bool isValidSuiteName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_\\-][A-Za-z0-9_.\\-]*$"));
-    return pattern.match(name).hasMatch();
+    return name.size() <= kMaxSuiteNameLength && pattern.match(name).hasMatch();
+}
+
+[[noreturn]] void failSave(const QString& path, const QString& why)
+{
+    log().error("Could not save the defaults file {}: {}", path, runtime::pub(why));
+    throw SaveError("defaults: could not save the file: " + why.toStdString());
 }
 
 } // namespace
@@ -109,11 +137,17 @@ std::optional<Value> decodeValue(const json::Json& encoded)
                 return std::nullopt;
             return Value(*decoded);
         }
-        if (tag == kDateTag)
-            return Value(payload.get<QDateTime>());
+        if (tag == kDateTag) {
+            // A date whose offset carries it past the years a file can hold would fail
+            // every later save of the whole suite: it reads as damaged instead.
+            const auto date = payload.get<QDateTime>();
+            (void)json::Json(date);
+            return Value(date);
+        }
         if (tag == kJsonTag)
             return Value(payload);
     } catch (const json::DecodingError&) {
+    } catch (const json::EncodingError&) {
     }
     return std::nullopt;
 }
@@ -133,7 +167,7 @@ std::optional<Value> MapStore::object(const QString& key) const
 
 void MapStore::set(const QString& key, Value value)
 {
-    checkStorable(value);
+    checkStorable(key, value);
     std::lock_guard lock(mutex_);
     values_.insert_or_assign(key, std::move(value));
     persist(values_);
@@ -195,54 +229,84 @@ FileStore::FileStore(Private, QString path) : path_(std::move(path))
 
 void FileStore::load()
 {
-    QFile file(path_);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        log().error("Could not read the defaults file {}: {}", path_, runtime::pub(file.errorString()));
-        return;
-    }
-    json::Json document;
+    QByteArray bytes;
     try {
-        document = json::parse(file.readAll());
-    } catch (const json::DecodingError& error) {
-        log().error("The defaults file {} is not JSON ({}); starting empty", path_, runtime::pub(error.what()));
+        auto file = runtime::RegularFile::open(path_);
+        bytes = file.read(kMaxSuiteFileBytes + 1);
+    } catch (const std::system_error& error) {
+        if (error.code().value() == ENOENT)
+            return;
+        log().error("Could not read the defaults file {} ({}); starting empty", path_, runtime::pub(error.what()));
+        damaged_ = true;
         return;
     }
-    if (!document.is_object()) {
-        log().error("The defaults file {} does not hold an object; starting empty", path_);
+    const bool oversized = bytes.size() > kMaxSuiteFileBytes;
+    if (oversized)
+        bytes.truncate(kMaxSuiteFileBytes);
+    auto contents = readSuiteFile(bytes);
+    values_ = std::move(contents.values);
+    damaged_ = contents.damaged || oversized;
+    if (damaged_)
+        log().error("The defaults file {} is damaged; kept its {} readable values", path_,
+                    static_cast<qint64>(values_.size()));
+}
+
+void FileStore::keepDamagedFileAside() const
+{
+    const QByteArray current = QFile::encodeName(path_);
+    struct stat status {};
+    if (::lstat(current.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return; // gone meanwhile: nothing to keep
+        failSave(path_, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    // A folder is left where it is; the save that follows fails on it.
+    if (S_ISDIR(status.st_mode))
         return;
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        QString aside = path_ + QStringLiteral(".damaged-") + stamp;
+        if (attempt > 1)
+            aside += QStringLiteral("-%1").arg(attempt);
+        const QByteArray asideName = QFile::encodeName(aside);
+        // A second name for the same file, so the damaged one stays at the path until the
+        // new one replaces it atomically; a file system without links moves it instead.
+        if (::link(current.constData(), asideName.constData()) == 0
+            || (errno != EEXIST && ::rename(current.constData(), asideName.constData()) == 0)) {
+            log().notice("Kept the damaged defaults file {} as {}", path_, aside);
+            return;
+        }
+        if (errno != EEXIST)
+            failSave(path_, QStringLiteral("cannot keep the damaged file aside: ")
+                                + QString::fromLocal8Bit(std::strerror(errno)));
     }
-    for (const auto& [key, encoded] : document.items()) {
-        if (auto value = decodeValue(encoded))
-            values_.insert_or_assign(QString::fromStdString(key), std::move(*value));
-        else
-            log().error("Skipped an unreadable value in the defaults file {}", path_);
-    }
+    failSave(path_, QStringLiteral("cannot find a free name to keep the damaged file aside"));
 }
 
 void FileStore::persist(const std::map<QString, Value>& values) const
 {
-    json::Json document = json::Json::object();
-    for (const auto& [key, value] : values)
-        document[key.toStdString()] = encodeValue(value);
+    QByteArray bytes;
+    try {
+        bytes = writeSuiteFile(values);
+    } catch (const json::EncodingError& error) {
+        failSave(path_, QString::fromUtf8(error.what()));
+    }
 
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        log().error("Could not create the defaults folder {}", folder);
-        return;
-    }
+    if (!QDir().mkpath(folder))
+        failSave(path_, QStringLiteral("cannot create the folder"));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (damaged_) {
+        keepDamagedFileAside();
+        damaged_ = false;
+    }
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        log().error("Could not write the defaults file {}: {}", path_, runtime::pub(file.errorString()));
-        return;
-    }
-    file.write(json::dumpBytes(document, 2));
-    if (!file.commit()) {
-        log().error("Could not save the defaults file {}: {}", path_, runtime::pub(file.errorString()));
-        return;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        failSave(path_, file.errorString());
+    if (file.write(bytes) != bytes.size())
+        failSave(path_, file.errorString());
+    if (!file.commit())
+        failSave(path_, file.errorString());
     // Later saves keep these permissions: QSaveFile copies them from the file it replaces.
     QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

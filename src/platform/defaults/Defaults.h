@@ -13,6 +13,12 @@
 //
 // `FileStore` keeps one JSON file per suite name; `InMemoryStore` is the double for
 // tests. Both may be used from any thread.
+//
+// A change that cannot be written to the file throws `SaveError` (and is logged); the
+// value still reads back until the process ends, and the next save that succeeds keeps
+// it. A damaged file loses only what is damaged: the readable keys are kept, and the
+// file itself is kept aside ("<suite>.json.damaged-<UTC time>") before a new one
+// replaces it.
 
 #include "platform/json/Json.h"
 
@@ -71,6 +77,13 @@ private:
     std::variant<bool, qint64, double, QString, QByteArray, QDateTime, json::Json> data_;
 };
 
+// A change that holds in memory but could not be written to the suite's file (the path
+// is a folder, the disk is full, the folder cannot be made, ...).
+class SaveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -78,10 +91,11 @@ public:
     // The value stored under `key`, whatever its type.
     virtual std::optional<Value> object(const QString& key) const = 0;
     // Stores `value` under `key`, replacing what was there. Throws std::invalid_argument
-    // for a value that cannot be kept (a double that is not finite, an invalid date),
-    // leaving the store unchanged.
+    // for a key or value that cannot be kept (text with a lone UTF-16 surrogate, a double
+    // that is not finite, an invalid date), leaving the store unchanged. Throws
+    // SaveError when the change holds but could not be saved.
     virtual void set(const QString& key, Value value) = 0;
-    // Removes `key`; nothing happens when it is absent.
+    // Removes `key`; nothing happens when it is absent. Throws SaveError as set does.
     virtual void remove(const QString& key) = 0;
     // Every key that holds a value, in ascending order.
     virtual QStringList keys() const = 0;
@@ -129,8 +143,9 @@ public:
     // The application's own suite, "standard", in the default folder.
     static std::shared_ptr<FileStore> standard();
     // The store of `suiteName` in `directory` (the default folder when empty). Suite
-    // names are letters, digits, ".", "-" and "_", not beginning with "."; any other
-    // name throws std::invalid_argument.
+    // names are 1 to 128 letters, digits, ".", "-" and "_", not beginning with "."; any
+    // other name throws std::invalid_argument. Only a regular file is read at the path;
+    // anything else there (a FIFO, a device) reads as a damaged file.
     static std::shared_ptr<FileStore> open(const QString& suiteName, const QString& directory = {});
     // "<application configuration folder>/defaults".
     static QString defaultDirectory();
@@ -143,13 +158,17 @@ public:
 private:
     void load();
     void persist(const std::map<QString, Value>& values) const override;
+    // Keeps what is at the path under a new name, so that the next save loses nothing.
+    void keepDamagedFileAside() const;
 
     const QString path_;
+    // What is at the path could not be read whole; guarded by mutex_.
+    mutable bool damaged_ = false;
 };
 
-// The file form of a suite, for the store and its tests: a JSON object of key to value,
-// where Booleans, integers, doubles and text are plain JSON and the other types are
-// tagged objects ({"$data": base64}, {"$date": ISO 8601}, {"$json": document}).
+// One value in the file form of a suite (SuiteFile.h): Booleans, integers, doubles and
+// text are plain JSON, the other types are tagged objects ({"$data": base64},
+// {"$date": ISO 8601}, {"$json": document}).
 json::Json encodeValue(const Value& value);
 // Nothing when `encoded` is not a form encodeValue writes.
 std::optional<Value> decodeValue(const json::Json& encoded);

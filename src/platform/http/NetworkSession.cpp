@@ -8,6 +8,9 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+
 namespace http {
 
 struct NetworkSession::State {
@@ -35,18 +38,60 @@ bool isLoopback(const QUrl& url)
     return !address.isNull() && address.isLoopback();
 }
 
-// Whether the transfer itself failed (connection, proxy, TLS, time-out, a connection
-// dropped mid-answer). QtNetwork reports other errors for answers with a failure status
-// (400 as a protocol error, 409 as a content error, ...): those answers are answers.
-bool isTransferFailure(QNetworkReply::NetworkError error)
+// The error QtNetwork reports for an answer with a failure status (400 as a protocol
+// error, 409 as a content error, ...); NoError for other statuses.
+QNetworkReply::NetworkError statusError(int status)
 {
-    return (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
-           error == QNetworkReply::ContentReSendError;
+    using E = QNetworkReply::NetworkError;
+    switch (status) {
+    case 400:
+    case 418:
+        return E::ProtocolInvalidOperationError;
+    case 401:
+        return E::AuthenticationRequiredError;
+    case 403:
+        return E::ContentAccessDenied;
+    case 404:
+        return E::ContentNotFoundError;
+    case 405:
+        return E::ContentOperationNotPermittedError;
+    case 407:
+        return E::ProxyAuthenticationRequiredError;
+    case 409:
+        return E::ContentConflictError;
+    case 410:
+        return E::ContentGoneError;
+    case 500:
+        return E::InternalServerError;
+    case 501:
+        return E::OperationNotImplementedError;
+    case 503:
+        return E::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return E::UnknownServerError;
+        if (status >= 400)
+            return E::UnknownContentError;
+        return E::NoError;
+    }
+}
+
+// Whether the transfer itself failed: anything but the error that only restates the
+// answer's status. A failure after the status line (a dropped connection, a broken
+// chunked encoding, a body that does not decode) leaves an incomplete body behind.
+bool isTransferFailure(QNetworkReply::NetworkError error, const QVariant& status)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    return !status.isValid() || error != statusError(status.toInt());
 }
 
 struct Pending {
     QPointer<QNetworkReply> reply;
     bool cancelled = false;
+    // The body read so far, and whether it passed the ceiling.
+    QByteArray body;
+    bool tooLarge = false;
 };
 
 runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Request request)
@@ -87,14 +132,44 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
     QNetworkAccessManager* manager = state->manager.get();
     const auto url = request.url;
     co_return co_await runtime::withContinuation<Reply>([&](runtime::Continuation<Reply> continuation) {
-        QNetworkReply* reply = request.body ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
-                                            : manager->sendCustomRequest(networkRequest, request.method);
+        // Only QtNetwork's own HEAD knows that no body follows the answer's Content-Length.
+        QNetworkReply* reply = request.body               ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
+                               : request.method == "HEAD" ? manager->head(networkRequest)
+                                                          : manager->sendCustomRequest(networkRequest, request.method);
         pending->reply = reply;
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending, continuation, url] {
+        // Stops reading as soon as the answer declares or brings more than the ceiling.
+        const std::int64_t ceiling = std::min(request.maximumAnswerBytes, std::numeric_limits<std::int64_t>::max() - 1);
+        // The answer to HEAD declares the length of a body that never comes.
+        const bool bodyFollows = request.method != "HEAD";
+        const auto stopWhenTooLarge = [reply, pending](bool tooLarge) {
+            if (tooLarge && !pending->tooLarge) {
+                pending->tooLarge = true;
+                reply->abort();
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, ceiling, bodyFollows, stopWhenTooLarge] {
+            // Only an undecoded body has the declared length.
+            const auto length = reply->header(QNetworkRequest::ContentLengthHeader);
+            stopWhenTooLarge(bodyFollows && length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
+                             length.toLongLong() > ceiling);
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, pending, ceiling, stopWhenTooLarge] {
+            if (pending->tooLarge)
+                return;
+            pending->body += reply->read(std::max<std::int64_t>(0, ceiling + 1 - pending->body.size()));
+            stopWhenTooLarge(pending->body.size() > ceiling);
+        });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending, continuation, url, ceiling] {
             reply->deleteLater();
+            if (pending->tooLarge) {
+                continuation.resumeThrowing(net::URLError(
+                    net::URLError::Code::dataLengthExceedsMaximum, url,
+                    QStringLiteral("The answer is larger than the %1 bytes this request accepts").arg(ceiling)));
+                return;
+            }
             const auto error = reply->error();
             const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (isTransferFailure(error) || (error != QNetworkReply::NoError && !status.isValid())) {
+            if (isTransferFailure(error, status)) {
                 const bool idle = error == QNetworkReply::OperationCanceledError && !pending->cancelled;
                 continuation.resumeThrowing(net::URLError(urlErrorCode(error, idle), url));
                 return;
@@ -108,7 +183,12 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
             answer.status = status.toInt();
             for (const auto& pair : reply->rawHeaderPairs())
                 answer.headers.emplace_back(pair.first, pair.second);
-            answer.body = reply->readAll();
+            pending->body += reply->readAll();
+            if (static_cast<std::int64_t>(pending->body.size()) > ceiling) {
+                continuation.resumeThrowing(net::URLError(net::URLError::Code::dataLengthExceedsMaximum, url));
+                return;
+            }
+            answer.body = std::move(pending->body);
             continuation.resume(std::move(answer));
         });
     });
@@ -187,6 +267,10 @@ net::URLError::Code urlErrorCode(QNetworkReply::NetworkError error, bool timedOu
         return C::badServerResponse;
     case E::ProxyAuthenticationRequiredError:
         return C::userAuthenticationRequired;
+    case E::UnknownContentError:
+        // Outside a failure status, what QtNetwork reports for a body that does not
+        // decode under its Content-Encoding (or decodes to far more than it should).
+        return C::cannotDecodeContentData;
     default:
         return C::unknown;
     }

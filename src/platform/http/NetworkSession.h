@@ -5,11 +5,17 @@
 //
 // Only https leaves the machine. Plain http is refused unless the session was made with
 // an explicit test configuration, and even then only to a loopback address.
+//
+// An answer is complete or it is a failure: a transfer that breaks after the status line
+// (a connection dropped mid-body, a broken chunked encoding, a body that does not
+// decode under its Content-Encoding) throws, and so does an answer larger than the
+// request's ceiling, as soon as it passes it.
 
 #include "platform/net/URLError.h"
 #include "platform/runtime/Task.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -25,6 +31,10 @@ using namespace std::chrono_literals;
 
 using HeaderList = std::vector<std::pair<QByteArray, QByteArray>>;
 
+// The answer-size ceiling of a request that names none: far above any answer of the
+// service, small enough that a runaway answer cannot exhaust memory.
+inline constexpr std::int64_t kDefaultMaximumAnswerBytes = 64LL * 1024 * 1024;
+
 enum class Redirects {
     follow,          // as a browser would, never from https to http
     returnAsAnswer,  // the 3xx answer itself comes back
@@ -39,6 +49,9 @@ struct Request {
     Redirects redirects = Redirects::follow;
     // The request fails with timedOut when nothing moves for this long.
     std::chrono::milliseconds idleTimeout = 60s;
+    // The request fails with dataLengthExceedsMaximum once the answer's body (as
+    // decoded) declares or reaches more bytes than this; reading stops there.
+    std::int64_t maximumAnswerBytes = kDefaultMaximumAnswerBytes;
 };
 
 struct Reply {

@@ -2,6 +2,7 @@
 
 #include "platform/media/FFmpeg.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MediaInput.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
 
@@ -120,12 +121,21 @@ struct FormatCloser {
 
 int interrupted(void* abandoned) { return static_cast<const std::atomic<bool>*>(abandoned)->load() ? 1 : 0; }
 
+[[noreturn]] void failUnrepresentable()
+{
+    throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: its times lie beyond what can be represented");
+}
+
 // A stream timestamp as media time, exactly when the time base allows it.
 MediaTime streamTime(std::int64_t value, AVRational base)
 {
     if (base.num > 0 && base.den > 0 && std::abs(value) <= std::numeric_limits<std::int64_t>::max() / base.num)
         return MediaTime(value * base.num, base.den);
-    return MediaTime(av_rescale_q_rnd(value, base, AVRational{1, kTimescale}, AV_ROUND_NEAR_INF), kTimescale);
+    // av_rescale gives INT64_MIN for what does not fit.
+    const std::int64_t ticks = av_rescale_q_rnd(value, base, AVRational{1, kTimescale}, AV_ROUND_NEAR_INF);
+    if (ticks == std::numeric_limits<std::int64_t>::min())
+        failUnrepresentable();
+    return MediaTime(ticks, kTimescale);
 }
 
 std::optional<MediaType> mediaTypeOf(const AVStream* stream)
@@ -170,20 +180,27 @@ double frameRateOf(const AVStream* stream)
     return 0;
 }
 
+// Where a track lies; a range whose end cannot be represented makes the file unreadable.
 MediaTimeRange timeRangeOf(const AVStream* stream, const AVFormatContext* format)
 {
     const MediaTime start = stream->start_time != AV_NOPTS_VALUE ? streamTime(stream->start_time, stream->time_base)
                                                                  : MediaTime::zero();
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        return {start, streamTime(stream->duration, stream->time_base)};
-    // Containers that keep no length per track: the track runs to the end of the file.
-    if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+    MediaTimeRange range{start, MediaTime::zero()};
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        range.duration = streamTime(stream->duration, stream->time_base);
+    } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+        // Containers that keep no length per track: the track runs to the end of the file.
         const std::int64_t formatStart = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
-        const MediaTime end(formatStart + format->duration, AV_TIME_BASE);
+        std::int64_t formatEnd = 0;
+        if (__builtin_add_overflow(formatStart, format->duration, &formatEnd))
+            failUnrepresentable();
+        const MediaTime end(formatEnd, AV_TIME_BASE);
         if (end > start)
-            return MediaTimeRange::fromTimeToTime(start, end);
+            range = MediaTimeRange::fromTimeToTime(start, end);
     }
-    return {start, MediaTime::zero()};
+    if (!range.isValid() || !range.end().isNumeric())
+        failUnrepresentable();
+    return range;
 }
 
 ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asset, std::atomic<bool>& abandoned)
@@ -192,12 +209,15 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
         throw MediaError(MediaError::Code::cannotOpen, "Only local files can be opened as media");
     detail::prepareFFmpeg();
     const QByteArray path = QFile::encodeName(url.toLocalFile());
+    // Opened first and closed last: the format context reads through it.
+    const auto input = detail::MediaInput::open(url.toLocalFile(), &abandoned);
 
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
         throw std::bad_alloc();
     raw->interrupt_callback.callback = interrupted;
     raw->interrupt_callback.opaque = &abandoned;
+    input->attach(raw);
     // Playlists and other indirect formats may name further inputs: only files are read.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
@@ -233,7 +253,7 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
     }
     if (end)
         contents->duration = *end;
-    else if (format->duration != AV_NOPTS_VALUE)
+    else if (format->duration != AV_NOPTS_VALUE && format->duration >= 0)
         contents->duration = MediaTime(format->duration, AV_TIME_BASE);
     else
         contents->duration = MediaTime::indefinite();

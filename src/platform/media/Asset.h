@@ -43,7 +43,7 @@ struct AssetTrack {
     // Where the track's media lies in the asset's time.
     MediaTimeRange timeRange = MediaTimeRange::zero();
     // The stored picture's size in pixels; zero for tracks without pictures.
-    QSizeF naturalSize;
+    QSizeF naturalSize{0, 0};
     // Turns the stored picture upright: the display matrix of the track, identity when
     // the file has none.
     AffineTransform preferredTransform;

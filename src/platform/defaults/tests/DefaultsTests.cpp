@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <limits>
 
 using defaults::FileStore;
@@ -98,7 +105,12 @@ TEST(Defaults, ValuesTheFileCannotHoldAreRefusedAndChangeNothing)
         EXPECT_THROW(store->set("k", std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
         EXPECT_THROW(store->set("k", -std::numeric_limits<double>::infinity()), std::invalid_argument);
         EXPECT_THROW(store->set("k", QDateTime()), std::invalid_argument);
+        // UTF-8 cannot hold a lone surrogate: the key or text would come back changed.
+        const QString lone = QString(QChar(0xd800)) + u'k';
+        EXPECT_THROW(store->set(lone, 1), std::invalid_argument);
+        EXPECT_THROW(store->set("k", lone), std::invalid_argument);
         EXPECT_EQ(store->value<qint64>("k"), 3);
+        EXPECT_EQ(store->keys(), QStringList{"k"});
     }
     EXPECT_THROW(Value{std::numeric_limits<quint64>::max()}, std::out_of_range);
 }
@@ -139,6 +151,7 @@ TEST(Defaults, AnUnreadableFileStartsEmptyAndABadEntryIsSkipped)
         {"not json", {}},
         {"[1, 2]", {}},
         {R"({"good": 1, "bad": {"$data": "!!"}, "unknown": {"$what": 1}, "null": null})", {"good"}},
+        {"\xEF\xBB\xBF{\"marked\": 1}", {"marked"}},
     };
     for (const auto& [contents, keys] : cases) {
         SCOPED_TRACE(contents.toStdString());
@@ -151,12 +164,107 @@ TEST(Defaults, AnUnreadableFileStartsEmptyAndABadEntryIsSkipped)
     }
 }
 
-TEST(Defaults, SuiteNamesCannotLeaveTheFolder)
+TEST(Defaults, SuiteNamesCannotLeaveTheFolderOrOutgrowAFileName)
 {
     QTemporaryDir folder;
-    for (const char* name : {"", "..", "../x", "a/b", ".hidden", "a\\b"}) {
-        SCOPED_TRACE(name);
+    for (const QString& name : {QString(), QString(".."), QString("../x"), QString("a/b"), QString(".hidden"),
+                                QString("a\\b"), QString(129, u'n'), QString(300, u'n')}) {
+        SCOPED_TRACE(name.toStdString());
         EXPECT_THROW(FileStore::open(name, folder.path()), std::invalid_argument);
     }
     EXPECT_NO_THROW(FileStore::open("group.com.yarrowdune-x_1", folder.path()));
+    // The longest name still saves, damaged copies kept aside included.
+    auto longest = FileStore::open(QString(128, u'n'), folder.path());
+    EXPECT_NO_THROW(longest->set("k", 1));
+}
+
+TEST(Defaults, ADamagedFileKeepsItsReadableKeysAndIsKeptAsideBeforeTheNextSave)
+{
+    struct Case {
+        const char* name;
+        QByteArray contents;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"cut short in a value", R"({"a": 1, "b": "two", "c": [1, 2)", {"a", "b"}},
+        {"cut short in a key", "{\n  \"a\": true,\n  \"b", {"a"}},
+        {"a number out of range", R"({"a": 1, "big": 1e400, "c": "x"})", {"a", "c"}},
+        {"a value nested too deeply", "{\"a\": 1, \"deep\": {\"$json\": " + QByteArray(600, '[')
+                                          + QByteArray(600, ']') + "}, \"c\": 2}",
+         {"a", "c"}},
+        {"a broken value", R"({"a": 1, "b": tru, "c": 2})", {"a", "c"}},
+        {"a date no file can hold once in UTC", R"({"a": 1, "late": {"$date": "9999-12-31T23:30:00-01:00"}})", {"a"}},
+        {"garbage after the object", R"({"a": 1} and more)", {"a"}},
+        {"empty", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("suite.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.contents);
+        file.close();
+
+        auto store = FileStore::open("suite", folder.path());
+        EXPECT_EQ(store->keys(), c.keys);
+        store->set("new", "value");
+
+        const QStringList aside = QDir(folder.path()).entryList({"suite.json.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(folder.filePath(aside.front()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.contents);
+
+        auto loaded = reopen(store, folder.path());
+        QStringList expected = c.keys;
+        expected.push_back("new");
+        expected.sort();
+        EXPECT_EQ(loaded->keys(), expected);
+        // A sound file is not kept aside again.
+        loaded->set("newer", 1);
+        EXPECT_EQ(QDir(folder.path()).entryList({"suite.json.damaged-*"}, QDir::Files).size(), 1);
+    }
+}
+
+TEST(Defaults, AFifoAtThePathIsNotWaitedOn)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("suite.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    auto opening = std::async(std::launch::async, [&] { return FileStore::open("suite", folder.path()); });
+    if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // A writer that comes and goes lets the stuck open through to the end of the pipe.
+        ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+        opening.wait();
+        FAIL() << "opening the store waited on the FIFO";
+    }
+    auto store = opening.get();
+    EXPECT_TRUE(store->keys().isEmpty());
+    store->set("k", 1);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(reopen(store, folder.path())->value<qint64>("k"), 1);
+}
+
+TEST(Defaults, AFailedSaveIsReportedAndTheValueLastsTheRun)
+{
+    QTemporaryDir folder;
+    // A folder where the file belongs: no save can succeed.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("suite.json"));
+    QFile inside(folder.filePath("suite.json/inside"));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    auto store = FileStore::open("suite", folder.path());
+    EXPECT_THROW(store->set("k", 1), defaults::SaveError);
+    EXPECT_EQ(store->value<qint64>("k"), 1);
+    EXPECT_THROW(store->remove("k"), defaults::SaveError);
+    EXPECT_TRUE(QFileInfo(folder.filePath("suite.json/inside")).isFile());
+
+    // A folder that cannot be made.
+    QFile blocker(folder.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto unreachable = FileStore::open("suite", folder.filePath("not-a-folder/defaults"));
+    EXPECT_THROW(unreachable->set("k", 1), defaults::SaveError);
 }

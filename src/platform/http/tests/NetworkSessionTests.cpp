@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cstdint>
+#include <memory>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -13,6 +20,38 @@ using http::Request;
 using http::testing::CannedAnswer;
 using http::testing::LoopbackServer;
 using Code = net::URLError::Code;
+
+// Answers every connection with the same bytes, exactly as given: for answers no proper
+// server would send. It lives on the main thread, so the test's event loop runs it.
+class RawServer {
+public:
+    explicit RawServer(QByteArray answer, bool close = true) : answer_(std::move(answer)), close_(close)
+    {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    *request += socket->readAll();
+                    if (!request->contains("\r\n\r\n"))
+                        return;
+                    lastRequest = *request;
+                    socket->write(answer_);
+                    if (close_)
+                        socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/x").arg(server_.serverPort())); }
+
+    QByteArray lastRequest;
+
+private:
+    QTcpServer server_;
+    QByteArray answer_;
+    bool close_;
+};
 
 TEST(NetworkSessionPolicy, OnlyHttpsLeavesTheMachine)
 {
@@ -149,6 +188,71 @@ TEST_F(NetworkSessionOverLoopback, CancellingAbortsTheRequest)
     } catch (const net::URLError& error) {
         EXPECT_EQ(error.urlCode(), Code::cancelled);
     }
+}
+
+TEST_F(NetworkSessionOverLoopback, AnAnswerThatBreaksAfterItsStatusLineIsAFailure)
+{
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    const auto encoded = [&](const char* encoding, const QByteArray& body) {
+        return head + "Content-Encoding: " + encoding + "\r\nContent-Length: " + QByteArray::number(body.size())
+             + "\r\n\r\n" + body;
+    };
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        Code code;
+    };
+    const Case cases[] = {
+        {"gzip that does not decode", encoded("gzip", QByteArray("\x1f\x8b\x08\x00not gzip after all", 22)),
+         Code::cannotDecodeContentData},
+        {"deflate that does not decode", encoded("deflate", "not deflate at all"), Code::cannotDecodeContentData},
+        {"br that does not decode", encoded("br", "not brotli at all"), Code::cannotDecodeContentData},
+        {"chunks cut short", head + "Transfer-Encoding: chunked\r\n\r\n5\r\nhel", Code::networkConnectionLost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawServer raw(c.answer);
+        EXPECT_EQ(failureOf(Request{.url = raw.url()}), c.code);
+    }
+}
+
+TEST_F(NetworkSessionOverLoopback, AnAnswerLargerThanTheCeilingFailsAsSoonAsItPassesIt)
+{
+    constexpr std::int64_t kCeiling = 1024 * 1024;
+    // Exactly the ceiling is fine.
+    server.answer("GET", "/v1/full", CannedAnswer{.body = std::string(kCeiling, 'x'), .contentType = "text/plain"});
+    EXPECT_EQ(send(Request{.url = url("/v1/full"), .maximumAnswerBytes = kCeiling}).body.size(), kCeiling);
+    // The answer to HEAD names the length of a body it does not send.
+    RawServer head("HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\n\r\n", false);
+    EXPECT_EQ(send(Request{.url = head.url(), .method = "HEAD", .maximumAnswerBytes = kCeiling}).status, 200);
+
+    const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    QByteArray chunked = start + "Transfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 32; ++i)
+        chunked += "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n";
+    chunked += "0\r\n\r\n";
+    // A megabyte of zeros that deflates to a kilobyte.
+    const QByteArray bomb = qCompress(QByteArray(8 * kCeiling, '\0'), 9).mid(4);
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        bool close;
+    };
+    const Case cases[] = {
+        {"a declared length past the ceiling, never sent",
+         start + "Content-Length: 104857600\r\n\r\n" + QByteArray(10, 'x'), false},
+        {"chunks without a length", chunked, true},
+        {"a body that inflates past the ceiling",
+         start + "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(bomb.size()) + "\r\n\r\n" + bomb,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawServer raw(c.answer, c.close);
+        EXPECT_EQ(failureOf(Request{.url = raw.url(), .maximumAnswerBytes = kCeiling}), Code::dataLengthExceedsMaximum);
+    }
+    server.answer("GET", "/v1/over", CannedAnswer{.body = std::string(kCeiling + 1, 'x'), .contentType = "text/plain"});
+    EXPECT_EQ(failureOf(Request{.url = url("/v1/over"), .maximumAnswerBytes = kCeiling}), Code::dataLengthExceedsMaximum);
 }
 
 } // namespace

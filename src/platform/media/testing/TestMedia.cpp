@@ -57,6 +57,7 @@ public:
         detail::prepareFFmpeg();
         const QByteArray name = QFile::encodeName(path);
         check(avformat_alloc_output_context2(&format_, nullptr, nullptr, name.constData()), "no container for the name");
+        format_->output_ts_offset = spec.startOffsetMicroseconds;
         if (spec.frameCount > 0)
             openVideo();
         if (spec.audioSeconds > 0)

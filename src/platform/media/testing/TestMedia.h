@@ -7,6 +7,7 @@
 
 #include "platform/media/AffineTransform.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct TestMediaSpec {
     std::vector<int> frameDurations;
     // Written as the video track's display matrix.
     std::optional<AffineTransform> displayTransform;
+    // Added to every timestamp, in microseconds, as the container allows (what ffmpeg's
+    // -output_ts_offset does).
+    std::int64_t startOffsetMicroseconds = 0;
 
     // Audio: a tone of this many seconds; none when 0.
     double audioSeconds = 0;

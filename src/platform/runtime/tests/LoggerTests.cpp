@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -142,18 +145,48 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& t
     captured.push_back({type, context.category, text});
 }
 
+// The tests' own rules for their categories: the levels turned off per category, every
+// other level on. Applied after Qt's, because QT_LOGGING_RULES in the environment
+// overrides any rule set in code.
+std::map<std::string, std::set<QtMsgType>> disabledLevels;
+QLoggingCategory::CategoryFilter qtFilter = nullptr;
+
+void applyTestRules(QLoggingCategory* category)
+{
+    // Null only while the first install runs the filter over every category.
+    if (qtFilter)
+        qtFilter(category);
+    const std::string name = category->categoryName();
+    if (name.rfind("com.tovo.tests.", 0) != 0)
+        return;
+    const auto found = disabledLevels.find(name);
+    for (const QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
+        category->setEnabled(type, found == disabledLevels.end() || !found->second.contains(type));
+}
+
 class LoggerOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
         captured.clear();
+        disabledLevels.clear();
+        qtFilter = QLoggingCategory::installFilter(applyTestRules);
+        QLoggingCategory::installFilter(applyTestRules);
         previous_ = qInstallMessageHandler(capture);
     }
 
     void TearDown() override
     {
         qInstallMessageHandler(previous_);
-        QLoggingCategory::setFilterRules(QString());
+        disabledLevels.clear();
+        QLoggingCategory::installFilter(qtFilter);
+    }
+
+    // Replaces the tests' rules and applies them to every category made so far.
+    static void setRules(std::map<std::string, std::set<QtMsgType>> rules)
+    {
+        disabledLevels = std::move(rules);
+        QLoggingCategory::installFilter(applyTestRules);
     }
 
     QtMessageHandler previous_ = nullptr;
@@ -189,8 +222,7 @@ TEST_F(LoggerOutput, ReachesTheMessageHandlerWithCategoryLevelAndText)
 TEST_F(LoggerOutput, FollowsLoggingRules)
 {
     const Logger log("com.tovo.tests", "rules");
-    QLoggingCategory::setFilterRules(QStringLiteral("com.tovo.tests.rules.debug=false\n"
-                                                    "com.tovo.tests.rules.info=false"));
+    setRules({{"com.tovo.tests.rules", {QtDebugMsg, QtInfoMsg}}});
     log.debug("dropped");
     log.notice("dropped");
     log.error("kept");
