@@ -155,6 +155,16 @@ TEST_F(AudioCleanerTest, AFinishedFileIsReusedAndTouched)
     EXPECT_EQ(progress.values, std::vector<double>{1.0});
     EXPECT_GT(QFileInfo(url.toLocalFile()).lastModified().toSecsSinceEpoch(), 2'000'000);
     EXPECT_TRUE(runtime::test::runTask([this, variant] { return cleaner_->isCleaned(variant); }));
+    // The finished file opens as a track for the composition, as long as its audio.
+    const CleanedAudioTrack track = runtime::test::runTask([url] { return CleanedAudioTrack::load(url); });
+    EXPECT_NEAR(track.timeRange.duration.seconds(), double(noisy_.size()) / rate, 1e-6);
+    try {
+        media::testing::writeTestMedia(dir_.filePath("silent.mp4"), {.frameCount = 5});
+        runtime::test::runTask([&] { return CleanedAudioTrack::load(QUrl::fromLocalFile(dir_.filePath("silent.mp4"))); });
+        ADD_FAILURE() << "a file without audio loaded";
+    } catch (const AudioCleanerError& error) {
+        EXPECT_EQ(error.code(), AudioCleanerError::Code::noAudio);
+    }
     EXPECT_FALSE(runtime::test::runTask(
         [this] { return cleaner_->isCleaned({kSource, AudioCleanupSettings::off(), 3}); }));
 }
