@@ -21,6 +21,8 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -330,19 +332,60 @@ TEST_F(AudioCleanerTest, EmptyAndShortSourcesAreCleanedAsTheyAre)
     EXPECT_EQ(samples(clean(asset("short.wav"), {other, kFull, 1})).size(), 1000u);
 }
 
+// Sets or clears a file's immutable flag; false where the file system or the process
+// cannot.
+bool setImmutable(const QString& path, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// Sparse files: large on paper, nothing on disk.
+void makeCacheFile(const QString& path, std::int64_t size, std::int64_t age)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size));
+    file.close();
+    const std::int64_t when = QDateTime::currentSecsSinceEpoch() - age;
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+TEST_F(AudioCleanerTest, AFileTheTrimCannotDeleteStillCountsAgainstTheLimit)
+{
+    QDir().mkpath(cleaner_->directory());
+    const QDir cache(cleaner_->directory());
+    makeCacheFile(cache.filePath("stuck.caf"), 600'000'000, 400);
+    makeCacheFile(cache.filePath("older.caf"), 300'000'000, 300);
+    makeCacheFile(cache.filePath("old.caf"), 300'000'000, 200);
+    makeCacheFile(cache.filePath("newer.caf"), 300'000'000, 100);
+    if (!setImmutable(cache.filePath("stuck.caf"), true))
+        GTEST_SKIP() << "files cannot be made undeletable here";
+    clean(asset("noisy.wav"), {kSource, {0, true, false, LevelTarget::natural}, 1});
+    setImmutable(cache.filePath("stuck.caf"), false);
+    // 1.5 GB: the stuck file stays and is still counted, so two more go to reach 0.9 GB.
+    const QStringList left = files();
+    EXPECT_TRUE(left.contains("stuck.caf"));
+    EXPECT_FALSE(left.contains("older.caf"));
+    EXPECT_FALSE(left.contains("old.caf"));
+    EXPECT_TRUE(left.contains("newer.caf"));
+}
+
 TEST_F(AudioCleanerTest, TheCacheIsTrimmedOldestFirstSparingTheNewFile)
 {
     QDir().mkpath(cleaner_->directory());
-    // Sparse files: large on paper, nothing on disk.
     const auto make = [&](const QString& name, std::int64_t size, std::int64_t age) {
-        const QString path = QDir(cleaner_->directory()).filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_TRUE(file.resize(size));
-        file.close();
-        const std::int64_t when = QDateTime::currentSecsSinceEpoch() - age;
-        const struct timespec times[2] = {{when, 0}, {when, 0}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        makeCacheFile(QDir(cleaner_->directory()).filePath(name), size, age);
     };
     // 1.5 GB: the two oldest go, which leaves 0.9 GB and the new file.
     make("oldest.caf", 300'000'000, 400);
