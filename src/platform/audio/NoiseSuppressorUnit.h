@@ -3,7 +3,7 @@
 // (libspeexdsp's preprocessor: spectral noise estimation and suppression in 10 ms
 // frames), one per channel. It is not a neural voice isolator. On a voice-like test mix
 // at 5 dB SNR it lifted the SNR by about 6.9 dB and lowered the noise between words by
-// about 11 dB, where FFmpeg's afftdn gained at most 3 dB and needed the noise level
+// about 11 dB, where FFmpeg's afftdn gained about 3 dB at best and needed the noise level
 // told in advance; hence this one.
 //
 // Parameters: 0 is the wet/dry mix in percent (0 passes the input through, delayed;
