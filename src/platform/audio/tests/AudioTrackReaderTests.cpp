@@ -1,0 +1,120 @@
+#include "platform/audio/AudioTrackReader.h"
+#include "platform/audio/testing/TestAudio.h"
+#include "platform/media/Asset.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using audio::AudioTrackReader;
+using audio::SampleBuffer;
+
+namespace {
+
+media::AssetTrackPtr firstAudioTrack(const QString& path)
+{
+    auto asset = media::Asset::make(QUrl::fromLocalFile(path));
+    auto tracks = runtime::test::runTask([asset] { return asset->loadTracks(media::MediaType::audio); });
+    return tracks.empty() ? nullptr : tracks.front();
+}
+
+struct Decoded {
+    std::vector<SampleBuffer> buffers;
+    std::int64_t frames = 0;
+};
+
+Decoded readAll(AudioTrackReader& reader, int channels)
+{
+    Decoded decoded;
+    while (auto buffer = reader.copyNextSampleBuffer()) {
+        decoded.frames += std::int64_t(buffer->samples.size()) / channels;
+        decoded.buffers.push_back(std::move(*buffer));
+    }
+    return decoded;
+}
+
+TEST(AudioTrackReaderTest, ResamplesToTheOutputRateWithContinuousTimes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tone.mkv");
+    const auto tone = audio::testing::sine(1000, 0.5, 44100, 44100);
+    audio::testing::writeTestAudio(path, {.sampleRate = 44100, .channels = {tone, tone}});
+    const auto track = firstAudioTrack(path);
+    ASSERT_TRUE(track);
+
+    AudioTrackReader reader(*track);
+    EXPECT_EQ(reader.sourceChannelCount(), 2);
+    ASSERT_TRUE(reader.setOutput(1, 48000));
+    reader.startReading();
+    const Decoded decoded = readAll(reader, 1);
+    EXPECT_EQ(reader.status(), AudioTrackReader::Status::completed);
+    EXPECT_NEAR(double(decoded.frames), 48000, 48);
+    // Each buffer starts where the one before ended: no gap from rounding.
+    std::int64_t next = 0;
+    for (const auto& buffer : decoded.buffers) {
+        ASSERT_TRUE(buffer.presentationTime.isNumeric());
+        EXPECT_EQ(buffer.presentationTime.value(), next);
+        EXPECT_EQ(buffer.presentationTime.timescale(), 48000);
+        next += std::int64_t(buffer.samples.size());
+    }
+    // Mixed down to one channel, the tone is still there at its level or above.
+    float peak = 0;
+    for (const auto& buffer : decoded.buffers)
+        for (float sample : buffer.samples)
+            peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.5f);
+}
+
+TEST(AudioTrackReaderTest, AJumpInTheTimestampsStartsABufferAtTheNewTime)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gap.mkv");
+    audio::testing::writeTestAudio(path, {.sampleRate = 48000,
+                                          .channels = {std::vector<float>(48000, 0.25f)},
+                                          .packetFrames = 4800,
+                                          .jumpAtFrame = 24000,
+                                          .jumpSeconds = 0.5});
+    AudioTrackReader reader(*firstAudioTrack(path));
+    ASSERT_TRUE(reader.setOutput(1, 48000));
+    reader.startReading();
+    const Decoded decoded = readAll(reader, 1);
+    EXPECT_EQ(decoded.frames, 48000);
+    std::vector<std::int64_t> starts;
+    for (const auto& buffer : decoded.buffers)
+        starts.push_back(buffer.presentationTime.value());
+    EXPECT_NE(std::find(starts.begin(), starts.end(), 24000 + 24000), starts.end());
+}
+
+TEST(AudioTrackReaderTest, RefusesFilesItCannotReadAndStopsWhenCancelled)
+{
+    QTemporaryDir dir;
+    const QString video = dir.filePath("silent.mp4");
+    media::testing::writeTestMedia(video, {.frameCount = 5});
+    auto asset = media::Asset::make(QUrl::fromLocalFile(video));
+    const auto videoTrack =
+        runtime::test::runTask([asset] { return asset->loadTracks(media::MediaType::video); }).front();
+    EXPECT_THROW(AudioTrackReader reader(*videoTrack), media::MediaError);
+
+    media::AssetTrack missing;
+    missing.url = QUrl::fromLocalFile(dir.filePath("gone.mkv"));
+    missing.streamIndex = 0;
+    EXPECT_THROW(AudioTrackReader reader(missing), media::MediaError);
+
+    const QString path = dir.filePath("long.mkv");
+    audio::testing::writeTestAudio(path, {.channels = {std::vector<float>(96000, 0.1f)}});
+    AudioTrackReader reader(*firstAudioTrack(path));
+    EXPECT_FALSE(reader.setOutput(0, 48000));
+    ASSERT_TRUE(reader.setOutput(2, 48000));
+    reader.startReading();
+    ASSERT_TRUE(reader.copyNextSampleBuffer());
+    reader.cancelReading();
+    EXPECT_FALSE(reader.copyNextSampleBuffer());
+    EXPECT_EQ(reader.status(), AudioTrackReader::Status::cancelled);
+}
+
+} // namespace
