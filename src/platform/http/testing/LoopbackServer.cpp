@@ -1,5 +1,8 @@
 #include "platform/http/testing/LoopbackServer.h"
 
+#include <chrono>
+#include <thread>
+
 #include <httplib.h>
 
 #include <netinet/in.h>
@@ -139,6 +142,11 @@ LoopbackServer::LoopbackServer()
         throw std::runtime_error("the loopback server could not bind a port");
     // The socket already listens: connections wait in its backlog until the loop accepts.
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    // stop() does nothing before the accept loop runs, so a server destroyed at once
+    // would never stop: wait for the loop (it starts at once; the bound is a safeguard).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!impl->server.is_running() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
 }
 
 LoopbackServer::~LoopbackServer()
