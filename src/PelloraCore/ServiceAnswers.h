@@ -10,6 +10,7 @@
 //       co_return ok->body.json();
 //   throw answerFailure(output);
 
+#include "PelloraCore/ServiceFailure.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/Components.h"
@@ -25,9 +26,6 @@
 namespace PelloraCore {
 
 using RUZadedaDUR::APIFailure;
-
-// The failure of an error answer with this status and envelope.
-APIFailure serverFailure(std::int64_t status, const PelloraAPIContract::Components::Schemas::APIError& envelope);
 
 namespace detail {
 

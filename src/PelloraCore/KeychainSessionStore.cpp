@@ -1,0 +1,232 @@
+#include "PelloraCore/KeychainSessionStore.h"
+
+#include "platform/json/Json.h"
+#include "platform/runtime/Logger.h"
+#include "platform/secrets/InMemorySecretStore.h"
+#include "platform/secrets/SecretServiceStore.h"
+
+namespace PelloraCore {
+
+namespace {
+
+const json::Json* fieldOf(const json::Json& object, std::string_view key)
+{
+    auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+// Kept values are flat; anything nested deeper than this is damaged, and refusing it
+// before parsing keeps a hostile item from costing a deep parse.
+constexpr int maximumNesting = 8;
+
+bool fitsNesting(const QByteArray& bytes)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maximumNesting)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::optional<json::Json> parseKept(const QByteArray& bytes)
+{
+    if (bytes.size() > secrets::SecretStore::maximumSecretBytes || !fitsNesting(bytes))
+        return std::nullopt;
+    try {
+        return json::parse(bytes);
+    } catch (const json::DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+SessionStoreFailure failureFrom(const secrets::SecretStoreError& error)
+{
+    switch (error.kind()) {
+    case secrets::SecretStoreError::Kind::locked:
+        return SessionStoreFailure::keychain(SessionStoreFailure::interactionNotAllowed);
+    case secrets::SecretStoreError::Kind::unavailable:
+        return SessionStoreFailure::keychain(SessionStoreFailure::notAvailable);
+    case secrets::SecretStoreError::Kind::failed:
+        break;
+    }
+    return SessionStoreFailure::keychain(SessionStoreFailure::internalError);
+}
+
+} // namespace
+
+// MARK: StoredSession
+
+QByteArray StoredSession::toJSON() const
+{
+    json::Json object = json::Json::object();
+    object["token"] = token;
+    object["accountId"] = accountId;
+    return json::dumpBytes(object);
+}
+
+std::optional<StoredSession> StoredSession::fromJSON(const QByteArray& bytes)
+{
+    auto parsed = parseKept(bytes);
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
+    const auto* token = fieldOf(*parsed, "token");
+    const auto* accountId = fieldOf(*parsed, "accountId");
+    if (!token || !accountId || !token->is_string() || !accountId->is_string())
+        return std::nullopt;
+    return StoredSession{json::read<QString>(*token), json::read<QString>(*accountId)};
+}
+
+// MARK: SessionStoreFailure
+
+SessionStoreFailure::SessionStoreFailure(std::int32_t status)
+    : status_(status)
+    , what_("keychain(" + std::to_string(status) + ")")
+{
+}
+
+QString SessionStoreFailure::description() const
+{
+    return QString::fromStdString(what_);
+}
+
+// MARK: KeychainSessionStore
+
+const QString KeychainSessionStore::serviceName = QStringLiteral("com.yarrowdune.vovuzu.session");
+
+KeychainSessionStore::KeychainSessionStore(std::shared_ptr<secrets::SecretStore> secrets, QString service,
+                                           QString account)
+    : service(std::move(service))
+    , account(std::move(account))
+    , secrets_(std::move(secrets))
+{
+}
+
+QString KeychainSessionStore::accountFor(const QUrl& origin)
+{
+    const QString host = origin.host(QUrl::FullyEncoded);
+    return host.isEmpty() ? origin.toString(QUrl::FullyEncoded) : host;
+}
+
+std::shared_ptr<SessionStoring> KeychainSessionStore::live(const QUrl& origin)
+{
+    std::shared_ptr<secrets::SecretStore> secrets =
+        secrets::SecretServiceStore::connect(QStringLiteral("com.yarrowdune.vovuzu.Session"), QStringLiteral("Tovo AI session"));
+    if (!secrets) {
+        static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("auth"));
+        log.error("No Secret Service answered; sessions are kept in memory and end with the application");
+        secrets = std::make_shared<secrets::InMemorySecretStore>();
+    }
+    return std::make_shared<KeychainSessionStore>(std::move(secrets), serviceName, accountFor(origin));
+}
+
+std::optional<QByteArray> KeychainSessionStore::readData(const QString& accountText)
+{
+    try {
+        return secrets_->read({service, accountText});
+    } catch (const secrets::SecretStoreError& error) {
+        throw failureFrom(error);
+    }
+}
+
+void KeychainSessionStore::write(const QByteArray& value, const QString& accountText)
+{
+    try {
+        secrets_->write({service, accountText}, value);
+    } catch (const secrets::SecretStoreError& error) {
+        throw failureFrom(error);
+    }
+}
+
+void KeychainSessionStore::remove(const QString& accountText)
+{
+    try {
+        secrets_->remove({service, accountText});
+    } catch (const secrets::SecretStoreError& error) {
+        throw failureFrom(error);
+    }
+}
+
+std::optional<StoredSession> KeychainSessionStore::read()
+{
+    auto data = readData(account);
+    if (!data)
+        return std::nullopt;
+    auto session = StoredSession::fromJSON(*data);
+    if (session && !session->token.isEmpty() && !session->accountId.isEmpty())
+        return session;
+    // A damaged item reads as no session; if it cannot go now, it reads so again later.
+    try {
+        remove(account);
+    } catch (const SessionStoreFailure&) {
+    }
+    return std::nullopt;
+}
+
+void KeychainSessionStore::save(const StoredSession& session)
+{
+    QByteArray value;
+    try {
+        value = session.toJSON();
+    } catch (const json::EncodingError&) {
+        throw SessionStoreFailure::keychain(SessionStoreFailure::param);
+    }
+    write(value, account);
+}
+
+void KeychainSessionStore::clear()
+{
+    remove(account);
+}
+
+QStringList KeychainSessionStore::readSignedOut()
+{
+    auto data = readData(signedOutAccount());
+    if (!data)
+        return {};
+    auto parsed = parseKept(*data);
+    if (!parsed || !parsed->is_array())
+        return {};
+    QStringList tokens;
+    for (const auto& entry : *parsed) {
+        if (!entry.is_string())
+            return {};
+        tokens.append(json::read<QString>(entry));
+    }
+    return tokens;
+}
+
+void KeychainSessionStore::saveSignedOut(const QStringList& tokens)
+{
+    if (tokens.isEmpty()) {
+        remove(signedOutAccount());
+        return;
+    }
+    QByteArray value;
+    try {
+        json::Json list = json::Json::array();
+        for (const auto& token : tokens)
+            list.push_back(token);
+        value = json::dumpBytes(list);
+    } catch (const json::EncodingError&) {
+        throw SessionStoreFailure::keychain(SessionStoreFailure::param);
+    }
+    write(value, signedOutAccount());
+}
+
+} // namespace PelloraCore

@@ -1,0 +1,101 @@
+#include "PelloraCore/UpdatePolicySource.h"
+
+#include "PelloraCore/ServiceFailure.h"
+#include "RUZadedaDUR/APIFailure.h"
+#include "platform/json/Json.h"
+
+namespace PelloraCore {
+
+namespace {
+
+const json::Json* fieldOf(const json::Json& object, std::string_view key)
+{
+    auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+using RUZadedaDUR::APIFailure;
+
+// The kept copy is ours, but the defaults file is outside data all the same.
+constexpr qsizetype maximumKeptBytes = 64 * 1024;
+
+std::optional<QString> optionalText(const json::Json& object, std::string_view key, bool& ok)
+{
+    const auto* member = fieldOf(object, key);
+    if (!member || member->is_null())
+        return std::nullopt;
+    if (!member->is_string()) {
+        ok = false;
+        return std::nullopt;
+    }
+    return json::read<QString>(*member);
+}
+
+} // namespace
+
+QByteArray UpdatePolicy::toJSON() const
+{
+    json::Json object = json::Json::object();
+    if (minimumVersion)
+        object["minimumVersion"] = *minimumVersion;
+    if (latestVersion)
+        object["latestVersion"] = *latestVersion;
+    object["appStoreURL"] = appStoreURL.toString(QUrl::FullyEncoded);
+    return json::dumpBytes(object);
+}
+
+std::optional<UpdatePolicy> UpdatePolicy::fromJSON(const QByteArray& bytes)
+{
+    if (bytes.size() > maximumKeptBytes)
+        return std::nullopt;
+    json::Json object;
+    try {
+        object = json::parse(bytes);
+    } catch (const json::DecodingError&) {
+        return std::nullopt;
+    }
+    if (!object.is_object())
+        return std::nullopt;
+    bool ok = true;
+    UpdatePolicy policy;
+    policy.minimumVersion = optionalText(object, "minimumVersion", ok);
+    policy.latestVersion = optionalText(object, "latestVersion", ok);
+    const auto* url = fieldOf(object, "appStoreURL");
+    if (!ok || !url || !url->is_string())
+        return std::nullopt;
+    policy.appStoreURL = QUrl(json::read<QString>(*url), QUrl::StrictMode);
+    if (!policy.appStoreURL.isValid() || policy.appStoreURL.isEmpty())
+        return std::nullopt;
+    return policy;
+}
+
+LiveUpdatePolicySource::LiveUpdatePolicySource(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
+    : client(std::move(client))
+{
+}
+
+runtime::Task<std::optional<UpdatePolicy>> LiveUpdatePolicySource::fetchPolicy()
+{
+    using Output = PelloraAPIContract::Operations::GetBootstrap::Output;
+    co_await runtime::resumeOnMain();
+    std::optional<Output> output;
+    try {
+        output = co_await client->getBootstrap();
+    } catch (...) {
+        throw APIFailure::from(std::current_exception());
+    }
+    if (output->is<Output::Ok>()) {
+        const auto& bootstrap = output->ok().body.value;
+        if (!bootstrap.upgrade)
+            co_return std::nullopt;
+        const QString& link = bootstrap.upgrade->appStoreUrl;
+        const QUrl url(link, QUrl::StrictMode);
+        if (link.isEmpty() || !url.isValid())
+            throw APIFailure::invalidResponse();
+        co_return UpdatePolicy{bootstrap.upgrade->minimumVersion, bootstrap.upgrade->latestVersion, url};
+    }
+    const auto& answer = output->default_();
+    throw serverFailure(answer.statusCode, answer.payload.body.value);
+}
+
+} // namespace PelloraCore

@@ -1,0 +1,33 @@
+#pragma once
+// A Secret Service of the test's own: a private D-Bus session bus (dbus-daemon) with an
+// unlocked GNOME Keyring on it, keeping its keyrings in a temporary home. The process's
+// DBUS_SESSION_BUS_ADDRESS points at that bus from start() on, so start it before
+// anything in the process touches D-Bus. Stopping the bus ends the keyring too.
+
+#include <memory>
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace secrets::testing {
+
+class PrivateKeyring {
+public:
+    ~PrivateKeyring();
+
+    // False, with why() saying what failed, when the daemons cannot start here.
+    bool start();
+    const QString& why() const { return why_; }
+
+    // Locks the keyring's default collection, as the desktop does when the screen locks.
+    bool lockDefaultCollection();
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<QProcess> bus_;
+    QString address_;
+    QString why_;
+};
+
+} // namespace secrets::testing
