@@ -1,5 +1,7 @@
 #include "PelloraCore/SupportClient.h"
 
+#include "PelloraCore/DeviceFacts.h"
+
 #include <QUuid>
 
 namespace PelloraCore {
@@ -53,6 +55,19 @@ SupportClient::SupportClient(std::shared_ptr<SupportAPIProtocol> api, std::share
       metadata(std::move(metadata)),
       subject(SupportState{.draft = SupportDraft::fresh(QString(), this->metadata)})
 {
+}
+
+QString SupportClient::storageHost(const QUrl& origin)
+{
+    const QString host = origin.host(QUrl::FullyEncoded);
+    return host.isEmpty() ? origin.toString(QUrl::FullyEncoded) : host;
+}
+
+SupportDraft::Metadata SupportClient::currentMetadata()
+{
+    return {.appVersion = DeviceFacts::appVersion(),
+            .build = DeviceFacts::buildNumber(),
+            .osVersion = DeviceFacts::osVersion()};
 }
 
 void SupportClient::store(const SupportState& state)

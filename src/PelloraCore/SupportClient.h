@@ -27,6 +27,7 @@
 #include <memory>
 
 #include <QString>
+#include <QUrl>
 
 namespace PelloraCore {
 
@@ -50,6 +51,12 @@ public:
     // draft is kept under "support." and the host. Reads nothing until start().
     SupportClient(std::shared_ptr<SupportAPIProtocol> api, std::shared_ptr<defaults::Store> defaults, QString host,
                   SupportDraft::Metadata metadata);
+
+    // What the composition root hands the client: the origin's host as written in the
+    // URL (percent-encoded), or its whole text when it has none; and this build's
+    // metadata (no platform: the field is optional, so it is left out).
+    static QString storageHost(const QUrl& origin);
+    static SupportDraft::Metadata currentMetadata();
 
     SupportState state() const override { return subject.value(); }
     runtime::Publisher<SupportState> statePublisher() const override { return subject.publisher(); }

@@ -6,6 +6,10 @@
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 using namespace PelloraCore;
@@ -129,13 +133,16 @@ TEST_F(OnboardingTest, AReadThatEndsAfterSignOutIsDropped)
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
+    std::atomic<bool> arrived = false;
     service.answerWith("getAccount", [&](const PelloraAPIContract::Testing::RecordedRequest&) {
+        arrived = true;
         std::unique_lock lock(mutex);
         released.wait(lock, [&] { return release; });
         return CannedAnswer{.body = accountJSON(record("a1", false, QString("Maya")))};
     });
     become(SessionState::signedIn("a1"));
-    ASSERT_TRUE(runtime::test::runUntil([&] { return service.requests("getAccount").size() == 1; }));
+    // Not service.requests(): the stand-in holds its lock while the answer waits.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return arrived.load(); }));
     become(SessionState::signedOut());
     {
         std::lock_guard lock(mutex);

@@ -2,6 +2,7 @@
 // message across every send of it, and each outcome of a send, over the whole road to
 // the stand-in.
 
+#include "PelloraCore/DeviceFacts.h"
 #include "PelloraCore/SupportClient.h"
 #include "PelloraCore/tests/LoopbackAPI.h"
 #include "platform/runtime/Continuation.h"
@@ -257,6 +258,20 @@ TEST_F(SupportTest, ResetWhileSendingLeavesTheNewStateAlone)
     EXPECT_TRUE(fresh.draft.replyEmail.isEmpty());
     EXPECT_FALSE(defaults->value<QString>(emailKey));
     EXPECT_FALSE(defaults->value<QByteArray>(draftKey));
+}
+
+TEST(SupportClientInputs, HostAndMetadataOfThisBuild)
+{
+    EXPECT_EQ(SupportClient::storageHost(QUrl("https://api.tovo.example")), "api.tovo.example");
+    EXPECT_EQ(SupportClient::storageHost(QUrl("https://API.Tovo.example:8443/")), "api.tovo.example");
+    EXPECT_EQ(SupportClient::storageHost(QUrl("https://b\u00fccher.example")), "xn--bcher-kva.example");
+    EXPECT_EQ(SupportClient::storageHost(QUrl("urn:tovo:offline")), "urn:tovo:offline");
+
+    const auto facts = SupportClient::currentMetadata();
+    EXPECT_EQ(facts.appVersion, DeviceFacts::appVersion());
+    EXPECT_FALSE(facts.osVersion.isEmpty());
+    EXPECT_FALSE(facts.platform);
+    EXPECT_EQ(json::dump(SchemaCoding::encode(facts)).find("platform"), std::string::npos);
 }
 
 } // namespace

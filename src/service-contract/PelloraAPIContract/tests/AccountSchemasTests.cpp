@@ -1,7 +1,10 @@
 // The account and support schemas on the wire: which keys are written, which are
 // refused, and the enumerations' exact words.
 
+#include "service-contract/PelloraAPIContract/AccountOperations.h"
 #include "service-contract/PelloraAPIContract/AccountSchemas.h"
+#include "service-contract/PelloraAPIContract/AffiliateOperations.h"
+#include "service-contract/PelloraAPIContract/OperationList.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,46 @@ TEST(FeedbackSchemas, TheAnyOfHoldsExactlyOneRecord)
 
     EXPECT_NO_THROW(decode<FeedbackAccepted>(parsed(R"({"feedbackId":"f","acceptedAt":"a","x":1})")));
     EXPECT_THROW(decode<FeedbackAccepted>(parsed(R"({"feedbackId":"f"})")), DecodingError);
+}
+
+// The typed operations document exactly the statuses the operation list names.
+template <typename Op>
+void expectAgreesWithTheList()
+{
+    using Output = typename Op::Output;
+    const auto* descriptor = PelloraAPIContract::operationDescriptor(Op::id);
+    ASSERT_NE(descriptor, nullptr) << Op::id;
+    EXPECT_EQ(descriptor->method, Op::method) << Op::id;
+    EXPECT_EQ(descriptor->path, Op::path) << Op::id;
+    const std::pair<int, bool> documented[] = {
+        {200, Output::template documents<200>}, {202, Output::template documents<202>},
+        {204, Output::template documents<204>}, {400, Output::template documents<400>},
+        {403, Output::template documents<403>}, {404, Output::template documents<404>},
+        {409, Output::template documents<409>}, {413, Output::template documents<413>},
+        {429, Output::template documents<429>},
+    };
+    for (const auto& [status, typed] : documented)
+        EXPECT_EQ(typed, descriptor->documents(status)) << Op::id << " " << status;
+}
+
+TEST(AccountAndAffiliateOperations, AgreeWithTheOperationList)
+{
+    namespace Ops = PelloraAPIContract::Operations;
+    expectAgreesWithTheList<Ops::GetAccount>();
+    expectAgreesWithTheList<Ops::ReadAccountTraits>();
+    expectAgreesWithTheList<Ops::SaveOnboarding>();
+    expectAgreesWithTheList<Ops::SetCaptionLook>();
+    expectAgreesWithTheList<Ops::SetVisualSearch>();
+    expectAgreesWithTheList<Ops::SubmitSupportMessage>();
+    expectAgreesWithTheList<Ops::SendBetaFeedback>();
+    expectAgreesWithTheList<Ops::ReferAccount>();
+    expectAgreesWithTheList<Ops::ClaimReferralClick>();
+    expectAgreesWithTheList<Ops::GetAffiliateSummary>();
+    expectAgreesWithTheList<Ops::CreateAffiliateCode>();
+    expectAgreesWithTheList<Ops::ListAffiliateEarnings>();
+    expectAgreesWithTheList<Ops::ListAffiliatePayouts>();
+    expectAgreesWithTheList<Ops::LinkAffiliateBank>();
+    expectAgreesWithTheList<Ops::RecordAffiliateScriptUse>();
 }
 
 } // namespace
