@@ -27,6 +27,24 @@ public:
     runtime::Task<Operations::SetPushDevice::Output> setPushDevice(Operations::SetPushDevice::Input input) override;
     runtime::Task<Operations::DeleteAccount::Output> deleteAccount(Operations::DeleteAccount::Input input) override;
 
+    // Account, support and feedback; referrals and the affiliate programme
+    // (AccountAndAffiliateCalls.cpp).
+    runtime::Task<Operations::SubmitSupportMessage::Output> submitSupportMessage(Operations::SubmitSupportMessage::Input input) override;
+    runtime::Task<Operations::SendBetaFeedback::Output> sendBetaFeedback(Operations::SendBetaFeedback::Input input) override;
+    runtime::Task<Operations::GetAccount::Output> getAccount(Operations::GetAccount::Input input) override;
+    runtime::Task<Operations::ReadAccountTraits::Output> readAccountTraits(Operations::ReadAccountTraits::Input input) override;
+    runtime::Task<Operations::SaveOnboarding::Output> saveOnboarding(Operations::SaveOnboarding::Input input) override;
+    runtime::Task<Operations::ReferAccount::Output> referAccount(Operations::ReferAccount::Input input) override;
+    runtime::Task<Operations::ClaimReferralClick::Output> claimReferralClick(Operations::ClaimReferralClick::Input input) override;
+    runtime::Task<Operations::GetAffiliateSummary::Output> getAffiliateSummary(Operations::GetAffiliateSummary::Input input) override;
+    runtime::Task<Operations::CreateAffiliateCode::Output> createAffiliateCode(Operations::CreateAffiliateCode::Input input) override;
+    runtime::Task<Operations::ListAffiliateEarnings::Output> listAffiliateEarnings(Operations::ListAffiliateEarnings::Input input) override;
+    runtime::Task<Operations::ListAffiliatePayouts::Output> listAffiliatePayouts(Operations::ListAffiliatePayouts::Input input) override;
+    runtime::Task<Operations::LinkAffiliateBank::Output> linkAffiliateBank(Operations::LinkAffiliateBank::Input input) override;
+    runtime::Task<Operations::RecordAffiliateScriptUse::Output> recordAffiliateScriptUse(Operations::RecordAffiliateScriptUse::Input input) override;
+    runtime::Task<Operations::SetCaptionLook::Output> setCaptionLook(Operations::SetCaptionLook::Input input) override;
+    runtime::Task<Operations::SetVisualSearch::Output> setVisualSearch(Operations::SetVisualSearch::Input input) override;
+
     // The convenience calls stay reachable on a Client too.
     using APIProtocol::getHealth;
     using APIProtocol::getBootstrap;
@@ -36,6 +54,21 @@ public:
     using APIProtocol::impersonate;
     using APIProtocol::setPushDevice;
     using APIProtocol::deleteAccount;
+    using APIProtocol::submitSupportMessage;
+    using APIProtocol::sendBetaFeedback;
+    using APIProtocol::getAccount;
+    using APIProtocol::readAccountTraits;
+    using APIProtocol::saveOnboarding;
+    using APIProtocol::referAccount;
+    using APIProtocol::claimReferralClick;
+    using APIProtocol::getAffiliateSummary;
+    using APIProtocol::createAffiliateCode;
+    using APIProtocol::listAffiliateEarnings;
+    using APIProtocol::listAffiliatePayouts;
+    using APIProtocol::linkAffiliateBank;
+    using APIProtocol::recordAffiliateScriptUse;
+    using APIProtocol::setCaptionLook;
+    using APIProtocol::setVisualSearch;
 
     // The generic client every call goes through.
     std::shared_ptr<const apiclient::UniversalClient> client;

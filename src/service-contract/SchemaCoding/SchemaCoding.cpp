@@ -226,6 +226,11 @@ void throwNonFinite()
     throw json::EncodingError("cannot encode a non-finite number");
 }
 
+void throwEmptyAnyOf()
+{
+    throw json::EncodingError("cannot encode an any-of without a member");
+}
+
 QString readText(const Json& value)
 {
     if (!value.is_string())

@@ -418,6 +418,7 @@ void appendKey(Json& object, std::string_view key, Json value);
 [[noreturn]] void rethrowIn(const std::string& context, const json::DecodingError& error);
 std::string keyContext(std::string_view key);
 [[noreturn]] void throwNonFinite();
+[[noreturn]] void throwEmptyAnyOf();
 
 QString readText(const Json& value);
 
@@ -583,9 +584,12 @@ T decodeShape(const Json& json, const AnyOfShape<T, M...>& shape)
     return value;
 }
 
+// An any-of holds at least one member; one with none has nothing to write.
 template <typename T, typename... M>
 Json encodeShape(const T& value, const AnyOfShape<T, M...>& shape)
 {
+    if (!std::apply([&](const auto&... slot) { return (bool(value.*slot) || ...); }, shape.slots))
+        throwEmptyAnyOf();
     Json object = Json::object();
     std::apply(
         [&](const auto&... slot) {

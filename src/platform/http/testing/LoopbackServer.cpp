@@ -1,6 +1,8 @@
 #include "platform/http/testing/LoopbackServer.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <httplib.h>
 

@@ -125,6 +125,21 @@ public:
         co_return Operations::SetPushDevice::Output(NoContent{});
     }
     runtime::Task<Operations::DeleteAccount::Output> deleteAccount(Operations::DeleteAccount::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SubmitSupportMessage::Output> submitSupportMessage(Operations::SubmitSupportMessage::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SendBetaFeedback::Output> sendBetaFeedback(Operations::SendBetaFeedback::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetAccount::Output> getAccount(Operations::GetAccount::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ReadAccountTraits::Output> readAccountTraits(Operations::ReadAccountTraits::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SaveOnboarding::Output> saveOnboarding(Operations::SaveOnboarding::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ReferAccount::Output> referAccount(Operations::ReferAccount::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ClaimReferralClick::Output> claimReferralClick(Operations::ClaimReferralClick::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetAffiliateSummary::Output> getAffiliateSummary(Operations::GetAffiliateSummary::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::CreateAffiliateCode::Output> createAffiliateCode(Operations::CreateAffiliateCode::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ListAffiliateEarnings::Output> listAffiliateEarnings(Operations::ListAffiliateEarnings::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ListAffiliatePayouts::Output> listAffiliatePayouts(Operations::ListAffiliatePayouts::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::LinkAffiliateBank::Output> linkAffiliateBank(Operations::LinkAffiliateBank::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::RecordAffiliateScriptUse::Output> recordAffiliateScriptUse(Operations::RecordAffiliateScriptUse::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SetCaptionLook::Output> setCaptionLook(Operations::SetCaptionLook::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SetVisualSearch::Output> setVisualSearch(Operations::SetVisualSearch::Input) override { throw std::logic_error("unused"); }
 };
 
 TEST(ConvenienceCalls, PassTheInputUnchangedAndErrorsThrough)

@@ -389,6 +389,8 @@ TEST(SchemaCodingAnyOf, KeepsEveryMemberThatReads)
     EXPECT_EQ(json::dump(encode(row)), R"({"domain":"clip","id":"c","version":4,"deleted":false,"fields":{"title":"T"}})");
 
     EXPECT_THROW(decode<SyncRow>(parsed(R"({"version":4})")), DataCorruptedError);
+    // Without a member there is nothing to write.
+    EXPECT_THROW(encode(SyncRow{}), json::EncodingError);
 }
 
 TEST(SchemaCodingAllOf, PartsReadTheSameObject)

@@ -1,0 +1,112 @@
+#include "PelloraCore/AffiliateClient.h"
+
+#include "PelloraCore/ServiceAnswers.h"
+
+namespace PelloraCore {
+
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+namespace Operations = PelloraAPIContract::Operations;
+
+std::optional<Affiliate> Affiliate::make(Schemas::AffiliateSummary summary)
+{
+    if (!summary.code)
+        return std::nullopt;
+    QString code = *summary.code;
+    return Affiliate(std::move(code), std::move(summary));
+}
+
+LiveAffiliateClient::LiveAffiliateClient(std::shared_ptr<PelloraAPIContract::APIProtocol> client, QTimeZone timeZone,
+                                         std::function<QDateTime()> now)
+    : client(std::move(client)), timeZone(std::move(timeZone)), now_(std::move(now))
+{
+}
+
+std::int64_t LiveAffiliateClient::utcOffsetMinutes(const QTimeZone& timeZone, const QDateTime& at)
+{
+    // Integer division truncates toward zero, as the service expects.
+    return static_cast<std::int64_t>(timeZone.offsetFromUtc(at)) / 60;
+}
+
+runtime::Task<Schemas::AffiliateSummary> LiveAffiliateClient::readSummary()
+{
+    auto api = client;
+    const Schemas::AffiliateSummaryRequest body{.utcOffsetMinutes = utcOffsetMinutes(timeZone, now_())};
+    const auto output = co_await serviceCall([api, body] { return api->getAffiliateSummary({body}); });
+    if (const auto* ok = std::get_if<Operations::GetAffiliateSummary::Output::Ok>(&output.value()))
+        co_return ok->body.json();
+    throw answerFailure(output);
+}
+
+runtime::Task<std::optional<Affiliate>> LiveAffiliateClient::summary()
+{
+    co_return Affiliate::make(co_await readSummary());
+}
+
+runtime::Task<std::int64_t> LiveAffiliateClient::unpaidEarningsCents()
+{
+    const auto summary = co_await readSummary();
+    co_return summary.totals.readyCents + summary.totals.holdingCents;
+}
+
+runtime::Task<Affiliate> LiveAffiliateClient::createCode(QString code)
+{
+    auto api = client;
+    const Schemas::AffiliateCodeRequest body{.code = std::move(code),
+                                             .utcOffsetMinutes = utcOffsetMinutes(timeZone, now_())};
+    const auto output = co_await serviceCall([api, body] { return api->createAffiliateCode({body}); });
+    if (const auto* ok = std::get_if<Operations::CreateAffiliateCode::Output::Ok>(&output.value())) {
+        if (auto affiliate = Affiliate::make(ok->body.json()))
+            co_return std::move(*affiliate);
+        throw APIFailure::invalidResponse();
+    }
+    throw answerFailure(output);
+}
+
+runtime::Task<Schemas::AffiliateEarningsPage> LiveAffiliateClient::earnings(
+    EarningsState state, std::optional<Schemas::AffiliateEarningsCursor> cursor)
+{
+    auto api = client;
+    const Schemas::AffiliateEarningsRequest body{.state = state, .cursor = std::move(cursor)};
+    const auto output = co_await serviceCall([api, body] { return api->listAffiliateEarnings({body}); });
+    if (const auto* ok = std::get_if<Operations::ListAffiliateEarnings::Output::Ok>(&output.value()))
+        co_return ok->body.json();
+    throw answerFailure(output);
+}
+
+runtime::Task<Schemas::AffiliatePayoutsPage> LiveAffiliateClient::payouts(
+    std::optional<Schemas::AffiliatePayoutsCursor> cursor)
+{
+    auto api = client;
+    const Schemas::AffiliatePayoutsRequest body{.cursor = std::move(cursor)};
+    const auto output = co_await serviceCall([api, body] { return api->listAffiliatePayouts({body}); });
+    if (const auto* ok = std::get_if<Operations::ListAffiliatePayouts::Output::Ok>(&output.value()))
+        co_return ok->body.json();
+    throw answerFailure(output);
+}
+
+runtime::Task<QUrl> LiveAffiliateClient::bankLink()
+{
+    auto api = client;
+    const auto output = co_await serviceCall([api] { return api->linkAffiliateBank({Schemas::Empty{}}); });
+    if (const auto* ok = std::get_if<Operations::LinkAffiliateBank::Output::Ok>(&output.value())) {
+        const QUrl url(ok->body.json().url, QUrl::StrictMode);
+        // Exactly "https": the page is opened in a browser, so nothing else may pass.
+        if (!url.isValid() || url.scheme() != QLatin1String("https"))
+            throw APIFailure::invalidResponse();
+        co_return url;
+    }
+    throw answerFailure(output);
+}
+
+runtime::Task<void> LiveAffiliateClient::useScript(QString id, ScriptAction action)
+{
+    auto api = client;
+    const Schemas::AffiliateScriptUseRequest body{.scriptId = std::move(id), .action = action};
+    try {
+        (void)co_await serviceCall([api, body] { return api->recordAffiliateScriptUse({body}); });
+    } catch (const APIFailure&) {
+        // A lost count is not worth bothering the creator with.
+    }
+}
+
+} // namespace PelloraCore
