@@ -49,10 +49,20 @@ struct Pending {
     bool cancelled = false;
 };
 
+// A name or value with a line break (or a NUL) would end the field early and let the
+// rest read as fields or a body of its own.
+bool breaksFraming(const QByteArray& text)
+{
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+}
+
 runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Request request)
 {
     if (const auto code = refusal(request.url, state->configuration))
         throw net::URLError(*code, request.url);
+    for (const auto& [name, value] : request.headers)
+        if (name.isEmpty() || breaksFraming(name) || breaksFraming(value))
+            throw net::URLError(net::URLError::Code::badURL, request.url);
 
     co_await runtime::resumeOnMain();
     if (runtime::isCancelled())
@@ -87,8 +97,11 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
     QNetworkAccessManager* manager = state->manager.get();
     const auto url = request.url;
     co_return co_await runtime::withContinuation<Reply>([&](runtime::Continuation<Reply> continuation) {
-        QNetworkReply* reply = request.body ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
-                                            : manager->sendCustomRequest(networkRequest, request.method);
+        // HEAD goes through its own call: as a custom verb, QtNetwork would wait for the
+        // body that the answer's "Content-Length" announces but a HEAD answer never has.
+        QNetworkReply* reply = request.body            ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
+                               : request.method == "HEAD" ? manager->head(networkRequest)
+                                                          : manager->sendCustomRequest(networkRequest, request.method);
         pending->reply = reply;
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending, continuation, url] {
             reply->deleteLater();

@@ -6,13 +6,14 @@
 // another. Each endpoint family adds its requirements here as it is built.
 
 #include "platform/runtime/Task.h"
+#include "service-contract/PelloraAPIContract/FootageAPI.h"
 #include "service-contract/PelloraAPIContract/Operations.h"
 
 #include <utility>
 
 namespace PelloraAPIContract {
 
-class APIProtocol {
+class APIProtocol : public FootageAPI {
 public:
     virtual ~APIProtocol() = default;
 
