@@ -253,6 +253,10 @@ LoopbackServer::LoopbackServer()
         throw std::runtime_error("the loopback server could not bind a port");
     // The socket already listens: connections wait in its backlog until the loop accepts.
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    // Until the loop runs, stop() would do nothing and the destructor would wait for ever
+    // on a server that nobody called.
+    while (!impl->server.is_running())
+        std::this_thread::yield();
 }
 
 LoopbackServer::~LoopbackServer()
