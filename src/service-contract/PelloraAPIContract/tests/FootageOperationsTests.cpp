@@ -9,6 +9,7 @@
 #include "service-contract/PelloraAPIContract/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "service-contract/testing/FootageStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +395,84 @@ TEST_F(FootageOverHTTP, JSONOperationsRoundTrip)
     service.answerError("deleteClips", 404, "clips_not_found");
     EXPECT_EQ(run([api = api] { return api->deleteClips({Schemas::ClipIds{{}, {"a", "a"}}}); }).default_().statusCode, 404);
     EXPECT_EQ(service.requests("deleteClips")[0].body, R"({"ids":["a","a"]})");
+}
+
+// A take's whole upload against the footage stand-in: start, parts through the service
+// (one in pieces), poster, sound, frames, completion with the tags the parts answered.
+TEST_F(FootageOverHTTP, AWholeUploadReachesTheStandIn)
+{
+    Testing::FootageStandIn footage(service, {.partSize = 4});
+    const QByteArray file = "0123456789";
+    Schemas::StartClip start;
+    start.id = "00000000-0000-4000-8000-000000000001";
+    start.name = Schemas::StartClip::sentName("  Take 1\n");
+    start.size = file.size();
+    start.contentType = "video/mp4";
+    start.rendition = Schemas::StartClip::RenditionPayload::working;
+    start.directParts = true;
+    const auto started = run([api = api, start] { return api->startClip({start}); });
+    const auto* uploading = started.ok().body.json().uploading();
+    ASSERT_TRUE(uploading);
+    EXPECT_TRUE(uploading->directPartAddresses().empty());
+    const QString token = uploading->uploadToken; // needs escaping in its field
+
+    std::vector<Schemas::UploadedPart> parts;
+    const auto count = Schemas::UploadingClipStart::partCount(start.size, uploading->partSize);
+    ASSERT_EQ(count, 3);
+    for (std::int64_t n = 1; n <= count; ++n) {
+        const QByteArray bytes = file.mid((n - 1) * uploading->partSize, uploading->partSize);
+        const HTTPBody body = n == 2 ? ofUnknownLength(bytes) : HTTPBody(bytes);
+        const auto stored = run([api = api, token, n, body] {
+            return api->uploadClipPart({token, n}, Operations::UploadClipPart::Input::Body(body));
+        });
+        parts.push_back(Schemas::UploadedPart::fromStorageETag(n, stored.ok().body.json().etag));
+    }
+    EXPECT_TRUE(run([api = api, token] {
+                    return api->uploadClipPoster({token}, Operations::UploadClipPoster::Input::Body(HTTPBody("jpeg")));
+                }).ok().body.json().ok);
+    EXPECT_TRUE(run([api = api, token] {
+                    return api->uploadClipAudio({token}, Operations::UploadClipAudio::Input::Body(HTTPBody("m4a")));
+                }).ok().body.json().ok);
+    using Frames = Operations::UploadClipFrames;
+    Frames::Input::Body frames;
+    frames.multipartForm = {Frames::Input::Body::MultipartFormPayload::frame(0, "f0"),
+                            Frames::Input::Body::MultipartFormPayload::frame(1500, "f1")};
+    EXPECT_EQ(run([api = api, id = start.id, frames] { return api->uploadClipFrames({id}, frames); }).ok().body.json().frames,
+              (std::vector<std::int64_t>{0, 1500}));
+
+    // Parts listed out of order still name every part; one part short is incomplete.
+    const auto missing = run([api = api, id = start.id, parts] {
+        return api->completeClip({Schemas::CompleteClip{{}, id, {parts[0], parts[1]}}});
+    });
+    EXPECT_EQ(missing.default_().payload.body.json().error.code, "upload_incomplete");
+    const auto completed = run([api = api, id = start.id, parts] {
+        return api->completeClip({Schemas::CompleteClip{{}, id, {parts[2], parts[0], parts[1]}}});
+    });
+    const auto& clip = completed.ok().body.json().clip;
+    EXPECT_EQ(clip.name, "Take 1");
+    EXPECT_EQ(clip.state, Schemas::Clip::StatePayload::ready);
+    EXPECT_TRUE(clip.hasPoster && clip.hasAudio);
+
+    EXPECT_EQ(footage.file(start.id.toStdString()), file.toStdString());
+    EXPECT_EQ(footage.poster(start.id.toStdString()), "jpeg");
+    EXPECT_EQ(footage.audio(start.id.toStdString()), "m4a");
+    EXPECT_EQ(footage.frames(start.id.toStdString()), (std::vector<std::string>{"0", "1500"}));
+
+    // A second start of a finished clip is answered "ready".
+    EXPECT_TRUE(run([api = api, start] { return api->startClip({start}); }).ok().body.json().ready());
+    // A stale token is refused.
+    EXPECT_EQ(run([api = api] {
+                  return api->uploadClipPoster({"stale"}, Operations::UploadClipPoster::Input::Body(HTTPBody("x")));
+              }).forbidden().body.json().error.code,
+              "upload_gone");
+
+    footage.setWords(start.id.toStdString(), R"([{"text":"Hi.","start":0,"end":0.4}])");
+    const auto words = run([api = api, id = start.id] { return api->getClipWords({Schemas::ClipWordsRequest{{}, {id, "other"}}}); });
+    EXPECT_EQ(words.ok().body.json().words.additionalProperties.size(), 1u);
+    const auto links = run([api = api, id = start.id] {
+        return api->getClipLinks({Schemas::ClipLinksRequest{{}, {id}, Schemas::ClipLinksRequest::PurposePayload::play}});
+    });
+    EXPECT_TRUE(links.ok().body.json().links.additionalProperties.find(start.id)->contains("/play/"));
 }
 
 } // namespace
