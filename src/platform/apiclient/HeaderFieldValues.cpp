@@ -36,6 +36,20 @@ QString percentEscaped(QStringView value)
     return escaped;
 }
 
+bool isFieldName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        const auto u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                        (u < 0x80 && QByteArrayView("!#$%&'*+-.^_`|~").contains(static_cast<char>(u)));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 void checkFieldValue(const QString& field, QStringView value)
 {
     for (const QChar c : value)

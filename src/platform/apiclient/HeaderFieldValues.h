@@ -35,6 +35,9 @@ QString escapedFieldValue(const QString& field, QStringView value);
 // written unescaped must stay on its one line.
 void checkFieldValue(const QString& field, QStringView value);
 
+// Whether `name` is a header field name: one or more token characters of RFC 9110.
+bool isFieldName(QStringView name);
+
 // `path` with the form-style item "name=value" after "?" (after "&" when the path
 // already holds a query); the value percent-escaped, the name written as it is.
 QString appendingQueryItem(QString path, QStringView name, QStringView value);

@@ -24,20 +24,6 @@ bool isValidBoundary(const QByteArray& boundary)
     return true;
 }
 
-bool isFieldName(const QString& name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name) {
-        const auto u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                        (u < 0x80 && QByteArrayView("!#$%&'*+-.^_`|~").contains(static_cast<char>(u)));
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 void checkQuotedParameter(const char* parameter, const QString& value)
 {
     checkFieldValue(QStringLiteral("Content-Disposition %1").arg(QLatin1String(parameter)), value);

@@ -28,12 +28,16 @@ using EditDocument = S::Map<S::AnyValue>;
 
 // MARK: Clips, audio and clean-up
 
+// How an item moves from one keyframe to the next: smooth (t²·(3 − 2t)), linear, or held.
+// One table for the clip, text and picture keyframes' `EasePayload`.
+enum class KeyframeEasePayload { smooth, linear, hold };
+constexpr auto schemaEnumeration(KeyframeEasePayload)
+{
+    return S::enumeration("KeyframeEasePayload", "smooth", "linear", "hold");
+}
+
 struct ClipKeyframe : S::Value<ClipKeyframe> {
-    enum class EasePayload { smooth, linear, hold };
-    friend constexpr auto schemaEnumeration(EasePayload)
-    {
-        return S::enumeration("ClipKeyframe.EasePayload", "smooth", "linear", "hold");
-    }
+    using EasePayload = KeyframeEasePayload;
 
     double time = 0;
     double x = 0;
@@ -272,11 +276,7 @@ struct ProjectWord : S::Value<ProjectWord> {
 // MARK: Texts, images and video layers
 
 struct TextKeyframe : S::Value<TextKeyframe> {
-    enum class EasePayload { smooth, linear, hold };
-    friend constexpr auto schemaEnumeration(EasePayload)
-    {
-        return S::enumeration("TextKeyframe.EasePayload", "smooth", "linear", "hold");
-    }
+    using EasePayload = KeyframeEasePayload;
 
     double time = 0;
     double x = 0;
@@ -332,11 +332,7 @@ struct ProjectText : S::Value<ProjectText> {
 };
 
 struct PictureKeyframe : S::Value<PictureKeyframe> {
-    enum class EasePayload { smooth, linear, hold };
-    friend constexpr auto schemaEnumeration(EasePayload)
-    {
-        return S::enumeration("PictureKeyframe.EasePayload", "smooth", "linear", "hold");
-    }
+    using EasePayload = KeyframeEasePayload;
 
     double time = 0;
     double x = 0;
