@@ -1,23 +1,11 @@
 #include "RUZadedaDUR/URLSessionTransport.h"
 
 #include "RUZadedaDUR/APIFailure.h"
+#include "platform/apiclient/HeaderFieldValues.h"
 
 namespace RUZadedaDUR {
 
 namespace {
-
-bool isFieldName(const QByteArray& name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
 
 // Leniently: ends trimmed, other control characters as spaces.
 QString fieldValue(const QByteArray& raw)
@@ -95,7 +83,7 @@ runtime::Task<apiclient::Answer> URLSessionTransport::send(apiclient::HTTPReques
     apiclient::Answer answer;
     answer.response.status = reply.status;
     for (const auto& [name, value] : reply.headers) {
-        if (isFieldName(name))
+        if (apiclient::isFieldName(QString::fromLatin1(name)))
             answer.response.headerFields.set(QString::fromLatin1(name), fieldValue(value));
     }
     answer.body = apiclient::HTTPBody(reply.body);

@@ -92,6 +92,30 @@ const QByteArray* HTTPBody::bytes() const
     return source_->bytes ? &*source_->bytes : nullptr;
 }
 
+HTTPBody::NextChunk HTTPBody::pieces() const
+{
+    if (source_->next)
+        return source_->next;
+    auto remaining = std::make_shared<std::optional<QByteArray>>(source_->bytes);
+    return [remaining]() -> runtime::Task<std::optional<QByteArray>> {
+        auto piece = std::move(*remaining);
+        remaining->reset();
+        co_return piece;
+    };
+}
+
+bool operator==(const HTTPBody& a, const HTTPBody& b)
+{
+    if (a.source_ == b.source_)
+        return true;
+    return a.source_->bytes && b.source_->bytes && *a.source_->bytes == *b.source_->bytes;
+}
+
+BodyLengthMismatchError::BodyLengthMismatchError(qint64 declared, qint64 actual)
+    : std::runtime_error("the body declared " + std::to_string(declared) + " bytes but had " + std::to_string(actual))
+{
+}
+
 runtime::Task<QByteArray> collect(HTTPBody body, qint64 maxBytes)
 {
     const auto& source = *body.source_;
@@ -108,6 +132,8 @@ runtime::Task<QByteArray> collect(HTTPBody body, qint64 maxBytes)
             throw TooManyBytesError(maxBytes);
         collected += *piece;
     }
+    if (source.length && *source.length != collected.size())
+        throw BodyLengthMismatchError(*source.length, collected.size());
     co_return collected;
 }
 

@@ -85,6 +85,14 @@ public:
     std::optional<qint64> length() const;
     // The bytes, when the body is known in full.
     const QByteArray* bytes() const;
+    // Its pieces in order, for a writer that passes them on without holding them all
+    // (a multipart body). A body known in full gives its bytes as one piece. A body in
+    // pieces can be read once, by this or by collect().
+    NextChunk pieces() const;
+
+    // The same body (copies share their source), or two bodies known in full with equal
+    // bytes. Bodies in pieces are never compared by content: that would read them.
+    friend bool operator==(const HTTPBody& a, const HTTPBody& b);
 
 private:
     friend runtime::Task<QByteArray> collect(HTTPBody body, qint64 maxBytes);
@@ -92,8 +100,16 @@ private:
     std::shared_ptr<Source> source_;
 };
 
+// A body in pieces whose pieces add up to another length than it declared. Sending it
+// would frame the request wrongly, so nothing of it is sent.
+class BodyLengthMismatchError : public std::runtime_error {
+public:
+    BodyLengthMismatchError(qint64 declared, qint64 actual);
+};
+
 // The whole body. A body that declares, or turns out to have, more than `maxBytes`
-// bytes fails with TooManyBytesError as soon as that is known.
+// bytes fails with TooManyBytesError as soon as that is known; a body in pieces that
+// ends at another length than it declared fails with BodyLengthMismatchError.
 runtime::Task<QByteArray> collect(HTTPBody body, qint64 maxBytes);
 
 } // namespace apiclient

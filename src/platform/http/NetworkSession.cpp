@@ -94,10 +94,20 @@ struct Pending {
     bool tooLarge = false;
 };
 
+// A name or value with a line break (or a NUL) would end the field early and let the
+// rest read as fields or a body of its own.
+bool breaksFraming(const QByteArray& text)
+{
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+}
+
 runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Request request)
 {
     if (const auto code = refusal(request.url, state->configuration))
         throw net::URLError(*code, request.url);
+    for (const auto& [name, value] : request.headers)
+        if (name.isEmpty() || breaksFraming(name) || breaksFraming(value))
+            throw net::URLError(net::URLError::Code::badURL, request.url);
 
     co_await runtime::resumeOnMain();
     if (runtime::isCancelled())

@@ -76,7 +76,9 @@ public:
     NetworkSession& operator=(const NetworkSession&) = delete;
 
     // Sends the request on the main thread and resumes the caller on its own executor.
-    // Every answer, whatever its status, is a Reply; failures throw net::URLError.
+    // Every answer, whatever its status, is a Reply; failures throw net::URLError. A
+    // header name or value holding CR, LF or NUL is refused (badURL) before anything is
+    // sent. "HEAD" without a body sends no body and reads none.
     // Cancelling the task aborts the request (URLError cancelled).
     runtime::Task<Reply> send(Request request) const;
 

@@ -6,6 +6,7 @@
 // another. Each endpoint family adds its requirements here as it is built.
 
 #include "platform/runtime/Task.h"
+#include "service-contract/PelloraAPIContract/FootageAPI.h"
 #include "service-contract/PelloraAPIContract/Operations.h"
 #include "service-contract/PelloraAPIContract/AccountOperations.h"
 #include "service-contract/PelloraAPIContract/AffiliateOperations.h"
@@ -14,7 +15,7 @@
 
 namespace PelloraAPIContract {
 
-class APIProtocol {
+class APIProtocol : public FootageAPI {
 public:
     virtual ~APIProtocol() = default;
 

@@ -44,6 +44,22 @@ public:
     runtime::Task<Operations::RecordAffiliateScriptUse::Output> recordAffiliateScriptUse(Operations::RecordAffiliateScriptUse::Input input) override;
     runtime::Task<Operations::SetCaptionLook::Output> setCaptionLook(Operations::SetCaptionLook::Input input) override;
     runtime::Task<Operations::SetVisualSearch::Output> setVisualSearch(Operations::SetVisualSearch::Input input) override;
+    // Footage
+    runtime::Task<Operations::UploadClipPart::Output> uploadClipPart(Operations::UploadClipPart::Input input) override;
+    runtime::Task<Operations::UploadClipPoster::Output> uploadClipPoster(Operations::UploadClipPoster::Input input) override;
+    runtime::Task<Operations::UploadClipAudio::Output> uploadClipAudio(Operations::UploadClipAudio::Input input) override;
+    runtime::Task<Operations::GetClipFile::Output> getClipFile(Operations::GetClipFile::Input input) override;
+    runtime::Task<Operations::HeadClipFile::Output> headClipFile(Operations::HeadClipFile::Input input) override;
+    runtime::Task<Operations::UploadClipFrames::Output> uploadClipFrames(Operations::UploadClipFrames::Input input) override;
+    runtime::Task<Operations::StartClip::Output> startClip(Operations::StartClip::Input input) override;
+    runtime::Task<Operations::CompleteClip::Output> completeClip(Operations::CompleteClip::Input input) override;
+    runtime::Task<Operations::GetFootagePage::Output> getFootagePage(Operations::GetFootagePage::Input input) override;
+    runtime::Task<Operations::UpdateClip::Output> updateClip(Operations::UpdateClip::Input input) override;
+    runtime::Task<Operations::TagClip::Output> tagClip(Operations::TagClip::Input input) override;
+    runtime::Task<Operations::GetClipLinks::Output> getClipLinks(Operations::GetClipLinks::Input input) override;
+    runtime::Task<Operations::GetClipWords::Output> getClipWords(Operations::GetClipWords::Input input) override;
+    runtime::Task<Operations::DeleteClips::Output> deleteClips(Operations::DeleteClips::Input input) override;
+    runtime::Task<Operations::SearchFootage::Output> searchFootage(Operations::SearchFootage::Input input) override;
 
     // The convenience calls stay reachable on a Client too.
     using APIProtocol::getHealth;
@@ -69,6 +85,21 @@ public:
     using APIProtocol::recordAffiliateScriptUse;
     using APIProtocol::setCaptionLook;
     using APIProtocol::setVisualSearch;
+    using FootageAPI::uploadClipPart;
+    using FootageAPI::uploadClipPoster;
+    using FootageAPI::uploadClipAudio;
+    using FootageAPI::getClipFile;
+    using FootageAPI::headClipFile;
+    using FootageAPI::uploadClipFrames;
+    using FootageAPI::startClip;
+    using FootageAPI::completeClip;
+    using FootageAPI::getFootagePage;
+    using FootageAPI::updateClip;
+    using FootageAPI::tagClip;
+    using FootageAPI::getClipLinks;
+    using FootageAPI::getClipWords;
+    using FootageAPI::deleteClips;
+    using FootageAPI::searchFootage;
 
     // The generic client every call goes through.
     std::shared_ptr<const apiclient::UniversalClient> client;

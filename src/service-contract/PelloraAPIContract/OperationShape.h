@@ -14,6 +14,7 @@
 // for every other status. A documented 204 reads nothing of the answer; every other case
 // reads a JSON body under the content-type rules, and a 429 first reads "Retry-After".
 
+#include "platform/apiclient/HeaderFieldValues.h"
 #include "platform/apiclient/UniversalClient.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
@@ -234,6 +235,12 @@ std::optional<std::int64_t> readRetryAfter(const apiclient::HTTPResponse& respon
 template <typename Case>
 struct CaseReader;
 
+// A case whose body is handed over unread (UploadShape.h's RawAnswer).
+template <typename Case>
+concept TakesRawBody = requires(const apiclient::HTTPResponse& response, std::optional<apiclient::HTTPBody> body) {
+    CaseReader<Case>::readRaw(response, body);
+};
+
 template <int Status, SchemaCoding::FixedString Name, typename Schema>
 struct CaseReader<JSONAnswer<Status, Name, Schema>> {
     static constexpr bool readsBody = true;
@@ -291,6 +298,7 @@ public:
     using Ok = typename detail::CaseWithStatus<200, Cases...>::type;
     using Accepted = typename detail::CaseWithStatus<202, Cases...>::type;
     using NoContent = typename detail::CaseWithStatus<204, Cases...>::type;
+    using PartialContent = typename detail::CaseWithStatus<206, Cases...>::type;
     using BadRequest = typename detail::CaseWithStatus<400, Cases...>::type;
     using Forbidden = typename detail::CaseWithStatus<403, Cases...>::type;
     using NotFound = typename detail::CaseWithStatus<404, Cases...>::type;
@@ -314,6 +322,7 @@ public:
     const Ok& ok() const requires documents<200> { return get<Ok>(); }
     const Accepted& accepted() const requires documents<202> { return get<Accepted>(); }
     const NoContent& noContent() const requires documents<204> { return get<NoContent>(); }
+    const PartialContent& partialContent() const requires documents<206> { return get<PartialContent>(); }
     const BadRequest& badRequest() const requires documents<400> { return get<BadRequest>(); }
     const Forbidden& forbidden() const requires documents<403> { return get<Forbidden>(); }
     const NotFound& notFound() const requires documents<404> { return get<NotFound>(); }
@@ -369,6 +378,30 @@ public:
         return reads;
     }
 
+    // Whether the answer with this status is handed over unread (a file's bytes).
+    static bool takesRawBody(int status)
+    {
+        bool raw = false;
+        ((Cases::status == status ? (raw = detail::TakesRawBody<Cases>) : false), ...);
+        return raw;
+    }
+
+    // The case for a status that takesRawBody(), with the body as the transport gave it.
+    static OperationOutput readRaw(const apiclient::HTTPResponse& response, std::optional<apiclient::HTTPBody> body)
+    {
+        std::optional<OperationOutput> output;
+        (
+            [&] {
+                if constexpr (detail::TakesRawBody<Cases>)
+                    if (!output && Cases::status == response.status)
+                        output.emplace(detail::CaseReader<Cases>::readRaw(response, body));
+            }(),
+            ...);
+        if (!output)
+            throw std::logic_error("PelloraAPIContract: no raw case for the status");
+        return std::move(*output);
+    }
+
     // The case for the status, read from the answer. `bytes` is null without a body.
     static OperationOutput read(const apiclient::HTTPResponse& response, const QByteArray* bytes)
     {
@@ -410,15 +443,30 @@ apiclient::HTTPBody jsonRequestBody(apiclient::HTTPRequest& request, const Schem
 
 } // namespace detail
 
-// The request of one operation: method and path, "Accept" from the input, and its JSON
-// body with "Content-Type" "application/json; charset=utf-8".
+// The request of one operation: method and path (with the input's query items, form
+// style), the input's own header fields (escaped), "Accept" from the input, and its
+// body: JSON with "Content-Type" "application/json; charset=utf-8", or a body that
+// writes itself (raw or multipart, UploadShape.h).
 template <typename Operation>
-std::pair<apiclient::HTTPRequest, std::optional<apiclient::HTTPBody>> serialize(const typename Operation::Input& input)
+std::pair<apiclient::HTTPRequest, std::optional<apiclient::HTTPBody>>
+serialize(const typename Operation::Input& input, const apiclient::Configuration& configuration = {})
 {
-    auto request = detail::makeRequest(Operation::method, Operation::path, renderAccept(input.headers.accept));
+    auto request = detail::makeRequest(Operation::method, Operation::path, QString());
+    if constexpr (requires { input.query.items(); }) {
+        for (const auto& [name, value] : input.query.items())
+            request.path = apiclient::appendingQueryItem(request.path, name, value);
+    }
+    if constexpr (requires { input.headers.fields(); }) {
+        for (const auto& [name, value] : input.headers.fields())
+            request.headerFields.append(name, apiclient::escapedFieldValue(name, value));
+    }
+    if (const auto accept = renderAccept(input.headers.accept); !accept.isEmpty())
+        request.headerFields.append(QStringLiteral("Accept"), accept);
     std::optional<apiclient::HTTPBody> body;
     if constexpr (requires { input.body.json(); })
         body = detail::jsonRequestBody(request, SchemaCoding::encode(input.body.json()));
+    else if constexpr (requires { input.body.write(request, configuration); })
+        body = input.body.write(request, configuration);
     return {std::move(request), std::move(body)};
 }
 
@@ -426,6 +474,8 @@ std::pair<apiclient::HTTPRequest, std::optional<apiclient::HTTPBody>> serialize(
 template <typename Output>
 runtime::Task<Output> deserialize(apiclient::HTTPResponse response, std::optional<apiclient::HTTPBody> body)
 {
+    if (Output::takesRawBody(response.status))
+        co_return Output::readRaw(response, std::move(body));
     std::optional<QByteArray> bytes;
     if (Output::readsBody(response.status) && body)
         bytes = co_await apiclient::collect(*body, std::numeric_limits<qint64>::max());
@@ -437,10 +487,13 @@ template <typename Operation>
 runtime::Task<typename Operation::Output> call(std::shared_ptr<const apiclient::UniversalClient> client,
                                                typename Operation::Input input)
 {
+    auto configuration = client->configuration;
     return apiclient::send<typename Operation::Output>(
         std::move(client), std::move(input),
         QString::fromLatin1(Operation::id.data(), static_cast<qsizetype>(Operation::id.size())),
-        [](const typename Operation::Input& value) { return serialize<Operation>(value); },
+        [configuration = std::move(configuration)](const typename Operation::Input& value) {
+            return serialize<Operation>(value, configuration);
+        },
         [](apiclient::HTTPResponse response, std::optional<apiclient::HTTPBody> body) {
             return deserialize<typename Operation::Output>(std::move(response), std::move(body));
         });

@@ -144,7 +144,7 @@ const Json* findKey(const Json& object, std::string_view key)
     return nullptr;
 }
 
-std::size_t unknownKeyCount(const Json& object, std::span<const std::string_view> keys)
+std::size_t unknownKeyCount(const Json& object, std::span<const std::string_view> keys, std::string* first)
 {
     std::size_t count = 0;
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -156,8 +156,8 @@ std::size_t unknownKeyCount(const Json& object, std::span<const std::string_view
                 break;
             }
         }
-        if (!known)
-            ++count;
+        if (!known && count++ == 0 && first)
+            *first = key;
     }
     return count;
 }
@@ -185,10 +185,10 @@ void throwMissingKey(std::string_view key)
     throw json::DecodingError("missing key \"" + std::string(key) + "\"");
 }
 
-void throwUnknownKeys(std::size_t count)
+void throwUnknownKeys(std::size_t count, const std::string& firstKey)
 {
-    throw DataCorruptedError("found " + std::to_string(count) + (count == 1 ? " key" : " keys") +
-                             " that the schema does not have");
+    throw DataCorruptedError(keyContext(firstKey) + ": Additional properties are disabled, but found " +
+                             std::to_string(count) + " unknown keys during decoding");
 }
 
 void throwUnknownWord(std::string_view enumeration, const Json& found)

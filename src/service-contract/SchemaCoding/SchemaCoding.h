@@ -403,14 +403,16 @@ using json::detail::IsVector;
 
 // The member of `object` under `key` (canonical equivalence), or null.
 const Json* findKey(const Json& object, std::string_view key);
-// How many keys of `object` match none of `keys`.
-std::size_t unknownKeyCount(const Json& object, std::span<const std::string_view> keys);
+// How many keys of `object` match none of `keys`; `first` gets the first such key.
+std::size_t unknownKeyCount(const Json& object, std::span<const std::string_view> keys, std::string* first = nullptr);
 // Adds `part`'s keys to `target`, replacing equal keys.
 void merge(Json& target, Json&& part);
 void appendKey(Json& object, std::string_view key, Json value);
 
 [[noreturn]] void throwMissingKey(std::string_view key);
-[[noreturn]] void throwUnknownKeys(std::size_t count);
+// "Additional properties are disabled, but found N unknown keys during decoding", at
+// the first unknown key.
+[[noreturn]] void throwUnknownKeys(std::size_t count, const std::string& firstKey);
 [[noreturn]] void throwUnknownWord(std::string_view enumeration, const Json& found);
 [[noreturn]] void throwUnknownDiscriminator(std::string_view key, const Json& found);
 [[noreturn]] void throwNoMember(const std::vector<std::string>& errors);
@@ -468,8 +470,9 @@ T decodeShape(const Json& json, const ObjectShape<F...>& shape)
     std::apply([&](const auto&... f) { (readField(json, value, f), ...); }, shape.fields);
     if (shape.keys == Keys::closed) {
         constexpr auto keys = codingKeys<T>();
-        if (const auto count = unknownKeyCount(json, keys))
-            throwUnknownKeys(count);
+        std::string first;
+        if (const auto count = unknownKeyCount(json, keys, &first))
+            throwUnknownKeys(count, first);
     }
     return value;
 }

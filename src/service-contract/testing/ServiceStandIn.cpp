@@ -26,13 +26,14 @@ std::string text(std::string_view view)
 void ServiceStandIn::answer(std::string_view operationID, CannedAnswer answer)
 {
     const auto& op = operation(operationID);
-    server_.answer(text(op.method == "HEAD" ? "GET" : op.method), text(op.path), std::move(answer));
+    // HEAD has answers of its own, apart from GET on the same path.
+    server_.answer(text(op.method), text(op.path), std::move(answer));
 }
 
 void ServiceStandIn::answerWith(std::string_view operationID, http::testing::LoopbackServer::Responder responder)
 {
     const auto& op = operation(operationID);
-    server_.answerWith(text(op.method == "HEAD" ? "GET" : op.method), text(op.path), std::move(responder));
+    server_.answerWith(text(op.method), text(op.path), std::move(responder));
 }
 
 void ServiceStandIn::answerError(std::string_view operationID, int status, const std::string& code,

@@ -27,6 +27,98 @@ bool sameName(const std::string& a, const std::string& b)
 
 enum class Behaviour { answer, stall, drop };
 
+// The server library would read form bodies itself (and takes "filename" before "name"
+// for an empty name): such a request's type is moved aside before routing, so its body
+// arrives as sent, and is read back here.
+const char* const formTypeField = "X-Loopback-Form-Content-Type";
+
+std::string lowered(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The quoted parameter `name` of a Content-Disposition value, if present.
+std::optional<std::string> quotedParameter(const std::string& value, const std::string& name)
+{
+    const std::string key = "; " + name + "=\"";
+    const auto start = value.find(key);
+    if (start == std::string::npos)
+        return std::nullopt;
+    const auto from = start + key.size();
+    const auto end = value.find('"', from);
+    if (end == std::string::npos)
+        return std::nullopt;
+    return value.substr(from, end - from);
+}
+
+// RFC 7578 framing, read strictly: CRLF line ends, a closing delimiter, every part with
+// a form-data disposition and a name.
+void readForm(RecordedRequest& recorded, const std::string& contentType)
+{
+    const auto at = contentType.find("boundary=");
+    if (at == std::string::npos) {
+        recorded.formError = "no boundary";
+        return;
+    }
+    const std::string boundary = contentType.substr(at + 9);
+    const std::string& body = recorded.body;
+    const std::string first = "--" + boundary + "\r\n";
+    const std::string between = "\r\n--" + boundary;
+    if (body.compare(0, first.size(), first) != 0) {
+        recorded.formError = "the body does not open with the boundary";
+        return;
+    }
+    std::size_t position = first.size();
+    while (true) {
+        const auto headEnd = body.find("\r\n\r\n", position);
+        if (headEnd == std::string::npos) {
+            recorded.formError = "a part's header fields do not end";
+            return;
+        }
+        FormPart part;
+        std::size_t line = position;
+        while (line < headEnd + 2) {
+            const auto lineEnd = body.find("\r\n", line);
+            const std::string field = body.substr(line, lineEnd - line);
+            const auto colon = field.find(": ");
+            if (colon == std::string::npos) {
+                recorded.formError = "a part's header field has no \": \"";
+                return;
+            }
+            part.headers.emplace_back(field.substr(0, colon), field.substr(colon + 2));
+            line = lineEnd + 2;
+        }
+        std::optional<std::string> disposition;
+        for (const auto& [name, value] : part.headers)
+            if (lowered(name) == "content-disposition")
+                disposition = value;
+        if (!disposition || disposition->rfind("form-data", 0) != 0 || !quotedParameter(*disposition, "name")) {
+            recorded.formError = "a part has no form-data disposition with a name";
+            return;
+        }
+        part.name = *quotedParameter(*disposition, "name");
+        part.filename = quotedParameter(*disposition, "filename");
+        const auto contentStart = headEnd + 4;
+        const auto contentEnd = body.find(between, contentStart);
+        if (contentEnd == std::string::npos) {
+            recorded.formError = "a part does not end with the boundary";
+            return;
+        }
+        part.content = body.substr(contentStart, contentEnd - contentStart);
+        recorded.formParts.push_back(std::move(part));
+        position = contentEnd + between.size();
+        if (body.compare(position, 4, "--\r\n") == 0 && position + 4 == body.size())
+            return;
+        if (body.compare(position, 2, "\r\n") != 0) {
+            recorded.formError = "a boundary line is followed by neither a part nor the close";
+            return;
+        }
+        position += 2;
+    }
+}
+
 struct Route {
     Behaviour behaviour = Behaviour::answer;
     LoopbackServer::Responder responder;
@@ -66,9 +158,18 @@ struct LoopbackServer::Impl {
         recorded.method = request.method;
         recorded.path = request.path;
         recorded.target = request.target;
-        for (const auto& [name, value] : request.headers)
-            recorded.headers.emplace_back(name, value);
+        std::optional<std::string> formType;
+        for (const auto& [name, value] : request.headers) {
+            if (name == formTypeField) {
+                formType = value;
+                recorded.headers.emplace_back("Content-Type", value);
+            } else {
+                recorded.headers.emplace_back(name, value);
+            }
+        }
         recorded.body = request.body;
+        if (formType)
+            readForm(recorded, *formType);
 
         Route route;
         bool found = false;
@@ -133,6 +234,19 @@ LoopbackServer::LoopbackServer()
     const auto handler = [impl](const httplib::Request& request, httplib::Response& response) {
         impl->handle(request, response);
     };
+    impl->server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        // The request is the server's own, still being routed: only its fields change.
+        auto& fields = const_cast<httplib::Request&>(request).headers;
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (lowered(it->first) == "content-type" && lowered(it->second).rfind("multipart/form-data", 0) == 0) {
+                const std::string value = it->second;
+                fields.erase(it);
+                fields.emplace(formTypeField, value);
+                break;
+            }
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // HEAD requests reach the GET handler.
     impl->server.Get(".*", handler);
     impl->server.Post(".*", handler);

@@ -21,12 +21,24 @@
 
 namespace http::testing {
 
+// One part of a multipart/form-data body, as the server read it back.
+struct FormPart {
+    std::vector<std::pair<std::string, std::string>> headers; // in the order sent
+    std::string name;
+    std::optional<std::string> filename;
+    std::string content;
+};
+
 struct RecordedRequest {
     std::string method;
     std::string path;   // without the query
     std::string target; // path and query as sent
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::string body; // as sent, also for multipart bodies
+    // A multipart/form-data body read back part by part, in order; `formError` says why
+    // a body that claims to be one could not be read.
+    std::vector<FormPart> formParts;
+    std::string formError;
 
     // The first header of that name (case-insensitive), if any.
     std::optional<std::string> header(const std::string& name) const;

@@ -140,6 +140,22 @@ public:
     runtime::Task<Operations::RecordAffiliateScriptUse::Output> recordAffiliateScriptUse(Operations::RecordAffiliateScriptUse::Input) override { throw std::logic_error("unused"); }
     runtime::Task<Operations::SetCaptionLook::Output> setCaptionLook(Operations::SetCaptionLook::Input) override { throw std::logic_error("unused"); }
     runtime::Task<Operations::SetVisualSearch::Output> setVisualSearch(Operations::SetVisualSearch::Input) override { throw std::logic_error("unused"); }
+    // Footage
+    runtime::Task<Operations::UploadClipPart::Output> uploadClipPart(Operations::UploadClipPart::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UploadClipPoster::Output> uploadClipPoster(Operations::UploadClipPoster::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UploadClipAudio::Output> uploadClipAudio(Operations::UploadClipAudio::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetClipFile::Output> getClipFile(Operations::GetClipFile::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::HeadClipFile::Output> headClipFile(Operations::HeadClipFile::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UploadClipFrames::Output> uploadClipFrames(Operations::UploadClipFrames::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::StartClip::Output> startClip(Operations::StartClip::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::CompleteClip::Output> completeClip(Operations::CompleteClip::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetFootagePage::Output> getFootagePage(Operations::GetFootagePage::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UpdateClip::Output> updateClip(Operations::UpdateClip::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::TagClip::Output> tagClip(Operations::TagClip::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetClipLinks::Output> getClipLinks(Operations::GetClipLinks::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetClipWords::Output> getClipWords(Operations::GetClipWords::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::DeleteClips::Output> deleteClips(Operations::DeleteClips::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SearchFootage::Output> searchFootage(Operations::SearchFootage::Input) override { throw std::logic_error("unused"); }
 };
 
 TEST(ConvenienceCalls, PassTheInputUnchangedAndErrorsThrough)

@@ -1,0 +1,281 @@
+#include "service-contract/testing/FootageStandIn.h"
+
+#include "platform/json/Json.h"
+#include "service-contract/PelloraAPIContract/FootageSchemas.h"
+
+#include <mutex>
+
+namespace PelloraAPIContract::Testing {
+
+namespace Schemas = Components::Schemas;
+using json::Json;
+
+struct FootageStandIn::State {
+    Options options;
+    mutable std::mutex mutex;
+    int made = 0;
+    std::map<std::string, Schemas::Clip> clips;   // by id, in id order
+    std::map<std::string, std::string> tokens;    // upload token -> clip id
+    std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts; // clip -> n -> (etag, bytes)
+    std::map<std::string, std::string> posters, sounds, words;
+    std::map<std::string, std::vector<std::string>> frames;
+};
+
+namespace {
+
+CannedAnswer ok(const std::string& body)
+{
+    return CannedAnswer{.status = 200, .body = body};
+}
+
+CannedAnswer failure(int status, const std::string& code)
+{
+    return CannedAnswer{.status = status, .body = ServiceStandIn::errorEnvelope(code)};
+}
+
+template <typename T>
+std::optional<T> bodyOf(const RecordedRequest& request)
+{
+    try {
+        return SchemaCoding::decodeBody<T>(QByteArray::fromStdString(request.body));
+    } catch (const json::DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+std::string encoded(const auto& value)
+{
+    return SchemaCoding::encodeBody(value).toStdString();
+}
+
+std::string queryValue(const std::string& target, const std::string& name)
+{
+    const auto at = target.find(name + "=");
+    if (at == std::string::npos)
+        return {};
+    const auto from = at + name.size() + 1;
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(target.substr(from, target.find('&', from) - from)))
+        .toStdString();
+}
+
+} // namespace
+
+FootageStandIn::FootageStandIn(ServiceStandIn& service)
+    : FootageStandIn(service, Options{})
+{
+}
+
+FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
+    : state_(std::make_shared<State>())
+{
+    state_->options = std::move(options);
+    const auto state = state_;
+
+    service.answerWith("startClip", [state](const RecordedRequest& request) {
+        const auto start = bodyOf<Schemas::StartClip>(request);
+        if (!start)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const std::string id = start->id.toStdString();
+        if (const auto it = state->clips.find(id); it != state->clips.end() && it->second.state == Schemas::Clip::StatePayload::ready)
+            return ok(encoded(Schemas::ClipStart{{}, Schemas::ReadyClipStart{{}, {}, it->second}}));
+        Schemas::Clip clip;
+        clip.id = start->id;
+        clip.name = start->name;
+        clip.projectId = start->projectId;
+        clip.tagIds = start->tagIds;
+        clip.contentType = start->contentType;
+        clip.size = start->size;
+        clip.durationSeconds = start->durationSeconds;
+        if (start->original)
+            clip.original = Schemas::OriginalFile{{}, start->original->fileName, start->original->byteSize,
+                                                  start->original->durationSeconds, start->original->modifiedAt,
+                                                  start->original->fingerprint};
+        clip.createdAt = QStringLiteral("2025-01-31T12:00:00Z");
+        state->clips[id] = clip;
+        state->parts[id].clear();
+        const int n = ++state->made;
+        const std::string token = state->options.tokenPrefix + std::to_string(n);
+        state->tokens[token] = id;
+        Schemas::UploadingClipStart uploading;
+        uploading.clip = clip;
+        uploading.uploadId = QStringLiteral("upload-%1").arg(n);
+        uploading.uploadToken = QString::fromStdString(token);
+        uploading.partSize = state->options.partSize;
+        return ok(encoded(Schemas::ClipStart{{}, std::move(uploading)}));
+    });
+
+    // The server library has decoded the escaped token already.
+    const auto clipOfToken = [state](const RecordedRequest& request) -> std::optional<std::string> {
+        const auto token = request.header("X-Upload-Token");
+        if (!token)
+            return std::nullopt;
+        const auto it = state->tokens.find(*token);
+        return it == state->tokens.end() ? std::nullopt : std::optional(it->second);
+    };
+
+    service.answerWith("uploadClipPart", [state, clipOfToken](const RecordedRequest& request) {
+        std::lock_guard lock(state->mutex);
+        const auto clip = clipOfToken(request);
+        const auto number = request.header("X-Part-Number");
+        if (!clip)
+            return failure(403, "upload_gone");
+        if (!number || number->empty())
+            return failure(400, "invalid_part");
+        const std::int64_t n = std::stoll(*number);
+        const std::string etag = "\"etag-" + std::to_string(n) + "-" + std::to_string(request.body.size()) + "\"";
+        state->parts[*clip][n] = {etag, request.body};
+        return ok(encoded(Schemas::PartResult{{}, n, QString::fromStdString(etag)}));
+    });
+
+    const auto companion = [state, clipOfToken](std::map<std::string, std::string> State::*files, bool Schemas::Clip::*flag) {
+        return [state, clipOfToken, files, flag](const RecordedRequest& request) {
+            std::lock_guard lock(state->mutex);
+            const auto clip = clipOfToken(request);
+            if (!clip)
+                return failure(403, "upload_gone");
+            ((*state).*files)[*clip] = request.body;
+            state->clips[*clip].*flag = true;
+            return ok(R"({"ok":true})");
+        };
+    };
+    service.answerWith("uploadClipPoster", companion(&State::posters, &Schemas::Clip::hasPoster));
+    service.answerWith("uploadClipAudio", companion(&State::sounds, &Schemas::Clip::hasAudio));
+
+    service.answerWith("uploadClipFrames", [state](const RecordedRequest& request) {
+        std::lock_guard lock(state->mutex);
+        const std::string clip = queryValue(request.target, "clip");
+        if (!state->clips.count(clip))
+            return failure(404, "clips_not_found");
+        if (!request.formError.empty())
+            return failure(400, "invalid_frames");
+        Schemas::FramesResult result;
+        for (const auto& part : request.formParts) {
+            state->frames[clip].push_back(part.name);
+            bool number = false;
+            const auto milliseconds = QString::fromStdString(part.name).toLongLong(&number);
+            if (number)
+                result.frames.push_back(milliseconds);
+        }
+        return ok(encoded(result));
+    });
+
+    service.answerWith("completeClip", [state](const RecordedRequest& request) {
+        const auto complete = bodyOf<Schemas::CompleteClip>(request);
+        if (!complete)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const std::string id = complete->id.toStdString();
+        const auto clip = state->clips.find(id);
+        if (clip == state->clips.end())
+            return failure(404, "clips_not_found");
+        const auto& stored = state->parts[id];
+        const auto needed = Schemas::UploadingClipStart::partCount(clip->second.size, state->options.partSize);
+        std::int64_t size = 0;
+        for (const auto& [n, part] : stored)
+            size += static_cast<std::int64_t>(part.second.size());
+        bool matches = static_cast<std::int64_t>(complete->parts.size()) == needed && size == clip->second.size;
+        for (const auto& part : complete->parts) {
+            const auto found = stored.find(part.n);
+            // The service's storage keeps its tags quoted; a client sends them back as given.
+            matches = matches && found != stored.end() &&
+                      (found->second.first == part.etag.toStdString() ||
+                       found->second.first == "\"" + part.etag.toStdString() + "\"");
+        }
+        if (!matches)
+            return failure(409, "upload_incomplete");
+        clip->second.state = Schemas::Clip::StatePayload::ready;
+        return ok(encoded(Schemas::ClipResult{{}, clip->second}));
+    });
+
+    service.answerWith("getClipLinks", [state](const RecordedRequest& request) {
+        const auto asked = bodyOf<Schemas::ClipLinksRequest>(request);
+        if (!asked)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        Schemas::ClipLinks links;
+        for (const auto& id : asked->ids)
+            if (state->clips.count(id.toStdString()))
+                links.links.additionalProperties.set(
+                    id, QStringLiteral("https://media.stand-in.invalid/%1/%2").arg(SchemaCoding::rawText(asked->purpose), id));
+        return ok(encoded(links));
+    });
+
+    service.answerWith("getClipWords", [state](const RecordedRequest& request) {
+        const auto asked = bodyOf<Schemas::ClipWordsRequest>(request);
+        if (!asked)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        Json words = Json::object();
+        for (const auto& id : asked->ids) {
+            const auto found = state->words.find(id.toStdString());
+            if (found != state->words.end())
+                words[id.toStdString()] = json::parse(found->second);
+        }
+        Json answer = Json::object();
+        answer["words"] = std::move(words);
+        return ok(json::dump(answer));
+    });
+
+    service.answerWith("deleteClips", [state](const RecordedRequest& request) {
+        const auto asked = bodyOf<Schemas::ClipIds>(request);
+        if (!asked)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        Schemas::DeletedClips deleted;
+        for (const auto& id : asked->ids)
+            if (state->clips.erase(id.toStdString()) > 0)
+                deleted.deleted.push_back(id);
+        return ok(encoded(deleted));
+    });
+}
+
+FootageStandIn::~FootageStandIn() = default;
+
+std::optional<std::string> FootageStandIn::clipJSON(const std::string& clipId) const
+{
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->clips.find(clipId);
+    if (it == state_->clips.end())
+        return std::nullopt;
+    return encoded(it->second);
+}
+
+std::string FootageStandIn::file(const std::string& clipId) const
+{
+    std::lock_guard lock(state_->mutex);
+    std::string bytes;
+    if (const auto it = state_->parts.find(clipId); it != state_->parts.end())
+        for (const auto& [n, part] : it->second)
+            bytes += part.second;
+    return bytes;
+}
+
+std::string FootageStandIn::poster(const std::string& clipId) const
+{
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->posters.find(clipId);
+    return it == state_->posters.end() ? std::string() : it->second;
+}
+
+std::string FootageStandIn::audio(const std::string& clipId) const
+{
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->sounds.find(clipId);
+    return it == state_->sounds.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> FootageStandIn::frames(const std::string& clipId) const
+{
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->frames.find(clipId);
+    return it == state_->frames.end() ? std::vector<std::string>() : it->second;
+}
+
+void FootageStandIn::setWords(const std::string& clipId, std::string wordsJSON)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->words[clipId] = std::move(wordsJSON);
+}
+
+} // namespace PelloraAPIContract::Testing

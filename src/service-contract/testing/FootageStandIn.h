@@ -1,0 +1,56 @@
+#pragma once
+// The footage side of the service, as tests meet it: answers every footage operation
+// of a ServiceStandIn from a small in-memory library of clips, uploads, parts, posters,
+// sounds, frames and words, the way the service would (tokens checked, parts matched by
+// entity tag on completion, closed request bodies refused with "invalid_body").
+//
+//   ServiceStandIn service;
+//   FootageStandIn footage(service);
+//   ... start, send parts, complete through a Client ...
+//   EXPECT_EQ(footage.file("c1"), bytes);
+//
+// Answers run on the server's thread; every member is safe to call from the test's.
+
+#include "service-contract/testing/ServiceStandIn.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace PelloraAPIContract::Testing {
+
+class FootageStandIn {
+public:
+    struct Options {
+        std::int64_t partSize = 8 * 1024 * 1024;
+        // Upload tokens hold characters that must be escaped in a header field.
+        std::string tokenPrefix = "tok+/=";
+    };
+
+    explicit FootageStandIn(ServiceStandIn& service);
+    FootageStandIn(ServiceStandIn& service, Options options);
+    ~FootageStandIn();
+    FootageStandIn(const FootageStandIn&) = delete;
+    FootageStandIn& operator=(const FootageStandIn&) = delete;
+
+    // The clip's record as JSON (as the service answers it), if the clip is known.
+    std::optional<std::string> clipJSON(const std::string& clipId) const;
+    // The bytes of the clip's parts, in part order.
+    std::string file(const std::string& clipId) const;
+    std::string poster(const std::string& clipId) const;
+    std::string audio(const std::string& clipId) const;
+    // The frame names the clip was sent, in the order received.
+    std::vector<std::string> frames(const std::string& clipId) const;
+    // The words getClipWords answers for the clip (a JSON array of words).
+    void setWords(const std::string& clipId, std::string wordsJSON);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+} // namespace PelloraAPIContract::Testing
