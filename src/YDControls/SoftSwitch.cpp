@@ -18,7 +18,7 @@ constexpr double pressedKnobWidth = 33;
 constexpr double knobInset = 2;
 constexpr double glyphSize = 14;
 constexpr double tapSlop = 4;
-constexpr double minimumTouchHeight = 44;
+constexpr double switchTouchHeight = 44;
 
 ui::Animation knobMove()
 {
@@ -227,7 +227,7 @@ QPainterPath SoftSwitch::focusHaloShape() const
 
 bool SoftSwitch::pointInside(const QPointF& point) const
 {
-    const double grow = std::max(0.0, (minimumTouchHeight - height()) / 2);
+    const double grow = std::max(0.0, (switchTouchHeight - height()) / 2);
     return bounds().adjusted(0, -grow, 0, grow).contains(point);
 }
 

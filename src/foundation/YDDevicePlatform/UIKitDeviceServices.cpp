@@ -15,7 +15,7 @@ namespace YDDevicePlatform {
 
 namespace {
 
-const runtime::Logger& log()
+const runtime::Logger& deviceLog()
 {
     static const runtime::Logger logger("com.yarrowdune.vovuzu", "device");
     return logger;
@@ -143,7 +143,7 @@ void UIKitURLOpener::openApplicationSettings()
 
 UIKitRemoteNotificationRegistrar::UIKitRemoteNotificationRegistrar()
     : UIKitRemoteNotificationRegistrar(
-          [] { log().notice("There is no push service on this platform: no device token will arrive"); })
+          [] { deviceLog().notice("There is no push service on this platform: no device token will arrive"); })
 {
 }
 
@@ -161,7 +161,7 @@ void UIKitRemoteNotificationRegistrar::registerForRemoteNotifications()
 
 bool UIKitAppReviewPrompter::requestReview()
 {
-    log().info("No store offers a rating prompt on this platform");
+    deviceLog().info("No store offers a rating prompt on this platform");
     return false;
 }
 
