@@ -22,12 +22,17 @@
 # refuses a file that includes a header of a module its target does not link.
 
 option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
+# Unity batches cut a library's compile time nearly in half; names in anonymous
+# namespaces must then be unique across the library's files (a batch is one translation
+# unit). Test programs compile file by file: their helpers and fixtures repeat names.
+option(TOVO_UNITY "Compile each library in unity batches" ON)
+set(TOVO_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH TOVO_ROOT)
 set(TOVO_SOURCE_ROOT ${TOVO_ROOT}/src)
 
 function(tovo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch -Wthread-safety)
   # "signals", "slots" and "emit" stay plain words; Qt code says Q_SIGNALS, Q_SLOTS, Q_EMIT.
   target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
   if(TOVO_WERROR)
@@ -113,6 +118,7 @@ function(tovo_library target)
   set_property(TARGET ${target} PROPERTY TOVO_PUBLIC_DEPS ${ARG_PUBLIC_DEPS})
   set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS})
   tovo_warnings(${target})
+  tovo_unity(${target})
   target_precompile_headers(${target} REUSE_FROM tovo_pch)
   tovo_register(${target} library)
 endfunction()
@@ -132,10 +138,19 @@ function(tovo_tests target)
   tovo_warnings(${target})
   target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
   tovo_register(${target} tests)
-  # Listing at test time keeps the build from running every test binary.
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  # One process runs every test of the program: starting a process per test costs more
+  # than the tests themselves, most of all under the sanitizers. GoogleTest's own output
+  # names each failing test; --gtest_filter runs one by hand.
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 LABELS unit)
+endfunction()
+
+function(tovo_unity target)
+  if(TOVO_UNITY)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TOVO_UNITY_BATCH})
+  endif()
 endfunction()
 
 # A fuzzer links the libraries it reads through, which the sanitizer tree already builds

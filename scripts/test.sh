@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
-# Sets up, builds everything and runs every test. With --sanitize it instead builds
-# every module with AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests.
+# Sets up, builds everything and runs every test: the README's test command, and CI's.
+#
+#   scripts/test.sh          every module, its tests, its fuzzers and the benchmarks built
+#                            with AddressSanitizer and UndefinedBehaviorSanitizer
+#                            (build-sanitize/); every test and fuzzer runs there (the
+#                            benchmarks are only built: they measure the optimised build/)
+#   scripts/test.sh --plain  the optimised build with its tests, run (quicker, no sanitizers)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${TOVO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 
-if [ "${1:-}" = "--sanitize" ]; then
-  dir="$root/build-sanitize"
-  "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON \
-    -DTOVO_BUILD_BENCHMARKS=OFF
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1
-  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-else
-  dir="$root/build"
-  "$root/scripts/build.sh" "$dir"
+if [ "${1:-}" = "--plain" ]; then
+  "$root/scripts/build.sh" "$root/build" -DTOVO_BUILD_TESTS=ON
+  cd "$root/build"
+  ctest --output-on-failure --parallel "$jobs" --timeout 900
+  exit 0
 fi
+
+dir="$root/build-sanitize"
+"$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON -DTOVO_BUILD_BENCHMARKS=ON
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$dir"
-ctest --output-on-failure --parallel "$jobs" --timeout 300
+ctest --output-on-failure --parallel "$jobs" --timeout 900

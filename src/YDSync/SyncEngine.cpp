@@ -40,6 +40,7 @@ SyncEngine::~SyncEngine()
 
 void SyncEngine::start()
 {
+    runtime::assertMainThread("SyncEngine::start");
     if (isStarted_)
         return;
     isStarted_ = true;
@@ -77,6 +78,7 @@ void SyncEngine::start()
 
 void SyncEngine::requestPass()
 {
+    runtime::assertMainThread("SyncEngine::requestPass");
     if (!isStarted_)
         return;
     ++requestedPasses_;
@@ -94,6 +96,7 @@ void SyncEngine::requestPass()
 
 runtime::Task<void> SyncEngine::stop()
 {
+    runtime::assertMainThread("SyncEngine::stop");
     auto self = shared_from_this();
     isStarted_ = false;
     ++generation_;

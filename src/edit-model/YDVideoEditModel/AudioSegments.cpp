@@ -12,7 +12,7 @@ namespace YDVideoEditModel {
 
 namespace {
 
-constexpr double tolerance = EditLimits::timeTolerance;
+constexpr double segmentTolerance = EditLimits::timeTolerance;
 // Gaps this small are inaudible; bridged sounds overlap by `bridgeOverlap`.
 constexpr double audibleGap = 0.002;
 constexpr double bridgeOverlap = 0.01;
@@ -103,7 +103,7 @@ namespace {
 struct Window {
     double start = 0;
     double end = 0;
-    bool audible() const { return end - start > tolerance; }
+    bool audible() const { return end - start > segmentTolerance; }
 };
 
 // Where a clip's sound can be heard: its lead-to-tail stretch cut to the playable source
@@ -161,7 +161,7 @@ std::optional<AudioSegment> segmentOf(Candidate candidate, const SourceAudio& so
             endCut = true;
         }
     }
-    if (!(end - start > tolerance))
+    if (!(end - start > segmentTolerance))
         return std::nullopt;
 
     // Where playable sound cuts the curve, a short fade keeps the edge from clicking; the

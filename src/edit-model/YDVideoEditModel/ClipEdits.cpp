@@ -13,7 +13,7 @@ namespace YDVideoEditModel {
 
 namespace {
 
-constexpr double tolerance = EditLimits::timeTolerance;
+constexpr double editTolerance = EditLimits::timeTolerance;
 constexpr double shortestPiece = EditLimits::minSourceSeconds;
 
 std::size_t requireClip(const EditProject& project, const QUuid& id)
@@ -30,13 +30,13 @@ std::size_t requireClip(const EditProject& project, const QUuid& id)
 EditClip cuttingKeyframes(const EditClip& clip, KeyframeSide side, double time)
 {
     const bool needed = std::any_of(clip.keyframes.begin(), clip.keyframes.end(), [&](const EditKeyframe& keyframe) {
-        const bool farSide = side == KeyframeSide::before ? keyframe.time > time + tolerance
-                                                          : keyframe.time < time - tolerance;
-        return farSide || (std::abs(keyframe.time - time) <= tolerance && keyframe.time != time);
+        const bool farSide = side == KeyframeSide::before ? keyframe.time > time + editTolerance
+                                                          : keyframe.time < time - editTolerance;
+        return farSide || (std::abs(keyframe.time - time) <= editTolerance && keyframe.time != time);
     });
     if (!needed)
         return clip;
-    return clip.withKeyframes(EditKeyframe::replacing(clip.keyframes, side, time, tolerance, clip.basePose()));
+    return clip.withKeyframes(EditKeyframe::replacing(clip.keyframes, side, time, editTolerance, clip.basePose()));
 }
 
 template <typename List>

@@ -21,7 +21,7 @@ bool shownAsStored(const EditProject& project, VideoEditorFeatures features)
     return project.jlCuts && features.contains(VideoEditorFeatures::jlCuts);
 }
 
-std::optional<std::size_t> clipIndex(const EditProject& project, const QUuid& id)
+std::optional<std::size_t> indexOfClip(const EditProject& project, const QUuid& id)
 {
     for (std::size_t index = 0; index < project.clips.size(); ++index)
         if (project.clips[index].id == id)
@@ -58,7 +58,7 @@ ClosedRange<double> soundRange(const EditClip& clip)
 
 double clipDuration(const EditProject& project, const QUuid& id, VideoEditorFeatures features)
 {
-    const auto index = clipIndex(project, id);
+    const auto index = indexOfClip(project, id);
     if (!index)
         throw EditError::unknownItem(id);
     const EditClip& clip = project.clips[*index];
@@ -72,7 +72,7 @@ bool clipSoundStays(const EditProject& project, const QUuid& id, VideoEditorFeat
 {
     if (!features.contains(VideoEditorFeatures::extractAudio))
         return false;
-    const auto index = clipIndex(project, id);
+    const auto index = indexOfClip(project, id);
     if (!index || project.clips[*index].volume != 0)
         return false;
     const EditProject shown = shownAsStored(project, features) ? project : project.withoutJLCuts();
@@ -156,7 +156,7 @@ EditProject replacingClip(const EditProject& project, const QUuid& id, const Edi
                           VideoEditorFeatures features, const QSet<QUuid>& keptNeighbours, const MakeID& makeID,
                           double start)
 {
-    const auto found = clipIndex(project, id);
+    const auto found = indexOfClip(project, id);
     if (!found)
         throw EditError::unknownItem(id);
     const std::size_t index = *found;

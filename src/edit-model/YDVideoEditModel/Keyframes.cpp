@@ -10,7 +10,7 @@ namespace YDVideoEditModel {
 namespace {
 
 constexpr std::array<std::string_view, 5> clipKeys{"time", "x", "y", "zoom", "ease"};
-constexpr std::array<std::string_view, 6> textKeys{"time", "x", "y", "size", "opacity", "ease"};
+constexpr std::array<std::string_view, 6> textKeyframeKeys{"time", "x", "y", "size", "opacity", "ease"};
 constexpr std::array<std::string_view, 6> pictureKeys{"time", "x", "y", "width", "opacity", "ease"};
 
 std::span<const std::string_view> ownKeys(KeyframeKeySet keySet)
@@ -19,7 +19,7 @@ std::span<const std::string_view> ownKeys(KeyframeKeySet keySet)
     case KeyframeKeySet::clip:
         return clipKeys;
     case KeyframeKeySet::text:
-        return textKeys;
+        return textKeyframeKeys;
     case KeyframeKeySet::picture:
         break;
     }

@@ -13,14 +13,14 @@ DisposeBag::~DisposeBag()
 
 void DisposeBag::store(runtime::AnyCancellable cancellable, const QString& key)
 {
-    std::lock_guard guard(lock);
+    runtime::MutexLock guard(lock);
     // Overwriting releases the previous token here, under the lock.
     cancellables.insert(key, std::move(cancellable));
 }
 
 void DisposeBag::cancel(const QString& key)
 {
-    std::lock_guard guard(lock);
+    runtime::MutexLock guard(lock);
     const auto found = cancellables.constFind(key);
     if (found != cancellables.constEnd())
         found->cancel();
@@ -28,13 +28,13 @@ void DisposeBag::cancel(const QString& key)
 
 void DisposeBag::cancelAll()
 {
-    std::lock_guard guard(lock);
+    runtime::MutexLock guard(lock);
     cancellables = {};
 }
 
 QStringList DisposeBag::keys() const
 {
-    std::lock_guard guard(lock);
+    runtime::MutexLock guard(lock);
     return cancellables.keys();
 }
 

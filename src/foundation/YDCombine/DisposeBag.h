@@ -12,6 +12,7 @@
 // back into the same bag, or the thread deadlocks.
 
 #include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <QHash>
 #include <QString>
@@ -41,8 +42,8 @@ public:
     QStringList keys() const;
 
 private:
-    QHash<QString, runtime::AnyCancellable> cancellables;
-    mutable std::mutex lock;
+    mutable runtime::Mutex lock;
+    QHash<QString, runtime::AnyCancellable> cancellables TOVO_GUARDED_BY(lock);
 };
 
 // Stores `cancellable` in `in` under a freshly generated key (an upper-case UUID).

@@ -15,7 +15,7 @@ namespace YDDevicePlatform {
 
 namespace {
 
-const runtime::Logger& log()
+const runtime::Logger& deviceLog()
 {
     static const runtime::Logger logger("com.yarrowdune.vovuzu", "device");
     return logger;
@@ -147,7 +147,7 @@ void UIKitURLOpener::openApplicationSettings()
 
 UIKitRemoteNotificationRegistrar::UIKitRemoteNotificationRegistrar()
     : UIKitRemoteNotificationRegistrar(
-          [] { log().notice("There is no push service on this platform: no device token will arrive"); })
+          [] { deviceLog().notice("There is no push service on this platform: no device token will arrive"); })
 {
 }
 
@@ -165,7 +165,7 @@ void UIKitRemoteNotificationRegistrar::registerForRemoteNotifications()
 
 bool UIKitAppReviewPrompter::requestReview()
 {
-    log().info("No store offers a rating prompt on this platform");
+    deviceLog().info("No store offers a rating prompt on this platform");
     return false;
 }
 

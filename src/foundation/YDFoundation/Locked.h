@@ -31,7 +31,7 @@ public:
     // A copy taken under the lock.
     T content() const
     {
-        std::lock_guard guard(lock);
+        runtime::ScopedLock guard(lock);
         return contentStorage;
     }
 
@@ -42,13 +42,13 @@ public:
     template <typename Operation>
     std::remove_cvref_t<std::invoke_result_t<Operation&, T&>> perform(Operation&& operation) const
     {
-        std::lock_guard guard(lock);
+        runtime::ScopedLock guard(lock);
         return std::invoke(operation, contentStorage);
     }
 
 private:
-    mutable T contentStorage;
     mutable UnfairLock lock;
+    mutable T contentStorage TOVO_GUARDED_BY(lock);
 };
 
 } // namespace YDFoundation

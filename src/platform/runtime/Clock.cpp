@@ -45,7 +45,7 @@ public:
         std::uint64_t id;
         bool earliest;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             id = nextId_++;
             auto it = timers_.emplace(std::make_pair(deadline, id), std::move(fire)).first;
             earliest = it == timers_.begin();
@@ -63,7 +63,7 @@ private:
         void cancel() override
         {
             std::function<void()> dropped; // released outside the lock
-            std::lock_guard lock(clock_->mutex_);
+            MutexLock lock(clock_->mutex_);
             auto it = clock_->timers_.find({deadline_, id_});
             if (it != clock_->timers_.end()) {
                 dropped = std::move(it->second);
@@ -101,7 +101,7 @@ private:
             std::vector<std::function<void()>> due;
             std::optional<Instant> next;
             {
-                std::lock_guard lock(mutex_);
+                MutexLock lock(mutex_);
                 const Instant current = readClock(id_);
                 while (!timers_.empty() && timers_.begin()->first.first <= current) {
                     due.push_back(std::move(timers_.begin()->second));
@@ -132,9 +132,9 @@ private:
     clockid_t id_;
     int timerFd_ = -1;
     int wakeFd_ = -1;
-    std::mutex mutex_;
-    std::uint64_t nextId_ = 0;
-    std::map<std::pair<Instant, std::uint64_t>, std::function<void()>> timers_;
+    Mutex mutex_;
+    std::uint64_t nextId_ TOVO_GUARDED_BY(mutex_) = 0;
+    std::map<std::pair<Instant, std::uint64_t>, std::function<void()>> timers_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace
@@ -164,7 +164,7 @@ public:
         if (!alive)
             return;
         std::function<void()> dropped;
-        std::lock_guard lock(clock_->mutex_);
+        MutexLock lock(clock_->mutex_);
         auto it = clock_->timers_.find({deadline_, id_});
         if (it != clock_->timers_.end()) {
             dropped = std::move(it->second);
@@ -181,13 +181,13 @@ private:
 
 Clock::Instant ManualClock::now() const
 {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return now_;
 }
 
 std::shared_ptr<ClockTimer> ManualClock::schedule(Instant deadline, std::function<void()> fire)
 {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto id = nextId_++;
     timers_.emplace(std::make_pair(deadline, id), std::move(fire));
     return std::make_shared<Timer>(this, alive_, deadline, id);
@@ -203,7 +203,7 @@ void ManualClock::advanceTo(Instant instant)
     for (;;) {
         std::function<void()> fire;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (timers_.empty() || timers_.begin()->first.first > instant) {
                 now_ = std::max(now_, instant);
                 return;
@@ -218,7 +218,7 @@ void ManualClock::advanceTo(Instant instant)
 
 std::size_t ManualClock::pendingCount() const
 {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return timers_.size();
 }
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
+#include "platform/runtime/ThreadSafety.h"
 
 namespace runtime {
 
@@ -57,11 +57,11 @@ public:
 private:
     class Timer;
 
-    mutable std::mutex mutex_;
-    Instant now_{0};
-    std::uint64_t nextId_ = 0;
+    mutable Mutex mutex_;
+    Instant now_ TOVO_GUARDED_BY(mutex_){0};
+    std::uint64_t nextId_ TOVO_GUARDED_BY(mutex_) = 0;
     // Keyed by (deadline, id): deadline order, then scheduling order.
-    std::map<std::pair<Instant, std::uint64_t>, std::function<void()>> timers_;
+    std::map<std::pair<Instant, std::uint64_t>, std::function<void()>> timers_ TOVO_GUARDED_BY(mutex_);
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

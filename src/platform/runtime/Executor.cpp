@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QThread>
+#include <QThreadPool>
 
 #include <pthread.h>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     {
         bool post = false;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             jobs_.push_back(std::move(job));
             post = !posted_;
             posted_ = true;
@@ -46,7 +47,7 @@ public:
     {
         std::deque<Job> batch;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             batch.swap(jobs_);
             posted_ = false;
         }
@@ -81,54 +82,38 @@ private:
         return receiver_;
     }
 
-    std::mutex mutex_;
-    std::deque<Job> jobs_;
-    bool posted_ = false;
+    Mutex mutex_;
+    std::deque<Job> jobs_ TOVO_GUARDED_BY(mutex_);
+    bool posted_ TOVO_GUARDED_BY(mutex_) = false;
     std::once_flag receiverOnce_;
     QObject* receiver_ = nullptr; // lives as long as the process
 };
 
+// Threads stay once started (no expiry), so a burst of work does not pay for thread
+// start-up twice.
 class ThreadPool final : public Executor {
 public:
-    explicit ThreadPool(unsigned count)
+    explicit ThreadPool(int count)
     {
-        for (unsigned i = 0; i < count; ++i) {
-            std::thread worker([this] { loop(); });
-            pthread_setname_np(worker.native_handle(), "tovo-pool");
-            worker.detach(); // the pool lives as long as the process
-        }
+        pool_.setMaxThreadCount(count);
+        pool_.setExpiryTimeout(-1);
+        pool_.setObjectName(QStringLiteral("tovo-pool"));
     }
 
     void enqueue(Job job) override
     {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
+        pool_.start([this, job = std::move(job)]() mutable {
+            RunningScope scope(this);
+            job();
+            // Released here, on the worker, while the scope still marks it as ours.
+            job = nullptr;
+        });
     }
 
     bool isCurrent() const override { return tlRunning == this; }
 
 private:
-    void loop()
-    {
-        RunningScope scope(this);
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            job();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
+    QThreadPool pool_;
 };
 
 } // namespace
@@ -150,8 +135,8 @@ std::shared_ptr<Executor> mainExecutor()
 
 std::shared_ptr<Executor> threadPoolExecutor()
 {
-    static auto* pool = new std::shared_ptr<Executor>(
-        std::make_shared<ThreadPool>(std::max(2u, std::thread::hardware_concurrency())));
+    static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(
+        static_cast<int>(std::max(2u, std::thread::hardware_concurrency()))));
     return *pool;
 }
 
@@ -172,7 +157,7 @@ void SerialExecutor::enqueue(Job job)
 {
     bool schedule = false;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         jobs_.push_back(std::move(job));
         schedule = !scheduled_;
         scheduled_ = true;
@@ -194,7 +179,7 @@ void SerialExecutor::drain()
     for (int i = 0; i < 64; ++i) {
         Job job;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (jobs_.empty()) {
                 scheduled_ = false;
                 return;
@@ -209,31 +194,32 @@ void SerialExecutor::drain()
 
 // MARK: ThreadExecutor
 
-ThreadExecutor::ThreadExecutor(std::string name)
+ThreadExecutor::ThreadExecutor(std::string name) : state_(std::make_shared<State>())
 {
-    thread_ = std::thread([this] { loop(); });
+    thread_ = std::thread([state = state_, identity = this] { loop(*state, identity); });
     pthread_setname_np(thread_.native_handle(), name.substr(0, 15).c_str());
 }
 
 ThreadExecutor::~ThreadExecutor()
 {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        MutexLock lock(state_->mutex);
+        state_->stopping = true;
     }
-    wake_.notify_one();
+    state_->wake.notify_one();
     if (thread_.get_id() == std::this_thread::get_id())
-        qFatal("runtime: a ThreadExecutor cannot be destroyed by a job on its own thread");
-    thread_.join();
+        thread_.detach();
+    else
+        thread_.join();
 }
 
 void ThreadExecutor::enqueue(Job job)
 {
     {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        MutexLock lock(state_->mutex);
+        state_->jobs.push_back(std::move(job));
     }
-    wake_.notify_one();
+    state_->wake.notify_one();
 }
 
 bool ThreadExecutor::isCurrent() const
@@ -241,21 +227,35 @@ bool ThreadExecutor::isCurrent() const
     return tlRunning == this;
 }
 
-void ThreadExecutor::loop()
+void ThreadExecutor::loop(State& state, const ThreadExecutor* identity)
 {
-    RunningScope scope(this);
+    // The identity is only compared, never followed: the executor may be gone.
+    RunningScope scope(identity);
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty())
+            UniqueLock lock(state.mutex);
+            while (!state.stopping && state.jobs.empty())
+                lock.wait(state.wake);
+            if (state.jobs.empty())
                 return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            job = std::move(state.jobs.front());
+            state.jobs.pop_front();
         }
         job();
+        // Released before waiting again: a job may hold the executor's last owner.
+        job = nullptr;
     }
+}
+
+void assertMainThread(const char* where)
+{
+#ifndef NDEBUG
+    if (!isMainThread())
+        qFatal("%s must be called on the main thread", where);
+#else
+    (void)where;
+#endif
 }
 
 } // namespace runtime

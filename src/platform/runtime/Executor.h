@@ -3,17 +3,20 @@
 //
 // - mainExecutor(): the Qt event loop of the application's thread. Work given to it
 //   always runs on a later turn of the loop, never inline, in the order given.
-// - threadPoolExecutor(): a process-wide pool of worker threads.
+// - threadPoolExecutor(): a process-wide QThreadPool of worker threads.
 // - SerialExecutor: one job at a time, in order, on pool threads. A task bound to it
 //   gives it up while it is suspended, so other jobs (or other tasks) interleave at
 //   suspension points, as a serial worker that owns its state expects.
-// - ThreadExecutor: one dedicated thread, for work that must stay on a single thread.
+// - ThreadExecutor: one dedicated thread, for work that must stay on a single thread
+//   (the database writer). Its jobs may hold the object that owns it: when the last
+//   reference goes on its own thread, the thread finishes the queue and ends by itself.
+
+#include "platform/runtime/ThreadSafety.h"
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -57,16 +60,16 @@ private:
 
     std::string label_;
     std::shared_ptr<Executor> target_;
-    std::mutex mutex_;
-    std::deque<Job> jobs_;
-    bool scheduled_ = false;
+    Mutex mutex_;
+    std::deque<Job> jobs_ TOVO_GUARDED_BY(mutex_);
+    bool scheduled_ TOVO_GUARDED_BY(mutex_) = false;
 };
 
 class ThreadExecutor final : public Executor {
 public:
     explicit ThreadExecutor(std::string name);
-    // Runs the jobs already queued, then stops and joins the thread. Must not be
-    // destroyed by one of its own jobs.
+    // Runs the jobs already queued, then stops: joins the thread, or, when destroyed by
+    // one of its own jobs, lets the thread end by itself once the queue is empty.
     ~ThreadExecutor() override;
     ThreadExecutor(const ThreadExecutor&) = delete;
     ThreadExecutor& operator=(const ThreadExecutor&) = delete;
@@ -75,12 +78,17 @@ public:
     bool isCurrent() const override;
 
 private:
-    void loop();
+    // Shared with the thread, so that it outlives this object when the thread is left to
+    // finish by itself.
+    struct State {
+        Mutex mutex;
+        std::condition_variable wake;
+        std::deque<Job> jobs TOVO_GUARDED_BY(mutex);
+        bool stopping TOVO_GUARDED_BY(mutex) = false;
+    };
+    static void loop(State& state, const ThreadExecutor* identity);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/runtime/Logger.h"
 
 #include <memory>
-#include <mutex>
+#include "platform/runtime/ThreadSafety.h"
 #include <unordered_map>
 
 namespace runtime {
@@ -18,8 +18,8 @@ struct CategoryEntry {
 };
 
 struct CategoryRegistry {
-    std::mutex mutex;
-    std::unordered_map<std::string, std::unique_ptr<CategoryEntry>> entries;
+    Mutex mutex;
+    std::unordered_map<std::string, std::unique_ptr<CategoryEntry>> entries TOVO_GUARDED_BY(mutex);
 };
 
 // Never destroyed: loggers held by other statics may still write during exit.
@@ -33,7 +33,7 @@ const QLoggingCategory* categoryFor(const QString& subsystem, const QString& cat
 {
     std::string name = (subsystem + QLatin1Char('.') + category).toStdString();
     auto& shared = registry();
-    std::lock_guard lock(shared.mutex);
+    MutexLock lock(shared.mutex);
     auto& entry = shared.entries[name];
     if (!entry)
         entry = std::make_unique<CategoryEntry>(std::move(name));

@@ -91,9 +91,9 @@ public:
     void cancel();
 
 private:
-    std::mutex mutex_;
-    bool cancelled_ = false;
-    std::vector<AnyCancellable> tokens_;
+    Mutex mutex_;
+    bool cancelled_ TOVO_GUARDED_BY(mutex_) = false;
+    std::vector<AnyCancellable> tokens_ TOVO_GUARDED_BY(mutex_);
 };
 
 template <class T>
@@ -154,7 +154,7 @@ public:
     {
         down_.cancel();
         std::deque<std::optional<T>> dropped; // destroyed outside the lock
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         dropped.swap(queue_);
     }
 
@@ -166,7 +166,7 @@ private:
             return;
         bool post = false;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             queue_.push_back(std::move(item));
             post = !scheduled_;
             scheduled_ = true;
@@ -187,7 +187,7 @@ private:
     {
         std::deque<std::optional<T>> batch;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             batch.swap(queue_);
         }
         for (auto& item : batch) {
@@ -200,7 +200,7 @@ private:
         }
         bool again = false;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             again = !queue_.empty();
             scheduled_ = again;
         }
@@ -210,9 +210,9 @@ private:
 
     Relay<T> down_;
     std::shared_ptr<Executor> executor_;
-    std::mutex mutex_;
-    std::deque<std::optional<T>> queue_;
-    bool scheduled_ = false;
+    Mutex mutex_;
+    std::deque<std::optional<T>> queue_ TOVO_GUARDED_BY(mutex_);
+    bool scheduled_ TOVO_GUARDED_BY(mutex_) = false;
 };
 
 // Subscribes `state` to `upstream`; the state holds the subscription.

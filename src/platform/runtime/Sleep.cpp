@@ -9,14 +9,14 @@ namespace {
 // The race between the timer and a cancellation: whichever comes first resumes the
 // sleeper, the other finds the sleep over and does nothing.
 struct SleepState {
-    std::mutex mutex;
-    bool over = false;
-    std::optional<Continuation<void>> continuation;
-    std::shared_ptr<ClockTimer> timer;
+    Mutex mutex;
+    bool over TOVO_GUARDED_BY(mutex) = false;
+    std::optional<Continuation<void>> continuation TOVO_GUARDED_BY(mutex);
+    std::shared_ptr<ClockTimer> timer TOVO_GUARDED_BY(mutex);
 
     void arm(Clock& clock, Clock::Instant deadline, Continuation<void> c, std::shared_ptr<SleepState> self)
     {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         if (over) { // cancelled before the wait began
             c.resumeThrowing(CancellationError());
             return;
@@ -30,7 +30,7 @@ struct SleepState {
         std::optional<Continuation<void>> c;
         std::shared_ptr<ClockTimer> t;
         {
-            std::lock_guard lock(mutex);
+            MutexLock lock(mutex);
             if (over)
                 return;
             over = true;

@@ -14,15 +14,15 @@ struct AnyCancellable::State {
     {
         std::function<void()> taken;
         {
-            std::lock_guard lock(mutex);
+            MutexLock lock(mutex);
             taken.swap(action);
         }
         if (taken)
             taken();
     }
 
-    std::mutex mutex;
-    std::function<void()> action;
+    Mutex mutex;
+    std::function<void()> action TOVO_GUARDED_BY(mutex);
 };
 
 AnyCancellable::AnyCancellable(std::function<void()> cancel)
@@ -48,7 +48,7 @@ namespace detail {
 void Upstreams::hold(AnyCancellable token)
 {
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         if (!cancelled_) {
             tokens_.push_back(std::move(token));
             return;
@@ -61,7 +61,7 @@ void Upstreams::cancel()
 {
     std::vector<AnyCancellable> taken;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         cancelled_ = true;
         taken.swap(tokens_);
     }

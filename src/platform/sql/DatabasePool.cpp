@@ -1,13 +1,13 @@
 #include "platform/sql/DatabasePool.h"
 
+#include "platform/runtime/Executor.h"
+
 #include <sqlite3.h>
 
 #include <condition_variable>
 #include <deque>
 #include <future>
 #include <mutex>
-#include <pthread.h>
-#include <thread>
 
 namespace sql {
 
@@ -46,74 +46,6 @@ std::exception_ptr closedError()
     return std::make_exception_ptr(DatabaseError(SQLITE_MISUSE, QStringLiteral("the database is closed")));
 }
 
-// One thread that runs jobs in order. Jobs hold the pool, so the last reference may
-// go on this very thread: then the thread is detached and ends by itself once its
-// queue is empty (its state is shared with the thread, not owned by this object).
-class WorkerThread {
-public:
-    explicit WorkerThread(const char* name) : state_(std::make_shared<State>())
-    {
-        thread_ = std::thread([state = state_] { loop(*state); });
-        pthread_setname_np(thread_.native_handle(), name);
-    }
-
-    ~WorkerThread()
-    {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->stopping = true;
-        }
-        state_->wake.notify_one();
-        if (thread_.get_id() == std::this_thread::get_id())
-            thread_.detach();
-        else
-            thread_.join();
-    }
-
-    WorkerThread(const WorkerThread&) = delete;
-    WorkerThread& operator=(const WorkerThread&) = delete;
-
-    void enqueue(std::function<void()> job)
-    {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->jobs.push_back(std::move(job));
-        }
-        state_->wake.notify_one();
-    }
-
-    bool isCurrent() const { return thread_.get_id() == std::this_thread::get_id(); }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable wake;
-        std::deque<std::function<void()>> jobs;
-        bool stopping = false;
-    };
-
-    static void loop(State& state)
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(state.mutex);
-                state.wake.wait(lock, [&] { return state.stopping || !state.jobs.empty(); });
-                if (state.jobs.empty())
-                    return;
-                job = std::move(state.jobs.front());
-                state.jobs.pop_front();
-            }
-            job();
-            // Released before waiting again: a job may hold the last reference.
-            job = nullptr;
-        }
-    }
-
-    std::shared_ptr<State> state_;
-    std::thread thread_;
-};
-
 } // namespace
 
 class PoolCore : public std::enable_shared_from_this<PoolCore> {
@@ -148,7 +80,7 @@ public:
     void submit(AccessKind kind, Job job)
     {
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (!closed_) {
                 if (kind == AccessKind::read) {
                     submitReadLocked(std::move(job));
@@ -195,7 +127,7 @@ public:
 
     bool isClosed() const
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         return closed_;
     }
 
@@ -204,7 +136,7 @@ public:
         std::deque<Job> waiting;
         std::vector<Reader*> idle;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (closed_)
                 return;
             closed_ = true;
@@ -230,19 +162,20 @@ public:
         if (tlRunningPool == this)
             return;
         writerDone.wait();
-        std::unique_lock lock(mutex_);
-        readersChanged_.wait(lock, [&] { return busyReaders_ == 0; });
+        runtime::UniqueLock lock(mutex_);
+        while (busyReaders_ != 0)
+            lock.wait(readersChanged_);
     }
 
     void addObserver(const std::shared_ptr<ObserverBase>& observer)
     {
-        std::lock_guard lock(observersMutex_);
+        runtime::MutexLock lock(observersMutex_);
         observers_.push_back(observer);
     }
 
     void removeObserver(const ObserverBase* observer)
     {
-        std::lock_guard lock(observersMutex_);
+        runtime::MutexLock lock(observersMutex_);
         std::erase_if(observers_, [&](const std::weak_ptr<ObserverBase>& entry) {
             auto live = entry.lock();
             return !live || live.get() == observer;
@@ -251,7 +184,7 @@ public:
 
 private:
     struct Reader {
-        std::unique_ptr<WorkerThread> thread;
+        std::unique_ptr<runtime::ThreadExecutor> thread;
         std::unique_ptr<Connection> connection;
     };
 
@@ -285,7 +218,7 @@ private:
         finish(std::move(completion));
     }
 
-    void submitReadLocked(Job job)
+    void submitReadLocked(Job job) TOVO_REQUIRES(mutex_)
     {
         Reader* reader = nullptr;
         if (!idleReaders_.empty()) {
@@ -293,7 +226,7 @@ private:
             idleReaders_.pop_back();
         } else if (static_cast<int>(readers_.size()) < std::max(1, configuration_.maximumReaderCount)) {
             auto fresh = std::make_unique<Reader>();
-            fresh->thread = std::make_unique<WorkerThread>("tovo-sql-reader");
+            fresh->thread = std::make_unique<runtime::ThreadExecutor>("tovo-sql-reader");
             reader = fresh.get();
             readers_.push_back(std::move(fresh));
         } else {
@@ -322,7 +255,7 @@ private:
             }
             finish(job(failure ? nullptr : reader->connection.get(), failure));
             job = nullptr;
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (!closed_ && !waitingReads_.empty()) {
                 job = std::move(waitingReads_.front());
                 waitingReads_.pop_front();
@@ -340,7 +273,7 @@ private:
     std::vector<std::shared_ptr<ObserverBase>> liveObservers()
     {
         std::vector<std::shared_ptr<ObserverBase>> live;
-        std::lock_guard lock(observersMutex_);
+        runtime::MutexLock lock(observersMutex_);
         std::erase_if(observers_, [&](const std::weak_ptr<ObserverBase>& entry) {
             auto observer = entry.lock();
             if (!observer)
@@ -357,19 +290,19 @@ private:
     // Touched only on the writer's thread (after openWriter).
     std::unique_ptr<Connection> writer_;
 
-    mutable std::mutex mutex_;
+    mutable runtime::Mutex mutex_;
     std::condition_variable readersChanged_;
-    bool closed_ = false;
-    std::vector<std::unique_ptr<Reader>> readers_;
-    std::vector<Reader*> idleReaders_;
-    std::deque<Job> waitingReads_;
-    int busyReaders_ = 0;
+    bool closed_ TOVO_GUARDED_BY(mutex_) = false;
+    std::vector<std::unique_ptr<Reader>> readers_ TOVO_GUARDED_BY(mutex_);
+    std::vector<Reader*> idleReaders_ TOVO_GUARDED_BY(mutex_);
+    std::deque<Job> waitingReads_ TOVO_GUARDED_BY(mutex_);
+    int busyReaders_ TOVO_GUARDED_BY(mutex_) = 0;
 
-    std::mutex observersMutex_;
-    std::vector<std::weak_ptr<ObserverBase>> observers_;
+    runtime::Mutex observersMutex_;
+    std::vector<std::weak_ptr<ObserverBase>> observers_ TOVO_GUARDED_BY(observersMutex_);
 
     // Last, so that it stops (running what is queued) before the rest goes.
-    WorkerThread writerThread_;
+    runtime::ThreadExecutor writerThread_;
 };
 
 void submit(const std::shared_ptr<PoolCore>& core, AccessKind kind, Job job) { core->submit(kind, std::move(job)); }

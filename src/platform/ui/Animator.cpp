@@ -158,7 +158,7 @@ private:
     std::map<Key, Entry> running_;
 };
 
-std::shared_ptr<Animator>& installed()
+std::shared_ptr<Animator>& installedAnimator()
 {
     static std::shared_ptr<Animator> current = makeLiveAnimator();
     return current;
@@ -168,13 +168,13 @@ std::shared_ptr<Animator>& installed()
 
 std::shared_ptr<Animator> makeLiveAnimator() { return std::make_shared<LiveAnimator>(); }
 
-std::shared_ptr<Animator> animator() { return installed(); }
-void setAnimator(std::shared_ptr<Animator> animator) { installed() = std::move(animator); }
+std::shared_ptr<Animator> animator() { return installedAnimator(); }
+void setAnimator(std::shared_ptr<Animator> animator) { installedAnimator() = std::move(animator); }
 
 void animate(QObject* owner, const QByteArray& key, const Animation& animation, std::function<void(double)> step,
              std::function<void(bool)> completion)
 {
-    auto current = installed();
+    auto current = installedAnimator();
     if (!areAnimationsEnabled() || animation.duration <= 0) {
         current->stop(owner, key);
         if (step)
@@ -186,8 +186,8 @@ void animate(QObject* owner, const QByteArray& key, const Animation& animation, 
     current->run(owner, key, animation, std::move(step), std::move(completion));
 }
 
-void stopAnimation(QObject* owner, const QByteArray& key) { installed()->stop(owner, key); }
-bool isAnimating(QObject* owner, const QByteArray& key) { return installed()->isRunning(owner, key); }
+void stopAnimation(QObject* owner, const QByteArray& key) { installedAnimator()->stop(owner, key); }
+bool isAnimating(QObject* owner, const QByteArray& key) { return installedAnimator()->isRunning(owner, key); }
 
 void performWithoutAnimation(const std::function<void()>& body)
 {

@@ -3,15 +3,15 @@
 namespace ui {
 
 namespace {
-std::shared_ptr<FeedbackPlayer>& installed()
+std::shared_ptr<FeedbackPlayer>& installedPlayer()
 {
     static std::shared_ptr<FeedbackPlayer> player = std::make_shared<NoFeedbackPlayer>();
     return player;
 }
 } // namespace
 
-std::shared_ptr<FeedbackPlayer> feedbackPlayer() { return installed(); }
-void setFeedbackPlayer(std::shared_ptr<FeedbackPlayer> player) { installed() = std::move(player); }
+std::shared_ptr<FeedbackPlayer> feedbackPlayer() { return installedPlayer(); }
+void setFeedbackPlayer(std::shared_ptr<FeedbackPlayer> player) { installedPlayer() = std::move(player); }
 
 void SelectionFeedbackGenerator::selectionChanged() const { feedbackPlayer()->play(FeedbackEvent::selection); }
 
