@@ -25,7 +25,8 @@ option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 # Unity batches cut a library's compile time nearly in half; names in anonymous
 # namespaces must then be unique across the library's files (a batch is one translation
 # unit). Test programs compile file by file: their helpers and fixtures repeat names.
-option(TOVO_UNITY "Compile each library in unity batches" ON)
+# Off until every library's file-local names are unique; CI stays in its budget without.
+option(TOVO_UNITY "Compile each library in unity batches" OFF)
 set(TOVO_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH TOVO_ROOT)
