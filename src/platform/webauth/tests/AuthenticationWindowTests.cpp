@@ -4,6 +4,8 @@
 #include "platform/webauth/AuthenticationWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QWebEngineView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -87,6 +89,32 @@ TEST_F(AuthenticationWindowTest, ClosingTheWindowEndsIt)
     shownWindow()->close();
     ASSERT_TRUE(finished());
     EXPECT_EQ(result->end, End::closed);
+}
+
+TEST_F(AuthenticationWindowTest, ShowsThePageInAWindowOfItsOwn)
+{
+    server.answer("GET", "/page",
+                  {200,
+                   "<html><body style='font-family:sans-serif;background:#fff'><h1>Sign in</h1>"
+                   "<p>Continue with your Apple ID.</p></body></html>",
+                   "text/html", {}});
+    start("/page");
+    ASSERT_TRUE(runtime::test::runUntil([] { return shownWindow() != nullptr; }, 30s));
+    auto* view = shownWindow()->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    bool loaded = false;
+    QObject::connect(view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return loaded; }, 30s));
+    EXPECT_EQ(view->url().path(), QStringLiteral("/page"));
+    EXPECT_TRUE(shownWindow()->isModal());
+    if (const QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        // Give the compositor a few turns to put the page on screen.
+        runtime::test::drainEvents(20);
+        QDir().mkpath(folder);
+        shownWindow()->grab().save(folder + QStringLiteral("/web-sign-in-window.png"));
+    }
+    shownWindow()->close();
+    ASSERT_TRUE(finished());
 }
 
 TEST_F(AuthenticationWindowTest, APageThatCannotLoadFails)
