@@ -76,6 +76,7 @@ struct Writer {
     std::size_t index = 0;
     HTTPBody::NextChunk current; // the pieces of parts[index - 1] while it is written
     QByteArray carry;            // the end of the last piece, to find a boundary across pieces
+    qint64 written = 0;          // bytes of the current part so far
     bool finished = false;
 };
 
@@ -93,10 +94,17 @@ runtime::Task<std::optional<QByteArray>> nextPiece(std::shared_ptr<Writer> write
                         throw MultipartError("a part's bytes hold the multipart boundary");
                     writer->carry = window.right(writer->boundary.size() - 1);
                 }
+                writer->written += piece->size();
                 co_return piece;
             }
+            // A part that declared its length (in its "Content-Length") must keep to it.
+            const auto declared = writer->parts[writer->index - 1].body.length();
+            if (declared && *declared != writer->written)
+                throw MultipartError("a part declared " + std::to_string(*declared) + " bytes but had " +
+                                     std::to_string(writer->written));
             writer->current = nullptr;
             writer->carry.clear();
+            writer->written = 0;
         }
         if (writer->finished)
             co_return std::nullopt;

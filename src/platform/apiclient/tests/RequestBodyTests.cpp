@@ -87,6 +87,10 @@ TEST(MultipartFormData, BoundaryOccursInNoPart)
     const auto streamed = MultipartFormData::write({{"a", std::nullopt, {}, inPieces({"..cla", "sh.."})}},
                                                    boundaries({"clash"}));
     EXPECT_THROW(collected(streamed.body), MultipartError);
+
+    // A part that declared its length must keep to it, or the part's framing is wrong.
+    const auto shortPart = MultipartFormData::write({{"a", std::nullopt, {}, inPieces({"ab"}, 3)}}, boundaries({"b"}));
+    EXPECT_THROW(collected(shortPart.body), MultipartError);
 }
 
 TEST(MultipartFormData, RefusesValuesThatBreakTheFraming)
