@@ -6,8 +6,9 @@
 #include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditColor.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "platform/text/TextDevice.h"
 
-#include <QRawFont>
+#include <QFontMetricsF>
 #include <QStringView>
 
 #include <algorithm>
@@ -271,8 +272,7 @@ layers::LayerPtr OverlayLayerBuilder::captionLayer(const std::vector<TimelineWor
             const auto picture = shape({std::nullopt, QSizeF(word.box.width(), h), h / 2, *color});
             if (!picture)
                 break;
-            const QRawFont raw = QRawFont::fromFont(drawing.font);
-            const double descent = std::abs(raw.descent());
+            const double descent = std::abs(QFontMetricsF(drawing.font, text::layoutDevice()).descent());
             auto underline = pictureLayer(
                 *picture, QRectF(word.box.left(), word.box.bottom() - descent + s * 0.08, word.box.width(), h));
             setVisibility(*underline, {{ws, we}}, duration);

@@ -198,6 +198,15 @@ TEST(OverlayTreeTests, activeStylesAndTypewriterTiming)
     ASSERT_EQ(activeOf(*underlined).sublayers().size(), 3u);
     const QRectF line = activeOf(*underlined).sublayers()[0]->frame;
     EXPECT_NEAR(line.height(), std::max(540 * 0.065 * 0.09, 2.0), 1e-9);
+    // Just under the baseline: inside the word's box, in its lower part.
+    QRectF box;
+    for (const auto& [key, raster] : builder.rasters)
+        if (key.words.size() == 3)
+            box = raster.words[0].box;
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GT(line.top(), box.center().y());
+    EXPECT_LT(line.top(), box.bottom());
+    EXPECT_NEAR(line.width(), box.width(), 1e-9);
 }
 
 TEST(OverlayTreeTests, treeNamesCaptionLinesByIndexAndSweepsItsCaches)
