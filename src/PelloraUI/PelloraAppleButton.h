@@ -13,29 +13,12 @@
 
 #include "PelloraUI/PelloraSpinner.h"
 #include "PelloraUI/PelloraTheming.h"
-#include "PelloraUI/PelloraPressable.h"
+#include "PelloraUI/SignInWithAppleButton.h"
 
 #include <functional>
 #include <optional>
 
 namespace PelloraUI {
-
-class SignInWithAppleButton : public PelloraPressable {
-public:
-    enum class Style { black, white };
-    explicit SignInWithAppleButton(Style style, QWidget* parent = nullptr);
-
-    Style style() const { return style_; }
-    static constexpr double cornerRadius = 10;
-
-    QString accessibilityLabel() const override;
-
-protected:
-    void draw(QPainter& painter) override;
-
-private:
-    Style style_;
-};
 
 class PelloraAppleButton : public ui::View {
 public:

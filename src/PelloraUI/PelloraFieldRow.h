@@ -9,7 +9,7 @@
 
 #include "PelloraUI/PelloraButton.h"
 #include "PelloraUI/PelloraLabel.h"
-#include "PelloraUI/PelloraStatusPill.h"
+#include "PelloraUI/PelloraMarkView.h"
 #include "platform/ui/TextField.h"
 
 namespace PelloraUI {
@@ -43,21 +43,6 @@ private:
     PelloraMarkView* mark_;
     ui::TextField* field_;
     PelloraButton* button_;
-};
-
-class PelloraFootnote : public ui::View {
-public:
-    PelloraFootnote(const ComponentTheme& theme, const QString& text);
-    PelloraLabel* label() const { return label_; }
-    QSizeF sizeThatFits(const QSizeF& size) const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void layoutSubviews() override;
-
-private:
-    PelloraLabel* label_;
 };
 
 } // namespace PelloraUI

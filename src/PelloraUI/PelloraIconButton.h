@@ -14,7 +14,7 @@
 //     inbox->setCount(unread);
 
 #include "PelloraUI/ColorKey.h"
-#include "PelloraUI/PelloraLabel.h"
+#include "PelloraUI/PelloraCountBadge.h"
 #include "PelloraUI/PelloraSymbol.h"
 #include "PelloraUI/PelloraTheming.h"
 #include "PelloraUI/PelloraPressable.h"
@@ -26,24 +26,6 @@
 class QMenu;
 
 namespace PelloraUI {
-
-class PelloraCountBadge : public ui::View {
-public:
-    explicit PelloraCountBadge(const ComponentTheme& theme, QWidget* parent = nullptr);
-    // Hidden below 1; the count in the user's locale (grouped digits, no abbreviation).
-    void setCount(int count);
-    QString text() const { return label_->text(); }
-    QSizeF sizeThatFits(const QSizeF&) const override;
-    QSize sizeHint() const override;
-    bool isAccessibilityElement() const override { return false; }
-
-protected:
-    void layoutSubviews() override;
-
-private:
-    ColorTokens colors_;
-    PelloraLabel* label_;
-};
 
 // One entry of an icon button's menu.
 struct PelloraMenuItem {

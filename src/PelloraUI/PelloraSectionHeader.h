@@ -46,20 +46,4 @@ private:
     PelloraLabel* caption_ = nullptr;
 };
 
-class PelloraSectionHeaderView : public ui::View {
-public:
-    explicit PelloraSectionHeaderView(QWidget* parent = nullptr);
-    static constexpr double verticalInset = 8;
-    // Shows `header`, removing the one shown before.
-    void setHeader(PelloraSectionHeader* header);
-    PelloraSectionHeader* header() const { return header_; }
-    QSizeF sizeThatFits(const QSizeF& size) const override;
-
-protected:
-    void layoutSubviews() override;
-
-private:
-    QPointer<PelloraSectionHeader> header_;
-};
-
 } // namespace PelloraUI

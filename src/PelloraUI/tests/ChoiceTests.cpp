@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraChip.h"
+#include "PelloraUI/PelloraChipBar.h"
 #include "PelloraUI/PelloraChoiceButton.h"
 #include "PelloraUI/PelloraPalette.h"
 #include "PelloraUI/PelloraSymbolView.h"

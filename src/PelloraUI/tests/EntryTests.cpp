@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraFieldRow.h"
+#include "PelloraUI/PelloraFootnote.h"
 #include "PelloraUI/PelloraPalette.h"
 #include "PelloraUI/PelloraSearchField.h"
 #include "PelloraUI/PelloraTextField.h"

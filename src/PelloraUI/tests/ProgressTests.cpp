@@ -1,6 +1,10 @@
 #include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraProgress.h"
+#include "PelloraUI/PelloraProgressBar.h"
+#include "PelloraUI/PelloraProgressRing.h"
 #include "PelloraUI/PelloraProgressRow.h"
+#include "PelloraUI/PelloraQuestBar.h"
+#include "PelloraUI/PelloraStepDots.h"
+#include "PelloraUI/PelloraMarkView.h"
 #include "PelloraUI/PelloraStatusPill.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,6 +1,7 @@
 #include "PelloraUI/PelloraHaptics.h"
 #include "PelloraUI/PelloraPalette.h"
 #include "PelloraUI/PelloraSegmentedControl.h"
+#include "PelloraUI/PelloraChoiceRow.h"
 #include "PelloraUI/PelloraSettingRow.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/testing/WidgetTesting.h"

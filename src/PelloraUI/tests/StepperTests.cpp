@@ -1,6 +1,7 @@
 #include "PelloraUI/PelloraPalette.h"
 #include "PelloraUI/PelloraScrubber.h"
 #include "PelloraUI/PelloraSectionHeader.h"
+#include "PelloraUI/PelloraSectionHeaderView.h"
 #include "PelloraUI/PelloraStepper.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraAnodizedView.h"
+#include "PelloraUI/PelloraBottomFade.h"
 #include "PelloraUI/PelloraGradientView.h"
 #include "PelloraUI/PelloraMetrics.h"
 #include "PelloraUI/PelloraPalette.h"

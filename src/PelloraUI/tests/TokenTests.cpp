@@ -1,5 +1,6 @@
 #include "PelloraUI/ColorKey.h"
 #include "PelloraUI/PelloraBundle.h"
+#include "PelloraUI/PelloraFolderWords.h"
 #include "PelloraUI/PelloraMetrics.h"
 #include "PelloraUI/PelloraPalette.h"
 #include "PelloraUI/PelloraSymbol.h"
@@ -165,6 +166,17 @@ TEST(PelloraBundleTest, TheKitBundleIsCompiledInAndALostOneIsNotFound)
     EXPECT_TRUE(kitBundle().url(QStringLiteral("icons/check"), QStringLiteral("svg")));
     EXPECT_FALSE(findKitBundle({std::nullopt, QStringLiteral("/nonexistent")}));
     EXPECT_EQ(kitText(QStringLiteral("Try Again"), QStringLiteral("button")), QStringLiteral("Try Again"));
+}
+
+TEST(PelloraFolderWordsTest, SubtitlesNameTheVideosGoingIn)
+{
+    EXPECT_EQ(PelloraFolderWords::newFolderName(), QStringLiteral("New folder"));
+    EXPECT_TRUE(PelloraFolderWords::subtitle({}).isEmpty());
+    EXPECT_EQ(PelloraFolderWords::subtitle({QStringLiteral("A")}), QStringLiteral("A"));
+    EXPECT_EQ(PelloraFolderWords::subtitle({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("With A and B"));
+    EXPECT_EQ(PelloraFolderWords::subtitle({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}),
+              QStringLiteral("With A and 2 more"));
+    EXPECT_EQ(PelloraFolderWords::madeToast(QStringLiteral("Trips")), QStringLiteral("Made Trips"));
 }
 
 } // namespace

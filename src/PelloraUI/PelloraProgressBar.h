@@ -18,6 +18,8 @@ namespace PelloraUI {
 
 // A fraction as the user's locale writes a percentage (0.42: "42%").
 QString percentText(double fraction);
+// A fill of `width` from the leading side of `bounds` (the right in right-to-left layouts).
+QRectF leadingFill(const QRectF& bounds, double width, Qt::LayoutDirection direction);
 
 class PelloraProgressBar : public ui::View {
 public:
@@ -40,53 +42,6 @@ private:
     ColorKey track_;
     ColorKey fill_;
     ColorTokens colors_;
-};
-
-class PelloraProgressRing : public ui::View {
-public:
-    static constexpr double side = 20;
-    static constexpr double lineWidth = 3.5;
-    explicit PelloraProgressRing(const ComponentTheme& theme, QWidget* parent = nullptr);
-
-    double fraction() const { return fraction_; }
-    void setFraction(double fraction);
-    // The share of the circle that is filled.
-    double strokeEnd() const { return std::clamp(fraction_, 0.0, 1.0); }
-
-    QSize sizeHint() const override { return QSize(int(side), int(side)); }
-    QSizeF sizeThatFits(const QSizeF&) const override { return QSizeF(side, side); }
-    bool isAccessibilityElement() const override { return false; }
-
-protected:
-    void draw(QPainter& painter) override;
-
-private:
-    double fraction_ = 0;
-    ColorTokens colors_;
-};
-
-class PelloraQuestBar : public ui::View {
-public:
-    static constexpr double barHeight = 4;
-    explicit PelloraQuestBar(const ComponentTheme& theme);
-
-    double progress() const { return progress_; }
-    void setProgress(double progress, bool animated);
-    // The fill's width for the current progress and width.
-    double fillWidth() const;
-    QRectF fillFrame() const;
-
-    QSize sizeHint() const override { return QSize(100, int(barHeight)); }
-    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), barHeight); }
-
-protected:
-    void draw(QPainter& painter) override;
-
-private:
-    double progress_ = 0;
-    ColorTokens colors_;
-    // The fill's width on screen, springing towards fillWidth().
-    ui::AnimatedValue<double> shown_{0.0, [this] { update(); }};
 };
 
 } // namespace PelloraUI
