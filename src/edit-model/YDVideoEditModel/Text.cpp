@@ -1,5 +1,7 @@
 #include "edit-model/YDVideoEditModel/Text.h"
 
+#include "platform/json/Json.h"
+
 #include <algorithm>
 
 #include <QTextBoundaryFinder>
@@ -50,9 +52,7 @@ QString leadingGraphemes(const QString& text, qsizetype count)
 
 bool canonicallyEqual(const QString& a, const QString& b)
 {
-    if (a == b)
-        return true;
-    return a.normalized(QString::NormalizationForm_D) == b.normalized(QString::NormalizationForm_D);
+    return json::textEqual(a, b);
 }
 
 namespace {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include <QByteArrayView>
+#include <QHashFunctions>
+
 namespace json {
 
 namespace {
@@ -24,7 +27,62 @@ bool isHex(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Every code point below U+0300 is its own normal form and composes with nothing before
+// it, so text made only of those is equal to other such text only when it is the same.
+bool isTriviallyNormal(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x300)
+            return false;
+    return true;
+}
+
+// In UTF-8, code points below U+0300 use no byte from 0xCC up.
+bool isTriviallyNormal(std::string_view utf8)
+{
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0xCC)
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool textEqual(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    if (isTriviallyNormal(a) && isTriviallyNormal(b))
+        return false;
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+bool textEqual(std::string_view utf8, std::string_view other)
+{
+    if (utf8 == other)
+        return true;
+    if (isTriviallyNormal(utf8) && isTriviallyNormal(other))
+        return false;
+    return textEqual(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                     QString::fromUtf8(other.data(), static_cast<qsizetype>(other.size())));
+}
+
+std::size_t textHash(const QString& text, std::size_t seed)
+{
+    if (isTriviallyNormal(text))
+        return qHash(text, seed);
+    return qHash(text.normalized(QString::NormalizationForm_C), seed);
+}
+
+std::size_t textHash(std::string_view utf8, std::size_t seed)
+{
+    if (isTriviallyNormal(utf8))
+        return qHash(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())), seed);
+    return qHash(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
+                     .normalized(QString::NormalizationForm_C)
+                     .toUtf8(),
+                 seed);
+}
 
 namespace detail {
 

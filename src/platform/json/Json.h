@@ -109,6 +109,14 @@ private:
     bool m_afterKey = false;
 };
 
+// Equal as Unicode text under canonical equivalence (the same text in another
+// normalisation form is equal): the one text equality of JSON keys and strings.
+bool textEqual(const QString& a, const QString& b);
+bool textEqual(std::string_view utf8, std::string_view other);
+// Agrees with textEqual.
+std::size_t textHash(const QString& text, std::size_t seed);
+std::size_t textHash(std::string_view utf8, std::size_t seed);
+
 // The whole input must be one JSON value (surrounding whitespace allowed).
 Json parse(std::string_view text);
 Json parse(const QByteArray& data);

@@ -5,64 +5,24 @@
 
 namespace SchemaCoding {
 
-namespace {
-
-// Every code point below U+0300 is its own normal form and composes with nothing before
-// it, so text made only of those is already NFC and compares by its units.
-bool isTriviallyNormal(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x300)
-            return false;
-    return true;
-}
-
-// In UTF-8, code points below U+0300 use no byte from 0xCC up.
-bool isTriviallyNormal(std::string_view utf8)
-{
-    for (const char c : utf8)
-        if (static_cast<unsigned char>(c) >= 0xCC)
-            return false;
-    return true;
-}
-
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
 bool textEqual(const QString& a, const QString& b)
 {
-    if (a == b)
-        return true;
-    if (isTriviallyNormal(a) && isTriviallyNormal(b))
-        return false;
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    return json::textEqual(a, b);
 }
 
 bool textEqual(std::string_view utf8, std::string_view other)
 {
-    if (utf8 == other)
-        return true;
-    if (isTriviallyNormal(utf8) && isTriviallyNormal(other))
-        return false;
-    return textEqual(fromUtf8(utf8), fromUtf8(other));
+    return json::textEqual(utf8, other);
 }
 
 std::size_t textHash(const QString& text, std::size_t seed)
 {
-    if (isTriviallyNormal(text))
-        return qHash(text, seed);
-    return qHash(text.normalized(QString::NormalizationForm_C), seed);
+    return json::textHash(text, seed);
 }
 
 std::size_t textHash(std::string_view utf8, std::size_t seed)
 {
-    if (isTriviallyNormal(utf8))
-        return qHash(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())), seed);
-    return qHash(fromUtf8(utf8).normalized(QString::NormalizationForm_C).toUtf8(), seed);
+    return json::textHash(utf8, seed);
 }
 
 bool jsonEqual(const Json& a, const Json& b)
