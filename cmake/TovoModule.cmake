@@ -147,6 +147,16 @@ function(tovo_tests target)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 LABELS unit)
 endfunction()
 
+# For test programs that run Chromium (the web engine): it is not built with our
+# sanitizers, and its own sized deletes and process-lifetime allocations read as faults
+# there. Our code in those programs is still checked for every other error.
+function(tovo_tests_hosting_web_engine target)
+  if(TOVO_SANITIZE AND TEST ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_init_order=1:new_delete_type_mismatch=0")
+  endif()
+endfunction()
+
 function(tovo_unity target)
   if(TOVO_UNITY)
     set_target_properties(${target} PROPERTIES
