@@ -11,10 +11,14 @@
 #include <QDir>
 #include <QPainter>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 
 namespace mediaexport {
 namespace {
@@ -59,25 +63,27 @@ std::vector<std::string> topLevelBoxes(const QString& path)
     return boxes;
 }
 
-// ffprobe's answer for one stream entry ("codec_name", ...), or empty.
-QString probe(const QString& path, const QString& stream, const QString& entry)
+// What ffprobe says of a file: its streams' fields by stream type ("video.codec_name")
+// and its format's ("format.format_name"). One run per file: ffprobe starts slowly.
+std::map<QString, QString> probe(const QString& path)
 {
     QProcess process;
-    process.start("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries", "stream=" + entry, "-of",
-                              "default=noprint_wrappers=1:nokey=1", path});
+    process.start("ffprobe", {"-v", "error", "-show_entries",
+                              "stream=codec_type,codec_name,codec_tag_string,pix_fmt,color_primaries,r_frame_rate,"
+                              "sample_rate,channels:format=format_name",
+                              "-of", "json", path});
+    std::map<QString, QString> fields;
     if (!process.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString probeFormat(const QString& path, const QString& entry)
-{
-    QProcess process;
-    process.start("ffprobe", {"-v", "error", "-show_entries", "format=" + entry, "-of",
-                              "default=noprint_wrappers=1:nokey=1", path});
-    if (!process.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        return fields;
+    const QJsonObject root = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    for (const QJsonValue stream : root.value("streams").toArray()) {
+        const QJsonObject object = stream.toObject();
+        const QString type = object.value("codec_type").toString();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            fields.emplace(type + "." + it.key(), it.value().isDouble() ? QString::number(it.value().toInt()) : it.value().toString());
+    }
+    fields["format.format_name"] = root.value("format").toObject().value("format_name").toString();
+    return fields;
 }
 
 // A compositor that shows the first track's frame with a white square in its corner,
@@ -251,15 +257,16 @@ TEST_F(ExportSessionTest, writesMoviesThatProbeRightWithTheRightFrames)
         EXPECT_NEAR(audio->timeRange.duration.seconds(), 1.5, 0.05) << c.name;
 
         // As ffprobe sees it.
-        EXPECT_EQ(probe(path, "v:0", "codec_name"), c.codec) << c.name;
-        EXPECT_EQ(probe(path, "v:0", "codec_tag_string"), c.tag) << c.name;
-        EXPECT_EQ(probe(path, "v:0", "pix_fmt"), "yuv420p") << c.name;
-        EXPECT_EQ(probe(path, "v:0", "color_primaries"), "bt709") << c.name;
-        EXPECT_EQ(probe(path, "v:0", "r_frame_rate"), "30/1") << c.name;
-        EXPECT_EQ(probe(path, "a:0", "codec_name"), "aac") << c.name;
-        EXPECT_EQ(probe(path, "a:0", "sample_rate"), "48000") << c.name;
-        EXPECT_EQ(probe(path, "a:0", "channels"), "2") << c.name;
-        EXPECT_EQ(probeFormat(path, "format_name"), c.container) << c.name;
+        const auto probed = probe(path);
+        const std::map<QString, QString> expected = {
+            {"video.codec_name", c.codec},     {"video.codec_tag_string", c.tag}, {"video.pix_fmt", "yuv420p"},
+            {"video.color_primaries", "bt709"}, {"video.r_frame_rate", "30/1"},    {"audio.codec_name", "aac"},
+            {"audio.sample_rate", "48000"},     {"audio.channels", "2"},           {"format.format_name", c.container},
+        };
+        for (const auto& [key, value] : expected) {
+            const auto found = probed.find(key);
+            EXPECT_EQ(found == probed.end() ? QString("(none)") : found->second, value) << c.name << ' ' << key.toStdString();
+        }
 
         // The frames of both cuts, where they belong.
         media::VideoTrackReader reader(*video);
