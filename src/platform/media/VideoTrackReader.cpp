@@ -13,6 +13,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/macros.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -301,9 +303,18 @@ struct VideoTrackReader::State {
             spareImages.pop_back();
             return image;
         }
-        QImage image(outputSize, kDecodedPixelFormat);
-        if (image.isNull())
+        // swscale's vector code writes whole blocks past the end of a row: rows aligned
+        // to 64 bytes and a spare row keep that inside the picture's own memory.
+        const int stride = FFALIGN(outputSize.width() * 4, 64);
+        const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(outputSize.height() + 1);
+        auto* memory = static_cast<uchar*>(av_malloc(bytes));
+        if (!memory)
             throw std::bad_alloc();
+        QImage image(memory, outputSize.width(), outputSize.height(), stride, kDecodedPixelFormat, av_free, memory);
+        if (image.isNull()) {
+            av_free(memory);
+            throw std::bad_alloc();
+        }
         return image;
     }
 
