@@ -44,7 +44,8 @@ constexpr int kHeight = 1920;
 constexpr int kRate = 30;
 constexpr int kSourceSeconds = 40;
 constexpr int kCuts = 10;
-constexpr int kCutSeconds = 6;
+// 6 s cuts make the 60 s edit; "--short" makes them 1 s, for a quick look.
+int kCutSeconds = 6;
 
 // Cut k: source k % 2, from this second, 6 s long.
 int cutStart(int k) { return (k * 7) % (kSourceSeconds - kCutSeconds); }
@@ -198,7 +199,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    if (args.removeAll("--short") > 0)
+        kCutSeconds = 1;
     if (args.size() >= 4 && args[1] == "--ours")
         return runOurs(args[2], args[3], args.contains("--overlay"));
 
@@ -209,20 +212,22 @@ int main(int argc, char** argv)
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string base = folder.toStdString();
 
-    std::printf("60 s edit, %d cuts, %dx%d at %d fps; x264 preset medium, CRF 18, AAC 192k, faststart\n", kCuts, kWidth,
+    std::printf("%d s edit, %d cuts, %dx%d at %d fps; x264 preset medium, CRF 18, AAC 192k, faststart\n", kCuts * kCutSeconds, kCuts, kWidth,
                 kHeight, kRate);
     std::printf("%-34s %10s %12s %8s\n", "run", "wall s", "peak MB", "status");
     struct Run {
         const char* name;
         std::vector<std::string> args;
     };
-    const std::vector<Run> runs = {
+    std::vector<Run> runs = {
         {"ffmpeg command line", ffmpegArguments(folder, folder + "/ffmpeg.mp4")},
         {"our export", {self, "--ours", base, base + "/ours.mp4"}},
         {"our export + per-frame text overlay", {self, "--ours", base, base + "/ours-overlay.mp4", "--overlay"}},
     };
     double reference = 0;
-    for (const Run& run : runs) {
+    for (Run run : runs) {
+        if (kCutSeconds != 6 && run.args.front() == self)
+            run.args.push_back("--short");
         const Measured measured = runChild(run.args);
         if (reference == 0)
             reference = measured.seconds;
