@@ -3,14 +3,16 @@
 #   tovo_add_subfolders()                          adds every child folder that has a
 #                                                  CMakeLists.txt, in name order; a folder
 #                                                  that holds only libraries calls just this
-#   tovo_library(<target> SOURCES ... [PUBLIC_DEPS ...] [DEPS ...])
+#   tovo_library(<target> SOURCES ... [PUBLIC_DEPS ...] [DEPS ...] [SEPARATE ...])
 #                                                  one static library per module; PUBLIC_DEPS
 #                                                  are what its headers include, DEPS what
 #                                                  only its sources use
-#   tovo_tests(<target> SOURCES ... [DEPS ...] [MAIN <target>])
+#   tovo_tests(<target> SOURCES ... [DEPS ...] [MAIN <target>] [SEPARATE ...])
 #                                                  the module's GoogleTest executable; MAIN
 #                                                  names another test main (widget tests use
 #                                                  tovo_widgets_test_main)
+#   SEPARATE names sources that compile on their own, outside the unity batches (a file
+#   whose file-local names repeat another file's, until they are renamed).
 #   tovo_fuzzer(<name> SOURCES ... DEPS ... [DICT <file>] [CORPUS <folders>...]
 #               [SECONDS <n>] [MAX_LEN <bytes>])
 #                                                  a libFuzzer target over a reader of
@@ -22,11 +24,12 @@
 # refuses a file that includes a header of a module its target does not link.
 
 option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
-# Unity batches cut a library's compile time nearly in half; names in anonymous
-# namespaces must then be unique across the library's files (a batch is one translation
-# unit). Test programs compile file by file: their helpers and fixtures repeat names.
-# Off until every library's file-local names are unique; CI stays in its budget without.
-option(TOVO_UNITY "Compile each library in unity batches" OFF)
+# Unity batches cut compile time nearly in half: every library and test program compiles
+# its sources in batches, each batch one translation unit, so the headers they share are
+# parsed once per batch. Names in anonymous namespaces (and file-level statics) must
+# therefore be unique within a target; a file that cannot yet be is listed under
+# SEPARATE. Turn it off (-DTOVO_UNITY=OFF) to compile file by file, as an IDE does.
+option(TOVO_UNITY "Compile each target in unity batches" ON)
 set(TOVO_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH TOVO_ROOT)
@@ -110,16 +113,16 @@ function(tovo_register target kind)
 endfunction()
 
 function(tovo_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE" ${ARGN})
   tovo_make_pch_targets()
-  add_library(${target} STATIC ${ARG_SOURCES})
+  add_library(${target} STATIC ${ARG_SOURCES} ${ARG_SEPARATE})
   target_include_directories(${target} PUBLIC ${TOVO_SOURCE_ROOT})
   target_link_libraries(${target} PUBLIC Qt6::Core nlohmann_json::nlohmann_json ${ARG_PUBLIC_DEPS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
   set_property(TARGET ${target} PROPERTY TOVO_PUBLIC_DEPS ${ARG_PUBLIC_DEPS})
   set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS})
   tovo_warnings(${target})
-  tovo_unity(${target})
+  tovo_unity(${target} ${ARG_SEPARATE})
   target_precompile_headers(${target} REUSE_FROM tovo_pch)
   tovo_register(${target} library)
 endfunction()
@@ -128,15 +131,16 @@ function(tovo_tests target)
   if(NOT TOVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS;SEPARATE" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN tovo_test_main)
   endif()
   tovo_make_pch_targets()
-  add_executable(${target} ${ARG_SOURCES})
+  add_executable(${target} ${ARG_SOURCES} ${ARG_SEPARATE})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_MAIN} GTest::gtest GTest::gmock)
   set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS} ${ARG_MAIN})
   tovo_warnings(${target})
+  tovo_unity(${target} ${ARG_SEPARATE})
   target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
   tovo_register(${target} tests)
   # One process runs every test of the program: starting a process per test costs more
@@ -157,10 +161,15 @@ function(tovo_tests_hosting_web_engine target)
   endif()
 endfunction()
 
+# Turns unity batches on for a target; the sources after the target stay out of them.
 function(tovo_unity target)
   if(TOVO_UNITY)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TOVO_UNITY_BATCH})
+    if(ARGN)
+      set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endif()
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "PelloraCore/AppleSignIn.h"
 
+#include "PelloraCore/AuthLog.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
 
@@ -8,12 +9,6 @@
 namespace PelloraCore {
 
 namespace {
-
-const runtime::Logger& authLog()
-{
-    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("auth"));
-    return log;
-}
 
 std::optional<QString> utf8Text(const std::optional<QByteArray>& bytes)
 {

@@ -1,5 +1,6 @@
 #include "PelloraCore/AppleWebSignIn.h"
 
+#include "PelloraCore/AuthLog.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
@@ -13,12 +14,6 @@ namespace PelloraCore {
 namespace {
 
 using namespace std::chrono_literals;
-
-const runtime::Logger& authLog()
-{
-    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("auth"));
-    return log;
-}
 
 const QString clientID = QStringLiteral("com.yarrowdune.vovuzu.web");
 const QString returnPath = QStringLiteral("/v1/auth/apple/mac/return");

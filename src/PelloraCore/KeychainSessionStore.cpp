@@ -1,5 +1,6 @@
 #include "PelloraCore/KeychainSessionStore.h"
 
+#include "PelloraCore/JsonField.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/Logger.h"
 #include "platform/secrets/InMemorySecretStore.h"
@@ -8,12 +9,6 @@
 namespace PelloraCore {
 
 namespace {
-
-const json::Json* fieldOf(const json::Json& object, std::string_view key)
-{
-    auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 // Kept values are flat; anything nested deeper than this is damaged, and refusing it
 // before parsing keeps a hostile item from costing a deep parse.

@@ -1,5 +1,6 @@
 #include "PelloraCore/SessionClient.h"
 
+#include "PelloraCore/AuthLog.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
@@ -10,12 +11,6 @@ namespace PelloraCore {
 namespace {
 
 using RUZadedaDUR::APIFailure;
-
-const runtime::Logger& authLog()
-{
-    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("auth"));
-    return log;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "PelloraCore/UpdatePolicySource.h"
 
+#include "PelloraCore/JsonField.h"
 #include "PelloraCore/ServiceFailure.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/json/Json.h"
@@ -7,12 +8,6 @@
 namespace PelloraCore {
 
 namespace {
-
-const json::Json* fieldOf(const json::Json& object, std::string_view key)
-{
-    auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 using RUZadedaDUR::APIFailure;
 

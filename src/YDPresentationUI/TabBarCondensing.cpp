@@ -5,12 +5,6 @@
 
 namespace YDPresentationUI {
 
-namespace {
-constexpr double nearTop = 12;
-constexpr double downThreshold = 8;
-constexpr double upThreshold = 4;
-} // namespace
-
 double TabBarScrollDirectionTracker::clampedOffset(const ui::ScrollView& scrollView)
 {
     const ui::EdgeInsets inset = scrollView.adjustedContentInset();
@@ -23,7 +17,7 @@ double TabBarScrollDirectionTracker::clampedOffset(const ui::ScrollView& scrollV
 std::optional<bool> TabBarScrollDirectionTracker::update(const ui::ScrollView& scrollView)
 {
     const double x = clampedOffset(scrollView);
-    if (scrollView.isDragging() || scrollView.isDecelerating() || x <= nearTop)
+    if (scrollView.isDragging() || scrollView.isDecelerating() || x <= metrics_.nearTop)
         return update(x);
     return std::nullopt;
 }
@@ -31,7 +25,7 @@ std::optional<bool> TabBarScrollDirectionTracker::update(const ui::ScrollView& s
 std::optional<bool> TabBarScrollDirectionTracker::update(double x)
 {
     const double r = referenceOffset_;
-    if (x <= nearTop) {
+    if (x <= metrics_.nearTop) {
         referenceOffset_ = x;
         isScrollingDown_ = false;
         return false;
@@ -41,7 +35,7 @@ std::optional<bool> TabBarScrollDirectionTracker::update(double x)
             referenceOffset_ = x;
             return false;
         }
-        if (x > r + downThreshold) {
+        if (x > r + metrics_.downThreshold) {
             referenceOffset_ = x;
             isScrollingDown_ = true;
             return true;
@@ -52,7 +46,7 @@ std::optional<bool> TabBarScrollDirectionTracker::update(double x)
         referenceOffset_ = x;
         return true;
     }
-    if (x < r - upThreshold) {
+    if (x < r - metrics_.upThreshold) {
         referenceOffset_ = x;
         isScrollingDown_ = false;
         return false;
@@ -79,10 +73,9 @@ void TabBarCondensing::setCondensed(bool condensed)
         return;
     }
     // From where the bar is on screen, so a reversal mid-way continues smoothly.
-    const ui::SpringParameters spring{1, 246.7, 26.7};
     ui::Animation animation;
-    animation.duration = spring.settlingDuration();
-    animation.curve = spring.curve();
+    animation.duration = condenseSpring.settlingDuration();
+    animation.curve = condenseSpring.curve();
     animation.label = QStringLiteral("scrollCondense");
     bar->setSublayerScale(target, animation);
 }

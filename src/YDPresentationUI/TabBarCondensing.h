@@ -11,9 +11,18 @@
 
 namespace YDPresentationUI {
 
+// How far the content must move before the bar changes, in points.
+struct TabBarCondensingMetrics {
+    // Within this distance of the top the bar is always full size.
+    double nearTop = 12;
+    // Scrolled down this far past the last turn: condense; up this far: restore.
+    double downThreshold = 8;
+    double upThreshold = 4;
+};
+
 class TabBarScrollDirectionTracker {
 public:
-    TabBarScrollDirectionTracker() = default;
+    explicit TabBarScrollDirectionTracker(const TabBarCondensingMetrics& metrics = {}) : metrics_(metrics) {}
 
     // The distance scrolled from the top resting position, at most the largest there is
     // (negative while the content is pulled down past its top).
@@ -25,6 +34,7 @@ public:
     std::optional<bool> update(double offset);
 
 private:
+    TabBarCondensingMetrics metrics_;
     double referenceOffset_ = 0;
     bool isScrollingDown_ = false;
 };
@@ -37,6 +47,8 @@ public:
     void setCondensed(bool condensed);
 
     static constexpr double condensedScale = 0.85;
+    // The spring the bar's contents follow when they shrink or grow back.
+    static constexpr ui::SpringParameters condenseSpring{1, 246.7, 26.7};
 };
 
 } // namespace YDPresentationUI

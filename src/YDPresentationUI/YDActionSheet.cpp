@@ -10,13 +10,6 @@ namespace YDPresentationUI {
 namespace {
 
 const QString detentIdentifier = QStringLiteral("yd.actionSheet.fit");
-constexpr double bottomInset = 12;
-constexpr double sideInset = 12;
-constexpr double popoverWidth = 320;
-constexpr double iconWidth = 24;
-constexpr double rowMargin = 12;
-constexpr double rowSpacing = 12;
-constexpr double rowMinimumHeight = 52;
 
 // A one-point line in the theme's border colour.
 class YDActionSheetHairline : public ui::View {
@@ -32,11 +25,11 @@ public:
     QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(std::max(0.0, size.width()), 1); }
 };
 
-// A header label inside horizontal margins of 12.
-ui::StackView* header(QWidget* label)
+// A header label inside the sheet's horizontal header margins.
+ui::StackView* header(QWidget* label, double margin)
 {
     auto* wrapper = new ui::StackView();
-    wrapper->setLayoutMargins(ui::EdgeInsets{0, 12, 0, 12});
+    wrapper->setLayoutMargins(ui::EdgeInsets{0, margin, 0, margin});
     wrapper->addArrangedSubview(label);
     return wrapper;
 }
@@ -45,8 +38,10 @@ ui::StackView* header(QWidget* label)
 
 // MARK: Row
 
-YDActionSheetRow::YDActionSheetRow(YDActionSheet::Action action, const YDDialogStyle& style)
+YDActionSheetRow::YDActionSheetRow(YDActionSheet::Action action, const YDDialogStyle& style,
+                                   const YDActionSheetMetrics& metrics)
     : action_(std::move(action)),
+      metrics_(metrics),
       label_(style.makeLabel(action_.title, action_.isDestructive ? YDDialogText::sheetDestructiveAction
                                                                   : YDDialogText::sheetAction)),
       colors_(style.theme().state().colors)
@@ -54,7 +49,7 @@ YDActionSheetRow::YDActionSheetRow(YDActionSheet::Action action, const YDDialogS
     label_->setParent(this);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     iconShown_ = action_.image.has_value() && !action_.image->isNull();
-    setCornerRadius(16);
+    setCornerRadius(metrics_.rowCornerRadius);
     setContinuousCorners(true);
     setIsAccessibilityElement(true);
     setAccessibilityIdentifier(action_.accessibilityIdentifier);
@@ -98,16 +93,18 @@ void YDActionSheetRow::stateDidChange()
 
 QSizeF YDActionSheetRow::sizeThatFits(const QSizeF& size) const
 {
-    const double width = size.width() > 0 ? size.width() : 320;
-    const double labelWidth = std::max(0.0, width - 2 * rowMargin - (iconShown_ ? iconWidth + rowSpacing : 0));
+    const YDActionSheetMetrics& m = metrics_;
+    const double width = size.width() > 0 ? size.width() : m.fallbackWidth;
+    const double labelWidth = std::max(0.0, width - 2 * m.rowMargin - (iconShown_ ? m.iconWidth + m.rowSpacing : 0));
     const double labelHeight = ui::fittingSize(label_, labelWidth).height();
-    return QSizeF(width, std::max(rowMinimumHeight, labelHeight + 2 * rowMargin));
+    return QSizeF(width, std::max(m.rowMinimumHeight, labelHeight + 2 * m.rowMargin));
 }
 
 void YDActionSheetRow::layoutSubviews()
 {
-    const double left = rowMargin + (iconShown_ ? iconWidth + rowSpacing : 0);
-    const double labelWidth = std::max(0.0, width() - left - rowMargin);
+    const YDActionSheetMetrics& m = metrics_;
+    const double left = m.rowMargin + (iconShown_ ? m.iconWidth + m.rowSpacing : 0);
+    const double labelWidth = std::max(0.0, width() - left - m.rowMargin);
     const double labelHeight = std::min(double(height()), ui::fittingSize(label_, labelWidth).height());
     QRectF frame(left, (height() - labelHeight) / 2, labelWidth, labelHeight);
     if (layoutDirection() == Qt::RightToLeft)
@@ -119,8 +116,7 @@ void YDActionSheetRow::draw(QPainter& painter)
 {
     if (!iconShown_ || tintedIcon_.isNull())
         return;
-    // Centred in its 24-point column, without scaling.
-    QRectF column(rowMargin, 0, iconWidth, height());
+    QRectF column(metrics_.rowMargin, 0, metrics_.iconWidth, height());
     if (layoutDirection() == Qt::RightToLeft)
         column.moveLeft(width() - column.right());
     const QSizeF size = QSizeF(tintedIcon_.size()) / tintedIcon_.devicePixelRatio();
@@ -130,28 +126,31 @@ void YDActionSheetRow::draw(QPainter& painter)
 
 // MARK: Controller
 
-YDActionSheetViewController::YDActionSheetViewController(YDActionSheet sheet, const YDDialogStyle& style)
-    : sheet_(std::move(sheet)), theme_(style.theme()), stack_(new ui::StackView())
+YDActionSheetViewController::YDActionSheetViewController(YDActionSheet sheet, const YDDialogStyle& style,
+                                                         const YDActionSheetMetrics& metrics)
+    : sheet_(std::move(sheet)), metrics_(metrics), theme_(style.theme()), stack_(new ui::StackView()),
+      stackTop_(metrics.sheetTopInset)
 {
-    stack_->setSpacing(2);
+    stack_->setSpacing(metrics_.stackSpacing);
     if (sheet_.title) {
         QWidget* title = style.makeLabel(*sheet_.title, YDDialogText::sheetTitle);
         if (auto* view = dynamic_cast<ui::View*>(title))
             view->setAccessibilityTraits(view->accessibilityTraits() | ui::AccessibilityTrait::header);
-        stack_->addArrangedSubview(header(title));
+        stack_->addArrangedSubview(header(title, metrics_.headerMargin));
     }
     if (sheet_.subtitle)
-        stack_->addArrangedSubview(header(style.makeLabel(*sheet_.subtitle, YDDialogText::sheetSubtitle)));
+        stack_->addArrangedSubview(
+            header(style.makeLabel(*sheet_.subtitle, YDDialogText::sheetSubtitle), metrics_.headerMargin));
     if (!stack_->arrangedSubviews().empty())
-        stack_->setCustomSpacing(12, stack_->arrangedSubviews().back());
+        stack_->setCustomSpacing(metrics_.headerSpacing, stack_->arrangedSubviews().back());
     for (std::size_t j = 0; j < sheet_.actions.size(); ++j) {
-        auto* row = new YDActionSheetRow(sheet_.actions[j], style);
+        auto* row = new YDActionSheetRow(sheet_.actions[j], style, metrics_);
         if (j > 0 && sheet_.actions[j].isDestructive && !sheet_.actions[j - 1].isDestructive) {
             QWidget* before = stack_->arrangedSubviews().back();
             auto* hairline = new YDActionSheetHairline(theme_);
             stack_->addArrangedSubview(hairline);
-            stack_->setCustomSpacing(4, hairline);
-            stack_->setCustomSpacing(4, before);
+            stack_->setCustomSpacing(metrics_.hairlineSpacing, hairline);
+            stack_->setCustomSpacing(metrics_.hairlineSpacing, before);
             hairlines_.push_back(hairline);
         }
         // The row lives in this controller's view, so it goes before the controller.
@@ -170,7 +169,8 @@ double YDActionSheetViewController::fittingHeight(double width) const
 
 double YDActionSheetViewController::topInset() const
 {
-    return modalPresentationStyle() == ui::ModalPresentationStyle::popover ? 12 : 30;
+    return modalPresentationStyle() == ui::ModalPresentationStyle::popover ? metrics_.popoverTopInset
+                                                                         : metrics_.sheetTopInset;
 }
 
 double YDActionSheetViewController::availableWidth()
@@ -181,14 +181,14 @@ double YDActionSheetViewController::availableWidth()
         return sheet->containerView()->width();
     if (presentingViewController() && presentingViewController()->isViewLoaded())
         return presentingViewController()->view()->window()->width();
-    return 320;
+    return metrics_.fallbackWidth;
 }
 
 void YDActionSheetViewController::configurePopover(QWidget* source)
 {
     setModalPresentationStyle(ui::ModalPresentationStyle::popover);
     stackTop_ = topInset();
-    setPreferredContentSize(QSizeF(popoverWidth, std::ceil(fittingHeight(popoverWidth - 24) + topInset() + bottomInset)));
+    setPreferredContentSize(popoverContentSize());
     ui::PopoverPresentationController* popover = popoverPresentationController();
     popover->setSourceView(source);
     popover->setSourceRect(source ? QRectF(source->rect()) : QRectF());
@@ -203,8 +203,9 @@ void YDActionSheetViewController::configureSheet()
     sheet->setDetents({ui::SheetPresentationController::Detent::custom(
         detentIdentifier,
         [this](const ui::SheetPresentationController::DetentResolutionContext& context) -> std::optional<double> {
-            const double width = std::max(availableWidth() - 24, 0.0);
-            return std::min(context.maximumDetentValue, std::ceil(fittingHeight(width) + topInset() + bottomInset));
+            const double width = std::max(availableWidth() - 2 * metrics_.sideInset, 0.0);
+            return std::min(context.maximumDetentValue,
+                            std::ceil(fittingHeight(width) + topInset() + metrics_.bottomInset));
         })});
     sheet->setPrefersGrabberVisible(true);
     sheet->setPrefersScrollingExpandsWhenScrolledToEdge(false);
@@ -232,10 +233,10 @@ void YDActionSheetViewController::loadView()
 void YDActionSheetViewController::layOut(QWidget* root)
 {
     scroll_->setGeometry(root->rect());
-    const double width = std::max(0.0, double(root->width()) - 2 * sideInset);
+    const double width = std::max(0.0, double(root->width()) - 2 * metrics_.sideInset);
     const double height = fittingHeight(width);
-    ui::setFrame(stack_, QRectF(sideInset, stackTop_, width, height));
-    scroll_->setContentSize(QSizeF(root->width(), stackTop_ + height + bottomInset));
+    ui::setFrame(stack_, QRectF(metrics_.sideInset, stackTop_, width, height));
+    scroll_->setContentSize(QSizeF(root->width(), stackTop_ + height + metrics_.bottomInset));
     if (root->width() > 0 && root->width() != measuredWidth_)
         refit();
 }
@@ -244,11 +245,17 @@ void YDActionSheetViewController::refit()
 {
     measuredWidth_ = isViewLoaded() ? view()->width() : 0;
     if (modalPresentationStyle() == ui::ModalPresentationStyle::popover) {
-        setPreferredContentSize(
-            QSizeF(popoverWidth, std::ceil(fittingHeight(popoverWidth - 24) + topInset() + bottomInset)));
+        setPreferredContentSize(popoverContentSize());
     } else if (auto* sheet = sheetPresentationController()) {
         sheet->animateChanges([sheet] { sheet->invalidateDetents(); });
     }
+}
+
+QSizeF YDActionSheetViewController::popoverContentSize() const
+{
+    const double width = metrics_.popoverWidth;
+    return QSizeF(width,
+                  std::ceil(fittingHeight(width - 2 * metrics_.sideInset) + topInset() + metrics_.bottomInset));
 }
 
 void YDActionSheetViewController::select(YDActionSheetRow* row)

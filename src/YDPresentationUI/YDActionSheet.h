@@ -29,10 +29,34 @@ struct YDActionSheet {
     QString accessibilityIdentifier;
 };
 
+// The sheet's fixed sizes, in points.
+struct YDActionSheetMetrics {
+    double rowMargin = 12;
+    double rowSpacing = 12;
+    double rowMinimumHeight = 52;
+    double rowCornerRadius = 16;
+    // Icons are centred in a column this wide, without scaling.
+    double iconWidth = 24;
+    // Rows sit this far apart; a header this far above the first row, a hairline this
+    // far from the rows on either side of it.
+    double stackSpacing = 2;
+    double headerSpacing = 12;
+    double hairlineSpacing = 4;
+    double headerMargin = 12;
+    double sideInset = 12;
+    double bottomInset = 12;
+    double popoverTopInset = 12;
+    double sheetTopInset = 30;
+    double popoverWidth = 320;
+    // The width a row or the sheet assumes before it has one.
+    double fallbackWidth = 320;
+};
+
 // One row: icon and title, highlighted while pressed.
 class YDActionSheetRow : public YDDesignSystem::YDControl {
 public:
-    YDActionSheetRow(YDActionSheet::Action action, const YDDialogStyle& style);
+    YDActionSheetRow(YDActionSheet::Action action, const YDDialogStyle& style,
+                     const YDActionSheetMetrics& metrics = {});
 
     const YDActionSheet::Action& action() const { return action_; }
     std::function<void()> onSelect;
@@ -53,6 +77,7 @@ private:
     void applyLook();
 
     YDActionSheet::Action action_;
+    YDActionSheetMetrics metrics_;
     QWidget* label_;
     YDDesignSystem::ColorTokens colors_;
     bool iconShown_ = false;
@@ -61,7 +86,8 @@ private:
 
 class YDActionSheetViewController : public ui::ViewController {
 public:
-    YDActionSheetViewController(YDActionSheet sheet, const YDDialogStyle& style);
+    YDActionSheetViewController(YDActionSheet sheet, const YDDialogStyle& style,
+                                const YDActionSheetMetrics& metrics = {});
 
     const YDActionSheet& sheet() const { return sheet_; }
     const std::vector<YDActionSheetRow*>& rows() const { return rows_; }
@@ -71,7 +97,7 @@ public:
 
     // The content's height at a width.
     double fittingHeight(double width) const;
-    // 12 in the popover form, 30 otherwise; the bottom inset is always 12.
+    // The metrics' popover or sheet top inset, by the form it is presented in.
     double topInset() const;
     double stackTop() const { return stackTop_; }
     double measuredWidth() const { return measuredWidth_; }
@@ -91,14 +117,16 @@ protected:
 
 private:
     void layOut(QWidget* root);
+    QSizeF popoverContentSize() const;
 
     YDActionSheet sheet_;
+    YDActionSheetMetrics metrics_;
     YDDesignSystem::ComponentTheme theme_;
     std::vector<YDActionSheetRow*> rows_;
     std::vector<QWidget*> hairlines_;
     ui::ScrollView* scroll_ = nullptr;
     ui::StackView* stack_;
-    double stackTop_ = 30;
+    double stackTop_;
     double measuredWidth_ = 0;
 };
 

@@ -7,9 +7,6 @@ namespace YDPresentationUI {
 
 namespace {
 
-constexpr double padding = 20;
-constexpr double buttonSpacing = 10;
-
 void addTraits(QWidget* widget, ui::AccessibilityTraits traits)
 {
     if (auto* view = dynamic_cast<ui::View*>(widget))
@@ -18,23 +15,24 @@ void addTraits(QWidget* widget, ui::AccessibilityTraits traits)
 
 } // namespace
 
-YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onAction)
+YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onAction, const YDAlertMetrics& metrics)
     : alert_(std::move(alert)),
       onAction_(std::move(onAction)),
+      metrics_(metrics),
       scroll_(new ui::ScrollView(this)),
       stack_(new ui::StackView()),
       buttonStack_(new ui::StackView())
 {
     QWidget* title = style.makeLabel(alert_.title, YDDialogText::alertTitle);
     addTraits(title, ui::AccessibilityTrait::header);
-    stack_->setSpacing(6);
+    stack_->setSpacing(metrics_.textSpacing);
     stack_->addArrangedSubview(title);
-    stack_->setCustomSpacing(8, title);
+    stack_->setCustomSpacing(metrics_.titleGap, title);
     QWidget* last = title;
     if (alert_.message) {
         QWidget* message = style.makeLabel(*alert_.message, YDDialogText::alertMessage);
         stack_->addArrangedSubview(message);
-        stack_->setCustomSpacing(16, message);
+        stack_->setCustomSpacing(metrics_.messageGap, message);
         last = message;
     }
     if (alert_.field) {
@@ -46,7 +44,7 @@ YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onA
         stack_->addArrangedSubview(made.view);
         last = made.view;
     }
-    stack_->setCustomSpacing(20, last);
+    stack_->setCustomSpacing(metrics_.buttonsGap, last);
 
     for (const YDAlert::Action& action : alert_.actions) {
         // A lone cancel action is drawn as a secondary one.
@@ -59,7 +57,7 @@ YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onA
         buttons_.push_back(button);
         buttonStack_->addArrangedSubview(button);
     }
-    buttonStack_->setSpacing(buttonSpacing);
+    buttonStack_->setSpacing(metrics_.buttonSpacing);
     stack_->addArrangedSubview(buttonStack_);
 
     setAccessibilityIdentifier(alert_.accessibilityIdentifier);
@@ -99,7 +97,7 @@ void YDAlertView::layOutButtons(double width) const
     if (buttons_.size() == 2) {
         sideBySide = true;
         for (ui::Control* button : buttons_) {
-            if (button->sizeThatFits(QSizeF(-1, 0)).width() > (width - buttonSpacing) * 0.5)
+            if (button->sizeThatFits(QSizeF(-1, 0)).width() > (width - metrics_.buttonSpacing) * 0.5)
                 sideBySide = false;
         }
     }
@@ -123,6 +121,7 @@ void YDAlertView::layOutButtons(double width) const
 
 QSizeF YDAlertView::sizeThatFits(const QSizeF& size) const
 {
+    const double padding = metrics_.padding;
     const double inner = std::max(0.0, size.width() - 2 * padding);
     layOutButtons(inner);
     const double height = stack_->sizeThatFits(QSizeF(inner, 0)).height();
@@ -132,6 +131,7 @@ QSizeF YDAlertView::sizeThatFits(const QSizeF& size) const
 void YDAlertView::layoutSubviews()
 {
     scroll_->setGeometry(rect());
+    const double padding = metrics_.padding;
     const double inner = std::max(0.0, width() - 2 * padding);
     layOutButtons(inner);
     const double height = stack_->sizeThatFits(QSizeF(inner, 0)).height();
@@ -169,7 +169,8 @@ void YDAlertView::handle(const YDAlert::Action& action)
     onAction_(action, text);
 }
 
-ModalViewController* YDAlertPresenter::makeController(const YDAlert& alert, const YDDialogStyle& style)
+ModalViewController* YDAlertPresenter::makeController(const YDAlert& alert, const YDDialogStyle& style,
+                                                     const YDAlertMetrics& metrics)
 {
     auto handled = std::make_shared<bool>(false);
     auto controller = std::make_shared<QPointer<ModalViewController>>();
@@ -183,9 +184,9 @@ ModalViewController* YDAlertPresenter::makeController(const YDAlert& alert, cons
             return;
         }
         card->dismiss(true, [action, text] { action.perform(text); });
-    });
+    }, metrics);
     const std::optional<YDAlert::Action> cancel = alert.cancelAction();
-    const double duration = ui::isReduceMotionEnabled() ? 0.0 : 0.25;
+    const double duration = ui::isReduceMotionEnabled() ? 0.0 : metrics.fadeDuration;
     auto* card = new ModalViewController(view, cancel.has_value(), duration, style.alertCornerRadius(),
                                          [handled, cancel] {
                                              if (*handled || !cancel)

@@ -11,11 +11,24 @@
 
 namespace YDPresentationUI {
 
+// The alert card's fixed sizes, in points, and its fade.
+struct YDAlertMetrics {
+    double padding = 20;
+    double buttonSpacing = 10;
+    double textSpacing = 6;
+    // Under the title, under the message, and above the buttons.
+    double titleGap = 8;
+    double messageGap = 16;
+    double buttonsGap = 20;
+    // Seconds; none with Reduce Motion.
+    double fadeDuration = 0.25;
+};
+
 class YDAlertView : public ui::View {
 public:
     using OnAction = std::function<void(const YDAlert::Action&, std::optional<QString>)>;
 
-    YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onAction);
+    YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onAction, const YDAlertMetrics& metrics = {});
 
     // Called when the view's fitting height may have changed.
     std::function<void()> onSizeChanged;
@@ -42,6 +55,7 @@ private:
 
     YDAlert alert_;
     OnAction onAction_;
+    YDAlertMetrics metrics_;
     std::vector<ui::Control*> buttons_;
     ui::TextField* field_ = nullptr;
     ui::ScrollView* scroll_;
@@ -53,7 +67,8 @@ private:
 
 struct YDAlertPresenter {
     // A card controller ready to be presented (not presented yet).
-    static ModalViewController* makeController(const YDAlert& alert, const YDDialogStyle& style);
+    static ModalViewController* makeController(const YDAlert& alert, const YDDialogStyle& style,
+                                               const YDAlertMetrics& metrics = {});
 };
 
 } // namespace YDPresentationUI

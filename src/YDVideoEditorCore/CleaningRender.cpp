@@ -18,7 +18,7 @@ namespace YDVideoEditorCore {
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double renderRate = 48000;
 constexpr int voiceChunkFrames = 48000;
 constexpr int renderBlock = 4096;
 constexpr std::int64_t scheduleAhead = 96000;
@@ -37,7 +37,7 @@ void renderVoicePass(AudioChunks& decoder, bool lowCut, CleanedFile& output, Pro
     const int channels = decoder.channels();
     if (channels < 1)
         renderFailed();
-    const audio::AudioFormat format{.channels = channels, .sampleRate = rate};
+    const audio::AudioFormat format{.channels = channels, .sampleRate = renderRate};
     auto player = std::make_shared<audio::AudioPlayerNode>(channels);
     audio::OfflineAudioEngine engine(player);
 
@@ -61,7 +61,7 @@ void renderVoicePass(AudioChunks& decoder, bool lowCut, CleanedFile& output, Pro
         ~Stop() { engine.stop(); }
     } stopOnExit{engine};
 
-    const std::int64_t latency = unit ? std::int64_t(std::round(unit->latency() * rate)) : 0;
+    const std::int64_t latency = unit ? std::int64_t(std::round(unit->latency() * renderRate)) : 0;
     audio::PCMBuffer rendered(engine.manualRenderingFormat().channels, renderBlock);
 
     std::int64_t scheduled = 0;
@@ -144,7 +144,7 @@ std::unique_ptr<CleanedFile> renderLevelPass(const QString& input, std::optional
     auto out = CleanedFile::create(output, channels, meters);
     std::optional<Expander> expander;
     if (curve)
-        expander.emplace(channels, *curve, rate);
+        expander.emplace(channels, *curve, renderRate);
     PeakLimiter limiter(std::max(channels, 1), gain);
 
     while (file.framePosition() < file.length()) {
@@ -169,7 +169,7 @@ void renderSpeedPass(AudioChunks& source, const QString& output, ProgressReporte
 {
     const int channels = source.channels();
     auto out = CleanedFile::create(output, channels, CleanedFile::none);
-    sonicStream stream = sonicCreateStream(int(rate), channels);
+    sonicStream stream = sonicCreateStream(int(renderRate), channels);
     if (!stream)
         renderFailed();
     struct Destroy {

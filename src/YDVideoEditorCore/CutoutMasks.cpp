@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kCoverTolerance = 0.02;
 
-void combine(std::size_t& seed, std::size_t value)
+void combineHash(std::size_t& seed, std::size_t value)
 {
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
@@ -21,12 +21,12 @@ void combine(std::size_t& seed, std::size_t value)
 std::size_t CutoutSegmentHash::operator()(const CutoutSegment& segment) const
 {
     std::size_t seed = 0;
-    combine(seed, qHash(segment.source));
-    combine(seed, qHash(segment.fingerprint));
-    combine(seed, qHash(YDVideoEditModel::toRaw(segment.method)));
-    combine(seed, std::hash<double>{}(segment.start));
-    combine(seed, std::hash<double>{}(segment.end));
-    combine(seed, qHash(segment.url));
+    combineHash(seed, qHash(segment.source));
+    combineHash(seed, qHash(segment.fingerprint));
+    combineHash(seed, qHash(YDVideoEditModel::toRaw(segment.method)));
+    combineHash(seed, std::hash<double>{}(segment.start));
+    combineHash(seed, std::hash<double>{}(segment.end));
+    combineHash(seed, qHash(segment.url));
     return seed;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // Overlays and captions show one millisecond early.
 constexpr double kVisibilityLead = 0.001;
-const QString kOpacity = QStringLiteral("opacity");
+const QString kOpacityKey = QStringLiteral("opacity");
 
 } // namespace
 
@@ -123,7 +123,7 @@ void OverlayLayerBuilder::setVisibility(layers::Layer& layer, std::vector<TimeSp
     }
     keyTimes.push_back(1);
     layer.addAnimation(QStringLiteral("visibility"),
-                       layers::KeyframeAnimation::stepped(kOpacity, values, keyTimes, layers::kZeroTime, duration));
+                       layers::KeyframeAnimation::stepped(kOpacityKey, values, keyTimes, layers::kZeroTime, duration));
 }
 
 void OverlayLayerBuilder::addKeyframes(layers::Layer& layer, const QString& keyPath, const QString& key,

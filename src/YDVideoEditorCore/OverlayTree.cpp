@@ -29,7 +29,7 @@ const QString kTranslationY = QStringLiteral("transform.translation.y");
 
 const std::array<const char*, 4> kOnewordPalette{"#FFFFFF", "#FFD23F", "#3EF08B", "#4FC3FF"};
 
-std::optional<QColor> parsed(const QString& text)
+std::optional<QColor> parsedColor(const QString& text)
 {
     if (const auto color = YDVideoEditModel::EditColor::fromHex(text))
         return color->cgColor();
@@ -38,7 +38,7 @@ std::optional<QColor> parsed(const QString& text)
 
 QColor parsedOrWhite(const QString& text)
 {
-    return parsed(text).value_or(QColor(255, 255, 255));
+    return parsedColor(text).value_or(QColor(255, 255, 255));
 }
 
 bool isPunctuation(QChar c)
@@ -205,7 +205,7 @@ layers::LayerPtr OverlayLayerBuilder::captionLayer(const std::vector<TimelineWor
     auto content = child(*container);
 
     if (look.box) {
-        if (auto color = parsed(look.box->color)) {
+        if (auto color = parsedColor(look.box->color)) {
             color->setAlphaF(float(std::clamp(look.box->opacity, 0.0, 1.0)));
             std::vector<QRectF> rects;
             if (look.box->per == YDVideoEditModel::CaptionBoxScope::word) {
@@ -234,7 +234,7 @@ layers::LayerPtr OverlayLayerBuilder::captionLayer(const std::vector<TimelineWor
         const auto [ws, we] = windows[i];
         const double appear = look.animation == CaptionAnimation::typewriter && i > 0 ? ws : lineStart;
         if (mode == CaptionActiveMode::plate && !word.box.isEmpty()) {
-            if (const auto plate = parsed(look.active.plate)) {
+            if (const auto plate = parsedColor(look.active.plate)) {
                 const QRectF rect = word.box.adjusted(-s * 0.14, -s * 0.04, s * 0.14, s * 0.04);
                 if (const auto picture = shape({std::nullopt, rect.size(), s * 0.22, *plate})) {
                     auto layer = pictureLayer(*picture, rect);
@@ -265,7 +265,7 @@ layers::LayerPtr OverlayLayerBuilder::captionLayer(const std::vector<TimelineWor
         case CaptionActiveMode::underline: {
             if (word.box.isEmpty())
                 break;
-            const auto color = parsed(look.active.color);
+            const auto color = parsedColor(look.active.color);
             if (!color)
                 break;
             const double h = std::max(s * 0.09, 2.0);

@@ -18,12 +18,12 @@ using media::MediaType;
 
 namespace {
 
-const QUuid kSource = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-000000000900}"));
+const QUuid kAudioSource = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-000000000900}"));
 const QUuid kMusic = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-000000000901}"));
 
 EditClip clip(double inPoint, double outPoint, double speed = 1, double lead = 0, double tail = 0)
 {
-    return EditClip(QUuid::createUuid(), kSource, inPoint, outPoint, speed, 1, lead, tail, EditFit::fill, 1);
+    return EditClip(QUuid::createUuid(), kAudioSource, inPoint, outPoint, speed, 1, lead, tail, EditFit::fill, 1);
 }
 
 CleanedAudioTrack cleanedFile(double seconds)
@@ -42,7 +42,7 @@ protected:
         return mediaSegments(*composition.tracks(MediaType::audio).at(track));
     }
 
-    LoadedSources sources{{kSource, fakeSource(30)}, {kMusic, fakeSource(60, false)}};
+    LoadedSources sources{{kAudioSource, fakeSource(30)}, {kMusic, fakeSource(60, false)}};
     media::Composition composition;
 };
 
@@ -79,7 +79,7 @@ TEST_F(CompositionAudioTest, SoundOutsideTheSourcesAudioIsSkipped)
 {
     EditProject project;
     project.clips = {clip(40, 45)}; // the source's sound ends at 30
-    sources[kSource].audible.reset();
+    sources[kAudioSource].audible.reset();
     EXPECT_TRUE(insert(project).empty());
     EXPECT_TRUE(composition.tracks().empty());
 }
@@ -112,16 +112,16 @@ TEST_F(CompositionAudioTest, CleanedFilesAreUsedOnlyWhenCleanUpIsOn)
     project.clips = {clip(2, 6)};
     const AudioCleanupSettings off;
     const AudioCleanupSettings lowCut{0, true, false, LevelTarget::natural};
-    CleanedAudio cleaned{{{kSource, off, 1}, cleanedFile(40)}, {{kSource, lowCut, 1}, cleanedFile(40)}};
+    CleanedAudio cleaned{{{kAudioSource, off, 1}, cleanedFile(40)}, {{kAudioSource, lowCut, 1}, cleanedFile(40)}};
 
     insert(project, cleaned);
-    EXPECT_EQ(pieces(0).at(0).sourceTrack, sources[kSource].audioTrack);
+    EXPECT_EQ(pieces(0).at(0).sourceTrack, sources[kAudioSource].audioTrack);
 
     project.audioCleanup.lowCut = true;
     media::Composition second;
     audioTracks(project, sources, cleaned, sourceAudio(sources, cleaned), second);
     const auto cleanedPieces = mediaSegments(*second.tracks()[0]);
-    EXPECT_EQ(cleanedPieces.at(0).sourceTrack, (cleaned[{kSource, lowCut, 1}].track));
+    EXPECT_EQ(cleanedPieces.at(0).sourceTrack, (cleaned[{kAudioSource, lowCut, 1}].track));
     EXPECT_EQ(cleanedPieces.at(0).timeMapping.source, range(2, 6));
 }
 
@@ -151,17 +151,17 @@ TEST_F(CompositionAudioTest, FasterSoundComesFromASpeedFileOrIsScaled)
         const AudioCleanupSettings settings = c.lowCut ? on : off;
         CleanedAudio cleaned;
         if (c.speedFile)
-            cleaned[{kSource, settings, 2}] = cleanedFile(20);
+            cleaned[{kAudioSource, settings, 2}] = cleanedFile(20);
         if (c.normalFile)
-            cleaned[{kSource, settings, 1}] = cleanedFile(40);
+            cleaned[{kAudioSource, settings, 1}] = cleanedFile(40);
         media::Composition composition;
         audioTracks(project, sources, cleaned, sourceAudio(sources, cleaned), composition);
         const auto got = mediaSegments(*composition.tracks().at(0));
         ASSERT_EQ(got.size(), 1u) << c.name;
         const std::string expected = c.expectedTrack;
-        const auto track = expected == "speed"    ? cleaned[{kSource, settings, 2}].track
-                           : expected == "normal" ? cleaned[{kSource, settings, 1}].track
-                                                  : sources[kSource].audioTrack;
+        const auto track = expected == "speed"    ? cleaned[{kAudioSource, settings, 2}].track
+                           : expected == "normal" ? cleaned[{kAudioSource, settings, 1}].track
+                                                  : sources[kAudioSource].audioTrack;
         EXPECT_EQ(got[0].sourceTrack, track) << c.name;
         EXPECT_EQ(got[0].timeMapping.source, c.source) << c.name;
         EXPECT_EQ(got[0].timeMapping.target, range(0, 2)) << c.name;
@@ -170,20 +170,20 @@ TEST_F(CompositionAudioTest, FasterSoundComesFromASpeedFileOrIsScaled)
 
 TEST(SourceAudio, CleanedFilesShortenThePlayableRange)
 {
-    LoadedSources sources{{kSource, fakeSource(30)}, {kMusic, fakeSource(60)}};
+    LoadedSources sources{{kAudioSource, fakeSource(30)}, {kMusic, fakeSource(60)}};
     sources[kMusic].audible.reset();
-    CleanedAudio cleaned{{{kSource, {}, 2}, cleanedFile(10)}};
+    CleanedAudio cleaned{{{kAudioSource, {}, 2}, cleanedFile(10)}};
     auto playable = sourceAudio(sources, cleaned);
     ASSERT_EQ(playable.size(), 1u);
-    EXPECT_EQ(playable.value(kSource).upperBound, 20);
+    EXPECT_EQ(playable.value(kAudioSource).upperBound, 20);
 
-    sources[kSource].audible = YDVideoEditModel::ClosedRange<double>{25, 30};
+    sources[kAudioSource].audible = YDVideoEditModel::ClosedRange<double>{25, 30};
     EXPECT_TRUE(sourceAudio(sources, cleaned).isEmpty());
 }
 
 TEST(SlotGainPoints, RoomAroundTheSegmentIsSilent)
 {
-    const AudioSegment segment(AudioSegment::Owner::clip(QUuid()), kSource, 2, 4, 2, 4, 1, {{2, 0.5}, {4, 0.5}});
+    const AudioSegment segment(AudioSegment::Owner::clip(QUuid()), kAudioSource, 2, 4, 2, 4, 1, {{2, 0.5}, {4, 0.5}});
     const AudioSlot widened{segment.owner, 1, 5};
     EXPECT_EQ(slotGainPoints(widened, &segment),
               (std::vector<GainPoint>{{1, 0}, {2, 0}, {2, 0.5}, {4, 0.5}, {4, 0}, {5, 0}}));

@@ -17,8 +17,8 @@ using media::AffineTransform;
 
 namespace {
 
-const QSizeF kRender(1080, 1920);
-const QUuid kSource = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-000000000900}"));
+const QSizeF kLayeredRender(1080, 1920);
+const QUuid kLayeredSource = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-000000000900}"));
 
 FlatOverlay flat(const QUuid& id, QRectF frame, QSize imageSize = {100, 50})
 {
@@ -29,7 +29,7 @@ FlatOverlay flat(const QUuid& id, QRectF frame, QSize imageSize = {100, 50})
 
 EditVideoLayer videoLayer(const QUuid& id, double start, double length)
 {
-    return EditVideoLayer(id, kSource, start, 0, length, 1, 1, 1, 0.5, 0.5, 0.4);
+    return EditVideoLayer(id, kLayeredSource, start, 0, length, 1, 1, 1, 0.5, 0.5, 0.4);
 }
 
 YDVideoEditModel::EditImage image(const QUuid& id)
@@ -68,7 +68,7 @@ std::vector<QString> kinds(const std::vector<LayeredElement>& elements)
 
 TEST(LayeredElements, WithoutItemsOnlyTheMainVideo)
 {
-    EXPECT_EQ(kinds(layeredElements(std::span<const LayerItem>{}, {}, {}, {}, kRender)), std::vector<QString>{"main"});
+    EXPECT_EQ(kinds(layeredElements(std::span<const LayerItem>{}, {}, {}, {}, kLayeredRender)), std::vector<QString>{"main"});
 }
 
 TEST(LayeredElements, ItemsBelowTrackOneLieUnderTheMainVideo)
@@ -79,7 +79,7 @@ TEST(LayeredElements, ItemsBelowTrackOneLieUnderTheMainVideo)
     fb.start = 2;
     fc.start = 3;
     const std::vector<LayerItem> items{{image(a), -1}, {text(b), 0}, {text(c), 2}};
-    const auto elements = layeredElements(items, {fc, fb, fa}, {}, {}, kRender);
+    const auto elements = layeredElements(items, {fc, fb, fa}, {}, {}, kLayeredRender);
     EXPECT_EQ(kinds(elements), (std::vector<QString>{"flat@1", "flat@2", "main", "flat@3"}));
 }
 
@@ -89,17 +89,17 @@ TEST(LayeredElements, OverlaysWithoutAUsableFlatOrLaneAreLeftOut)
                 unplaced = QUuid::createUuid();
     const auto placedLayer = videoLayer(placed, 0, 2);
     const auto unplacedLayer = videoLayer(unplaced, 0, 2);
-    const LoadedSources sources{{kSource, fakeSource(10)}};
+    const LoadedSources sources{{kLayeredSource, fakeSource(10)}};
     const VideoLanes lanes{{placed, {5, std::nullopt, range(0, 2)}}};
     const std::vector<LayerItem> items{{text(textID), 1}, {placedLayer, 1}, {unplacedLayer, 1}};
     // A zero-width frame, and a flat whose id is no layer item.
     const auto elements =
-        layeredElements(items, {flat(textID, {10, 10, 0, 40}), flat(unlisted, {0, 0, 10, 10})}, sources, lanes, kRender);
+        layeredElements(items, {flat(textID, {10, 10, 0, 40}), flat(unlisted, {0, 0, 10, 10})}, sources, lanes, kLayeredRender);
     ASSERT_EQ(kinds(elements), (std::vector<QString>{"main", "video"}));
     const auto& video = std::get<PlacedVideo>(elements[1]);
     EXPECT_EQ(video.place.trackID, 5);
     const auto& still = std::get<PlacedVideo::Placement>(video.drawing);
-    EXPECT_EQ(still.frame, placedLayer.placedRect(QSizeF(1920, 1080), kRender));
+    EXPECT_EQ(still.frame, placedLayer.placedRect(QSizeF(1920, 1080), kLayeredRender));
     EXPECT_EQ(still.opacity, 1);
 }
 
@@ -109,8 +109,8 @@ TEST(LayeredElements, LayersWithKeyframesMoveOnEveryFrame)
     auto layer = videoLayer(id, 0, 2);
     layer.keyframes = {EditKeyframe(0.5, 0.2, 0.2, 0.5, 1, YDVideoEditModel::EditEase::smooth)};
     const std::vector<LayerItem> items{{layer, 1}};
-    const auto elements = layeredElements(items, {}, {{kSource, fakeSource(10)}},
-                                          {{id, {5, std::nullopt, range(0, 2)}}}, kRender);
+    const auto elements = layeredElements(items, {}, {{kLayeredSource, fakeSource(10)}},
+                                          {{id, {5, std::nullopt, range(0, 2)}}}, kLayeredRender);
     const auto& moving = std::get<PlacedVideo::Moving>(std::get<PlacedVideo>(elements.at(1)).drawing);
     EXPECT_EQ(moving.video, layer);
     EXPECT_EQ(moving.picture.naturalSize, QSizeF(1920, 1080));
@@ -123,7 +123,7 @@ TEST(LayeredElements, FlatsAreDownscaledToTheirDrawnSizeAndPlacedBottomUp)
     movingFlat.motion = FlatOverlay::Motion{{}, {0.5, 0.5, 1, 1}, 2};
     const std::vector<LayerItem> items{{image(still), 1}, {text(moving), 1}};
     const auto elements = layeredElements(items, {flat(still, {100, 200, 300, 150}, {600, 300}), movingFlat}, {}, {},
-                                          kRender);
+                                          kLayeredRender);
     ASSERT_EQ(elements.size(), 3u);
     const auto& placed = std::get<CanvasImage>(std::get<PlacedOverlay>(elements[1]).drawing);
     EXPECT_EQ(placed.image.size(), QSize(300, 150));
@@ -148,14 +148,14 @@ protected:
     LayeredInstructionTest()
     {
         composition.addMutableTrack(media::MediaType::video); // the main track: id 1
-        plain = EditClip(QUuid::createUuid(), kSource, 0, 5, 1, 1, 0, 0, EditFit::fit, 1.5);
+        plain = EditClip(QUuid::createUuid(), kLayeredSource, 0, 5, 1, 1, 0, 0, EditFit::fit, 1.5);
         masked = plain;
         masked.id = QUuid::createUuid();
         masked.removeBackground = true;
     }
 
     media::Composition composition;
-    LoadedSources sources{{kSource, fakeSource(30)}};
+    LoadedSources sources{{kLayeredSource, fakeSource(30)}};
     EditClip plain;
     EditClip masked;
 };
@@ -164,9 +164,9 @@ TEST_F(LayeredInstructionTest, FramingIsStillUnlessTheClipHasKeyframes)
 {
     const auto& track = *composition.tracks()[0];
     const auto still = layeredInstruction(placement(plain, 0), range(0, 5), sources, track, std::nullopt, nullptr,
-                                          {MainVideo{}}, kRender);
+                                          {MainVideo{}}, kLayeredRender);
     EXPECT_EQ(std::get<AffineTransform>(still->framing()),
-              framingTransform({}, true, QSizeF(1920, 1080), 1.5, kRender));
+              framingTransform({}, true, QSizeF(1920, 1080), 1.5, kLayeredRender));
     EXPECT_EQ(still->timeRange(), range(0, 5));
     EXPECT_TRUE(still->enablePostProcessing());
     EXPECT_TRUE(still->containsTweening());
@@ -176,14 +176,14 @@ TEST_F(LayeredInstructionTest, FramingIsStillUnlessTheClipHasKeyframes)
     EditClip keyed = plain;
     keyed.keyframes = {EditKeyframe(1, 0.3, 0.5, 2, 1, YDVideoEditModel::EditEase::linear)};
     const auto moving = layeredInstruction(placement(keyed, 0), range(0, 5), sources, track, std::nullopt, nullptr,
-                                           {MainVideo{}}, kRender);
+                                           {MainVideo{}}, kLayeredRender);
     const auto& framing = std::get<LayeredInstruction::MovingFraming>(moving->framing());
     EXPECT_EQ(framing.placement.clip, keyed);
 
     EditClip unloaded = plain;
     unloaded.source = QUuid::createUuid();
     const auto identity = layeredInstruction(placement(unloaded, 0), range(0, 5), sources, track, std::nullopt,
-                                             nullptr, {MainVideo{}}, kRender);
+                                             nullptr, {MainVideo{}}, kLayeredRender);
     EXPECT_TRUE(std::get<AffineTransform>(identity->framing()).isIdentity());
 }
 
@@ -192,11 +192,11 @@ TEST_F(LayeredInstructionTest, OnlyClipsWhoseMasksWerePlacedReadTheMaskTrack)
     const auto& track = *composition.tracks()[0];
     const std::set<QUuid> pictures{masked.id};
     const auto withMask =
-        layeredInstruction(placement(masked, 0), range(0, 5), sources, track, 7, &pictures, {MainVideo{}}, kRender);
+        layeredInstruction(placement(masked, 0), range(0, 5), sources, track, 7, &pictures, {MainVideo{}}, kLayeredRender);
     EXPECT_EQ(withMask->maskTrackID(), 7);
     EXPECT_EQ(withMask->requiredSourceTrackIDs(), (std::vector<media::TrackID>{1, 7}));
     const auto without =
-        layeredInstruction(placement(plain, 5), range(5, 10), sources, track, 7, &pictures, {MainVideo{}}, kRender);
+        layeredInstruction(placement(plain, 5), range(5, 10), sources, track, 7, &pictures, {MainVideo{}}, kLayeredRender);
     EXPECT_FALSE(without->maskTrackID());
     EXPECT_EQ(without->requiredSourceTrackIDs(), std::vector<media::TrackID>{1});
 }
@@ -224,7 +224,7 @@ TEST_F(LayeredInstructionTest, VideoElementsShowOnlyInSlotsTheyOverlap)
     };
     for (const Case& c : cases) {
         const auto instruction = layeredInstruction(placement(plain, c.from), range(c.from, c.to), sources, track,
-                                                    std::nullopt, nullptr, elements, kRender);
+                                                    std::nullopt, nullptr, elements, kLayeredRender);
         EXPECT_EQ(instruction->requiredSourceTrackIDs(), c.required) << c.from;
         EXPECT_EQ(instruction->elements().size(), c.elementCount) << c.from;
     }
@@ -233,17 +233,17 @@ TEST_F(LayeredInstructionTest, VideoElementsShowOnlyInSlotsTheyOverlap)
 TEST(FocusedFraming, AFilledPictureNeverShowsAnEdge)
 {
     const QSizeF natural(1920, 1080);
-    const AffineTransform left = focusedFramingTransform({}, false, natural, 0, 0.5, 1, kRender);
+    const AffineTransform left = focusedFramingTransform({}, false, natural, 0, 0.5, 1, kLayeredRender);
     const QRectF framed = left.mapRect(QRectF(QPointF(0, 0), natural));
     EXPECT_NEAR(framed.width(), 3413.333, 1e-3);
     EXPECT_NEAR(framed.left(), 0, 1e-9);
     EXPECT_NEAR(framed.top(), 0, 1e-9);
 
-    const AffineTransform centred = focusedFramingTransform({}, false, natural, 0.5, 0.5, 1, kRender);
+    const AffineTransform centred = focusedFramingTransform({}, false, natural, 0.5, 0.5, 1, kLayeredRender);
     EXPECT_EQ(centred.mapRect(QRectF(QPointF(0, 0), natural)).center(), QPointF(540, 960));
 
     // Fit: the focus point goes to the centre, edges and all.
-    const AffineTransform fitted = focusedFramingTransform({}, true, natural, 0, 0, 1, kRender);
+    const AffineTransform fitted = focusedFramingTransform({}, true, natural, 0, 0, 1, kLayeredRender);
     EXPECT_EQ(fitted.mapRect(QRectF(QPointF(0, 0), natural)).topLeft(), QPointF(540, 960));
 }
 

@@ -19,21 +19,21 @@ using YDVideoEditModel::EditVideoLayer;
 
 namespace {
 
-const QSizeF kRender(1080, 1920);
-const QUuid kSource = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-000000000900}"));
+const QSizeF kPreviewRender(1080, 1920);
+const QUuid kPreviewSource = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-000000000900}"));
 
 EditProject edit()
 {
     EditProject project;
-    project.clips = {EditClip(QUuid::createUuid(), kSource, 0, 4, 1, 1, 0, 0, EditFit::fill, 1),
-                     EditClip(QUuid::createUuid(), kSource, 6, 9, 1, 1, 0, 0, EditFit::fill, 1)};
-    project.audio = {EditAudioItem(QUuid::createUuid(), kSource, 1, 10, 12, 1, 0.3)};
+    project.clips = {EditClip(QUuid::createUuid(), kPreviewSource, 0, 4, 1, 1, 0, 0, EditFit::fill, 1),
+                     EditClip(QUuid::createUuid(), kPreviewSource, 6, 9, 1, 1, 0, 0, EditFit::fill, 1)};
+    project.audio = {EditAudioItem(QUuid::createUuid(), kPreviewSource, 1, 10, 12, 1, 0.3)};
     return project;
 }
 
 BuiltComposition buildOf(const EditProject& project, const std::vector<FlatOverlay>& flats = {})
 {
-    return CompositionBuilder::build(project, {{kSource, fakeSource(30)}}, 30, {}, {}, flats, {}, kRender);
+    return CompositionBuilder::build(project, {{kPreviewSource, fakeSource(30)}}, 30, {}, {}, flats, {}, kPreviewRender);
 }
 
 template <typename Item>
@@ -83,7 +83,7 @@ TEST(PreviewRebuild, ChangesThatKeepTheMediaGetANewCompositionAndMix)
     const auto zoomed = built.rebuiltVideoComposition(cases[0].project, {});
     const auto& first = dynamic_cast<const media::StandardVideoCompositionInstruction&>(*zoomed->instructions()[0]);
     EXPECT_EQ(first.layerInstructions()[0].transformAt(media::MediaTime::zero()),
-              CompositionBuilder::framingTransform({}, false, QSizeF(1920, 1080), 2, kRender));
+              CompositionBuilder::framingTransform({}, false, QSizeF(1920, 1080), 2, kPreviewRender));
     const auto quieter = built.rebuiltAudioMix(cases[2].project);
     EXPECT_EQ(quieter->inputParameters().size(), built.audioTracks.size());
 }
@@ -96,7 +96,7 @@ TEST(PreviewRebuild, ChangesOfTheMediaNeedANewBuild)
     EditProject added = project;
     added.clips.push_back(project.clips[0]);
     EditProject withLayer = project;
-    withLayer.videos = {EditVideoLayer(QUuid::createUuid(), kSource, 0, 0, 1, 1, 1, 1, 0.5, 0.5, 0.5)};
+    withLayer.videos = {EditVideoLayer(QUuid::createUuid(), kPreviewSource, 0, 0, 1, 1, 1, 1, 0.5, 0.5, 0.5)};
     EditProject square = project;
     square.aspect = EditAspect::ratio1x1;
     EditProject noItem = project;
@@ -158,7 +158,7 @@ TEST(PreviewRebuild, TheCompositorKindMustStay)
 TEST(PreviewRebuild, AnEmptyBuildOnlyRemixes)
 {
     EditProject project;
-    project.audio = {EditAudioItem(QUuid::createUuid(), kSource, 1, 10, 12, 1, 0.3)};
+    project.audio = {EditAudioItem(QUuid::createUuid(), kPreviewSource, 1, 10, 12, 1, 0.3)};
     const BuiltComposition built = buildOf(project);
     EXPECT_FALSE(built.rebuiltVideoComposition(project, {}));
     EXPECT_TRUE(built.rebuiltAudioMix(project));
@@ -166,7 +166,7 @@ TEST(PreviewRebuild, AnEmptyBuildOnlyRemixes)
 
 TEST(PreviewRebuild, LayerLooksAreNotMedia)
 {
-    EditVideoLayer layer(QUuid::createUuid(), kSource, 0, 0, 1, 1, 1, 1, 0.5, 0.5, 0.5);
+    EditVideoLayer layer(QUuid::createUuid(), kPreviewSource, 0, 0, 1, 1, 1, 1, 0.5, 0.5, 0.5);
     EditVideoLayer restyled = layer;
     restyled.opacity = 0.3;
     restyled.crop.left = 0.2;

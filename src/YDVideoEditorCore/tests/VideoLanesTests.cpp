@@ -16,11 +16,11 @@ QUuid uuid(int n)
     return QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QLatin1Char('0')));
 }
 
-const QUuid kSource = uuid(900);
+const QUuid kLaneSource = uuid(900);
 
 EditVideoLayer layer(int id, double start, double length, double inPoint = 0, double speed = 1)
 {
-    return EditVideoLayer(uuid(id), kSource, start, inPoint, inPoint + length * speed, speed, 1, 1, 0.5, 0.5, 0.4);
+    return EditVideoLayer(uuid(id), kLaneSource, start, inPoint, inPoint + length * speed, speed, 1, 1, 0.5, 0.5, 0.4);
 }
 
 std::vector<QUuid> ids(const std::vector<EditVideoLayer>& lane)
@@ -69,7 +69,7 @@ TEST(LaneGroups, LayersAreCutAtTheTimelinesEnd)
 TEST(VideoLanes, EachLaneIsATrackWithEmptyTimeBetweenItsLayers)
 {
     media::Composition composition;
-    const LoadedSources sources{{kSource, fakeSource(30)}};
+    const LoadedSources sources{{kLaneSource, fakeSource(30)}};
     auto second = layer(2, 6, 2, 10);
     const std::vector<EditVideoLayer> layers{layer(1, 1, 3, 0), second, layer(3, 2, 10)};
 
@@ -98,7 +98,7 @@ TEST(VideoLanes, LayersWithoutLoadedVideoAreNotPlaced)
     silentPicture.source = soundOnly;
     auto missing = layer(3, 0, 1);
     missing.source = uuid(902);
-    const LoadedSources sources{{kSource, fakeSource(30)}, {soundOnly, fakeSource(30, false)}};
+    const LoadedSources sources{{kLaneSource, fakeSource(30)}, {soundOnly, fakeSource(30, false)}};
     const VideoLanes places = videoLanes(std::vector{layer(1, 0, 1), silentPicture, missing}, sources, {}, composition, 5);
     EXPECT_EQ(places.size(), 1u);
     EXPECT_TRUE(places.count(uuid(1)));
@@ -107,9 +107,9 @@ TEST(VideoLanes, LayersWithoutLoadedVideoAreNotPlaced)
 TEST(VideoLanes, MaskedLayersGetTheirLanesMaskTrack)
 {
     media::Composition composition;
-    const LoadedSources sources{{kSource, fakeSource(30)}};
+    const LoadedSources sources{{kLaneSource, fakeSource(30)}};
     CutoutMasks masks;
-    masks.loaded[kSource] = {fakeMask(kSource, 0, 30, 30)};
+    masks.loaded[kLaneSource] = {fakeMask(kLaneSource, 0, 30, 30)};
     auto masked = layer(1, 0, 2);
     masked.removeBackground = true;
     const std::vector<EditVideoLayer> layers{masked, layer(2, 3, 2), layer(3, 0, 1)};
@@ -126,7 +126,7 @@ TEST(VideoLanes, MaskedLayersGetTheirLanesMaskTrack)
 TEST(VideoLanes, ARefusedTrackFailsTheBuild)
 {
     LimitedComposition composition(0);
-    const LoadedSources sources{{kSource, fakeSource(30)}};
+    const LoadedSources sources{{kLaneSource, fakeSource(30)}};
     try {
         videoLanes(std::vector{layer(1, 0, 1)}, sources, {}, composition, 5);
         FAIL();
@@ -139,10 +139,10 @@ TEST(MaskPlacement, AMovieIsLaidOnTheSameTimeBaseAsItsPicture)
 {
     media::Composition composition;
     auto track = composition.addMutableTrack(media::MediaType::video);
-    const std::vector masks{fakeMask(kSource, 10, 20, 10)};
+    const std::vector masks{fakeMask(kLaneSource, 10, 20, 10)};
     media::MediaTime cursor = media::MediaTime::zero();
 
-    EXPECT_TRUE(placeMaskPicture({kSource, 15, 30, 1, range(0, 15)}, masks, *track, cursor));
+    EXPECT_TRUE(placeMaskPicture({kLaneSource, 15, 30, 1, range(0, 15)}, masks, *track, cursor));
 
     const auto pieces = mediaSegments(*track);
     ASSERT_EQ(pieces.size(), 1u);
@@ -156,9 +156,9 @@ TEST(MaskPlacement, PiecesFollowEachOtherAndSkipHoles)
     media::Composition composition;
     auto track = composition.addMutableTrack(media::MediaType::video);
     // Masks over 0 ... 4 and 6 ... 10 of the source; a picture of 2 ... 8 at speed 2 in slot 1 ... 4.
-    const std::vector masks{fakeMask(kSource, 0, 4, 4), fakeMask(kSource, 6, 10, 4)};
+    const std::vector masks{fakeMask(kLaneSource, 0, 4, 4), fakeMask(kLaneSource, 6, 10, 4)};
     media::MediaTime cursor = media::MediaTime::zero();
-    EXPECT_TRUE(placeMaskPicture({kSource, 2, 8, 2, range(1, 4)}, masks, *track, cursor));
+    EXPECT_TRUE(placeMaskPicture({kLaneSource, 2, 8, 2, range(1, 4)}, masks, *track, cursor));
     const auto pieces = mediaSegments(*track);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[0].timeMapping.source, range(2, 4));
@@ -167,7 +167,7 @@ TEST(MaskPlacement, PiecesFollowEachOtherAndSkipHoles)
     EXPECT_EQ(pieces[1].timeMapping.target, range(3, 4));
 
     // A later picture of the same source never reaches back before the cursor.
-    EXPECT_TRUE(placeMaskPicture({kSource, 0, 3, 1, range(3.5, 6.5)}, masks, *track, cursor));
+    EXPECT_TRUE(placeMaskPicture({kLaneSource, 0, 3, 1, range(3.5, 6.5)}, masks, *track, cursor));
     const auto after = mediaSegments(*track);
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[2].timeMapping.target.start, timeOf(4));
@@ -195,9 +195,9 @@ TEST(MaskPlacement, EdgesWithinTwoHundredthsOfTheSlotSnapToIt)
     for (const Case& c : cases) {
         media::Composition composition;
         auto track = composition.addMutableTrack(media::MediaType::video);
-        const std::vector masks{fakeMask(kSource, c.maskFrom, c.maskTo, c.maskTo - c.maskFrom)};
+        const std::vector masks{fakeMask(kLaneSource, c.maskFrom, c.maskTo, c.maskTo - c.maskFrom)};
         media::MediaTime cursor = media::MediaTime::zero();
-        EXPECT_TRUE(placeMaskPicture({kSource, 10, 10 + 4 * c.speed, c.speed, range(0, 4)}, masks, *track, cursor))
+        EXPECT_TRUE(placeMaskPicture({kLaneSource, 10, 10 + 4 * c.speed, c.speed, range(0, 4)}, masks, *track, cursor))
             << c.name;
         const auto pieces = mediaSegments(*track);
         ASSERT_EQ(pieces.size(), 1u) << c.name;
@@ -211,8 +211,8 @@ TEST(MaskPlacement, MasksOutsideThePictureWindowPlaceNothing)
     media::Composition composition;
     auto track = composition.addMutableTrack(media::MediaType::video);
     media::MediaTime cursor = media::MediaTime::zero();
-    const std::vector masks{fakeMask(kSource, 10, 20, 10)};
-    EXPECT_FALSE(placeMaskPicture({kSource, 0, 10, 1, range(0, 10)}, masks, *track, cursor));
+    const std::vector masks{fakeMask(kLaneSource, 10, 20, 10)};
+    EXPECT_FALSE(placeMaskPicture({kLaneSource, 0, 10, 1, range(0, 10)}, masks, *track, cursor));
     EXPECT_TRUE(track->segments().empty());
 }
 
@@ -220,7 +220,7 @@ TEST(LaneMaskTrack, ATrackThatReceivesNothingIsRemoved)
 {
     media::Composition composition;
     CutoutMasks masks;
-    masks.loaded[kSource] = {fakeMask(kSource, 20, 30, 10)};
+    masks.loaded[kLaneSource] = {fakeMask(kLaneSource, 20, 30, 10)};
     auto masked = layer(1, 0, 2);
     masked.removeBackground = true;
     const std::vector<EditVideoLayer> lane{masked};
@@ -240,7 +240,7 @@ using YDVideoEditModel::EditClip;
 
 ClipPlacement clipAt(int index, double start, double inPoint, double outPoint, bool removeBackground)
 {
-    EditClip clip(uuid(100 + index), kSource, inPoint, outPoint, 1, 1, 0, 0, YDVideoEditModel::EditFit::fill, 1);
+    EditClip clip(uuid(100 + index), kLaneSource, inPoint, outPoint, 1, 1, 0, 0, YDVideoEditModel::EditFit::fill, 1);
     clip.removeBackground = removeBackground;
     return {index, clip, start, outPoint - inPoint};
 }
@@ -248,7 +248,7 @@ ClipPlacement clipAt(int index, double start, double inPoint, double outPoint, b
 TEST(ClipMaskTrack, OnlyClipsThatRemoveTheirBackgroundAndHaveMasksGetPieces)
 {
     CutoutMasks masks;
-    masks.loaded[kSource] = {fakeMask(kSource, 0, 10, 10)};
+    masks.loaded[kLaneSource] = {fakeMask(kLaneSource, 0, 10, 10)};
     const std::vector placements{clipAt(0, 0, 2, 4, true), clipAt(1, 2, 4, 6, false), clipAt(2, 4, 20, 22, true)};
 
     media::Composition composition;

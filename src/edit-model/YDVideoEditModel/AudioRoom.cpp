@@ -11,7 +11,7 @@ namespace YDVideoEditModel {
 namespace {
 
 constexpr double roomCap = 2;
-constexpr double tolerance = EditLimits::timeTolerance;
+constexpr double roomTolerance = EditLimits::timeTolerance;
 constexpr double unbounded = std::numeric_limits<double>::infinity();
 
 int clipIndex(const EditProject& project, const QUuid& id)
@@ -30,9 +30,9 @@ LeadAndTail neighbourRoom(const EditClip& clip, const std::vector<EditClip>& cli
     for (const EditClip& other : clips) {
         if (other.id == clip.id || other.source != clip.source)
             continue;
-        if (other.outPoint > clip.outPoint + tolerance)
+        if (other.outPoint > clip.outPoint + roomTolerance)
             room.tail = std::min(room.tail, other.inPoint - clip.outPoint);
-        if (other.inPoint < clip.inPoint - tolerance)
+        if (other.inPoint < clip.inPoint - roomTolerance)
             room.lead = std::min(room.lead, clip.inPoint - other.outPoint);
     }
     return room;
@@ -172,9 +172,9 @@ EditProject clampingAudioRoom(const EditProject& edited, const EditProject& prev
         // Only room the edit took away counts, so a lead or tail the user set beyond
         // its room before stays as it was.
         const LeadAndTail oldRoom = neighbourRoom(previousClips[*old], previousClips);
-        if (room.lead < oldRoom.lead - tolerance)
+        if (room.lead < oldRoom.lead - roomTolerance)
             pullBack(i, true, room.lead);
-        if (room.tail < oldRoom.tail - tolerance)
+        if (room.tail < oldRoom.tail - roomTolerance)
             pullBack(i, false, room.tail);
     }
     return result;

@@ -12,7 +12,7 @@ namespace YDVideoEditModel {
 
 namespace {
 
-constexpr double shortest = EditLimits::minSourceSeconds;
+constexpr double shortestSource = EditLimits::minSourceSeconds;
 // The picked footage may fall short of the clip by one frame at 30 fps.
 constexpr double frameSlack = 1.0 / 30.0;
 
@@ -136,8 +136,8 @@ SharedList<EditAudioItem> audioCutAroundClip(const EditProject& project, int ind
         EditAudioItem tail = item;
         tail.inPoint = cutTo;
         tail.start = item.start + (cutTo - item.inPoint) / item.speed;
-        const bool keepsHead = cutFrom - item.inPoint >= shortest;
-        const bool keepsTail = item.outPoint - cutTo >= shortest;
+        const bool keepsHead = cutFrom - item.inPoint >= shortestSource;
+        const bool keepsTail = item.outPoint - cutTo >= shortestSource;
         if (keepsHead)
             result.push_back(head);
         if (keepsTail) {
@@ -163,7 +163,7 @@ EditProject replacingClip(const EditProject& project, const QUuid& id, const Edi
     const EditClip& old = project.clips[index];
     const bool asStored = shownAsStored(project, features);
 
-    const double length = std::max(clipDuration(project, id, features), shortest);
+    const double length = std::max(clipDuration(project, id, features), shortestSource);
     if (start < 0)
         throw EditError::sourceTooShort();
     const double out = std::min(source.duration, start + length);
@@ -202,10 +202,10 @@ EditProject replacingClip(const EditProject& project, const QUuid& id, const Edi
         const double tailT = old.audioTail / old.speed;
         double core = available - leadT - tailT;
         double tail = std::max(tailT, 0.0);
-        if (core <= shortest) {
-            core = shortest;
-            if (available - leadT - shortest < tailT)
-                tail = std::max(available - leadT - shortest, 0.0);
+        if (core <= shortestSource) {
+            core = shortestSource;
+            if (available - leadT - shortestSource < tailT)
+                tail = std::max(available - leadT - shortestSource, 0.0);
         }
         const double lead = std::max(available - core - tail, 0.0);
         clip.audioLead = lead;
@@ -256,11 +256,11 @@ EditProject trimAudioItem(const EditProject& project, const QUuid& id, std::opti
     double b = std::min(maxOut, newOut);
     double latestIn = 0;
     if (newIn != in && newOut == out) {
-        a = std::min(a, b - shortest);
-        latestIn = b - shortest;
+        a = std::min(a, b - shortestSource);
+        latestIn = b - shortestSource;
     } else {
-        b = std::min(maxOut, std::max(b, a + shortest));
-        latestIn = b - shortest;
+        b = std::min(maxOut, std::max(b, a + shortestSource));
+        latestIn = b - shortestSource;
     }
     if (a > latestIn + EditLimits::timeTolerance)
         a = latestIn;
@@ -269,7 +269,7 @@ EditProject trimAudioItem(const EditProject& project, const QUuid& id, std::opti
     EditAudioItem trimmed = item;
     trimmed.start = std::max(item.start + (a - in) / item.speed, 0.0);
     trimmed.inPoint = a;
-    trimmed.outPoint = std::max(b, a + shortest);
+    trimmed.outPoint = std::max(b, a + shortestSource);
     EditProject result = project;
     result.audio.set(*index, std::move(trimmed));
     return result;

@@ -9,7 +9,7 @@ namespace YDVideoEditModel {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> clipKeys{"time", "x", "y", "zoom", "ease"};
+constexpr std::array<std::string_view, 5> keyframeKeys{"time", "x", "y", "zoom", "ease"};
 constexpr std::array<std::string_view, 6> textKeyframeKeys{"time", "x", "y", "size", "opacity", "ease"};
 constexpr std::array<std::string_view, 6> pictureKeys{"time", "x", "y", "width", "opacity", "ease"};
 
@@ -17,7 +17,7 @@ std::span<const std::string_view> ownKeys(KeyframeKeySet keySet)
 {
     switch (keySet) {
     case KeyframeKeySet::clip:
-        return clipKeys;
+        return keyframeKeys;
     case KeyframeKeySet::text:
         return textKeyframeKeys;
     case KeyframeKeySet::picture:

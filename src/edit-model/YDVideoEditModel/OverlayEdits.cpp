@@ -15,7 +15,7 @@ namespace YDVideoEditModel {
 
 namespace {
 
-constexpr double tolerance = EditLimits::timeTolerance;
+constexpr double overlayTolerance = EditLimits::timeTolerance;
 constexpr double shortestOverlay = 0.1;
 // A hair under the shortest overlay, so that a split exactly 0.1 s from an end passes
 // whatever rounding the times carry.
@@ -32,12 +32,12 @@ void normalizeSpan(Overlay& overlay)
 
 // Whether cutting the list at `bound` changes anything: a keyframe lies beyond it, or so
 // near it that it should sit on it exactly.
-bool needsCut(const EditKeyframes& keyframes, double bound, KeyframeSide kept)
+bool overlayNeedsCut(const EditKeyframes& keyframes, double bound, KeyframeSide kept)
 {
     return std::any_of(keyframes.begin(), keyframes.end(), [&](const EditKeyframe& keyframe) {
-        const bool beyond = kept == KeyframeSide::after ? keyframe.time < bound - tolerance
-                                                        : keyframe.time > bound + tolerance;
-        return beyond || (std::abs(keyframe.time - bound) <= tolerance && keyframe.time != bound);
+        const bool beyond = kept == KeyframeSide::after ? keyframe.time < bound - overlayTolerance
+                                                        : keyframe.time > bound + overlayTolerance;
+        return beyond || (std::abs(keyframe.time - bound) <= overlayTolerance && keyframe.time != bound);
     });
 }
 
@@ -45,12 +45,12 @@ template <typename Overlay>
 Overlay keeping(const Overlay& overlay, double lower, double upper)
 {
     Overlay result = overlay;
-    if (needsCut(result.keyframes, lower, KeyframeSide::after))
+    if (overlayNeedsCut(result.keyframes, lower, KeyframeSide::after))
         result = result.withKeyframes(
-            EditKeyframe::replacing(result.keyframes, KeyframeSide::after, lower, tolerance, result.basePose()));
-    if (needsCut(result.keyframes, upper, KeyframeSide::before))
+            EditKeyframe::replacing(result.keyframes, KeyframeSide::after, lower, overlayTolerance, result.basePose()));
+    if (overlayNeedsCut(result.keyframes, upper, KeyframeSide::before))
         result = result.withKeyframes(
-            EditKeyframe::replacing(result.keyframes, KeyframeSide::before, upper, tolerance, result.basePose()));
+            EditKeyframe::replacing(result.keyframes, KeyframeSide::before, upper, overlayTolerance, result.basePose()));
     return result;
 }
 
@@ -131,9 +131,9 @@ void splitInList(SharedList<Overlay>& list, std::size_t index, const QUuid& newI
     second.start = time;
     // Each piece keeps the keyframes of its stretch, and both get the pose of the cut, so
     // the two play the unsplit motion.
-    if (std::abs((time - whole.start) - length) > tolerance)
+    if (std::abs((time - whole.start) - length) > overlayTolerance)
         first = first.shiftingKeyframes(0).keepingKeyframes(0, time - whole.start);
-    if (std::abs((whole.end - time) - length) > tolerance)
+    if (std::abs((whole.end - time) - length) > overlayTolerance)
         second = second.shiftingKeyframes(whole.start - time).keepingKeyframes(0, whole.end - time);
     list.set(index, std::move(first));
     list.insert(index + 1, std::move(second));
@@ -321,7 +321,7 @@ EditProject splitOverlay(const EditProject& project, const QUuid& id, const QUui
     const FoldMap map(project.clips);
     const double stored = map.unfolded(time, FoldMap::Anchor::start);
     for (const auto anchor : {FoldMap::Anchor::start, FoldMap::Anchor::end})
-        if (std::abs(map.folded(stored, anchor) - time) > tolerance)
+        if (std::abs(map.folded(stored, anchor) - time) > overlayTolerance)
             throw EditError::splitInsideCut();
     return splittingOverlay(project, id, newID, stored);
 }

@@ -1,6 +1,7 @@
 #include "foundation/YDDevicePlatform/DisplayLinkFrameTicker.h"
 
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <mutex>
 
@@ -17,7 +18,7 @@ public:
 
     void start(std::shared_ptr<DisplayLinkFrameTicker> target)
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         target_ = std::move(target);
         next_ = clock_->now() + period_;
         scheduleLocked();
@@ -28,7 +29,7 @@ public:
         std::shared_ptr<runtime::ClockTimer> timer;
         std::shared_ptr<DisplayLinkFrameTicker> target;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             timer = std::exchange(timer_, nullptr);
             target = std::exchange(target_, nullptr);
         }
@@ -37,7 +38,7 @@ public:
     }
 
 private:
-    void scheduleLocked()
+    void scheduleLocked() TOVO_REQUIRES(mutex_)
     {
         timer_ = clock_->schedule(next_, [weak = weak_from_this()] {
             if (auto self = weak.lock())
@@ -49,7 +50,7 @@ private:
     // Frames missed while the machine was busy are skipped, not caught up.
     void fire()
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         if (!target_)
             return;
         runtime::mainExecutor()->enqueue([weak = weak_from_this()] {
@@ -58,7 +59,7 @@ private:
                 return;
             std::shared_ptr<DisplayLinkFrameTicker> target;
             {
-                std::lock_guard lock(self->mutex_);
+                runtime::MutexLock lock(self->mutex_);
                 target = self->target_;
             }
             if (target)
@@ -73,10 +74,10 @@ private:
 
     const std::shared_ptr<runtime::Clock> clock_;
     const runtime::Clock::Duration period_;
-    std::mutex mutex_;
-    std::shared_ptr<DisplayLinkFrameTicker> target_;
-    std::shared_ptr<runtime::ClockTimer> timer_;
-    runtime::Clock::Instant next_{};
+    runtime::Mutex mutex_;
+    std::shared_ptr<DisplayLinkFrameTicker> target_ TOVO_GUARDED_BY(mutex_);
+    std::shared_ptr<runtime::ClockTimer> timer_ TOVO_GUARDED_BY(mutex_);
+    runtime::Clock::Instant next_ TOVO_GUARDED_BY(mutex_){};
 };
 
 std::shared_ptr<DisplayLinkFrameTicker> DisplayLinkFrameTicker::create(FrameRateRange preferredFrameRateRange,

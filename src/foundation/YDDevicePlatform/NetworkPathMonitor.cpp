@@ -1,6 +1,7 @@
 #include "foundation/YDDevicePlatform/NetworkPathMonitor.h"
 
 #include "platform/runtime/Logger.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <mutex>
 #include <thread>
@@ -35,13 +36,13 @@ class ReportRelay : public std::enable_shared_from_this<ReportRelay> {
 public:
     void setHandler(std::function<void(NetworkPathStatus)> handler)
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         handler_ = std::move(handler);
     }
 
     void setQueue(std::shared_ptr<runtime::Executor> queue)
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         queue_ = std::move(queue);
     }
 
@@ -49,7 +50,7 @@ public:
     {
         std::shared_ptr<runtime::Executor> queue;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             queue = queue_;
         }
         if (queue)
@@ -58,7 +59,7 @@ public:
 
     void cancel()
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         handler_ = nullptr;
         queue_.reset();
     }
@@ -68,16 +69,16 @@ private:
     {
         std::function<void(NetworkPathStatus)> handler;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             handler = handler_;
         }
         if (handler)
             handler(status);
     }
 
-    std::mutex mutex_;
-    std::function<void(NetworkPathStatus)> handler_;
-    std::shared_ptr<runtime::Executor> queue_;
+    runtime::Mutex mutex_;
+    std::function<void(NetworkPathStatus)> handler_ TOVO_GUARDED_BY(mutex_);
+    std::shared_ptr<runtime::Executor> queue_ TOVO_GUARDED_BY(mutex_);
 };
 
 // MARK: QNetworkInformation

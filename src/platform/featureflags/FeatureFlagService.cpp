@@ -108,7 +108,7 @@ void LocalFeatureFlagService::initialize(const QString& sdkKey, const User& user
     run->user = user;
     run->options = options;
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         if (run_) {
             complete(std::move(completion), ServiceError(ErrorKind::alreadyStarted));
             return;
@@ -123,7 +123,7 @@ void LocalFeatureFlagService::initialize(const QString& sdkKey, const User& user
         if (!self)
             return;
         {
-            std::lock_guard lock(self->mutex_);
+            runtime::MutexLock lock(self->mutex_);
             if (self->run_ != run || run->initialized)
                 return;
             // Values that arrive later are still used; only the caller stops waiting.
@@ -132,7 +132,7 @@ void LocalFeatureFlagService::initialize(const QString& sdkKey, const User& user
         complete([once](const auto& error) { (*once)(error); }, ServiceError(ErrorKind::initTimeout));
     });
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         run->timeout = std::move(timer);
     }
     startFetch(run, [once](const auto& error) { (*once)(error); });
@@ -142,7 +142,7 @@ void LocalFeatureFlagService::updateUser(const User& user, Completion completion
 {
     std::shared_ptr<Run> run;
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         run = run_;
         if (run)
             run->user = user;
@@ -158,7 +158,7 @@ void LocalFeatureFlagService::refreshCache(Completion completion)
 {
     std::shared_ptr<Run> run;
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         run = run_;
     }
     if (!run) {
@@ -173,7 +173,7 @@ void LocalFeatureFlagService::startFetch(const std::shared_ptr<Run>& run, Comple
     User user;
     QString tier;
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         run->fetching = true;
         user = run->user;
         tier = run->options.environmentTier;
@@ -190,7 +190,7 @@ void LocalFeatureFlagService::finishFetch(const std::shared_ptr<Run>& run, Fetch
     std::optional<ServiceError> error;
     std::shared_ptr<runtime::ClockTimer> timeout;
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         // A fetch of a run that was shut down reports nothing.
         if (run_ != run)
             return;
@@ -211,7 +211,7 @@ void LocalFeatureFlagService::shutdown()
 {
     std::shared_ptr<Run> run;
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         run = std::exchange(run_, nullptr);
     }
     if (run && run->timeout)
@@ -220,7 +220,7 @@ void LocalFeatureFlagService::shutdown()
 
 bool LocalFeatureFlagService::isInitialized() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return run_ && run_->initialized;
 }
 
@@ -242,7 +242,7 @@ EvaluationDetails LocalFeatureFlagService::details(bool known, bool overridden) 
 
 FeatureGate LocalFeatureFlagService::getFeatureGate(const QString& name, bool logExposure)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     FeatureGate gate{name, false, details(false, false)};
     if (!run_)
         return gate;
@@ -262,7 +262,7 @@ FeatureGate LocalFeatureFlagService::getFeatureGate(const QString& name, bool lo
 
 DynamicConfig LocalFeatureFlagService::getConfig(const QString& name, bool logExposure)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     DynamicConfig config{name, json::Json::object(), details(false, false)};
     if (!run_)
         return config;
@@ -283,21 +283,21 @@ DynamicConfig LocalFeatureFlagService::getConfig(const QString& name, bool logEx
 
 void LocalFeatureFlagService::overrideGate(const QString& name, bool value)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     if (run_)
         run_->overrides.gates.insert_or_assign(name, value);
 }
 
 void LocalFeatureFlagService::overrideConfig(const QString& name, const json::Json& value)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     if (run_)
         run_->overrides.configs.insert_or_assign(name, value);
 }
 
 void LocalFeatureFlagService::removeOverride(const QString& name)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     if (!run_)
         return;
     run_->overrides.gates.erase(name);
@@ -306,14 +306,14 @@ void LocalFeatureFlagService::removeOverride(const QString& name)
 
 void LocalFeatureFlagService::removeAllOverrides()
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     if (run_)
         run_->overrides = {};
 }
 
 std::optional<LocalOverrides> LocalFeatureFlagService::getAllOverrides() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     if (!run_)
         return std::nullopt;
     return run_->overrides;
@@ -321,7 +321,7 @@ std::optional<LocalOverrides> LocalFeatureFlagService::getAllOverrides() const
 
 std::map<QString, int> LocalFeatureFlagService::exposureCounts() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return exposures_;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/json/Json.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <exception>
 #include <functional>
@@ -177,14 +178,15 @@ private:
     void finishFetch(const std::shared_ptr<Run>& run, FetchResult result, const Completion& completion);
     // Runs `completion` on a later turn of the main loop.
     static void complete(Completion completion, std::optional<ServiceError> error);
-    EvaluationDetails details(bool known, bool overridden) const; // with mutex_ held
+    EvaluationDetails details(bool known, bool overridden) const TOVO_REQUIRES(mutex_);
 
     const std::shared_ptr<ValueFetcher> fetcher_;
     const std::shared_ptr<runtime::Clock> clock_;
-    mutable std::mutex mutex_;
-    // The current initialisation: null before initialize() and after shutdown().
-    std::shared_ptr<Run> run_;
-    std::map<QString, int> exposures_;
+    mutable runtime::Mutex mutex_;
+    // The current initialisation: null before initialize() and after shutdown(). Its
+    // fields, too, are read and written with mutex_ held.
+    std::shared_ptr<Run> run_ TOVO_GUARDED_BY(mutex_);
+    std::map<QString, int> exposures_ TOVO_GUARDED_BY(mutex_);
 };
 
 // Reads the values from a JSON file at every fetch:

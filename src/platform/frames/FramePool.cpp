@@ -1,6 +1,7 @@
 #include "platform/frames/FramePool.h"
 
 #include "platform/frames/VideoFrame.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <mutex>
 #include <vector>
@@ -8,9 +9,9 @@
 namespace frames {
 
 struct FramePool::Shared {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<uchar[]>> free;
-    std::size_t capacity = 0;
+    runtime::Mutex mutex;
+    std::vector<std::unique_ptr<uchar[]>> free TOVO_GUARDED_BY(mutex);
+    std::size_t capacity = 0; // set once, before the pool is shared
 };
 
 namespace {
@@ -49,7 +50,7 @@ QImage FramePool::make()
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size_.height());
     std::unique_ptr<uchar[]> memory;
     {
-        std::lock_guard lock(shared_->mutex);
+        runtime::MutexLock lock(shared_->mutex);
         if (!shared_->free.empty()) {
             memory = std::move(shared_->free.back());
             shared_->free.pop_back();
@@ -59,7 +60,7 @@ QImage FramePool::make()
         memory.reset(new uchar[bytes]);
     auto* lease = new Lease{shared_, memory.get(), [](const std::shared_ptr<void>& pool, uchar* returned) {
                                 auto* shared = static_cast<Shared*>(pool.get());
-                                std::lock_guard lock(shared->mutex);
+                                runtime::MutexLock lock(shared->mutex);
                                 if (shared->free.size() < shared->capacity)
                                     shared->free.emplace_back(returned);
                                 else

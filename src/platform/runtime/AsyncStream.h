@@ -12,6 +12,7 @@
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <deque>
 
@@ -32,7 +33,7 @@ public:
                 if (auto s = weak.lock())
                     s->finish();
             });
-        std::lock_guard lock(state_->mutex);
+        MutexLock lock(state_->mutex);
         state_->subscription = std::move(subscription);
     }
 
@@ -44,7 +45,7 @@ public:
             return;
         AnyCancellable subscription;
         {
-            std::lock_guard lock(state_->mutex);
+            MutexLock lock(state_->mutex);
             subscription = std::move(state_->subscription);
         }
         subscription.cancel();
@@ -55,7 +56,7 @@ public:
     {
         auto state = state_;
         {
-            std::lock_guard lock(state->mutex);
+            MutexLock lock(state->mutex);
             if (auto v = state->takeBuffered())
                 co_return v;
             if (state->finished || isCancelled())
@@ -63,7 +64,7 @@ public:
         }
         CancellationHandler onCancel([state] { state->wake(std::nullopt); });
         co_return co_await withContinuation<std::optional<T>>([&](Continuation<std::optional<T>> c) {
-            std::lock_guard lock(state->mutex);
+            MutexLock lock(state->mutex);
             // Something may have arrived, ended or cancelled since the first look.
             if (auto v = state->takeBuffered())
                 c.resume(std::move(v));
@@ -76,13 +77,13 @@ public:
 
 private:
     struct State {
-        std::mutex mutex;
-        std::deque<T> buffer;
-        bool finished = false;
-        std::optional<Continuation<std::optional<T>>> waiter;
-        AnyCancellable subscription;
+        Mutex mutex;
+        std::deque<T> buffer TOVO_GUARDED_BY(mutex);
+        bool finished TOVO_GUARDED_BY(mutex) = false;
+        std::optional<Continuation<std::optional<T>>> waiter TOVO_GUARDED_BY(mutex);
+        AnyCancellable subscription TOVO_GUARDED_BY(mutex);
 
-        std::optional<T> takeBuffered()
+        std::optional<T> takeBuffered() TOVO_REQUIRES(mutex)
         {
             if (buffer.empty())
                 return std::nullopt;
@@ -93,21 +94,24 @@ private:
 
         void deliver(const T& value)
         {
-            std::unique_lock lock(mutex);
-            if (waiter) {
-                auto c = std::move(*waiter);
+            std::optional<Continuation<std::optional<T>>> c;
+            {
+                MutexLock lock(mutex);
+                if (!waiter) {
+                    buffer.push_back(value);
+                    return;
+                }
+                c = std::move(waiter);
                 waiter.reset();
-                lock.unlock();
-                c.resume(std::optional<T>(value));
-                return;
             }
-            buffer.push_back(value);
+            // Resumed outside the lock: the awaiting task may ask for the next value at once.
+            c->resume(std::optional<T>(value));
         }
 
         void finish()
         {
             {
-                std::lock_guard lock(mutex);
+                MutexLock lock(mutex);
                 finished = true;
             }
             wake(std::nullopt);
@@ -117,7 +121,7 @@ private:
         {
             std::optional<Continuation<std::optional<T>>> c;
             {
-                std::lock_guard lock(mutex);
+                MutexLock lock(mutex);
                 c = std::move(waiter);
                 waiter.reset();
             }

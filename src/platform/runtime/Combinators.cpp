@@ -1,4 +1,5 @@
 #include "platform/runtime/Combinators.h"
+#include "platform/runtime/ThreadSafety.h"
 
 namespace runtime::detail {
 
@@ -6,17 +7,17 @@ namespace {
 
 struct Group {
     GroupMode mode;
-    std::mutex mutex;
-    std::size_t remaining = 0;
-    std::optional<std::size_t> decided;
-    std::vector<TaskHandle<void>> children;
-    std::optional<Continuation<void>> continuation;
+    Mutex mutex;
+    std::size_t remaining TOVO_GUARDED_BY(mutex) = 0;
+    std::optional<std::size_t> decided TOVO_GUARDED_BY(mutex);
+    std::vector<TaskHandle<void>> children TOVO_GUARDED_BY(mutex);
+    std::optional<Continuation<void>> continuation TOVO_GUARDED_BY(mutex);
 
     void cancelAll(std::optional<std::size_t> except)
     {
         std::vector<TaskHandle<void>> targets;
         {
-            std::lock_guard lock(mutex);
+            MutexLock lock(mutex);
             targets = children;
         }
         for (std::size_t i = 0; i < targets.size(); ++i)
@@ -26,16 +27,21 @@ struct Group {
 
     void childEnded(std::size_t index)
     {
+        TaskHandle<void> child;
+        {
+            MutexLock lock(mutex);
+            child = children[index];
+        }
         bool failed = false;
         try {
-            children[index].get(); // the vector is fixed before any child can end
+            child.get();
         } catch (...) {
             failed = true;
         }
         bool cancelOthers = false;
         std::optional<Continuation<void>> resume;
         {
-            std::lock_guard lock(mutex);
+            MutexLock lock(mutex);
             if (!decided && (mode == GroupMode::first || failed)) {
                 decided = index;
                 cancelOthers = true;
@@ -59,17 +65,32 @@ Task<std::optional<std::size_t>> runGroup(std::vector<Task<void>> children, Grou
     auto executor = requireCurrentTask().executor();
     auto group = std::make_shared<Group>();
     group->mode = mode;
-    group->remaining = children.size();
+    std::vector<TaskHandle<void>> spawned;
+    spawned.reserve(children.size());
     for (auto& child : children)
-        group->children.push_back(spawn(executor, std::move(child)));
+        spawned.push_back(spawn(executor, std::move(child)));
+    {
+        MutexLock lock(group->mutex);
+        group->remaining = spawned.size();
+        group->children = spawned;
+    }
 
     CancellationHandler onCancel([group] { group->cancelAll(std::nullopt); });
     co_await withContinuation<void>([&](Continuation<void> c) {
-        group->continuation = std::move(c);
-        for (std::size_t i = 0; i < group->children.size(); ++i)
-            group->children[i].whenFinished([group, i] { group->childEnded(i); });
+        {
+            MutexLock lock(group->mutex);
+            group->continuation = std::move(c);
+        }
+        // The list is complete before any child can report its end.
+        for (std::size_t i = 0; i < spawned.size(); ++i)
+            spawned[i].whenFinished([group, i] { group->childEnded(i); });
     });
-    co_return group->decided;
+    std::optional<std::size_t> decided;
+    {
+        MutexLock lock(group->mutex);
+        decided = group->decided;
+    }
+    co_return decided;
 }
 
 } // namespace runtime::detail

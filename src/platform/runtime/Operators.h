@@ -8,6 +8,7 @@
 // threads.
 
 #include "platform/runtime/Publisher.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <cstdint>
 
@@ -41,7 +42,7 @@ private:
     {
         std::optional<Output> combined;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             std::get<I>(latest_) = value;
             combined = std::apply(
                 [](const auto&... slot) -> std::optional<Output> {
@@ -59,7 +60,7 @@ private:
     {
         bool all = false;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             all = ++finished_ == sizeof...(Ts);
         }
         if (all)
@@ -67,9 +68,9 @@ private:
     }
 
     Relay<Output> down_;
-    std::mutex mutex_;
-    std::tuple<std::optional<Ts>...> latest_;
-    std::size_t finished_ = 0;
+    Mutex mutex_;
+    std::tuple<std::optional<Ts>...> latest_ TOVO_GUARDED_BY(mutex_);
+    std::size_t finished_ TOVO_GUARDED_BY(mutex_) = 0;
 };
 
 template <class T>
@@ -101,7 +102,7 @@ public:
         std::uint64_t generation = 0;
         AnyCancellable previous;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             generation = ++generation_;
             innerRunning_ = true;
             previous = std::move(inner_);
@@ -117,7 +118,7 @@ public:
             [self, generation] { self->innerFinished(generation); },
         });
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             // A newer inner publisher may have arrived while this one subscribed (from
             // inside its own values), or the subscription may have been cancelled.
             if (generation == generation_ && !down_.isClosed()) {
@@ -132,7 +133,7 @@ public:
     {
         bool finish = false;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             outerFinished_ = true;
             finish = !innerRunning_;
         }
@@ -147,7 +148,7 @@ public:
         down_.cancel(); // before taking inner_ (see receive)
         AnyCancellable inner;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             inner = std::move(inner_);
         }
         inner.cancel();
@@ -158,7 +159,7 @@ private:
     {
         bool finish = false;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (generation != generation_)
                 return;
             innerRunning_ = false;
@@ -169,12 +170,12 @@ private:
     }
 
     Relay<U> down_;
-    std::mutex mutex_;
+    Mutex mutex_;
     // Written under mutex_; read without it to filter a replaced inner's values.
     std::atomic<std::uint64_t> generation_{0};
-    AnyCancellable inner_;
-    bool innerRunning_ = false;
-    bool outerFinished_ = false;
+    AnyCancellable inner_ TOVO_GUARDED_BY(mutex_);
+    bool innerRunning_ TOVO_GUARDED_BY(mutex_) = false;
+    bool outerFinished_ TOVO_GUARDED_BY(mutex_) = false;
 };
 
 template <class T, class U, class F>
@@ -185,7 +186,7 @@ public:
     void receive(const T& value)
     {
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (innerRunning_) {
                 waiting_.push_back(value);
                 return;
@@ -199,7 +200,7 @@ public:
     {
         bool finish = false;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             outerFinished_ = true;
             finish = !innerRunning_;
         }
@@ -215,7 +216,7 @@ public:
         AnyCancellable inner;
         std::deque<T> dropped;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             inner = std::move(inner_);
             dropped.swap(waiting_);
         }
@@ -233,7 +234,7 @@ private:
             if (down_.isClosed())
                 return;
             {
-                std::lock_guard lock(mutex_);
+                MutexLock lock(mutex_);
                 subscribing_ = true;
                 finishedWhileSubscribing_ = false;
             }
@@ -247,7 +248,7 @@ private:
             std::optional<T> next;
             bool finish = false;
             {
-                std::lock_guard lock(mutex_);
+                MutexLock lock(mutex_);
                 subscribing_ = false;
                 if (down_.isClosed()) {
                     released = std::move(token);
@@ -272,7 +273,7 @@ private:
         std::optional<T> next;
         bool finish = false;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (subscribing_) {
                 finishedWhileSubscribing_ = true; // run() continues
                 return;
@@ -285,8 +286,8 @@ private:
             run(std::move(*next));
     }
 
-    // Called with mutex_ held, once the current inner publisher has finished.
-    std::optional<T> takeNext(bool& finish)
+    // Once the current inner publisher has finished.
+    std::optional<T> takeNext(bool& finish) TOVO_REQUIRES(mutex_)
     {
         if (waiting_.empty()) {
             innerRunning_ = false;
@@ -300,13 +301,13 @@ private:
 
     Relay<U> down_;
     const F transform_;
-    std::mutex mutex_;
-    std::deque<T> waiting_;
-    AnyCancellable inner_;
-    bool innerRunning_ = false;
-    bool outerFinished_ = false;
-    bool subscribing_ = false;
-    bool finishedWhileSubscribing_ = false;
+    Mutex mutex_;
+    std::deque<T> waiting_ TOVO_GUARDED_BY(mutex_);
+    AnyCancellable inner_ TOVO_GUARDED_BY(mutex_);
+    bool innerRunning_ TOVO_GUARDED_BY(mutex_) = false;
+    bool outerFinished_ TOVO_GUARDED_BY(mutex_) = false;
+    bool subscribing_ TOVO_GUARDED_BY(mutex_) = false;
+    bool finishedWhileSubscribing_ TOVO_GUARDED_BY(mutex_) = false;
 };
 
 // What throttle and debounce share: a held-back value, one clock timer, and delivery on
@@ -329,7 +330,7 @@ public:
     {
         std::shared_ptr<ClockTimer> timer;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             timer = stopTimer();
             if (held_)
                 delivery_->receive(*std::exchange(held_, std::nullopt));
@@ -345,7 +346,7 @@ public:
         std::shared_ptr<ClockTimer> timer;
         std::optional<T> dropped;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             timer = stopTimer();
             dropped.swap(held_);
         }
@@ -354,23 +355,24 @@ public:
     }
 
 protected:
-    // With mutex_ held. A timer that already fired, or fires before it is cancelled,
-    // finds its generation outdated and does nothing.
+    // A timer that already fired, or fires before it is cancelled, finds its generation
+    // outdated and does nothing. `fire` runs with mutex_ held.
     template <class Self>
     void startTimer(const std::shared_ptr<Self>& self, Clock::Instant deadline, void (Self::*fire)())
+        TOVO_REQUIRES(mutex_)
     {
         const auto generation = ++generation_;
         timer_ = clock_->schedule(deadline, [weak = std::weak_ptr<Self>(self), generation, fire] {
             if (auto strong = weak.lock()) {
-                std::lock_guard lock(strong->mutex_);
+                MutexLock lock(strong->mutex_);
                 if (strong->generation_ == generation)
                     ((*strong).*fire)();
             }
         });
     }
 
-    // With mutex_ held. Returns the timer to cancel once the lock is released.
-    std::shared_ptr<ClockTimer> stopTimer()
+    // Returns the timer to cancel once the lock is released.
+    std::shared_ptr<ClockTimer> stopTimer() TOVO_REQUIRES(mutex_)
     {
         ++generation_;
         return std::exchange(timer_, nullptr);
@@ -379,10 +381,10 @@ protected:
     std::shared_ptr<Delivery<T>> delivery_;
     const std::shared_ptr<Clock> clock_;
     const Clock::Duration interval_;
-    std::mutex mutex_;
-    std::optional<T> held_;
-    std::shared_ptr<ClockTimer> timer_; // set while an interval runs
-    std::uint64_t generation_ = 0;
+    Mutex mutex_;
+    std::optional<T> held_ TOVO_GUARDED_BY(mutex_);
+    std::shared_ptr<ClockTimer> timer_ TOVO_GUARDED_BY(mutex_); // set while an interval runs
+    std::uint64_t generation_ TOVO_GUARDED_BY(mutex_) = 0;
 };
 
 template <class T>
@@ -396,7 +398,7 @@ public:
 
     void receive(const T& value)
     {
-        std::lock_guard lock(this->mutex_);
+        MutexLock lock(this->mutex_);
         if (this->timer_) {
             if (latest_ || !this->held_)
                 this->held_ = value;
@@ -407,15 +409,15 @@ public:
     }
 
 private:
-    void startInterval(Clock::Instant end)
+    void startInterval(Clock::Instant end) TOVO_REQUIRES(this->mutex_)
     {
         intervalEnd_ = end;
         this->startTimer(this->shared_from_this(), end, &ThrottleState::intervalEnded);
     }
 
-    // With mutex_ held. A value held back opens the next interval; without one the
-    // next value goes out at once.
-    void intervalEnded()
+    // A value held back opens the next interval; without one the next value goes out
+    // at once.
+    void intervalEnded() TOVO_REQUIRES(this->mutex_)
     {
         if (!this->held_) {
             this->timer_ = nullptr;
@@ -426,7 +428,7 @@ private:
     }
 
     const bool latest_;
-    Clock::Instant intervalEnd_{};
+    Clock::Instant intervalEnd_ TOVO_GUARDED_BY(this->mutex_){};
 };
 
 template <class T>
@@ -438,7 +440,7 @@ public:
     {
         std::shared_ptr<ClockTimer> previous;
         {
-            std::lock_guard lock(this->mutex_);
+            MutexLock lock(this->mutex_);
             this->held_ = value;
             previous = this->stopTimer();
             this->startTimer(this->shared_from_this(), this->clock_->now() + this->interval_,
@@ -449,8 +451,7 @@ public:
     }
 
 private:
-    // With mutex_ held.
-    void quietEnough()
+    void quietEnough() TOVO_REQUIRES(this->mutex_)
     {
         this->timer_ = nullptr;
         if (this->held_)
@@ -500,15 +501,15 @@ template <class F>
 Publisher<T> Publisher<T>::removeDuplicates(F isDuplicate) const
 {
     struct Last {
-        std::mutex mutex;
-        std::optional<T> value;
+        Mutex mutex;
+        std::optional<T> value TOVO_GUARDED_BY(mutex);
     };
     return detail::Access::make<T>([upstream = *this, isDuplicate = std::move(isDuplicate)](detail::Subscriber<T> down) {
         auto last = std::make_shared<Last>();
         return detail::Access::subscribe(upstream, detail::Subscriber<T>{
             [isDuplicate, last, value = std::move(down.value)](const T& input) {
                 {
-                    std::lock_guard lock(last->mutex);
+                    MutexLock lock(last->mutex);
                     if (last->value && isDuplicate(*last->value, input))
                         return;
                     last->value = input;

@@ -13,6 +13,7 @@
 // once, and later sends are ignored.
 
 #include "platform/runtime/Publisher.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
 
     std::optional<T> current() const
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         return current_;
     }
 
@@ -36,7 +37,7 @@ public:
     {
         std::vector<std::shared_ptr<Entry>> ready;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (finished_)
                 return;
             ready.reserve(entries_.size());
@@ -58,7 +59,7 @@ public:
         std::vector<std::shared_ptr<Entry>> dropped; // released outside the lock
         std::vector<std::shared_ptr<Entry>> ended;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (finished_)
                 return;
             finished_ = true;
@@ -113,7 +114,7 @@ private:
         std::optional<T> first;
         bool finished = false;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             finished = finished_;
             if (!finished) {
                 entries_.push_back(entry);
@@ -146,7 +147,7 @@ private:
             bool done = false;
             bool complete = false;
             {
-                std::lock_guard lock(mutex_);
+                MutexLock lock(mutex_);
                 if (entry.backlog.empty()) {
                     entry.handingOver = false;
                     done = true;
@@ -167,14 +168,14 @@ private:
 
     void remove(const std::shared_ptr<Entry>& entry)
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         std::erase(entries_, entry);
     }
 
-    mutable std::mutex mutex_;
-    std::optional<T> current_;
-    std::vector<std::shared_ptr<Entry>> entries_;
-    bool finished_ = false;
+    mutable Mutex mutex_;
+    std::optional<T> current_ TOVO_GUARDED_BY(mutex_);
+    std::vector<std::shared_ptr<Entry>> entries_ TOVO_GUARDED_BY(mutex_);
+    bool finished_ TOVO_GUARDED_BY(mutex_) = false;
 };
 
 } // namespace detail

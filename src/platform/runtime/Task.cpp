@@ -12,7 +12,7 @@ void TaskState::cancel()
         return;
     // Held while handlers run, so a handler is never removed (and the things it
     // refers to destroyed) halfway through its run.
-    std::lock_guard lock(handlersMutex_);
+    ScopedLock<RecursiveMutex> lock(handlersMutex_);
     auto handlers = std::move(handlers_);
     handlers_.clear();
     for (auto& [id, handler] : handlers)
@@ -22,7 +22,7 @@ void TaskState::cancel()
 std::uint64_t TaskState::addCancellationHandler(std::function<void()> handler)
 {
     {
-        std::lock_guard lock(handlersMutex_);
+        ScopedLock<RecursiveMutex> lock(handlersMutex_);
         if (!isCancelled()) {
             const auto id = nextHandler_++;
             handlers_.emplace_back(id, std::move(handler));
@@ -38,7 +38,7 @@ void TaskState::removeCancellationHandler(std::uint64_t id)
     if (id == 0)
         return;
     std::function<void()> removed; // destroyed after the lock is released
-    std::lock_guard lock(handlersMutex_);
+    ScopedLock<RecursiveMutex> lock(handlersMutex_);
     for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
         if (it->first == id) {
             removed = std::move(it->second);

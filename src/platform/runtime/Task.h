@@ -18,6 +18,7 @@
 // thread woke it. A hop lasts until the function that made it returns.
 
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <atomic>
 #include <coroutine>
@@ -66,9 +67,9 @@ public:
 
 private:
     std::atomic<bool> cancelled_{false};
-    std::recursive_mutex handlersMutex_;
-    std::uint64_t nextHandler_ = 1;
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> handlers_;
+    RecursiveMutex handlersMutex_;
+    std::uint64_t nextHandler_ TOVO_GUARDED_BY(handlersMutex_) = 1;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> handlers_ TOVO_GUARDED_BY(handlersMutex_);
     std::shared_ptr<Executor> executor_;
 };
 
@@ -248,7 +249,7 @@ class SpawnedState final : public TaskState {
 public:
     bool isFinished() const
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         return outcome_.ready();
     }
 
@@ -267,7 +268,7 @@ public:
     void whenFinished(std::function<void()> waiter)
     {
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             if (!outcome_.ready()) {
                 waiters_.push_back(std::move(waiter));
                 return;
@@ -279,7 +280,7 @@ public:
     // Only after the task has finished.
     Outcome<T> outcome() const
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         return outcome_;
     }
 
@@ -289,7 +290,7 @@ private:
     {
         std::vector<std::function<void()>> waiters;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             set(outcome_);
             waiters.swap(waiters_);
         }
@@ -297,9 +298,9 @@ private:
             w();
     }
 
-    mutable std::mutex mutex_;
-    Outcome<T> outcome_;
-    std::vector<std::function<void()>> waiters_;
+    mutable Mutex mutex_;
+    Outcome<T> outcome_ TOVO_GUARDED_BY(mutex_);
+    std::vector<std::function<void()>> waiters_ TOVO_GUARDED_BY(mutex_);
 };
 
 template <typename T>

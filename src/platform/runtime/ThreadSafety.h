@@ -47,6 +47,18 @@ private:
     std::mutex mutex_;
 };
 
+// A mutex its holder may lock again (a handler that runs under it may call back in).
+// The analysis checks guarded fields as for Mutex; hold it with ScopedLock.
+class TOVO_CAPABILITY("mutex") RecursiveMutex {
+public:
+    void lock() TOVO_ACQUIRE() { mutex_.lock(); }
+    void unlock() TOVO_RELEASE() { mutex_.unlock(); }
+    bool try_lock() TOVO_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
+
+private:
+    std::recursive_mutex mutex_;
+};
+
 // Holds the mutex from construction to the end of the scope.
 class TOVO_SCOPED_CAPABILITY MutexLock {
 public:

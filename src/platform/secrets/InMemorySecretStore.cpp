@@ -4,7 +4,7 @@ namespace secrets {
 
 std::optional<QByteArray> InMemorySecretStore::read(const SecretKey& key)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     auto found = secrets_.find({key.service, key.account});
     if (found == secrets_.end())
         return std::nullopt;
@@ -15,13 +15,13 @@ void InMemorySecretStore::write(const SecretKey& key, const QByteArray& secret)
 {
     if (secret.size() > maximumSecretBytes)
         throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("secret too large"));
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     secrets_[{key.service, key.account}] = secret;
 }
 
 void InMemorySecretStore::remove(const SecretKey& key)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     secrets_.erase({key.service, key.account});
 }
 

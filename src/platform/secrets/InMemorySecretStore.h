@@ -3,6 +3,7 @@
 // Secret Service answers, and the double of the live store in tests. Any thread.
 
 #include "platform/secrets/SecretStore.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <map>
 #include <mutex>
@@ -17,8 +18,8 @@ public:
     void remove(const SecretKey& key) override;
 
 private:
-    std::mutex mutex_;
-    std::map<std::pair<QString, QString>, QByteArray> secrets_;
+    runtime::Mutex mutex_;
+    std::map<std::pair<QString, QString>, QByteArray> secrets_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace secrets

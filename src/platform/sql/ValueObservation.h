@@ -25,6 +25,7 @@
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Publisher.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "platform/sql/DatabasePool.h"
 
 #include <concepts>
@@ -59,7 +60,7 @@ public:
         // unseen: until the region is known every commit counts.
         addObserver(pool_, this->shared_from_this());
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             fetching_ = true;
         }
         fetch();
@@ -69,7 +70,7 @@ public:
     {
         cancelled_.store(true);
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             stopped_ = true;
         }
         removeObserver(pool_, this);
@@ -78,7 +79,7 @@ public:
     void databaseDidCommit(const QSet<QString>& tables) override
     {
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (stopped_)
                 return;
             if (region_ && !region_->intersects(tables))
@@ -95,7 +96,7 @@ public:
     void databaseDidClose() override
     {
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (stopped_)
                 return;
             stopped_ = true;
@@ -140,7 +141,7 @@ private:
             bool changed = false;
             bool again = false;
             {
-                std::lock_guard lock(mutex_);
+                runtime::MutexLock lock(mutex_);
                 region_ = std::move(region);
                 if (!last_ || !(*last_ == *value)) {
                     last_ = value;
@@ -164,7 +165,7 @@ private:
     void fail(std::exception_ptr failure)
     {
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (stopped_)
                 return;
             stopped_ = true;
@@ -198,12 +199,12 @@ private:
     const Handlers handlers_;
     std::atomic<bool> cancelled_{false};
 
-    std::mutex mutex_;
-    std::optional<QSet<QString>> region_; // unknown until the first fetch
-    bool fetching_ = false;
-    bool again_ = false;
-    bool stopped_ = false;
-    std::optional<T> last_;
+    runtime::Mutex mutex_;
+    std::optional<QSet<QString>> region_ TOVO_GUARDED_BY(mutex_); // unknown until the first fetch
+    bool fetching_ TOVO_GUARDED_BY(mutex_) = false;
+    bool again_ TOVO_GUARDED_BY(mutex_) = false;
+    bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
+    std::optional<T> last_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace detail

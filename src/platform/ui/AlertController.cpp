@@ -7,27 +7,24 @@ namespace ui {
 
 namespace {
 
-constexpr double alertWidth = 300;
-constexpr double padding = 16;
-
 // The card: texts, fields and buttons, laid out top to bottom.
 class AlertView : public View {
 public:
     AlertView(AlertController* controller, const QString& title, const std::optional<QString>& message)
-        : controller_(controller)
+        : controller_(controller), metrics_(controller->metrics())
     {
         setBackgroundColor(SystemColor::secondarySystemBackground());
-        setCornerRadius(14);
+        setCornerRadius(metrics_.cornerRadius);
         setContinuousCorners(true);
         setAccessibilityViewIsModal(true);
         title_ = new Label(title, this);
-        title_->setFont(systemFont(17, QFont::DemiBold));
+        title_->setFont(systemFont(metrics_.titleSize, QFont::DemiBold));
         title_->setNumberOfLines(0);
         title_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         title_->setAccessibilityTraits(AccessibilityTrait::header);
         if (message) {
             message_ = new Label(*message, this);
-            message_->setFont(systemFont(13));
+            message_->setFont(systemFont(metrics_.messageSize));
             message_->setNumberOfLines(0);
             message_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         }
@@ -59,7 +56,7 @@ private:
         if (buttons_.size() != 2)
             return false;
         for (Button* button : buttons_) {
-            if (button->sizeThatFits(QSizeF(-1, -1)).width() > (inner - 8) / 2)
+            if (button->sizeThatFits(QSizeF(-1, -1)).width() > (inner - metrics_.buttonSpacing) / 2)
                 return false;
         }
         return true;
@@ -67,37 +64,39 @@ private:
 
     double layOut(double width, bool apply) const
     {
-        const double inner = std::max(0.0, width - 2 * padding);
-        double y = padding + 4;
+        const AlertMetrics& m = metrics_;
+        const double inner = std::max(0.0, width - 2 * m.padding);
+        double y = m.padding + m.topExtra;
         const auto place = [&](QWidget* view, double height, double gap) {
             if (apply)
-                setFrame(view, QRectF(padding, y, inner, height));
+                setFrame(view, QRectF(m.padding, y, inner, height));
             y += height + gap;
         };
-        place(title_, title_->textSize(inner).height(), 4);
+        place(title_, title_->textSize(inner).height(), m.textGap);
         if (message_)
-            place(message_, message_->textSize(inner).height(), 4);
+            place(message_, message_->textSize(inner).height(), m.textGap);
         for (TextField* field : fields_)
-            place(field, 30, 6);
-        y += 10;
+            place(field, m.fieldHeight, m.fieldGap);
+        y += m.buttonsGap;
         if (sideBySide(inner)) {
-            const double each = (inner - 8) / 2;
+            const double each = (inner - m.buttonSpacing) / 2;
             double height = 0;
             for (Button* button : buttons_)
                 height = std::max(height, button->sizeThatFits(QSizeF(each, 0)).height());
             for (std::size_t i = 0; i < buttons_.size(); ++i) {
                 if (apply)
-                    setFrame(buttons_[i], QRectF(padding + double(i) * (each + 8), y, each, height));
+                    setFrame(buttons_[i], QRectF(m.padding + double(i) * (each + m.buttonSpacing), y, each, height));
             }
             y += height;
         } else {
             for (Button* button : buttons_)
                 place(button, button->sizeThatFits(QSizeF(inner, 0)).height(), 0);
         }
-        return std::ceil(y + padding - 4);
+        return std::ceil(y + m.padding - m.topExtra);
     }
 
     QPointer<AlertController> controller_;
+    AlertMetrics metrics_;
     Label* title_ = nullptr;
     Label* message_ = nullptr;
     std::vector<TextField*> fields_;
@@ -106,25 +105,31 @@ private:
 
 class AlertPresentationController : public PresentationController {
 public:
-    using PresentationController::PresentationController;
+    AlertPresentationController(ViewController* presented, ViewController* presenting, const AlertMetrics& metrics)
+        : PresentationController(presented, presenting), metrics_(metrics)
+    {
+    }
 
     QRectF frameOfPresentedViewInContainerView() const override
     {
         if (!container_)
             return {};
         const double w = container_->width(), h = container_->height();
-        const double width = std::min(alertWidth, std::max(0.0, w - 40));
+        const double margins = 2 * metrics_.windowMargin;
+        const double width = std::min(metrics_.width, std::max(0.0, w - margins));
         double height = 0;
         if (auto* view = dynamic_cast<View*>(presentedView()))
             height = view->sizeThatFits(QSizeF(width, 0)).height();
-        height = std::min(height, std::max(0.0, h - 40));
+        height = std::min(height, std::max(0.0, h - margins));
         return QRectF((w - width) / 2, (h - height) / 2, width, height);
     }
 
     void presentationTransitionWillBegin() override
     {
         dimming_ = new View(container_);
-        dimming_->setBackgroundColor(QColor(0, 0, 0, 51));
+        QColor dim(Qt::black);
+        dim.setAlphaF(float(metrics_.dimmingAlpha));
+        dimming_->setBackgroundColor(dim);
         dimming_->setGeometry(container_->rect());
         dimming_->lower();
         dimming_->show();
@@ -138,6 +143,7 @@ public:
     }
 
 private:
+    AlertMetrics metrics_;
     QPointer<View> dimming_;
 };
 
@@ -162,8 +168,8 @@ void AlertAction::setAccessibilityIdentifier(const QString& identifier)
         button->setObjectName(identifier);
 }
 
-AlertController::AlertController(QString title, std::optional<QString> message)
-    : title_(std::move(title)), message_(std::move(message))
+AlertController::AlertController(QString title, std::optional<QString> message, const AlertMetrics& metrics)
+    : title_(std::move(title)), message_(std::move(message)), metrics_(metrics)
 {
     setModalPresentationStyle(ModalPresentationStyle::custom);
     setTransitioningDelegate(this);
@@ -197,7 +203,7 @@ void AlertController::loadView()
         if (action->style() == AlertAction::Style::destructive)
             button->setTintColor(SystemColor::systemRed());
         if (action->style() == AlertAction::Style::cancel || action == preferred_)
-            button->titleLabel()->setFont(systemFont(17, QFont::DemiBold));
+            button->titleLabel()->setFont(systemFont(metrics_.titleSize, QFont::DemiBold));
         button->setEnabled(action->isEnabled());
         action->button = button;
         AlertAction* raw = action.get();
@@ -237,7 +243,7 @@ bool AlertController::accessibilityPerformEscape()
 PresentationController* AlertController::presentationController(ViewController* presented, ViewController* presenting,
                                                                 ViewController*)
 {
-    return new AlertPresentationController(presented, presenting);
+    return new AlertPresentationController(presented, presenting, metrics_);
 }
 
 } // namespace ui

@@ -37,9 +37,32 @@ private:
     QString identifier_;
 };
 
+// The alert card's fixed sizes, in points, and its type.
+struct AlertMetrics {
+    double width = 300;
+    // Kept free around the card on each side of the window.
+    double windowMargin = 20;
+    double padding = 16;
+    double cornerRadius = 14;
+    // Extra room above the title and the gaps under texts and fields.
+    double topExtra = 4;
+    double textGap = 4;
+    double fieldHeight = 30;
+    double fieldGap = 6;
+    double buttonsGap = 10;
+    // Between two buttons side by side.
+    double buttonSpacing = 8;
+    double titleSize = 17;
+    double messageSize = 13;
+    // Black at this alpha dims the window behind the card.
+    double dimmingAlpha = 0.2;
+};
+
 class AlertController : public ViewController, public TransitioningDelegate {
 public:
-    AlertController(QString title, std::optional<QString> message);
+    AlertController(QString title, std::optional<QString> message, const AlertMetrics& metrics = {});
+
+    const AlertMetrics& metrics() const { return metrics_; }
 
     QString title() const { return title_; }
     std::optional<QString> message() const { return message_; }
@@ -66,6 +89,7 @@ protected:
 private:
     QString title_;
     std::optional<QString> message_;
+    AlertMetrics metrics_;
     std::vector<std::shared_ptr<AlertAction>> actions_;
     std::shared_ptr<AlertAction> preferred_;
     std::vector<TextField*> fields_;

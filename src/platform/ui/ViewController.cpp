@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/PresentationController.h"
@@ -125,7 +126,7 @@ struct ViewController::Transition {
     std::function<void()> pendingDismissal;
 };
 
-ViewController::ViewController() = default;
+ViewController::ViewController() { runtime::assertMainThread("ViewController"); }
 
 ViewController::~ViewController()
 {
@@ -143,6 +144,7 @@ ViewController::~ViewController()
 QWidget* ViewController::view()
 {
     if (!view_ && !loadingView_) {
+        runtime::assertMainThread("ViewController::view");
         loadingView_ = true;
         loadView();
         if (!view_)
@@ -257,6 +259,7 @@ void ViewController::removeFromParentViewController()
 
 void ViewController::present(ViewController* controller, bool animated, std::function<void()> completion)
 {
+    runtime::assertMainThread("ViewController::present");
     if (!controller || controller == this)
         return;
     if (presented_) {
@@ -339,6 +342,7 @@ void ViewController::finishPresentation(bool completed, bool animated, const std
 
 void ViewController::dismiss(bool animated, std::function<void()> completion)
 {
+    runtime::assertMainThread("ViewController::dismiss");
     if (!presented_) {
         if (presenting_)
             presenting_->dismiss(animated, std::move(completion));

@@ -1,6 +1,7 @@
 #include "service-contract/testing/FootageStandIn.h"
 
 #include "platform/json/Json.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 
 #include <mutex>
@@ -12,13 +13,25 @@ using json::Json;
 
 struct FootageStandIn::State {
     Options options;
-    mutable std::mutex mutex;
-    int made = 0;
-    std::map<std::string, Schemas::Clip> clips;   // by id, in id order
-    std::map<std::string, std::string> tokens;    // upload token -> clip id
-    std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts; // clip -> n -> (etag, bytes)
-    std::map<std::string, std::string> posters, sounds, words;
-    std::map<std::string, std::vector<std::string>> frames;
+    mutable runtime::Mutex mutex;
+    int made TOVO_GUARDED_BY(mutex) = 0;
+    std::map<std::string, Schemas::Clip> clips TOVO_GUARDED_BY(mutex); // by id, in id order
+    std::map<std::string, std::string> tokens TOVO_GUARDED_BY(mutex); // upload token -> clip id
+    // clip -> n -> (etag, bytes)
+    std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts TOVO_GUARDED_BY(mutex);
+    std::map<std::string, std::string> posters TOVO_GUARDED_BY(mutex), sounds TOVO_GUARDED_BY(mutex),
+        words TOVO_GUARDED_BY(mutex);
+    std::map<std::string, std::vector<std::string>> frames TOVO_GUARDED_BY(mutex);
+
+    // The server library has decoded the escaped token already.
+    std::optional<std::string> clipOfToken(const RecordedRequest& request) const TOVO_REQUIRES(mutex)
+    {
+        const auto token = request.header("X-Upload-Token");
+        if (!token)
+            return std::nullopt;
+        const auto it = tokens.find(*token);
+        return it == tokens.end() ? std::nullopt : std::optional(it->second);
+    }
 };
 
 namespace {
@@ -75,7 +88,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
         const auto start = bodyOf<Schemas::StartClip>(request);
         if (!start)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const std::string id = start->id.toStdString();
         if (const auto it = state->clips.find(id); it != state->clips.end() && it->second.state == Schemas::Clip::StatePayload::ready)
             return ok(encoded(Schemas::ClipStart{{}, Schemas::ReadyClipStart{{}, {}, it->second}}));
@@ -105,18 +118,9 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
         return ok(encoded(Schemas::ClipStart{{}, std::move(uploading)}));
     });
 
-    // The server library has decoded the escaped token already.
-    const auto clipOfToken = [state](const RecordedRequest& request) -> std::optional<std::string> {
-        const auto token = request.header("X-Upload-Token");
-        if (!token)
-            return std::nullopt;
-        const auto it = state->tokens.find(*token);
-        return it == state->tokens.end() ? std::nullopt : std::optional(it->second);
-    };
-
-    service.answerWith("uploadClipPart", [state, clipOfToken](const RecordedRequest& request) {
-        std::lock_guard lock(state->mutex);
-        const auto clip = clipOfToken(request);
+    service.answerWith("uploadClipPart", [state](const RecordedRequest& request) {
+        runtime::MutexLock lock(state->mutex);
+        const auto clip = state->clipOfToken(request);
         const auto number = request.header("X-Part-Number");
         if (!clip)
             return failure(403, "upload_gone");
@@ -128,10 +132,10 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
         return ok(encoded(Schemas::PartResult{{}, n, QString::fromStdString(etag)}));
     });
 
-    const auto companion = [state, clipOfToken](std::map<std::string, std::string> State::*files, bool Schemas::Clip::*flag) {
-        return [state, clipOfToken, files, flag](const RecordedRequest& request) {
-            std::lock_guard lock(state->mutex);
-            const auto clip = clipOfToken(request);
+    const auto companion = [state](std::map<std::string, std::string> State::*files, bool Schemas::Clip::*flag) {
+        return [state, files, flag](const RecordedRequest& request) {
+            runtime::MutexLock lock(state->mutex);
+            const auto clip = state->clipOfToken(request);
             if (!clip)
                 return failure(403, "upload_gone");
             ((*state).*files)[*clip] = request.body;
@@ -143,7 +147,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
     service.answerWith("uploadClipAudio", companion(&State::sounds, &Schemas::Clip::hasAudio));
 
     service.answerWith("uploadClipFrames", [state](const RecordedRequest& request) {
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const std::string clip = queryValue(request.target, "clip");
         if (!state->clips.count(clip))
             return failure(404, "clips_not_found");
@@ -164,7 +168,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
         const auto complete = bodyOf<Schemas::CompleteClip>(request);
         if (!complete)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const std::string id = complete->id.toStdString();
         const auto clip = state->clips.find(id);
         if (clip == state->clips.end())
@@ -192,7 +196,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
         const auto asked = bodyOf<Schemas::ClipLinksRequest>(request);
         if (!asked)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         Schemas::ClipLinks links;
         for (const auto& id : asked->ids)
             if (state->clips.count(id.toStdString()))
@@ -205,7 +209,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
         const auto asked = bodyOf<Schemas::ClipWordsRequest>(request);
         if (!asked)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         Json words = Json::object();
         for (const auto& id : asked->ids) {
             const auto found = state->words.find(id.toStdString());
@@ -221,7 +225,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
         const auto asked = bodyOf<Schemas::ClipIds>(request);
         if (!asked)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         Schemas::DeletedClips deleted;
         for (const auto& id : asked->ids)
             if (state->clips.erase(id.toStdString()) > 0)
@@ -234,7 +238,7 @@ FootageStandIn::~FootageStandIn() = default;
 
 std::optional<std::string> FootageStandIn::clipJSON(const std::string& clipId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->clips.find(clipId);
     if (it == state_->clips.end())
         return std::nullopt;
@@ -243,7 +247,7 @@ std::optional<std::string> FootageStandIn::clipJSON(const std::string& clipId) c
 
 std::string FootageStandIn::file(const std::string& clipId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     std::string bytes;
     if (const auto it = state_->parts.find(clipId); it != state_->parts.end())
         for (const auto& [n, part] : it->second)
@@ -253,28 +257,28 @@ std::string FootageStandIn::file(const std::string& clipId) const
 
 std::string FootageStandIn::poster(const std::string& clipId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->posters.find(clipId);
     return it == state_->posters.end() ? std::string() : it->second;
 }
 
 std::string FootageStandIn::audio(const std::string& clipId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->sounds.find(clipId);
     return it == state_->sounds.end() ? std::string() : it->second;
 }
 
 std::vector<std::string> FootageStandIn::frames(const std::string& clipId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->frames.find(clipId);
     return it == state_->frames.end() ? std::vector<std::string>() : it->second;
 }
 
 void FootageStandIn::setWords(const std::string& clipId, std::string wordsJSON)
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     state_->words[clipId] = std::move(wordsJSON);
 }
 

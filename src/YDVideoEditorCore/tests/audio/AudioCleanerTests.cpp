@@ -34,7 +34,7 @@ using runtime::TaskHandle;
 namespace {
 
 constexpr int rate = 48000;
-const QUuid kSource = QUuid::fromString(QStringLiteral("{0b7e1f1c-0000-4000-8000-00000000c1ea}"));
+const QUuid kCleanerSource = QUuid::fromString(QStringLiteral("{0b7e1f1c-0000-4000-8000-00000000c1ea}"));
 
 const AudioCleanupSettings kFull{1.0, true, true, LevelTarget::natural};
 
@@ -131,8 +131,8 @@ TEST_F(AudioCleanerTest, CleansANoisyVoiceToTheTargetWithTheNoiseFarBelowIt)
         Progress progress;
         AudioCleanupSettings settings = kFull;
         settings.levelTarget = target;
-        const QUrl url = clean(asset("noisy.wav"), {kSource, settings, 1}, progress.callback());
-        EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), AudioCleaner::fileName({kSource, settings, 1}));
+        const QUrl url = clean(asset("noisy.wav"), {kCleanerSource, settings, 1}, progress.callback());
+        EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), AudioCleaner::fileName({kCleanerSource, settings, 1}));
         const auto cleaned = samples(url);
         ASSERT_EQ(cleaned.size(), noisy_.size());
         EXPECT_NEAR(loudnessOf(cleaned), target == LevelTarget::social ? -14 : -16, 0.3);
@@ -147,7 +147,7 @@ TEST_F(AudioCleanerTest, CleansANoisyVoiceToTheTargetWithTheNoiseFarBelowIt)
 
 TEST_F(AudioCleanerTest, AFinishedFileIsReusedAndTouched)
 {
-    const AudioVariant variant{kSource, {0, true, false, LevelTarget::natural}, 1};
+    const AudioVariant variant{kCleanerSource, {0, true, false, LevelTarget::natural}, 1};
     const QUrl url = clean(asset("noisy.wav"), variant);
     const QByteArray path = QFile::encodeName(url.toLocalFile());
     const struct timespec old[2] = {{1'000'000, 0}, {1'000'000, 0}};
@@ -168,12 +168,12 @@ TEST_F(AudioCleanerTest, AFinishedFileIsReusedAndTouched)
         EXPECT_EQ(error.code(), AudioCleanerError::Code::noAudio);
     }
     EXPECT_FALSE(runtime::test::runTask(
-        [this] { return cleaner_->isCleaned({kSource, AudioCleanupSettings::off(), 3}); }));
+        [this] { return cleaner_->isCleaned({kCleanerSource, AudioCleanupSettings::off(), 3}); }));
 }
 
 TEST_F(AudioCleanerTest, CallersOfOneVariantShareOneJob)
 {
-    const AudioVariant variant{kSource, kFull, 1};
+    const AudioVariant variant{kCleanerSource, kFull, 1};
     Progress first, second;
     auto a = start(asset("noisy.wav"), variant, first.callback());
     auto b = start(asset("noisy.wav"), variant, second.callback());
@@ -187,7 +187,7 @@ TEST_F(AudioCleanerTest, CallersOfOneVariantShareOneJob)
 
 TEST_F(AudioCleanerTest, ALeavingCallerLeavesTheJobToTheOthersAndTheLastStopsIt)
 {
-    const AudioVariant variant{kSource, kFull, 1};
+    const AudioVariant variant{kCleanerSource, kFull, 1};
     TaskHandle<QUrl> leaving;
     std::atomic<bool> left{false};
     leaving = start(asset("noisy.wav"), variant, [&](double p) {
@@ -199,7 +199,7 @@ TEST_F(AudioCleanerTest, ALeavingCallerLeavesTheJobToTheOthersAndTheLastStopsIt)
     EXPECT_TRUE(QFileInfo::exists(runtime::test::runUntilDone(staying, std::chrono::seconds(60)).toLocalFile()));
 
     // Both leave: no finished file, no temporaries, and the next request starts afresh.
-    const AudioVariant other{kSource, {0.5, true, true, LevelTarget::social}, 1};
+    const AudioVariant other{kCleanerSource, {0.5, true, true, LevelTarget::social}, 1};
     TaskHandle<QUrl> first, second;
     std::atomic<bool> gone{false};
     const auto leaveBoth = [&](double p) {
@@ -225,13 +225,13 @@ TEST_F(AudioCleanerTest, CancellingInAnyPassLeavesNoFileUnderItsName)
         double cancelAt;
     };
     const Case cases[] = {
-        {"voice", {kSource, kFull, 1}, 0.3},
-        {"plain copy", {kSource, {0, false, true, LevelTarget::natural}, 1}, 0.3},
-        {"level", {kSource, kFull, 1}, 0.82},
+        {"voice", {kCleanerSource, kFull, 1}, 0.3},
+        {"plain copy", {kCleanerSource, {0, false, true, LevelTarget::natural}, 1}, 0.3},
+        {"level", {kCleanerSource, kFull, 1}, 0.82},
         // The speed pass holds the worker, so the leaving caller's clean-up (which would
         // cancel the job) waits for it: the job finishes, and its file is whole.
-        {"speed", {kSource, kFull, 1.5}, 0.9},
-        {"speed without clean-up", {kSource, AudioCleanupSettings::off(), 2}, 0.3},
+        {"speed", {kCleanerSource, kFull, 1.5}, 0.9},
+        {"speed without clean-up", {kCleanerSource, AudioCleanupSettings::off(), 2}, 0.3},
     };
     for (const Case& c : cases) {
         TaskHandle<QUrl> handle;
@@ -255,11 +255,11 @@ TEST_F(AudioCleanerTest, CancellingInAnyPassLeavesNoFileUnderItsName)
 
 TEST_F(AudioCleanerTest, SpeedVariantsBuildOnTheirBaseWithoutHoldingUpTheWorker)
 {
-    const AudioVariant base{kSource, kFull, 1};
+    const AudioVariant base{kCleanerSource, kFull, 1};
     // Two speeds of one base at once: both wait on the worker for the same base job.
     Progress faster;
-    auto twice = start(asset("noisy.wav"), {kSource, kFull, 2}, faster.callback());
-    auto half = start(asset("noisy.wav"), {kSource, kFull, 0.5});
+    auto twice = start(asset("noisy.wav"), {kCleanerSource, kFull, 2}, faster.callback());
+    auto half = start(asset("noisy.wav"), {kCleanerSource, kFull, 0.5});
     const auto twiceSamples = samples(runtime::test::runUntilDone(twice, std::chrono::seconds(60)));
     const auto halfSamples = samples(runtime::test::runUntilDone(half, std::chrono::seconds(60)));
     EXPECT_NEAR(double(twiceSamples.size()), noisy_.size() / 2.0, rate * 0.05);
@@ -275,9 +275,9 @@ TEST_F(AudioCleanerTest, SpeedVariantsBuildOnTheirBaseWithoutHoldingUpTheWorker)
                 != faster.values.end());
 
     // Without clean-up the source is decoded directly: no speed-1 file.
-    const QUrl plain = clean(asset("noisy.wav"), {kSource, AudioCleanupSettings::off(), 1.5});
+    const QUrl plain = clean(asset("noisy.wav"), {kCleanerSource, AudioCleanupSettings::off(), 1.5});
     EXPECT_TRUE(QFileInfo::exists(plain.toLocalFile()));
-    EXPECT_FALSE(files().contains(AudioCleaner::fileName({kSource, AudioCleanupSettings::off(), 1})));
+    EXPECT_FALSE(files().contains(AudioCleaner::fileName({kCleanerSource, AudioCleanupSettings::off(), 1})));
 }
 
 TEST_F(AudioCleanerTest, RefusesSourcesThatAreTooLongOrWithoutAudio)
@@ -300,12 +300,12 @@ TEST_F(AudioCleanerTest, RefusesSourcesThatAreTooLongOrWithoutAudio)
     };
     const AudioCleanupSettings off = AudioCleanupSettings::off();
     const Case cases[] = {
-        {"1300.mkv", {kSource, kFull, 1}, AudioCleanerError::Code::tooLong},
-        {"1300.mkv", {kSource, off, 2}, AudioCleanerError::Code::tooLong},
-        {"1000.mkv", {kSource, off, 0.8}, AudioCleanerError::Code::tooLong},
-        {"7200.mkv", {kSource, kFull, 1}, AudioCleanerError::Code::tooLong},
-        {"silent.mp4", {kSource, kFull, 1}, AudioCleanerError::Code::noAudio},
-        {"silent.mp4", {kSource, off, 2}, AudioCleanerError::Code::noAudio},
+        {"1300.mkv", {kCleanerSource, kFull, 1}, AudioCleanerError::Code::tooLong},
+        {"1300.mkv", {kCleanerSource, off, 2}, AudioCleanerError::Code::tooLong},
+        {"1000.mkv", {kCleanerSource, off, 0.8}, AudioCleanerError::Code::tooLong},
+        {"7200.mkv", {kCleanerSource, kFull, 1}, AudioCleanerError::Code::tooLong},
+        {"silent.mp4", {kCleanerSource, kFull, 1}, AudioCleanerError::Code::noAudio},
+        {"silent.mp4", {kCleanerSource, off, 2}, AudioCleanerError::Code::noAudio},
     };
     for (const Case& c : cases) {
         try {
@@ -324,7 +324,7 @@ TEST_F(AudioCleanerTest, EmptyAndShortSourcesAreCleanedAsTheyAre)
     audio::testing::writeTestAudio(dir_.filePath("short.wav"), {.channels = {std::vector<float>(noisy_.begin(), noisy_.begin() + 1000)}});
     // No samples at all: an empty file; nothing to measure, so levelling is skipped.
     Progress progress;
-    const QUrl empty = clean(asset("empty.wav"), {kSource, kFull, 1}, progress.callback());
+    const QUrl empty = clean(asset("empty.wav"), {kCleanerSource, kFull, 1}, progress.callback());
     EXPECT_TRUE(samples(empty).empty());
     EXPECT_EQ(progress.values, (std::vector<double>{0.0, 1.0}));
     // Under one render block.
@@ -371,7 +371,7 @@ TEST_F(AudioCleanerTest, AFileTheTrimCannotDeleteStillCountsAgainstTheLimit)
     makeCacheFile(cache.filePath("newer.caf"), 300'000'000, 100);
     if (!setImmutable(cache.filePath("stuck.caf"), true))
         GTEST_SKIP() << "files cannot be made undeletable here";
-    clean(asset("noisy.wav"), {kSource, {0, true, false, LevelTarget::natural}, 1});
+    clean(asset("noisy.wav"), {kCleanerSource, {0, true, false, LevelTarget::natural}, 1});
     setImmutable(cache.filePath("stuck.caf"), false);
     // 1.5 GB: the stuck file stays and is still counted, so two more go to reach 0.9 GB.
     const QStringList left = files();
@@ -394,7 +394,7 @@ TEST_F(AudioCleanerTest, TheCacheIsTrimmedOldestFirstSparingTheNewFile)
     make("newer.caf", 400'000'000, 100);
     make("running.partial.caf", 900'000'000, 500);
     make("notes.txt", 900'000'000, 500);
-    clean(asset("noisy.wav"), {kSource, {0, true, false, LevelTarget::natural}, 1});
+    clean(asset("noisy.wav"), {kCleanerSource, {0, true, false, LevelTarget::natural}, 1});
     const QStringList left = files();
     EXPECT_FALSE(left.contains("oldest.caf"));
     EXPECT_FALSE(left.contains("older.caf"));
@@ -402,7 +402,7 @@ TEST_F(AudioCleanerTest, TheCacheIsTrimmedOldestFirstSparingTheNewFile)
     EXPECT_TRUE(left.contains("newer.caf"));
     EXPECT_TRUE(left.contains("running.partial.caf"));
     EXPECT_TRUE(left.contains("notes.txt"));
-    EXPECT_TRUE(left.contains(AudioCleaner::fileName({kSource, {0, true, false, LevelTarget::natural}, 1})));
+    EXPECT_TRUE(left.contains(AudioCleaner::fileName({kCleanerSource, {0, true, false, LevelTarget::natural}, 1})));
 }
 
 } // namespace

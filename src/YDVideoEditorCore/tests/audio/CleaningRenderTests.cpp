@@ -17,7 +17,7 @@ using runtime::Task;
 
 namespace {
 
-constexpr int rate = 48000;
+constexpr int renderRate = 48000;
 
 // Hands out prepared audio in chunks, as a decoder would.
 class ChunkList final : public AudioChunks {
@@ -69,13 +69,13 @@ protected:
 
 TEST_F(CleaningRenderTest, TheLowCutAloneHasNoLatencyAndKeepsEveryFrame)
 {
-    const auto voice = audio::testing::voice(rate * 3 + 123, rate, 0.5);
+    const auto voice = audio::testing::voice(renderRate * 3 + 123, renderRate, 0.5);
     const auto output = voicePass({voice}, true, 0);
     ASSERT_EQ(output.size(), 1u);
     ASSERT_EQ(output[0].size(), voice.size());
     std::vector<float> expected = voice;
     audio::HighPassFilterUnit filter(80);
-    filter.prepare(1, rate, int(expected.size()));
+    filter.prepare(1, renderRate, int(expected.size()));
     float* channels[] = {expected.data()};
     filter.process(channels, int(expected.size()));
     EXPECT_EQ(output[0], expected);
@@ -85,7 +85,7 @@ TEST_F(CleaningRenderTest, TheLowCutAloneHasNoLatencyAndKeepsEveryFrame)
 TEST_F(CleaningRenderTest, TheVoiceUnitsLatencyIsTakenOutExactly)
 {
     // Mostly dry: the output is 95 % of the input, in place, plus 5 % suppressed.
-    const auto voice = audio::testing::voice(rate * 2 + 777, rate, 0.5);
+    const auto voice = audio::testing::voice(renderRate * 2 + 777, renderRate, 0.5);
     const auto stereo = voicePass({voice, voice}, false, 0.05);
     ASSERT_EQ(stereo.size(), 2u);
     ASSERT_EQ(stereo[0].size(), voice.size());
@@ -99,14 +99,14 @@ TEST_F(CleaningRenderTest, TheVoiceUnitsLatencyIsTakenOutExactly)
 
 TEST_F(CleaningRenderTest, ShortAndEmptySourcesComeOutAsTheyWent)
 {
-    const auto shortVoice = audio::testing::voice(1000, rate, 0.5);
+    const auto shortVoice = audio::testing::voice(1000, renderRate, 0.5);
     EXPECT_EQ(voicePass({shortVoice}, true, 1.0)[0].size(), 1000u);
     EXPECT_EQ(voicePass({std::vector<float>()}, true, 1.0)[0].size(), 0u);
 }
 
 TEST_F(CleaningRenderTest, EveryPassStopsWhenItsTaskIsCancelled)
 {
-    const AudioChunk audio{audio::testing::voice(rate * 4, rate, 0.5)};
+    const AudioChunk audio{audio::testing::voice(renderRate * 4, renderRate, 0.5)};
     {
         auto file = CleanedFile::create(path("in.caf"), 1, CleanedFile::none);
         file->write(audio);
@@ -126,7 +126,7 @@ TEST_F(CleaningRenderTest, EveryPassStopsWhenItsTaskIsCancelled)
         ChunkList source(audio);
         ProgressReporter reporter({}, 0);
         auto file = CleanedFile::create(out, 1, CleanedFile::none);
-        renderVoicePass(source, true, *file, reporter, 1.0, 0.8, rate * 4);
+        renderVoicePass(source, true, *file, reporter, 1.0, 0.8, renderRate * 4);
     });
     cancelled([&] {
         ProgressReporter reporter({}, 0);
@@ -135,13 +135,13 @@ TEST_F(CleaningRenderTest, EveryPassStopsWhenItsTaskIsCancelled)
     cancelled([&] {
         ChunkList source(audio);
         ProgressReporter reporter({}, 0);
-        renderSpeedPass(source, out, reporter, 1.5, rate * 4);
+        renderSpeedPass(source, out, reporter, 1.5, renderRate * 4);
     });
 }
 
 TEST_F(CleaningRenderTest, TheLevelPassKeepsSamplesUnderTheCeilingAndAppliesTheGain)
 {
-    const auto tone = audio::testing::sine(1000, 0.5, rate * 2, rate);
+    const auto tone = audio::testing::sine(1000, 0.5, renderRate * 2, renderRate);
     {
         auto file = CleanedFile::create(path("tone.caf"), 1, CleanedFile::none);
         file->write({tone});
@@ -170,20 +170,20 @@ TEST_F(CleaningRenderTest, TheLevelPassKeepsSamplesUnderTheCeilingAndAppliesTheG
 
 TEST_F(CleaningRenderTest, TheSpeedPassChangesTheLengthNotThePitch)
 {
-    const auto tone = audio::testing::sine(440, 0.5, rate * 4, rate);
+    const auto tone = audio::testing::sine(440, 0.5, renderRate * 4, renderRate);
     for (const double speed : {1.0, 2.0, 0.5}) {
         ChunkList source({tone, tone});
         std::vector<double> progress;
         ProgressReporter reporter([&](double p) { progress.push_back(p); }, -1);
-        renderSpeedPass(source, path("speed.caf"), reporter, speed, rate * 4);
+        renderSpeedPass(source, path("speed.caf"), reporter, speed, renderRate * 4);
         const auto out = readWhole(path("speed.caf"));
         ASSERT_EQ(out.size(), 2u);
-        EXPECT_NEAR(double(out[0].size()), rate * 4 / speed, rate * 0.02) << speed;
+        EXPECT_NEAR(double(out[0].size()), renderRate * 4 / speed, renderRate * 0.02) << speed;
         EXPECT_DOUBLE_EQ(progress.back(), 1.0);
         // Still 440 Hz: count the rising zero crossings over one second in the middle.
         int crossings = 0;
-        const std::size_t from = out[0].size() / 2 - rate / 2;
-        for (std::size_t i = from; i < from + rate; ++i)
+        const std::size_t from = out[0].size() / 2 - renderRate / 2;
+        for (std::size_t i = from; i < from + renderRate; ++i)
             crossings += out[0][i - 1] < 0 && out[0][i] >= 0;
         EXPECT_NEAR(crossings, 440, 3) << speed;
     }

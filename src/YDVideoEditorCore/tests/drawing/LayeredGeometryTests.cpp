@@ -13,7 +13,7 @@ using YDVideoEditModel::EditEase;
 using YDVideoEditModel::EditFit;
 using YDVideoEditModel::EditKeyframe;
 
-const QSizeF kRender(1080, 1920);
+const QSizeF kGeometryRender(1080, 1920);
 
 YDVideoEditModel::EditClip clipWith(EditFit fit, double zoom, std::vector<EditKeyframe> keyframes)
 {
@@ -30,7 +30,7 @@ YDVideoEditModel::EditClip clipWith(EditFit fit, double zoom, std::vector<EditKe
 media::AffineTransform framed(const YDVideoEditModel::EditClip& clip, QSizeF natural, double time)
 {
     const LayeredInstruction::MovingFraming moving{{0, clip, 1, 5}, SourcePicture{natural, {}}};
-    return testing::instructionWith({MainVideo{}}, kRender, moving)->transform(time);
+    return testing::instructionWith({MainVideo{}}, kGeometryRender, moving)->transform(time);
 }
 
 bool close(const media::AffineTransform& a, const media::AffineTransform& b)
@@ -43,10 +43,10 @@ TEST(LayeredGeometryTests, centredKeyframesFrameLikeNoKeyframes)
 {
     const QSizeF natural(1920, 1080);
     const auto clip = clipWith(EditFit::fill, 1.3, {EditKeyframe(2, 0.5, 0.5, 1.3, 1, EditEase::smooth)});
-    const auto still = CompositionBuilder::framingTransform({}, false, natural, 1.3, kRender);
+    const auto still = CompositionBuilder::framingTransform({}, false, natural, 1.3, kGeometryRender);
     EXPECT_TRUE(close(framed(clip, natural, 3), still));
     // Still framing is returned as it is.
-    EXPECT_EQ(testing::instructionWith({}, kRender, still)->transform(7), still);
+    EXPECT_EQ(testing::instructionWith({}, kGeometryRender, still)->transform(7), still);
 }
 
 TEST(LayeredGeometryTests, fitFramingClampsTheAnchorAndFillFramingKeepsTheFrameCovered)
@@ -97,11 +97,11 @@ TEST(LayeredGeometryTests, movingVideoLayerIsPlacedAtItsPose)
         {EditKeyframe(0, 0.25, 0.25, 0.5, 1, EditEase::linear), EditKeyframe(2, 0.75, 0.75, 0.25, 0.2, EditEase::linear)});
     const PlacedVideo video{VideoLanePlace{2, std::nullopt, testing::range(1, 5)},
                             PlacedVideo::Moving{layer, SourcePicture{QSizeF(1920, 1080), {}}}};
-    const PlacedVideo::Placement start = video.placement(1, kRender);
+    const PlacedVideo::Placement start = video.placement(1, kGeometryRender);
     EXPECT_NEAR(start.frame.center().x(), 270, 1e-9);
     EXPECT_NEAR(start.frame.width(), 540, 1e-9);
     EXPECT_DOUBLE_EQ(start.opacity, 1);
-    const PlacedVideo::Placement end = video.placement(3, kRender);
+    const PlacedVideo::Placement end = video.placement(3, kGeometryRender);
     EXPECT_NEAR(end.frame.center().y(), 1440, 1e-9);
     EXPECT_NEAR(end.frame.width(), 270, 1e-9);
     EXPECT_DOUBLE_EQ(end.opacity, 0.2);

@@ -1,4 +1,5 @@
 #include "platform/http/testing/LoopbackServer.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <atomic>
 #include <chrono>
@@ -145,12 +146,12 @@ std::size_t RecordedRequest::headerCount(const std::string& name) const
 struct LoopbackServer::Impl {
     httplib::Server server;
     std::thread thread;
-    mutable std::mutex mutex;
+    mutable runtime::Mutex mutex;
     std::condition_variable stopping;
-    bool stopped = false;
+    bool stopped TOVO_GUARDED_BY(mutex) = false;
     std::atomic<bool> listenEnded{false};
-    std::map<std::pair<std::string, std::string>, Route> routes;
-    std::vector<RecordedRequest> requests;
+    std::map<std::pair<std::string, std::string>, Route> routes TOVO_GUARDED_BY(mutex);
+    std::vector<RecordedRequest> requests TOVO_GUARDED_BY(mutex);
 
     void handle(const httplib::Request& request, httplib::Response& response)
     {
@@ -174,7 +175,7 @@ struct LoopbackServer::Impl {
         Route route;
         bool found = false;
         {
-            std::lock_guard lock(mutex);
+            runtime::MutexLock lock(mutex);
             requests.push_back(recorded);
             const auto it = routes.find({request.method, request.path});
             if (it != routes.end()) {
@@ -204,8 +205,9 @@ struct LoopbackServer::Impl {
             return;
         }
         case Behaviour::stall: {
-            std::unique_lock lock(mutex);
-            stopping.wait(lock, [this] { return stopped; });
+            runtime::UniqueLock lock(mutex);
+            while (!stopped)
+                lock.wait(stopping);
             response.status = 503;
             return;
         }
@@ -266,7 +268,7 @@ LoopbackServer::LoopbackServer()
 LoopbackServer::~LoopbackServer()
 {
     {
-        std::lock_guard lock(impl_->mutex);
+        runtime::MutexLock lock(impl_->mutex);
         impl_->stopped = true;
     }
     impl_->stopping.notify_all();
@@ -291,32 +293,32 @@ void LoopbackServer::answer(const std::string& method, const std::string& path, 
 
 void LoopbackServer::answerWith(const std::string& method, const std::string& path, Responder responder)
 {
-    std::lock_guard lock(impl_->mutex);
+    runtime::MutexLock lock(impl_->mutex);
     impl_->routes[{method, path}] = Route{Behaviour::answer, std::move(responder), 0, 0};
 }
 
 void LoopbackServer::stall(const std::string& method, const std::string& path)
 {
-    std::lock_guard lock(impl_->mutex);
+    runtime::MutexLock lock(impl_->mutex);
     impl_->routes[{method, path}] = Route{Behaviour::stall, {}, 0, 0};
 }
 
 void LoopbackServer::dropMidAnswer(const std::string& method, const std::string& path, std::size_t declaredLength,
                                    std::size_t sentBytes)
 {
-    std::lock_guard lock(impl_->mutex);
+    runtime::MutexLock lock(impl_->mutex);
     impl_->routes[{method, path}] = Route{Behaviour::drop, {}, declaredLength, sentBytes};
 }
 
 std::vector<RecordedRequest> LoopbackServer::requests() const
 {
-    std::lock_guard lock(impl_->mutex);
+    runtime::MutexLock lock(impl_->mutex);
     return impl_->requests;
 }
 
 std::size_t LoopbackServer::requestCount() const
 {
-    std::lock_guard lock(impl_->mutex);
+    runtime::MutexLock lock(impl_->mutex);
     return impl_->requests.size();
 }
 

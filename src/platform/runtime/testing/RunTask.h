@@ -16,7 +16,7 @@ public:
 // Turns the event loop until the task has finished and returns its value (or rethrows
 // its failure). After `timeout` the test fails and TaskTimedOut is thrown.
 template <typename T>
-T runUntilDone(const TaskHandle<T>& handle, std::chrono::milliseconds timeout = 5s)
+T runUntilDone(const TaskHandle<T>& handle, std::chrono::milliseconds timeout = defaultWait)
 {
     if (!runUntil([&] { return handle.isFinished(); }, timeout))
         throw TaskTimedOut();
@@ -25,7 +25,7 @@ T runUntilDone(const TaskHandle<T>& handle, std::chrono::milliseconds timeout = 
 
 // Spawns `makeTask` on the main executor and runs it to its end.
 template <typename F>
-auto runTask(F makeTask, std::chrono::milliseconds timeout = 5s)
+auto runTask(F makeTask, std::chrono::milliseconds timeout = defaultWait)
 {
     return runUntilDone(spawnOnMain(std::move(makeTask)), timeout);
 }
