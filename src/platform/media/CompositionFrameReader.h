@@ -21,9 +21,11 @@
 #include "platform/media/VideoComposition.h"
 #include "platform/media/VideoTrackReader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,8 +88,11 @@ private:
     std::shared_ptr<const Composition> composition_;
     std::shared_ptr<const VideoComposition> videoComposition_;
     Options options_;
+    // Guards the readers against a cancel from another thread.
+    mutable std::mutex mutex_;
     std::map<TrackID, std::vector<std::unique_ptr<Reader>>> readers_;
     std::int64_t closedDecodeCount_ = 0;
+    std::uint64_t uses_ = 0;
     std::atomic<bool> cancelled_{false};
 };
 

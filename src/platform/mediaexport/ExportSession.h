@@ -125,6 +125,7 @@ public:
     struct Run;
 
 private:
+    void perform(Run& run);
     void finishRun(Status status, std::exception_ptr error);
 
     std::shared_ptr<const media::Composition> composition_;
