@@ -23,6 +23,16 @@ runtime::Task<void> ScriptedExportSession::exportTo(QUrl url, mediaexport::Outpu
         type_ = type;
         status_ = Status::exporting;
     }
+    if (script) {
+        try {
+            script(url);
+        } catch (...) {
+            setState(Status::failed, progress());
+            throw;
+        }
+        setState(Status::completed, 1);
+        co_return;
+    }
     runtime::CancellationHandler onCancel([this] { cancelExport(); });
     co_await runtime::withContinuation<std::monostate>([this](runtime::Continuation<std::monostate> continuation) {
         std::unique_lock lock(mutex_);

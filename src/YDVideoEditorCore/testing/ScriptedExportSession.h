@@ -11,6 +11,7 @@
 
 #include <QUrl>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -30,6 +31,10 @@ public:
     // Ends a running export: writes `contents` to the URL, or fails with `error`.
     void complete(const QByteArray& contents = "movie");
     void fail(std::exception_ptr error);
+
+    // When set, an export runs it at once (it writes the file, or throws) instead of
+    // waiting to be completed.
+    std::function<void(const QUrl& url)> script;
 
     bool wasCancelled() const;
     std::optional<QUrl> url() const;
