@@ -107,6 +107,18 @@ runtime::Task<ExportReport> VideoRenderer::exportVideo(EditProject project, Medi
                                                        std::shared_ptr<AudioCleaner> audioCleaner,
                                                        QUrl destination, Progress progress) const
 {
+    // The task runs after this call returns: it keeps a copy of the renderer.
+    return exportWith(*this, std::move(project), std::move(media), std::move(images), std::move(masks), settings,
+                      features, std::move(audioCleaner), std::move(destination), std::move(progress));
+}
+
+runtime::Task<ExportReport> VideoRenderer::exportWith(VideoRenderer renderer, EditProject project, Media media,
+                                                      OverlayImages images, CutoutMasks masks,
+                                                      YDVideoEditModel::ExportSettings settings,
+                                                      YDVideoEditModel::VideoEditorFeatures features,
+                                                      std::shared_ptr<AudioCleaner> audioCleaner, QUrl destination,
+                                                      Progress progress)
+{
     // 1. The working project.
     const EditProject working = project.limitedToFeatures(features);
     if (working.clips.empty())
@@ -178,7 +190,7 @@ runtime::Task<ExportReport> VideoRenderer::exportVideo(EditProject project, Medi
     std::optional<PrerenderedMix> mix;
     Progress p2 = p1;
     if (working.audioCleanup.level) {
-        mix = co_await prerenderMix(built, [p1](double m) { p1(0.1 * m); });
+        mix = co_await renderer.prerenderMix(built, [p1](double m) { p1(0.1 * m); });
         p2 = [p1](double x) { p1(0.1 + 0.9 * x); };
     }
 
@@ -196,15 +208,15 @@ runtime::Task<ExportReport> VideoRenderer::exportVideo(EditProject project, Medi
             OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
             const layers::LayerPtr tree = builder.overlayTree(working, images, 0, true, renderSize);
             const double duration = YDVideoEditModel::timeline(working).duration;
-            const auto [taken, reason] = co_await coreAnimationPass(tree, built, destination, p2, duration);
+            const auto [taken, reason] = co_await renderer.coreAnimationPass(tree, built, destination, p2, duration);
             report.path = taken;
             report.fallbackReason = reason;
         } else {
-            auto session = makeSession(built.composition, built.videoComposition, built.audioMix,
+            auto session = renderer.makeSession(built.composition, built.videoComposition, built.audioMix,
                                        built.composition->duration());
             if (!session)
                 throw VideoRendererError::cannotCreateExportSession();
-            co_await runExportSession(session, destination, exportStallLimit, p2, environment.clock);
+            co_await runExportSession(session, destination, exportStallLimit, p2, renderer.environment.clock);
             report.path = ExportReport::Path::direct;
         }
         // 13. - 14.

@@ -137,6 +137,12 @@ public:
     static void checkCaptionFont(const YDVideoEditModel::EditProject& project);
 
 private:
+    static runtime::Task<ExportReport> exportWith(VideoRenderer renderer, YDVideoEditModel::EditProject project,
+                                                  Media media, OverlayImages images, CutoutMasks masks,
+                                                  YDVideoEditModel::ExportSettings settings,
+                                                  YDVideoEditModel::VideoEditorFeatures features,
+                                                  std::shared_ptr<AudioCleaner> audioCleaner, QUrl destination,
+                                                  Progress progress);
     std::shared_ptr<mediaexport::ExportSession> makeSession(std::shared_ptr<const media::Composition> composition,
                                                             std::shared_ptr<const media::VideoComposition> video,
                                                             std::shared_ptr<const media::AudioMix> mix,
