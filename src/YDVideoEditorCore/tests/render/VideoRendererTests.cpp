@@ -33,6 +33,23 @@ QUuid uuid(int n)
 
 const QUuid kTalk = uuid(901);
 const QUuid kPicture = uuid(950);
+const QUuid kSilent = uuid(903);
+
+// A composition that refuses every track after the first `allowed`.
+class RefusingComposition final : public media::Composition {
+public:
+    explicit RefusingComposition(int allowed) : allowed_(allowed) {}
+    media::CompositionTrackPtr addMutableTrack(media::MediaType type, media::TrackID preferred) override
+    {
+        if (added_++ >= allowed_)
+            return nullptr;
+        return media::Composition::addMutableTrack(type, preferred);
+    }
+
+private:
+    int allowed_;
+    int added_ = 0;
+};
 
 EditClip clip(int id, double inPoint, double outPoint)
 {
@@ -68,6 +85,7 @@ protected:
         dir_ = new QTemporaryDir();
         media::testing::writeTestMedia(dir_->filePath("talk.mp4"),
                                        {.width = 160, .height = 90, .frameCount = 60, .audioSeconds = 2});
+        media::testing::writeTestMedia(dir_->filePath("silent.mp4"), {.width = 160, .height = 90, .frameCount = 30});
     }
     static void TearDownTestSuite() { delete dir_; }
 
@@ -348,4 +366,93 @@ TEST_F(VideoRendererTest, CancellingTheFirstBurnInPassRemovesItsMovie)
     EXPECT_THROW(runtime::test::runUntilDone(handle), runtime::CancellationError);
     EXPECT_TRUE(leftovers().isEmpty());
     EXPECT_FALSE(QFile::exists(destination.toLocalFile()));
+}
+
+TEST_F(VideoRendererTest, LevellingWithoutAnySoundMakesNoMixYetStartsTheOutputAtATenth)
+{
+    EditProject project;
+    EditClip silent = clip(1, 0, 1);
+    silent.source = kSilent;
+    project.clips = {silent};
+    project.audioCleanup.level = true;
+    const auto handle = start(renderer(), project,
+                              {{kSilent, media::Asset::make(QUrl::fromLocalFile(dir_->filePath("silent.mp4")))}});
+    const ExportReport report = runtime::test::runUntilDone(handle, 20s);
+    EXPECT_EQ(report.path, ExportReport::Path::direct);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_DOUBLE_EQ(reported.front(), 0.1);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+class PrerenderedMixTest : public VideoRendererTest {
+protected:
+    // The talk's two seconds of sound on one audio track at half volume, plus a picture.
+    BuiltComposition built(std::shared_ptr<media::Composition> composition, bool withSound = true)
+    {
+        const auto asset = talkAsset();
+        const auto tracks = runtime::test::runTask([asset]() { return asset->loadTracks(); });
+        BuiltComposition result;
+        result.composition = composition;
+        result.audioMix = std::make_shared<media::AudioMix>();
+        for (const auto& track : tracks) {
+            if (track->mediaType == media::MediaType::audio && !withSound)
+                continue;
+            auto added = composition->addMutableTrack(track->mediaType);
+            added->insertTimeRange(track->timeRange, track, media::MediaTime::zero());
+            if (track->mediaType == media::MediaType::audio) {
+                media::AudioMixInputParameters parameters(added->trackID());
+                parameters.setVolume(0.5f, media::MediaTime::zero());
+                result.audioMix->setInputParameters({parameters});
+            }
+        }
+        return result;
+    }
+
+    std::optional<VideoRenderer::PrerenderedMix> prerender(BuiltComposition composition)
+    {
+        const VideoRenderer made = renderer();
+        return runtime::test::runTask(
+            [&made, composition, this]() {
+                return made.prerenderMix(composition, [this](double m) { reported.push_back(m); });
+            },
+            20s);
+    }
+};
+
+TEST_F(PrerenderedMixTest, TheMixReplacesTheAudioTracksWithOneLimitedFile)
+{
+    const BuiltComposition composition = built(std::make_shared<media::Composition>());
+    const auto mix = prerender(composition);
+    ASSERT_TRUE(mix);
+    const auto audio = composition.composition->tracks(media::MediaType::audio);
+    ASSERT_EQ(audio.size(), 1u);
+    EXPECT_EQ(audio.front()->segments().front().sourceTrack, mix->track.track);
+    EXPECT_TRUE(composition.audioMix->inputParameters().empty());
+    EXPECT_TRUE(QFileInfo(mix->url.toLocalFile()).fileName().startsWith("ydvideoeditor-mix-"));
+    EXPECT_NEAR(mix->track.timeRange.duration.seconds(), composition.composition->duration().seconds(), 0.001);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_NEAR(reported.back(), 0.1, 1e-9); // the mix's share of the callback it is given
+    VideoRenderer::removeMixFile(mix);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(PrerenderedMixTest, ACompositionWithoutSoundMakesNoFile)
+{
+    runtime::test::LogCapture log;
+    const BuiltComposition composition = built(std::make_shared<media::Composition>(), /*withSound*/ false);
+    EXPECT_FALSE(prerender(composition));
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(PrerenderedMixTest, NoRoomForTheMixedTrackFailsLoudlyAndLeavesNoFile)
+{
+    const BuiltComposition composition = built(std::make_shared<RefusingComposition>(2));
+    try {
+        prerender(composition);
+        FAIL() << "expected cannotAddTrack";
+    } catch (const CompositionError& error) {
+        EXPECT_EQ(error, CompositionError::cannotAddTrack());
+    }
+    EXPECT_TRUE(leftovers().isEmpty());
 }
