@@ -303,3 +303,34 @@ TEST_F(EndToEndTest, AnEditGoesToQuickTimeWithItsOverlaysBurnedIn)
     checkMovie(project, file);
     EXPECT_TRUE(QDir::temp().entryList({"ydvideoeditor-*"}).isEmpty());
 }
+
+TEST_F(EndToEndTest, CancellingAtEachStageLeavesNothingUnderTheFinalName)
+{
+    // Cleaning reports up to 0.2, the mix up to 0.28, the session after that.
+    for (const double stage : {0.05, 0.22, 0.5}) {
+        QTemporaryDir folder;
+        QTemporaryDir temporary;
+        const QUrl destination = QUrl::fromLocalFile(folder.filePath("cancelled.mp4"));
+        const EditProject project = edit(YDVideoEditorCore::testing::sampleCaptionLooks()[0].second);
+        auto crossed = std::make_shared<std::atomic<bool>>(false);
+        VideoRenderer::Environment environment;
+        environment.temporaryFolder = temporary.path();
+        const VideoRenderer renderer({}, environment);
+        auto cleaner = AudioCleaner::create(temporary.filePath("CleanAudio"));
+        auto handle = runtime::spawnOnMain([=, this]() {
+            return renderer.exportVideo(project, media(), {{kBadge, badge()}}, masks(),
+                                        YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p720, 30),
+                                        YDVideoEditModel::VideoEditorFeatures::all, cleaner, destination,
+                                        [crossed, stage](double p) {
+                                            if (p >= stage)
+                                                crossed->store(true);
+                                        });
+        });
+        ASSERT_TRUE(runtime::test::runUntil([&] { return crossed->load() || handle.isFinished(); }, 120s));
+        handle.cancel();
+        EXPECT_THROW(runtime::test::runUntilDone(handle, 30s), runtime::CancellationError) << "at " << stage;
+        // The session removes its temporary file on its own threads.
+        EXPECT_TRUE(runtime::test::runUntil([&] { return QDir(folder.path()).isEmpty(); }, 10s)) << "at " << stage;
+        EXPECT_TRUE(QDir(temporary.path()).entryList({"ydvideoeditor-*"}, QDir::Files).isEmpty()) << "at " << stage;
+    }
+}
