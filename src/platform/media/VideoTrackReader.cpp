@@ -13,6 +13,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/macros.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -301,9 +303,18 @@ struct VideoTrackReader::State {
             spareImages.pop_back();
             return image;
         }
-        QImage image(outputSize, kDecodedPixelFormat);
-        if (image.isNull())
+        // swscale's vector code writes whole blocks past the end of a row: rows aligned
+        // to 64 bytes and a spare row keep that inside the picture's own memory.
+        const int stride = FFALIGN(outputSize.width() * 4, 64);
+        const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(outputSize.height() + 1);
+        auto* memory = static_cast<uchar*>(av_malloc(bytes));
+        if (!memory)
             throw std::bad_alloc();
+        QImage image(memory, outputSize.width(), outputSize.height(), stride, kDecodedPixelFormat, av_free, memory);
+        if (image.isNull()) {
+            av_free(memory);
+            throw std::bad_alloc();
+        }
         return image;
     }
 
@@ -322,7 +333,7 @@ struct VideoTrackReader::State {
         av_opt_set_int(s, "dsth", outputSize.height(), 0);
         av_opt_set_int(s, "dst_format", AV_PIX_FMT_BGRA, 0);
         const bool scaling = frame.width != outputSize.width() || frame.height != outputSize.height();
-        av_opt_set_int(s, "sws_flags", scaling ? SWS_BICUBIC : SWS_BILINEAR, 0);
+        av_opt_set_int(s, "sws_flags", (scaling ? SWS_BICUBIC : SWS_BILINEAR) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, 0);
         av_opt_set_int(s, "threads", std::min(codec->thread_count, 4), 0);
         if (const int initialised = sws_init_context(s, nullptr, nullptr); initialised < 0) {
             scaler.reset();

@@ -33,6 +33,7 @@ namespace {
 // that a 1080 × 1920 export stays far below its memory budget.
 constexpr std::size_t kReadAhead = 4;
 constexpr int kComposeThreads = 2;
+constexpr int kDecoderThreads = 4;
 // Audio is handed to the encoder in pieces of this many frames.
 constexpr int kAudioChunkFrames = 4800;
 // The share of the progress left for finishing the file (draining, moving the index).
@@ -364,7 +365,11 @@ void ExportSession::perform(Run& run)
         const std::int64_t frames = std::max<std::int64_t>(frameCount(range.duration, frameDuration), 1);
         const bool withAudio = hasMedia(*composition_, media::MediaType::audio);
 
-        run.frames = std::make_shared<media::CompositionFrameReader>(composition_, videoComposition_);
+        // Reading strictly forward needs few cached pictures; the encoder takes most cores.
+        media::CompositionFrameReader::Options readerOptions;
+        readerOptions.trackOptions.cachedFrames = 2;
+        readerOptions.trackOptions.threads = kDecoderThreads;
+        run.frames = std::make_shared<media::CompositionFrameReader>(composition_, videoComposition_, readerOptions);
         if (withAudio) {
             run.audio = std::make_shared<media::CompositionAudioReader>(
                 composition_, audioMix_, range, media::CompositionAudioReader::Options{.algorithm = algorithm_});

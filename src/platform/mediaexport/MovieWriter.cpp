@@ -71,7 +71,7 @@ FramePtr PictureConverter::convert(const QImage& picture)
         av_opt_set_int(scaler_, "dstw", size_.width(), 0);
         av_opt_set_int(scaler_, "dsth", size_.height(), 0);
         av_opt_set_int(scaler_, "dst_format", AV_PIX_FMT_YUV420P, 0);
-        av_opt_set_int(scaler_, "sws_flags", picture.size() == size_ ? SWS_BILINEAR : SWS_BICUBIC, 0);
+        av_opt_set_int(scaler_, "sws_flags", (picture.size() == size_ ? SWS_BILINEAR : SWS_BICUBIC) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0);
         av_opt_set_int(scaler_, "threads", 2, 0);
         if (const int initialised = sws_init_context(scaler_, nullptr, nullptr); initialised < 0) {
             sws_freeContext(scaler_);
