@@ -119,6 +119,8 @@ runtime::Task<ExportReport> VideoRenderer::exportWith(VideoRenderer renderer, Ed
                                                       std::shared_ptr<AudioCleaner> audioCleaner, QUrl destination,
                                                       Progress progress)
 {
+    if (!progress)
+        progress = [](double) {};
     // 1. The working project.
     const EditProject working = project.limitedToFeatures(features);
     if (working.clips.empty())

@@ -55,15 +55,15 @@ void ScriptedExportSession::cancelExport()
     resume(std::make_exception_ptr(runtime::CancellationError()));
 }
 
-void ScriptedExportSession::complete(const QByteArray& contents)
+void ScriptedExportSession::complete(const std::optional<QByteArray>& contents)
 {
     {
         std::lock_guard lock(mutex_);
         status_ = Status::completed;
-        if (url_) {
+        if (url_ && contents) {
             QFile file(url_->toLocalFile());
             if (file.open(QIODevice::WriteOnly))
-                file.write(contents);
+                file.write(*contents);
         }
     }
     resume(nullptr);

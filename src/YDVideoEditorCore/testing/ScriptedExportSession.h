@@ -28,8 +28,9 @@ public:
     double progress() const override;
 
     void setState(Status status, double fraction);
-    // Ends a running export: writes `contents` to the URL, or fails with `error`.
-    void complete(const QByteArray& contents = "movie");
+    // Ends a running export: writes `contents` to the URL (unless none), or fails with
+    // `error`.
+    void complete(const std::optional<QByteArray>& contents = QByteArray("movie"));
     void fail(std::exception_ptr error);
 
     // When set, an export runs it at once (it writes the file, or throws) instead of

@@ -301,6 +301,30 @@ TEST_F(VideoRendererTest, WithoutTheOverlayPassTheOverlaysAreBurnedInByASecondSe
     EXPECT_TRUE(leftovers().isEmpty());    // the first movie is gone
 }
 
+TEST_F(VideoRendererTest, TheBurnInGivesItsFirstPassSixTenthsOfTheProgressAndItsSecondTheRest)
+{
+    scripted = false;
+    EditProject project;
+    project.clips = {clip(1, 0, 1)};
+    project.texts = {text(20)};
+    auto handle = start(renderer({.usesCoreAnimationTool = false}), project);
+    const auto drive = [&](std::size_t index, double fraction) {
+        ASSERT_TRUE(runtime::test::runUntil([&] { return sessions.size() > index && sessions[index]->url(); }, 20s));
+        sessions[index]->setState(ScriptedExportSession::Status::exporting, fraction);
+        clock->advance(100ms);
+        runtime::test::drainEvents();
+    };
+    drive(0, 0.5);
+    EXPECT_DOUBLE_EQ(reported.back(), 0.6 * 0.5);
+    media::testing::writeTestMedia(sessions[0]->url()->toLocalFile(), {.width = 1080, .height = 1920, .frameCount = 3});
+    sessions[0]->complete(std::nullopt);
+    drive(1, 0.5);
+    EXPECT_DOUBLE_EQ(reported.back(), 0.6 + 0.4 * 0.5);
+    sessions[1]->complete();
+    EXPECT_EQ(runtime::test::runUntilDone(handle, 20s).path, ExportReport::Path::burnedIn);
+    EXPECT_DOUBLE_EQ(reported.back(), 1.0);
+}
+
 TEST_F(VideoRendererTest, AFailedOverlayPassFallsBackWithItsReasonAndRestartsTheProgress)
 {
     EditProject project;
