@@ -51,7 +51,7 @@ runtime::Task<std::optional<VideoRenderer::PrerenderedMix>> VideoRenderer::prere
     std::optional<PrerenderedMix> result;
     try {
         const media::MediaTime duration = composition.duration();
-        auto decoder = co_await openMixDecoder(built.composition, built.audioMix, duration);
+        auto decoder = co_await environment.openMixDecoder(built.composition, built.audioMix, duration);
         auto file = CleanedFile::create(path, decoder->channels(), CleanedFile::none);
         PeakLimiter limiter(std::max(decoder->channels(), 1), 1.0f);
         auto mix = std::make_shared<Mix>(std::move(decoder), std::move(file), std::move(limiter), environment.clock);

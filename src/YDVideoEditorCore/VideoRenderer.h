@@ -29,6 +29,7 @@
 #include "YDVideoEditorCore/CutoutMasks.h"
 #include "YDVideoEditorCore/ExportReport.h"
 #include "YDVideoEditorCore/LoadedSource.h"
+#include "YDVideoEditorCore/MixLimiter.h"
 #include "YDVideoEditorCore/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/VideoRendererError.h"
 
@@ -75,6 +76,11 @@ public:
             makeSession = defaultSession;
         // Where the mix file and the burn-in's first movie go.
         QString temporaryFolder = defaultTemporaryFolder();
+        // Opens the composition's mixed audio for the levelled mix.
+        std::function<runtime::Task<std::unique_ptr<AudioChunks>>(std::shared_ptr<const media::Composition>,
+                                                                  std::shared_ptr<const media::AudioMix>,
+                                                                  media::MediaTime)>
+            openMixDecoder = YDVideoEditorCore::openMixDecoder;
 
         static std::shared_ptr<mediaexport::ExportSession> defaultSession(std::shared_ptr<const media::Composition>);
         static QString defaultTemporaryFolder();

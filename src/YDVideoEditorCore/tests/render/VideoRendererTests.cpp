@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 using namespace YDVideoEditorCore;
 using YDVideoEditorCore::testing::ScriptedExportSession;
 using YDVideoEditModel::EditClip;
@@ -479,4 +482,51 @@ TEST_F(PrerenderedMixTest, NoRoomForTheMixedTrackFailsLoudlyAndLeavesNoFile)
         EXPECT_EQ(error, CompositionError::cannotAddTrack());
     }
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+namespace {
+
+// Mixed audio that never arrives until released.
+class HeldChunks final : public AudioChunks {
+public:
+    explicit HeldChunks(std::shared_ptr<std::atomic<bool>> released) : released_(std::move(released)) {}
+    int channels() const override { return 2; }
+    std::optional<AudioChunk> read(int) override
+    {
+        while (!released_->load())
+            std::this_thread::sleep_for(1ms);
+        return std::nullopt;
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> released_;
+};
+
+} // namespace
+
+TEST_F(PrerenderedMixTest, AStalledMixLeavesTheCompositionToMixItsOwnAudio)
+{
+    runtime::test::LogCapture log;
+    const BuiltComposition composition = built(std::make_shared<media::Composition>());
+    const auto audioBefore = composition.composition->tracks(media::MediaType::audio);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    VideoRenderer made = renderer();
+    made.environment.openMixDecoder = [released](std::shared_ptr<const media::Composition>,
+                                                 std::shared_ptr<const media::AudioMix>,
+                                                 media::MediaTime) -> runtime::Task<std::unique_ptr<AudioChunks>> {
+        co_return std::make_unique<HeldChunks>(released);
+    };
+    auto handle = runtime::spawnOnMain([made, composition]() { return made.prerenderMix(composition, {}); });
+    runtime::test::drainEvents();
+    for (int step = 0; step < 120 && !handle.isFinished(); ++step) {
+        clock->advance(100ms);
+        runtime::test::drainEvents();
+    }
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_FALSE(handle.get());
+    released->store(true);
+    EXPECT_EQ(composition.composition->tracks(media::MediaType::audio), audioBefore);
+    EXPECT_EQ(composition.audioMix->inputParameters().size(), 1u);
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(log.count("Exporting the mix without limiting it again: the mix stalled"), 1);
 }
