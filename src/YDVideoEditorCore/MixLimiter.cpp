@@ -12,20 +12,20 @@ namespace YDVideoEditorCore {
 
 Mix::Mix(std::unique_ptr<AudioChunks> decoder, std::unique_ptr<CleanedFile> file, PeakLimiter limiter,
          std::shared_ptr<runtime::Clock> clock)
-    : decoder(std::move(decoder)), file(std::move(file)), limiter(std::move(limiter)), clock(std::move(clock)),
-      lastChunk_(this->clock->now())
+    : decoder(std::move(decoder)), file(std::move(file)), limiter(std::move(limiter)), clock(std::move(clock))
 {
+    setLastChunk(this->clock->now());
 }
 
 runtime::Clock::Instant Mix::lastChunk() const
 {
-    std::lock_guard lock(lastChunkMutex_);
+    runtime::MutexLock lock(lastChunkMutex_);
     return lastChunk_;
 }
 
 void Mix::setLastChunk(runtime::Clock::Instant instant)
 {
-    std::lock_guard lock(lastChunkMutex_);
+    runtime::MutexLock lock(lastChunkMutex_);
     lastChunk_ = instant;
 }
 

@@ -27,13 +27,13 @@
 #include "platform/media/MediaTime.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace YDVideoEditorCore {
 
@@ -56,8 +56,8 @@ public:
     void giveUp(std::exception_ptr error);
 
 private:
-    mutable std::mutex lastChunkMutex_;
-    runtime::Clock::Instant lastChunk_;
+    mutable runtime::Mutex lastChunkMutex_;
+    runtime::Clock::Instant lastChunk_ TOVO_GUARDED_BY(lastChunkMutex_);
 };
 
 namespace MixLimiter {
