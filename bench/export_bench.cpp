@@ -146,7 +146,9 @@ int runOurs(const QString& folder, const QString& out, bool overlay)
 
 // Each cut as an input of its own, seeked and limited on the input side (so nothing
 // is decoded twice or buffered), then concatenated.
-std::vector<std::string> ffmpegArguments(const QString& folder, const QString& out)
+// `viaBgra`: the pictures pass through premultiplied BGRA on the way, as ours do for the
+// compositor, to show what that round trip costs the command line itself.
+std::vector<std::string> ffmpegArguments(const QString& folder, const QString& out, bool viaBgra = false)
 {
     std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y"};
     std::string graph;
@@ -157,7 +159,7 @@ std::vector<std::string> ffmpegArguments(const QString& folder, const QString& o
         graph += "[" + std::to_string(k) + ":v][" + std::to_string(k) + ":a]";
     }
     graph += "concat=n=" + std::to_string(kCuts) + ":v=1:a=1[v][a];[v]scale=" + std::to_string(kWidth) + ":"
-        + std::to_string(kHeight) + ",format=yuv420p[out]";
+        + std::to_string(kHeight) + (viaBgra ? ",format=bgra" : "") + ",format=yuv420p[out]";
     const std::vector<std::string> rest = {
         "-filter_complex", graph, "-map", "[out]", "-map", "[a]", "-c:v", "libx264", "-preset", "medium", "-crf", "18",
         "-profile:v", "high", "-g", std::to_string(5 * kRate), "-color_primaries", "bt709", "-color_trc", "bt709",
@@ -214,13 +216,14 @@ int main(int argc, char** argv)
 
     std::printf("%d s edit, %d cuts, %dx%d at %d fps; x264 preset medium, CRF 18, AAC 192k, faststart\n", kCuts * kCutSeconds, kCuts, kWidth,
                 kHeight, kRate);
-    std::printf("%-34s %10s %12s %8s\n", "run", "wall s", "peak MB", "status");
+    std::printf("%-38s %10s %12s %8s %10s\n", "run", "wall s", "peak MB", "status", "file MB");
     struct Run {
         const char* name;
         std::vector<std::string> args;
     };
     std::vector<Run> runs = {
         {"ffmpeg command line", ffmpegArguments(folder, folder + "/ffmpeg.mp4")},
+        {"ffmpeg command line, BGRA round trip", ffmpegArguments(folder, folder + "/ffmpeg-bgra.mp4", true)},
         {"our export", {self, "--ours", base, base + "/ours.mp4"}},
         {"our export + per-frame text overlay", {self, "--ours", base, base + "/ours-overlay.mp4", "--overlay"}},
     };
@@ -231,8 +234,11 @@ int main(int argc, char** argv)
         const Measured measured = runChild(run.args);
         if (reference == 0)
             reference = measured.seconds;
-        std::printf("%-34s %10.2f %12.1f %8d   %.2fx\n", run.name, measured.seconds, measured.peakMegabytes,
-                    measured.status, reference > 0 ? measured.seconds / reference : 0.0);
+        const QString out = QString::fromStdString(run.args.back() == "--overlay" || run.args.back() == "--short"
+                                                       ? run.args[3]
+                                                       : run.args.back());
+        std::printf("%-38s %10.2f %12.1f %8d %10.2f   %.2fx\n", run.name, measured.seconds, measured.peakMegabytes,
+                    measured.status, QFileInfo(out).size() / 1e6, reference > 0 ? measured.seconds / reference : 0.0);
         std::fflush(stdout);
     }
     return 0;

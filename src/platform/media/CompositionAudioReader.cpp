@@ -42,12 +42,6 @@ std::int64_t frameAt(const MediaTime& time, int rate)
 struct FrameDeleter {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct CodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
 struct ResamplerDeleter {
     void operator()(SwrContext* resampler) const { swr_free(&resampler); }
 };
@@ -64,32 +58,14 @@ public:
         : stop_(stop), outputRate_(outputRate), channels_(channels)
     {
         file_ = detail::InputFile::open(track.url, stop);
-        AVFormatContext* format = file_->format();
-        if (track.streamIndex < 0 || static_cast<unsigned>(track.streamIndex) >= format->nb_streams)
-            throw MediaError(MediaError::Code::cannotOpen, "The media file has no such track");
-        stream_ = format->streams[track.streamIndex];
+        stream_ = file_->selectStream(track.streamIndex, AVMEDIA_TYPE_AUDIO);
         const AVCodecParameters* parameters = stream_->codecpar;
-        if (parameters->codec_type != AVMEDIA_TYPE_AUDIO)
-            throw MediaError(MediaError::Code::cannotOpen, "The track is not audio");
         if (parameters->ch_layout.nb_channels < 1 || parameters->ch_layout.nb_channels > kMaximumChannels
             || parameters->sample_rate < 1 || parameters->sample_rate > kMaximumSampleRate)
             throw MediaError(MediaError::Code::cannotOpen, "The audio's format cannot be read");
-        for (unsigned i = 0; i < format->nb_streams; ++i)
-            format->streams[i]->discard = static_cast<int>(i) == track.streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-        if (!decoder)
-            throw MediaError(MediaError::Code::cannotOpen, "No decoder for the audio");
-        codec_.reset(avcodec_alloc_context3(decoder));
-        if (!codec_)
-            throw std::bad_alloc();
-        if (const int copied = avcodec_parameters_to_context(codec_.get(), parameters); copied < 0)
-            throw MediaError(MediaError::Code::cannotOpen, "Cannot read the audio: " + detail::ffmpegErrorText(copied));
-        codec_->pkt_timebase = stream_->time_base;
-        if (const int opened = avcodec_open2(codec_.get(), decoder, nullptr); opened < 0)
-            throw MediaError(MediaError::Code::cannotOpen, "Cannot open the audio decoder: " + detail::ffmpegErrorText(opened));
-        packet_.reset(av_packet_alloc());
+        codec_ = file_->openDecoder(stream_, 0);
         frame_.reset(av_frame_alloc());
-        if (!packet_ || !frame_)
+        if (!frame_)
             throw std::bad_alloc();
     }
 
@@ -151,26 +127,8 @@ private:
 
     void feed()
     {
-        for (;;) {
-            checkStop();
-            const int read = av_read_frame(file_->format(), packet_.get());
-            if (read == AVERROR_EOF) {
-                demuxEnded_ = true;
-                avcodec_send_packet(codec_.get(), nullptr);
-                return;
-            }
-            if (read < 0)
-                fail(read);
-            if (packet_->stream_index != stream_->index) {
-                av_packet_unref(packet_.get());
-                continue;
-            }
-            const int sent = avcodec_send_packet(codec_.get(), packet_.get());
-            av_packet_unref(packet_.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
-                fail(sent);
-            return;
-        }
+        if (!file_->sendNextPacket(codec_.get(), stream_))
+            demuxEnded_ = true;
     }
 
     void prepareResampler(const AVFrame& frame)
@@ -242,8 +200,7 @@ private:
     int channels_;
     std::unique_ptr<detail::InputFile> file_;
     AVStream* stream_ = nullptr;
-    std::unique_ptr<AVCodecContext, CodecDeleter> codec_;
-    std::unique_ptr<AVPacket, PacketDeleter> packet_;
+    detail::CodecContextPtr codec_;
     std::unique_ptr<AVFrame, FrameDeleter> frame_;
     std::unique_ptr<SwrContext, ResamplerDeleter> resampler_;
     int inputRate_ = 0;

@@ -35,14 +35,6 @@ struct FrameDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
-struct CodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-
 struct ScalerDeleter {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
@@ -102,8 +94,7 @@ struct VideoTrackReader::State {
     std::atomic<bool> stop{false};
     std::unique_ptr<detail::InputFile> file;
     AVStream* stream = nullptr;
-    std::unique_ptr<AVCodecContext, CodecDeleter> codec;
-    std::unique_ptr<AVPacket, PacketDeleter> packet;
+    detail::CodecContextPtr codec;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
     QSize outputSize;
@@ -141,34 +132,12 @@ struct VideoTrackReader::State {
     void open(const AssetTrack& track)
     {
         file = detail::InputFile::open(track.url, &stop);
-        AVFormatContext* format = file->format();
-        if (track.streamIndex < 0 || static_cast<unsigned>(track.streamIndex) >= format->nb_streams)
-            throw MediaError(MediaError::Code::cannotOpen, "The media file has no such track");
-        stream = format->streams[track.streamIndex];
+        stream = file->selectStream(track.streamIndex, AVMEDIA_TYPE_VIDEO);
         const AVCodecParameters* parameters = stream->codecpar;
-        if (parameters->codec_type != AVMEDIA_TYPE_VIDEO)
-            throw MediaError(MediaError::Code::cannotOpen, "The track is not video");
         if (parameters->width < 1 || parameters->height < 1 || parameters->width > kMaximumPictureSide
             || parameters->height > kMaximumPictureSide)
             throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
-        for (unsigned i = 0; i < format->nb_streams; ++i)
-            format->streams[i]->discard = static_cast<int>(i) == track.streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-        if (!decoder)
-            throw MediaError(MediaError::Code::cannotOpen, "No decoder for the video");
-        codec.reset(avcodec_alloc_context3(decoder));
-        if (!codec)
-            throw std::bad_alloc();
-        if (const int copied = avcodec_parameters_to_context(codec.get(), parameters); copied < 0)
-            throw MediaError(MediaError::Code::cannotOpen, "Cannot read the video: " + detail::ffmpegErrorText(copied));
-        codec->pkt_timebase = stream->time_base;
-        codec->thread_count = options.threads > 0 ? options.threads : defaultThreads();
-        codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-        if (const int opened = avcodec_open2(codec.get(), decoder, nullptr); opened < 0)
-            throw MediaError(MediaError::Code::cannotOpen, "Cannot open the video decoder: " + detail::ffmpegErrorText(opened));
-        packet.reset(av_packet_alloc());
-        if (!packet)
-            throw std::bad_alloc();
+        codec = file->openDecoder(stream, options.threads > 0 ? options.threads : defaultThreads());
         outputSize = options.outputSize.isEmpty() ? QSize(parameters->width, parameters->height)
                                                   : options.outputSize.boundedTo(QSize(kMaximumPictureSide, kMaximumPictureSide));
         options.cachedFrames = std::max(options.cachedFrames, 1);
@@ -213,29 +182,8 @@ struct VideoTrackReader::State {
 
     void feedPacket()
     {
-        for (;;) {
-            checkStop();
-            const int read = av_read_frame(file->format(), packet.get());
-            if (read == AVERROR_EOF) {
-                demuxEnded = true;
-                const int sent = avcodec_send_packet(codec.get(), nullptr);
-                if (sent < 0 && sent != AVERROR_EOF)
-                    failDecoding(sent);
-                return;
-            }
-            if (read < 0)
-                failDecoding(read);
-            if (packet->stream_index != stream->index) {
-                av_packet_unref(packet.get());
-                continue;
-            }
-            const int sent = avcodec_send_packet(codec.get(), packet.get());
-            av_packet_unref(packet.get());
-            // A damaged packet is skipped: the pictures around it still decode.
-            if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
-                failDecoding(sent);
-            return;
-        }
+        if (!file->sendNextPacket(codec.get(), stream))
+            demuxEnded = true;
     }
 
     void seekTo(std::int64_t ticks)

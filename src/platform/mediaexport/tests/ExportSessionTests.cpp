@@ -430,6 +430,17 @@ TEST_F(ExportSessionTest, refusesWhatItCannotWrite)
     } catch (const ExportError& error) {
         EXPECT_EQ(error.code(), ExportError::Code::invalidSettings);
     }
+    // A source that went missing.
+    auto gone = std::make_shared<media::AssetTrack>(*video_);
+    gone->url = QUrl::fromLocalFile(out_.filePath("gone.mp4"));
+    auto missing = std::make_shared<media::Composition>();
+    missing->addMutableTrack(MediaType::video)->insertTimeRange({MediaTime::zero(), frames30(10)}, gone, MediaTime::zero());
+    try {
+        exportNow(ExportSession::make(missing, ExportPreset::highestQuality), output("missing.mp4"));
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::cannotRead);
+    }
     // A session exports once.
     auto once = session();
     once->setTimeRange({MediaTime::zero(), frames30(3)});
