@@ -1,5 +1,6 @@
 #include "YDVideoEditorCore/VideoRenderer.h"
 
+#include "YDVideoEditorCore/AudioCleanerError.h"
 #include "YDVideoEditorCore/CompositionSlots.h"
 #include "YDVideoEditorCore/testing/ScriptedExportSession.h"
 
@@ -529,4 +530,28 @@ TEST_F(PrerenderedMixTest, AStalledMixLeavesTheCompositionToMixItsOwnAudio)
     EXPECT_EQ(composition.audioMix->inputParameters().size(), 1u);
     EXPECT_TRUE(leftovers().isEmpty());
     EXPECT_EQ(log.count("Exporting the mix without limiting it again: the mix stalled"), 1);
+}
+
+TEST_F(VideoRendererTest, AFailingMixFailsTheExportBeforeTheDestinationIsTouched)
+{
+    QFile earlier(destination.toLocalFile());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the user's earlier movie");
+    earlier.close();
+
+    EditProject project;
+    project.clips = {clip(1, 0, 1)};
+    project.audioCleanup.level = true;
+    VideoRenderer made = renderer();
+    made.environment.openMixDecoder = [](std::shared_ptr<const media::Composition>,
+                                         std::shared_ptr<const media::AudioMix>,
+                                         media::MediaTime) -> runtime::Task<std::unique_ptr<AudioChunks>> {
+        throw AudioCleanerError(AudioCleanerError::Code::unreadable);
+        co_return nullptr;
+    };
+    EXPECT_THROW(runtime::test::runUntilDone(start(made, project), 20s), AudioCleanerError);
+    EXPECT_TRUE(sessions.empty());
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "the user's earlier movie");
+    EXPECT_TRUE(leftovers().isEmpty());
 }
