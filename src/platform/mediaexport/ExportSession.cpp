@@ -215,11 +215,30 @@ struct ExportSession::Run {
     std::atomic<bool> stop{false};
     std::shared_ptr<media::CompositionFrameReader> frames;
     std::shared_ptr<media::CompositionAudioReader> audio;
+    // Guards the readers' pointers between the export and a cancel.
+    std::mutex readersMutex;
+
+    void setReaders(std::shared_ptr<media::CompositionFrameReader> frameReader,
+                    std::shared_ptr<media::CompositionAudioReader> audioReader)
+    {
+        std::lock_guard lock(readersMutex);
+        frames = std::move(frameReader);
+        audio = std::move(audioReader);
+        if (stop.load())
+            cancelReaders();
+    }
 
     void cancel()
     {
         stop.store(true);
         pipeline.stop();
+        std::lock_guard lock(readersMutex);
+        cancelReaders();
+    }
+
+private:
+    void cancelReaders()
+    {
         if (frames)
             frames->cancel();
         if (audio)
@@ -369,11 +388,11 @@ void ExportSession::perform(Run& run)
         media::CompositionFrameReader::Options readerOptions;
         readerOptions.trackOptions.cachedFrames = 2;
         readerOptions.trackOptions.threads = kDecoderThreads;
-        run.frames = std::make_shared<media::CompositionFrameReader>(composition_, videoComposition_, readerOptions);
-        if (withAudio) {
-            run.audio = std::make_shared<media::CompositionAudioReader>(
-                composition_, audioMix_, range, media::CompositionAudioReader::Options{.algorithm = algorithm_});
-        }
+        run.setReaders(std::make_shared<media::CompositionFrameReader>(composition_, videoComposition_, readerOptions),
+                       withAudio ? std::make_shared<media::CompositionAudioReader>(
+                                       composition_, audioMix_, range,
+                                       media::CompositionAudioReader::Options{.algorithm = algorithm_})
+                                 : nullptr);
         if (run.stop.load())
             throw runtime::CancellationError();
 
