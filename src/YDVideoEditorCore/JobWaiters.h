@@ -94,6 +94,13 @@ public:
         return waiters_.remove(id) > 0 && waiters_.isEmpty();
     }
 
+    // The last progress reported, if any.
+    std::optional<Progress> latestProgress()
+    {
+        std::lock_guard lock(mutex_);
+        return latest_;
+    }
+
     void report(const Progress& value)
     {
         std::vector<ProgressCallback> callbacks;

@@ -1,0 +1,104 @@
+#include "platform/mediaexport/FilterVideoComposition.h"
+
+#include "platform/frames/CompositionRequest.h"
+#include "platform/media/MediaError.h"
+
+#include <stdexcept>
+
+namespace mediaexport {
+
+namespace {
+
+class FilterInstruction final : public media::VideoCompositionInstruction {
+public:
+    FilterInstruction(media::MediaTimeRange range, media::TrackID trackID, FilterVideoComposition::Handler handler)
+        : range_(range), trackID_(trackID), handler_(std::move(handler))
+    {
+    }
+
+    media::MediaTimeRange timeRange() const override { return range_; }
+    bool enablePostProcessing() const override { return false; }
+    bool containsTweening() const override { return true; }
+    std::optional<std::vector<media::TrackID>> requiredSourceTrackIDs() const override
+    {
+        return std::vector<media::TrackID>{trackID_};
+    }
+    media::TrackID passthroughTrackID() const override { return media::kInvalidTrackID; }
+
+    media::TrackID trackID() const { return trackID_; }
+    const FilterVideoComposition::Handler& handler() const { return handler_; }
+
+private:
+    media::MediaTimeRange range_;
+    media::TrackID trackID_;
+    FilterVideoComposition::Handler handler_;
+};
+
+class FilterCompositor final : public frames::FrameCompositor {
+public:
+    frames::PixelFormat sourcePixelBufferAttributes() const override { return frames::PixelFormat::bgra32; }
+    frames::PixelFormat requiredPixelBufferAttributesForRenderContext() const override
+    {
+        return frames::PixelFormat::bgra32;
+    }
+    bool supportsWideColorSourceFrames() const override { return false; }
+    bool supportsHDRSourceFrames() const override { return false; }
+    void renderContextChanged() override {}
+    void cancelAllPendingVideoCompositionRequests() override {}
+
+    void startVideoCompositionRequest(const std::shared_ptr<frames::CompositionRequest>& request) override
+    {
+        try {
+            const auto* instruction = dynamic_cast<const FilterInstruction*>(request->instruction().get());
+            if (!instruction)
+                throw std::runtime_error("The filter compositor was given another compositor's instruction.");
+            const frames::VideoFrame* source = request->sourceFrame(instruction->trackID());
+            if (!source || source->isNull())
+                throw std::runtime_error("The filtered movie has no picture at this time.");
+            const media::MediaTime time = request->compositionTime();
+            frames::VideoFrame output = frames::VideoFrame::fromImage(instruction->handler()(source->image, time), time);
+            output.opaque = source->opaque;
+            request->finish(std::move(output));
+        } catch (...) {
+            request->finish(std::current_exception());
+        }
+    }
+};
+
+} // namespace
+
+const media::VideoCompositorClass& FilterVideoComposition::compositorClass()
+{
+    static const media::VideoCompositorClass compositor{
+        QStringLiteral("FilterVideoCompositor"), [] { return std::make_shared<FilterCompositor>(); }};
+    return compositor;
+}
+
+std::shared_ptr<media::VideoComposition> FilterVideoComposition::make(const media::Composition& composition,
+                                                                      Handler handler)
+{
+    const auto videoTracks = composition.tracks(media::MediaType::video);
+    if (videoTracks.empty())
+        throw media::MediaError(media::MediaError::Code::incompatibleTrack, "The movie has no picture to filter.");
+    const media::CompositionTrack& track = *videoTracks.front();
+
+    QSizeF size;
+    for (const auto& segment : track.segments()) {
+        if (!segment.isEmpty()) {
+            size = segment.sourceTrack->naturalSize;
+            break;
+        }
+    }
+    auto video = std::make_shared<media::VideoComposition>();
+    video->setRenderSize(size);
+    video->setFrameDuration(media::MediaTime(1, 30));
+    video->setInstructions({std::make_shared<FilterInstruction>(
+        media::MediaTimeRange{media::MediaTime::zero(), composition.duration()}, track.trackID(), std::move(handler))});
+    video->setCustomVideoCompositorClass(compositorClass());
+    video->setColorPrimaries(media::ColorPrimaries::itu_R_709_2);
+    video->setColorTransferFunction(media::TransferFunction::itu_R_709_2);
+    video->setColorYCbCrMatrix(media::YCbCrMatrix::itu_R_709_2);
+    return video;
+}
+
+} // namespace mediaexport
