@@ -199,10 +199,11 @@ TEST_F(OverlayDraftFollowing, ALostBatchIsCreatedAgainUnderTheSameIds)
     // Created, read after 2 s (404), created again at once.
     ASSERT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() > 0; }, 10s));
     clock->advance(kReadInterval);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return service.requests("createOverlayDraftBatch").size() == 2; }, 10s));
+    // (The stand-in counts a creation while answering it, after the server recorded it.)
+    ASSERT_TRUE(runtime::test::runUntil([&] { return overlays.batchCreations(batchId.toStdString()) == 2; }, 10s));
     const auto created = service.requests("createOverlayDraftBatch");
+    ASSERT_EQ(created.size(), 2u);
     EXPECT_EQ(created[0].body, created[1].body);
-    EXPECT_EQ(overlays.batchCreations(batchId.toStdString()), 2);
     handle.cancel();
     (void)runtime::test::runUntil([&] { return handle.isFinished(); }, 10s);
 }
