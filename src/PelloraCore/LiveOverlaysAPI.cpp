@@ -8,18 +8,6 @@ namespace PelloraCore {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
-namespace {
-
-template <typename Output>
-auto okBody(const Output& output)
-{
-    if (const auto* ok = std::get_if<typename Output::Ok>(&output.value()))
-        return ok->body.json();
-    throw answerFailure(output);
-}
-
-} // namespace
-
 LiveOverlaysAPI::LiveOverlaysAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> api)
     : api_(std::move(api))
 {
@@ -34,7 +22,7 @@ runtime::Task<std::map<QString, QUrl>> LiveOverlaysAPI::links(std::vector<QStrin
                                                   ids.begin() + static_cast<std::ptrdiff_t>(to)},
                                              purpose};
         const auto output = co_await serviceCall([&] { return api_->getOverlayLinks({request}); });
-        for (const auto& [id, text] : okBody(output).links.additionalProperties) {
+        for (const auto& [id, text] : okAnswer(output).links.additionalProperties) {
             const QUrl url(text, QUrl::StrictMode);
             if (url.isValid() && !url.isRelative() && !url.host().isEmpty())
                 links[id] = url;
@@ -47,19 +35,19 @@ runtime::Task<std::vector<LiveOverlaysAPI::Overlay>> LiveOverlaysAPI::search(QSt
 {
     const Schemas::SearchOverlays request{{}, mode, std::move(query)};
     const auto output = co_await serviceCall([&] { return api_->searchOverlays({request}); });
-    co_return okBody(output).overlays;
+    co_return okAnswer(output).overlays;
 }
 
 runtime::Task<std::vector<LiveOverlaysAPI::Model>> LiveOverlaysAPI::models() const
 {
     const auto output = co_await serviceCall([&] { return api_->getOverlayModels({Schemas::Empty{}}); });
-    co_return okBody(output).models;
+    co_return okAnswer(output).models;
 }
 
 runtime::Task<std::vector<LiveOverlaysAPI::Draft>> LiveOverlaysAPI::recentDrafts() const
 {
     const auto output = co_await serviceCall([&] { return api_->listOverlayDrafts({Schemas::Empty{}}); });
-    const auto drafts = okBody(output);
+    const auto drafts = okAnswer(output);
     for (const auto& draft : drafts.drafts)
         (void)OverlayDrafts::checked(draft);
     co_return OverlayDrafts::recent(drafts);

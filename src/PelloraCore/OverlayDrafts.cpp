@@ -35,39 +35,31 @@ bool isGone(const APIFailure& failure)
     return failure.kind() == APIFailure::Kind::server && (failure.status() == 404 || failure.status() == 410);
 }
 
-template <typename Output>
-auto okBody(const Output& output)
-{
-    if (const auto* ok = std::get_if<typename Output::Ok>(&output.value()))
-        return ok->body.json();
-    throw answerFailure(output);
-}
-
 runtime::Task<Schemas::OverlayDraft> createDraft(std::shared_ptr<PelloraAPIContract::APIProtocol> api,
                                                  Schemas::CreateOverlayDraft request)
 {
     const auto output = co_await serviceCall([&] { return api->createOverlayDraft({request}); });
-    co_return checked(okBody(output));
+    co_return checked(okAnswer(output));
 }
 
 runtime::Task<Schemas::OverlayDraft> readDraft(std::shared_ptr<PelloraAPIContract::APIProtocol> api, QString id)
 {
     const auto output = co_await serviceCall([&] { return api->getOverlayDraft({Schemas::OverlayDraftId{{}, id}}); });
-    co_return checked(okBody(output));
+    co_return checked(okAnswer(output));
 }
 
 runtime::Task<Schemas::OverlayDraftBatch> createBatch(std::shared_ptr<PelloraAPIContract::APIProtocol> api,
                                                       Schemas::CreateOverlayDraftBatch request)
 {
     const auto output = co_await serviceCall([&] { return api->createOverlayDraftBatch({request}); });
-    co_return checked(okBody(output));
+    co_return checked(okAnswer(output));
 }
 
 runtime::Task<Schemas::OverlayDraftBatch> readBatch(std::shared_ptr<PelloraAPIContract::APIProtocol> api, QString id)
 {
     const auto output =
         co_await serviceCall([&] { return api->getOverlayDraftBatch({Schemas::OverlayDraftBatchId{{}, id}}); });
-    co_return checked(okBody(output));
+    co_return checked(okAnswer(output));
 }
 
 } // namespace
