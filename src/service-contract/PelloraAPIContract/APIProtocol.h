@@ -7,6 +7,8 @@
 
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/FootageAPI.h"
+#include "service-contract/PelloraAPIContract/OverlayAPI.h"
+#include "service-contract/PelloraAPIContract/ReferenceAPI.h"
 #include "service-contract/PelloraAPIContract/Operations.h"
 #include "service-contract/PelloraAPIContract/AccountOperations.h"
 #include "service-contract/PelloraAPIContract/AffiliateOperations.h"
@@ -15,7 +17,9 @@
 
 namespace PelloraAPIContract {
 
-class APIProtocol : public FootageAPI {
+class APIProtocol : public FootageAPI,
+                    public OverlayAPI,
+                    public ReferenceAPI {
 public:
     virtual ~APIProtocol() = default;
 

@@ -4,9 +4,12 @@
 
 #include "platform/apiclient/HeaderFieldValues.h"
 #include "platform/apiclient/MultipartFormData.h"
+#include "platform/apiclient/UniversalClient.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -93,6 +96,13 @@ TEST(MultipartFormData, BoundaryOccursInNoPart)
     EXPECT_THROW(collected(shortPart.body), MultipartError);
 }
 
+TEST(MultipartFormData, RandomBoundaryIsAFixedPrefixAndTwentyDigits)
+{
+    const QByteArray first = Configuration::randomBoundary();
+    EXPECT_TRUE(QRegularExpression("^__X_TOVO_BOUNDARY_[0-9]{20}$").match(QString::fromLatin1(first)).hasMatch()) << first.data();
+    EXPECT_NE(Configuration::randomBoundary(), first);
+}
+
 TEST(MultipartFormData, RefusesValuesThatBreakTheFraming)
 {
     const auto boundary = boundaries({"b", "b", "b", "b", "b", "b"});
@@ -144,7 +154,7 @@ TEST(FieldValues, PercentEscapingAndQueryItems)
     EXPECT_EQ(appendingQueryItem("/p?x=1", u"clip", u"c1"), "/p?x=1&clip=c1");
 
     EXPECT_EQ(escapedFieldValue("X-Upload-Token", u"tok en"), "tok%20en");
-    for (const char* value : {"a\rb", "a\nb", "a\r\nX-Other: 1"})
+    for (const char* value : {"a\rb", "a\nb", "a\r\nX-Other: 1", "a\tb", "a\x01" "b", "a\x7f" "b"})
         EXPECT_THROW(escapedFieldValue("X-Upload-Token", QString(value)), InvalidFieldValueError) << value;
 }
 
