@@ -15,14 +15,24 @@ namespace PelloraUI {
 
 namespace {
 
-// The drawn bubble: its outline filled, never clipped (the arrow stands outside).
+// The drawn bubble. Its view reaches the arrow's height above and below the bubble
+// proper, so the arrow, which stands outside the bubble, is drawn too; touches count
+// only on the bubble proper.
 class PopoverBubble : public ui::View {
 public:
+    static constexpr double arrowRoom = PelloraPopoverView::arrowHeight;
+    // The outline in the bubble's own coordinates (its top left at 0, 0).
     QPainterPath path;
     QColor fill;
 
+    QPainterPath drawnPath() const { return path.translated(0, arrowRoom); }
+    bool pointInside(const QPointF& point) const override
+    {
+        return bounds().adjusted(0, arrowRoom, 0, -arrowRoom).contains(point);
+    }
+
 protected:
-    void draw(QPainter& painter) override { painter.fillPath(path, fill); }
+    void draw(QPainter& painter) override { painter.fillPath(drawnPath(), fill); }
 };
 
 bool isOnScreen(const QWidget* view)
@@ -159,7 +169,7 @@ void PelloraPopoverView::show(QWidget* container, QWidget* anchor)
         bubble->fill = colors_.invertedBg.qColor(traitCollection());
         YDDesignSystem::applyShadow(*bubble_, PelloraElevation::floating(colors_), traitCollection());
         ui::Shadow shadow = bubble_->layerShadow();
-        shadow.path = silhouette_;
+        shadow.path = bubble->drawnPath();
         bubble_->setLayerShadow(shadow);
         bubble_->update();
     });
@@ -257,7 +267,7 @@ void PelloraPopoverView::updatePlacement()
     auto* bubble = static_cast<PopoverBubble*>(bubble_);
     bubble->path = silhouette_;
     ui::Shadow shadow = bubble_->layerShadow();
-    shadow.path = silhouette_;
+    shadow.path = bubble->drawnPath();
     bubble_->setLayerShadow(shadow);
     // The text scrolls only when it does not fit: a scroll view without bouncing
     // does not move content that fits.
@@ -269,8 +279,9 @@ void PelloraPopoverView::layoutBubble()
     if (!placement_)
         return;
     const QRectF frame = placement_->frame.translated(0, arrival_.value());
-    ui::setFrame(bubble_, frame);
-    const QRectF inner = QRectF(QPointF(), frame.size()).adjusted(pad, pad, -pad, -pad);
+    const double room = PopoverBubble::arrowRoom;
+    ui::setFrame(bubble_, frame.adjusted(0, -room, 0, room));
+    const QRectF inner = QRectF(QPointF(0, room), frame.size()).adjusted(pad, pad, -pad, -pad);
     ui::setFrame(scroll_, inner);
     const double stackHeight = stack_->sizeThatFits(QSizeF(inner.width(), 0)).height();
     ui::setFrame(stack_, QRectF(0, 0, inner.width(), stackHeight));
@@ -289,7 +300,7 @@ QWidget* PelloraPopoverView::hitTest(const QPointF& point)
 {
     QWidget* hit = ui::View::hitTest(point);
     // Inside the bubble the scroll view takes everything: drags scroll, taps close.
-    if (hit && hit != this && placement_ && QRectF(ui::frame(bubble_)).contains(point))
+    if (hit && hit != this && placement_ && placement_->frame.translated(0, arrival_.value()).contains(point))
         return scroll_;
     return hit;
 }

@@ -158,6 +158,7 @@ TEST_F(DesktopFixture, SidebarScreenshots)
     for (auto [name, appTheme] : {std::pair{"light", AppTheme::light}, std::pair{"dark", AppTheme::dark}}) {
         const ComponentTheme themed{PelloraPalette::provider(appTheme)};
         ui::View sidebar;
+        ui::setOverrideUserInterfaceStyle(&sidebar, appTheme == AppTheme::dark ? ui::UserInterfaceStyle::dark : ui::UserInterfaceStyle::light);
         sidebar.setBackgroundColor(themed.state().colors.secondaryScreenBackground);
         std::vector<Content> contents{
             Content::main(PelloraSymbol::library, QStringLiteral("Library"), 128),

@@ -150,6 +150,7 @@ TEST_F(NavigationKitFixture, Screenshots)
         auto* root = new ui::ViewController();
         root->navigationItem().title = QStringLiteral("Home");
         auto* navigation = new PelloraNavigationController(themed, root, false, false);
+        ui::setOverrideUserInterfaceStyle(navigation->view(), appTheme == AppTheme::dark ? ui::UserInterfaceStyle::dark : ui::UserInterfaceStyle::light);
         navigation->view()->setStyleSheet({});
         static_cast<ui::View*>(navigation->view())->setBackgroundColor(themed.state().colors.background);
         auto* library = new ui::ViewController();

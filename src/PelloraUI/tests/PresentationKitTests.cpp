@@ -189,6 +189,7 @@ TEST(PelloraSheetScreenshotTest, AFittedSheet)
         ui::Window window;
         auto* root = new ui::ViewController();
         window.setRootViewController(root);
+        ui::setOverrideUserInterfaceStyle(&window, appTheme == AppTheme::dark ? ui::UserInterfaceStyle::dark : ui::UserInterfaceStyle::light);
         static_cast<ui::View*>(root->view())->setBackgroundColor(themed.state().colors.background);
         ui::test::showWindow(&window, QSize(390, 700));
         auto label = [&](PelloraType::Style style, ColorKey color, const QString& text) {

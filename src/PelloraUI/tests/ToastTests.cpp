@@ -256,6 +256,7 @@ TEST_F(ToastFixture, ScreenshotsOverAWindowInLightAndDark)
         PelloraToaster local(themed, nullptr, clock);
         ui::View screen;
         screen.setBackgroundColor(themed.state().colors.background);
+        ui::setOverrideUserInterfaceStyle(&screen, appTheme == AppTheme::dark ? ui::UserInterfaceStyle::dark : ui::UserInterfaceStyle::light);
         auto* title = new PelloraLabel(themed, PelloraType::Style::title, ColorKey(&ColorTokens::textPrimary));
         title->setParent(&screen);
         title->setText(QStringLiteral("Library"));
