@@ -4,24 +4,11 @@
 #include "PelloraUI/PelloraSymbol.h"
 #include "platform/ui/Fonts.h"
 
-#include <QPainter>
 #include <cmath>
 #include <memory>
 
 namespace PelloraUI::PelloraBars {
 
-namespace {
-
-QImage tinted(const QImage& mask, const QColor& color)
-{
-    QImage out = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&out);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(out.rect(), color);
-    return out;
-}
-
-} // namespace
 
 ui::TextAttributes textAttributes(PelloraType::Style style, const ui::Color& color, const ui::TraitCollection& traits)
 {
