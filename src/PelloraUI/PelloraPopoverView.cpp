@@ -186,7 +186,7 @@ void PelloraPopoverView::show(QWidget* container, QWidget* anchor)
     fade_.set(0);
     if (!PelloraMotion::isReduced() && placement_)
         arrival_.start(placement_->opensBelow ? -arrivalOffset : arrivalOffset, 0,
-                       ui::Animation{fadeSeconds, 0, ui::TimingCurve::easeOut(), QStringLiteral("popover.arrival")});
+                       ui::Animation{fadeSeconds, 0, ui::TimingCurve::cubicBezier(0.2, 0.8, 0.2, 1), QStringLiteral("popover.arrival")});
     PelloraMotion::animate(fade_, 1.0, fadeSeconds, {}, QStringLiteral("popover.in"));
     ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, bubble_);
 }

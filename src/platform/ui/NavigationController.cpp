@@ -94,6 +94,10 @@ bool PopGestureRecognizer::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
+        // Count each turn once: at the view the hit test picks, not again while an
+        // ignored turn travels up to its parents.
+        if (hitTestWidget(host, host->mapFromGlobal(wheel->globalPosition())) != widget)
+            return false;
         const QPointF delta = wheel->pixelDelta();
         if (wheel->phase() == Qt::ScrollBegin) {
             swiped_ = 0;
