@@ -1,5 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/ui/ScrollView.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QVariant>
@@ -246,6 +248,33 @@ void NavigationController::show(ViewController* leaving, bool forward, bool anim
     }
 }
 
+void NavigationController::observeScrollEdge()
+{
+    if (auto* previous = dynamic_cast<ScrollView*>(observedScroll_.data()))
+        previous->contentView()->removeEventFilter(this);
+    observedScroll_ = nullptr;
+    ScrollView* first = nullptr;
+    if (ViewController* top = topViewController(); top && top->viewIfLoaded())
+        for (QObject* child : top->viewIfLoaded()->children())
+            if ((first = dynamic_cast<ScrollView*>(child)))
+                break;
+    if (first) {
+        observedScroll_ = first;
+        // Scrolling moves the content view.
+        first->contentView()->installEventFilter(this);
+    }
+    if (bar_)
+        bar_->setAtScrollEdge(!first || first->contentOffset().y() <= 0);
+}
+
+bool NavigationController::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* scroll = dynamic_cast<ScrollView*>(observedScroll_.data());
+    if (scroll && watched == scroll->contentView() && event->type() == QEvent::Move && bar_)
+        bar_->setAtScrollEdge(scroll->contentOffset().y() <= 0);
+    return ViewController::eventFilter(watched, event);
+}
+
 bool NavigationController::isBackButtonShown() const
 {
     ViewController* top = topViewController();
@@ -265,6 +294,7 @@ void NavigationController::updateNavigationBar()
     }
     const NavigationItem& item = top->navigationItem();
     bar_->setContent(item.title, isBackButtonShown(), item.leftBarButtonItem, item.rightBarButtonItems);
+    observeScrollEdge();
     layoutContent();
     bar_->layoutIfNeeded();
 }

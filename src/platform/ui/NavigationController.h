@@ -83,10 +83,16 @@ public:
     static constexpr double barHeight = NavigationBar::rowHeight;
     static constexpr double transitionDuration = 0.35;
 
+    // The top screen's first scroll view (a direct subview of its view) whose offset
+    // decides whether the bar shows its scroll-edge look; null when it has none.
+    QWidget* observedScrollView() const { return observedScroll_; }
+
 protected:
     void loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void observeScrollEdge();
     void show(ViewController* leaving, bool forward, bool animated);
     void layoutContent();
 
@@ -96,6 +102,7 @@ private:
     QPointer<View> content_;
     QPointer<PopGestureRecognizer> pop_;
     QPointer<ViewController> leaving_;
+    QPointer<QWidget> observedScroll_;
     bool forward_ = true;
     bool inTransition_ = false;
     // 0 when the transition starts, 1 when the new screen is in place.

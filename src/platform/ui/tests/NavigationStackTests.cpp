@@ -1,4 +1,5 @@
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>
@@ -133,3 +134,28 @@ TEST(NavigationStackTest, TheEdgeDragAndTheTrackpadSwipeGoBackWhenAllowed)
 }
 
 } // namespace
+
+TEST(NavigationStackScrollEdgeTest, TheBarIsTransparentAtTheTopAndOpaqueOnceContentScrollsUnder)
+{
+    auto* root = new ui::ViewController();
+    root->navigationItem().title = QStringLiteral("List");
+    auto* scroll = new ui::ScrollView(root->view());
+    auto* navigation = new ui::NavigationController(root);
+    ui::test::showWindow(navigation->view(), QSize(400, 500));
+    scroll->setGeometry(0, 0, 400, 448);
+    scroll->setContentSize(QSizeF(400, 2000));
+    ui::NavigationBar* bar = navigation->navigationBar();
+    EXPECT_EQ(navigation->observedScrollView(), scroll);
+    EXPECT_TRUE(bar->isAtScrollEdge());
+    EXPECT_EQ(bar->currentAppearance().background, ui::NavigationBarAppearance::Background::transparent);
+    scroll->setContentOffset(QPointF(0, 120));
+    EXPECT_FALSE(bar->isAtScrollEdge());
+    EXPECT_EQ(bar->currentAppearance().background, ui::NavigationBarAppearance::Background::defaultBackground);
+    scroll->setContentOffset(QPointF(0, 0));
+    EXPECT_TRUE(bar->isAtScrollEdge());
+
+    navigation->pushViewController(new ui::ViewController(), false);
+    EXPECT_EQ(navigation->observedScrollView(), nullptr);
+    EXPECT_TRUE(bar->isAtScrollEdge()) << "a screen without a scroll view is at its edge";
+    delete navigation->view();
+}
