@@ -344,6 +344,19 @@ TEST_F(MascotViewFixture, AnimatesOnlyInAShownWindowWithMotionAllowed)
     EXPECT_FALSE(mascot->isAnimating());
 }
 
+TEST_F(MascotViewFixture, MascotsMadeTogetherDoNotMoveInStep)
+{
+    // Each view draws its own clock offset, so two idle mascots made at the same moment
+    // show different frames (equal only if both offsets were drawn alike).
+    int alike = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PelloraMascotView first(Mood::idle, Play::rest, 72);
+        PelloraMascotView second(Mood::idle, Play::rest, 72);
+        alike += first.lastPose() == second.lastPose();
+    }
+    EXPECT_LT(alike, 3);
+}
+
 // The eight moods in light and dark: rest above, the action a third of the way through
 // below.
 TEST(PelloraMascotGalleryTest, EveryMood)

@@ -3,6 +3,7 @@
 #include "PelloraUI/PelloraToast.h"
 #include "PelloraUI/PelloraToastWindow.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -234,6 +235,13 @@ TEST_F(ToastFixture, TheToastWindowPassesTouchesThroughAndStaysAboveTheFloor)
     screen->bar->hide();
     toaster.showInWindow(PelloraToast::neutral(QStringLiteral("Second")));
     EXPECT_EQ(ui::frame(toaster.showing()).bottom(), 284);
+
+    // An on-screen keyboard: 16 points above its top edge.
+    const QPointF keyboardTop = appWindow.mapToGlobal(QPointF(0, 240));
+    ui::postKeyboardWillChangeFrame({{ui::keyboardFrameEndUserInfoKey, QRectF(keyboardTop, QSizeF(400, 60))}});
+    toaster.showInWindow(PelloraToast::neutral(QStringLiteral("Above the keyboard")));
+    EXPECT_EQ(ui::frame(toaster.showing()).bottom(), 224);
+    ui::postKeyboardWillChangeFrame({{ui::keyboardFrameEndUserInfoKey, QRectF()}});
 
     toaster.install(&appWindow);
     EXPECT_TRUE(toaster.showing()) << "installing over the same window keeps the toast";
