@@ -336,6 +336,9 @@ TEST_F(MascotViewFixture, AnimatesOnlyInAShownWindowWithMotionAllowed)
     EXPECT_FALSE(mascot->isAnimating());
     PelloraPower::setLowPowerModeEnabled(false);
     EXPECT_NE(mascot->lastPose(), moving);
+    const QImage image = ui::test::render(mascot);
+    ui::test::saveScreenshot(image, QStringLiteral("mascot-view"));
+    EXPECT_EQ(ui::test::pixelAt(image, QPointF(36, 54)).rgb(), QColor(255, 255, 255).rgb()) << "the board, scaled to 72";
 
     mascot->show(Mood::oops, Play::once, false);
     EXPECT_EQ(mascot->mood(), Mood::oops);
