@@ -13,6 +13,8 @@
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/View.h"
 
+#include <QPointer>
+
 namespace PelloraUI {
 
 class PelloraMascotView : public ui::View {
@@ -25,6 +27,7 @@ public:
     static constexpr int preferredFrameRate = 60;
 
     PelloraMascotView(Mood mood, Play play, double size, QWidget* parent = nullptr);
+    ~PelloraMascotView() override;
 
     Mood mood() const { return player_.shown().target().mood; }
     Play play() const { return player_.shown().target().play; }
@@ -41,17 +44,27 @@ public:
     // Whether frames are still now: Reduce Motion or Low Power Mode.
     static bool isStill();
 
+    // How far beyond its square the mascot draws its extras (thought bubbles, confetti,
+    // voice lines), as a fraction of its size.
+    static constexpr double overflowFraction = 0.5;
+
 protected:
     void draw(QPainter& painter) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void renderFrame(double now);
+    void placeOverflow();
 
     double size_;
     PelloraMascotDrawing drawing_;
     PelloraMascotPlayer player_;
     ui::DisplayLink* link_;
     PelloraMascotPose lastPose_;
+    // A transparent sibling just under the view that draws what lies outside its square:
+    // a widget cannot paint beyond its own bounds, and the extras must not be clipped.
+    QPointer<QWidget> overflow_;
 };
 
 } // namespace PelloraUI

@@ -360,6 +360,24 @@ TEST_F(MascotViewFixture, MascotsMadeTogetherDoNotMoveInStep)
     EXPECT_LT(alike, 3);
 }
 
+TEST_F(MascotViewFixture, ExtrasAreDrawnBeyondTheSquare)
+{
+    ui::View screen;
+    screen.setBackgroundColor(ui::Color(QColor(240, 240, 240)));
+    auto* mascot = new PelloraMascotView(Mood::thinking, Play::rest, 72, &screen);
+    ui::setFrame(mascot, QRectF(60, 60, 72, 72));
+    ui::test::showWindow(&screen, QSize(200, 200));
+    const QImage image = ui::test::render(&screen);
+    ui::test::saveScreenshot(image, QStringLiteral("mascot-overflow"));
+    // The largest thought bubble (canvas centre (127, -13), radius 5.5) lies above and
+    // right of the square: its white fill shows there.
+    const double scale = 72.0 / 120;
+    EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(image, QPointF(60 + 127 * scale, 60 - 13 * scale)), QColor(255, 255, 255), 4));
+    delete mascot;
+    ui::test::drainEvents();
+    EXPECT_TRUE(ui::test::isBlank(ui::test::render(&screen))) << "the overflow goes with the mascot";
+}
+
 // The eight moods in light and dark: rest above, the action a third of the way through
 // below.
 TEST(PelloraMascotGalleryTest, EveryMood)
