@@ -42,6 +42,36 @@ TimingCurve TimingCurve::spring(double dampingRatio, double initialVelocity)
     return curve;
 }
 
+TimingCurve TimingCurve::cubicBezier(double x1, double y1, double x2, double y2)
+{
+    TimingCurve curve(Kind::cubicBezier);
+    curve.control1_ = QPointF(std::clamp(x1, 0.0, 1.0), y1);
+    curve.control2_ = QPointF(std::clamp(x2, 0.0, 1.0), y2);
+    return curve;
+}
+
+namespace {
+double bezierCoordinate(double a, double b, double s)
+{
+    const double u = 1 - s;
+    return 3 * u * u * s * a + 3 * u * s * s * b + s * s * s;
+}
+
+// y at the x of the time fraction: x(s) rises monotonically, so bisection finds s.
+double bezierValue(const QPointF& c1, const QPointF& c2, double t)
+{
+    double low = 0, high = 1, s = t;
+    for (int step = 0; step < 60; ++step) {
+        s = (low + high) / 2;
+        if (bezierCoordinate(c1.x(), c2.x(), s) < t)
+            low = s;
+        else
+            high = s;
+    }
+    return bezierCoordinate(c1.y(), c2.y(), s);
+}
+} // namespace
+
 double TimingCurve::value(double t) const
 {
     if (t <= 0)
@@ -59,6 +89,8 @@ double TimingCurve::value(double t) const
         return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
     case Kind::spring:
         return springValue(damping_, velocity_, t);
+    case Kind::cubicBezier:
+        return bezierValue(control1_, control2_, t);
     }
     return t;
 }

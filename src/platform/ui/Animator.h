@@ -25,7 +25,7 @@ namespace ui {
 
 class TimingCurve {
 public:
-    enum class Kind { linear, easeIn, easeOut, easeInOut, spring };
+    enum class Kind { linear, easeIn, easeOut, easeInOut, spring, cubicBezier };
 
     static TimingCurve linear() { return TimingCurve(Kind::linear); }
     static TimingCurve easeIn() { return TimingCurve(Kind::easeIn); }
@@ -35,6 +35,9 @@ public:
     // 0 < d <= 1 (1 settles without overshoot), initial velocity in units of the whole
     // distance per duration.
     static TimingCurve spring(double dampingRatio, double initialVelocity = 0);
+    // The cubic Bézier from (0, 0) to (1, 1) with control points (x1, y1) and (x2, y2),
+    // x1 and x2 within 0...1.
+    static TimingCurve cubicBezier(double x1, double y1, double x2, double y2);
 
     Kind kind() const { return kind_; }
     double dampingRatio() const { return damping_; }
@@ -50,6 +53,8 @@ private:
     Kind kind_;
     double damping_ = 1;
     double velocity_ = 0;
+    QPointF control1_;
+    QPointF control2_;
 };
 
 // A physical spring: mass, stiffness and damping, released from rest.

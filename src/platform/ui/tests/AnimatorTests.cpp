@@ -74,3 +74,17 @@ TEST(LiveAnimatorTest, ANewAnimationUnderTheSameKeyStopsTheRunningOne)
 }
 
 } // namespace
+
+TEST(TimingCurveTest, CubicBezierFollowsItsControlPoints)
+{
+    // (0, 0), (1, 1) controls give the diagonal; the arrival curve rises fast and settles.
+    const ui::TimingCurve straight = ui::TimingCurve::cubicBezier(0, 0, 1, 1);
+    const ui::TimingCurve arrival = ui::TimingCurve::cubicBezier(0.2, 0.8, 0.2, 1);
+    for (double t : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+        EXPECT_NEAR(straight.value(t), t, 1e-9) << t;
+        EXPECT_GE(arrival.value(t), t - 1e-9) << t;
+    }
+    EXPECT_NEAR(arrival.value(0.5), 0.9, 0.1);
+    EXPECT_EQ(arrival.value(1), 1);
+    EXPECT_NE(arrival, ui::TimingCurve::cubicBezier(0.2, 0.8, 0.2, 0.9));
+}
