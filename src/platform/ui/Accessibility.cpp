@@ -158,4 +158,30 @@ void postAccessibilityNotification(AccessibilityNotification kind, QWidget* elem
 
 runtime::Publisher<PostedAccessibilityNotification> accessibilityNotifications() { return notifications().publisher(); }
 
+namespace {
+runtime::PassthroughSubject<QString>& announcements()
+{
+    static runtime::PassthroughSubject<QString> subject;
+    return subject;
+}
+std::optional<bool>& screenReaderOverride()
+{
+    static std::optional<bool> running;
+    return running;
+}
+} // namespace
+
+void postAccessibilityAnnouncement(const QString& text)
+{
+    // Qt 6.4 has no announcement event for AT-SPI: the toast's label is also an element
+    // the screen reader finds; the publisher is what listeners (and tests) follow.
+    announcements().send(text);
+}
+
+runtime::Publisher<QString> accessibilityAnnouncements() { return announcements().publisher(); }
+
+bool isScreenReaderRunning() { return screenReaderOverride().value_or(QAccessible::isActive()); }
+
+void setScreenReaderRunningOverride(std::optional<bool> running) { screenReaderOverride() = running; }
+
 } // namespace ui

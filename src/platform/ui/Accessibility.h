@@ -12,6 +12,7 @@
 #include "platform/runtime/Publisher.h"
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -33,5 +34,15 @@ struct PostedAccessibilityNotification {
 void postAccessibilityNotification(AccessibilityNotification kind, QWidget* element);
 // Every notification as it is posted, synchronously.
 runtime::Publisher<PostedAccessibilityNotification> accessibilityNotifications();
+
+// Speaks `text` through the running assistive technology (a toast's notice).
+void postAccessibilityAnnouncement(const QString& text);
+// Every announcement as it is posted, synchronously.
+runtime::Publisher<QString> accessibilityAnnouncements();
+
+// Whether a screen reader is running: an active accessibility client, or the test
+// override when one is set.
+bool isScreenReaderRunning();
+void setScreenReaderRunningOverride(std::optional<bool> running);
 
 } // namespace ui

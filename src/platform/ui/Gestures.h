@@ -67,6 +67,14 @@ private:
     qint64 lastTime_ = 0;
 };
 
+// Asked by recognizers that consult one (the navigation stack's pop gesture) whether
+// they may begin now.
+class GestureRecognizerDelegate {
+public:
+    virtual ~GestureRecognizerDelegate() = default;
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) = 0;
+};
+
 // Whether `widget` has at least one recognizer attached.
 bool hasGestureRecognizers(const QWidget* widget);
 

@@ -1,6 +1,9 @@
 #include "platform/ui/NavigationController.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QVariant>
+#include <QWheelEvent>
 
 namespace ui {
 
@@ -23,10 +26,118 @@ bool navigationBarBackButtonHidden(const QWidget* view)
     return false;
 }
 
+// MARK: Pop gesture
+
+PopGestureRecognizer::PopGestureRecognizer(NavigationController* navigation, QWidget* view)
+    : GestureRecognizer(view), navigation_(navigation)
+{
+    // Presses and swipes go to whatever view lies under them: watch them all.
+    qApp->installEventFilter(this);
+}
+
+bool PopGestureRecognizer::mayBegin()
+{
+    if (!isEnabled())
+        return false;
+    if (delegate_)
+        return delegate_->gestureRecognizerShouldBegin(*this);
+    return navigation_->viewControllers().size() >= 2 && navigation_->isBackButtonShown()
+           && !navigation_->isInTransition();
+}
+
+void PopGestureRecognizer::finish(bool pops)
+{
+    setState(pops ? State::ended : State::cancelled);
+    setState(State::possible);
+    if (pops)
+        navigation_->popViewController(true);
+}
+
+bool PopGestureRecognizer::eventFilter(QObject* watched, QEvent* event)
+{
+    QWidget* host = view();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!host || !widget || !host->isVisible() || (widget != host && !host->isAncestorOf(widget)))
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const QPointF point = host->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition());
+        tracking_ = point.x() <= edgeWidth;
+        start_ = point;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        if (!tracking_)
+            return false;
+        const QPointF point = host->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition());
+        location_ = point;
+        if (state() == State::possible && point.x() - start_.x() > 10) {
+            if (!mayBegin()) {
+                tracking_ = false;
+                return false;
+            }
+            setState(State::began);
+        } else if (state() == State::began || state() == State::changed) {
+            setState(State::changed);
+        }
+        return state() != State::possible;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!tracking_)
+            return false;
+        tracking_ = false;
+        if (state() == State::possible)
+            return false;
+        const QPointF point = host->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition());
+        finish(point.x() - start_.x() > host->width() / 3.0);
+        return true;
+    }
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPointF delta = wheel->pixelDelta();
+        if (wheel->phase() == Qt::ScrollBegin) {
+            swiped_ = 0;
+            swipeDone_ = false;
+        }
+        if (wheel->phase() == Qt::NoScrollPhase || std::abs(delta.x()) <= std::abs(delta.y()))
+            return false;
+        if (swipeDone_)
+            return true;
+        swiped_ += delta.x();
+        if (swiped_ >= swipeDistance) {
+            swipeDone_ = true;
+            if (!mayBegin())
+                return false;
+            location_ = host->mapFromGlobal(wheel->globalPosition());
+            setState(State::began);
+            finish(true);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// MARK: Controller
+
 NavigationController::NavigationController(ViewController* root)
 {
     if (root)
         pushViewController(root, false);
+}
+
+NavigationBar* NavigationController::navigationBar()
+{
+    view();
+    return bar_;
+}
+
+PopGestureRecognizer* NavigationController::interactivePopGestureRecognizer()
+{
+    view();
+    return pop_;
 }
 
 void NavigationController::loadView()
@@ -34,52 +145,101 @@ void NavigationController::loadView()
     auto* view = new LayoutCallbackView();
     view->setBackgroundColor(SystemColor::systemBackground());
     content_ = new View(view);
-    bar_ = new View(view);
-    bar_->setObjectName(QStringLiteral("ui.navigationBar"));
-    title_ = new Label(QString(), bar_);
-    title_->setFont(systemFont(17, QFont::DemiBold));
-    title_->setAlignment(Qt::AlignCenter);
-    back_ = new Button(QStringLiteral("‹ Back"), bar_);
-    back_->setObjectName(QStringLiteral("ui.navigationBar.back"));
-    back_->addAction(ControlEvent::primaryActionTriggered, [this] { popViewController(true); });
-    view->onLayout = [this, view] {
-        setFrame(bar_, QRectF(0, 0, view->width(), barHeight));
-        setFrame(title_, QRectF(96, 0, std::max(0, view->width() - 192), barHeight));
-        setFrame(back_, QRectF(4, 4, 88, barHeight - 8));
-        setFrame(content_, QRectF(0, barHeight, view->width(), std::max(0.0, view->height() - barHeight)));
-        if (ViewController* top = topViewController(); top && top->isViewLoaded())
-            top->viewIfLoaded()->setGeometry(content_->rect());
-    };
+    bar_ = new NavigationBar(view);
+    bar_->onBack = [this] { popViewController(true); };
+    view->onLayout = [this] { layoutContent(); };
     setView(view);
-    showTop();
+    pop_ = new PopGestureRecognizer(this, view);
+    show(nullptr, true, false);
 }
 
-void NavigationController::pushViewController(ViewController* controller, bool)
+void NavigationController::layoutContent()
+{
+    QWidget* view = viewIfLoaded();
+    if (!view || !bar_ || !content_)
+        return;
+    const double barHeight = bar_->preferredHeight();
+    setFrame(bar_, QRectF(0, 0, view->width(), barHeight));
+    setFrame(content_, QRectF(0, barHeight, view->width(), std::max(0.0, view->height() - barHeight)));
+    const double width = content_->width();
+    const double progress = transition_.value();
+    // Forward: the new screen comes in from the right while the old one moves a third
+    // of the way left; back: the reverse.
+    const double incoming = forward_ ? (1 - progress) * width : -(1 - progress) * width / 3;
+    const double outgoing = forward_ ? -progress * width / 3 : progress * width;
+    if (ViewController* top = topViewController(); top && top->isViewLoaded())
+        setFrame(top->viewIfLoaded(), QRectF(incoming, 0, width, content_->height()));
+    if (leaving_ && leaving_->isViewLoaded())
+        setFrame(leaving_->viewIfLoaded(), QRectF(outgoing, 0, width, content_->height()));
+}
+
+void NavigationController::pushViewController(ViewController* controller, bool animated)
 {
     if (!controller)
         return;
-    if (ViewController* top = topViewController(); top && top->viewIfLoaded())
-        top->viewIfLoaded()->hide();
+    ViewController* leaving = topViewController();
     addChildViewController(controller);
     stack_.push_back(controller);
-    showTop();
+    show(leaving, true, animated);
 }
 
-ViewController* NavigationController::popViewController(bool)
+ViewController* NavigationController::popViewController(bool animated)
 {
     if (stack_.size() < 2)
         return nullptr;
     ViewController* popped = stack_.back();
     stack_.pop_back();
     popped->setMovingFromParent(true);
-    if (QWidget* view = popped->viewIfLoaded())
-        view->hide();
-    popped->viewDidDisappear(false);
-    popped->setMovingFromParent(false);
-    popped->removeFromParentViewController();
-    popped->deleteLater();
-    showTop();
+    show(popped, false, animated);
     return popped;
+}
+
+void NavigationController::show(ViewController* leaving, bool forward, bool animated)
+{
+    if (!content_)
+        return;
+    ViewController* top = topViewController();
+    // A transition still running ends where it was going.
+    if (transition_.isRunning())
+        transition_.set(1);
+    const bool animates = animated && leaving && top && !isReduceMotionEnabled();
+    if (delegate_ && top)
+        delegate_->navigationControllerWillShow(*this, top, animates);
+    if (top) {
+        QWidget* view = top->view();
+        addSubview(content_, view);
+        if (!forward && leaving && leaving->viewIfLoaded())
+            leaving->viewIfLoaded()->raise();
+    }
+    leaving_ = leaving;
+    forward_ = forward;
+    updateNavigationBar();
+    auto done = [this, top = QPointer<ViewController>(top), leaving = QPointer<ViewController>(leaving), forward,
+                 animates](bool) {
+        inTransition_ = false;
+        if (leaving) {
+            if (QWidget* view = leaving->viewIfLoaded())
+                view->hide();
+            if (!forward) {
+                leaving->viewDidDisappear(animates);
+                leaving->setMovingFromParent(false);
+                leaving->removeFromParentViewController();
+                leaving->deleteLater();
+            }
+        }
+        leaving_ = nullptr;
+        layoutContent();
+        if (delegate_ && top && top == topViewController())
+            delegate_->navigationControllerDidShow(*this, top, animates);
+    };
+    if (animates) {
+        inTransition_ = true;
+        transition_.start(0.0, 1.0, Animation{transitionDuration, 0, TimingCurve::easeOut(), QStringLiteral("navigation")},
+                          done);
+    } else {
+        transition_.set(1);
+        done(true);
+    }
 }
 
 bool NavigationController::isBackButtonShown() const
@@ -95,20 +255,14 @@ void NavigationController::updateNavigationBar()
     if (!bar_)
         return;
     ViewController* top = topViewController();
-    title_->setText(top ? top->navigationItem().title : QString());
-    back_->setVisible(isBackButtonShown());
-}
-
-void NavigationController::showTop()
-{
-    if (!content_)
+    if (!top) {
+        bar_->setContent(QString(), false, nullptr, {});
         return;
-    if (ViewController* top = topViewController()) {
-        QWidget* view = top->view();
-        addSubview(content_, view);
-        view->setGeometry(content_->rect());
     }
-    updateNavigationBar();
+    const NavigationItem& item = top->navigationItem();
+    bar_->setContent(item.title, isBackButtonShown(), item.leftBarButtonItem, item.rightBarButtonItems);
+    layoutContent();
+    bar_->layoutIfNeeded();
 }
 
 } // namespace ui

@@ -11,6 +11,7 @@
 // popover. The presented controller belongs to its presenter while it is shown and is
 // deleted on a later turn once dismissed. Main thread only.
 
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
 
@@ -80,6 +81,10 @@ enum class ModalPresentationStyle { automatic, fullScreen, overFullScreen, pageS
 struct NavigationItem {
     QString title;
     bool hidesBackButton = false;
+    // Replaces the bar's back button when set.
+    std::shared_ptr<BarButtonItem> leftBarButtonItem;
+    // Right to left from the bar's trailing edge.
+    std::vector<std::shared_ptr<BarButtonItem>> rightBarButtonItems;
 };
 
 class ViewController : public QObject {

@@ -1,0 +1,135 @@
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingDelegate : ui::NavigationControllerDelegate {
+    std::vector<QString> calls;
+    void navigationControllerWillShow(ui::NavigationController&, ui::ViewController* shown, bool animated) override
+    {
+        calls.push_back(QStringLiteral("will ") + shown->navigationItem().title + (animated ? " animated" : ""));
+    }
+    void navigationControllerDidShow(ui::NavigationController&, ui::ViewController* shown, bool animated) override
+    {
+        calls.push_back(QStringLiteral("did ") + shown->navigationItem().title + (animated ? " animated" : ""));
+    }
+};
+
+struct Refusing : ui::GestureRecognizerDelegate {
+    int asked = 0;
+    bool answer = false;
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer&) override { return ++asked, answer; }
+};
+
+ui::ViewController* screen(const QString& title)
+{
+    auto* controller = new ui::ViewController();
+    controller->navigationItem().title = title;
+    return controller;
+}
+
+void swipe(QWidget* widget, double dx)
+{
+    const QPointF local(200, 200);
+    const QPointF global = widget->mapToGlobal(local);
+    for (auto [phase, delta] : {std::pair{Qt::ScrollBegin, 0.0}, std::pair{Qt::ScrollUpdate, dx / 2},
+                                std::pair{Qt::ScrollUpdate, dx / 2}, std::pair{Qt::ScrollEnd, 0.0}}) {
+        QWheelEvent event(local, global, QPoint(int(delta), 0), QPoint(int(delta), 0), Qt::NoButton, Qt::NoModifier,
+                          phase, false);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+TEST(NavigationStackTest, PushesAndPopsSlideAndTellTheDelegate)
+{
+    RecordingDelegate delegate;
+    auto* navigation = new ui::NavigationController(screen(QStringLiteral("Home")));
+    navigation->setDelegate(&delegate);
+    ui::test::showWindow(navigation->view(), QSize(400, 500));
+    EXPECT_FALSE(navigation->isBackButtonShown());
+
+    navigation->pushViewController(screen(QStringLiteral("Library")), true);
+    const auto slides = ui::test::recordingAnimator().withLabel(QStringLiteral("navigation"));
+    ASSERT_EQ(slides.size(), 1u);
+    EXPECT_EQ(slides[0].duration, 0.35);
+    EXPECT_TRUE(navigation->isBackButtonShown());
+    EXPECT_TRUE(navigation->backButton()->isVisible());
+    EXPECT_EQ(navigation->navigationBar()->title(), QStringLiteral("Library"));
+    EXPECT_EQ(ui::frame(navigation->topViewController()->view()), QRectF(0, 0, 400, 448));
+
+    ui::test::tap(navigation->backButton(), QPointF(10, 10));
+    ui::test::drainAndDelete();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(delegate.calls, (std::vector<QString>{"will Home", "did Home", "will Library animated", "did Library animated",
+                                                    "will Home animated", "did Home animated"}));
+    delete navigation->view();
+}
+
+TEST(NavigationStackTest, ALeftItemReplacesTheBackButtonAndRightItemsStandAtTheTrailingEdge)
+{
+    auto* navigation = new ui::NavigationController(screen(QStringLiteral("Home")));
+    ui::test::showWindow(navigation->view(), QSize(400, 500));
+    auto* detail = screen(QStringLiteral("Detail"));
+    auto left = std::make_shared<ui::BarButtonItem>();
+    left->customView = new ui::View();
+    left->customView->resize(34, 34);
+    auto close = std::make_shared<ui::BarButtonItem>();
+    int closes = 0;
+    close->title = QStringLiteral("Close");
+    close->primaryAction = [&] { ++closes; };
+    detail->navigationItem().leftBarButtonItem = left;
+    detail->navigationItem().rightBarButtonItems = {close};
+    navigation->pushViewController(detail, false);
+    ui::NavigationBar* bar = navigation->navigationBar();
+    EXPECT_FALSE(navigation->backButton()->isVisible());
+    EXPECT_EQ(bar->leftView(), left->customView.data());
+    EXPECT_EQ(ui::frame(bar->leftView()).left(), 16);
+    ASSERT_EQ(bar->rightViews().size(), 1u);
+    QWidget* right = bar->rightViews()[0];
+    EXPECT_EQ(ui::frame(right).right(), 400 - 16);
+    ui::test::tap(right, QPointF(5, 5));
+    EXPECT_EQ(closes, 1);
+    const QImage image = ui::test::render(navigation->view());
+    ui::test::saveScreenshot(image, QStringLiteral("navigation-bar-platform"));
+    delete navigation->view();
+}
+
+TEST(NavigationStackTest, TheEdgeDragAndTheTrackpadSwipeGoBackWhenAllowed)
+{
+    auto* navigation = new ui::NavigationController(screen(QStringLiteral("Home")));
+    ui::test::showWindow(navigation->view(), QSize(400, 500));
+    QWidget* view = navigation->view();
+
+    swipe(view, 200);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the root never goes back";
+
+    navigation->pushViewController(screen(QStringLiteral("A")), false);
+    navigation->pushViewController(screen(QStringLiteral("B")), false);
+    QWidget* content = navigation->topViewController()->view();
+    ui::test::drag(content, QPointF(100, 200), QPointF(380, 200));
+    EXPECT_EQ(navigation->viewControllers().size(), 3u) << "a drag away from the edge does nothing";
+    ui::test::drag(content, QPointF(5, 200), QPointF(300, 200));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    ui::test::drag(navigation->topViewController()->view(), QPointF(5, 200), QPointF(60, 200));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "released before a third of the width: stays";
+
+    Refusing refusing;
+    navigation->interactivePopGestureRecognizer()->setDelegate(&refusing);
+    swipe(navigation->topViewController()->view(), 200);
+    EXPECT_EQ(refusing.asked, 1);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    refusing.answer = true;
+    swipe(navigation->topViewController()->view(), -200);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "a swipe to the left is not back";
+    swipe(navigation->topViewController()->view(), 200);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    navigation->interactivePopGestureRecognizer()->setDelegate(nullptr);
+    ui::test::drainAndDelete();
+    delete view;
+}
+
+} // namespace
