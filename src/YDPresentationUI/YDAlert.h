@@ -88,6 +88,13 @@ public:
     virtual double alertCornerRadius() const = 0;
     // The colour token that fills the themed alert card.
     virtual YDDesignSystem::ColorTokens::KeyPath alertBackground() const = 0;
+    // How the card's colour is read from each set of tokens (it outlives the style):
+    // the alertBackground() field by default; a style whose colour is a named kit colour
+    // (in the tokens' domain) answers it here.
+    virtual std::function<ui::Color(const YDDesignSystem::ColorTokens&)> alertBackgroundColor() const
+    {
+        return [field = alertBackground()](const YDDesignSystem::ColorTokens& tokens) { return tokens.*field; };
+    }
     // A themed label for the kind of text; the dialog adds the header trait to titles.
     virtual QWidget* makeLabel(const QString& text, YDDialogText kind) const = 0;
     // A themed button for the role; the dialog adds its action for the primary action

@@ -81,10 +81,9 @@ YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onA
     }
     updateSubmitButtons();
 
-    const YDDesignSystem::ColorTokens::KeyPath background = style.alertBackground();
     subscriptions().add(style.theme().bindToView<YDAlertView>(
-        this, [background](YDAlertView* view, const YDDesignSystem::ThemeState& state) {
-            view->setBackgroundColor(state.colors.*background);
+        this, [background = style.alertBackgroundColor()](YDAlertView* view, const YDDesignSystem::ThemeState& state) {
+            view->setBackgroundColor(background(state.colors));
         }));
     ui::registerForTraitChanges(this, ui::Trait::preferredContentSizeCategory, [](QWidget* view, const ui::TraitCollection&) {
         auto* alertView = static_cast<YDAlertView*>(view);

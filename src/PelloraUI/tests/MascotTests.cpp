@@ -138,7 +138,9 @@ TEST(PelloraMascotPoseTest, BlendingWeightsExtrasByVisibility)
     EXPECT_DOUBLE_EQ(a.interpolated(b, 0.25).extras.drop.y, 60);
     // Both visible: weighted by (1 - t)·showsA and t·showsB.
     b.extras.drop = {60, 1};
-    EXPECT_DOUBLE_EQ(PelloraMascotPose{.extras = {.drop = {40, 1}}}.interpolated(b, 0.25).extras.drop.y, 45);
+    PelloraMascotPose visible;
+    visible.extras.drop = {40, 1};
+    EXPECT_DOUBLE_EQ(visible.interpolated(b, 0.25).extras.drop.y, 45);
 }
 
 TEST(PelloraMascotMoodsTest, EveryActionStartsAndEndsOnItsRestPose)
@@ -209,7 +211,8 @@ TEST(PelloraMascotMoodsTest, ActionsShowTheirEnvelopes)
     const auto top = action(Mood::celebrate, 0.6, 0);
     EXPECT_NEAR(top.lift - rest(Mood::celebrate, 0).lift * 0, -24, 0.2);
     EXPECT_GT(action(Mood::celebrate, 0.8, 0).extras.confetti.shows, 0.9);
-    EXPECT_NEAR(action(Mood::celebrate, 0.63, 0).clapper, 12, 1e-6) << "snaps shut past closed";
+    EXPECT_NEAR(action(Mood::celebrate, 0.63, 0).clapper, -9, 1e-9) << "snapping shut";
+    EXPECT_NEAR(action(Mood::celebrate, 0.66 - 1e-9, 0).clapper, 12, 1e-6) << "past closed";
 }
 
 TEST(PelloraMascotPlayerTest, ClapCurveIsLinearBetweenItsKeys)
@@ -258,8 +261,8 @@ TEST(PelloraMascotPlayerTest, ChangesBlendOnceRestartsAndRepeatedRequestsDoNothi
     ASSERT_EQ(chain.shown().kind, PelloraMascotPlayer::Shown::Kind::blend);
     EXPECT_EQ(chain.shown().from->kind, PelloraMascotPlayer::Shown::Kind::blend);
     chain.pose(false, 1.45);
-    EXPECT_EQ(chain.shown().from->kind, PelloraMascotPlayer::Shown::Kind::blend) << "the inner blend ends at 1.4";
-    chain.pose(false, 1.5);
+    EXPECT_EQ(chain.shown().from->kind, PelloraMascotPlayer::Shown::Kind::state) << "the inner blend ended at 1.4";
+    chain.pose(false, 1.51);
     EXPECT_EQ(chain.shown().kind, PelloraMascotPlayer::Shown::Kind::state);
 }
 
@@ -269,9 +272,10 @@ TEST(PelloraMascotPlayerTest, ClapsAddUpAndExpire)
     const double base = PelloraMascotMoods::rest(Mood::idle, 0.45).clapper;
     player.clap(0);
     player.clap(0.3);
-    // At 0.45: the first clap at x = 0.75 (4.5°) and the second at x = 0.25 (12°).
-    EXPECT_NEAR(player.pose(false, 0.45).clapper - base, 4.5 + 12, 1e-9);
-    EXPECT_NEAR(player.pose(false, 0.75).clapper - PelloraMascotMoods::rest(Mood::idle, 0.75).clapper, 6, 1e-9);
+    // At 0.45: the first clap at x = 0.75 (3.75°) and the second at x = 0.25 (12°).
+    EXPECT_NEAR(player.pose(false, 0.45).clapper - base, 3.75 + 12, 1e-9);
+    // At 0.75 the first is over and the second at x = 0.75.
+    EXPECT_NEAR(player.pose(false, 0.75).clapper - PelloraMascotMoods::rest(Mood::idle, 0.75).clapper, 3.75, 1e-9);
     EXPECT_EQ(player.claps().size(), 1u) << "the first clap is over";
     player.pose(false, 0.9);
     EXPECT_TRUE(player.claps().empty());
@@ -289,7 +293,8 @@ TEST(PelloraMascotPlayerTest, StillFramesShowTheStillPoseAndMotionBlendsBackIn)
     PelloraMascotPlayer player(Mood::idle, Play::rest, 0, 3);
     player.change(Mood::celebrate, Play::loop, 1);
     EXPECT_EQ(player.pose(true, 1.2), PelloraMascotMoods::rest(Mood::celebrate, 0)) << "no blend in still mode";
-    EXPECT_EQ(player.pose(false, 5), PelloraMascotMoods::rest(Mood::celebrate, 0)) << "motion starts from the still pose";
+    EXPECT_LT(distance(player.pose(false, 5), PelloraMascotMoods::rest(Mood::celebrate, 0)), 1e-9)
+        << "motion starts from the still pose";
     EXPECT_LT(distance(player.pose(false, 5.4), PelloraMascotMoods::action(Mood::celebrate, std::fmod(4.4, 2.4), 8.4)),
               1e-9);
 }

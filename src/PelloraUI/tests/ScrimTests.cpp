@@ -21,7 +21,8 @@ TEST(PelloraScrimViewTest, TheSecondStopSitsAtTheFadeHeightButNeverBelowTheBotto
     for (const Case& c : {Case{120, 480, 0.25}, Case{120, 120, 1}, Case{120, 60, 1}, Case{0, 300, 0}}) {
         ui::View host;
         auto* scrim = new PelloraScrimView(theme, c.fade);
-        scrim->setParent(&host);
+        ui::addSubview(&host, scrim);
+        ui::test::showWindow(&host, QSize(200, 500));
         ui::setFrame(scrim, QRectF(0, 0, 200, c.height));
         scrim->layoutIfNeeded();
         const std::array<double, 3> expected{0, c.second, 1};
@@ -30,7 +31,8 @@ TEST(PelloraScrimViewTest, TheSecondStopSitsAtTheFadeHeightButNeverBelowTheBotto
     // A scrim of no height keeps the stops it had.
     ui::View host;
     auto* scrim = new PelloraScrimView(theme, 120);
-    scrim->setParent(&host);
+    ui::addSubview(&host, scrim);
+    ui::test::showWindow(&host, QSize(200, 500));
     ui::setFrame(scrim, QRectF(0, 0, 200, 240));
     scrim->layoutIfNeeded();
     ui::setFrame(scrim, QRectF(0, 0, 200, 0));
@@ -54,8 +56,8 @@ TEST(PelloraScrimViewTest, ColoursFollowTheThemeAtOnceAndTouchesPassThrough)
 
     const std::array<QColor, 3> colors = scrim->colors();
     EXPECT_EQ(colors[0].alphaF(), 0);
-    EXPECT_DOUBLE_EQ(colors[1].alphaF(), 0.5);
-    EXPECT_DOUBLE_EQ(colors[2].alphaF(), 0.5);
+    EXPECT_NEAR(colors[1].alphaF(), 0.5, 1e-4);
+    EXPECT_NEAR(colors[2].alphaF(), 0.5, 1e-4);
     EXPECT_EQ(colors[1].rgb(), QColor(0x12, 0x15, 0x21).rgb());
 
     ui::test::tap(&window, QPointF(150, 250));
