@@ -1,0 +1,114 @@
+#include "PelloraUI/PelloraSlideOverView.h"
+
+#include "platform/ui/Geometry.h"
+
+#include <algorithm>
+
+namespace PelloraUI {
+
+namespace {
+
+// The over page: clipped to its corners.
+class OverPage : public ui::View {
+public:
+    using View::View;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        View::resizeEvent(event);
+        if (cornerRadius() > 0)
+            setMask(QRegion(backgroundShape().toFillPolygon().toPolygon()));
+        else
+            clearMask();
+    }
+};
+
+} // namespace
+
+PelloraSlideOverView::PelloraSlideOverView(QWidget* parent)
+    : View(parent), under_(new ui::View(this)), dim_(new ui::View(this)), overHolder_(new ui::View(this)),
+      over_(new OverPage(overHolder_))
+{
+    setBackgroundColor(QColor(Qt::black));
+    dim_->setBackgroundColor(QColor(Qt::black));
+    dim_->setAlpha(0);
+    dim_->setUserInteractionEnabled(false);
+    overHolder_->setLayerShadow(ui::Shadow{QColor(Qt::black), shadowOpacity, shadowRadius,
+                                           QPointF(shadowOffsetX, 0), std::nullopt});
+    overHolder_->hide();
+    over_->setContinuousCorners(true);
+}
+
+void PelloraSlideOverView::setProgress(double progress)
+{
+    progress_ = std::clamp(progress, 0.0, 1.0);
+    applyProgress();
+}
+
+double PelloraSlideOverView::presentedProgress() const
+{
+    return presented_.isRunning() ? std::clamp(presented_.value(), 0.0, 1.0) : progress_;
+}
+
+void PelloraSlideOverView::setOverShown(bool shown) { overHolder_->setVisible(shown); }
+
+void PelloraSlideOverView::applyProgress()
+{
+    ++generation_;
+    presented_.set(progress_);
+    onProgress_(progress_);
+}
+
+void PelloraSlideOverView::place(double p)
+{
+    const double w = width();
+    ui::setFrame(overHolder_, QRectF(-w * (1 - p), 0, w, height()));
+    ui::setFrame(under_, QRectF(w * parallax * p, 0, w, height()));
+    ui::setFrame(dim_, QRectF(w * parallax * p, 0, w, height()));
+    dim_->setAlpha(dimAlpha * p);
+}
+
+void PelloraSlideOverView::animateProgress(double to, const ui::Animation& animation,
+                                           std::function<void(bool)> completion)
+{
+    const double from = presentedProgress();
+    progress_ = std::clamp(to, 0.0, 1.0);
+    const int generation = ++generation_;
+    onProgress_(progress_);
+    presented_.start(from, progress_, animation, [this, generation, completion](bool finished) {
+        if (generation != generation_)
+            return; // stopped or replaced: its completion never runs
+        if (completion)
+            completion(finished);
+    });
+}
+
+void PelloraSlideOverView::stopAnimation()
+{
+    ++generation_;
+    presented_.stop();
+}
+
+void PelloraSlideOverView::setBottomSafeAreaInset(double inset)
+{
+    bottomInset_ = inset;
+    setNeedsLayout();
+}
+
+double PelloraSlideOverView::overCornerRadius() const { return bottomInset_ != 0 ? roundedCornerRadius : 0; }
+
+void PelloraSlideOverView::layoutSubviews()
+{
+    const double r = overCornerRadius();
+    over_->setCornerRadius(r);
+    ui::setFrame(over_, QRectF(0, 0, width(), height()));
+    ui::Shadow shadow = overHolder_->layerShadow();
+    shadow.path = ui::continuousRoundedRect(QRectF(0, 0, width(), height()), r);
+    overHolder_->setLayerShadow(shadow);
+    place(presentedProgress());
+    if (!presented_.isRunning())
+        onProgress_(progress_);
+}
+
+} // namespace PelloraUI
