@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <QPainter>
 #include <algorithm>
 
 namespace PelloraUI {
@@ -24,12 +25,34 @@ protected:
     }
 };
 
+// Paints the holder's shadow over the dimmed under page: a parent paints its children's
+// shadows beneath all of them, which would put this one under the under page.
+class HolderShadow : public ui::View {
+public:
+    HolderShadow(QWidget* parent, ui::View* holder) : View(parent), holder_(holder) { setUserInteractionEnabled(false); }
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        if (holder_->isHidden())
+            return;
+        painter.translate(holder_->pos());
+        for (const ui::Shadow& shadow : holder_->shadows())
+            ui::paintShadow(painter, shadow.path.value_or(holder_->backgroundShape()), shadow);
+    }
+
+private:
+    ui::View* holder_;
+};
+
 } // namespace
 
 PelloraSlideOverView::PelloraSlideOverView(QWidget* parent)
-    : View(parent), under_(new ui::View(this)), dim_(new ui::View(this)), overHolder_(new ui::View(this)),
+    : View(parent), under_(new ui::View(this)), dim_(new ui::View(this)), overHolder_(new ui::View),
       over_(new OverPage(overHolder_))
 {
+    shadow_ = new HolderShadow(this, overHolder_);
+    overHolder_->setParent(this);
     setBackgroundColor(QColor(Qt::black));
     dim_->setBackgroundColor(QColor(Qt::black));
     dim_->setAlpha(0);
@@ -51,7 +74,11 @@ double PelloraSlideOverView::presentedProgress() const
     return presented_.isRunning() ? std::clamp(presented_.value(), 0.0, 1.0) : progress_;
 }
 
-void PelloraSlideOverView::setOverShown(bool shown) { overHolder_->setVisible(shown); }
+void PelloraSlideOverView::setOverShown(bool shown)
+{
+    overHolder_->setVisible(shown);
+    shadow_->update();
+}
 
 void PelloraSlideOverView::applyProgress()
 {
@@ -64,6 +91,8 @@ void PelloraSlideOverView::place(double p)
 {
     const double w = width();
     ui::setFrame(overHolder_, QRectF(-w * (1 - p), 0, w, height()));
+    ui::setFrame(shadow_, bounds());
+    shadow_->update();
     ui::setFrame(under_, QRectF(w * parallax * p, 0, w, height()));
     ui::setFrame(dim_, QRectF(w * parallax * p, 0, w, height()));
     dim_->setAlpha(dimAlpha * p);

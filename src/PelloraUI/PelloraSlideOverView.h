@@ -63,6 +63,7 @@ private:
 
     ui::View* under_;
     ui::View* dim_;
+    ui::View* shadow_;
     ui::View* overHolder_;
     ui::View* over_;
     double progress_ = 0;

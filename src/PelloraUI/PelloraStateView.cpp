@@ -38,6 +38,29 @@ protected:
     }
 };
 
+// Holds one view at its own width, centred in the stack (a button keeps its title's
+// width, the mascot its square) rather than stretched across the stack.
+class Intrinsic : public ui::View {
+public:
+    Intrinsic(QWidget* child, std::function<QSizeF()> size) : child_(child), size_(std::move(size))
+    {
+        child_->setParent(this);
+        child_->show();
+    }
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        const QSizeF own = size_();
+        return QSizeF(size.width() > 0 ? std::min(size.width(), own.width()) : own.width(), own.height());
+    }
+
+protected:
+    void layoutSubviews() override { ui::setFrame(child_, bounds()); }
+
+private:
+    QWidget* child_;
+    std::function<QSizeF()> size_;
+};
+
 } // namespace
 
 using Kind = PelloraStateView::State::Kind;
@@ -142,9 +165,13 @@ void PelloraStateView::setState(const State& state)
     shown_ = std::move(next.strings);
     for (QWidget* view : std::vector<QWidget*>(stack_->arrangedSubviews())) {
         stack_->removeArrangedSubview(view);
-        delete view;
+        // Later: the tap that set this state may still be running in one of them.
+        view->hide();
+        view->setParent(nullptr);
+        view->deleteLater();
     }
     symbol_.reset();
+    buttonCount_ = 0;
     ++builds_;
     switch (state.kind) {
     case Kind::empty:
@@ -234,18 +261,15 @@ void PelloraStateView::addSymbol(PelloraSymbol symbol)
 void PelloraStateView::addMascot(PelloraMascotView::Mood mood, PelloraMascotView::Play play)
 {
     auto* mascot = new PelloraMascotView(mood, play, metrics_.mascotSize);
-    mascot->setFixedSize(int(metrics_.mascotSize), int(metrics_.mascotSize));
-    stack_->addArrangedSubview(mascot);
-    stack_->setCustomSpacing(metrics_.afterMascot, mascot);
+    const double side = metrics_.mascotSize;
+    auto* holder = new Intrinsic(mascot, [side] { return QSizeF(side, side); });
+    stack_->addArrangedSubview(holder);
+    stack_->setCustomSpacing(metrics_.afterMascot, holder);
 }
 
 void PelloraStateView::addButton(const QString& title, PelloraButton::Treatment treatment)
 {
-    int index = 0;
-    for (QWidget* view : stack_->arrangedSubviews()) {
-        if (dynamic_cast<PelloraButton*>(view))
-            ++index;
-    }
+    const int index = buttonCount_++;
     auto* button = new PelloraButton(theme_, title, std::nullopt, treatment, PelloraButton::Size::small,
                                      [this, index] {
                                          // A copy: the action may set another state.
@@ -255,7 +279,7 @@ void PelloraStateView::addButton(const QString& title, PelloraButton::Treatment 
                                                  action.perform();
                                          }
                                      });
-    stack_->addArrangedSubview(button);
+    stack_->addArrangedSubview(new Intrinsic(button, [button] { return button->sizeThatFits(QSizeF(-1, -1)); }));
 }
 
 void PelloraStateView::applyTextSize()

@@ -103,6 +103,7 @@ private:
     std::vector<PelloraAction> actions_;
     ColorTokens colors_;
     int builds_ = 0;
+    int buttonCount_ = 0;
 };
 
 } // namespace PelloraUI

@@ -13,6 +13,7 @@
 #include "PelloraUI/PelloraStateView.h"
 #include "PelloraUI/PelloraStatsView.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/StackView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>
@@ -157,8 +158,10 @@ QImage renderSheet(const ComponentTheme& theme, const std::vector<std::pair<QWid
     ui::View sheet;
     sheet.setBackgroundColor(theme.state().colors.secondaryScreenBackground);
     double y = 20;
-    for (const auto& [view, height] : views) {
+    for (const auto& [view, given] : views) {
         view->setParent(&sheet);
+        // 0: as tall as the view needs at the sheet's width.
+        const double height = given > 0 ? given : ui::fittingSize(view, 350).height();
         ui::setFrame(view, QRectF(20, y, 350, height));
         view->show();
         y += height + 24;
@@ -191,7 +194,7 @@ QImage renderCards(const ComponentTheme& theme)
     stats->setStats({{QStringLiteral("$1,204.50"), QStringLiteral("Earned")},
                      {QStringLiteral("38"), QStringLiteral("Videos")},
                      {QStringLiteral("12"), QStringLiteral("Payouts")}});
-    views.push_back({new PelloraCardView(theme, PelloraCardView::Style::plain, stats, ui::EdgeInsets{}), 70});
+    views.push_back({new PelloraCardView(theme, PelloraCardView::Style::plain, stats, ui::EdgeInsets{}), 0});
     for (const auto& [style, text] : std::vector<std::pair<PelloraCardView::Style, const char*>>{
              {PelloraCardView::Style::plain, "A plain card holds a script preview."},
              {PelloraCardView::Style::warning, "Deleting your account removes every video."},
@@ -202,7 +205,7 @@ QImage renderCards(const ComponentTheme& theme)
                                                                             : ColorKey(&ColorTokens::textPrimary));
         label->setText(QString::fromUtf8(text));
         views.push_back({new PelloraCardView(theme, style, label, PelloraCardView::standardInsets()),
-                         style == PelloraCardView::Style::sky ? 110.0 : 60.0});
+                         style == PelloraCardView::Style::sky ? 110.0 : 0.0});
     }
     PelloraRow first, second;
     first.title = QStringLiteral("Account");
@@ -211,11 +214,12 @@ QImage renderCards(const ComponentTheme& theme)
     second.subtitle = QStringLiteral("Shown on every export");
     second.trailing.kind = PelloraRow::Trailing::Kind::toggle;
     second.trailing.isOn = true;
-    views.push_back({new PelloraGroupView(theme, {first, second}), 123});
+    views.push_back({new PelloraGroupView(theme, {first, second}), 0});
 
     auto* pager = new PelloraSlideOverView;
-    pager->under()->setBackgroundColor(QColor(40, 70, 120));
-    pager->over()->setBackgroundColor(theme.state().colors.background);
+    // A dark camera page under, the edits page sliding over it.
+    pager->under()->setBackgroundColor(QColor(28, 36, 58));
+    pager->over()->setBackgroundColor(theme.state().colors.surfaceBg);
     pager->setOverShown(true);
     auto* strip = new PelloraPageStrip(theme, QStringLiteral("Edits"), QStringLiteral("Record"));
     strip->setParent(pager);

@@ -22,8 +22,11 @@ struct StateFixture : ::testing::Test {
     {
         std::vector<PelloraButton*> found;
         for (QWidget* child : view.stack()->arrangedSubviews()) {
-            if (auto* button = dynamic_cast<PelloraButton*>(child))
-                found.push_back(button);
+            // The kit's views carry no meta-object of their own: find by dynamic type.
+            for (QWidget* inner : child->findChildren<QWidget*>()) {
+                if (auto* button = dynamic_cast<PelloraButton*>(inner))
+                    found.push_back(button);
+            }
         }
         return found;
     }
