@@ -230,6 +230,30 @@ QImage renderCards(const ComponentTheme& theme)
     return renderSheet(theme, views);
 }
 
+QImage renderPhones(const ComponentTheme& theme)
+{
+    ui::View sheet;
+    sheet.setBackgroundColor(theme.state().colors.secondaryScreenBackground);
+    const std::vector<std::pair<PelloraPhoneView::StatusBar, QColor>> phones{
+        {PelloraPhoneView::StatusBar::dark, QColor(250, 250, 252)},
+        {PelloraPhoneView::StatusBar::light, QColor(28, 36, 58)},
+    };
+    double x = 20;
+    for (const auto& [bar, paper] : phones) {
+        auto* phone = new PelloraPhoneView(theme, bar);
+        phone->screen()->setBackgroundColor(paper);
+        auto* card = new PelloraCardView(theme, PelloraCardView::Style::sky, new ui::View, ui::EdgeInsets{});
+        card->setParent(phone->screen());
+        ui::setFrame(card, QRectF(24, 120, 354, 220));
+        phone->setParent(&sheet);
+        ui::setFrame(phone, QRectF(x, 20, 170, phone->heightForWidth(170)));
+        x += 190;
+    }
+    ui::test::showWindow(&sheet, QSize(int(x), 400));
+    ui::test::drainEvents();
+    return ui::test::render(&sheet);
+}
+
 TEST(ContainerGalleryTest, CollectionStatesCardsAndStripInLightAndDark)
 {
     for (const AppTheme appTheme : {AppTheme::light, AppTheme::dark}) {
@@ -251,6 +275,10 @@ TEST(ContainerGalleryTest, CollectionStatesCardsAndStripInLightAndDark)
         const QImage cards = renderCards(theme);
         EXPECT_FALSE(ui::test::isBlank(cards));
         ui::test::saveScreenshot(cards, QStringLiteral("containers-cards-") + suffix);
+        const QImage phones = renderPhones(theme);
+        // The body's ink at the middle of the left bezel.
+        EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(phones, QPointF(22.5, 200)), PelloraPhoneView::bodyInk(), 30));
+        ui::test::saveScreenshot(phones, QStringLiteral("containers-phones-") + suffix);
     }
 }
 
