@@ -128,6 +128,39 @@ TEST_F(ContainerFixture, GroupReusesRowViewsWhileItsShapeHolds)
     delete lead;
 }
 
+TEST_F(ContainerFixture, RowViewTriggersItsToggleOrAction)
+{
+    PelloraRowView view(theme);
+    std::vector<bool> toggled;
+    int ran = 0;
+    PelloraRow toggle = row("Captions");
+    toggle.subtitle = QStringLiteral("On every export");
+    toggle.status = QStringLiteral("Synced");
+    toggle.trailing.kind = PelloraRow::Trailing::Kind::toggle;
+    toggle.onToggle = [&](bool on) { toggled.push_back(on); };
+    toggle.action = [&] { ++ran; };
+    toggle.isDimmed = true;
+    view.apply(toggle);
+    view.sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(toggled, std::vector<bool>{true});
+    EXPECT_EQ(ran, 0);
+    EXPECT_DOUBLE_EQ(view.alpha(), 0.4);
+    EXPECT_EQ(view.accessibilityValue(), QStringLiteral("On every export, Synced"));
+    PelloraRow plain = row("Account");
+    plain.action = [&] { ++ran; };
+    plain.trailing.kind = PelloraRow::Trailing::Kind::chipAction;
+    bool chipped = false;
+    plain.trailing.action = PelloraAction{QStringLiteral("Upgrade"), [&] { chipped = true; }};
+    view.apply(plain);
+    view.sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(ran, 1);
+    EXPECT_DOUBLE_EQ(view.alpha(), 1);
+    ASSERT_EQ(view.accessibilityCustomActions().size(), 1u);
+    EXPECT_EQ(view.accessibilityCustomActions()[0].name, QStringLiteral("Upgrade"));
+    view.accessibilityCustomActions()[0].handler();
+    EXPECT_TRUE(chipped);
+}
+
 TEST_F(ContainerFixture, GroupRecoloursHairlinesAndFollowsItsSizeWithTheShadow)
 {
     PelloraGroupView group(theme, {row("A"), row("B")});

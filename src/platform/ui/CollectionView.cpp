@@ -176,15 +176,15 @@ void CollectionView::layoutCells(bool animated)
 {
     inLayout_ = true;
     ScrollView::layoutSubviews();
-    const bool accessibility = accessibilityText();
-    if (width() != laidOutWidth_ || accessibility != laidOutAccessibility_) {
+    const ContentSizeCategory category = traitCollection().preferredContentSizeCategory;
+    if (width() != laidOutWidth_ || category != laidOutCategory_) {
         // Heights were measured at another width or text size.
         for (SectionState& state : sections_) {
             std::fill(state.heights.begin(), state.heights.end(), -1);
             state.headerHeight = -1;
         }
         laidOutWidth_ = width();
-        laidOutAccessibility_ = accessibility;
+        laidOutCategory_ = category;
     }
     rebuildGeometry();
     settleExtent();
@@ -246,7 +246,7 @@ void CollectionView::layoutCells(bool animated)
                 header = dequeue(QString());
                 headers_.insert(identifier, header);
             }
-            if (header->item_ == identifier)
+            if (header->item_ == identifier && sections_[s].headerHeight > 0)
                 continue;
             header->item_ = identifier;
             header->indexPath_ = IndexPath{int(s), 0};
@@ -269,6 +269,14 @@ void CollectionView::layoutCells(bool animated)
             CollectionViewCell* cell = visible_.value(item);
             if (cell && cell->item_ == item) {
                 cell->indexPath_ = entry.path; // kept as it is, wherever it moved
+                // Measured again after a change of width or text size.
+                if (state.heights[std::size_t(entry.path.item)] < 0) {
+                    const double h = measure(*cell, itemFrame.width());
+                    if (h > 0) {
+                        state.heights[std::size_t(entry.path.item)] = h;
+                        measured = true;
+                    }
+                }
                 continue;
             }
             if (!cell) {

@@ -111,7 +111,7 @@ private:
     QSet<QString> inserted_;
     bool animateNext_ = false;
     double laidOutWidth_ = -1;
-    bool laidOutAccessibility_ = false;
+    ContentSizeCategory laidOutCategory_ = ContentSizeCategory::large;
     bool inLayout_ = false;
     int made_ = 0;
     QPointer<CollectionViewCell> pressed_;

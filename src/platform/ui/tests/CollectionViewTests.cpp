@@ -138,6 +138,28 @@ TEST_F(CollectionViewTest, CellsSizeThemselvesAndTheOffsetKeepsItsAnchor)
     EXPECT_EQ(view.layoutFrame({0, 100}).height(), 90);
 }
 
+// A cell whose text wraps: the narrower, the taller.
+class WrappingCell : public ui::CollectionViewCell {
+public:
+    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), 28800 / size.width()); }
+};
+
+TEST(CollectionViewResizeTest, ShownCellsAreMeasuredAgainAtANewWidth)
+{
+    ui::CollectionView view;
+    view.registerCell(QStringLiteral("wrap"), {[] { return new WrappingCell; }, {}});
+    showWindow(&view, QSize(320, 480));
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendSection(QStringLiteral("s"), ui::CollectionLayout::list(0, 50));
+    snapshot.appendItems({"a", "b", "c"});
+    view.apply(snapshot, false);
+    EXPECT_EQ(view.layoutFrame({0, 1}), QRectF(16, 100, 288, 100));
+    view.resize(160, 480);
+    drainEvents();
+    view.layoutCellsNow();
+    EXPECT_EQ(view.layoutFrame({0, 1}), QRectF(16, 225, 128, 225));
+}
+
 TEST(CollectionLayoutTest, GridsPlaceColumnsAndAdaptToTheWidth)
 {
     ui::CollectionSectionGeometry geometry;
