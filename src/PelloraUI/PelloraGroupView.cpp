@@ -32,7 +32,8 @@ PelloraGroupView::PelloraGroupView(const ComponentTheme& theme, const std::vecto
     clip_->setCornerRadius(cornerRadius);
     clip_->setContinuousCorners(true);
     stack_->setAxis(ui::StackView::Axis::vertical);
-    setRows(rows, nullptr);
+    rows_ = rows;
+    rebuild(nullptr);
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }
 
@@ -57,18 +58,23 @@ void PelloraGroupView::setRows(const std::vector<PelloraRow>& rows, QWidget* lea
             shown[i]->apply(rows[i]);
         return;
     }
+    QWidget* former = lead_;
     lead_ = lead;
-    rebuild();
+    rebuild(former);
 }
 
-void PelloraGroupView::rebuild()
+void PelloraGroupView::rebuild(QWidget* formerLead)
 {
     for (QWidget* view : std::vector<QWidget*>(stack_->arrangedSubviews())) {
         stack_->removeArrangedSubview(view);
         if (view == lead_.data())
-            continue; // the caller's view: taken out, not destroyed
-        view->deleteLater();
+            continue;
         view->hide();
+        if (view == formerLead) {
+            view->setParent(nullptr); // the caller's view: taken out of the group, not destroyed
+            continue;
+        }
+        view->deleteLater();
     }
     hairlines_.clear();
     if (lead_)

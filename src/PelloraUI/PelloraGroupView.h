@@ -43,7 +43,7 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void rebuild();
+    void rebuild(QWidget* formerLead);
     void applyLook();
 
     ComponentTheme theme_;

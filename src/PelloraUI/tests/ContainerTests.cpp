@@ -125,6 +125,7 @@ TEST_F(ContainerFixture, GroupReusesRowViewsWhileItsShapeHolds)
     EXPECT_EQ(group.hairlines().size(), 2u);
     const auto& arranged = group.stack()->arrangedSubviews();
     EXPECT_EQ(std::find(arranged.begin(), arranged.end(), lead), arranged.end());
+    EXPECT_EQ(lead->parentWidget(), nullptr); // handed back, not destroyed
     delete lead;
 }
 
