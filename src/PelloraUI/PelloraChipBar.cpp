@@ -31,7 +31,7 @@ QSize PelloraChipBar::sizeHint() const
     int height = 0;
     for (PelloraChip* chip : chips_)
         height = std::max(height, chip->sizeHint().height());
-    return QSize(320, height);
+    return QSize(320, int(height + shadowRoomTop + shadowRoomBottom));
 }
 
 void PelloraChipBar::layoutSubviews()
@@ -40,7 +40,8 @@ void PelloraChipBar::layoutSubviews()
     double x = 0;
     for (PelloraChip* chip : chips_) {
         const QSize size = chip->sizeHint();
-        ui::setFrame(chip, QRectF(x, (height() - size.height()) / 2.0, size.width(), size.height()));
+        const double room = height() - shadowRoomTop - shadowRoomBottom;
+        ui::setFrame(chip, QRectF(x, shadowRoomTop + (room - size.height()) / 2.0, size.width(), size.height()));
         x += size.width() + spacing;
     }
     setContentSize(QSizeF(std::max(0.0, x - spacing), height()));

@@ -1,5 +1,6 @@
 #pragma once
-// PelloraChipBar: chips in one horizontally scrolling row, 8 points apart. Main thread.
+// PelloraChipBar: chips in one horizontally scrolling row, 8 points apart, with room for
+// their shadows above and below. Main thread.
 #include "PelloraUI/PelloraChip.h"
 #include "platform/ui/ScrollView.h"
 #include <vector>
@@ -10,6 +11,10 @@ class PelloraChipBar : public ui::ScrollView {
 public:
     explicit PelloraChipBar(QWidget* parent = nullptr);
     static constexpr double spacing = 8;
+    // Room above and below the chips for their card shadow (blur 10, 5 points down): a
+    // view cannot paint beyond its bounds here, so the bar is that much taller.
+    static constexpr double shadowRoomTop = 6;
+    static constexpr double shadowRoomBottom = 16;
     // Replaces the bar's chips (each once, in order).
     void setChips(const std::vector<PelloraChip*>& chips);
     const std::vector<PelloraChip*>& chips() const { return chips_; }

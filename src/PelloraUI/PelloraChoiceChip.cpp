@@ -13,6 +13,7 @@ PelloraChoiceChip::PelloraChoiceChip(const ComponentTheme& theme, QString title)
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setText(title_);
     label_->setNumberOfLines(1);
+    label_->setMinimumScaleFactor(minimumTitleScale);
     label_->setTextAlignment(Qt::AlignHCenter);
     setMinimumHeight(int(minimumHeight));
     followTheme(this, theme, colors_, [this] { applyLook(); });
@@ -62,7 +63,8 @@ QSize PelloraChoiceChip::sizeHint() const
 void PelloraChoiceChip::layoutSubviews()
 {
     const double half = YDDesignSystem::spacing().half;
-    const QSizeF text = label_->sizeThatFits(QSizeF(std::max(0.0, width() - 2 * half), -1));
+    // The whole title's width: a title that does not fit gets all the room, to shrink in.
+    const QSizeF text = label_->sizeThatFits(QSizeF(-1, -1));
     const double w = std::min(text.width(), std::max(0.0, width() - 2 * half));
     ui::setFrame(label_, QRectF((width() - w) / 2, (height() - text.height()) / 2, w, text.height()));
 }

@@ -11,6 +11,8 @@ public:
     static constexpr double minimumHeight = 44;
     static constexpr double cornerRadius = 8;
     static constexpr double borderWidth = 1.5;
+    // A title too long for the chip shrinks down to this before it is cut.
+    static constexpr double minimumTitleScale = 0.7;
 
     PelloraChoiceChip(const ComponentTheme& theme, QString title);
 

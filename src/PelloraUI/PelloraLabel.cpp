@@ -2,6 +2,7 @@
 
 #include "PelloraUI/PelloraPalette.h"
 
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextCharFormat>
@@ -75,7 +76,25 @@ void PelloraLabel::setTextAlignment(Qt::Alignment alignment)
     rerender();
 }
 
-QFont PelloraLabel::font() const { return PelloraType::font(style_, traitCollection()); }
+QFont PelloraLabel::font() const { return fontAt(fitScale_); }
+
+QFont PelloraLabel::fontAt(double scale) const
+{
+    QFont scaled = PelloraType::font(style_, traitCollection());
+    if (scale < 1) {
+        if (scaled.pointSizeF() > 0)
+            scaled.setPointSizeF(scaled.pointSizeF() * scale);
+        else
+            scaled.setPixelSize(std::max(1, int(std::lround(scaled.pixelSize() * scale))));
+    }
+    return scaled;
+}
+
+void PelloraLabel::setMinimumScaleFactor(double factor)
+{
+    minimumScale_ = std::clamp(factor, 0.0, 1.0);
+    rerender();
+}
 
 double PelloraLabel::lineHeight() const { return PelloraType::attributes(style_, font()).lineHeight; }
 
@@ -91,6 +110,14 @@ void PelloraLabel::rerender()
         return;
     rendering_ = true;
     ++renders_;
+    fitScale_ = 1;
+    if (minimumScale_ > 0 && lines_ == 1 && value_ && width() > 0) {
+        double natural = 0;
+        layOut(-1, nullptr, &natural, 1);
+        // Glyph widths do not scale exactly with the size: keep a hair of room.
+        if (natural > width())
+            fitScale_ = std::max(minimumScale_, width() / natural * 0.98);
+    }
     layout_ = value_ ? layOut(width(), &laidLines_) : nullptr;
     updateGeometry();
     update();
@@ -99,12 +126,12 @@ void PelloraLabel::rerender()
 
 void PelloraLabel::layoutSubviews() { rerender(); }
 
-std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, double* usedWidth) const
+std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, double* usedWidth, double scale) const
 {
     if (!value_)
         return nullptr;
     const ui::TraitCollection traits = traitCollection();
-    const PelloraType::Attributes attributes = PelloraType::attributes(style_, font());
+    const PelloraType::Attributes attributes = PelloraType::attributes(style_, fontAt(scale > 0 ? scale : fitScale_));
     QFont base = attributes.font;
     base.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern);
 
@@ -173,8 +200,9 @@ QSizeF PelloraLabel::sizeThatFits(const QSizeF& size) const
         return QSizeF(0, 0);
     int count = 0;
     double widest = 0;
-    layOut(size.width() > 0 ? size.width() : -1, &count, &widest);
-    return QSizeF(std::ceil(widest), count * lineHeight());
+    // The size the text wants: at the style's own size, before any fitting.
+    layOut(size.width() > 0 ? size.width() : -1, &count, &widest, 1);
+    return QSizeF(std::ceil(widest), count * PelloraType::attributes(style_, fontAt(1)).lineHeight);
 }
 
 QSize PelloraLabel::sizeHint() const

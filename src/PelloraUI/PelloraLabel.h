@@ -44,6 +44,12 @@ public:
     // 0 for as many lines as the text needs. Picked up by the next render.
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines) { lines_ = lines; }
+    // A one-line label whose text is wider than the label draws it smaller, down to this
+    // fraction of the style's size (then it is cut); 0, the default, never shrinks.
+    double minimumScaleFactor() const { return minimumScale_; }
+    void setMinimumScaleFactor(double factor);
+    // The fraction of the style's size the text is drawn at now.
+    double fitScale() const { return fitScale_; }
 
     const ColorTokens& colors() const { return colors_; }
     // How many times the text was laid out anew (tests of what re-renders).
@@ -74,7 +80,10 @@ protected:
 private:
     void rerender();
     // Lays the text out in `width`; lines positioned at the fixed line height from 0.
-    std::unique_ptr<QTextLayout> layOut(double width, int* lineCount = nullptr, double* usedWidth = nullptr) const;
+    // At the fit scale unless another is given (1: the style's own size).
+    std::unique_ptr<QTextLayout> layOut(double width, int* lineCount = nullptr, double* usedWidth = nullptr,
+                                        double scale = 0) const;
+    QFont fontAt(double scale) const;
     // Where the laid-out text's top-left corner goes in the view.
     QPointF origin(int lineCount) const;
 
@@ -84,6 +93,8 @@ private:
     ColorTokens colors_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int lines_ = 0;
+    double minimumScale_ = 0;
+    double fitScale_ = 1;
     bool rendering_ = false;
     int renders_ = 0;
     std::unique_ptr<QTextLayout> layout_;

@@ -3,6 +3,8 @@
 #include "PelloraUI/PelloraMetrics.h"
 #include "PelloraUI/PelloraPalette.h"
 
+#include "platform/ui/Shapes.h"
+
 #include <QPainter>
 
 namespace PelloraUI {
@@ -15,10 +17,71 @@ constexpr double tickHeight = 10;
 
 } // namespace
 
-PelloraScrubber::PelloraScrubber(const ComponentTheme& theme) : colors_(theme.state().colors)
+PelloraScrubber::PelloraScrubber(const ComponentTheme& theme) : colors_(theme.state().colors), knob_(new ui::View(this))
 {
     setIsAccessibilityElement(true);
-    followTheme(this, theme, colors_, [this] { update(); });
+    knob_->setUserInteractionEnabled(false);
+    knob_->setObjectName(QStringLiteral("pellora.scrubber.knob"));
+    followTheme(this, theme, colors_, [this] { refresh(); });
+}
+
+PelloraScrubber::~PelloraScrubber()
+{
+    // A knob that moved into the parent goes with the scrubber.
+    if (knob_ && knob_->parentWidget() != this)
+        delete knob_;
+}
+
+void PelloraScrubber::refresh()
+{
+    update();
+    placeKnob();
+}
+
+void PelloraScrubber::placeKnob()
+{
+    if (!knob_)
+        return;
+    // The knob overhangs the track's ends, and its shadow the scrubber's bottom: it lives
+    // in the scrubber's parent (children are clipped to their parent), whose view paints
+    // its shadow under it.
+    QWidget* host = parentWidget() ? parentWidget() : static_cast<QWidget*>(this);
+    if (knob_->parentWidget() != host)
+        knob_->setParent(host);
+    const ui::TraitCollection traits = traitCollection();
+    knob_->setBackgroundColor(colors_.textOnDark.qColor(traits));
+    knob_->setCornerRadius(knobSide / 2);
+    QColor shadowColor = PelloraColors::knobShadow(colors_).qColor(traits);
+    const double opacity = shadowColor.alphaF();
+    shadowColor.setAlphaF(1);
+    knob_->setLayerShadow(ui::Shadow{shadowColor, opacity, 1.5, QPointF(0, 1),
+                                     ui::oval(QRectF(0, 0, knobSide, knobSide))});
+    const QRectF knob = knobFrame();
+    ui::setFrame(knob_, QRectF(host == this ? knob.topLeft() : QPointF(mapTo(host, knob.topLeft().toPoint())),
+                               knob.size()));
+    knob_->setVisible(host == this ? true : isVisibleTo(host));
+    knob_->raise();
+}
+
+void PelloraScrubber::moveEvent(QMoveEvent* event)
+{
+    YDControl::moveEvent(event);
+    placeKnob();
+}
+
+void PelloraScrubber::resizeEvent(QResizeEvent* event)
+{
+    YDControl::resizeEvent(event);
+    placeKnob();
+}
+
+bool PelloraScrubber::event(QEvent* event)
+{
+    const bool handled = YDControl::event(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ParentChange || type == QEvent::Show || type == QEvent::Hide)
+        placeKnob();
+    return handled;
 }
 
 void PelloraScrubber::setShown(double fraction)
@@ -26,7 +89,7 @@ void PelloraScrubber::setShown(double fraction)
     if (scrubbing_)
         return;
     shown_ = std::clamp(fraction, 0.0, 1.0);
-    update();
+    refresh();
 }
 
 void PelloraScrubber::setMarks(std::vector<double> marks)
@@ -69,7 +132,7 @@ void PelloraScrubber::moveTo(double x)
     if (width() <= 0)
         return;
     shown_ = std::clamp(x / width(), 0.0, 1.0);
-    update();
+    refresh();
     sendActions(ui::ControlEvent::valueChanged);
 }
 
@@ -107,14 +170,14 @@ void PelloraScrubber::cancelTracking()
 void PelloraScrubber::accessibilityIncrement()
 {
     shown_ = std::clamp(shown_ + adjustmentStep, 0.0, 1.0);
-    update();
+    refresh();
     sendActions(ui::ControlEvent::valueChanged);
 }
 
 void PelloraScrubber::accessibilityDecrement()
 {
     shown_ = std::clamp(shown_ - adjustmentStep, 0.0, 1.0);
-    update();
+    refresh();
     sendActions(ui::ControlEvent::valueChanged);
 }
 
@@ -132,13 +195,6 @@ void PelloraScrubber::draw(QPainter& painter)
     painter.setBrush(PelloraColors::highlighter(colors_).qColor(traits));
     for (int i = 0; i < tickCount(); ++i)
         painter.drawRoundedRect(tickFrame(i), tickWidth / 2, tickWidth / 2);
-    QPainterPath knob;
-    knob.addEllipse(knobFrame());
-    QColor shadowColor = PelloraColors::knobShadow(colors_).qColor(traits);
-    const double opacity = shadowColor.alphaF();
-    shadowColor.setAlphaF(1);
-    ui::paintShadow(painter, knob, ui::Shadow{shadowColor, opacity, 1.5, QPointF(0, 1), std::nullopt});
-    painter.fillPath(knob, ink);
 }
 
 } // namespace PelloraUI

@@ -11,6 +11,7 @@
 #include "PelloraUI/PelloraTheming.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 
+#include <QPointer>
 #include <vector>
 
 namespace PelloraUI {
@@ -23,6 +24,9 @@ public:
     static constexpr double adjustmentStep = 0.05;
 
     explicit PelloraScrubber(const ComponentTheme& theme);
+    ~PelloraScrubber() override;
+    // The knob's view (it lives in the scrubber's parent once it has one).
+    ui::View* knob() const { return knob_; }
 
     double shown() const { return shown_; }
     // Clamped to 0...1; ignored while the user scrubs.
@@ -50,14 +54,20 @@ protected:
     void endTracking(const QPointF& location) override;
     void cancelTracking() override;
     void draw(QPainter& painter) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void refresh();
+    void placeKnob();
     void moveTo(double x);
 
     double shown_ = 0;
     std::vector<double> marks_;
     bool scrubbing_ = false;
     ColorTokens colors_;
+    QPointer<ui::View> knob_;
 };
 
 } // namespace PelloraUI

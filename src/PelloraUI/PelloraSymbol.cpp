@@ -3,6 +3,7 @@
 #include "PelloraUI/PelloraBundle.h"
 #include "platform/ui/Fonts.h"
 
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -26,7 +27,8 @@ const std::array<const char*, 59> iconRawValues{
 
 // The one table: every kit icon raw value and every system symbol name the kit draws,
 // to the icon set's file. Filled variants have no file of their own in the set: they
-// use the outline ("search_fill" is the search glass).
+// are drawn from the outline with its closed shapes filled ("search_fill" is the search
+// glass with a solid lens).
 const std::map<QString, QString>& files()
 {
     static const std::map<QString, QString> table = {
@@ -101,6 +103,11 @@ const std::vector<SymbolRow>& symbolRows()
     return rows;
 }
 
+bool isFilledName(const QString& name)
+{
+    return name.endsWith(QLatin1String("_fill")) || name.endsWith(QLatin1String(".fill"));
+}
+
 // Draws the named file square at `pixels` as an alpha mask; null when it cannot.
 QImage drawFile(const QString& name, int pixels, double devicePixelRatio)
 {
@@ -110,7 +117,15 @@ QImage drawFile(const QString& name, int pixels, double devicePixelRatio)
     const auto path = kitBundle().url(QStringLiteral("icons/") + *file, QStringLiteral("svg"));
     if (!path)
         return {};
-    QSvgRenderer renderer(*path);
+    QFile source(*path);
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray svg = source.readAll();
+    // The set draws outlines only: a filled variant fills the outline's closed shapes
+    // (the strokes stay, so open lines such as a handle still show).
+    if (isFilledName(name))
+        svg.replace("fill=\"none\"", "fill=\"black\"");
+    QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return {};
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);

@@ -1,0 +1,475 @@
+#include "platform/ui/CollectionView.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+// Cells are made a quarter screen ahead of the visible area, so a slow scroll finds the
+// next row ready.
+constexpr double overscanFraction = 0.25;
+constexpr double moveDuration = 0.35;
+constexpr double fadeDuration = 0.25;
+// Measuring may change heights, which moves what is visible: a few passes settle it.
+constexpr int layoutPasses = 3;
+
+bool isAccessibilitySize(ContentSizeCategory category)
+{
+    return category >= ContentSizeCategory::accessibilityMedium;
+}
+} // namespace
+
+CollectionView::CollectionView(QWidget* parent) : ScrollView(parent)
+{
+    setShowsHorizontalScrollIndicator(false);
+    setAccessibilityContainerType(AccessibilityContainerType::list);
+    registerForTraitChanges(this, Trait::preferredContentSizeCategory,
+                            [this](QWidget*, const TraitCollection&) { setNeedsLayout(); });
+}
+
+CollectionView::~CollectionView() = default;
+
+void CollectionView::registerCell(const QString& reuseIdentifier, CellRegistration registration)
+{
+    if (defaultReuseIdentifier_.isEmpty())
+        defaultReuseIdentifier_ = reuseIdentifier;
+    registrations_.insert(reuseIdentifier, std::move(registration));
+}
+
+void CollectionView::setReuseIdentifierProvider(std::function<QString(const IndexPath&, const QString&)> provider)
+{
+    reuseProvider_ = std::move(provider);
+}
+
+void CollectionView::registerHeader(CellRegistration registration) { header_ = std::move(registration); }
+
+QString CollectionView::reuseIdentifierFor(const IndexPath& path, const QString& item) const
+{
+    return reuseProvider_ ? reuseProvider_(path, item) : defaultReuseIdentifier_;
+}
+
+bool CollectionView::accessibilityText() const
+{
+    return isAccessibilitySize(traitCollection().preferredContentSizeCategory);
+}
+
+void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDifferences)
+{
+    CollectionSnapshot previous = std::move(snapshot_);
+    std::vector<SectionState> old = std::move(sections_);
+    snapshot_ = snapshot;
+
+    // Measured heights travel with their identifiers.
+    sections_.assign(std::size_t(snapshot_.numberOfSections()), SectionState{});
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const CollectionSection& section = snapshot_.sections()[s];
+        SectionState& state = sections_[s];
+        state.heights.resize(section.items.size(), -1);
+        for (std::size_t i = 0; i < section.items.size(); ++i) {
+            const auto was = previous.indexPath(section.items[i]);
+            if (was && std::size_t(was->section) < old.size())
+                state.heights[i] = old[std::size_t(was->section)].heights[std::size_t(was->item)];
+        }
+        if (const auto was = previous.sectionIndex(section.identifier); was && std::size_t(*was) < old.size())
+            state.headerHeight = old[std::size_t(*was)].headerHeight;
+    }
+
+    const bool animated = animatingDifferences && laidOutWidth_ >= 0;
+    const bool moves = animated && !isReduceMotionEnabled();
+    // Cells of items that are gone leave (fading when animated); the others remember
+    // where they were so they can move from there.
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        CollectionViewCell* cell = it.value();
+        if (snapshot_.contains(it.key())) {
+            if (moves)
+                movingFrom_.insert(it.key(), frame(cell));
+            ++it;
+            continue;
+        }
+        it = visible_.erase(it);
+        if (pressed_ == cell)
+            pressed_ = nullptr;
+        if (!animated) {
+            recycle(cell);
+            continue;
+        }
+        leaving_.push_back(cell);
+        cell->fade(cell->alpha(), 0, fadeDuration, [this, cell](bool) {
+            const auto found = std::find(leaving_.begin(), leaving_.end(), cell);
+            if (found == leaving_.end())
+                return;
+            leaving_.erase(found);
+            recycle(cell);
+        });
+    }
+    for (auto it = headers_.begin(); it != headers_.end();) {
+        const auto section = snapshot_.sectionIndex(it.key());
+        if (section && snapshot_.sections()[std::size_t(*section)].layout.headerEstimatedHeight > 0) {
+            ++it;
+            continue;
+        }
+        recycle(it.value());
+        it = headers_.erase(it);
+    }
+    for (const QString& item : snapshot_.reconfigured()) {
+        if (CollectionViewCell* cell = visible_.value(item))
+            cell->item_.clear(); // configured again in the layout below
+    }
+    if (animated) {
+        for (const CollectionSection& section : snapshot_.sections()) {
+            for (const QString& item : section.items) {
+                if (!previous.contains(item))
+                    inserted_.insert(item);
+            }
+        }
+    }
+    animateNext_ = animated;
+    inLayout_ = false;
+    layoutCells(animated);
+    animateNext_ = false;
+    inserted_.clear();
+}
+
+void CollectionView::rebuildGeometry()
+{
+    const double width = this->width();
+    const bool accessibility = accessibilityText();
+    double top = 0;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        SectionState& state = sections_[s];
+        const CollectionLayout& layout = snapshot_.sections()[s].layout;
+        double header = 0;
+        if (layout.headerEstimatedHeight > 0 && header_)
+            header = state.headerHeight > 0 ? state.headerHeight : layout.headerEstimatedHeight;
+        state.geometry.build(layout, width, accessibility, top, state.heights, header);
+        top = state.geometry.bottom();
+    }
+}
+
+void CollectionView::layoutSubviews()
+{
+    if (inLayout_) {
+        ScrollView::layoutSubviews();
+        return;
+    }
+    layoutCells(animateNext_);
+}
+
+double CollectionView::measure(CollectionViewCell& cell, double width) const
+{
+    const double height = cell.sizeThatFits(QSizeF(width, -1)).height();
+    return height > 0 ? std::ceil(height) : -1;
+}
+
+void CollectionView::configure(CollectionViewCell& cell, const IndexPath& path, const QString& item)
+{
+    cell.item_ = item;
+    cell.indexPath_ = path;
+    const auto found = registrations_.constFind(cell.reuseIdentifier_);
+    if (found != registrations_.constEnd() && found->configure)
+        found->configure(cell, path, item);
+}
+
+void CollectionView::layoutCells(bool animated)
+{
+    inLayout_ = true;
+    ScrollView::layoutSubviews();
+    const ContentSizeCategory category = traitCollection().preferredContentSizeCategory;
+    if (width() != laidOutWidth_ || category != laidOutCategory_) {
+        // Heights were measured at another width or text size.
+        for (SectionState& state : sections_) {
+            std::fill(state.heights.begin(), state.heights.end(), -1);
+            state.headerHeight = -1;
+        }
+        laidOutWidth_ = width();
+        laidOutCategory_ = category;
+    }
+    rebuildGeometry();
+    settleExtent();
+
+    struct Wanted {
+        IndexPath path;
+        const QString* item;
+    };
+    std::vector<Wanted> wanted;
+    QSet<QString> wantedItems;
+    QSet<QString> wantedHeaders;
+    for (int pass = 0; pass < layoutPasses; ++pass) {
+        const double overscan = height() * overscanFraction;
+        const double y0 = contentOffset().y() - overscan, y1 = contentOffset().y() + height() + overscan;
+        wanted.clear();
+        wantedItems.clear();
+        wantedHeaders.clear();
+        for (std::size_t s = 0; s < sections_.size(); ++s) {
+            const CollectionSectionGeometry& geometry = sections_[s].geometry;
+            if (geometry.bottom() <= y0 || geometry.top() >= y1)
+                continue;
+            const CollectionSection& section = snapshot_.sections()[s];
+            if (geometry.hasHeader() && geometry.headerFrame().intersects(QRectF(0, y0, width(), y1 - y0)))
+                wantedHeaders.insert(section.identifier);
+            const auto [first, end] = geometry.itemsIn(y0, y1);
+            for (int i = first; i < end; ++i) {
+                wanted.push_back(Wanted{IndexPath{int(s), i}, &section.items[std::size_t(i)]});
+                wantedItems.insert(section.items[std::size_t(i)]);
+            }
+        }
+        // Cells that scrolled away go back to their pools first, so the new items reuse them.
+        for (auto it = visible_.begin(); it != visible_.end();) {
+            if (wantedItems.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            if (pressed_ == it.value())
+                pressed_ = nullptr;
+            recycle(it.value());
+            it = visible_.erase(it);
+        }
+        for (auto it = headers_.begin(); it != headers_.end();) {
+            if (wantedHeaders.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            recycle(it.value());
+            it = headers_.erase(it);
+        }
+
+        // The first item whose top shows keeps its place on screen if heights change.
+        QString anchor;
+        double anchorTop = 0;
+        bool measured = false;
+        for (const QString& identifier : wantedHeaders) {
+            const std::size_t s = std::size_t(*snapshot_.sectionIndex(identifier));
+            CollectionViewCell* header = headers_.value(identifier);
+            if (!header) {
+                header = dequeue(QString());
+                headers_.insert(identifier, header);
+            }
+            if (header->item_ == identifier && sections_[s].headerHeight > 0)
+                continue;
+            header->item_ = identifier;
+            header->indexPath_ = IndexPath{int(s), 0};
+            if (header_ && header_->configure)
+                header_->configure(*header, header->indexPath_, identifier);
+            const double h = measure(*header, width());
+            if (h > 0 && h != sections_[s].headerHeight) {
+                sections_[s].headerHeight = h;
+                measured = true;
+            }
+        }
+        for (const Wanted& entry : wanted) {
+            const QString& item = *entry.item;
+            SectionState& state = sections_[std::size_t(entry.path.section)];
+            const QRectF itemFrame = state.geometry.itemFrame(entry.path.item);
+            if (anchor.isEmpty() && itemFrame.top() >= contentOffset().y()) {
+                anchor = item;
+                anchorTop = itemFrame.top();
+            }
+            CollectionViewCell* cell = visible_.value(item);
+            if (cell && cell->item_ == item) {
+                cell->indexPath_ = entry.path; // kept as it is, wherever it moved
+                // Measured again after a change of width or text size.
+                if (state.heights[std::size_t(entry.path.item)] < 0) {
+                    const double h = measure(*cell, itemFrame.width());
+                    if (h > 0) {
+                        state.heights[std::size_t(entry.path.item)] = h;
+                        measured = true;
+                    }
+                }
+                continue;
+            }
+            if (!cell) {
+                cell = dequeue(reuseIdentifierFor(entry.path, item));
+                visible_.insert(item, cell);
+            }
+            configure(*cell, entry.path, item);
+            const double h = measure(*cell, itemFrame.width());
+            if (h > 0 && h != state.heights[std::size_t(entry.path.item)]) {
+                state.heights[std::size_t(entry.path.item)] = h;
+                measured = true;
+            }
+        }
+        if (!measured)
+            break;
+        rebuildGeometry();
+        if (!anchor.isEmpty() && contentOffset().y() > minimumContentOffset().y()) {
+            const double moved = layoutFrame(*snapshot_.indexPath(anchor)).top() - anchorTop;
+            if (moved != 0)
+                setContentOffset(contentOffset() + QPointF(0, moved), false);
+        }
+        settleExtent();
+    }
+
+    const bool moves = animated && !isReduceMotionEnabled();
+    for (auto it = visible_.begin(); it != visible_.end(); ++it) {
+        CollectionViewCell* cell = it.value();
+        const QRectF target = layoutFrame(cell->indexPath_);
+        const auto from = movingFrom_.constFind(it.key());
+        if (moves && from != movingFrom_.constEnd() && *from != target) {
+            setFrame(cell, *from);
+            cell->place(target, true, moveDuration);
+            continue;
+        }
+        cell->place(target, false, 0);
+        if (animated && inserted_.contains(it.key()))
+            cell->fade(0, 1, fadeDuration, {});
+    }
+    for (auto it = headers_.begin(); it != headers_.end(); ++it) {
+        const auto section = snapshot_.sectionIndex(it.key());
+        it.value()->place(sections_[std::size_t(*section)].geometry.headerFrame(), false, 0);
+    }
+    movingFrom_.clear();
+    inLayout_ = false;
+}
+
+void CollectionView::settleExtent()
+{
+    const double total = sections_.empty() ? 0 : sections_.back().geometry.bottom();
+    setContentSize(QSizeF(width(), total));
+    // A shorter snapshot may leave the offset past the end.
+    const QPointF limited(contentOffset().x(),
+                          std::clamp(contentOffset().y(), minimumContentOffset().y(), maximumContentOffset().y()));
+    if (!isDragging() && !isDecelerating() && limited != contentOffset())
+        setContentOffset(limited, false);
+}
+
+CollectionViewCell* CollectionView::dequeue(const QString& reuseIdentifier)
+{
+    auto& pool = pool_[reuseIdentifier];
+    CollectionViewCell* cell = nullptr;
+    if (!pool.empty()) {
+        cell = pool.back();
+        pool.pop_back();
+        cell->prepareForReuse();
+    } else {
+        const CellRegistration* registration = reuseIdentifier.isEmpty()
+            ? (header_ ? &*header_ : nullptr)
+            : (registrations_.contains(reuseIdentifier) ? &registrations_[reuseIdentifier] : nullptr);
+        cell = registration && registration->make ? registration->make() : new CollectionViewCell;
+        cell->reuseIdentifier_ = reuseIdentifier;
+        cell->setParent(contentView());
+        ++made_;
+    }
+    cell->opacity_.set(1.0);
+    cell->show();
+    return cell;
+}
+
+void CollectionView::recycle(CollectionViewCell* cell)
+{
+    cell->hide();
+    cell->item_.clear();
+    cell->setHighlighted(false);
+    cell->placement_.stop();
+    pool_[cell->reuseIdentifier_].push_back(cell);
+}
+
+QString CollectionView::itemIdentifier(const IndexPath& path) const
+{
+    if (path.section < 0 || path.section >= snapshot_.numberOfSections())
+        return {};
+    const auto& items = snapshot_.sections()[std::size_t(path.section)].items;
+    return path.item >= 0 && std::size_t(path.item) < items.size() ? items[std::size_t(path.item)] : QString();
+}
+
+QRectF CollectionView::layoutFrame(const IndexPath& path) const
+{
+    if (itemIdentifier(path).isEmpty() || std::size_t(path.section) >= sections_.size())
+        return {};
+    return sections_[std::size_t(path.section)].geometry.itemFrame(path.item);
+}
+
+CollectionViewCell* CollectionView::cellForItem(const IndexPath& path) const
+{
+    const QString item = itemIdentifier(path);
+    return item.isEmpty() ? nullptr : visible_.value(item);
+}
+
+std::vector<CollectionViewCell*> CollectionView::visibleCells() const
+{
+    std::vector<CollectionViewCell*> cells;
+    for (const IndexPath& path : indexPathsForVisibleItems())
+        cells.push_back(cellForItem(path));
+    return cells;
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const
+{
+    std::vector<IndexPath> paths;
+    const QRectF visible(contentOffset(), size());
+    for (auto it = visible_.begin(); it != visible_.end(); ++it) {
+        if (layoutFrame(it.value()->indexPath_).intersects(visible))
+            paths.push_back(it.value()->indexPath_);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItem(const QPointF& pointInView) const
+{
+    const QPointF point = pointInView + contentOffset();
+    for (auto it = visible_.begin(); it != visible_.end(); ++it) {
+        if (layoutFrame(it.value()->indexPath_).contains(point))
+            return it.value()->indexPath_;
+    }
+    return std::nullopt;
+}
+
+CollectionViewCell* CollectionView::headerForSection(int section) const
+{
+    if (section < 0 || section >= snapshot_.numberOfSections())
+        return nullptr;
+    return headers_.value(snapshot_.sections()[std::size_t(section)].identifier);
+}
+
+void CollectionView::scrollToItem(const IndexPath& path, ScrollPosition position, bool animated)
+{
+    const QRectF target = layoutFrame(path);
+    if (target.isNull())
+        return;
+    double y = target.top();
+    if (position == ScrollPosition::centeredVertically)
+        y = target.center().y() - height() / 2.0;
+    else if (position == ScrollPosition::bottom)
+        y = target.bottom() - height();
+    y = std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
+    setContentOffset(QPointF(contentOffset().x(), y), animated);
+}
+
+void CollectionView::mousePressEvent(QMouseEvent* event)
+{
+    ScrollView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const auto path = indexPathForItem(event->position())) {
+        pressed_ = cellForItem(*path);
+        if (pressed_)
+            pressed_->setHighlighted(true);
+    }
+}
+
+void CollectionView::mouseMoveEvent(QMouseEvent* event)
+{
+    ScrollView::mouseMoveEvent(event);
+    if (pressed_ && isDragging()) {
+        pressed_->setHighlighted(false);
+        pressed_ = nullptr;
+    }
+}
+
+void CollectionView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool dragged = isDragging();
+    ScrollView::mouseReleaseEvent(event);
+    CollectionViewCell* cell = pressed_;
+    pressed_ = nullptr;
+    if (!cell)
+        return;
+    cell->setHighlighted(false);
+    const auto path = indexPathForItem(event->position());
+    if (!dragged && path && cellForItem(*path) == cell)
+        selections_.send(*path);
+}
+
+} // namespace ui

@@ -1,0 +1,121 @@
+#pragma once
+// ui::CollectionView: a scroll view that shows a snapshot of sections and items through
+// a small set of recycled cells. Only the cells that meet the visible area (and a
+// quarter screen around it) exist; a cell scrolled away goes to the pool of its reuse
+// identifier and is configured again for the next item that comes into view, so a list
+// of 10,000 items costs a screenful of cells. Sections lay their items out as a list or
+// a grid (CollectionLayout); cells size themselves (sizeThatFits at the column width)
+// when first configured, and the layout keeps the measured heights by identifier.
+//
+// apply() takes a new snapshot: cells of identifiers that stay are kept (moved to their
+// new places, and configured again when reconfigured), new items fade in, gone items
+// fade out; moves are animated unless Reduce Motion is on (then cells jump, and only
+// fade), and nothing is animated when `animatingDifferences` is false.
+//
+//     view->registerCell(QStringLiteral("row"), {[] { return new RowCell; },
+//         [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
+//             static_cast<RowCell&>(cell).show(model.row(id));
+//         }});
+//     view->apply(snapshot);
+//     view->bind(view->selections(), [this](const ui::IndexPath& path) { open(path); });
+
+#include "platform/runtime/Subject.h"
+#include "platform/ui/CollectionSnapshot.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/ScrollView.h"
+
+#include <QHash>
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+struct CellRegistration {
+    std::function<CollectionViewCell*()> make;
+    // For items: the index path and item identifier; for headers: the section's index
+    // path (item 0) and the section identifier.
+    std::function<void(CollectionViewCell&, const IndexPath&, const QString&)> configure;
+};
+
+enum class ScrollPosition { top, centeredVertically, bottom };
+
+class CollectionView : public ScrollView {
+public:
+    explicit CollectionView(QWidget* parent = nullptr);
+    ~CollectionView() override;
+
+    // Cells: the first registration serves every item unless a provider picks another.
+    void registerCell(const QString& reuseIdentifier, CellRegistration registration);
+    void setReuseIdentifierProvider(std::function<QString(const IndexPath&, const QString& item)> provider);
+    // The header of sections whose layout asks for one.
+    void registerHeader(CellRegistration registration);
+
+    void apply(const CollectionSnapshot& snapshot, bool animatingDifferences = true);
+    const CollectionSnapshot& snapshot() const { return snapshot_; }
+
+    QString itemIdentifier(const IndexPath& path) const;
+    std::optional<IndexPath> indexPath(const QString& item) const { return snapshot_.indexPath(item); }
+    // The item's frame in content coordinates (the layout's, whether it has a cell or not).
+    QRectF layoutFrame(const IndexPath& path) const;
+    // The item's cell while it is shown; none otherwise.
+    CollectionViewCell* cellForItem(const IndexPath& path) const;
+    std::vector<CollectionViewCell*> visibleCells() const;
+    std::vector<IndexPath> indexPathsForVisibleItems() const;
+    std::optional<IndexPath> indexPathForItem(const QPointF& pointInView) const;
+    CollectionViewCell* headerForSection(int section) const;
+    void scrollToItem(const IndexPath& path, ScrollPosition position, bool animated);
+
+    // A tap on an item (not a drag).
+    runtime::Publisher<IndexPath> selections() const { return selections_.publisher(); }
+
+    // Cells made since the view was built (for tests and benchmarks of recycling).
+    int cellsMade() const { return made_; }
+    // Lays out the cells for the current offset now.
+    void layoutCellsNow() { layoutSubviews(); }
+
+protected:
+    void layoutSubviews() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct SectionState {
+        std::vector<double> heights; // per item; negative = not measured
+        double headerHeight = -1;
+        CollectionSectionGeometry geometry;
+    };
+
+    void rebuildGeometry();
+    void settleExtent();
+    void layoutCells(bool animated);
+    CollectionViewCell* dequeue(const QString& reuseIdentifier);
+    void recycle(CollectionViewCell* cell);
+    void configure(CollectionViewCell& cell, const IndexPath& path, const QString& item);
+    double measure(CollectionViewCell& cell, double width) const;
+    bool accessibilityText() const;
+    QString reuseIdentifierFor(const IndexPath& path, const QString& item) const;
+
+    CollectionSnapshot snapshot_;
+    std::vector<SectionState> sections_;
+    QHash<QString, CellRegistration> registrations_;
+    QString defaultReuseIdentifier_;
+    std::function<QString(const IndexPath&, const QString&)> reuseProvider_;
+    std::optional<CellRegistration> header_;
+    QHash<QString, CollectionViewCell*> visible_;
+    QHash<QString, CollectionViewCell*> headers_; // by section identifier
+    QHash<QString, std::vector<CollectionViewCell*>> pool_;
+    std::vector<CollectionViewCell*> leaving_;
+    // Old frames of the items that may move in the next layout (after apply()).
+    QHash<QString, QRectF> movingFrom_;
+    QSet<QString> inserted_;
+    bool animateNext_ = false;
+    double laidOutWidth_ = -1;
+    ContentSizeCategory laidOutCategory_ = ContentSizeCategory::large;
+    bool inLayout_ = false;
+    int made_ = 0;
+    QPointer<CollectionViewCell> pressed_;
+    runtime::PassthroughSubject<IndexPath> selections_;
+};
+
+} // namespace ui

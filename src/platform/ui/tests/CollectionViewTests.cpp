@@ -1,0 +1,249 @@
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui::test;
+
+// A row that is as tall as its item asks ("tall:..." items are 90 points) and counts
+// its configurations.
+class RowCell : public ui::CollectionViewCell {
+public:
+    QString shown;
+    int configurations = 0;
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        return QSizeF(size.width(), shown.startsWith(QLatin1String("tall")) ? 90 : 50);
+    }
+};
+
+std::vector<QString> items(int count, const QString& prefix = QStringLiteral("item"))
+{
+    std::vector<QString> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(prefix + QString::number(i));
+    return ids;
+}
+
+class CollectionViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.registerCell(QStringLiteral("row"), {[] { return new RowCell; },
+                                                  [](ui::CollectionViewCell& cell, const ui::IndexPath&,
+                                                     const QString& id) {
+                                                      auto& row = static_cast<RowCell&>(cell);
+                                                      row.shown = id;
+                                                      ++row.configurations;
+                                                  }});
+        showWindow(&view, QSize(320, 480));
+    }
+
+    ui::CollectionSnapshot list(const std::vector<QString>& ids)
+    {
+        ui::CollectionSnapshot snapshot;
+        snapshot.appendSection(QStringLiteral("main"), ui::CollectionLayout::list(0, 50));
+        snapshot.appendItems(ids);
+        return snapshot;
+    }
+
+    RowCell* cell(const QString& id)
+    {
+        const auto path = view.indexPath(id);
+        return path ? static_cast<RowCell*>(view.cellForItem(*path)) : nullptr;
+    }
+
+    ui::CollectionView view;
+};
+
+TEST_F(CollectionViewTest, TenThousandItemsCostAScreenfulOfRecycledCells)
+{
+    view.apply(list(items(10000)), false);
+    EXPECT_DOUBLE_EQ(view.contentSize().height(), 10000 * 50 + 16);
+    const int firstScreen = view.cellsMade();
+    EXPECT_LE(firstScreen, 13); // 480 points of 50-point rows and a quarter screen below
+    for (double y = 0; y < view.contentSize().height(); y += 37)
+        view.setContentOffset(QPointF(0, y));
+    EXPECT_LE(view.cellsMade(), 16); // and a quarter screen above once scrolled
+    view.setContentOffset(view.maximumContentOffset());
+    const auto visible = view.indexPathsForVisibleItems();
+    ASSERT_FALSE(visible.empty());
+    EXPECT_EQ(visible.back(), (ui::IndexPath{0, 9999}));
+    EXPECT_EQ(cell(QStringLiteral("item9999"))->shown, QStringLiteral("item9999"));
+    // Each shown cell is configured for the item it shows, at the item's frame.
+    for (ui::CollectionViewCell* shown : view.visibleCells()) {
+        EXPECT_EQ(static_cast<RowCell*>(shown)->shown, shown->itemIdentifier());
+        EXPECT_EQ(ui::frame(shown), view.layoutFrame(shown->indexPath()));
+    }
+}
+
+TEST_F(CollectionViewTest, ASnapshotKeepsTheCellsOfItemsThatStay)
+{
+    view.apply(list({"a", "b", "c", "d"}), false);
+    RowCell* a = cell("a");
+    RowCell* c = cell("c");
+    const int configured = c->configurations;
+    view.apply(list({"c", "new", "a"}));
+    EXPECT_EQ(cell("a"), a);
+    EXPECT_EQ(cell("c"), c);
+    EXPECT_EQ(c->configurations, configured); // kept as it was
+    EXPECT_EQ(view.cellForItem({0, 0}), c);
+    EXPECT_EQ(ui::frame(c), view.layoutFrame({0, 0}));
+    EXPECT_EQ(cell("b"), nullptr);
+    EXPECT_EQ(cell("new")->shown, QStringLiteral("new"));
+    EXPECT_EQ(view.visibleCells().size(), 3u);
+
+    // A changed item under the same identifier is configured again in its kept cell.
+    ui::CollectionSnapshot changed = list({"c", "new", "a"});
+    changed.reconfigureItems({"a"});
+    view.apply(changed);
+    EXPECT_EQ(cell("a"), a);
+    EXPECT_EQ(a->configurations, 2);
+    EXPECT_EQ(c->configurations, configured);
+}
+
+TEST_F(CollectionViewTest, MovesAreAnimatedUnlessReduceMotion)
+{
+    struct Case {
+        bool reduceMotion;
+        bool animating;
+        std::size_t moves;
+        std::size_t fades;
+    };
+    for (const Case& c : {Case{false, true, 2, 2}, Case{true, true, 0, 2}, Case{false, false, 0, 0}}) {
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.reduceMotion = c.reduceMotion; });
+        view.apply(list({"a", "b", "c"}), false);
+        recordingAnimator().records.clear();
+        // "a" and "b" swap, "c" goes, "d" comes.
+        view.apply(list({"b", "a", "d"}), c.animating);
+        EXPECT_EQ(recordingAnimator().withLabel(QStringLiteral("cell.move")).size(), c.moves) << c.reduceMotion;
+        EXPECT_EQ(recordingAnimator().withLabel(QStringLiteral("cell.fade")).size(), c.fades) << c.reduceMotion;
+        EXPECT_EQ(ui::frame(cell("a")), view.layoutFrame({0, 1}));
+        EXPECT_EQ(cell("c"), nullptr);
+    }
+}
+
+TEST_F(CollectionViewTest, CellsSizeThemselvesAndTheOffsetKeepsItsAnchor)
+{
+    std::vector<QString> ids = items(200, QStringLiteral("tall"));
+    view.apply(list(ids), false);
+    // The first screen is measured at 90 points, the rest is still estimated at 50.
+    EXPECT_EQ(view.layoutFrame({0, 1}), QRectF(16, 90, 288, 90));
+    view.scrollToItem({0, 100}, ui::ScrollPosition::top, false);
+    view.layoutCellsNow();
+    // Item 100 is at the top of the screen, whatever was measured on the way.
+    EXPECT_NEAR(view.layoutFrame({0, 100}).top(), view.contentOffset().y(), 0.5);
+    EXPECT_EQ(view.layoutFrame({0, 100}).height(), 90);
+}
+
+// A cell whose text wraps: the narrower, the taller.
+class WrappingCell : public ui::CollectionViewCell {
+public:
+    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), 28800 / size.width()); }
+};
+
+TEST(CollectionViewResizeTest, ShownCellsAreMeasuredAgainAtANewWidth)
+{
+    ui::CollectionView view;
+    view.registerCell(QStringLiteral("wrap"), {[] { return new WrappingCell; }, {}});
+    showWindow(&view, QSize(320, 480));
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendSection(QStringLiteral("s"), ui::CollectionLayout::list(0, 50));
+    snapshot.appendItems({"a", "b", "c"});
+    view.apply(snapshot, false);
+    EXPECT_EQ(view.layoutFrame({0, 1}), QRectF(16, 100, 288, 100));
+    view.resize(160, 480);
+    drainEvents();
+    view.layoutCellsNow();
+    EXPECT_EQ(view.layoutFrame({0, 1}), QRectF(16, 225, 128, 225));
+}
+
+TEST(CollectionLayoutTest, GridsPlaceColumnsAndAdaptToTheWidth)
+{
+    ui::CollectionSectionGeometry geometry;
+    geometry.build(ui::CollectionLayout::posterGrid(), 376, false, 0, std::vector<double>(7, -1), 0);
+    // 344 points between the 16-point insets: three 108-point columns 10 apart.
+    EXPECT_EQ(geometry.itemFrame(0), QRectF(16, 0, 108, 260));
+    EXPECT_EQ(geometry.itemFrame(5), QRectF(252, 270, 108, 260));
+    EXPECT_EQ(geometry.itemFrame(6), QRectF(16, 540, 108, 260));
+    EXPECT_EQ(geometry.bottom(), 800 + 16);
+    EXPECT_EQ(geometry.itemsIn(265, 280), std::make_pair(3, 6));
+    EXPECT_EQ(geometry.itemsIn(900, 1000), std::make_pair(0, 0));
+
+    const ui::CollectionLayout adaptive = ui::CollectionLayout::adaptiveGrid(140, 12, 16, 260);
+    const std::vector<std::pair<double, int>> widths{{300, 3}, {480, 3}, {600, 4}, {760, 5}, {1000, 6}, {1200, 7}};
+    for (const auto& [width, columns] : widths)
+        EXPECT_EQ(adaptive.columnCount(width, false), columns) << width;
+    EXPECT_EQ(adaptive.columnCount(1200, true), 2);
+    EXPECT_EQ(ui::CollectionLayout::tileGrid().columnCount(1200, false), 2);
+}
+
+TEST_F(CollectionViewTest, SectionsStackWithTheirHeaders)
+{
+    view.registerHeader({[] { return new RowCell; },
+                         [](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& section) {
+                             static_cast<RowCell&>(cell).shown = section;
+                         }});
+    ui::CollectionSnapshot snapshot;
+    ui::CollectionLayout rows = ui::CollectionLayout::list(0, 50);
+    rows.headerEstimatedHeight = 36;
+    snapshot.appendSection(QStringLiteral("rows"), rows);
+    snapshot.appendItems({"r1", "r2"});
+    snapshot.appendSection(QStringLiteral("grid"), ui::CollectionLayout::grid(2, 12, 100));
+    snapshot.appendItems({"g1", "g2", "g3"});
+    view.apply(snapshot, false);
+    // Header measured at 50, two rows, the section's 16-point bottom inset, then the grid.
+    EXPECT_EQ(static_cast<RowCell*>(view.headerForSection(0))->shown, QStringLiteral("rows"));
+    EXPECT_EQ(view.layoutFrame({0, 0}), QRectF(16, 50, 288, 50));
+    EXPECT_EQ(view.layoutFrame({1, 1}), QRectF(166, 166, 138, 50));
+    EXPECT_EQ(view.layoutFrame({1, 2}), QRectF(16, 228, 138, 50));
+    EXPECT_EQ(view.headerForSection(1), nullptr);
+}
+
+TEST_F(CollectionViewTest, ATapSelectsAndADragDoesNot)
+{
+    view.apply(list(items(40)), false);
+    std::vector<ui::IndexPath> selected;
+    auto token = view.selections().sink([&](const ui::IndexPath& path) { selected.push_back(path); });
+    tap(&view, QPointF(100, 125));
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], (ui::IndexPath{0, 2}));
+    drag(&view, QPointF(100, 300), QPointF(100, 100));
+    EXPECT_EQ(selected.size(), 1u);
+    EXPECT_GT(view.contentOffset().y(), 0);
+    for (ui::CollectionViewCell* shown : view.visibleCells())
+        EXPECT_FALSE(shown->isHighlighted());
+}
+
+TEST_F(CollectionViewTest, AShorterSnapshotPullsTheOffsetBackAndEmptiesCleanly)
+{
+    view.apply(list(items(100)), false);
+    view.setContentOffset(view.maximumContentOffset());
+    view.apply(list(items(5)), false);
+    EXPECT_EQ(view.contentOffset().y(), 0);
+    EXPECT_EQ(view.visibleCells().size(), 5u);
+    view.apply(ui::CollectionSnapshot(), false);
+    EXPECT_TRUE(view.visibleCells().empty());
+    EXPECT_EQ(view.contentSize().height(), 0);
+}
+
+TEST(CollectionSnapshotTest, IdentifiersAreUniqueAcrossSections)
+{
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendItems({"lost"}); // no section yet
+    snapshot.appendSection(QStringLiteral("a"), ui::CollectionLayout::list(0));
+    snapshot.appendSection(QStringLiteral("a"), ui::CollectionLayout::list(12));
+    snapshot.appendItems({"x", "y", "x"});
+    snapshot.appendSection(QStringLiteral("b"), ui::CollectionLayout::list(0));
+    snapshot.appendItems({"y", "z"});
+    snapshot.reconfigureItems({"z", "missing"});
+    EXPECT_EQ(snapshot.numberOfSections(), 2);
+    EXPECT_EQ(snapshot.numberOfItems(), 3);
+    EXPECT_EQ(snapshot.indexPath("z"), (ui::IndexPath{1, 0}));
+    EXPECT_FALSE(snapshot.contains("lost"));
+    EXPECT_EQ(snapshot.reconfigured().size(), 1);
+}
+
+} // namespace
