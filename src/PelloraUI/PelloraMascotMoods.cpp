@@ -8,7 +8,7 @@ namespace PelloraUI::PelloraMascotMoods {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
 using Outline = PelloraMascotOutline;
 using Pose = PelloraMascotPose;
 
@@ -43,7 +43,7 @@ Pose restPose(PelloraMascotMood mood, double c)
     }
     case PelloraMascotMood::thinking: {
         pose.lift = -wave(c, 2.4);
-        pose.lean = 5 + 1.2 * std::sin(2 * pi * c / 2.4);
+        pose.lean = 5 + 1.2 * std::sin(2 * kPi * c / 2.4);
         pose.clapper = -7;
         const double ry = eyeHeight(blink(c, 4, 3));
         pose.leftEye = eye(Outline::ellipse({49, 64}, {7, ry}), 0, {46, 60.5});
@@ -51,7 +51,7 @@ Pose restPose(PelloraMascotMood mood, double c)
         pose.mouth = {Outline::stroke(5.5, {61, 82}, {68, 80.5}, {75, 82}), dot(68, 84), 0};
         pose.leftBrow = {0, 1, 1};
         pose.rightBrow = {-12, -3, 1};
-        const double phi = 2 * pi * c / 1.6;
+        const double phi = 2 * kPi * c / 1.6;
         pose.extras.thoughts = {0.75 + 0.25 * std::sin(phi), 0.75 + 0.25 * std::sin(phi - 1),
                                 0.75 + 0.25 * std::sin(phi - 2)};
         break;
@@ -65,7 +65,7 @@ Pose restPose(PelloraMascotMood mood, double c)
         pose.leftEye = eye(closedSmile(46, 70), 0, {43, 63.5});
         pose.rightEye = eye(Outline::stroke(5.5, {72, 69}, {80, 59}, {88, 69}), 0, {77, 62.5});
         pose.mouth = {Outline::grin(63, 13, 8), Outline::ellipse({63, 87.36}, {5.46, 2.72}), 1};
-        const double phi = 2 * pi * c / 1.2;
+        const double phi = 2 * kPi * c / 1.2;
         pose.extras.glints = {0.5 + 0.3 * std::sin(phi + 2), 0.5 + 0.3 * std::sin(phi), 0, 0};
         break;
     }
@@ -84,7 +84,7 @@ Pose restPose(PelloraMascotMood mood, double c)
         break;
     }
     case PelloraMascotMood::sleepy: {
-        const double a = std::sin(2 * pi * c / 2.4);
+        const double a = std::sin(2 * kPi * c / 2.4);
         pose.lift = 2.5;
         pose.lean = 7;
         pose.stretchX = 1 - 0.015 * a;
@@ -98,7 +98,7 @@ Pose restPose(PelloraMascotMood mood, double c)
         break;
     }
     case PelloraMascotMood::hype: {
-        const double v = std::sin(2 * pi * c / 1.6);
+        const double v = std::sin(2 * kPi * c / 1.6);
         pose.lift = -1.5 * std::abs(v);
         pose.lean = 2 * v;
         pose.clapper = -10;
@@ -108,7 +108,7 @@ Pose restPose(PelloraMascotMood mood, double c)
         pose.mouth = {Outline::grin(63, 14, 10), Outline::ellipse({63, 89.2}, {5.88, 3.4}), 1};
         auto glint = [](double x) {
             const double p = fraction(x);
-            return p <= 0.5 ? 0.9 * std::sin(2 * pi * p) : 0.0;
+            return p <= 0.5 ? 0.9 * std::sin(2 * kPi * p) : 0.0;
         };
         const double q = c / 3.2;
         pose.extras.glints = {glint(q), glint(q + 0.25), glint(q + 0.5), glint(q + 0.75)};
@@ -137,7 +137,7 @@ Pose idleAction(double e, double c)
     const double g = 3 * smooth((e - 0.1) / 0.2) - 5.5 * smooth((e - 0.7) / 0.2) + 2.5 * smooth((e - 1.3) / 0.2);
     const double x = 46 + 0.6 * g;
     pose.leftEye = eye(Outline::stroke(5.5, {x - 8, 70}, {x, 60}, {x + 8, 70}), 0, {x - 3, 63.5});
-    const double k2 = (e >= 1.05 && e <= 1.23) ? 1 + std::sin(-pi * (e - 1.05) / 0.18) : 1;
+    const double k2 = (e >= 1.05 && e <= 1.23) ? 1 + std::sin(-kPi * (e - 1.05) / 0.18) : 1;
     const double k = std::min(blink(c, 3.6, 2.4), k2);
     pose.rightEye = eye(Outline::ellipse({80 + g, 66}, {7, eyeHeight(k)}), 0, {80 + g - 3, 62.5});
     const double m = 63 + 0.5 * g;
@@ -150,7 +150,7 @@ Pose idleAction(double e, double c)
 Pose talkingAction(double e, double c)
 {
     Pose pose = restPose(PelloraMascotMood::talking, c);
-    const double k2 = (e >= 2.22 && e <= 2.38) ? 1 + std::sin(-pi * (e - 2.22) / 0.16) : 1;
+    const double k2 = (e >= 2.22 && e <= 2.38) ? 1 + std::sin(-kPi * (e - 2.22) / 0.16) : 1;
     const double ry = eyeHeight(std::min(blink(c, 3.2, 2.0), k2));
     pose.leftEye = eye(Outline::ellipse({46, 66.5}, {7, ry}), 0, {43, 63});
     pose.rightEye = eye(Outline::ellipse({80, 65.5}, {7, ry}), 0, {77, 62});
@@ -202,7 +202,7 @@ Pose celebrateAction(double e, double c)
         a = 0.08 * std::abs(2 * u - 1);
         jump = -96 * u * (1 - u);
     }
-    const double f = (e >= 0.9 && e <= 1.15) ? std::sin(4 * pi * (e - 0.9)) : 0;
+    const double f = (e >= 0.9 && e <= 1.15) ? std::sin(4 * kPi * (e - 0.9)) : 0;
     pose.lift = base.lift * (1 - smooth(e / 0.3) * (1 - smooth(2 * (e - 1.1)))) + jump;
     pose.stretchX = base.stretchX + 0.1 * q - 0.6 * a + 0.1 * f;
     pose.stretchY = base.stretchY + a - 0.12 * q - 0.12 * f;
@@ -232,7 +232,7 @@ Pose oopsAction(double e, double c)
     const Pose base = restPose(PelloraMascotMood::oops, c);
     Pose pose = base;
     pose.lean = e < 0.5 ? 5 * (1 - 2 * e) * std::sin(38 * e) : 0;
-    pose.lift = (e >= 0 && e <= 0.25) ? 2 - 3 * std::sin(4 * pi * e) : 2;
+    pose.lift = (e >= 0 && e <= 0.25) ? 2 - 3 * std::sin(4 * kPi * e) : 2;
     pose.clapper = base.clapper - 6 * bump(e, 0, 0.4);
     pose.mouth = {Outline::wobble(5, 1.1 + 1.1 * bump(e, 0, 0.6), 0.35 * c), dot(63, 84), 0};
     if (e < 2) {
@@ -250,7 +250,7 @@ Pose sleepyAction(double e, double c)
     Pose pose = base;
     const double d = smooth((e - 0.15) / 0.15) * (1 - smooth((e - 3.2) / 1.2));
     const double asleep = 1 - d;
-    const double start = (e >= 0.15 && e <= 0.65) ? std::sin(2 * pi * (e - 0.15)) : 0;
+    const double start = (e >= 0.15 && e <= 0.65) ? std::sin(2 * kPi * (e - 0.15)) : 0;
     const double g = 3 * smooth((e - 0.8) / 0.2) - 6 * smooth((e - 1.5) / 0.2) + 3 * smooth((e - 2.2) / 0.2);
     const double k = 1 - bump(e, 2.8, 2.98);
     auto wake = [&](const Pose::Eye& from, QPointF center, QPointF shine) {
@@ -279,10 +279,10 @@ Pose hypeAction(double e, double c)
     const double settle = clamp01((e - 1.3) / 0.3);
     const double u = bump(e, 0.1, 0.24);
     const double t = bump(e, 0.32, 0.46);
-    const double r = 9.5 * (1 + 0.1 * std::abs(std::sin(3 * c)) + 0.2 * std::abs(std::sin(pi * e / 0.4)));
+    const double r = 9.5 * (1 + 0.1 * std::abs(std::sin(3 * c)) + 0.2 * std::abs(std::sin(kPi * e / 0.4)));
     pose.leftEye = eye(Outline::star({46, 67}, r), 0, {43, 63.5});
     pose.rightEye = eye(Outline::star({80, 66}, r), 0, {77, 62.5});
-    const double v = std::sin(2 * pi * e / 0.8);
+    const double v = std::sin(2 * kPi * e / 0.8);
     pose.lift = base.lift - 4 * std::abs(v);
     pose.lean = base.lean + 6 * v;
     pose.stretchX = 1 - 0.02 * std::abs(v);
@@ -291,7 +291,7 @@ Pose hypeAction(double e, double c)
     const double h = smooth(e / 0.15) * (1 - smooth((e - 1.45) / 0.15));
     for (std::size_t i = 0; i < pose.extras.glints.size(); ++i) {
         const double p = fraction(e / 1.6 + 0.25 * double(i));
-        const double burst = p <= 0.5 ? 1.3 * std::sin(2 * pi * p) : 0;
+        const double burst = p <= 0.5 ? 1.3 * std::sin(2 * kPi * p) : 0;
         pose.extras.glints[i] = std::max(base.extras.glints[i], h * burst);
     }
     return pose;
@@ -328,15 +328,15 @@ double smooth(double x)
     return y * y * (3 - 2 * y);
 }
 
-double bump(double x, double a, double b) { return (x >= a && x <= b) ? std::sin(pi * (x - a) / (b - a)) : 0; }
+double bump(double x, double a, double b) { return (x >= a && x <= b) ? std::sin(kPi * (x - a) / (b - a)) : 0; }
 
-double wave(double clock, double period) { return 0.5 - 0.5 * std::cos(2 * pi * clock / period); }
+double wave(double clock, double period) { return 0.5 - 0.5 * std::cos(2 * kPi * clock / period); }
 
 double blink(double clock, double period, double at)
 {
     const double p = clock - period * std::floor(clock / period);
     if (at <= p && p <= at + 0.18)
-        return 1 + std::sin(-pi * (p - at) / 0.18);
+        return 1 + std::sin(-kPi * (p - at) / 0.18);
     return 1;
 }
 

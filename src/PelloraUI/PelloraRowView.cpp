@@ -8,7 +8,7 @@
 namespace PelloraUI {
 
 namespace {
-constexpr double glyphSide = 14;
+constexpr double rowGlyphSide = 14;
 constexpr double toggleWidth = 44;
 constexpr double toggleHeight = 26;
 } // namespace
@@ -98,7 +98,7 @@ double PelloraRowView::trailingWidth() const
         return 0;
     case Kind::chevron:
     case Kind::selection:
-        return glyphSide + metrics_.trailingGap;
+        return rowGlyphSide + metrics_.trailingGap;
     case Kind::toggle:
         return toggleWidth + metrics_.trailingGap;
     case Kind::value:
@@ -150,15 +150,15 @@ void PelloraRowView::draw(QPainter& painter)
     painter.setPen(QPen(colors_.textMuted.qColor(traits), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     switch (row_.trailing.kind) {
     case Kind::chevron: {
-        const double x = right - glyphSide / 2;
+        const double x = right - rowGlyphSide / 2;
         painter.drawPolyline(QPolygonF{{x - 3, midY - 6}, {x + 3, midY}, {x - 3, midY + 6}});
         break;
     }
     case Kind::selection:
         if (row_.trailing.isOn) {
             painter.setPen(QPen(colors_.accent.qColor(traits), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            const double x = right - glyphSide;
-            painter.drawPolyline(QPolygonF{{x, midY}, {x + 5, midY + 5}, {x + glyphSide, midY - 5}});
+            const double x = right - rowGlyphSide;
+            painter.drawPolyline(QPolygonF{{x, midY}, {x + 5, midY + 5}, {x + rowGlyphSide, midY - 5}});
         }
         break;
     case Kind::toggle: {

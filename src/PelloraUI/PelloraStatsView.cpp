@@ -8,7 +8,7 @@ namespace PelloraUI {
 
 namespace {
 
-bool isAccessibilitySize(const ui::TraitCollection& traits)
+bool isStatsAccessibilitySize(const ui::TraitCollection& traits)
 {
     return traits.preferredContentSizeCategory >= ui::ContentSizeCategory::accessibilityMedium;
 }
@@ -115,7 +115,7 @@ void PelloraStatsView::setStats(const std::vector<Stat>& stats)
 
 void PelloraStatsView::applyAxis()
 {
-    axis_ = isAccessibilitySize(traitCollection()) ? Axis::vertical : Axis::horizontal;
+    axis_ = isStatsAccessibilitySize(traitCollection()) ? Axis::vertical : Axis::horizontal;
     // Stacked stats are separated along their tops, side-by-side ones along their sides.
     for (StatColumn* column : columns_)
         column->setHairlineAxis(axis_ == Axis::vertical ? Axis::horizontal : Axis::vertical);

@@ -1,5 +1,6 @@
 // The overlay pass of an export, and the burn-in that stands in for it.
 
+#include "YDVideoEditorCore/ExportLog.h"
 #include "YDVideoEditorCore/OverlayBurner.h"
 #include "YDVideoEditorCore/VideoRenderer.h"
 
@@ -17,12 +18,6 @@
 namespace YDVideoEditorCore {
 
 namespace {
-
-const runtime::Logger& exportLog()
-{
-    static const runtime::Logger log(QStringLiteral("YDVideoEditor"), QStringLiteral("export"));
-    return log;
-}
 
 const QString toolOffReason = QStringLiteral("The Core Animation tool crashes exports in the simulator");
 const QString passFailedReason = QStringLiteral("The Core Animation pass failed: ");

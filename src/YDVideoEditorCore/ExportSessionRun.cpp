@@ -1,5 +1,6 @@
 // One run of an export session: progress relay, stall watch and cancellation.
 
+#include "YDVideoEditorCore/ExportLog.h"
 #include "YDVideoEditorCore/JobWaiters.h"
 #include "YDVideoEditorCore/VideoRenderer.h"
 
@@ -16,12 +17,6 @@ using Relay = JobWaiters<double, void>;
 constexpr std::chrono::milliseconds stateInterval{100};
 // The tenth unchanged check gives up.
 constexpr int uncheckedLimit = 9;
-
-const runtime::Logger& exportLog()
-{
-    static const runtime::Logger log(QStringLiteral("YDVideoEditor"), QStringLiteral("export"));
-    return log;
-}
 
 runtime::Task<void> watchStates(std::shared_ptr<mediaexport::ExportSession> session, std::shared_ptr<Relay> relay,
                                 std::shared_ptr<runtime::Clock> clock)

@@ -1,5 +1,6 @@
 // The export of an edit, step by step.
 
+#include "YDVideoEditorCore/ExportLog.h"
 #include "YDVideoEditorCore/VideoRenderer.h"
 
 #include "YDVideoEditorCore/CaptionFonts.h"
@@ -21,12 +22,6 @@ namespace YDVideoEditorCore {
 using YDVideoEditModel::EditProject;
 
 namespace {
-
-const runtime::Logger& exportLog()
-{
-    static const runtime::Logger log(QStringLiteral("YDVideoEditor"), QStringLiteral("export"));
-    return log;
-}
 
 // Edges closer than this count as covered.
 constexpr double coverSlack = 0.02;

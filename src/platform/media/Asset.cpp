@@ -119,8 +119,6 @@ struct FormatCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
 
-int interrupted(void* abandoned) { return static_cast<const std::atomic<bool>*>(abandoned)->load() ? 1 : 0; }
-
 [[noreturn]] void failUnrepresentable()
 {
     throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: its times lie beyond what can be represented");
@@ -215,7 +213,7 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
         throw std::bad_alloc();
-    raw->interrupt_callback.callback = interrupted;
+    raw->interrupt_callback.callback = detail::interruptWhenSet;
     raw->interrupt_callback.opaque = &abandoned;
     input->attach(raw);
     // Playlists and other indirect formats may name further inputs: only files are read.

@@ -39,9 +39,7 @@ std::int64_t frameAt(const MediaTime& time, int rate)
         detail::divideRounded(static_cast<detail::Wide>(time.value()) * rate, static_cast<detail::Wide>(time.timescale())));
 }
 
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
+using detail::FrameDeleter;
 struct ResamplerDeleter {
     void operator()(SwrContext* resampler) const { swr_free(&resampler); }
 };

@@ -1,9 +1,11 @@
 #include "platform/media/FFmpeg.h"
 
+#include <atomic>
 #include <mutex>
 
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/frame.h>
 #include <libavutil/log.h>
 }
 
@@ -22,5 +24,9 @@ void prepareFFmpeg()
     // Probing odd files makes demuxers talk; their warnings say nothing a user can act on.
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
+
+void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
+
+int interruptWhenSet(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
 
 } // namespace media::detail

@@ -15,12 +15,6 @@ extern "C" {
 
 namespace media::detail {
 
-namespace {
-
-int interrupted(void* stop) { return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; }
-
-} // namespace
-
 std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bool>* stop)
 {
     if (!url.isLocalFile())
@@ -35,7 +29,7 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
         throw std::bad_alloc();
-    raw->interrupt_callback.callback = interrupted;
+    raw->interrupt_callback.callback = interruptWhenSet;
     raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stop);
     file->input_->attach(raw);
     AVDictionary* options = nullptr;

@@ -30,16 +30,14 @@ constexpr double kForwardWindowSeconds = 3.0;
 // by decoding time, reordered pictures), in seconds; the last try reads from the start.
 constexpr double kSeekBackoffs[] = {0.0, 1.0, 4.0, 16.0};
 
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
+using detail::FrameDeleter;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
 struct ScalerDeleter {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
 
-MediaTime streamTime(std::int64_t value, AVRational base)
+MediaTime decodedTime(std::int64_t value, AVRational base)
 {
     // Stream time bases are small; the product fits for any timestamp a stream can hold.
     const __int128 ticks = static_cast<__int128>(value) * base.num;
@@ -338,7 +336,7 @@ struct VideoTrackReader::State {
         }
     }
 
-    MediaTime timeOf(std::int64_t ticks) const { return streamTime(ticks, stream->time_base); }
+    MediaTime timeOf(std::int64_t ticks) const { return decodedTime(ticks, stream->time_base); }
 
     std::optional<DecodedFrame> frameAt(const MediaTime& time)
     {

@@ -2,6 +2,7 @@
 
 #include "platform/json/Json.h"
 #include "service-contract/PelloraAPIContract/OverlaySchemas.h"
+#include "service-contract/testing/StandInAnswers.h"
 
 #include <algorithm>
 #include <map>
@@ -69,34 +70,9 @@ struct OverlayStandIn::State {
 
 namespace {
 
-CannedAnswer ok(const std::string& body)
-{
-    return CannedAnswer{.status = 200, .body = body};
-}
-
 CannedAnswer noContent()
 {
     return CannedAnswer{.status = 204, .body = "", .contentType = ""};
-}
-
-CannedAnswer failure(int status, const std::string& code)
-{
-    return CannedAnswer{.status = status, .body = ServiceStandIn::errorEnvelope(code)};
-}
-
-template <typename T>
-std::optional<T> bodyOf(const RecordedRequest& request)
-{
-    try {
-        return SchemaCoding::decodeBody<T>(QByteArray::fromStdString(request.body));
-    } catch (const json::DecodingError&) {
-        return std::nullopt;
-    }
-}
-
-std::string encoded(const auto& value)
-{
-    return SchemaCoding::encodeBody(value).toStdString();
 }
 
 const QString createdAt = QStringLiteral("2025-03-01T09:30:00.250Z");
