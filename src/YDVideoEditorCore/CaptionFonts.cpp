@@ -4,6 +4,7 @@
 #include "YDVideoEditorCore/TextRasterizer.h"
 
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,10 +77,10 @@ std::optional<Face> registerData(const QByteArray& data)
 }
 
 struct Registry {
-    std::mutex mutex;
-    std::map<QUuid, QString> customNames;
-    std::map<QString, Face> facesByPostScriptName;
-    std::map<QString, Face> builtInFaces; // by id
+    runtime::Mutex mutex;
+    std::map<QUuid, QString> customNames TOVO_GUARDED_BY(mutex);
+    std::map<QString, Face> facesByPostScriptName TOVO_GUARDED_BY(mutex);
+    std::map<QString, Face> builtInFaces TOVO_GUARDED_BY(mutex); // by id
 };
 
 Registry& registry()
@@ -164,7 +165,7 @@ void registerBuiltIn()
                 faces.emplace(font.id, *face);
         }
         Registry& shared = registry();
-        std::lock_guard lock(shared.mutex);
+        runtime::MutexLock lock(shared.mutex);
         shared.builtInFaces = std::move(faces);
     });
 }
@@ -173,7 +174,7 @@ bool contains(const QString& id)
 {
     if (const auto uuid = YDVideoEditModel::CaptionFontID::customUUID(id)) {
         Registry& shared = registry();
-        std::lock_guard lock(shared.mutex);
+        runtime::MutexLock lock(shared.mutex);
         return shared.customNames.count(*uuid) > 0;
     }
     for (const CaptionFont& font : all())
@@ -188,7 +189,7 @@ QFont font(const QString& id, double size)
     if (const auto uuid = YDVideoEditModel::CaptionFontID::customUUID(id)) {
         std::optional<Face> face;
         {
-            std::lock_guard lock(shared.mutex);
+            runtime::MutexLock lock(shared.mutex);
             if (const auto name = shared.customNames.find(*uuid); name != shared.customNames.end())
                 if (const auto found = shared.facesByPostScriptName.find(name->second);
                     found != shared.facesByPostScriptName.end())
@@ -202,7 +203,7 @@ QFont font(const QString& id, double size)
         registerBuiltIn();
         std::optional<Face> face;
         {
-            std::lock_guard lock(shared.mutex);
+            runtime::MutexLock lock(shared.mutex);
             if (const auto found = shared.builtInFaces.find(id); found != shared.builtInFaces.end())
                 face = found->second;
         }
@@ -238,11 +239,11 @@ QString loadCustomFont(const QString& path, const QUuid& uuid)
     Registry& shared = registry();
     std::optional<Face> face = registerData(data);
     if (!face) {
-        std::lock_guard lock(shared.mutex);
+        runtime::MutexLock lock(shared.mutex);
         if (shared.facesByPostScriptName.count(*postScriptName) == 0)
             throw CaptionFontError(CaptionFontError::Code::fontManager, "The font could not be registered.");
     }
-    std::lock_guard lock(shared.mutex);
+    runtime::MutexLock lock(shared.mutex);
     if (face)
         shared.facesByPostScriptName[*postScriptName] = *face;
     shared.customNames[uuid] = *postScriptName;

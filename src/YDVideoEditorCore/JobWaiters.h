@@ -19,6 +19,7 @@
 
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <QHash>
 #include <QUuid>
@@ -52,7 +53,7 @@ public:
     {
         std::optional<Progress> latest;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             waiters_.insert(id, Waiter{progress, std::nullopt, false});
             latest = latest_;
         }
@@ -76,7 +77,7 @@ public:
     {
         std::optional<runtime::Continuation<Stored>> continuation;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             const auto found = waiters_.find(id);
             if (found == waiters_.end())
                 return;
@@ -90,14 +91,14 @@ public:
     // Forgets a waiter; true when it was there and no waiter is left.
     bool remove(const QUuid& id)
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         return waiters_.remove(id) > 0 && waiters_.isEmpty();
     }
 
     // The last progress reported, if any.
     std::optional<Progress> latestProgress()
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         return latest_;
     }
 
@@ -105,7 +106,7 @@ public:
     {
         std::vector<ProgressCallback> callbacks;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (result_)
                 return;
             latest_ = value;
@@ -144,7 +145,7 @@ private:
         std::optional<Result> result;
         bool cancelled = false;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (result_) {
                 result = result_;
             } else if (const auto found = waiters_.find(id); found != waiters_.end() && !found->isCancelled) {
@@ -163,11 +164,13 @@ private:
     void settle(Result result)
     {
         std::vector<runtime::Continuation<Stored>> continuations;
+        const Result* settled = nullptr;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (result_)
                 return;
             result_ = std::move(result);
+            settled = &*result_;
             for (Waiter& waiter : waiters_) {
                 if (waiter.continuation)
                     continuations.push_back(std::move(*std::exchange(waiter.continuation, std::nullopt)));
@@ -175,7 +178,7 @@ private:
         }
         // Set once and never changed again, so it is read without the lock from here on.
         for (const auto& continuation : continuations)
-            resume(continuation, *result_);
+            resume(continuation, *settled);
     }
 
     static void resume(const runtime::Continuation<Stored>& continuation, const Result& result)
@@ -186,10 +189,10 @@ private:
             continuation.resumeThrowing(std::get<1>(result));
     }
 
-    std::mutex mutex_;
-    QHash<QUuid, Waiter> waiters_;
-    std::optional<Progress> latest_;
-    std::optional<Result> result_;
+    runtime::Mutex mutex_;
+    QHash<QUuid, Waiter> waiters_ TOVO_GUARDED_BY(mutex_);
+    std::optional<Progress> latest_ TOVO_GUARDED_BY(mutex_);
+    std::optional<Result> result_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace YDVideoEditorCore

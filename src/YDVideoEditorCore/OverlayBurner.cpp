@@ -40,14 +40,14 @@ std::optional<QImage> OverlayBurner::image(double time)
         parts.append(cacheKey(element));
     const QString key = parts.join(QLatin1Char(';'));
     {
-        std::lock_guard lock(cacheMutex_);
+        runtime::MutexLock lock(cacheMutex_);
         if (cache_ && cache_->first == key)
             return cache_->second;
     }
     auto drawn = draw(visible);
     if (!drawn)
         return std::nullopt;
-    std::lock_guard lock(cacheMutex_);
+    runtime::MutexLock lock(cacheMutex_);
     cache_ = std::make_pair(key, *drawn);
     return drawn;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/layers/Layer.h"
 #include "platform/layers/LayerEvaluator.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -52,8 +53,8 @@ public:
 private:
     std::vector<Element> elements_;
     QSizeF renderSize_;
-    std::mutex cacheMutex_;
-    std::optional<std::pair<QString, QImage>> cache_;
+    runtime::Mutex cacheMutex_;
+    std::optional<std::pair<QString, QImage>> cache_ TOVO_GUARDED_BY(cacheMutex_);
 };
 
 } // namespace YDVideoEditorCore

@@ -120,22 +120,23 @@ std::optional<std::pair<AssetTrackPtr, MediaTime>> CompositionFrameReader::sourc
 
 VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const AssetTrackPtr& source)
 {
-    std::unique_lock lock(mutex_);
-    auto& readers = readers_[trackID];
-    for (auto& reader : readers) {
-        if (reader->source == source) {
-            reader->lastUse = ++uses_;
-            return *reader->reader;
+    {
+        runtime::MutexLock lock(mutex_);
+        for (auto& reader : readers_[trackID]) {
+            if (reader->source == source) {
+                reader->lastUse = ++uses_;
+                return *reader->reader;
+            }
         }
     }
-    lock.unlock();
     // Opening reads the file: outside the lock, so that a cancel is not held up.
     auto opened = std::make_unique<Reader>();
     opened->source = source;
     opened->reader = std::make_unique<VideoTrackReader>(*source, options_.trackOptions);
-    lock.lock();
+    runtime::MutexLock lock(mutex_);
     if (cancelled_.load())
         throw runtime::CancellationError();
+    auto& readers = readers_[trackID];
     opened->lastUse = ++uses_;
     if (static_cast<int>(readers.size()) >= options_.readersPerTrack) {
         const auto oldest = std::min_element(readers.begin(), readers.end(),
@@ -169,7 +170,7 @@ SourceFrames CompositionFrameReader::framesAt(const MediaTime& time)
 
 std::int64_t CompositionFrameReader::decodedFrameCount() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     std::int64_t count = closedDecodeCount_;
     for (const auto& [id, readers] : readers_) {
         for (const auto& reader : readers)
@@ -180,7 +181,7 @@ std::int64_t CompositionFrameReader::decodedFrameCount() const
 
 void CompositionFrameReader::cancel()
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     cancelled_.store(true);
     for (auto& [id, readers] : readers_) {
         for (auto& reader : readers)

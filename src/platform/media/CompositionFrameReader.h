@@ -20,6 +20,7 @@
 #include "platform/media/Composition.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/media/VideoTrackReader.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <atomic>
 #include <cstdint>
@@ -89,10 +90,10 @@ private:
     std::shared_ptr<const VideoComposition> videoComposition_;
     Options options_;
     // Guards the readers against a cancel from another thread.
-    mutable std::mutex mutex_;
-    std::map<TrackID, std::vector<std::unique_ptr<Reader>>> readers_;
-    std::int64_t closedDecodeCount_ = 0;
-    std::uint64_t uses_ = 0;
+    mutable runtime::Mutex mutex_;
+    std::map<TrackID, std::vector<std::unique_ptr<Reader>>> readers_ TOVO_GUARDED_BY(mutex_);
+    std::int64_t closedDecodeCount_ TOVO_GUARDED_BY(mutex_) = 0;
+    std::uint64_t uses_ TOVO_GUARDED_BY(mutex_) = 0;
     std::atomic<bool> cancelled_{false};
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/runtime/RegularFile.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <cerrno>
 #include <mutex>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kBufferSize = 64 * 1024;
 
-std::mutex hookMutex;
+runtime::Mutex hookMutex;
 MediaInput::ReadHook& readHook()
 {
     static MediaInput::ReadHook hook;
@@ -43,7 +44,7 @@ struct Source {
         auto* source = static_cast<Source*>(opaque);
         MediaInput::ReadHook hook;
         {
-            std::lock_guard lock(hookMutex);
+            runtime::MutexLock lock(hookMutex);
             hook = readHook();
         }
         if (hook && source->stop)
@@ -131,7 +132,7 @@ int closeNested(AVFormatContext*, AVIOContext* context)
 
 void MediaInput::setReadHookForTesting(ReadHook hook)
 {
-    std::lock_guard lock(hookMutex);
+    runtime::MutexLock lock(hookMutex);
     readHook() = std::move(hook);
 }
 

@@ -44,7 +44,7 @@ class Pipeline {
 public:
     void fail(std::exception_ptr error)
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         if (!error_)
             error_ = std::move(error);
         stopped_ = true;
@@ -52,26 +52,27 @@ public:
     }
     void stop()
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         stopped_ = true;
         changed_.notify_all();
     }
     bool stopped() const
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         return stopped_;
     }
     std::exception_ptr error() const
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         return error_;
     }
 
     // Sources read, waiting to be composed, in order.
     bool pushSources(media::SourceFrames sources, std::int64_t index)
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || sources_.size() < kReadAhead; });
+        runtime::UniqueLock lock(mutex_);
+        while (!(stopped_ || sources_.size() < kReadAhead))
+            lock.wait(changed_);
         if (stopped_)
             return false;
         sources_.emplace_back(index, std::move(sources));
@@ -80,14 +81,15 @@ public:
     }
     void endSources()
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         sourcesEnded_ = true;
         changed_.notify_all();
     }
     std::optional<std::pair<std::int64_t, media::SourceFrames>> popSources()
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || !sources_.empty() || sourcesEnded_; });
+        runtime::UniqueLock lock(mutex_);
+        while (!(stopped_ || !sources_.empty() || sourcesEnded_))
+            lock.wait(changed_);
         if (stopped_ || sources_.empty())
             return std::nullopt;
         auto front = std::move(sources_.front());
@@ -99,8 +101,9 @@ public:
     // Pictures converted for the encoder, handed out in frame order.
     bool pushPicture(std::int64_t index, detail::FramePtr picture)
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || index < nextPicture_ + static_cast<std::int64_t>(kReadAhead); });
+        runtime::UniqueLock lock(mutex_);
+        while (!(stopped_ || index < nextPicture_ + static_cast<std::int64_t>(kReadAhead)))
+            lock.wait(changed_);
         if (stopped_)
             return false;
         pictures_.emplace(index, std::move(picture));
@@ -109,8 +112,9 @@ public:
     }
     detail::FramePtr popPicture()
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || pictures_.contains(nextPicture_); });
+        runtime::UniqueLock lock(mutex_);
+        while (!(stopped_ || pictures_.contains(nextPicture_)))
+            lock.wait(changed_);
         if (stopped_)
             return nullptr;
         auto found = pictures_.find(nextPicture_);
@@ -122,14 +126,14 @@ public:
     }
 
 private:
-    mutable std::mutex mutex_;
+    mutable runtime::Mutex mutex_;
     std::condition_variable changed_;
-    bool stopped_ = false;
-    std::exception_ptr error_;
-    std::deque<std::pair<std::int64_t, media::SourceFrames>> sources_;
-    bool sourcesEnded_ = false;
-    std::map<std::int64_t, detail::FramePtr> pictures_;
-    std::int64_t nextPicture_ = 0;
+    bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
+    std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
+    std::deque<std::pair<std::int64_t, media::SourceFrames>> sources_ TOVO_GUARDED_BY(mutex_);
+    bool sourcesEnded_ TOVO_GUARDED_BY(mutex_) = false;
+    std::map<std::int64_t, detail::FramePtr> pictures_ TOVO_GUARDED_BY(mutex_);
+    std::int64_t nextPicture_ TOVO_GUARDED_BY(mutex_) = 0;
 };
 
 // The number of frames of `duration` at one frame per `frameDuration`, rounded up.
@@ -215,13 +219,14 @@ struct ExportSession::Run {
     std::atomic<bool> stop{false};
     std::shared_ptr<media::CompositionFrameReader> frames;
     std::shared_ptr<media::CompositionAudioReader> audio;
-    // Guards the readers' pointers between the export and a cancel.
-    std::mutex readersMutex;
+    // Guards the readers' pointers between their setting and a cancel. The stages read
+    // them without it: they start only after the readers are set, and never change them.
+    runtime::Mutex readersMutex;
 
     void setReaders(std::shared_ptr<media::CompositionFrameReader> frameReader,
                     std::shared_ptr<media::CompositionAudioReader> audioReader)
     {
-        std::lock_guard lock(readersMutex);
+        runtime::MutexLock lock(readersMutex);
         frames = std::move(frameReader);
         audio = std::move(audioReader);
         if (stop.load())
@@ -232,7 +237,7 @@ struct ExportSession::Run {
     {
         stop.store(true);
         pipeline.stop();
-        std::lock_guard lock(readersMutex);
+        runtime::MutexLock lock(readersMutex);
         cancelReaders();
     }
 
@@ -285,7 +290,7 @@ void ExportSession::setOverlayPass(OverlayPass pass) { overlayPass_ = std::move(
 
 void ExportSession::setOutputURL(const QUrl& url)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     outputURL_ = url;
 }
 
@@ -298,7 +303,7 @@ media::MediaTimeRange ExportSession::timeRange() const
 
 QUrl ExportSession::outputURL() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return outputURL_;
 }
 
@@ -330,7 +335,7 @@ void ExportSession::exportAsynchronously(std::function<void()> completion)
 {
     std::shared_ptr<Run> run;
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         // A session exports once; a second call changes nothing of the first.
         if (status_ == Status::unknown) {
             status_ = Status::waiting;
@@ -357,7 +362,7 @@ void ExportSession::perform(Run& run)
     QString temporary;
     try {
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (cancelRequested_.load()) {
                 status_ = Status::cancelled;
                 return;
@@ -493,7 +498,7 @@ void ExportSession::perform(Run& run)
         writer.finish();
 
         // In place only when complete, and only when nobody cancelled first.
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         if (cancelRequested_.load())
             throw runtime::CancellationError();
         if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0)
@@ -516,7 +521,7 @@ void ExportSession::cancelExport()
 {
     std::shared_ptr<Run> run;
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         if (status_ == Status::completed || status_ == Status::failed || status_ == Status::cancelled)
             return;
         cancelRequested_.store(true);
@@ -528,7 +533,7 @@ void ExportSession::cancelExport()
 
 ExportSession::Status ExportSession::status() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return status_;
 }
 
@@ -536,13 +541,13 @@ double ExportSession::progress() const { return progress_.load(); }
 
 std::exception_ptr ExportSession::error() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return error_;
 }
 
 void ExportSession::finishRun(Status status, std::exception_ptr error)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     status_ = status;
     error_ = std::move(error);
 }

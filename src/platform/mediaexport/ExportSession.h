@@ -26,6 +26,7 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/runtime/Task.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <atomic>
 #include <exception>
@@ -138,13 +139,13 @@ private:
     OverlayPass overlayPass_;
     OutputFileType fileType_ = OutputFileType::mpeg4;
 
-    mutable std::mutex mutex_;
-    QUrl outputURL_;
-    Status status_ = Status::unknown;
-    std::exception_ptr error_;
+    mutable runtime::Mutex mutex_;
+    QUrl outputURL_ TOVO_GUARDED_BY(mutex_);
+    Status status_ TOVO_GUARDED_BY(mutex_) = Status::unknown;
+    std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
     std::atomic<bool> cancelRequested_{false};
     std::atomic<double> progress_{0};
-    std::shared_ptr<Run> run_;
+    std::shared_ptr<Run> run_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace mediaexport

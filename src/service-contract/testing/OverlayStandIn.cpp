@@ -1,6 +1,7 @@
 #include "service-contract/testing/OverlayStandIn.h"
 
 #include "platform/json/Json.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "service-contract/PelloraAPIContract/OverlaySchemas.h"
 #include "service-contract/testing/StandInAnswers.h"
 
@@ -13,24 +14,25 @@ namespace PelloraAPIContract::Testing {
 namespace Schemas = Components::Schemas;
 
 struct OverlayStandIn::State {
-    mutable std::mutex mutex;
-    int made = 0;
-    std::vector<std::string> draftStates{"waiting", "generating", "ready"};
-    bool readyWithoutLink = false;
+    mutable runtime::Mutex mutex;
+    int made TOVO_GUARDED_BY(mutex) = 0;
+    std::vector<std::string> draftStates TOVO_GUARDED_BY(mutex){"waiting", "generating", "ready"};
+    bool readyWithoutLink TOVO_GUARDED_BY(mutex) = false;
 
     struct Upload {
         std::string overlayId;
         std::string contentType;
     };
-    std::map<std::string, Upload> tokens; // upload token -> overlay
-    std::map<std::string, std::string> files, fileTypes, previews;
+    std::map<std::string, Upload> tokens TOVO_GUARDED_BY(mutex); // upload token -> overlay
+    std::map<std::string, std::string> files TOVO_GUARDED_BY(mutex), fileTypes TOVO_GUARDED_BY(mutex),
+        previews TOVO_GUARDED_BY(mutex);
 
     struct Followed {
         Schemas::OverlayDraft draft;
         std::size_t reads = 0;
     };
-    std::map<std::string, Followed> drafts;
-    std::vector<std::string> draftOrder;
+    std::map<std::string, Followed> drafts TOVO_GUARDED_BY(mutex);
+    std::vector<std::string> draftOrder TOVO_GUARDED_BY(mutex);
 
     struct Batch {
         Schemas::OverlayDraftBatch batch;
@@ -38,10 +40,10 @@ struct OverlayStandIn::State {
         bool forgotten = false;
         int creations = 0;
     };
-    std::map<std::string, Batch> batches;
+    std::map<std::string, Batch> batches TOVO_GUARDED_BY(mutex);
 
     // The draft as it stands after `reads` reads.
-    Schemas::OverlayDraft draftAt(Schemas::OverlayDraft draft, std::size_t reads) const
+    Schemas::OverlayDraft draftAt(Schemas::OverlayDraft draft, std::size_t reads) const TOVO_REQUIRES(mutex)
     {
         const auto& word = draftStates[std::min(reads, draftStates.size() - 1)];
         const QString raw = QString::fromStdString(word);
@@ -88,7 +90,7 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
         const auto start = bodyOf<Schemas::StartOverlay>(request);
         if (!start)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const std::string token = "ovl+/=" + std::to_string(++state->made);
         state->tokens[token] = {start->id.toStdString(),
                                 start->contentType == Schemas::StartOverlay::ContentTypePayload::imagePng ? "image/png"
@@ -98,7 +100,7 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
 
     // The server library has decoded the escaped token already.
     const auto upload = [state](const RecordedRequest& request, bool preview) {
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto token = request.header("X-Upload-Token");
         const auto it = token ? state->tokens.find(*token) : state->tokens.end();
         if (it == state->tokens.end())
@@ -121,7 +123,7 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
         const auto create = bodyOf<Schemas::CreateOverlayDraft>(request);
         if (!create)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const std::string id = create->id.toStdString();
         if (state->drafts.contains(id))
             return failure(409, "id_taken");
@@ -139,7 +141,7 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
         const auto read = bodyOf<Schemas::OverlayDraftId>(request);
         if (!read)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto it = state->drafts.find(read->id.toStdString());
         if (it == state->drafts.end())
             return failure(404, "not_found");
@@ -149,7 +151,7 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
     service.answerWith("listOverlayDrafts", [state](const RecordedRequest& request) {
         if (!bodyOf<Schemas::Empty>(request))
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         Schemas::OverlayDrafts list;
         for (auto it = state->draftOrder.rbegin(); it != state->draftOrder.rend(); ++it) {
             const auto& followed = state->drafts.at(*it);
@@ -162,7 +164,7 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
         const auto create = bodyOf<Schemas::CreateOverlayDraftBatch>(request);
         if (!create)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         auto& kept = state->batches[create->id.toStdString()];
         ++kept.creations;
         if (kept.creations > 1 && !kept.forgotten)
@@ -180,7 +182,7 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
         const auto read = bodyOf<Schemas::OverlayDraftBatchId>(request);
         if (!read)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto it = state->batches.find(read->id.toStdString());
         if (it == state->batches.end() || it->second.forgotten)
             return failure(404, "not_found");
@@ -193,47 +195,47 @@ OverlayStandIn::~OverlayStandIn() = default;
 
 void OverlayStandIn::setDraftStates(std::vector<std::string> states)
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     if (!states.empty())
         state_->draftStates = std::move(states);
 }
 
 void OverlayStandIn::setReadyWithoutLink(bool withoutLink)
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     state_->readyWithoutLink = withoutLink;
 }
 
 void OverlayStandIn::forgetBatch(const std::string& batchId)
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     state_->batches[batchId].forgotten = true;
 }
 
 std::optional<std::string> OverlayStandIn::file(const std::string& overlayId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->files.find(overlayId);
     return it == state_->files.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<std::string> OverlayStandIn::fileContentType(const std::string& overlayId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->fileTypes.find(overlayId);
     return it == state_->fileTypes.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<std::string> OverlayStandIn::preview(const std::string& overlayId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->previews.find(overlayId);
     return it == state_->previews.end() ? std::nullopt : std::optional(it->second);
 }
 
 int OverlayStandIn::batchCreations(const std::string& batchId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->batches.find(batchId);
     return it == state_->batches.end() ? 0 : it->second.creations;
 }
