@@ -6,6 +6,7 @@
 // another. Each endpoint family adds its requirements here as it is built.
 
 #include "platform/runtime/Task.h"
+#include "service-contract/PelloraAPIContract/EditsAndSyncAPI.h"
 #include "service-contract/PelloraAPIContract/FootageAPI.h"
 #include "service-contract/PelloraAPIContract/Operations.h"
 #include "service-contract/PelloraAPIContract/AccountOperations.h"
@@ -15,7 +16,7 @@
 
 namespace PelloraAPIContract {
 
-class APIProtocol : public FootageAPI {
+class APIProtocol : public FootageAPI, public EditsAndSyncAPI {
 public:
     virtual ~APIProtocol() = default;
 

@@ -44,10 +44,10 @@ apiclient::HTTPRequest makeRequest(std::string_view method, std::string_view pat
     return request;
 }
 
-apiclient::HTTPBody jsonRequestBody(apiclient::HTTPRequest& request, const SchemaCoding::Json& body)
+apiclient::HTTPBody jsonRequestBody(apiclient::HTTPRequest& request, QByteArray body)
 {
     request.headerFields.set(QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8"));
-    return apiclient::HTTPBody(json::dumpBytes(body));
+    return apiclient::HTTPBody(std::move(body));
 }
 
 } // namespace detail

@@ -161,12 +161,29 @@ void throwUnknownDiscriminator(std::string_view key, const Json& found)
     throw DataCorruptedError("unknown " + std::string(key) + " " + json::dump(found));
 }
 
-void throwNoMember(const std::vector<std::string>& errors)
+void throwNoMember(std::vector<std::string> errors)
 {
     std::string message = "no member of the any-of could be read";
     for (const auto& error : errors)
         message += "; " + error;
-    throw DataCorruptedError(message);
+    throw ValueNotFoundError(message, std::move(errors));
+}
+
+bool plainlyDiffers(std::string_view text, std::string_view raw)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return text != raw;
+}
+
+void mergeAbsent(Json& target, Json&& part)
+{
+    if (!part.is_object())
+        throw json::EncodingError("an any-of member did not encode as a JSON object");
+    for (auto it = part.begin(); it != part.end(); ++it)
+        if (target.find(it.key()) == target.end())
+            appendKey(target, it.key(), std::move(it.value()));
 }
 
 std::string keyContext(std::string_view key)
@@ -176,6 +193,8 @@ std::string keyContext(std::string_view key)
 
 void rethrowIn(const std::string& context, const json::DecodingError& error)
 {
+    if (const auto* notFound = dynamic_cast<const ValueNotFoundError*>(&error))
+        throw ValueNotFoundError(context + ": " + error.what(), notFound->memberErrors());
     if (dynamic_cast<const DataCorruptedError*>(&error))
         throw DataCorruptedError(context + ": " + error.what());
     throw json::DecodingError(context + ": " + error.what());

@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -62,6 +63,20 @@ using Json = json::Json;
 class DataCorruptedError : public json::DecodingError {
 public:
     using json::DecodingError::DecodingError;
+};
+
+// An any-of that no member reads: carries each member's failure, in member order (none
+// for a JSON null, which no member is asked to read).
+class ValueNotFoundError : public json::DecodingError {
+public:
+    ValueNotFoundError(const std::string& message, std::vector<std::string> memberErrors)
+        : json::DecodingError(message), memberErrors_(std::move(memberErrors))
+    {
+    }
+    const std::vector<std::string>& memberErrors() const { return memberErrors_; }
+
+private:
+    std::vector<std::string> memberErrors_;
 };
 
 // MARK: Text
@@ -170,6 +185,12 @@ private:
 template <FixedString Raw>
 struct Constant {
     static constexpr std::string_view rawValue() { return Raw.view(); }
+    // The one case for its raw string (compared exactly), none for any other.
+    static std::optional<Constant> fromRaw(std::string_view raw)
+    {
+        return raw == Raw.view() ? std::optional<Constant>(Constant{}) : std::nullopt;
+    }
+    static constexpr std::array<Constant, 1> allCases() { return {Constant{}}; }
     friend constexpr bool operator==(Constant, Constant) { return true; }
 };
 
@@ -407,6 +428,9 @@ const Json* findKey(const Json& object, std::string_view key);
 std::size_t unknownKeyCount(const Json& object, std::span<const std::string_view> keys, std::string* first = nullptr);
 // Adds `part`'s keys to `target`, replacing equal keys.
 void merge(Json& target, Json&& part);
+// Adds the keys of `part` that `target` does not have yet: the members of an any-of share
+// keys (a row's "domain", "id", ...), and the first member to write one keeps it.
+void mergeAbsent(Json& target, Json&& part);
 void appendKey(Json& object, std::string_view key, Json value);
 
 [[noreturn]] void throwMissingKey(std::string_view key);
@@ -415,7 +439,10 @@ void appendKey(Json& object, std::string_view key, Json value);
 [[noreturn]] void throwUnknownKeys(std::size_t count, const std::string& firstKey);
 [[noreturn]] void throwUnknownWord(std::string_view enumeration, const Json& found);
 [[noreturn]] void throwUnknownDiscriminator(std::string_view key, const Json& found);
-[[noreturn]] void throwNoMember(const std::vector<std::string>& errors);
+[[noreturn]] void throwNoMember(std::vector<std::string> errors);
+// Whether `text` is ASCII and differs from `raw`: then no canonically equal spelling can
+// match either, so a marker check may refuse it without the full comparison.
+bool plainlyDiffers(std::string_view text, std::string_view raw);
 // Prefixes the error with where it happened, keeping its kind.
 [[noreturn]] void rethrowIn(const std::string& context, const json::DecodingError& error);
 std::string keyContext(std::string_view key);
@@ -561,30 +588,78 @@ std::size_t hashShape(const T& value, std::size_t seed, const OneOfShape<T, M...
     return std::visit([&](const auto& member) { return hash(member, seed); }, held);
 }
 
+template <typename T>
+struct IsObjectShape : std::false_type {};
+template <typename... F>
+struct IsObjectShape<ObjectShape<F...>> : std::true_type {};
+
+template <typename T, typename M>
+bool markerMayMatch(const Json& json, const Field<T, M>& field)
+{
+    if constexpr (IsConstant<M>::value) {
+        const Json* found = findKey(json, field.key);
+        return found && found->is_string() && !plainlyDiffers(found->get_ref<const std::string&>(), M::rawValue());
+    } else {
+        return true;
+    }
+}
+
+template <typename... F>
+bool markersMayMatchShape(const Json& json, const ObjectShape<F...>& shape)
+{
+    return std::apply([&](const auto&... f) { return (markerMayMatch(json, f) && ...); }, shape.fields);
+}
+
+// Whether `json` may be a `M`: false only when one of M's one-value markers (a required
+// Constant field, such as a sync record's "domain" or "op") plainly holds another word.
+// Lets an any-of skip the members of other domains without throwing.
+template <typename M>
+bool markersMayMatch(const Json& json)
+{
+    if constexpr (Schema<M>) {
+        if constexpr (IsObjectShape<std::decay_t<decltype(M::coding())>>::value)
+            return json.is_object() && markersMayMatchShape(json, M::coding());
+    }
+    return true;
+}
+
+template <typename Member>
+void tryMember(const Json& json, std::optional<Member>& slot, bool& any)
+{
+    if (!markersMayMatch<Member>(json))
+        return;
+    try {
+        slot = decode<Member>(json);
+        any = true;
+    } catch (const json::DecodingError&) {
+    }
+}
+
+template <typename Member>
+void collectMemberError(const Json& json, std::vector<std::string>& errors)
+{
+    try {
+        (void)decode<Member>(json);
+    } catch (const json::DecodingError& error) {
+        errors.emplace_back(error.what());
+    }
+}
+
+// Every member is tried on the same value and every member that reads is kept. The
+// members' errors only matter when none reads, so they are gathered only then.
 template <typename T, typename... M>
 T decodeShape(const Json& json, const AnyOfShape<T, M...>& shape)
 {
     T value{};
-    std::vector<std::string> errors;
+    if (json.is_null())
+        throwNoMember({});
     bool any = false;
-    std::apply(
-        [&](const auto&... slot) {
-            (
-                [&] {
-                    using Member = typename std::decay_t<decltype(value.*slot)>::value_type;
-                    try {
-                        value.*slot = decode<Member>(json);
-                        any = true;
-                    } catch (const json::DecodingError& error) {
-                        errors.emplace_back(error.what());
-                    }
-                }(),
-                ...);
-        },
-        shape.slots);
-    if (!any)
-        throwNoMember(errors);
-    return value;
+    std::apply([&](const auto&... slot) { (tryMember(json, value.*slot, any), ...); }, shape.slots);
+    if (any)
+        return value;
+    std::vector<std::string> errors;
+    (collectMemberError<M>(json, errors), ...);
+    throwNoMember(std::move(errors));
 }
 
 // An any-of holds at least one member; one with none has nothing to write.
@@ -596,7 +671,7 @@ Json encodeShape(const T& value, const AnyOfShape<T, M...>& shape)
     Json object = Json::object();
     std::apply(
         [&](const auto&... slot) {
-            ((value.*slot ? merge(object, encode(*(value.*slot))) : void()), ...);
+            ((value.*slot ? mergeAbsent(object, encode(*(value.*slot))) : void()), ...);
         },
         shape.slots);
     return object;
@@ -862,11 +937,82 @@ void encodeShapeTo(json::TextWriter& writer, const T& value, const OneOfShape<T,
     std::visit([&](const auto& member) { encodeTo(writer, member); }, value.*shape.member);
 }
 
-// Any-of and all-of merge their parts' objects: built as a tree, then written.
-template <typename T, typename Shape>
-void encodeShapeTo(json::TextWriter& writer, const T& value, const Shape& shape)
+// All-of merges its parts' objects: built as a tree, then written.
+template <typename T, typename... M>
+void encodeShapeTo(json::TextWriter& writer, const T& value, const AllOfShape<T, M...>& shape)
 {
     writer.value(encodeShape(value, shape));
+}
+
+inline bool written(const std::vector<std::string_view>& keys, std::string_view key)
+{
+    for (const auto existing : keys)
+        if (existing == key)
+            return true;
+    return false;
+}
+
+template <typename T, typename M>
+void encodeFieldOnce(json::TextWriter& writer, const T& value, const Field<T, M>& field,
+                     std::vector<std::string_view>& keys)
+{
+    const M& held = value.*field.member;
+    if constexpr (IsOptional<M>::value) {
+        if (!held)
+            return;
+    }
+    if (written(keys, field.key))
+        return;
+    keys.push_back(field.key);
+    writer.key(field.key);
+    if constexpr (IsOptional<M>::value)
+        encodeTo(writer, *held);
+    else
+        encodeTo(writer, held);
+}
+
+template <typename T, typename... F>
+void encodeObjectMemberTo(json::TextWriter& writer, const T& value, const ObjectShape<F...>& shape,
+                          std::vector<std::string_view>& keys)
+{
+    std::apply([&](const auto&... field) { (encodeFieldOnce(writer, value, field, keys), ...); }, shape.fields);
+}
+
+// One member of an any-of into the object being written: its keys not written yet.
+template <typename M>
+void encodeMemberTo(json::TextWriter& writer, const M& member, std::vector<std::string_view>& keys,
+                    std::deque<std::string>& treeKeys)
+{
+    if constexpr (IsObjectShape<std::decay_t<decltype(M::coding())>>::value) {
+        encodeObjectMemberTo(writer, member, M::coding(), keys);
+    } else {
+        // A member that is itself a composition: through its tree.
+        Json object = encode(member);
+        if (!object.is_object())
+            throw json::EncodingError("an any-of member did not encode as a JSON object");
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (written(keys, it.key()))
+                continue;
+            treeKeys.push_back(it.key());
+            keys.push_back(treeKeys.back());
+            writer.key(it.key());
+            writer.value(it.value());
+        }
+    }
+}
+
+// Any-of: the present members' keys into one object, written straight as text (no tree).
+template <typename T, typename... M>
+void encodeShapeTo(json::TextWriter& writer, const T& value, const AnyOfShape<T, M...>& shape)
+{
+    if (!std::apply([&](const auto&... slot) { return (bool(value.*slot) || ...); }, shape.slots))
+        throwEmptyAnyOf();
+    std::vector<std::string_view> keys;
+    std::deque<std::string> treeKeys; // never moves what it holds: `keys` views into it
+    writer.beginObject();
+    std::apply([&](const auto&... slot) { ((value.*slot ? encodeMemberTo(writer, *(value.*slot), keys, treeKeys) : void()), ...); },
+               shape.slots);
+    writer.endObject();
 }
 
 template <typename T>
