@@ -61,14 +61,14 @@ T fromJsonValue(const Json& value)
         return SchemaCoding::decode<T>(value);
     } else if constexpr (CodedList<T>) {
         if (!value.is_array())
-            json::detail::throwExpected("array", value);
+            json::throwExpected("array", value);
         T result;
         result.reserve(value.size());
         for (std::size_t index = 0; index < value.size(); ++index) {
             try {
                 result.push_back(fromJsonValue<typename T::value_type>(value[index]));
             } catch (const json::DecodingError& error) {
-                json::detail::rethrowInContext("index " + std::to_string(index), error);
+                json::rethrowInContext("index " + std::to_string(index), error);
             }
         }
         return result;

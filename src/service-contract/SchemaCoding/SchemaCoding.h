@@ -33,6 +33,7 @@
 // when they are matched; maps and free JSON objects compare without regard to order.
 
 #include "platform/json/Json.h"
+#include "platform/json/Value.h"
 
 #include <array>
 #include <cmath>
@@ -106,23 +107,23 @@ struct FixedString {
 
 // MARK: Free JSON values and maps
 
-// Structural equality of JSON values: objects compare without regard to key order.
-bool jsonEqual(const Json& a, const Json& b);
-std::size_t jsonHash(const Json& value, std::size_t seed);
-
-// Any JSON value, held exactly as read. Objects compare without regard to key order.
-class AnyValue {
+// Any JSON value, held as read (integers stay integers, 1.0 stays a floating number),
+// in the shared JSON tree: text and keys compare under canonical equivalence, objects
+// without regard to key order.
+class AnyValue : public json::Value {
 public:
     AnyValue() = default;
-    AnyValue(Json value) : value_(std::move(value)) {}
+    AnyValue(json::Value value)
+        : json::Value(std::move(value))
+    {
+    }
+    // DecodingError for a value nested deeper than json::maxDepth.
+    AnyValue(const Json& value)
+        : json::Value(json::Value::fromJson(value, {.numbers = json::Numbers::exact}))
+    {
+    }
 
-    const Json& json() const { return value_; }
-
-    friend bool operator==(const AnyValue& a, const AnyValue& b) { return jsonEqual(a.value_, b.value_); }
-    friend std::size_t qHash(const AnyValue& value, std::size_t seed = 0) { return jsonHash(value.value_, seed); }
-
-private:
-    Json value_;
+    Json json() const { return toJson(json::Numbers::exact); }
 };
 
 // A string-keyed map whose whole JSON object is the map. Keeps the order entries were
@@ -419,8 +420,8 @@ struct IsConstant : std::false_type {};
 template <FixedString Raw>
 struct IsConstant<Constant<Raw>> : std::true_type {};
 
-using json::detail::IsOptional;
-using json::detail::IsVector;
+using json::IsOptional;
+using json::IsVector;
 
 // The member of `object` under `key` (canonical equivalence), or null.
 const Json* findKey(const Json& object, std::string_view key);
@@ -492,7 +493,7 @@ template <typename T, typename... F>
 T decodeShape(const Json& json, const ObjectShape<F...>& shape)
 {
     if (!json.is_object())
-        json::detail::throwExpected("object", json);
+        json::throwExpected("object", json);
     T value{};
     std::apply([&](const auto&... f) { (readField(json, value, f), ...); }, shape.fields);
     if (shape.keys == Keys::closed) {
@@ -542,12 +543,12 @@ template <typename T, typename... M>
 T decodeShape(const Json& json, const OneOfShape<T, M...>& shape)
 {
     if (!json.is_object())
-        json::detail::throwExpected("object", json);
+        json::throwExpected("object", json);
     const Json* discriminator = findKey(json, shape.discriminator);
     if (!discriminator)
         throwMissingKey(shape.discriminator);
     if (!discriminator->is_string())
-        rethrowIn(keyContext(shape.discriminator), json::DecodingError("expected string, found " + json::detail::describe(*discriminator)));
+        rethrowIn(keyContext(shape.discriminator), json::DecodingError("expected string, found " + json::describe(*discriminator)));
     const auto& word = discriminator->get_ref<const std::string&>();
     for (std::size_t i = 0; i < shape.values.size(); ++i) {
         if (textEqual(word, shape.values[i])) {
@@ -738,7 +739,7 @@ T decode(const Json& value)
         return decode<typename T::value_type>(value);
     } else if constexpr (detail::IsVector<T>::value) {
         if (!value.is_array())
-            json::detail::throwExpected("array", value);
+            json::throwExpected("array", value);
         T result;
         result.reserve(value.size());
         for (std::size_t index = 0; index < value.size(); ++index) {
@@ -751,7 +752,7 @@ T decode(const Json& value)
         return result;
     } else if constexpr (detail::IsMap<T>::value) {
         if (!value.is_object())
-            json::detail::throwExpected("object", value);
+            json::throwExpected("object", value);
         T result;
         result.reserve(value.size());
         for (auto it = value.begin(); it != value.end(); ++it) {
@@ -763,19 +764,17 @@ T decode(const Json& value)
         }
         return result;
     } else if constexpr (std::is_same_v<T, AnyValue>) {
-        // Copying, comparing and hashing the value recurse: refuse what nests too deep.
-        if (json::nestsDeeperThan(value))
-            json::throwTooDeep();
+        // Refuses what nests too deep: comparing, hashing and freeing the tree recurse.
         return AnyValue(value);
     } else if constexpr (detail::IsConstant<T>::value) {
         if (!value.is_string())
-            json::detail::throwExpected("string", value);
+            json::throwExpected("string", value);
         if (!textEqual(value.get_ref<const std::string&>(), T::rawValue()))
             detail::throwUnknownWord(T::rawValue(), value);
         return T{};
     } else if constexpr (StringEnumeration<T>) {
         if (!value.is_string())
-            json::detail::throwExpected("string", value);
+            json::throwExpected("string", value);
         if (const auto found = caseFor<T>(std::string_view(value.get_ref<const std::string&>())))
             return *found;
         detail::throwUnknownWord(enumerationTable<T>().name, value);
@@ -1050,7 +1049,7 @@ void encodeTo(json::TextWriter& writer, const T& value)
         }
         writer.endObject();
     } else if constexpr (std::is_same_v<T, AnyValue>) {
-        writer.value(value.json());
+        value.writeTo(writer, json::Numbers::exact);
     } else if constexpr (IsConstant<T>::value) {
         writer.string(T::rawValue());
     } else if constexpr (StringEnumeration<T>) {
