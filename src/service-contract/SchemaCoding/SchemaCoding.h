@@ -266,7 +266,11 @@ constexpr auto allCases()
 
 // MARK: Shapes
 
-template <typename T, typename M>
+// `Coding` void: the member's own kind. Otherwise a type with `static M decode(const
+// Json&)`, `static Json encode(const M&)` and `static void encodeTo(json::TextWriter&,
+// const M&)` codes the member (a form only this field uses, such as upper-case UUID
+// text), and an `absent()` it may have gives the value of a missing or null key.
+template <typename T, typename M, typename Coding = void>
 struct Field {
     std::string_view key;
     M T::*member;
@@ -277,6 +281,20 @@ constexpr Field<T, M> field(std::string_view key, M T::*member)
 {
     return {key, member};
 }
+
+template <typename Coding, typename T, typename M>
+constexpr Field<T, M, Coding> codedField(std::string_view key, M T::*member)
+{
+    return {key, member};
+}
+
+// A type that codes itself: `static T fromJson(const Json&)` and `Json toJson() const`,
+// compared with == (the sync engine's free JSON trees).
+template <typename T>
+concept SelfCoded = requires(const T& value, const Json& json) {
+    { T::fromJson(json) } -> std::same_as<T>;
+    { value.toJson() } -> std::same_as<Json>;
+} && !requires { T::coding(); };
 
 enum class Keys { open, closed };
 
@@ -452,11 +470,25 @@ std::string keyContext(std::string_view key);
 
 QString readText(const Json& value);
 
-template <typename T, typename M>
-void readField(const Json& object, T& value, const Field<T, M>& field)
+template <typename T, typename M, typename Coding>
+void readField(const Json& object, T& value, const Field<T, M, Coding>& field)
 {
     const Json* member = findKey(object, field.key);
-    if constexpr (IsOptional<M>::value) {
+    if constexpr (!std::is_void_v<Coding>) {
+        if constexpr (requires { Coding::absent(); }) {
+            if (!member || member->is_null()) {
+                value.*field.member = Coding::absent();
+                return;
+            }
+        }
+        if (!member)
+            throwMissingKey(field.key);
+        try {
+            value.*field.member = Coding::decode(*member);
+        } catch (const json::DecodingError& error) {
+            rethrowIn(keyContext(field.key), error);
+        }
+    } else if constexpr (IsOptional<M>::value) {
         if (!member || member->is_null()) {
             (value.*field.member).reset();
             return;
@@ -477,11 +509,13 @@ void readField(const Json& object, T& value, const Field<T, M>& field)
     }
 }
 
-template <typename T, typename M>
-void writeField(Json& object, const T& value, const Field<T, M>& field)
+template <typename T, typename M, typename Coding>
+void writeField(Json& object, const T& value, const Field<T, M, Coding>& field)
 {
     const M& member = value.*field.member;
-    if constexpr (IsOptional<M>::value) {
+    if constexpr (!std::is_void_v<Coding>) {
+        appendKey(object, field.key, Coding::encode(member));
+    } else if constexpr (IsOptional<M>::value) {
         if (member)
             appendKey(object, field.key, encode(*member));
     } else {
@@ -594,8 +628,8 @@ struct IsObjectShape : std::false_type {};
 template <typename... F>
 struct IsObjectShape<ObjectShape<F...>> : std::true_type {};
 
-template <typename T, typename M>
-bool markerMayMatch(const Json& json, const Field<T, M>& field)
+template <typename T, typename M, typename Coding>
+bool markerMayMatch(const Json& json, const Field<T, M, Coding>& field)
 {
     if constexpr (IsConstant<M>::value) {
         const Json* found = findKey(json, field.key);
@@ -766,6 +800,8 @@ T decode(const Json& value)
     } else if constexpr (std::is_same_v<T, AnyValue>) {
         // Refuses what nests too deep: comparing, hashing and freeing the tree recurse.
         return AnyValue(value);
+    } else if constexpr (SelfCoded<T>) {
+        return T::fromJson(value);
     } else if constexpr (detail::IsConstant<T>::value) {
         if (!value.is_string())
             json::throwExpected("string", value);
@@ -811,6 +847,8 @@ Json encode(const T& value)
         return object;
     } else if constexpr (std::is_same_v<T, AnyValue>) {
         return value.json();
+    } else if constexpr (SelfCoded<T>) {
+        return value.toJson();
     } else if constexpr (detail::IsConstant<T>::value) {
         return Json(std::string(T::rawValue()));
     } else if constexpr (StringEnumeration<T>) {
@@ -849,10 +887,12 @@ bool equal(const T& a, const T& b)
                 return false;
         }
         return true;
-    } else if constexpr (std::is_same_v<T, AnyValue> || detail::IsConstant<T>::value) {
+    } else if constexpr (std::is_same_v<T, AnyValue> || detail::IsConstant<T>::value || SelfCoded<T>) {
         return a == b;
     } else if constexpr (Schema<T>) {
         return detail::equalShape(a, b, T::coding());
+    } else if constexpr (requires { a == b; }) {
+        return a == b; // a member with a coding of its own (a UUID, ...)
     } else {
         static_assert(detail::dependentFalse<T>, "not a kind of schema field");
     }
@@ -890,6 +930,8 @@ std::size_t hash(const T& value, std::size_t seed)
         return textHash(rawValue(value), seed);
     } else if constexpr (Schema<T>) {
         return detail::hashShape(value, seed, T::coding());
+    } else if constexpr (requires { qHash(value, seed); }) {
+        return qHash(value, seed); // a self-coded type, or a member with a coding of its own
     } else {
         static_assert(detail::dependentFalse<T>, "not a kind of schema field");
     }
@@ -898,6 +940,13 @@ std::size_t hash(const T& value, std::size_t seed)
 // MARK: Writing text directly
 
 namespace detail {
+
+template <typename F>
+struct FieldCodingOf;
+template <typename T, typename M, typename Coding>
+struct FieldCodingOf<Field<T, M, Coding>> {
+    using type = Coding;
+};
 
 inline void writeText(json::TextWriter& writer, const QString& text)
 {
@@ -914,7 +963,11 @@ void encodeShapeTo(json::TextWriter& writer, const T& value, const ObjectShape<F
             (
                 [&] {
                     const auto& member = value.*field.member;
-                    if constexpr (IsOptional<std::decay_t<decltype(member)>>::value) {
+                    using FieldCoding = typename FieldCodingOf<std::decay_t<decltype(field)>>::type;
+                    if constexpr (!std::is_void_v<FieldCoding>) {
+                        writer.key(field.key);
+                        FieldCoding::encodeTo(writer, member);
+                    } else if constexpr (IsOptional<std::decay_t<decltype(member)>>::value) {
                         if (!member)
                             return;
                         writer.key(field.key);
@@ -951,12 +1004,12 @@ inline bool written(const std::vector<std::string_view>& keys, std::string_view 
     return false;
 }
 
-template <typename T, typename M>
-void encodeFieldOnce(json::TextWriter& writer, const T& value, const Field<T, M>& field,
+template <typename T, typename M, typename Coding>
+void encodeFieldOnce(json::TextWriter& writer, const T& value, const Field<T, M, Coding>& field,
                      std::vector<std::string_view>& keys)
 {
     const M& held = value.*field.member;
-    if constexpr (IsOptional<M>::value) {
+    if constexpr (IsOptional<M>::value && std::is_void_v<Coding>) {
         if (!held)
             return;
     }
@@ -964,7 +1017,9 @@ void encodeFieldOnce(json::TextWriter& writer, const T& value, const Field<T, M>
         return;
     keys.push_back(field.key);
     writer.key(field.key);
-    if constexpr (IsOptional<M>::value)
+    if constexpr (!std::is_void_v<Coding>)
+        Coding::encodeTo(writer, held);
+    else if constexpr (IsOptional<M>::value)
         encodeTo(writer, *held);
     else
         encodeTo(writer, held);
@@ -1050,6 +1105,8 @@ void encodeTo(json::TextWriter& writer, const T& value)
         writer.endObject();
     } else if constexpr (std::is_same_v<T, AnyValue>) {
         value.writeTo(writer, json::Numbers::exact);
+    } else if constexpr (SelfCoded<T>) {
+        writer.value(value.toJson());
     } else if constexpr (IsConstant<T>::value) {
         writer.string(T::rawValue());
     } else if constexpr (StringEnumeration<T>) {

@@ -4,6 +4,7 @@
 // and the request-body limits measured on the bytes that are sent.
 
 #include "RUZadedaDUR/BearerMiddleware.h"
+#include "YDSync/SyncWire.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/PelloraAPIContract/Client.h"
@@ -339,6 +340,65 @@ TEST_F(EditsAndSyncOverHTTP, BodiesUpToTheirOperationsLimitAreSentAndOneByteMore
     EXPECT_THROW(run([api = api, redo] { return api->redoEdit(Operations::RedoEdit::Input::Body{redo}); }),
                  apiclient::ClientError);
     EXPECT_TRUE(service.requests("redoEdit").empty());
+}
+
+// MARK: The engine's records and the wire's
+
+// The engine's request, as the transport turns it into the wire's: the same writer and
+// the same key order, so what the engine's request builder measured is what is sent
+// (a document save or copy sheds its "fields" wrapper, 11 bytes, on the way).
+TEST(EngineAndWireRecords, TheEnginesRequestIsTheWiresBytes)
+{
+    using YDSync::SyncJSON;
+    const auto change = [](QString domain, QString id, YDSync::SyncOperation operation, std::optional<SyncJSON> fields,
+                           std::optional<std::int64_t> baseVersion = std::nullopt) {
+        return YDSync::SyncChange{.domain = std::move(domain), .id = std::move(id), .mutationId = QUuid::createUuid(),
+                                  .operation = operation, .baseVersion = baseVersion, .fields = std::move(fields)};
+    };
+    const auto object = [](const char* text) { return SyncJSON::fromJson(json::parse(text)); };
+    YDSync::SyncRequest engine;
+    engine.cursor = 41;
+    engine.domains = {"project", "tag", "clip_tag", "edit_project"};
+    engine.feed = QString("F");
+    engine.changes = {change("tag", "t1", YDSync::SyncOperation::upsert, object(R"({"name":"Hooks/Tips"})")),
+                      change("clip_tag", "c1/t1", YDSync::SyncOperation::upsert, std::nullopt),
+                      change("project", "p1", YDSync::SyncOperation::upsert, object(R"({"folderId":""})"), 3),
+                      change("clip", "c1", YDSync::SyncOperation::delete_, std::nullopt)};
+    const QByteArray measured = YDSync::encodeJSON(engine);
+    const auto wire = SchemaCoding::decodeBody<Schemas::SyncRequest>(measured);
+    EXPECT_EQ(SchemaCoding::encodeBody(wire), measured);
+
+    // A document save: the transport lifts its fields to the top level.
+    engine.changes.push_back(change("edit_project", "e1", YDSync::SyncOperation::upsert,
+                                    object(R"({"baseDocumentVersion":2,"cutNumber":1,"project":{"version":1}})")));
+    const QByteArray withSave = YDSync::encodeJSON(engine);
+    json::Json tree = json::parse(withSave);
+    auto& save = tree["changes"].back();
+    for (auto it = save["fields"].begin(); it != save["fields"].end(); ++it)
+        save[it.key()] = it.value();
+    save.erase("fields");
+    const auto sent = SchemaCoding::encodeBody(SchemaCoding::decode<Schemas::SyncRequest>(tree));
+    EXPECT_EQ(sent.size() + 11, withSave.size());
+    EXPECT_TRUE(SchemaCoding::decode<Schemas::SyncRequest>(tree).changes.back().value11);
+}
+
+// The answer, as the transport hands it to the engine: every row with its four header
+// values, and "fields" only where the domain's row record read them.
+TEST(EngineAndWireRecords, RowsReachTheEngineWithTheFieldsTheirRecordKnows)
+{
+    const auto wire = SchemaCoding::decodeBody<Schemas::SyncResponse>(R"({
+        "accepted":[{"domain":"tag","id":"t","mutationId":"6f9619ff-8b86-d011-b42d-00c04fc964ff","replacedNewer":true}],
+        "rejected":[],"documents":[],"cursor":3,"hasMore":false,"feed":"f",
+        "rows":[{"domain":"tag","id":"t","version":3,"deleted":false,"fields":{"name":"Hooks","createdAt":"c","color":"red"}},
+                {"domain":"tag","id":"u","version":4,"deleted":false,"fields":{"name":"No date"}},
+                {"domain":"notes","id":"n","version":1,"deleted":true,"fields":{"x":1}}]})");
+    const auto engine = YDSync::decodeJSON<YDSync::SyncResponse>(SchemaCoding::encodeBody(wire));
+    ASSERT_EQ(engine.rows.size(), 3u);
+    EXPECT_EQ(engine.rows[0].fields->toJson(), json::parse(R"({"name":"Hooks","createdAt":"c"})"));
+    EXPECT_FALSE(engine.rows[1].fields);
+    EXPECT_FALSE(engine.rows[2].fields);
+    EXPECT_TRUE(engine.rows[2].deleted);
+    EXPECT_EQ(engine.accepted[0].mutationId, QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff")));
 }
 
 } // namespace
