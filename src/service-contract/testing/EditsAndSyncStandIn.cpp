@@ -3,6 +3,7 @@
 #include "platform/json/Json.h"
 #include "service-contract/PelloraAPIContract/EditSchemas.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
+#include "service-contract/testing/StandInAnswers.h"
 
 #include <QString>
 
@@ -45,30 +46,7 @@ struct EditsAndSyncStandIn::State {
 
 namespace {
 
-CannedAnswer ok(const std::string& body)
-{
-    return CannedAnswer{.status = 200, .body = body};
-}
-
-CannedAnswer failure(int status, const std::string& code)
-{
-    return CannedAnswer{.status = status, .body = ServiceStandIn::errorEnvelope(code)};
-}
-
-template <typename T>
-std::optional<T> bodyOf(const RecordedRequest& request)
-{
-    try {
-        return SchemaCoding::decodeBody<T>(QByteArray::fromStdString(request.body));
-    } catch (const json::DecodingError&) {
-        return std::nullopt;
-    }
-}
-
-std::string encoded(const auto& value)
-{
-    return SchemaCoding::encodeBody(value).toStdString();
-}
+using namespace answers;
 
 std::string text(const QString& value)
 {

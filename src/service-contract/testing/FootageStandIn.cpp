@@ -2,6 +2,7 @@
 
 #include "platform/json/Json.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
+#include "service-contract/testing/StandInAnswers.h"
 
 #include <mutex>
 
@@ -23,30 +24,7 @@ struct FootageStandIn::State {
 
 namespace {
 
-CannedAnswer ok(const std::string& body)
-{
-    return CannedAnswer{.status = 200, .body = body};
-}
-
-CannedAnswer failure(int status, const std::string& code)
-{
-    return CannedAnswer{.status = status, .body = ServiceStandIn::errorEnvelope(code)};
-}
-
-template <typename T>
-std::optional<T> bodyOf(const RecordedRequest& request)
-{
-    try {
-        return SchemaCoding::decodeBody<T>(QByteArray::fromStdString(request.body));
-    } catch (const json::DecodingError&) {
-        return std::nullopt;
-    }
-}
-
-std::string encoded(const auto& value)
-{
-    return SchemaCoding::encodeBody(value).toStdString();
-}
+using namespace answers;
 
 std::string queryValue(const std::string& target, const std::string& name)
 {

@@ -10,6 +10,7 @@
 #include "service-contract/PelloraAPIContract/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "service-contract/PelloraAPIContract/tests/LoopbackClient.h"
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
@@ -24,11 +25,6 @@ using Testing::CannedAnswer;
 using Testing::EditsAndSyncStandIn;
 using Testing::ServiceStandIn;
 
-class Tokens : public RUZadedaDUR::AccessTokenProviding {
-public:
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("session-token"); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("session-token"); }
-};
 
 const char* readyEdit =
     R"({"id":"e1","name":"Cut","state":"ready","clipIds":["c1"],"options":{"auto":true,"overlapAudio":true,"removeFillers":true,"reorder":false,"captions":false},"progress":{"clipsReady":1,"clipsTotal":1},"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-01T00:00:00Z","version":3})";
@@ -47,17 +43,7 @@ protected:
     EditsAndSyncStandIn library{service, EditsAndSyncStandIn::Options{.rowsPerAnswer = 2}};
     std::shared_ptr<Client> api = makeClient();
 
-    std::shared_ptr<Client> makeClient()
-    {
-        const RUZadedaDUR::RequestBodyLimits limits{ContractLimits::maxJSONBodyBytes, ContractLimits::maxPartBytes,
-                                                    OperationGroups::partUploads(), OperationGroups::largeBodies()};
-        auto session = std::make_shared<http::NetworkSession>(http::SessionConfiguration::loopbackTesting());
-        auto transport = std::make_shared<RUZadedaDUR::URLSessionTransport>(session, limits);
-        auto bearer = std::make_shared<RUZadedaDUR::BearerMiddleware>(std::make_shared<Tokens>(),
-                                                                      OperationGroups::unauthenticated(), limits);
-        return std::make_shared<Client>(service.origin(), RUZadedaDUR::URLSessionTransport::compact(), transport,
-                                        std::vector<std::shared_ptr<apiclient::ClientMiddleware>>{bearer});
-    }
+    std::shared_ptr<Client> makeClient() { return test::makeLoopbackClient(service.origin()); }
 
     template <typename F>
     auto run(F call)
@@ -374,9 +360,10 @@ TEST(EngineAndWireRecords, TheEnginesRequestIsTheWiresBytes)
     const QByteArray withSave = YDSync::encodeJSON(engine);
     json::Json tree = json::parse(withSave);
     auto& save = tree["changes"].back();
-    for (auto it = save["fields"].begin(); it != save["fields"].end(); ++it)
-        save[it.key()] = it.value();
+    const json::Json fields = save["fields"];
     save.erase("fields");
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        save[it.key()] = it.value();
     const auto sent = SchemaCoding::encodeBody(SchemaCoding::decode<Schemas::SyncRequest>(tree));
     EXPECT_EQ(sent.size() + 11, withSave.size());
     EXPECT_TRUE(SchemaCoding::decode<Schemas::SyncRequest>(tree).changes.back().value11);
