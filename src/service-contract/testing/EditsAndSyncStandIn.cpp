@@ -356,7 +356,8 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             if (const auto& c = change.value3) {
                 for (const auto& [key, row] : state->rows)
                     if (key.first == "tag" && key.second != text(c->id) && !row.row.value("deleted", false) &&
-                        QString::fromStdString(row.row["fields"].value("name", "")).toLower() == c->fields.name.toLower())
+                        QString::fromStdString(row.row.value("fields", Json::object()).value("name", "")).toLower() ==
+                            c->fields.name.toLower())
                         return {.reason = "tag_name_taken"};
                 return upsert("tag", text(c->id), tree(c->fields), false);
             }
@@ -383,7 +384,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
                 const Json* edit = state->row("edit", text(c->id));
                 if (!edit || edit->value("deleted", false))
                     return {.reason = "edit_not_found"};
-                const auto current = (*edit)["fields"].value("documentVersion", std::int64_t(0));
+                const auto current = edit->value("fields", Json::object()).value("documentVersion", std::int64_t(0));
                 if (current != c->baseDocumentVersion)
                     return {.reason = "document_changed"};
                 state->documents[text(c->id)] = document(c->project);
@@ -401,7 +402,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
                 const Json* source = state->row("edit", text(c->copyOf));
                 if (!source || source->value("deleted", false))
                     return {.reason = "edit_not_found"};
-                Json fields = (*source)["fields"];
+                Json fields = source->value("fields", Json::object());
                 fields["name"] = text(c->name);
                 fields["cutNumber"] = c->cutNumber;
                 fields["documentVersion"] = 1;
