@@ -45,7 +45,7 @@ std::optional<QDateTime> APIDates::parse(QStringView text)
 QDateTime APIJSON::Decoder::date(const json::Json& value) const
 {
     if (!value.is_string())
-        json::detail::throwExpected("date string", value);
+        json::throwExpected("date string", value);
     const auto& text = value.get_ref<const std::string&>();
     if (auto parsed = APIDates::parse(QString::fromStdString(text)))
         return *parsed;

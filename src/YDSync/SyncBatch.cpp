@@ -11,9 +11,11 @@ namespace {
 
 constexpr std::size_t maximumChangesPerRequest = 50;
 
-std::int64_t byteSize(const Json& value)
+// Measured on the text the one writer sends.
+template <class T>
+std::int64_t byteSize(const T& value)
 {
-    return static_cast<std::int64_t>(json::dump(value).size());
+    return static_cast<std::int64_t>(SchemaCoding::encodeBody(value).size());
 }
 
 } // namespace
@@ -32,11 +34,11 @@ SyncRequest SyncRequest::fitting(std::int64_t cursor, const std::vector<SyncChan
 
     // Compact JSON: the request's size is its empty form, plus each change, plus one
     // comma between two changes.
-    const std::int64_t empty = byteSize(request.toJson());
+    const std::int64_t empty = byteSize(request);
     std::int64_t size = empty;
     const std::size_t candidates = std::min(changes.size(), maximumChangesPerRequest);
     for (std::size_t i = 0; i < candidates; ++i) {
-        const std::int64_t cost = byteSize(changes[i].toJson()) + (request.changes.empty() ? 0 : 1);
+        const std::int64_t cost = byteSize(changes[i]) + (request.changes.empty() ? 0 : 1);
         if (size + cost > maximumBytes)
             break;
         request.changes.push_back(changes[i]);

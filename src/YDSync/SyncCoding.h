@@ -36,6 +36,9 @@ template <class T>
 concept CodedList = IsList<T>::value && (WireCoded<typename T::value_type> || SchemaCoding::Schema<typename T::value_type>);
 
 template <class T>
+concept SchemaList = IsList<T>::value && SchemaCoding::Schema<typename T::value_type>;
+
+template <class T>
 Json toJsonValue(const T& value)
 {
     if constexpr (WireCoded<T>) {
@@ -61,14 +64,14 @@ T fromJsonValue(const Json& value)
         return SchemaCoding::decode<T>(value);
     } else if constexpr (CodedList<T>) {
         if (!value.is_array())
-            json::detail::throwExpected("array", value);
+            json::throwExpected("array", value);
         T result;
         result.reserve(value.size());
         for (std::size_t index = 0; index < value.size(); ++index) {
             try {
                 result.push_back(fromJsonValue<typename T::value_type>(value[index]));
             } catch (const json::DecodingError& error) {
-                json::detail::rethrowInContext("index " + std::to_string(index), error);
+                json::rethrowInContext("index " + std::to_string(index), error);
             }
         }
         return result;
@@ -77,11 +80,15 @@ T fromJsonValue(const Json& value)
     }
 }
 
-// Compact JSON text of the value; json::EncodingError when it cannot be written.
+// Compact JSON text of the value; json::EncodingError when it cannot be written. Schemas
+// (the wire records among them) go through the schema coding's one text writer.
 template <class T>
 QByteArray encodeJSON(const T& value)
 {
-    return json::dumpBytes(toJsonValue(value));
+    if constexpr (SchemaCoding::Schema<T> || SchemaList<T>)
+        return SchemaCoding::encodeBody(value);
+    else
+        return json::dumpBytes(toJsonValue(value));
 }
 
 // json::DecodingError when the text is not JSON or not of T's shape.

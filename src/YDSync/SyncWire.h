@@ -8,6 +8,12 @@
 // keys a record does not list are ignored; lists keep their order. Equality is field by
 // field, text under canonical equivalence. Encoding is compact, so a request's size is
 // the size of its empty form plus each change's size plus one comma between changes.
+//
+// Each record states its keys once (`coding()`) in the service contract's schema coding,
+// the coding of the service's own sync records: the same reader, the same one writer of
+// text, and a request's keys in the wire request's order, so the bytes the request
+// builder measures are the bytes that are sent (less the "fields" wrapper the transport
+// lifts off document saves and copies).
 
 #include "YDSync/SyncJSON.h"
 
@@ -25,6 +31,41 @@ enum class SyncOperation { upsert, delete_ };
 
 QString toRaw(SyncOperation operation);
 std::optional<SyncOperation> syncOperationFromRaw(const QString& raw);
+constexpr auto schemaEnumeration(SyncOperation)
+{
+    return SchemaCoding::enumeration("SyncOperation", "upsert", "delete");
+}
+
+// Mutation ids as they travel: upper-case 8-4-4-4-12 text.
+QString mutationIDText(const QUuid& id);
+// Either letter case; anything else gives none.
+std::optional<QUuid> parseMutationID(std::string_view text);
+
+namespace wire {
+
+// The "mutationId" of changes, acknowledgements and rejections.
+struct MutationIDCoding {
+    static QUuid decode(const Json& value);
+    static Json encode(const QUuid& id);
+    static void encodeTo(json::TextWriter& writer, const QUuid& id);
+};
+
+// A key of the answer that reads as `Default` when missing or null, and is always written.
+template <typename T, auto Default>
+struct AbsentAs {
+    static T absent() { return Default; }
+    static T decode(const Json& value) { return json::read<T>(value); }
+    static Json encode(const T& value) { return Json(value); }
+    static void encodeTo(json::TextWriter& writer, const T& value)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            writer.boolean(value);
+        else
+            writer.integer(static_cast<std::int64_t>(value));
+    }
+};
+
+} // namespace wire
 
 // A local write that waits for the service.
 struct SyncChange {
@@ -37,6 +78,15 @@ struct SyncChange {
 
     Json toJson() const;
     static SyncChange fromJson(const Json& value);
+    static constexpr auto coding()
+    {
+        using T = SyncChange;
+        namespace S = SchemaCoding;
+        return S::openObject(S::field("domain", &T::domain), S::field("id", &T::id),
+                             S::codedField<wire::MutationIDCoding>("mutationId", &T::mutationId),
+                             S::field("op", &T::operation), S::field("baseVersion", &T::baseVersion),
+                             S::field("fields", &T::fields));
+    }
     friend bool operator==(const SyncChange& a, const SyncChange& b);
 };
 
@@ -50,6 +100,13 @@ struct SyncRow {
 
     Json toJson() const;
     static SyncRow fromJson(const Json& value);
+    static constexpr auto coding()
+    {
+        using T = SyncRow;
+        namespace S = SchemaCoding;
+        return S::openObject(S::field("domain", &T::domain), S::field("id", &T::id), S::field("version", &T::version),
+                             S::field("deleted", &T::deleted), S::field("fields", &T::fields));
+    }
     friend bool operator==(const SyncRow& a, const SyncRow& b);
 };
 
@@ -62,6 +119,14 @@ struct SyncAcknowledgement {
 
     Json toJson() const;
     static SyncAcknowledgement fromJson(const Json& value);
+    static constexpr auto coding()
+    {
+        using T = SyncAcknowledgement;
+        namespace S = SchemaCoding;
+        return S::openObject(S::field("domain", &T::domain), S::field("id", &T::id),
+                             S::codedField<wire::MutationIDCoding>("mutationId", &T::mutationId),
+                             S::field("version", &T::version));
+    }
     friend bool operator==(const SyncAcknowledgement& a, const SyncAcknowledgement& b);
 };
 
@@ -75,6 +140,14 @@ struct SyncRejection {
 
     Json toJson() const;
     static SyncRejection fromJson(const Json& value);
+    static constexpr auto coding()
+    {
+        using T = SyncRejection;
+        namespace S = SchemaCoding;
+        return S::openObject(S::field("domain", &T::domain), S::field("id", &T::id),
+                             S::codedField<wire::MutationIDCoding>("mutationId", &T::mutationId),
+                             S::field("reason", &T::reason), S::field("row", &T::row));
+    }
     friend bool operator==(const SyncRejection& a, const SyncRejection& b);
 };
 
@@ -86,6 +159,12 @@ struct SyncDocumentVersion {
 
     Json toJson() const;
     static SyncDocumentVersion fromJson(const Json& value);
+    static constexpr auto coding()
+    {
+        using T = SyncDocumentVersion;
+        namespace S = SchemaCoding;
+        return S::openObject(S::field("kind", &T::kind), S::field("key", &T::key), S::field("version", &T::version));
+    }
     friend bool operator==(const SyncDocumentVersion& a, const SyncDocumentVersion& b);
 };
 
@@ -100,6 +179,15 @@ struct SyncRequest {
 
     Json toJson() const;
     static SyncRequest fromJson(const Json& value);
+    // The wire request's key order: "changes" last.
+    static constexpr auto coding()
+    {
+        using T = SyncRequest;
+        namespace S = SchemaCoding;
+        return S::openObject(S::field("cursor", &T::cursor), S::field("domains", &T::domains),
+                             S::field("feed", &T::feed), S::field("floor", &T::floor),
+                             S::field("sequence", &T::sequence), S::field("changes", &T::changes));
+    }
     friend bool operator==(const SyncRequest& a, const SyncRequest& b);
 
     // The request builder: as many of `changes` (at most 50, in order, never skipping
@@ -129,6 +217,19 @@ struct SyncResponse {
 
     Json toJson() const;
     static SyncResponse fromJson(const Json& value);
+    static constexpr auto coding()
+    {
+        using T = SyncResponse;
+        namespace S = SchemaCoding;
+        return S::openObject(S::field("accepted", &T::accepted), S::field("rejected", &T::rejected),
+                             S::field("rows", &T::rows), S::field("documents", &T::documents),
+                             S::field("cursor", &T::cursor), S::field("hasMore", &T::hasMore),
+                             S::field("feed", &T::feed), S::field("domains", &T::domains),
+                             S::codedField<wire::AbsentAs<bool, false>>("reset", &T::reset),
+                             S::codedField<wire::AbsentAs<std::int64_t, 0>>("floor", &T::floor),
+                             S::codedField<wire::AbsentAs<std::int64_t, 0>>("sequence", &T::sequence),
+                             S::field("newest", &T::newest), S::field("horizon", &T::horizon));
+    }
     friend bool operator==(const SyncResponse& a, const SyncResponse& b);
 };
 
@@ -143,10 +244,5 @@ struct SyncDomainResult {
 
 // Text equality of the wire: canonical equivalence.
 bool wireTextEqual(const QString& a, const QString& b);
-
-// Mutation ids as they travel: upper-case 8-4-4-4-12 text.
-QString mutationIDText(const QUuid& id);
-// Either letter case; anything else gives none.
-std::optional<QUuid> parseMutationID(std::string_view text);
 
 } // namespace YDSync

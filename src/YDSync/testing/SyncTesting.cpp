@@ -35,7 +35,7 @@ bool applyNoteRow(const QString& domain, const QString& table, const SyncRow& ro
         db.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quoted), {row.id});
         return true;
     }
-    const SyncJSON* title = row.fields ? row.fields->member(QStringLiteral("title")) : nullptr;
+    const json::Value* title = row.fields ? row.fields->member(QStringLiteral("title")) : nullptr;
     if (!title || title->kind() != SyncJSON::Kind::string) {
         SyncUnreadableRows::record(domain, row.id, row.version, db);
         return false;
@@ -115,7 +115,7 @@ SyncResponse FakeService::answer(const SyncRequest& request)
             response.rejected.push_back(rejection);
             continue;
         }
-        const SyncJSON* title = change.fields ? change.fields->member(QStringLiteral("title")) : nullptr;
+        const json::Value* title = change.fields ? change.fields->member(QStringLiteral("title")) : nullptr;
         put(change.domain, change.id, title ? title->stringValue() : QString());
         SyncAcknowledgement acknowledgement;
         acknowledgement.domain = change.domain;

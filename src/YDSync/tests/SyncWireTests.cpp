@@ -217,7 +217,9 @@ TEST(SyncWireTest, ResponseDefaultsAndRequiredKeys)
 TEST(SyncWireTest, RequestsAlwaysCarryTheirLists)
 {
     const SyncRequest request;
-    EXPECT_EQ(request.toJson(), parse(R"({"cursor":0,"changes":[],"domains":[]})"));
+    // In the wire request's key order, so the builder measures the bytes that are sent.
+    EXPECT_EQ(request.toJson(), parse(R"({"cursor":0,"domains":[],"changes":[]})"));
+    EXPECT_EQ(encodeJSON(request), R"({"cursor":0,"domains":[],"changes":[]})");
     SyncRequest full;
     full.cursor = 4;
     full.changes = {sampleChange()};

@@ -72,14 +72,14 @@ namespace CaptionFontID {
 
 bool isValid(QStringView id)
 {
-    if (id.startsWith(QLatin1String("custom:")) && json::detail::parseUuid(id.mid(7).toUtf8().toStdString()))
+    if (id.startsWith(QLatin1String("custom:")) && json::parseUuid(id.mid(7).toUtf8().toStdString()))
         return true;
     return isKebabName(id);
 }
 
 bool isValid(std::string_view id)
 {
-    if (id.starts_with(customPrefix) && json::detail::parseUuid(id.substr(customPrefix.size())))
+    if (id.starts_with(customPrefix) && json::parseUuid(id.substr(customPrefix.size())))
         return true;
     return isKebabName(id);
 }
@@ -93,7 +93,7 @@ std::optional<QUuid> customUUID(QStringView id)
 {
     if (!id.startsWith(QLatin1String("custom:")))
         return std::nullopt;
-    return json::detail::parseUuid(id.mid(7).toUtf8().toStdString());
+    return json::parseUuid(id.mid(7).toUtf8().toStdString());
 }
 
 } // namespace CaptionFontID

@@ -311,7 +311,7 @@ namespace {
 
 QUuid uuidAt(std::string_view key, std::string_view text)
 {
-    const auto uuid = json::detail::parseUuid(text);
+    const auto uuid = json::parseUuid(text);
     if (!uuid)
         coding::failCorrupted(key, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
                                        + QStringLiteral(" isn't a UUID"));

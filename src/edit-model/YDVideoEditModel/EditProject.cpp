@@ -29,7 +29,7 @@ Transcripts readTranscripts(coding::KeyedReader& reader)
     entries.reserve(value.size());
     std::size_t index = 0;
     for (auto it = value.begin(); it != value.end(); ++it, ++index) {
-        const auto source = json::detail::parseUuid(it.key());
+        const auto source = json::parseUuid(it.key());
         if (!source)
             coding::failCorrupted("transcripts", QStringLiteral("Transcript key ") + QString::fromStdString(it.key())
                                                      + QStringLiteral(" isn't a UUID"));

@@ -8,56 +8,33 @@
 #include <span>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include <QString>
 
 #include "platform/json/Json.h"
+#include "platform/json/Value.h"
 
 namespace YDVideoEditModel {
 
-class JSONValue {
+// A kept value: the shared JSON tree, every number read as a 64-bit float.
+class JSONValue : public json::Value {
 public:
-    enum class Kind { boolean, number, string, array, object, null };
-    using Array = std::vector<JSONValue>;
-    // An object's entries in the order they were read (keys are unique).
-    using Object = std::vector<std::pair<QString, JSONValue>>;
-
     // Kept values nest at most this deep. Deeper ones are refused on reading, so that
     // reading, comparing, writing and freeing a kept value never runs out of stack.
-    static constexpr int maxDepth = 512;
+    static constexpr int maxDepth = json::maxDepth;
 
     JSONValue() = default; // null
-    static JSONValue boolean(bool value);
-    static JSONValue number(double value);
-    static JSONValue string(QString value);
-    static JSONValue array(Array elements);
-    static JSONValue object(Object entries);
-
-    Kind kind() const { return static_cast<Kind>(m_value.index()); }
-    bool isNull() const { return kind() == Kind::null; }
-    bool boolValue() const { return std::get<bool>(m_value); }
-    double numberValue() const { return std::get<double>(m_value); }
-    const QString& stringValue() const { return std::get<QString>(m_value); }
-    const Array& arrayValue() const { return *std::get<std::shared_ptr<const Array>>(m_value); }
-    const Object& objectValue() const { return *std::get<std::shared_ptr<const Object>>(m_value); }
+    JSONValue(json::Value value)
+        : json::Value(std::move(value))
+    {
+    }
 
     // Any JSON value: numbers become the nearest 64-bit float. Throws EditDecodingError
     // (data corrupted) for a value nested deeper than maxDepth.
     static JSONValue fromJson(const json::Json& value);
     // Whole numbers that a float holds exactly are written as JSON integers.
-    json::Json toJson() const;
-
-    // Same case and equal payloads; numbers compare as floats (0 equals -0), strings by
-    // canonical equivalence, objects as maps.
-    friend bool operator==(const JSONValue& a, const JSONValue& b);
-
-private:
-    static JSONValue fromJson(const json::Json& value, int depth);
-
-    std::variant<bool, double, QString, std::shared_ptr<const Array>, std::shared_ptr<const Object>, std::monostate>
-        m_value{std::monostate{}};
+    json::Json toJson() const { return json::Value::toJson(json::Numbers::floating); }
 };
 
 class UnknownFields {

@@ -84,14 +84,12 @@ std::size_t textHash(std::string_view utf8, std::size_t seed)
                  seed);
 }
 
-namespace detail {
-
 void throwExpected(std::string_view expected, const Json& found)
 {
     throw DecodingError("expected " + std::string(expected) + ", found " + describe(found));
 }
 
-void throwIntegerRange(const std::string& low, const std::string& high, const Json& found)
+void detail::throwIntegerRange(const std::string& low, const std::string& high, const Json& found)
 {
     throw DecodingError("expected integer between " + low + " and " + high + ", found " + describe(found));
 }
@@ -114,7 +112,7 @@ void rethrowInContext(const std::string& context, const DecodingError& error)
     throw DecodingError(context + ": " + error.what());
 }
 
-void rethrowNlohmann(const nlohmann::json::exception& error)
+void detail::rethrowNlohmann(const nlohmann::json::exception& error)
 {
     throw DecodingError(error.what());
 }
@@ -205,7 +203,5 @@ std::string formatDateTime(const QDateTime& value)
                       time.hour(), time.minute(), time.second());
     return buffer;
 }
-
-} // namespace detail
 
 } // namespace json

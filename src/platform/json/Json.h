@@ -137,7 +137,7 @@ T require(const Json& object, std::string_view key);
 template <typename T>
 std::optional<T> optional(const Json& object, std::string_view key);
 
-namespace detail {
+// MARK: Helpers for readers of their own
 
 // "string", "object", ... or, for numbers, the number itself: it tells the reader
 // what was wrong without echoing text that might be private.
@@ -148,14 +148,18 @@ std::string describe(const BasicJson& value)
         return value.dump();
     return value.type_name();
 }
+// DecodingError "expected <expected>, found <describe(found)>".
 [[noreturn]] void throwExpected(std::string_view expected, const Json& found);
-[[noreturn]] void throwIntegerRange(const std::string& low, const std::string& high, const Json& found);
-// nullptr when the key is absent; throws when `object` is not an object.
+// The value at `key` of `object`, nullptr when the key is absent; throws when `object`
+// is not an object.
 const Json* member(const Json& object, std::string_view key);
+// DecodingError "missing key \"<key>\"".
 [[noreturn]] void throwMissingKey(std::string_view key);
+// The error again with "<context>: " before its message (context: "key \"id\"",
+// "index 3", ...).
 [[noreturn]] void rethrowInContext(const std::string& context, const DecodingError& error);
-[[noreturn]] void rethrowNlohmann(const nlohmann::json::exception& error);
 
+// The forms the serializers below read and write.
 std::optional<QUuid> parseUuid(std::string_view text);
 std::optional<QDateTime> parseDateTime(std::string_view text);
 std::string formatDateTime(const QDateTime& value); // throws EncodingError when invalid
@@ -169,6 +173,23 @@ template <typename T>
 struct IsVector : std::false_type {};
 template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+
+namespace detail {
+
+// The helpers above under their former names, for callers not yet moved.
+using json::describe;
+using json::formatDateTime;
+using json::IsOptional;
+using json::IsVector;
+using json::member;
+using json::parseDateTime;
+using json::parseUuid;
+using json::rethrowInContext;
+using json::throwExpected;
+using json::throwMissingKey;
+
+[[noreturn]] void throwIntegerRange(const std::string& low, const std::string& high, const Json& found);
+[[noreturn]] void rethrowNlohmann(const nlohmann::json::exception& error);
 
 template <typename T>
 T readInteger(const Json& value)
@@ -209,38 +230,38 @@ T read(const Json& value)
         return value;
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!value.is_boolean())
-            detail::throwExpected("boolean", value);
+            throwExpected("boolean", value);
         return value.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
         return detail::readInteger<T>(value);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!value.is_number())
-            detail::throwExpected("number", value);
+            throwExpected("number", value);
         const double number = value.get<double>();
         if constexpr (sizeof(T) < sizeof(double)) {
             if (std::isfinite(number) && std::abs(number) > std::numeric_limits<T>::max())
-                detail::throwExpected("number within float range", value);
+                throwExpected("number within float range", value);
         }
         return static_cast<T>(number);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!value.is_string())
-            detail::throwExpected("string", value);
+            throwExpected("string", value);
         return value.get_ref<const std::string&>();
-    } else if constexpr (detail::IsOptional<T>::value) {
+    } else if constexpr (IsOptional<T>::value) {
         if (value.is_null())
             return std::nullopt;
         return read<typename T::value_type>(value);
-    } else if constexpr (detail::IsVector<T>::value) {
+    } else if constexpr (IsVector<T>::value) {
         // Elements go through read() too, so an array of integers is as strict as one.
         if (!value.is_array())
-            detail::throwExpected("array", value);
+            throwExpected("array", value);
         T result;
         result.reserve(value.size());
         for (std::size_t index = 0; index < value.size(); ++index) {
             try {
                 result.push_back(read<typename T::value_type>(value[index]));
             } catch (const DecodingError& error) {
-                detail::rethrowInContext("index " + std::to_string(index), error);
+                rethrowInContext("index " + std::to_string(index), error);
             }
         }
         return result;
@@ -256,26 +277,26 @@ T read(const Json& value)
 template <typename T>
 T require(const Json& object, std::string_view key)
 {
-    const Json* value = detail::member(object, key);
+    const Json* value = member(object, key);
     if (!value)
-        detail::throwMissingKey(key);
+        throwMissingKey(key);
     try {
         return read<T>(*value);
     } catch (const DecodingError& error) {
-        detail::rethrowInContext("key \"" + std::string(key) + "\"", error);
+        rethrowInContext("key \"" + std::string(key) + "\"", error);
     }
 }
 
 template <typename T>
 std::optional<T> optional(const Json& object, std::string_view key)
 {
-    const Json* value = detail::member(object, key);
+    const Json* value = member(object, key);
     if (!value || value->is_null())
         return std::nullopt;
     try {
         return read<T>(*value);
     } catch (const DecodingError& error) {
-        detail::rethrowInContext("key \"" + std::string(key) + "\"", error);
+        rethrowInContext("key \"" + std::string(key) + "\"", error);
     }
 }
 
@@ -298,7 +319,7 @@ struct adl_serializer<QString> {
     static void from_json(const BasicJson& j, QString& value)
     {
         if (!j.is_string())
-            throw ::json::DecodingError("expected string, found " + ::json::detail::describe(j));
+            throw ::json::DecodingError("expected string, found " + ::json::describe(j));
         const auto& text = j.template get_ref<const typename BasicJson::string_t&>();
         value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
@@ -317,8 +338,8 @@ struct adl_serializer<QUuid> {
     static void from_json(const BasicJson& j, QUuid& value)
     {
         if (!j.is_string())
-            throw ::json::DecodingError("expected UUID string, found " + ::json::detail::describe(j));
-        const auto parsed = ::json::detail::parseUuid(j.template get_ref<const typename BasicJson::string_t&>());
+            throw ::json::DecodingError("expected UUID string, found " + ::json::describe(j));
+        const auto parsed = ::json::parseUuid(j.template get_ref<const typename BasicJson::string_t&>());
         if (!parsed)
             throw ::json::DecodingError("expected UUID in 8-4-4-4-12 hexadecimal form");
         value = *parsed;
@@ -333,15 +354,15 @@ struct adl_serializer<QDateTime> {
     template <typename BasicJson>
     static void to_json(BasicJson& j, const QDateTime& value)
     {
-        j = ::json::detail::formatDateTime(value);
+        j = ::json::formatDateTime(value);
     }
 
     template <typename BasicJson>
     static void from_json(const BasicJson& j, QDateTime& value)
     {
         if (!j.is_string())
-            throw ::json::DecodingError("expected date string, found " + ::json::detail::describe(j));
-        const auto parsed = ::json::detail::parseDateTime(j.template get_ref<const typename BasicJson::string_t&>());
+            throw ::json::DecodingError("expected date string, found " + ::json::describe(j));
+        const auto parsed = ::json::parseDateTime(j.template get_ref<const typename BasicJson::string_t&>());
         if (!parsed)
             throw ::json::DecodingError("expected ISO 8601 date with \"Z\" or a ±hh:mm offset");
         value = *parsed;

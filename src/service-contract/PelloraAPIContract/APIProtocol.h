@@ -6,6 +6,7 @@
 // another. Each endpoint family adds its requirements here as it is built.
 
 #include "platform/runtime/Task.h"
+#include "service-contract/PelloraAPIContract/EditsAndSyncAPI.h"
 #include "service-contract/PelloraAPIContract/FootageAPI.h"
 #include "service-contract/PelloraAPIContract/OverlayAPI.h"
 #include "service-contract/PelloraAPIContract/ReferenceAPI.h"
@@ -19,7 +20,8 @@ namespace PelloraAPIContract {
 
 class APIProtocol : public FootageAPI,
                     public OverlayAPI,
-                    public ReferenceAPI {
+                    public ReferenceAPI,
+                    public EditsAndSyncAPI {
 public:
     virtual ~APIProtocol() = default;
 

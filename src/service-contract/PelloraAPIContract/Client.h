@@ -86,6 +86,20 @@ public:
     runtime::Task<Operations::GetReference::Output> getReference(Operations::GetReference::Input input) override;
     runtime::Task<Operations::RenameReference::Output> renameReference(Operations::RenameReference::Input input) override;
     runtime::Task<Operations::DeleteReferences::Output> deleteReferences(Operations::DeleteReferences::Input input) override;
+    // Edit jobs, caption emphasis, tags and sync (EditsAndSyncCalls.cpp)
+    runtime::Task<Operations::CreateEdits::Output> createEdits(Operations::CreateEdits::Input input) override;
+    runtime::Task<Operations::ListEdits::Output> listEdits(Operations::ListEdits::Input input) override;
+    runtime::Task<Operations::GetEdit::Output> getEdit(Operations::GetEdit::Input input) override;
+    runtime::Task<Operations::RenameEdit::Output> renameEdit(Operations::RenameEdit::Input input) override;
+    runtime::Task<Operations::SaveEdit::Output> saveEdit(Operations::SaveEdit::Input input) override;
+    runtime::Task<Operations::DuplicateEdit::Output> duplicateEdit(Operations::DuplicateEdit::Input input) override;
+    runtime::Task<Operations::RedoEdit::Output> redoEdit(Operations::RedoEdit::Input input) override;
+    runtime::Task<Operations::DeleteEdits::Output> deleteEdits(Operations::DeleteEdits::Input input) override;
+    runtime::Task<Operations::GetCaptionEmphasis::Output> getCaptionEmphasis(Operations::GetCaptionEmphasis::Input input) override;
+    runtime::Task<Operations::ListTags::Output> listTags(Operations::ListTags::Input input) override;
+    runtime::Task<Operations::CreateTag::Output> createTag(Operations::CreateTag::Input input) override;
+    runtime::Task<Operations::DeleteTag::Output> deleteTag(Operations::DeleteTag::Input input) override;
+    runtime::Task<Operations::Sync::Output> sync(Operations::Sync::Input input) override;
 
     // The convenience calls stay reachable on a Client too.
     using APIProtocol::getHealth;
@@ -150,6 +164,19 @@ public:
     using ReferenceAPI::getReference;
     using ReferenceAPI::renameReference;
     using ReferenceAPI::deleteReferences;
+    using EditsAndSyncAPI::createEdits;
+    using EditsAndSyncAPI::listEdits;
+    using EditsAndSyncAPI::getEdit;
+    using EditsAndSyncAPI::renameEdit;
+    using EditsAndSyncAPI::saveEdit;
+    using EditsAndSyncAPI::duplicateEdit;
+    using EditsAndSyncAPI::redoEdit;
+    using EditsAndSyncAPI::deleteEdits;
+    using EditsAndSyncAPI::getCaptionEmphasis;
+    using EditsAndSyncAPI::listTags;
+    using EditsAndSyncAPI::createTag;
+    using EditsAndSyncAPI::deleteTag;
+    using EditsAndSyncAPI::sync;
 
     // The generic client every call goes through.
     std::shared_ptr<const apiclient::UniversalClient> client;

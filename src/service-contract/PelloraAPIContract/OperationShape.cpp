@@ -44,13 +44,12 @@ apiclient::HTTPRequest makeRequest(std::string_view method, std::string_view pat
     return request;
 }
 
-apiclient::HTTPBody jsonRequestBody(apiclient::HTTPRequest& request, const SchemaCoding::Json& body)
+apiclient::HTTPBody jsonRequestBody(apiclient::HTTPRequest& request, QByteArray body)
 {
     request.headerFields.set(QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8"));
     // Written in full before sending, so its length is announced.
-    QByteArray bytes = json::dumpBytes(body);
-    request.headerFields.set(QStringLiteral("Content-Length"), QString::number(bytes.size()));
-    return apiclient::HTTPBody(std::move(bytes));
+    request.headerFields.set(QStringLiteral("Content-Length"), QString::number(body.size()));
+    return apiclient::HTTPBody(std::move(body));
 }
 
 } // namespace detail

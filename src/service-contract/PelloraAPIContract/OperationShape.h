@@ -455,7 +455,9 @@ struct PostJSONOperation {
 namespace detail {
 
 apiclient::HTTPRequest makeRequest(std::string_view method, std::string_view path, const QString& accept);
-apiclient::HTTPBody jsonRequestBody(apiclient::HTTPRequest& request, const SchemaCoding::Json& body);
+// The one serializer of request bodies: what the request-body limits measure is the
+// text SchemaCoding::encodeBody writes, byte for byte.
+apiclient::HTTPBody jsonRequestBody(apiclient::HTTPRequest& request, QByteArray body);
 
 } // namespace detail
 
@@ -480,7 +482,7 @@ serialize(const typename Operation::Input& input, const apiclient::Configuration
         request.headerFields.append(QStringLiteral("Accept"), accept);
     std::optional<apiclient::HTTPBody> body;
     if constexpr (requires { input.body.json(); })
-        body = detail::jsonRequestBody(request, SchemaCoding::encode(input.body.json()));
+        body = detail::jsonRequestBody(request, SchemaCoding::encodeBody(input.body.json()));
     else if constexpr (requires { input.body.write(request, configuration); })
         body = input.body.write(request, configuration);
     return {std::move(request), std::move(body)};

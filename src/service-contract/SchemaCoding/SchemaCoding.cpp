@@ -25,71 +25,6 @@ std::size_t textHash(std::string_view utf8, std::size_t seed)
     return json::textHash(utf8, seed);
 }
 
-bool jsonEqual(const Json& a, const Json& b)
-{
-    if (a.is_number() && b.is_number())
-        return a == b;
-    if (a.type() != b.type())
-        return false;
-    if (a.is_object()) {
-        if (a.size() != b.size())
-            return false;
-        for (auto it = a.begin(); it != a.end(); ++it) {
-            const auto other = b.find(it.key());
-            if (other == b.end() || !jsonEqual(it.value(), *other))
-                return false;
-        }
-        return true;
-    }
-    if (a.is_array()) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (!jsonEqual(a[i], b[i]))
-                return false;
-        return true;
-    }
-    return a == b;
-}
-
-std::size_t jsonHash(const Json& value, std::size_t seed)
-{
-    switch (value.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded:
-        return combine(seed, 0);
-    case Json::value_t::boolean:
-        return combine(seed, value.get<bool>() ? 2 : 1);
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: {
-        // Equal numbers of different kinds (1 and 1.0) hash alike.
-        const double number = value.get<double>();
-        return combine(seed, std::hash<double>{}(number == 0 ? 0.0 : number));
-    }
-    case Json::value_t::string: {
-        const auto& text = value.get_ref<const std::string&>();
-        return qHash(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), seed);
-    }
-    case Json::value_t::binary:
-        return combine(seed, value.get_binary().size());
-    case Json::value_t::array:
-        seed = combine(seed, value.size());
-        for (const auto& element : value)
-            seed = jsonHash(element, seed);
-        return seed;
-    case Json::value_t::object: {
-        std::size_t sum = 0;
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            const auto& key = it.key();
-            sum += jsonHash(it.value(), qHash(QByteArrayView(key.data(), static_cast<qsizetype>(key.size()))));
-        }
-        return combine(combine(seed, value.size()), sum);
-    }
-    }
-    return seed;
-}
-
 namespace detail {
 
 const Json* findKey(const Json& object, std::string_view key)
@@ -161,12 +96,29 @@ void throwUnknownDiscriminator(std::string_view key, const Json& found)
     throw DataCorruptedError("unknown " + std::string(key) + " " + json::dump(found));
 }
 
-void throwNoMember(const std::vector<std::string>& errors)
+void throwNoMember(std::vector<std::string> errors)
 {
     std::string message = "no member of the any-of could be read";
     for (const auto& error : errors)
         message += "; " + error;
-    throw DataCorruptedError(message);
+    throw ValueNotFoundError(message, std::move(errors));
+}
+
+bool plainlyDiffers(std::string_view text, std::string_view raw)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return text != raw;
+}
+
+void mergeAbsent(Json& target, Json&& part)
+{
+    if (!part.is_object())
+        throw json::EncodingError("an any-of member did not encode as a JSON object");
+    for (auto it = part.begin(); it != part.end(); ++it)
+        if (target.find(it.key()) == target.end())
+            appendKey(target, it.key(), std::move(it.value()));
 }
 
 std::string keyContext(std::string_view key)
@@ -176,6 +128,8 @@ std::string keyContext(std::string_view key)
 
 void rethrowIn(const std::string& context, const json::DecodingError& error)
 {
+    if (const auto* notFound = dynamic_cast<const ValueNotFoundError*>(&error))
+        throw ValueNotFoundError(context + ": " + error.what(), notFound->memberErrors());
     if (dynamic_cast<const DataCorruptedError*>(&error))
         throw DataCorruptedError(context + ": " + error.what());
     throw json::DecodingError(context + ": " + error.what());
@@ -194,7 +148,7 @@ void throwEmptyAnyOf()
 QString readText(const Json& value)
 {
     if (!value.is_string())
-        json::detail::throwExpected("string", value);
+        json::throwExpected("string", value);
     const auto& text = value.get_ref<const std::string&>();
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -33,11 +33,13 @@
 // when they are matched; maps and free JSON objects compare without regard to order.
 
 #include "platform/json/Json.h"
+#include "platform/json/Value.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -62,6 +64,20 @@ using Json = json::Json;
 class DataCorruptedError : public json::DecodingError {
 public:
     using json::DecodingError::DecodingError;
+};
+
+// An any-of that no member reads: carries each member's failure, in member order (none
+// for a JSON null, which no member is asked to read).
+class ValueNotFoundError : public json::DecodingError {
+public:
+    ValueNotFoundError(const std::string& message, std::vector<std::string> memberErrors)
+        : json::DecodingError(message), memberErrors_(std::move(memberErrors))
+    {
+    }
+    const std::vector<std::string>& memberErrors() const { return memberErrors_; }
+
+private:
+    std::vector<std::string> memberErrors_;
 };
 
 // MARK: Text
@@ -91,23 +107,23 @@ struct FixedString {
 
 // MARK: Free JSON values and maps
 
-// Structural equality of JSON values: objects compare without regard to key order.
-bool jsonEqual(const Json& a, const Json& b);
-std::size_t jsonHash(const Json& value, std::size_t seed);
-
-// Any JSON value, held exactly as read. Objects compare without regard to key order.
-class AnyValue {
+// Any JSON value, held as read (integers stay integers, 1.0 stays a floating number),
+// in the shared JSON tree: text and keys compare under canonical equivalence, objects
+// without regard to key order.
+class AnyValue : public json::Value {
 public:
     AnyValue() = default;
-    AnyValue(Json value) : value_(std::move(value)) {}
+    AnyValue(json::Value value)
+        : json::Value(std::move(value))
+    {
+    }
+    // DecodingError for a value nested deeper than json::maxDepth.
+    AnyValue(const Json& value)
+        : json::Value(json::Value::fromJson(value, {.numbers = json::Numbers::exact}))
+    {
+    }
 
-    const Json& json() const { return value_; }
-
-    friend bool operator==(const AnyValue& a, const AnyValue& b) { return jsonEqual(a.value_, b.value_); }
-    friend std::size_t qHash(const AnyValue& value, std::size_t seed = 0) { return jsonHash(value.value_, seed); }
-
-private:
-    Json value_;
+    Json json() const { return toJson(json::Numbers::exact); }
 };
 
 // A string-keyed map whose whole JSON object is the map. Keeps the order entries were
@@ -170,6 +186,12 @@ private:
 template <FixedString Raw>
 struct Constant {
     static constexpr std::string_view rawValue() { return Raw.view(); }
+    // The one case for its raw string (compared exactly), none for any other.
+    static std::optional<Constant> fromRaw(std::string_view raw)
+    {
+        return raw == Raw.view() ? std::optional<Constant>(Constant{}) : std::nullopt;
+    }
+    static constexpr std::array<Constant, 1> allCases() { return {Constant{}}; }
     friend constexpr bool operator==(Constant, Constant) { return true; }
 };
 
@@ -244,7 +266,11 @@ constexpr auto allCases()
 
 // MARK: Shapes
 
-template <typename T, typename M>
+// `Coding` void: the member's own kind. Otherwise a type with `static M decode(const
+// Json&)`, `static Json encode(const M&)` and `static void encodeTo(json::TextWriter&,
+// const M&)` codes the member (a form only this field uses, such as upper-case UUID
+// text), and an `absent()` it may have gives the value of a missing or null key.
+template <typename T, typename M, typename Coding = void>
 struct Field {
     std::string_view key;
     M T::*member;
@@ -255,6 +281,20 @@ constexpr Field<T, M> field(std::string_view key, M T::*member)
 {
     return {key, member};
 }
+
+template <typename Coding, typename T, typename M>
+constexpr Field<T, M, Coding> codedField(std::string_view key, M T::*member)
+{
+    return {key, member};
+}
+
+// A type that codes itself: `static T fromJson(const Json&)` and `Json toJson() const`,
+// compared with == (the sync engine's free JSON trees).
+template <typename T>
+concept SelfCoded = requires(const T& value, const Json& json) {
+    { T::fromJson(json) } -> std::same_as<T>;
+    { value.toJson() } -> std::same_as<Json>;
+} && !requires { T::coding(); };
 
 enum class Keys { open, closed };
 
@@ -398,8 +438,8 @@ struct IsConstant : std::false_type {};
 template <FixedString Raw>
 struct IsConstant<Constant<Raw>> : std::true_type {};
 
-using json::detail::IsOptional;
-using json::detail::IsVector;
+using json::IsOptional;
+using json::IsVector;
 
 // The member of `object` under `key` (canonical equivalence), or null.
 const Json* findKey(const Json& object, std::string_view key);
@@ -407,6 +447,9 @@ const Json* findKey(const Json& object, std::string_view key);
 std::size_t unknownKeyCount(const Json& object, std::span<const std::string_view> keys, std::string* first = nullptr);
 // Adds `part`'s keys to `target`, replacing equal keys.
 void merge(Json& target, Json&& part);
+// Adds the keys of `part` that `target` does not have yet: the members of an any-of share
+// keys (a row's "domain", "id", ...), and the first member to write one keeps it.
+void mergeAbsent(Json& target, Json&& part);
 void appendKey(Json& object, std::string_view key, Json value);
 
 [[noreturn]] void throwMissingKey(std::string_view key);
@@ -415,7 +458,10 @@ void appendKey(Json& object, std::string_view key, Json value);
 [[noreturn]] void throwUnknownKeys(std::size_t count, const std::string& firstKey);
 [[noreturn]] void throwUnknownWord(std::string_view enumeration, const Json& found);
 [[noreturn]] void throwUnknownDiscriminator(std::string_view key, const Json& found);
-[[noreturn]] void throwNoMember(const std::vector<std::string>& errors);
+[[noreturn]] void throwNoMember(std::vector<std::string> errors);
+// Whether `text` is ASCII and differs from `raw`: then no canonically equal spelling can
+// match either, so a marker check may refuse it without the full comparison.
+bool plainlyDiffers(std::string_view text, std::string_view raw);
 // Prefixes the error with where it happened, keeping its kind.
 [[noreturn]] void rethrowIn(const std::string& context, const json::DecodingError& error);
 std::string keyContext(std::string_view key);
@@ -424,11 +470,25 @@ std::string keyContext(std::string_view key);
 
 QString readText(const Json& value);
 
-template <typename T, typename M>
-void readField(const Json& object, T& value, const Field<T, M>& field)
+template <typename T, typename M, typename Coding>
+void readField(const Json& object, T& value, const Field<T, M, Coding>& field)
 {
     const Json* member = findKey(object, field.key);
-    if constexpr (IsOptional<M>::value) {
+    if constexpr (!std::is_void_v<Coding>) {
+        if constexpr (requires { Coding::absent(); }) {
+            if (!member || member->is_null()) {
+                value.*field.member = Coding::absent();
+                return;
+            }
+        }
+        if (!member)
+            throwMissingKey(field.key);
+        try {
+            value.*field.member = Coding::decode(*member);
+        } catch (const json::DecodingError& error) {
+            rethrowIn(keyContext(field.key), error);
+        }
+    } else if constexpr (IsOptional<M>::value) {
         if (!member || member->is_null()) {
             (value.*field.member).reset();
             return;
@@ -449,11 +509,13 @@ void readField(const Json& object, T& value, const Field<T, M>& field)
     }
 }
 
-template <typename T, typename M>
-void writeField(Json& object, const T& value, const Field<T, M>& field)
+template <typename T, typename M, typename Coding>
+void writeField(Json& object, const T& value, const Field<T, M, Coding>& field)
 {
     const M& member = value.*field.member;
-    if constexpr (IsOptional<M>::value) {
+    if constexpr (!std::is_void_v<Coding>) {
+        appendKey(object, field.key, Coding::encode(member));
+    } else if constexpr (IsOptional<M>::value) {
         if (member)
             appendKey(object, field.key, encode(*member));
     } else {
@@ -465,7 +527,7 @@ template <typename T, typename... F>
 T decodeShape(const Json& json, const ObjectShape<F...>& shape)
 {
     if (!json.is_object())
-        json::detail::throwExpected("object", json);
+        json::throwExpected("object", json);
     T value{};
     std::apply([&](const auto&... f) { (readField(json, value, f), ...); }, shape.fields);
     if (shape.keys == Keys::closed) {
@@ -515,12 +577,12 @@ template <typename T, typename... M>
 T decodeShape(const Json& json, const OneOfShape<T, M...>& shape)
 {
     if (!json.is_object())
-        json::detail::throwExpected("object", json);
+        json::throwExpected("object", json);
     const Json* discriminator = findKey(json, shape.discriminator);
     if (!discriminator)
         throwMissingKey(shape.discriminator);
     if (!discriminator->is_string())
-        rethrowIn(keyContext(shape.discriminator), json::DecodingError("expected string, found " + json::detail::describe(*discriminator)));
+        rethrowIn(keyContext(shape.discriminator), json::DecodingError("expected string, found " + json::describe(*discriminator)));
     const auto& word = discriminator->get_ref<const std::string&>();
     for (std::size_t i = 0; i < shape.values.size(); ++i) {
         if (textEqual(word, shape.values[i])) {
@@ -561,30 +623,78 @@ std::size_t hashShape(const T& value, std::size_t seed, const OneOfShape<T, M...
     return std::visit([&](const auto& member) { return hash(member, seed); }, held);
 }
 
+template <typename T>
+struct IsObjectShape : std::false_type {};
+template <typename... F>
+struct IsObjectShape<ObjectShape<F...>> : std::true_type {};
+
+template <typename T, typename M, typename Coding>
+bool markerMayMatch(const Json& json, const Field<T, M, Coding>& field)
+{
+    if constexpr (IsConstant<M>::value) {
+        const Json* found = findKey(json, field.key);
+        return found && found->is_string() && !plainlyDiffers(found->get_ref<const std::string&>(), M::rawValue());
+    } else {
+        return true;
+    }
+}
+
+template <typename... F>
+bool markersMayMatchShape(const Json& json, const ObjectShape<F...>& shape)
+{
+    return std::apply([&](const auto&... f) { return (markerMayMatch(json, f) && ...); }, shape.fields);
+}
+
+// Whether `json` may be a `M`: false only when one of M's one-value markers (a required
+// Constant field, such as a sync record's "domain" or "op") plainly holds another word.
+// Lets an any-of skip the members of other domains without throwing.
+template <typename M>
+bool markersMayMatch(const Json& json)
+{
+    if constexpr (Schema<M>) {
+        if constexpr (IsObjectShape<std::decay_t<decltype(M::coding())>>::value)
+            return json.is_object() && markersMayMatchShape(json, M::coding());
+    }
+    return true;
+}
+
+template <typename Member>
+void tryMember(const Json& json, std::optional<Member>& slot, bool& any)
+{
+    if (!markersMayMatch<Member>(json))
+        return;
+    try {
+        slot = decode<Member>(json);
+        any = true;
+    } catch (const json::DecodingError&) {
+    }
+}
+
+template <typename Member>
+void collectMemberError(const Json& json, std::vector<std::string>& errors)
+{
+    try {
+        (void)decode<Member>(json);
+    } catch (const json::DecodingError& error) {
+        errors.emplace_back(error.what());
+    }
+}
+
+// Every member is tried on the same value and every member that reads is kept. The
+// members' errors only matter when none reads, so they are gathered only then.
 template <typename T, typename... M>
 T decodeShape(const Json& json, const AnyOfShape<T, M...>& shape)
 {
     T value{};
-    std::vector<std::string> errors;
+    if (json.is_null())
+        throwNoMember({});
     bool any = false;
-    std::apply(
-        [&](const auto&... slot) {
-            (
-                [&] {
-                    using Member = typename std::decay_t<decltype(value.*slot)>::value_type;
-                    try {
-                        value.*slot = decode<Member>(json);
-                        any = true;
-                    } catch (const json::DecodingError& error) {
-                        errors.emplace_back(error.what());
-                    }
-                }(),
-                ...);
-        },
-        shape.slots);
-    if (!any)
-        throwNoMember(errors);
-    return value;
+    std::apply([&](const auto&... slot) { (tryMember(json, value.*slot, any), ...); }, shape.slots);
+    if (any)
+        return value;
+    std::vector<std::string> errors;
+    (collectMemberError<M>(json, errors), ...);
+    throwNoMember(std::move(errors));
 }
 
 // An any-of holds at least one member; one with none has nothing to write.
@@ -596,7 +706,7 @@ Json encodeShape(const T& value, const AnyOfShape<T, M...>& shape)
     Json object = Json::object();
     std::apply(
         [&](const auto&... slot) {
-            ((value.*slot ? merge(object, encode(*(value.*slot))) : void()), ...);
+            ((value.*slot ? mergeAbsent(object, encode(*(value.*slot))) : void()), ...);
         },
         shape.slots);
     return object;
@@ -663,7 +773,7 @@ T decode(const Json& value)
         return decode<typename T::value_type>(value);
     } else if constexpr (detail::IsVector<T>::value) {
         if (!value.is_array())
-            json::detail::throwExpected("array", value);
+            json::throwExpected("array", value);
         T result;
         result.reserve(value.size());
         for (std::size_t index = 0; index < value.size(); ++index) {
@@ -676,7 +786,7 @@ T decode(const Json& value)
         return result;
     } else if constexpr (detail::IsMap<T>::value) {
         if (!value.is_object())
-            json::detail::throwExpected("object", value);
+            json::throwExpected("object", value);
         T result;
         result.reserve(value.size());
         for (auto it = value.begin(); it != value.end(); ++it) {
@@ -688,19 +798,19 @@ T decode(const Json& value)
         }
         return result;
     } else if constexpr (std::is_same_v<T, AnyValue>) {
-        // Copying, comparing and hashing the value recurse: refuse what nests too deep.
-        if (json::nestsDeeperThan(value))
-            json::throwTooDeep();
+        // Refuses what nests too deep: comparing, hashing and freeing the tree recurse.
         return AnyValue(value);
+    } else if constexpr (SelfCoded<T>) {
+        return T::fromJson(value);
     } else if constexpr (detail::IsConstant<T>::value) {
         if (!value.is_string())
-            json::detail::throwExpected("string", value);
+            json::throwExpected("string", value);
         if (!textEqual(value.get_ref<const std::string&>(), T::rawValue()))
             detail::throwUnknownWord(T::rawValue(), value);
         return T{};
     } else if constexpr (StringEnumeration<T>) {
         if (!value.is_string())
-            json::detail::throwExpected("string", value);
+            json::throwExpected("string", value);
         if (const auto found = caseFor<T>(std::string_view(value.get_ref<const std::string&>())))
             return *found;
         detail::throwUnknownWord(enumerationTable<T>().name, value);
@@ -737,6 +847,8 @@ Json encode(const T& value)
         return object;
     } else if constexpr (std::is_same_v<T, AnyValue>) {
         return value.json();
+    } else if constexpr (SelfCoded<T>) {
+        return value.toJson();
     } else if constexpr (detail::IsConstant<T>::value) {
         return Json(std::string(T::rawValue()));
     } else if constexpr (StringEnumeration<T>) {
@@ -775,10 +887,12 @@ bool equal(const T& a, const T& b)
                 return false;
         }
         return true;
-    } else if constexpr (std::is_same_v<T, AnyValue> || detail::IsConstant<T>::value) {
+    } else if constexpr (std::is_same_v<T, AnyValue> || detail::IsConstant<T>::value || SelfCoded<T>) {
         return a == b;
     } else if constexpr (Schema<T>) {
         return detail::equalShape(a, b, T::coding());
+    } else if constexpr (requires { a == b; }) {
+        return a == b; // a member with a coding of its own (a UUID, ...)
     } else {
         static_assert(detail::dependentFalse<T>, "not a kind of schema field");
     }
@@ -816,6 +930,8 @@ std::size_t hash(const T& value, std::size_t seed)
         return textHash(rawValue(value), seed);
     } else if constexpr (Schema<T>) {
         return detail::hashShape(value, seed, T::coding());
+    } else if constexpr (requires { qHash(value, seed); }) {
+        return qHash(value, seed); // a self-coded type, or a member with a coding of its own
     } else {
         static_assert(detail::dependentFalse<T>, "not a kind of schema field");
     }
@@ -824,6 +940,13 @@ std::size_t hash(const T& value, std::size_t seed)
 // MARK: Writing text directly
 
 namespace detail {
+
+template <typename F>
+struct FieldCodingOf;
+template <typename T, typename M, typename Coding>
+struct FieldCodingOf<Field<T, M, Coding>> {
+    using type = Coding;
+};
 
 inline void writeText(json::TextWriter& writer, const QString& text)
 {
@@ -840,7 +963,11 @@ void encodeShapeTo(json::TextWriter& writer, const T& value, const ObjectShape<F
             (
                 [&] {
                     const auto& member = value.*field.member;
-                    if constexpr (IsOptional<std::decay_t<decltype(member)>>::value) {
+                    using FieldCoding = typename FieldCodingOf<std::decay_t<decltype(field)>>::type;
+                    if constexpr (!std::is_void_v<FieldCoding>) {
+                        writer.key(field.key);
+                        FieldCoding::encodeTo(writer, member);
+                    } else if constexpr (IsOptional<std::decay_t<decltype(member)>>::value) {
                         if (!member)
                             return;
                         writer.key(field.key);
@@ -862,11 +989,84 @@ void encodeShapeTo(json::TextWriter& writer, const T& value, const OneOfShape<T,
     std::visit([&](const auto& member) { encodeTo(writer, member); }, value.*shape.member);
 }
 
-// Any-of and all-of merge their parts' objects: built as a tree, then written.
-template <typename T, typename Shape>
-void encodeShapeTo(json::TextWriter& writer, const T& value, const Shape& shape)
+// All-of merges its parts' objects: built as a tree, then written.
+template <typename T, typename... M>
+void encodeShapeTo(json::TextWriter& writer, const T& value, const AllOfShape<T, M...>& shape)
 {
     writer.value(encodeShape(value, shape));
+}
+
+inline bool written(const std::vector<std::string_view>& keys, std::string_view key)
+{
+    for (const auto existing : keys)
+        if (existing == key)
+            return true;
+    return false;
+}
+
+template <typename T, typename M, typename Coding>
+void encodeFieldOnce(json::TextWriter& writer, const T& value, const Field<T, M, Coding>& field,
+                     std::vector<std::string_view>& keys)
+{
+    const M& held = value.*field.member;
+    if constexpr (IsOptional<M>::value && std::is_void_v<Coding>) {
+        if (!held)
+            return;
+    }
+    if (written(keys, field.key))
+        return;
+    keys.push_back(field.key);
+    writer.key(field.key);
+    if constexpr (!std::is_void_v<Coding>)
+        Coding::encodeTo(writer, held);
+    else if constexpr (IsOptional<M>::value)
+        encodeTo(writer, *held);
+    else
+        encodeTo(writer, held);
+}
+
+template <typename T, typename... F>
+void encodeObjectMemberTo(json::TextWriter& writer, const T& value, const ObjectShape<F...>& shape,
+                          std::vector<std::string_view>& keys)
+{
+    std::apply([&](const auto&... field) { (encodeFieldOnce(writer, value, field, keys), ...); }, shape.fields);
+}
+
+// One member of an any-of into the object being written: its keys not written yet.
+template <typename M>
+void encodeMemberTo(json::TextWriter& writer, const M& member, std::vector<std::string_view>& keys,
+                    std::deque<std::string>& treeKeys)
+{
+    if constexpr (IsObjectShape<std::decay_t<decltype(M::coding())>>::value) {
+        encodeObjectMemberTo(writer, member, M::coding(), keys);
+    } else {
+        // A member that is itself a composition: through its tree.
+        Json object = encode(member);
+        if (!object.is_object())
+            throw json::EncodingError("an any-of member did not encode as a JSON object");
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (written(keys, it.key()))
+                continue;
+            treeKeys.push_back(it.key());
+            keys.push_back(treeKeys.back());
+            writer.key(it.key());
+            writer.value(it.value());
+        }
+    }
+}
+
+// Any-of: the present members' keys into one object, written straight as text (no tree).
+template <typename T, typename... M>
+void encodeShapeTo(json::TextWriter& writer, const T& value, const AnyOfShape<T, M...>& shape)
+{
+    if (!std::apply([&](const auto&... slot) { return (bool(value.*slot) || ...); }, shape.slots))
+        throwEmptyAnyOf();
+    std::vector<std::string_view> keys;
+    std::deque<std::string> treeKeys; // never moves what it holds: `keys` views into it
+    writer.beginObject();
+    std::apply([&](const auto&... slot) { ((value.*slot ? encodeMemberTo(writer, *(value.*slot), keys, treeKeys) : void()), ...); },
+               shape.slots);
+    writer.endObject();
 }
 
 template <typename T>
@@ -904,7 +1104,9 @@ void encodeTo(json::TextWriter& writer, const T& value)
         }
         writer.endObject();
     } else if constexpr (std::is_same_v<T, AnyValue>) {
-        writer.value(value.json());
+        value.writeTo(writer, json::Numbers::exact);
+    } else if constexpr (SelfCoded<T>) {
+        writer.value(value.toJson());
     } else if constexpr (IsConstant<T>::value) {
         writer.string(T::rawValue());
     } else if constexpr (StringEnumeration<T>) {

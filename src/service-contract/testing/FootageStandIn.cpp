@@ -37,6 +37,8 @@ struct FootageStandIn::State {
 
 namespace {
 
+using namespace answers;
+
 std::string queryValue(const std::string& target, const std::string& name)
 {
     const auto at = target.find(name + "=");

@@ -72,6 +72,8 @@ struct OverlayStandIn::State {
 
 namespace {
 
+using namespace answers;
+
 CannedAnswer noContent()
 {
     return CannedAnswer{.status = 204, .body = "", .contentType = ""};

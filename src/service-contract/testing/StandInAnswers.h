@@ -1,30 +1,28 @@
 #pragma once
-// The small pieces every stand-in of a service family answers with.
+// The small pieces every stand-in of a service family answers with: a 200 with a body,
+// an error envelope under a status, a request body read as its schema (none when it does
+// not read, as the service refuses it), and a schema written as the service would.
 
-#include "platform/http/testing/LoopbackServer.h"
-#include "platform/json/Json.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <optional>
 #include <string>
 
-namespace PelloraAPIContract::Testing {
+namespace PelloraAPIContract::Testing::answers {
 
-inline http::testing::CannedAnswer ok(const std::string& body)
+inline CannedAnswer ok(const std::string& body)
 {
-    return http::testing::CannedAnswer{.status = 200, .body = body};
+    return CannedAnswer{.status = 200, .body = body};
 }
 
-// The service's error envelope with `code`.
-inline http::testing::CannedAnswer failure(int status, const std::string& code)
+inline CannedAnswer failure(int status, const std::string& code)
 {
-    return http::testing::CannedAnswer{.status = status, .body = ServiceStandIn::errorEnvelope(code)};
+    return CannedAnswer{.status = status, .body = ServiceStandIn::errorEnvelope(code)};
 }
 
-// The request's body as T, or none when it does not decode.
 template <typename T>
-std::optional<T> bodyOf(const http::testing::RecordedRequest& request)
+std::optional<T> bodyOf(const RecordedRequest& request)
 {
     try {
         return SchemaCoding::decodeBody<T>(QByteArray::fromStdString(request.body));
@@ -38,4 +36,4 @@ inline std::string encoded(const auto& value)
     return SchemaCoding::encodeBody(value).toStdString();
 }
 
-} // namespace PelloraAPIContract::Testing
+} // namespace PelloraAPIContract::Testing::answers

@@ -182,6 +182,20 @@ public:
     runtime::Task<Operations::GetReference::Output> getReference(Operations::GetReference::Input) override { throw std::logic_error("unused"); }
     runtime::Task<Operations::RenameReference::Output> renameReference(Operations::RenameReference::Input) override { throw std::logic_error("unused"); }
     runtime::Task<Operations::DeleteReferences::Output> deleteReferences(Operations::DeleteReferences::Input) override { throw std::logic_error("unused"); }
+    // Edit jobs, caption emphasis, tags and sync
+    runtime::Task<Operations::CreateEdits::Output> createEdits(Operations::CreateEdits::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ListEdits::Output> listEdits(Operations::ListEdits::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetEdit::Output> getEdit(Operations::GetEdit::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::RenameEdit::Output> renameEdit(Operations::RenameEdit::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SaveEdit::Output> saveEdit(Operations::SaveEdit::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::DuplicateEdit::Output> duplicateEdit(Operations::DuplicateEdit::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::RedoEdit::Output> redoEdit(Operations::RedoEdit::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::DeleteEdits::Output> deleteEdits(Operations::DeleteEdits::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetCaptionEmphasis::Output> getCaptionEmphasis(Operations::GetCaptionEmphasis::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ListTags::Output> listTags(Operations::ListTags::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::CreateTag::Output> createTag(Operations::CreateTag::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::DeleteTag::Output> deleteTag(Operations::DeleteTag::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::Sync::Output> sync(Operations::Sync::Input) override { throw std::logic_error("unused"); }
 };
 
 TEST(ConvenienceCalls, PassTheInputUnchangedAndErrorsThrough)

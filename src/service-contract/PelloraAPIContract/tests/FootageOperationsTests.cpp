@@ -9,6 +9,7 @@
 #include "service-contract/PelloraAPIContract/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "service-contract/PelloraAPIContract/tests/LoopbackClient.h"
 #include "service-contract/testing/FootageStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
@@ -247,28 +248,13 @@ TEST(FootageAnswers, RetryAfterAndUndocumentedStatuses)
 
 // MARK: Over HTTP
 
-class Tokens : public RUZadedaDUR::AccessTokenProviding {
-public:
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("session-token"); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("session-token"); }
-};
 
 class FootageOverHTTP : public ::testing::Test {
 protected:
     ServiceStandIn service;
     std::shared_ptr<Client> api = makeClient();
 
-    std::shared_ptr<Client> makeClient()
-    {
-        const RUZadedaDUR::RequestBodyLimits limits{ContractLimits::maxJSONBodyBytes, ContractLimits::maxPartBytes,
-                                                    OperationGroups::partUploads(), OperationGroups::largeBodies()};
-        auto session = std::make_shared<http::NetworkSession>(http::SessionConfiguration::loopbackTesting());
-        auto transport = std::make_shared<RUZadedaDUR::URLSessionTransport>(session, limits);
-        auto bearer = std::make_shared<RUZadedaDUR::BearerMiddleware>(std::make_shared<Tokens>(),
-                                                                      OperationGroups::unauthenticated(), limits);
-        return std::make_shared<Client>(service.origin(), RUZadedaDUR::URLSessionTransport::compact(), transport,
-                                        std::vector<std::shared_ptr<apiclient::ClientMiddleware>>{bearer});
-    }
+    std::shared_ptr<Client> makeClient() { return test::makeLoopbackClient(service.origin()); }
 
     template <typename F>
     auto run(F call)

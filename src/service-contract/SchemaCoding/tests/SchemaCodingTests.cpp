@@ -373,7 +373,7 @@ TEST(SchemaCodingAnyOf, ClosedMembersAreToldApartByTheirKeys)
     EXPECT_EQ(json::dump(encode(web)), R"({"feedbackId":"f","page":"\/help"})");
 
     // Keys of both members: each closed member refuses the other's key, so none reads.
-    EXPECT_THROW(decode<Feedback>(parsed(R"({"feedbackId":"f","page":"p","note":"n"})")), DataCorruptedError);
+    EXPECT_THROW(decode<Feedback>(parsed(R"({"feedbackId":"f","page":"p","note":"n"})")), SchemaCoding::ValueNotFoundError);
 }
 
 TEST(SchemaCodingAnyOf, KeepsEveryMemberThatReads)
@@ -388,7 +388,7 @@ TEST(SchemaCodingAnyOf, KeepsEveryMemberThatReads)
     EXPECT_EQ(decode<SyncRow>(encode(row)), row);
     EXPECT_EQ(json::dump(encode(row)), R"({"domain":"clip","id":"c","version":4,"deleted":false,"fields":{"title":"T"}})");
 
-    EXPECT_THROW(decode<SyncRow>(parsed(R"({"version":4})")), DataCorruptedError);
+    EXPECT_THROW(decode<SyncRow>(parsed(R"({"version":4})")), SchemaCoding::ValueNotFoundError);
     // Without a member there is nothing to write.
     EXPECT_THROW(encode(SyncRow{}), json::EncodingError);
 }

@@ -1,0 +1,34 @@
+#pragma once
+// A client of the service's API over real HTTP on loopback, as the application makes it
+// (bearer middleware with a fixed token, the transport with the contract's body limits),
+// for tests that talk to a ServiceStandIn.
+
+#include "RUZadedaDUR/BearerMiddleware.h"
+#include "RUZadedaDUR/URLSessionTransport.h"
+#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/ContractLimits.h"
+#include "service-contract/PelloraAPIContract/OperationGroups.h"
+
+#include <memory>
+
+namespace PelloraAPIContract::test {
+
+class FixedTokens : public RUZadedaDUR::AccessTokenProviding {
+public:
+    runtime::Task<QString> accessToken() override { co_return QStringLiteral("session-token"); }
+    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("session-token"); }
+};
+
+inline std::shared_ptr<Client> makeLoopbackClient(const QUrl& origin)
+{
+    const RUZadedaDUR::RequestBodyLimits limits{ContractLimits::maxJSONBodyBytes, ContractLimits::maxPartBytes,
+                                                OperationGroups::partUploads(), OperationGroups::largeBodies()};
+    auto session = std::make_shared<http::NetworkSession>(http::SessionConfiguration::loopbackTesting());
+    auto transport = std::make_shared<RUZadedaDUR::URLSessionTransport>(session, limits);
+    auto bearer = std::make_shared<RUZadedaDUR::BearerMiddleware>(std::make_shared<FixedTokens>(),
+                                                                  OperationGroups::unauthenticated(), limits);
+    return std::make_shared<Client>(origin, RUZadedaDUR::URLSessionTransport::compact(), transport,
+                                    std::vector<std::shared_ptr<apiclient::ClientMiddleware>>{bearer});
+}
+
+} // namespace PelloraAPIContract::test

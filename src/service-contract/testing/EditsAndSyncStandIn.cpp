@@ -1,0 +1,501 @@
+#include "service-contract/testing/EditsAndSyncStandIn.h"
+
+#include "platform/json/Json.h"
+#include "service-contract/PelloraAPIContract/EditSchemas.h"
+#include "service-contract/PelloraAPIContract/SyncSchemas.h"
+#include "service-contract/testing/StandInAnswers.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace PelloraAPIContract::Testing {
+
+namespace Schemas = Components::Schemas;
+using json::Json;
+
+struct EditsAndSyncStandIn::State {
+    Options options;
+    mutable std::mutex mutex;
+    std::map<std::string, Schemas::Edit> edits; // by id
+    std::vector<Schemas::Tag> tags;
+    // The feed: each row with the position of its last write.
+    struct FeedRow {
+        Json row;
+        std::int64_t position = 0;
+    };
+    std::map<std::pair<std::string, std::string>, FeedRow> rows;
+    std::map<std::string, Json> documents; // edit id -> document
+    std::int64_t position = 0;
+    std::int64_t sequence = 0;
+
+    void write(Json row)
+    {
+        const auto key = std::make_pair(row["domain"].get<std::string>(), row["id"].get<std::string>());
+        rows[key] = FeedRow{std::move(row), ++position};
+    }
+    const Json* row(const std::string& domain, const std::string& id) const
+    {
+        const auto it = rows.find({domain, id});
+        return it == rows.end() ? nullptr : &it->second.row;
+    }
+};
+
+namespace {
+
+using namespace answers;
+
+std::string text(const QString& value)
+{
+    return value.toStdString();
+}
+
+Json tree(const auto& value)
+{
+    return SchemaCoding::encode(value);
+}
+
+Json document(const Schemas::EditDocument& project)
+{
+    return tree(project);
+}
+
+struct Applied {
+    std::optional<std::int64_t> version; // accepted at this version
+    std::string reason;                  // refused
+};
+
+} // namespace
+
+EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service)
+    : EditsAndSyncStandIn(service, Options{})
+{
+}
+
+EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options options)
+    : state_(std::make_shared<State>())
+{
+    state_->options = std::move(options);
+    const auto state = state_;
+
+    // MARK: Edits
+
+    service.answerWith("createEdits", [state](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::CreateEdits>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        Schemas::Edits answer;
+        for (const auto& wanted : body->edits) {
+            if (state->edits.contains(text(wanted.id)))
+                return failure(409, "id_taken");
+            Schemas::Edit edit;
+            edit.id = wanted.id;
+            edit.name = wanted.name;
+            edit.state = Schemas::EditState::transcribing;
+            edit.clipIds = wanted.clipIds;
+            edit.projectId = wanted.projectId;
+            edit.referenceId = wanted.referenceId;
+            if (wanted.referenceParts) {
+                edit.referenceParts.emplace();
+                for (const auto part : *wanted.referenceParts)
+                    edit.referenceParts->push_back(SchemaCoding::rawText(part));
+            }
+            edit.options = SchemaCoding::decode<Schemas::StoredEditOptions>(tree(wanted.options));
+            edit.progress = {.clipsReady = 0, .clipsTotal = static_cast<std::int64_t>(wanted.clipIds.size())};
+            edit.createdAt = edit.updatedAt = QString::fromStdString(state->options.now);
+            edit.version = 1;
+            answer.edits.push_back(edit);
+        }
+        for (const auto& edit : answer.edits)
+            state->edits[text(edit.id)] = edit;
+        return ok(encoded(answer));
+    });
+
+    service.answerWith("listEdits", [state](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::ListEdits>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        // Newest first, ties by id; the cursor is the last edit of the page before.
+        std::vector<const Schemas::Edit*> listed;
+        for (const auto& [id, edit] : state->edits) {
+            const bool processing = edit.state == Schemas::EditState::transcribing || edit.state == Schemas::EditState::cutting;
+            if ((body->group == Schemas::ListEdits::GroupPayload::processing) != processing)
+                continue;
+            if (body->projectId && edit.projectId != body->projectId)
+                continue;
+            listed.push_back(&edit);
+        }
+        const auto before = [](const Schemas::Edit* a, const Schemas::Edit* b) {
+            return std::tie(b->updatedAt, b->id) < std::tie(a->updatedAt, a->id);
+        };
+        std::sort(listed.begin(), listed.end(), before);
+        std::size_t start = 0;
+        if (body->cursor) {
+            Schemas::Edit mark;
+            mark.updatedAt = body->cursor->value1.updatedAt;
+            mark.id = body->cursor->value1.id;
+            start = std::upper_bound(listed.begin(), listed.end(), &mark, before) - listed.begin();
+        }
+        Schemas::EditPage page;
+        const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(body->limit, 1));
+        for (std::size_t i = start; i < listed.size() && page.edits.size() < limit; ++i)
+            page.edits.push_back(*listed[i]);
+        if (start + page.edits.size() < listed.size())
+            page.next = Schemas::EditCursor{.updatedAt = page.edits.back().updatedAt, .id = page.edits.back().id};
+        return ok(encoded(page));
+    });
+
+    const auto editResult = [state](const QString& id) -> std::optional<std::string> {
+        const auto it = state->edits.find(text(id));
+        if (it == state->edits.end())
+            return std::nullopt;
+        return encoded(Schemas::EditResult{.edit = it->second});
+    };
+
+    service.answerWith("getEdit", [state, editResult](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::EditId>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const auto result = editResult(body->id);
+        return result ? ok(*result) : failure(404, "not_found");
+    });
+
+    const auto conflict = [](const Schemas::EditConflict::_ErrorPayload::CodePayload code,
+                             std::optional<Schemas::Edit> edit) {
+        Schemas::EditConflict body;
+        body.error.code = code;
+        body.edit = std::move(edit);
+        return CannedAnswer{.status = 409, .body = encoded(body)};
+    };
+
+    service.answerWith("saveEdit", [state, editResult, conflict](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::SaveEdit>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const auto it = state->edits.find(text(body->id));
+        if (it == state->edits.end())
+            return failure(404, "not_found");
+        auto& edit = it->second;
+        if (edit.version != body->version)
+            return conflict(Schemas::EditConflict::_ErrorPayload::CodePayload::editChanged, edit);
+        if (edit.state != Schemas::EditState::ready)
+            return conflict(Schemas::EditConflict::_ErrorPayload::CodePayload::editBusy, std::nullopt);
+        if (body->name)
+            edit.name = *body->name;
+        edit.project = body->project;
+        edit.documentVersion = edit.documentVersion.value_or(0) + 1;
+        edit.version += 1;
+        state->documents[text(edit.id)] = document(body->project);
+        return ok(*editResult(body->id));
+    });
+
+    service.answerWith("renameEdit", [state, editResult](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::RenameEdit>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const auto it = state->edits.find(text(body->id));
+        if (it == state->edits.end())
+            return failure(404, "not_found");
+        it->second.name = body->name;
+        it->second.version += 1;
+        return ok(*editResult(body->id));
+    });
+
+    service.answerWith("deleteEdits", [state](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::DeleteEdits>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        Schemas::DeletedEdits answer;
+        for (const auto& id : body->ids)
+            if (state->edits.erase(text(id)))
+                answer.deleted.push_back(id);
+        return ok(encoded(answer));
+    });
+
+    service.answerWith("duplicateEdit", [state, editResult](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::DuplicateEdit>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const auto it = state->edits.find(text(body->id));
+        if (it == state->edits.end())
+            return failure(404, "not_found");
+        if (state->edits.contains(text(body->newId)))
+            return failure(409, "id_taken");
+        auto copy = it->second;
+        copy.id = body->newId;
+        copy.name = body->name;
+        copy.project = body->project;
+        copy.documentVersion = 1;
+        copy.version = 1;
+        state->edits[text(copy.id)] = copy;
+        state->documents[text(copy.id)] = document(body->project);
+        return ok(*editResult(body->newId));
+    });
+
+    service.answerWith("redoEdit", [state, editResult, conflict](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::RedoEdit>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const auto it = state->edits.find(text(body->id));
+        if (it == state->edits.end())
+            return failure(404, "not_found");
+        auto& edit = it->second;
+        if (edit.version != body->version)
+            return conflict(Schemas::EditConflict::_ErrorPayload::CodePayload::editChanged, edit);
+        if (edit.state != Schemas::EditState::failed)
+            return conflict(Schemas::EditConflict::_ErrorPayload::CodePayload::editBusy, std::nullopt);
+        edit.state = Schemas::EditState::transcribing;
+        edit.failure.reset();
+        edit.options = SchemaCoding::decode<Schemas::StoredEditOptions>(tree(body->options));
+        edit.referenceId = body->referenceId;
+        edit.version += 1;
+        return ok(*editResult(body->id));
+    });
+
+    // Keywords are the words of six letters or more; a word ending in "!" gets an emoji.
+    service.answerWith("getCaptionEmphasis", [](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::EmphasisRequest>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        Schemas::Emphasis answer;
+        for (const auto& word : body->words) {
+            Schemas::EmphasisMark mark{.source = word.source, .index = word.index};
+            if (word.text.size() >= 6)
+                mark.emphasis = Schemas::EmphasisMark::EmphasisPayload::key;
+            if (word.text.endsWith(u'!'))
+                mark.emoji = QStringLiteral("🔥");
+            if (mark.emphasis || mark.emoji)
+                answer.marks.push_back(std::move(mark));
+        }
+        return ok(encoded(answer));
+    });
+
+    // MARK: Tags
+
+    service.answerWith("listTags", [state](const RecordedRequest& request) {
+        if (!bodyOf<Schemas::Empty>(request))
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        return ok(encoded(Schemas::Tags{.tags = state->tags}));
+    });
+
+    service.answerWith("createTag", [state](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::CreateTag>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        for (const auto& tag : state->tags)
+            if (tag.name.toLower() == body->name.toLower())
+                return failure(409, "tag_exists");
+        Schemas::Tag tag{.id = body->id, .name = body->name};
+        state->tags.push_back(tag);
+        return ok(encoded(tag));
+    });
+
+    service.answerWith("deleteTag", [state](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::IdRequest>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const auto removed = std::erase_if(state->tags, [&](const Schemas::Tag& tag) { return tag.id == body->id; });
+        return removed ? CannedAnswer{.status = 204} : failure(404, "tag_not_found");
+    });
+
+    // MARK: Sync
+
+    service.answerWith("sync", [state](const RecordedRequest& request) {
+        const auto body = bodyOf<Schemas::SyncRequest>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        if (body->feed && *body->feed != QString::fromStdString(state->options.feed))
+            return failure(409, "sync_feed_changed");
+        const auto& now = state->options.now;
+
+        // Upserts write the fields they carry over the row's; "" clears an optional text.
+        const auto upsert = [&](const std::string& domain, const std::string& id, const Json& changed,
+                                bool mustExist) -> Applied {
+            const Json* existing = state->row(domain, id);
+            if (mustExist && (!existing || existing->value("deleted", false)))
+                return {.reason = domain + "_not_found"};
+            Json fields = existing && existing->contains("fields") ? (*existing)["fields"] : Json::object();
+            if (!fields.contains("createdAt"))
+                fields["createdAt"] = now;
+            for (auto it = changed.begin(); it != changed.end(); ++it) {
+                if (it.value().is_string() && it.value().get<std::string>().empty() && it.key() != "name")
+                    fields.erase(it.key());
+                else
+                    fields[it.key()] = it.value();
+            }
+            const std::int64_t version = existing ? (*existing)["version"].get<std::int64_t>() + 1 : 1;
+            state->write(Json{{"domain", domain}, {"id", id}, {"version", version}, {"deleted", false}, {"fields", fields}});
+            return {.version = version};
+        };
+        const auto remove = [&](const std::string& domain, const std::string& id) -> Applied {
+            const Json* existing = state->row(domain, id);
+            const std::int64_t version = existing ? (*existing)["version"].get<std::int64_t>() + 1 : 1;
+            state->write(Json{{"domain", domain}, {"id", id}, {"version", version}, {"deleted", true}});
+            return {.version = version};
+        };
+        const auto apply = [&](const Schemas::SyncChange& change) -> Applied {
+            if (const auto& c = change.value1)
+                return upsert("project", text(c->id), tree(c->fields), false);
+            if (const auto& c = change.value2)
+                return remove("project", text(c->id));
+            if (const auto& c = change.value3) {
+                for (const auto& [key, row] : state->rows)
+                    if (key.first == "tag" && key.second != text(c->id) && !row.row.value("deleted", false) &&
+                        QString::fromStdString(row.row.value("fields", Json::object()).value("name", "")).toLower() ==
+                            c->fields.name.toLower())
+                        return {.reason = "tag_name_taken"};
+                return upsert("tag", text(c->id), tree(c->fields), false);
+            }
+            if (const auto& c = change.value4)
+                return remove("tag", text(c->id));
+            if (const auto& c = change.value5) {
+                const std::string id = text(c->id);
+                const auto slash = id.find('/');
+                if (slash == std::string::npos)
+                    return {.reason = "invalid_id"};
+                return upsert("clip_tag", id, Json{{"clipId", id.substr(0, slash)}, {"tagId", id.substr(slash + 1)}}, false);
+            }
+            if (const auto& c = change.value6)
+                return remove("clip_tag", text(c->id));
+            if (const auto& c = change.value7)
+                return upsert("clip", text(c->id), tree(c->fields), true);
+            if (const auto& c = change.value8)
+                return remove("clip", text(c->id));
+            if (const auto& c = change.value9)
+                return upsert("edit", text(c->id), tree(c->fields), true);
+            if (const auto& c = change.value10)
+                return remove("edit", text(c->id));
+            if (const auto& c = change.value11) {
+                const Json* edit = state->row("edit", text(c->id));
+                if (!edit || edit->value("deleted", false))
+                    return {.reason = "edit_not_found"};
+                const auto current = edit->value("fields", Json::object()).value("documentVersion", std::int64_t(0));
+                if (current != c->baseDocumentVersion)
+                    return {.reason = "document_changed"};
+                state->documents[text(c->id)] = document(c->project);
+                return upsert("edit", text(c->id), Json{{"documentVersion", current + 1}}, true);
+            }
+            if (const auto& c = change.value12)
+                return upsert("overlay", text(c->id), tree(c->fields), true);
+            if (const auto& c = change.value13)
+                return remove("overlay", text(c->id));
+            if (const auto& c = change.value14)
+                return upsert("script", text(c->id), tree(c->fields), true);
+            if (const auto& c = change.value15)
+                return upsert("account_settings", text(c->id), tree(c->fields), false);
+            if (const auto& c = change.value16) {
+                const Json* source = state->row("edit", text(c->copyOf));
+                if (!source || source->value("deleted", false))
+                    return {.reason = "edit_not_found"};
+                Json fields = source->value("fields", Json::object());
+                fields["name"] = text(c->name);
+                fields["cutNumber"] = c->cutNumber;
+                fields["documentVersion"] = 1;
+                state->documents[text(c->id)] = document(c->project);
+                return upsert("edit", text(c->id), fields, false);
+            }
+            if (const auto& c = change.value17)
+                return upsert("video_folder", text(c->id), tree(c->fields), false);
+            if (const auto& c = change.value18)
+                return remove("video_folder", text(c->id));
+            return {.reason = "invalid_change"};
+        };
+
+        Json accepted = Json::array();
+        Json rejected = Json::array();
+        for (const auto& change : body->changes) {
+            const Json written = tree(change);
+            const auto applied = apply(change);
+            Json answer{{"domain", written["domain"]}, {"id", written["id"]}, {"mutationId", written["mutationId"]}};
+            if (applied.version) {
+                answer["version"] = *applied.version;
+                accepted.push_back(std::move(answer));
+            } else {
+                answer["reason"] = applied.reason;
+                const std::string domain = written["domain"];
+                const std::string rowDomain = domain == "edit_project" || domain == "edit_copy" ? "edit" : domain;
+                if (const Json* row = state->row(rowDomain, written["id"].get<std::string>()))
+                    answer["row"] = *row;
+                rejected.push_back(std::move(answer));
+            }
+        }
+        if (body->sequence)
+            state->sequence = std::max(state->sequence, *body->sequence);
+
+        std::vector<const State::FeedRow*> after;
+        for (const auto& [key, row] : state->rows)
+            if (row.position > body->cursor)
+                after.push_back(&row);
+        std::sort(after.begin(), after.end(), [](auto* a, auto* b) { return a->position < b->position; });
+        const bool hasMore = after.size() > state->options.rowsPerAnswer;
+        if (hasMore)
+            after.resize(state->options.rowsPerAnswer);
+        Json rows = Json::array();
+        Json documents = Json::array();
+        for (const auto* row : after) {
+            rows.push_back(row->row);
+            if (row->row["domain"] == "edit" && row->row.contains("fields") && row->row["fields"].contains("documentVersion"))
+                documents.push_back(Json{{"kind", "edit_project"}, {"key", row->row["id"]},
+                                         {"version", row->row["fields"]["documentVersion"]}});
+        }
+        const std::int64_t cursor = after.empty() ? std::max(body->cursor, std::int64_t(0)) : after.back()->position;
+        const Json answer{{"accepted", accepted},   {"rejected", rejected}, {"rows", rows},
+                          {"documents", documents}, {"cursor", cursor},     {"hasMore", hasMore},
+                          {"feed", state->options.feed}, {"sequence", state->sequence}};
+        return ok(json::dump(answer));
+    });
+}
+
+EditsAndSyncStandIn::~EditsAndSyncStandIn() = default;
+
+void EditsAndSyncStandIn::putEdit(const std::string& editJSON)
+{
+    auto edit = SchemaCoding::decode<Schemas::Edit>(json::parse(editJSON));
+    std::lock_guard lock(state_->mutex);
+    state_->edits[text(edit.id)] = std::move(edit);
+}
+
+std::optional<std::string> EditsAndSyncStandIn::editJSON(const std::string& id) const
+{
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->edits.find(id);
+    return it == state_->edits.end() ? std::nullopt : std::optional(encoded(it->second));
+}
+
+void EditsAndSyncStandIn::putRow(const std::string& rowJSON)
+{
+    auto row = json::parse(rowJSON);
+    std::lock_guard lock(state_->mutex);
+    state_->write(std::move(row));
+}
+
+std::optional<std::string> EditsAndSyncStandIn::rowJSON(const std::string& domain, const std::string& id) const
+{
+    std::lock_guard lock(state_->mutex);
+    const Json* row = state_->row(domain, id);
+    return row ? std::optional(json::dump(*row)) : std::nullopt;
+}
+
+std::optional<std::string> EditsAndSyncStandIn::documentJSON(const std::string& editId) const
+{
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->documents.find(editId);
+    return it == state_->documents.end() ? std::nullopt : std::optional(json::dump(it->second));
+}
+
+} // namespace PelloraAPIContract::Testing
