@@ -48,7 +48,7 @@ namespace {
 
 using namespace answers;
 
-std::string text(const QString& value)
+std::string utf8Text(const QString& value)
 {
     return value.toStdString();
 }
@@ -90,7 +90,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         std::lock_guard lock(state->mutex);
         Schemas::Edits answer;
         for (const auto& wanted : body->edits) {
-            if (state->edits.contains(text(wanted.id)))
+            if (state->edits.contains(utf8Text(wanted.id)))
                 return failure(409, "id_taken");
             Schemas::Edit edit;
             edit.id = wanted.id;
@@ -111,7 +111,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             answer.edits.push_back(edit);
         }
         for (const auto& edit : answer.edits)
-            state->edits[text(edit.id)] = edit;
+            state->edits[utf8Text(edit.id)] = edit;
         return ok(encoded(answer));
     });
 
@@ -151,7 +151,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
     });
 
     const auto editResult = [state](const QString& id) -> std::optional<std::string> {
-        const auto it = state->edits.find(text(id));
+        const auto it = state->edits.find(utf8Text(id));
         if (it == state->edits.end())
             return std::nullopt;
         return encoded(Schemas::EditResult{.edit = it->second});
@@ -179,7 +179,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         if (!body)
             return failure(400, "invalid_body");
         std::lock_guard lock(state->mutex);
-        const auto it = state->edits.find(text(body->id));
+        const auto it = state->edits.find(utf8Text(body->id));
         if (it == state->edits.end())
             return failure(404, "not_found");
         auto& edit = it->second;
@@ -192,7 +192,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         edit.project = body->project;
         edit.documentVersion = edit.documentVersion.value_or(0) + 1;
         edit.version += 1;
-        state->documents[text(edit.id)] = document(body->project);
+        state->documents[utf8Text(edit.id)] = document(body->project);
         return ok(*editResult(body->id));
     });
 
@@ -201,7 +201,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         if (!body)
             return failure(400, "invalid_body");
         std::lock_guard lock(state->mutex);
-        const auto it = state->edits.find(text(body->id));
+        const auto it = state->edits.find(utf8Text(body->id));
         if (it == state->edits.end())
             return failure(404, "not_found");
         it->second.name = body->name;
@@ -216,7 +216,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         std::lock_guard lock(state->mutex);
         Schemas::DeletedEdits answer;
         for (const auto& id : body->ids)
-            if (state->edits.erase(text(id)))
+            if (state->edits.erase(utf8Text(id)))
                 answer.deleted.push_back(id);
         return ok(encoded(answer));
     });
@@ -226,10 +226,10 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         if (!body)
             return failure(400, "invalid_body");
         std::lock_guard lock(state->mutex);
-        const auto it = state->edits.find(text(body->id));
+        const auto it = state->edits.find(utf8Text(body->id));
         if (it == state->edits.end())
             return failure(404, "not_found");
-        if (state->edits.contains(text(body->newId)))
+        if (state->edits.contains(utf8Text(body->newId)))
             return failure(409, "id_taken");
         auto copy = it->second;
         copy.id = body->newId;
@@ -237,8 +237,8 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         copy.project = body->project;
         copy.documentVersion = 1;
         copy.version = 1;
-        state->edits[text(copy.id)] = copy;
-        state->documents[text(copy.id)] = document(body->project);
+        state->edits[utf8Text(copy.id)] = copy;
+        state->documents[utf8Text(copy.id)] = document(body->project);
         return ok(*editResult(body->newId));
     });
 
@@ -247,7 +247,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         if (!body)
             return failure(400, "invalid_body");
         std::lock_guard lock(state->mutex);
-        const auto it = state->edits.find(text(body->id));
+        const auto it = state->edits.find(utf8Text(body->id));
         if (it == state->edits.end())
             return failure(404, "not_found");
         auto& edit = it->second;
@@ -350,69 +350,69 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         };
         const auto apply = [&](const Schemas::SyncChange& change) -> Applied {
             if (const auto& c = change.value1)
-                return upsert("project", text(c->id), tree(c->fields), false);
+                return upsert("project", utf8Text(c->id), tree(c->fields), false);
             if (const auto& c = change.value2)
-                return remove("project", text(c->id));
+                return remove("project", utf8Text(c->id));
             if (const auto& c = change.value3) {
                 for (const auto& [key, row] : state->rows)
-                    if (key.first == "tag" && key.second != text(c->id) && !row.row.value("deleted", false) &&
+                    if (key.first == "tag" && key.second != utf8Text(c->id) && !row.row.value("deleted", false) &&
                         QString::fromStdString(row.row.value("fields", Json::object()).value("name", "")).toLower() ==
                             c->fields.name.toLower())
                         return {.reason = "tag_name_taken"};
-                return upsert("tag", text(c->id), tree(c->fields), false);
+                return upsert("tag", utf8Text(c->id), tree(c->fields), false);
             }
             if (const auto& c = change.value4)
-                return remove("tag", text(c->id));
+                return remove("tag", utf8Text(c->id));
             if (const auto& c = change.value5) {
-                const std::string id = text(c->id);
+                const std::string id = utf8Text(c->id);
                 const auto slash = id.find('/');
                 if (slash == std::string::npos)
                     return {.reason = "invalid_id"};
                 return upsert("clip_tag", id, Json{{"clipId", id.substr(0, slash)}, {"tagId", id.substr(slash + 1)}}, false);
             }
             if (const auto& c = change.value6)
-                return remove("clip_tag", text(c->id));
+                return remove("clip_tag", utf8Text(c->id));
             if (const auto& c = change.value7)
-                return upsert("clip", text(c->id), tree(c->fields), true);
+                return upsert("clip", utf8Text(c->id), tree(c->fields), true);
             if (const auto& c = change.value8)
-                return remove("clip", text(c->id));
+                return remove("clip", utf8Text(c->id));
             if (const auto& c = change.value9)
-                return upsert("edit", text(c->id), tree(c->fields), true);
+                return upsert("edit", utf8Text(c->id), tree(c->fields), true);
             if (const auto& c = change.value10)
-                return remove("edit", text(c->id));
+                return remove("edit", utf8Text(c->id));
             if (const auto& c = change.value11) {
-                const Json* edit = state->row("edit", text(c->id));
+                const Json* edit = state->row("edit", utf8Text(c->id));
                 if (!edit || edit->value("deleted", false))
                     return {.reason = "edit_not_found"};
                 const auto current = edit->value("fields", Json::object()).value("documentVersion", std::int64_t(0));
                 if (current != c->baseDocumentVersion)
                     return {.reason = "document_changed"};
-                state->documents[text(c->id)] = document(c->project);
-                return upsert("edit", text(c->id), Json{{"documentVersion", current + 1}}, true);
+                state->documents[utf8Text(c->id)] = document(c->project);
+                return upsert("edit", utf8Text(c->id), Json{{"documentVersion", current + 1}}, true);
             }
             if (const auto& c = change.value12)
-                return upsert("overlay", text(c->id), tree(c->fields), true);
+                return upsert("overlay", utf8Text(c->id), tree(c->fields), true);
             if (const auto& c = change.value13)
-                return remove("overlay", text(c->id));
+                return remove("overlay", utf8Text(c->id));
             if (const auto& c = change.value14)
-                return upsert("script", text(c->id), tree(c->fields), true);
+                return upsert("script", utf8Text(c->id), tree(c->fields), true);
             if (const auto& c = change.value15)
-                return upsert("account_settings", text(c->id), tree(c->fields), false);
+                return upsert("account_settings", utf8Text(c->id), tree(c->fields), false);
             if (const auto& c = change.value16) {
-                const Json* source = state->row("edit", text(c->copyOf));
+                const Json* source = state->row("edit", utf8Text(c->copyOf));
                 if (!source || source->value("deleted", false))
                     return {.reason = "edit_not_found"};
                 Json fields = source->value("fields", Json::object());
-                fields["name"] = text(c->name);
+                fields["name"] = utf8Text(c->name);
                 fields["cutNumber"] = c->cutNumber;
                 fields["documentVersion"] = 1;
-                state->documents[text(c->id)] = document(c->project);
-                return upsert("edit", text(c->id), fields, false);
+                state->documents[utf8Text(c->id)] = document(c->project);
+                return upsert("edit", utf8Text(c->id), fields, false);
             }
             if (const auto& c = change.value17)
-                return upsert("video_folder", text(c->id), tree(c->fields), false);
+                return upsert("video_folder", utf8Text(c->id), tree(c->fields), false);
             if (const auto& c = change.value18)
-                return remove("video_folder", text(c->id));
+                return remove("video_folder", utf8Text(c->id));
             return {.reason = "invalid_change"};
         };
 
@@ -467,7 +467,7 @@ void EditsAndSyncStandIn::putEdit(const std::string& editJSON)
 {
     auto edit = SchemaCoding::decode<Schemas::Edit>(json::parse(editJSON));
     std::lock_guard lock(state_->mutex);
-    state_->edits[text(edit.id)] = std::move(edit);
+    state_->edits[utf8Text(edit.id)] = std::move(edit);
 }
 
 std::optional<std::string> EditsAndSyncStandIn::editJSON(const std::string& id) const
