@@ -7,6 +7,7 @@
 
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/FootageAPI.h"
+#include "service-contract/PelloraAPIContract/ScriptEndpointsAPI.h"
 #include "service-contract/PelloraAPIContract/Operations.h"
 #include "service-contract/PelloraAPIContract/AccountOperations.h"
 #include "service-contract/PelloraAPIContract/AffiliateOperations.h"
@@ -15,7 +16,7 @@
 
 namespace PelloraAPIContract {
 
-class APIProtocol : public FootageAPI {
+class APIProtocol : public FootageAPI, public ScriptEndpointsAPI {
 public:
     virtual ~APIProtocol() = default;
 
