@@ -5,6 +5,11 @@
 #include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 #include "service-contract/testing/ScriptsStandIn.h"
 
+#include <functional>
+#include <map>
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -320,6 +325,30 @@ TEST(ScriptsContextRecord, MembersDecideTheWholeAnswer)
         EXPECT_FALSE(reads<ScriptsContext>(bad)) << bad.dump();
     EXPECT_EQ(SchemaCoding::encodeBody(ScriptsContextRequest{{}, "p1"}), R"({"projectId":"p1"})");
     EXPECT_FALSE(reads<ScriptsContextRequest>(json::parse(R"({"projectId":"p1","videoId":"v"})")));
+}
+
+} // namespace
+
+namespace {
+
+// The fuzzer's seeds stay real answers: each reads with the reader its first byte picks.
+TEST(ScriptFuzzSeeds, EachSeedReadsWithItsReader)
+{
+    const std::map<std::string, std::function<bool(const Json&)>> readers = {
+        {"context", reads<ScriptsContext>},        {"product", reads<ScriptProduct>},
+        {"product-conflict", reads<ScriptProductConflict>}, {"fill", reads<ScriptProductFill>},
+        {"profile", reads<CreatorProfile>},        {"set", reads<ScriptSet>},
+        {"page", reads<ScriptSetPage>},            {"script", reads<Script>},
+        {"script-conflict", reads<ScriptConflict>}, {"save-product", reads<SaveScriptProduct>},
+        {"write", reads<WriteScripts>},            {"edit", reads<EditScript>},
+        {"card", reads<ProductCardDefinition>},    {"remix", reads<RemixScript>},
+    };
+    for (const auto& [name, read] : readers) {
+        QFile file(QStringLiteral(SCRIPT_FUZZ_CORPUS "/%1.bin").arg(QString::fromStdString(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(read(json::parse(bytes.mid(1)))) << name;
+    }
 }
 
 } // namespace
