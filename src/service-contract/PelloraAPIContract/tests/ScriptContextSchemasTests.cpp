@@ -4,6 +4,7 @@
 
 #include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 #include "service-contract/testing/ScriptsStandIn.h"
+#include "SchemaTestJSON.h"
 
 #include <functional>
 #include <map>
@@ -19,41 +20,10 @@ using PelloraAPIContract::Testing::ScriptsStandIn;
 using SchemaCoding::decode;
 using SchemaCoding::encode;
 using json::Json;
-
-Json changed(const Json& base, std::initializer_list<std::pair<const char*, const char*>> changes)
-{
-    Json value = base;
-    for (const auto& [pointer, text] : changes) {
-        const Json::json_pointer at(pointer);
-        if (std::string_view(text) == "<remove>")
-            value[at.parent_pointer()].erase(at.back());
-        else
-            value[at] = json::parse(text);
-    }
-    return value;
-}
-
-template <typename T>
-bool reads(const Json& value)
-{
-    try {
-        (void)decode<T>(value);
-        return true;
-    } catch (const json::DecodingError&) {
-        return false;
-    }
-}
-
-template <typename T>
-std::string failureOf(const Json& value)
-{
-    try {
-        (void)decode<T>(value);
-    } catch (const json::DecodingError& error) {
-        return error.what();
-    }
-    return {};
-}
+using PelloraAPIContract::testing::changed;
+using PelloraAPIContract::testing::failureOf;
+using PelloraAPIContract::testing::keysOf;
+using PelloraAPIContract::testing::reads;
 
 const Json card = json::parse(ScriptsStandIn::productCardJSON());
 const Json pas = json::parse(ScriptsStandIn::frameworkJSON("pas", "1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d"));

@@ -4,6 +4,7 @@
 
 #include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 #include "service-contract/testing/ScriptsStandIn.h"
+#include "SchemaTestJSON.h"
 
 #include <cmath>
 #include <limits>
@@ -18,39 +19,10 @@ using SchemaCoding::DataCorruptedError;
 using SchemaCoding::decode;
 using SchemaCoding::encode;
 using json::Json;
-
-// `base` with the changes applied: each pointer set to the JSON value, or removed.
-Json changed(const Json& base, std::initializer_list<std::pair<const char*, const char*>> changes)
-{
-    Json value = base;
-    for (const auto& [pointer, text] : changes) {
-        const Json::json_pointer at(pointer);
-        if (std::string_view(text) == "<remove>")
-            value[at.parent_pointer()].erase(at.back());
-        else
-            value[at] = json::parse(text);
-    }
-    return value;
-}
-
-template <typename T>
-std::string failureOf(const Json& value)
-{
-    try {
-        (void)decode<T>(value);
-    } catch (const json::DecodingError& error) {
-        return error.what();
-    }
-    return {};
-}
-
-std::vector<std::string> keysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        keys.push_back(it.key());
-    return keys;
-}
+using PelloraAPIContract::testing::changed;
+using PelloraAPIContract::testing::failureOf;
+using PelloraAPIContract::testing::keysOf;
+using PelloraAPIContract::testing::reads;
 
 const Json fullScript = json::parse(ScriptsStandIn::scriptJSON());
 
