@@ -60,6 +60,11 @@ void checkFieldValue(const QString& field, QStringView value)
 QString escapedFieldValue(const QString& field, QStringView value)
 {
     checkFieldValue(field, value);
+    // A value from outside (an upload token) with any other control character is not
+    // what the peer meant to send either: refused rather than escaped.
+    for (const QChar c : value)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            throw InvalidFieldValueError(field, "holds a control character");
     return percentEscaped(value);
 }
 

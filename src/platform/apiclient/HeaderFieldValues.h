@@ -28,7 +28,8 @@ public:
 QString percentEscaped(QStringView value);
 
 // The value as it goes into a header field taken from an input: refused when it holds
-// CR, LF or NUL (InvalidFieldValueError naming `field`), else percent-escaped.
+// CR, LF, NUL or any other control character (InvalidFieldValueError naming `field`),
+// else percent-escaped.
 QString escapedFieldValue(const QString& field, QStringView value);
 
 // Throws InvalidFieldValueError when the value holds CR, LF or NUL: a header value

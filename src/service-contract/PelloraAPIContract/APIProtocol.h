@@ -8,6 +8,8 @@
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/FootageAPI.h"
 #include "service-contract/PelloraAPIContract/ScriptEndpointsAPI.h"
+#include "service-contract/PelloraAPIContract/OverlayAPI.h"
+#include "service-contract/PelloraAPIContract/ReferenceAPI.h"
 #include "service-contract/PelloraAPIContract/Operations.h"
 #include "service-contract/PelloraAPIContract/AccountOperations.h"
 #include "service-contract/PelloraAPIContract/AffiliateOperations.h"
@@ -16,7 +18,10 @@
 
 namespace PelloraAPIContract {
 
-class APIProtocol : public FootageAPI, public ScriptEndpointsAPI {
+class APIProtocol : public FootageAPI,
+                    public OverlayAPI,
+                    public ReferenceAPI,
+                    public ScriptEndpointsAPI {
 public:
     virtual ~APIProtocol() = default;
 

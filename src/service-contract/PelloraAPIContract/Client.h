@@ -72,6 +72,32 @@ public:
     runtime::Task<Operations::GetClipWords::Output> getClipWords(Operations::GetClipWords::Input input) override;
     runtime::Task<Operations::DeleteClips::Output> deleteClips(Operations::DeleteClips::Input input) override;
     runtime::Task<Operations::SearchFootage::Output> searchFootage(Operations::SearchFootage::Input input) override;
+    // Overlays (OverlayCalls.cpp)
+    runtime::Task<Operations::StartOverlay::Output> startOverlay(Operations::StartOverlay::Input input) override;
+    runtime::Task<Operations::UploadOverlayFile::Output> uploadOverlayFile(Operations::UploadOverlayFile::Input input) override;
+    runtime::Task<Operations::UploadOverlayPreview::Output> uploadOverlayPreview(Operations::UploadOverlayPreview::Input input) override;
+    runtime::Task<Operations::ListOverlays::Output> listOverlays(Operations::ListOverlays::Input input) override;
+    runtime::Task<Operations::RenameOverlay::Output> renameOverlay(Operations::RenameOverlay::Input input) override;
+    runtime::Task<Operations::DeleteOverlays::Output> deleteOverlays(Operations::DeleteOverlays::Input input) override;
+    runtime::Task<Operations::GetOverlayLinks::Output> getOverlayLinks(Operations::GetOverlayLinks::Input input) override;
+    runtime::Task<Operations::SearchOverlays::Output> searchOverlays(Operations::SearchOverlays::Input input) override;
+    runtime::Task<Operations::GetOverlayModels::Output> getOverlayModels(Operations::GetOverlayModels::Input input) override;
+    runtime::Task<Operations::CreateOverlayDraft::Output> createOverlayDraft(Operations::CreateOverlayDraft::Input input) override;
+    runtime::Task<Operations::GetOverlayDraft::Output> getOverlayDraft(Operations::GetOverlayDraft::Input input) override;
+    runtime::Task<Operations::ListOverlayDrafts::Output> listOverlayDrafts(Operations::ListOverlayDrafts::Input input) override;
+    runtime::Task<Operations::CreateOverlayDraftBatch::Output> createOverlayDraftBatch(Operations::CreateOverlayDraftBatch::Input input) override;
+    runtime::Task<Operations::GetOverlayDraftBatch::Output> getOverlayDraftBatch(Operations::GetOverlayDraftBatch::Input input) override;
+    // Reference videos (ReferenceCalls.cpp)
+    runtime::Task<Operations::StartReference::Output> startReference(Operations::StartReference::Input input) override;
+    runtime::Task<Operations::UploadReferenceAudio::Output> uploadReferenceAudio(Operations::UploadReferenceAudio::Input input) override;
+    runtime::Task<Operations::UploadReferenceStrip::Output> uploadReferenceStrip(Operations::UploadReferenceStrip::Input input) override;
+    runtime::Task<Operations::UploadReferencePoster::Output> uploadReferencePoster(Operations::UploadReferencePoster::Input input) override;
+    runtime::Task<Operations::UploadReferenceFrames::Output> uploadReferenceFrames(Operations::UploadReferenceFrames::Input input) override;
+    runtime::Task<Operations::CompleteReference::Output> completeReference(Operations::CompleteReference::Input input) override;
+    runtime::Task<Operations::ListReferences::Output> listReferences(Operations::ListReferences::Input input) override;
+    runtime::Task<Operations::GetReference::Output> getReference(Operations::GetReference::Input input) override;
+    runtime::Task<Operations::RenameReference::Output> renameReference(Operations::RenameReference::Input input) override;
+    runtime::Task<Operations::DeleteReferences::Output> deleteReferences(Operations::DeleteReferences::Input input) override;
 
     // The convenience calls stay reachable on a Client too.
     using APIProtocol::getHealth;
@@ -123,6 +149,30 @@ public:
     using FootageAPI::getClipWords;
     using FootageAPI::deleteClips;
     using FootageAPI::searchFootage;
+    using OverlayAPI::startOverlay;
+    using OverlayAPI::uploadOverlayFile;
+    using OverlayAPI::uploadOverlayPreview;
+    using OverlayAPI::listOverlays;
+    using OverlayAPI::renameOverlay;
+    using OverlayAPI::deleteOverlays;
+    using OverlayAPI::getOverlayLinks;
+    using OverlayAPI::searchOverlays;
+    using OverlayAPI::getOverlayModels;
+    using OverlayAPI::createOverlayDraft;
+    using OverlayAPI::getOverlayDraft;
+    using OverlayAPI::listOverlayDrafts;
+    using OverlayAPI::createOverlayDraftBatch;
+    using OverlayAPI::getOverlayDraftBatch;
+    using ReferenceAPI::startReference;
+    using ReferenceAPI::uploadReferenceAudio;
+    using ReferenceAPI::uploadReferenceStrip;
+    using ReferenceAPI::uploadReferencePoster;
+    using ReferenceAPI::uploadReferenceFrames;
+    using ReferenceAPI::completeReference;
+    using ReferenceAPI::listReferences;
+    using ReferenceAPI::getReference;
+    using ReferenceAPI::renameReference;
+    using ReferenceAPI::deleteReferences;
 
     // The generic client every call goes through.
     std::shared_ptr<const apiclient::UniversalClient> client;

@@ -89,6 +89,16 @@ struct UploadTokenHeaders {
     bool operator==(const UploadTokenHeaders&) const = default;
 };
 
+// The input of an upload whose one credential is the upload token, with its body.
+template <typename BodyType>
+struct UploadTokenInput {
+    using Headers = UploadTokenHeaders<JSONContentType>;
+    using Body = BodyType;
+    Headers headers;
+    Body body;
+    bool operator==(const UploadTokenInput&) const = default;
+};
+
 struct UploadClipPoster {
     static constexpr std::string_view id = "uploadClipPoster";
     static constexpr std::string_view method = "PUT";

@@ -47,7 +47,10 @@ apiclient::HTTPRequest makeRequest(std::string_view method, std::string_view pat
 apiclient::HTTPBody jsonRequestBody(apiclient::HTTPRequest& request, const SchemaCoding::Json& body)
 {
     request.headerFields.set(QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8"));
-    return apiclient::HTTPBody(json::dumpBytes(body));
+    // Written in full before sending, so its length is announced.
+    QByteArray bytes = json::dumpBytes(body);
+    request.headerFields.set(QStringLiteral("Content-Length"), QString::number(bytes.size()));
+    return apiclient::HTTPBody(std::move(bytes));
 }
 
 } // namespace detail

@@ -144,7 +144,7 @@ TEST(FieldValues, PercentEscapingAndQueryItems)
     EXPECT_EQ(appendingQueryItem("/p?x=1", u"clip", u"c1"), "/p?x=1&clip=c1");
 
     EXPECT_EQ(escapedFieldValue("X-Upload-Token", u"tok en"), "tok%20en");
-    for (const char* value : {"a\rb", "a\nb", "a\r\nX-Other: 1"})
+    for (const char* value : {"a\rb", "a\nb", "a\r\nX-Other: 1", "a\tb", "a\x01" "b", "a\x7f" "b"})
         EXPECT_THROW(escapedFieldValue("X-Upload-Token", QString(value)), InvalidFieldValueError) << value;
 }
 

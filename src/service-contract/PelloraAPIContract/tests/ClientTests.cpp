@@ -168,6 +168,32 @@ public:
     runtime::Task<Operations::GetClipWords::Output> getClipWords(Operations::GetClipWords::Input) override { throw std::logic_error("unused"); }
     runtime::Task<Operations::DeleteClips::Output> deleteClips(Operations::DeleteClips::Input) override { throw std::logic_error("unused"); }
     runtime::Task<Operations::SearchFootage::Output> searchFootage(Operations::SearchFootage::Input) override { throw std::logic_error("unused"); }
+    // Overlays
+    runtime::Task<Operations::StartOverlay::Output> startOverlay(Operations::StartOverlay::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UploadOverlayFile::Output> uploadOverlayFile(Operations::UploadOverlayFile::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UploadOverlayPreview::Output> uploadOverlayPreview(Operations::UploadOverlayPreview::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ListOverlays::Output> listOverlays(Operations::ListOverlays::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::RenameOverlay::Output> renameOverlay(Operations::RenameOverlay::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::DeleteOverlays::Output> deleteOverlays(Operations::DeleteOverlays::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetOverlayLinks::Output> getOverlayLinks(Operations::GetOverlayLinks::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SearchOverlays::Output> searchOverlays(Operations::SearchOverlays::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetOverlayModels::Output> getOverlayModels(Operations::GetOverlayModels::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::CreateOverlayDraft::Output> createOverlayDraft(Operations::CreateOverlayDraft::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetOverlayDraft::Output> getOverlayDraft(Operations::GetOverlayDraft::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ListOverlayDrafts::Output> listOverlayDrafts(Operations::ListOverlayDrafts::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::CreateOverlayDraftBatch::Output> createOverlayDraftBatch(Operations::CreateOverlayDraftBatch::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetOverlayDraftBatch::Output> getOverlayDraftBatch(Operations::GetOverlayDraftBatch::Input) override { throw std::logic_error("unused"); }
+    // Reference videos
+    runtime::Task<Operations::StartReference::Output> startReference(Operations::StartReference::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UploadReferenceAudio::Output> uploadReferenceAudio(Operations::UploadReferenceAudio::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UploadReferenceStrip::Output> uploadReferenceStrip(Operations::UploadReferenceStrip::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UploadReferencePoster::Output> uploadReferencePoster(Operations::UploadReferencePoster::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UploadReferenceFrames::Output> uploadReferenceFrames(Operations::UploadReferenceFrames::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::CompleteReference::Output> completeReference(Operations::CompleteReference::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ListReferences::Output> listReferences(Operations::ListReferences::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetReference::Output> getReference(Operations::GetReference::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::RenameReference::Output> renameReference(Operations::RenameReference::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::DeleteReferences::Output> deleteReferences(Operations::DeleteReferences::Input) override { throw std::logic_error("unused"); }
 };
 
 TEST(ConvenienceCalls, PassTheInputUnchangedAndErrorsThrough)

@@ -3,31 +3,16 @@
 // case (or the failure) each becomes, the case accessors, and a creator's whole road
 // against the scripts stand-in (revisions, conflicts, sets read until ready, pages).
 
-#include "RUZadedaDUR/BearerMiddleware.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
-#include "platform/runtime/testing/RunTask.h"
-#include "service-contract/PelloraAPIContract/Client.h"
-#include "service-contract/PelloraAPIContract/ContractLimits.h"
-#include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "ContractOverHTTP.h"
 #include "service-contract/testing/ScriptsStandIn.h"
-#include "service-contract/testing/ServiceStandIn.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace PelloraAPIContract;
 namespace Schemas = Components::Schemas;
 using Testing::CannedAnswer;
 using Testing::ScriptsStandIn;
 using Testing::ServiceStandIn;
-
-class Tokens : public RUZadedaDUR::AccessTokenProviding {
-public:
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("session-token"); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("session-token"); }
-};
 
 const std::string scriptBody = ScriptsStandIn::scriptJSON();
 const std::string setBody = R"({"id":"set1","state":"writing","seconds":30,"count":3,"picked":[],"chosenBy":"server",)"
@@ -44,29 +29,8 @@ std::string envelope(const std::string& code)
     return ServiceStandIn::errorEnvelope(code);
 }
 
-class ScriptsOverHTTP : public ::testing::Test {
+class ScriptsOverHTTP : public Testing::ContractOverHTTP {
 protected:
-    ServiceStandIn service;
-    std::shared_ptr<Client> api = makeClient();
-
-    std::shared_ptr<Client> makeClient()
-    {
-        const RUZadedaDUR::RequestBodyLimits limits{ContractLimits::maxJSONBodyBytes, ContractLimits::maxPartBytes,
-                                                    OperationGroups::partUploads(), OperationGroups::largeBodies()};
-        auto session = std::make_shared<http::NetworkSession>(http::SessionConfiguration::loopbackTesting());
-        auto transport = std::make_shared<RUZadedaDUR::URLSessionTransport>(session, limits);
-        auto bearer = std::make_shared<RUZadedaDUR::BearerMiddleware>(std::make_shared<Tokens>(),
-                                                                      OperationGroups::unauthenticated(), limits);
-        return std::make_shared<Client>(service.origin(), RUZadedaDUR::URLSessionTransport::compact(), transport,
-                                        std::vector<std::shared_ptr<apiclient::ClientMiddleware>>{bearer});
-    }
-
-    template <typename F>
-    auto run(F call)
-    {
-        return runtime::test::runTask(std::move(call), 10s);
-    }
-
     // The case an output holds, with what tells cases of one status apart.
     template <typename Output>
     static std::string describe(const Output& output)

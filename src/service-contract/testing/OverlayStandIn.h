@@ -1,0 +1,52 @@
+#pragma once
+// The overlay side of the service, as tests meet it: answers the overlay upload, the AI
+// drafts and the draft batches of a ServiceStandIn from a small in-memory state, the way
+// the service would (upload tokens checked, closed request bodies refused with
+// "invalid_body", drafts moving through the states a test lays out).
+//
+//   ServiceStandIn service;
+//   OverlayStandIn overlays(service);
+//   overlays.setDraftStates({"waiting", "generating", "ready"});
+//   ... create a draft, read it until ready, through a Client ...
+//
+// Every draft answers the states in order: its creation the first, each read the next,
+// the last one from then on. A "ready" draft carries a picture link. Answers run on the
+// server's thread; every member is safe to call from the test's.
+
+#include "service-contract/testing/ServiceStandIn.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace PelloraAPIContract::Testing {
+
+class OverlayStandIn {
+public:
+    explicit OverlayStandIn(ServiceStandIn& service);
+    ~OverlayStandIn();
+    OverlayStandIn(const OverlayStandIn&) = delete;
+    OverlayStandIn& operator=(const OverlayStandIn&) = delete;
+
+    // The states every draft goes through ("waiting", "generating", "ready", "failed").
+    void setDraftStates(std::vector<std::string> states);
+    // Ready drafts come without a picture link.
+    void setReadyWithoutLink(bool withoutLink);
+    // The service no longer knows the batch: reading it answers 404 until it is created again.
+    void forgetBatch(const std::string& batchId);
+
+    // What the uploads stored for the overlay.
+    std::optional<std::string> file(const std::string& overlayId) const;
+    std::optional<std::string> fileContentType(const std::string& overlayId) const;
+    std::optional<std::string> preview(const std::string& overlayId) const;
+    // How often each batch id was created.
+    int batchCreations(const std::string& batchId) const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+} // namespace PelloraAPIContract::Testing
