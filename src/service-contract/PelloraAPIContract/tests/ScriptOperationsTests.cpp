@@ -6,6 +6,8 @@
 #include "ContractOverHTTP.h"
 #include "service-contract/testing/ScriptsStandIn.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace PelloraAPIContract;
@@ -233,6 +235,15 @@ TEST_F(ScriptsOverHTTP, CasesCarryTheirBodiesAndAccessorsNameTheCaseExpected)
     } catch (const apiclient::UnexpectedStatusError& error) {
         EXPECT_EQ(error.expectedStatus(), "conflict");
     }
+
+    // A value that is not a finite number cannot be written: the call fails before sending.
+    const auto unsent = failure([a = api] {
+        Schemas::SaveScriptProduct save{{}, "p1", 0, {}, std::nullopt};
+        save.values.additionalProperties.set("price", SchemaCoding::AnyValue(json::Json(std::nan(""))));
+        return a->saveScriptProduct({save});
+    });
+    EXPECT_FALSE(unsent.response());
+    EXPECT_TRUE(service.requests("saveScriptProduct").empty());
 
     // A call that cannot be read carries the answer and its status to the caller.
     service.answer("saveScriptProduct", CannedAnswer{.status = 409, .body = ""});
