@@ -61,6 +61,16 @@ APIFailure answerFailure(const Output& output)
         output.value());
 }
 
+// The success body of an output whose one success case is `ok`; any other case is
+// thrown as its failure (answerFailure).
+template <typename Output>
+auto okAnswer(const Output& output)
+{
+    if (const auto* ok = std::get_if<typename Output::Ok>(&output.value()))
+        return ok->body.json();
+    throw answerFailure(output);
+}
+
 // Awaits one call of the API client; whatever it throws comes out as APIFailure.
 template <typename MakeCall>
 auto serviceCall(MakeCall makeCall) -> decltype(makeCall())

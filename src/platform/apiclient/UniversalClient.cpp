@@ -8,10 +8,11 @@ namespace apiclient {
 
 QByteArray Configuration::randomBoundary()
 {
-    // 16 random bytes as hexadecimal, after a fixed prefix.
-    QByteArray random(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(random.data()), 4);
-    return "__X_TOVO_BOUNDARY_" + random.toHex();
+    // 20 random decimal digits after a fixed 18-character prefix.
+    QByteArray boundary = "__X_TOVO_BOUNDARY_";
+    for (int i = 0; i < 20; ++i)
+        boundary += static_cast<char>('0' + QRandomGenerator::system()->bounded(10));
+    return boundary;
 }
 
 namespace {

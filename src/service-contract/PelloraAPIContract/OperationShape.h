@@ -434,6 +434,22 @@ private:
     std::variant<Cases..., DefaultCase> value_;
 };
 
+// A POST with a JSON body to a fixed path, answered by `Cases` and `default`: the shape
+// of most operations, stated in one line.
+//
+//   struct GetReference : PostJSONOperation<"getReference", "/v1/references/get", Schemas::ReferenceId,
+//                                           Ok<Schemas::Reference>, Forbidden<Schemas::APIError>> {};
+template <SchemaCoding::FixedString Id, SchemaCoding::FixedString Path, typename Request, typename ErrorSchema,
+          typename... Cases>
+struct PostJSONOperation {
+    static constexpr std::string_view id = Id.view();
+    static constexpr std::string_view method = "POST";
+    static constexpr std::string_view path = Path.view();
+    using AcceptableContentType = JSONContentType;
+    using Input = JSONInput<Request, AcceptableContentType>;
+    using Output = OperationOutput<ErrorSchema, Cases...>;
+};
+
 // MARK: Carrying an operation
 
 namespace detail {

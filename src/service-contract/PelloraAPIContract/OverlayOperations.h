@@ -22,15 +22,9 @@ namespace Schemas = Components::Schemas;
 
 // MARK: Upload
 
-struct StartOverlay {
-    static constexpr std::string_view id = "startOverlay";
-    static constexpr std::string_view method = "POST";
-    static constexpr std::string_view path = "/v1/overlays/start";
-    using AcceptableContentType = JSONContentType;
-    using Input = JSONInput<Schemas::StartOverlay, AcceptableContentType>;
-    using Output = OperationOutput<Schemas::APIError, Ok<Schemas::OverlayStart>, Conflict<Schemas::APIError>,
-                                   TooManyRequests<Schemas::APIError>>;
-};
+struct StartOverlay : PostJSONOperation<"startOverlay", "/v1/overlays/start", Schemas::StartOverlay, Schemas::APIError,
+                                        Ok<Schemas::OverlayStart>, Conflict<Schemas::APIError>,
+                                        TooManyRequests<Schemas::APIError>> {};
 
 // Only 204 means stored; a 200 is the default case, read as an error body.
 using OverlayUploadOutput = OperationOutput<Schemas::APIError, NoContent, Forbidden<Schemas::APIError>>;
@@ -84,17 +78,9 @@ struct UploadOverlayPreview {
 
 // MARK: Library
 
-// A JSON operation of the overlay family: POST to `Path` with `Request`, answered by the
-// cases after `Answer` beside `default`.
+// The JSON operations of the family; every error answer carries the error envelope.
 template <SchemaCoding::FixedString Id, SchemaCoding::FixedString Path, typename Request, typename... Cases>
-struct OverlayJSONOperation {
-    static constexpr std::string_view id = Id.view();
-    static constexpr std::string_view method = "POST";
-    static constexpr std::string_view path = Path.view();
-    using AcceptableContentType = JSONContentType;
-    using Input = JSONInput<Request, AcceptableContentType>;
-    using Output = OperationOutput<Schemas::APIError, Cases...>;
-};
+using OverlayJSONOperation = PostJSONOperation<Id, Path, Request, Schemas::APIError, Cases...>;
 
 struct ListOverlays
     : OverlayJSONOperation<"listOverlays", "/v1/overlays/list", Schemas::Empty, Ok<Schemas::Overlays>,

@@ -22,15 +22,9 @@ namespace Schemas = Components::Schemas;
 
 // MARK: Upload session
 
-struct StartReference {
-    static constexpr std::string_view id = "startReference";
-    static constexpr std::string_view method = "POST";
-    static constexpr std::string_view path = "/v1/references/start";
-    using AcceptableContentType = JSONContentType;
-    using Input = JSONInput<Schemas::StartReference, AcceptableContentType>;
-    using Output = OperationOutput<Schemas::APIError, Ok<Schemas::ReferenceStart>, Conflict<Schemas::APIError>,
-                                   TooManyRequests<Schemas::APIError>>;
-};
+struct StartReference : PostJSONOperation<"startReference", "/v1/references/start", Schemas::StartReference,
+                                          Schemas::APIError, Ok<Schemas::ReferenceStart>, Conflict<Schemas::APIError>,
+                                          TooManyRequests<Schemas::APIError>> {};
 
 // The answers of the four uploads: 204 on success, any body ignored.
 using ReferenceUploadOutput = OperationOutput<Schemas::APIError, NoContent, Forbidden<Schemas::APIError>>;
@@ -79,52 +73,20 @@ struct UploadReferenceFrames {
     using Output = ReferenceUploadOutput;
 };
 
-struct CompleteReference {
-    static constexpr std::string_view id = "completeReference";
-    static constexpr std::string_view method = "POST";
-    static constexpr std::string_view path = "/v1/references/complete";
-    using AcceptableContentType = JSONContentType;
-    using Input = JSONInput<Schemas::ReferenceId, AcceptableContentType>;
-    using Output = OperationOutput<Schemas::APIError, Ok<Schemas::Reference>, Forbidden<Schemas::APIError>,
-                                   Conflict<Schemas::APIError>>;
-};
+struct CompleteReference
+    : PostJSONOperation<"completeReference", "/v1/references/complete", Schemas::ReferenceId, Schemas::APIError,
+                        Ok<Schemas::Reference>, Forbidden<Schemas::APIError>, Conflict<Schemas::APIError>> {};
 
 // MARK: Library
 
-struct ListReferences {
-    static constexpr std::string_view id = "listReferences";
-    static constexpr std::string_view method = "POST";
-    static constexpr std::string_view path = "/v1/references/list";
-    using AcceptableContentType = JSONContentType;
-    using Input = JSONInput<Schemas::ReferencePageRequest, AcceptableContentType>;
-    using Output = OperationOutput<Schemas::APIError, Ok<Schemas::ReferencePage>, Forbidden<Schemas::APIError>>;
-};
-
-struct GetReference {
-    static constexpr std::string_view id = "getReference";
-    static constexpr std::string_view method = "POST";
-    static constexpr std::string_view path = "/v1/references/get";
-    using AcceptableContentType = JSONContentType;
-    using Input = JSONInput<Schemas::ReferenceId, AcceptableContentType>;
-    using Output = OperationOutput<Schemas::APIError, Ok<Schemas::Reference>, Forbidden<Schemas::APIError>>;
-};
-
-struct RenameReference {
-    static constexpr std::string_view id = "renameReference";
-    static constexpr std::string_view method = "POST";
-    static constexpr std::string_view path = "/v1/references/rename";
-    using AcceptableContentType = JSONContentType;
-    using Input = JSONInput<Schemas::RenameReference, AcceptableContentType>;
-    using Output = OperationOutput<Schemas::APIError, Ok<Schemas::Reference>, Forbidden<Schemas::APIError>>;
-};
-
-struct DeleteReferences {
-    static constexpr std::string_view id = "deleteReferences";
-    static constexpr std::string_view method = "POST";
-    static constexpr std::string_view path = "/v1/references/delete";
-    using AcceptableContentType = JSONContentType;
-    using Input = JSONInput<Schemas::ReferenceIds, AcceptableContentType>;
-    using Output = OperationOutput<Schemas::APIError, Ok<Schemas::DeletedReferences>, Forbidden<Schemas::APIError>>;
-};
+struct ListReferences : PostJSONOperation<"listReferences", "/v1/references/list", Schemas::ReferencePageRequest,
+                                          Schemas::APIError, Ok<Schemas::ReferencePage>, Forbidden<Schemas::APIError>> {};
+struct GetReference : PostJSONOperation<"getReference", "/v1/references/get", Schemas::ReferenceId, Schemas::APIError,
+                                        Ok<Schemas::Reference>, Forbidden<Schemas::APIError>> {};
+struct RenameReference : PostJSONOperation<"renameReference", "/v1/references/rename", Schemas::RenameReference,
+                                           Schemas::APIError, Ok<Schemas::Reference>, Forbidden<Schemas::APIError>> {};
+struct DeleteReferences : PostJSONOperation<"deleteReferences", "/v1/references/delete", Schemas::ReferenceIds,
+                                            Schemas::APIError, Ok<Schemas::DeletedReferences>,
+                                            Forbidden<Schemas::APIError>> {};
 
 } // namespace PelloraAPIContract::Operations

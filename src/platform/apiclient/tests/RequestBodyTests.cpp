@@ -4,9 +4,12 @@
 
 #include "platform/apiclient/HeaderFieldValues.h"
 #include "platform/apiclient/MultipartFormData.h"
+#include "platform/apiclient/UniversalClient.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -91,6 +94,13 @@ TEST(MultipartFormData, BoundaryOccursInNoPart)
     // A part that declared its length must keep to it, or the part's framing is wrong.
     const auto shortPart = MultipartFormData::write({{"a", std::nullopt, {}, inPieces({"ab"}, 3)}}, boundaries({"b"}));
     EXPECT_THROW(collected(shortPart.body), MultipartError);
+}
+
+TEST(MultipartFormData, RandomBoundaryIsAFixedPrefixAndTwentyDigits)
+{
+    const QByteArray first = Configuration::randomBoundary();
+    EXPECT_TRUE(QRegularExpression("^__X_TOVO_BOUNDARY_[0-9]{20}$").match(QString::fromLatin1(first)).hasMatch()) << first.data();
+    EXPECT_NE(Configuration::randomBoundary(), first);
 }
 
 TEST(MultipartFormData, RefusesValuesThatBreakTheFraming)

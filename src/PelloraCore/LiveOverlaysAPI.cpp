@@ -1,0 +1,56 @@
+#include "PelloraCore/LiveOverlaysAPI.h"
+
+#include "PelloraCore/ServiceAnswers.h"
+
+#include <algorithm>
+
+namespace PelloraCore {
+
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+
+LiveOverlaysAPI::LiveOverlaysAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> api)
+    : api_(std::move(api))
+{
+}
+
+runtime::Task<std::map<QString, QUrl>> LiveOverlaysAPI::links(std::vector<QString> ids, Purpose purpose) const
+{
+    std::map<QString, QUrl> links;
+    for (std::size_t from = 0; from < ids.size(); from += kLinksPerRequest) {
+        const auto to = std::min(ids.size(), from + kLinksPerRequest);
+        Schemas::OverlayLinksRequest request{{}, {ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                                  ids.begin() + static_cast<std::ptrdiff_t>(to)},
+                                             purpose};
+        const auto output = co_await serviceCall([&] { return api_->getOverlayLinks({request}); });
+        for (const auto& [id, text] : okAnswer(output).links.additionalProperties) {
+            const QUrl url(text, QUrl::StrictMode);
+            if (url.isValid() && !url.isRelative() && !url.host().isEmpty())
+                links[id] = url;
+        }
+    }
+    co_return links;
+}
+
+runtime::Task<std::vector<LiveOverlaysAPI::Overlay>> LiveOverlaysAPI::search(QString query, SearchMode mode) const
+{
+    const Schemas::SearchOverlays request{{}, mode, std::move(query)};
+    const auto output = co_await serviceCall([&] { return api_->searchOverlays({request}); });
+    co_return okAnswer(output).overlays;
+}
+
+runtime::Task<std::vector<LiveOverlaysAPI::Model>> LiveOverlaysAPI::models() const
+{
+    const auto output = co_await serviceCall([&] { return api_->getOverlayModels({Schemas::Empty{}}); });
+    co_return okAnswer(output).models;
+}
+
+runtime::Task<std::vector<LiveOverlaysAPI::Draft>> LiveOverlaysAPI::recentDrafts() const
+{
+    const auto output = co_await serviceCall([&] { return api_->listOverlayDrafts({Schemas::Empty{}}); });
+    const auto drafts = okAnswer(output);
+    for (const auto& draft : drafts.drafts)
+        (void)OverlayDrafts::checked(draft);
+    co_return OverlayDrafts::recent(drafts);
+}
+
+} // namespace PelloraCore
