@@ -8,6 +8,7 @@
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/EditsAndSyncAPI.h"
 #include "service-contract/PelloraAPIContract/FootageAPI.h"
+#include "service-contract/PelloraAPIContract/ScriptEndpointsAPI.h"
 #include "service-contract/PelloraAPIContract/OverlayAPI.h"
 #include "service-contract/PelloraAPIContract/ReferenceAPI.h"
 #include "service-contract/PelloraAPIContract/Operations.h"
@@ -21,7 +22,8 @@ namespace PelloraAPIContract {
 class APIProtocol : public FootageAPI,
                     public OverlayAPI,
                     public ReferenceAPI,
-                    public EditsAndSyncAPI {
+                    public EditsAndSyncAPI,
+                    public ScriptEndpointsAPI {
 public:
     virtual ~APIProtocol() = default;
 

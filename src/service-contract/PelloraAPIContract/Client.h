@@ -44,6 +44,18 @@ public:
     runtime::Task<Operations::RecordAffiliateScriptUse::Output> recordAffiliateScriptUse(Operations::RecordAffiliateScriptUse::Input input) override;
     runtime::Task<Operations::SetCaptionLook::Output> setCaptionLook(Operations::SetCaptionLook::Input input) override;
     runtime::Task<Operations::SetVisualSearch::Output> setVisualSearch(Operations::SetVisualSearch::Input input) override;
+    // Script context and script writing (ScriptCalls.cpp)
+    runtime::Task<Operations::GetScriptsContext::Output> getScriptsContext(Operations::GetScriptsContext::Input input) override;
+    runtime::Task<Operations::SaveScriptProduct::Output> saveScriptProduct(Operations::SaveScriptProduct::Input input) override;
+    runtime::Task<Operations::SaveCreatorProfile::Output> saveCreatorProfile(Operations::SaveCreatorProfile::Input input) override;
+    runtime::Task<Operations::FillScriptProduct::Output> fillScriptProduct(Operations::FillScriptProduct::Input input) override;
+    runtime::Task<Operations::WriteScripts::Output> writeScripts(Operations::WriteScripts::Input input) override;
+    runtime::Task<Operations::RewriteScript::Output> rewriteScript(Operations::RewriteScript::Input input) override;
+    runtime::Task<Operations::RemixScript::Output> remixScript(Operations::RemixScript::Input input) override;
+    runtime::Task<Operations::EditScript::Output> editScript(Operations::EditScript::Input input) override;
+    runtime::Task<Operations::UseScript::Output> useScript(Operations::UseScript::Input input) override;
+    runtime::Task<Operations::GetScriptSet::Output> getScriptSet(Operations::GetScriptSet::Input input) override;
+    runtime::Task<Operations::ListScriptSets::Output> listScriptSets(Operations::ListScriptSets::Input input) override;
     // Footage
     runtime::Task<Operations::UploadClipPart::Output> uploadClipPart(Operations::UploadClipPart::Input input) override;
     runtime::Task<Operations::UploadClipPoster::Output> uploadClipPoster(Operations::UploadClipPoster::Input input) override;
@@ -125,6 +137,17 @@ public:
     using APIProtocol::recordAffiliateScriptUse;
     using APIProtocol::setCaptionLook;
     using APIProtocol::setVisualSearch;
+    using ScriptEndpointsAPI::getScriptsContext;
+    using ScriptEndpointsAPI::saveScriptProduct;
+    using ScriptEndpointsAPI::saveCreatorProfile;
+    using ScriptEndpointsAPI::fillScriptProduct;
+    using ScriptEndpointsAPI::writeScripts;
+    using ScriptEndpointsAPI::rewriteScript;
+    using ScriptEndpointsAPI::remixScript;
+    using ScriptEndpointsAPI::editScript;
+    using ScriptEndpointsAPI::useScript;
+    using ScriptEndpointsAPI::getScriptSet;
+    using ScriptEndpointsAPI::listScriptSets;
     using FootageAPI::uploadClipPart;
     using FootageAPI::uploadClipPoster;
     using FootageAPI::uploadClipAudio;

@@ -1,27 +1,11 @@
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 
-#include <QTextBoundaryFinder>
+#include "service-contract/PelloraAPIContract/ContractText.h"
 
 
 namespace PelloraAPIContract::Components::Schemas {
 
 namespace {
-
-// The first `count` user-perceived characters of `text`, never splitting one.
-QString graphemePrefix(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    qsizetype end = 0;
-    while (seen < count) {
-        const auto next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-        ++seen;
-    }
-    return text.left(end);
-}
 
 bool isLineSpace(QChar c)
 {

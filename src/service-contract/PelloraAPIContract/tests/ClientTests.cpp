@@ -140,6 +140,18 @@ public:
     runtime::Task<Operations::RecordAffiliateScriptUse::Output> recordAffiliateScriptUse(Operations::RecordAffiliateScriptUse::Input) override { throw std::logic_error("unused"); }
     runtime::Task<Operations::SetCaptionLook::Output> setCaptionLook(Operations::SetCaptionLook::Input) override { throw std::logic_error("unused"); }
     runtime::Task<Operations::SetVisualSearch::Output> setVisualSearch(Operations::SetVisualSearch::Input) override { throw std::logic_error("unused"); }
+    // Script context and script writing
+    runtime::Task<Operations::GetScriptsContext::Output> getScriptsContext(Operations::GetScriptsContext::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SaveScriptProduct::Output> saveScriptProduct(Operations::SaveScriptProduct::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::SaveCreatorProfile::Output> saveCreatorProfile(Operations::SaveCreatorProfile::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::FillScriptProduct::Output> fillScriptProduct(Operations::FillScriptProduct::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::WriteScripts::Output> writeScripts(Operations::WriteScripts::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::RewriteScript::Output> rewriteScript(Operations::RewriteScript::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::RemixScript::Output> remixScript(Operations::RemixScript::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::EditScript::Output> editScript(Operations::EditScript::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::UseScript::Output> useScript(Operations::UseScript::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::GetScriptSet::Output> getScriptSet(Operations::GetScriptSet::Input) override { throw std::logic_error("unused"); }
+    runtime::Task<Operations::ListScriptSets::Output> listScriptSets(Operations::ListScriptSets::Input) override { throw std::logic_error("unused"); }
     // Footage
     runtime::Task<Operations::UploadClipPart::Output> uploadClipPart(Operations::UploadClipPart::Input) override { throw std::logic_error("unused"); }
     runtime::Task<Operations::UploadClipPoster::Output> uploadClipPoster(Operations::UploadClipPoster::Input) override { throw std::logic_error("unused"); }

@@ -1,0 +1,552 @@
+#include "service-contract/testing/ScriptsStandIn.h"
+
+#include "platform/json/Json.h"
+#include "service-contract/PelloraAPIContract/ScriptSchemas.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace PelloraAPIContract::Testing {
+
+namespace Schemas = Components::Schemas;
+namespace S = SchemaCoding;
+
+namespace {
+
+constexpr std::int64_t pageSize = 2;
+
+const char* const cardJSON = R"({"kind":"product_card","schema":1,"key":"product","versionId":"6f1c2a7e-3b4d-4e5f-8a9b-0c1d2e3f4a5b","number":3,"fields":[)"
+                             R"({"key":"name","kind":"text","label":"Product name","placeholder":"What is it called?","required":true,"more":false,"limits":{"maxLength":80},"options":[],"fill":true,"personal":false,"metadata":{}},)"
+                             R"({"key":"benefits","kind":"list","label":"Benefits","required":false,"more":false,"limits":{"maxItems":5},"options":[],"fill":true,"personal":false,"metadata":{}},)"
+                             R"({"key":"tone","kind":"choice","label":"Tone","required":false,"more":true,"limits":{},"options":[{"value":"calm","label":"Calm"},{"value":"bold","label":"Bold"}],"fill":false,"personal":false,"metadata":{"display":"chips"}},)"
+                             R"({"key":"price","kind":"number","label":"Price","required":false,"more":true,"limits":{"min":0,"step":0.01},"options":[],"fill":true,"personal":false,"metadata":{}},)"
+                             R"({"key":"gifted","kind":"toggle","label":"Gifted to you","required":false,"more":true,"limits":{},"options":[],"fill":false,"personal":true,"metadata":{}}],)"
+                             R"("metadata":{"copy":{"title":"Your product"}}})";
+
+const char* const scriptAnswerJSON = R"({"id":"3d6f0a52-9b1e-4c7d-a2f3-5e6b7c8d9e0f","setId":"0b7e5f4a-1c2d-4e3f-9a8b-7c6d5e4f3a2b","origin":"rewritten",)"
+                                     R"("parentId":"9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d","sourceIds":[],)"
+                                     R"("framework":{"key":"pas","versionId":"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d","number":1,"name":"Problem, agitate, solve"},)"
+                                     R"("rank":1,"best":true,"state":"ready","parts":[{"id":"p1","beat":{"key":"problem","label":"Problem","frameworkKey":"pas",)"
+                                     R"("versionId":"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d"},"say":"Dry skin all winter?","seconds":2.5,"start":0,"origin":"rewritten",)"
+                                     R"("flags":["promise_claim"],"metadata":{"tone":"warm"}},{"id":"p2","beat":{"key":"solve","label":"Solve","marker":"cta",)"
+                                     R"("frameworkKey":"pas","versionId":"1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d"},"say":"Try it tonight.","overlay":"product",)"
+                                     R"("seconds":1.75,"start":2.5,"origin":"written","flags":[],"metadata":{}}],"checks":[{"code":"too_long"}],)"
+                                     R"("text":"Dry skin all winter? Try it tonight.","estimatedSeconds":4.25,"revision":4,"usedAt":"2026-02-01T10:00:00Z",)"
+                                     R"("metadata":{"a":null,"b":[1,"x",{"c":true}]},"createdAt":"2026-01-31T12:00:00.250Z"})";
+
+std::string encoded(const auto& value)
+{
+    return S::encodeBody(value).toStdString();
+}
+
+template <typename T>
+std::optional<T> bodyOf(const RecordedRequest& request)
+{
+    try {
+        return S::decodeBody<T>(QByteArray::fromStdString(request.body));
+    } catch (const json::DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+CannedAnswer ok(std::string body)
+{
+    return CannedAnswer{.status = 200, .body = std::move(body)};
+}
+
+CannedAnswer failure(int status, const std::string& code)
+{
+    return CannedAnswer{.status = status, .body = ServiceStandIn::errorEnvelope(code)};
+}
+
+CannedAnswer scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload code,
+                            std::optional<Schemas::Script> script = std::nullopt)
+{
+    Schemas::ScriptConflict conflict;
+    conflict.error.code = code;
+    conflict.script = std::move(script);
+    return CannedAnswer{.status = 409, .body = encoded(conflict)};
+}
+
+QString uuid(int kind, int number)
+{
+    return QStringLiteral("%1-0000-4000-8000-%2")
+        .arg(kind, 8, 16, QLatin1Char('0'))
+        .arg(number, 12, 10, QLatin1Char('0'));
+}
+
+Schemas::ScriptFrameworkDefinition framework(const QString& key, const QString& versionId, const QString& name,
+                                             std::vector<std::pair<QString, QString>> beats)
+{
+    auto definition = S::decodeBody<Schemas::ScriptFrameworkDefinition>(
+        QByteArray::fromStdString(ScriptsStandIn::frameworkJSON(key.toStdString(), versionId.toStdString())));
+    definition.name = name;
+    definition.beats.clear();
+    for (auto& [beatKey, label] : beats)
+        definition.beats.push_back({{}, beatKey, label, 1, std::nullopt, Schemas::ScriptBeat::OverlayPayload::any, {}});
+    definition.beats.back().marker = Schemas::ScriptBeat::MarkerPayload::cta;
+    return definition;
+}
+
+} // namespace
+
+struct ScriptsStandIn::State {
+    mutable std::mutex mutex;
+    int made = 0;
+    Schemas::ProductCardDefinition card;
+    std::vector<Schemas::ScriptFrameworkDefinition> frameworks;
+    std::map<std::string, Schemas::ScriptProduct> products; // by project
+    Schemas::CreatorProfile profile;
+    bool profileAsked = false;
+    std::optional<std::string> fill;
+    struct Set {
+        std::string projectId;
+        int order = 0;
+        Schemas::ScriptSet set;
+    };
+    std::map<std::string, Set> sets;                 // by set id
+    std::map<std::string, Schemas::Script> scripts;  // by script id
+
+    QString now() { return QStringLiteral("2026-03-01T09:30:%1Z").arg(++made % 60, 2, 10, QLatin1Char('0')); }
+
+    const Schemas::ScriptFrameworkDefinition* frameworkFor(const QString& key) const
+    {
+        for (const auto& definition : frameworks)
+            if (definition.key == key)
+                return &definition;
+        return nullptr;
+    }
+
+    Schemas::ScriptFrameworkRef reference(const Schemas::ScriptFrameworkDefinition& definition) const
+    {
+        return {{}, definition.key, definition.versionId, definition.number, definition.name};
+    }
+
+    Schemas::Script write(const Schemas::ScriptSet& set, const Schemas::ScriptFrameworkDefinition& definition, int rank)
+    {
+        Schemas::Script script;
+        script.id = uuid(0x5c, ++made);
+        script.setId = set.id;
+        script.framework = reference(definition);
+        script.rank = rank;
+        script.best = rank == 1;
+        script.state = Schemas::Script::StatePayload::ready;
+        double start = 0;
+        QStringList lines;
+        for (const auto& beat : definition.beats) {
+            Schemas::ScriptPart part;
+            part.id = QStringLiteral("part-%1").arg(script.parts.size() + 1);
+            part.beat = {{}, beat.key, beat.label, std::nullopt, definition.key, definition.versionId};
+            if (beat.marker)
+                part.beat.marker = Schemas::ScriptPartBeat::MarkerPayload::cta;
+            part.say = QStringLiteral("%1 line of script %2.").arg(beat.label).arg(rank);
+            part.seconds = 2.5;
+            part.start = start;
+            start += part.seconds;
+            lines << part.say;
+            script.parts.push_back(std::move(part));
+        }
+        script.text = lines.join(u' ');
+        script.estimatedSeconds = start;
+        script.revision = 1;
+        script.createdAt = now();
+        return script;
+    }
+
+    std::vector<Schemas::ScriptSetSummary> summaries(const std::string& projectId) const
+    {
+        std::vector<const Set*> found;
+        for (const auto& [id, entry] : sets)
+            if (entry.projectId == projectId)
+                found.push_back(&entry);
+        std::sort(found.begin(), found.end(), [](const Set* a, const Set* b) { return a->order > b->order; });
+        std::vector<Schemas::ScriptSetSummary> list;
+        for (const Set* entry : found) {
+            const auto& set = entry->set;
+            Schemas::ScriptSetSummary summary;
+            summary.id = set.id;
+            summary.state = static_cast<Schemas::ScriptSetSummary::StatePayload>(set.state);
+            summary.count = set.count;
+            summary.chosenBy = static_cast<Schemas::ScriptSetSummary::ChosenByPayload>(set.chosenBy);
+            summary.createdAt = set.createdAt;
+            for (const auto& script : set.scripts) {
+                Schemas::ScriptSummary item;
+                item.id = script.id;
+                item.origin = static_cast<Schemas::ScriptSummary::OriginPayload>(script.origin);
+                item.parentId = script.parentId;
+                item.framework = script.framework;
+                item.state = static_cast<Schemas::ScriptSummary::StatePayload>(script.state);
+                item.best = script.best;
+                if (!script.parts.empty())
+                    item.hook = script.parts.front().say;
+                item.estimatedSeconds = script.estimatedSeconds;
+                item.usedAt = script.usedAt;
+                item.createdAt = script.createdAt;
+                summary.scripts.push_back(std::move(item));
+            }
+            list.push_back(std::move(summary));
+        }
+        return list;
+    }
+
+    // Keeps the set's copy of a script in step with the script itself.
+    void store(const Schemas::Script& script)
+    {
+        scripts[script.id.toStdString()] = script;
+        auto& set = sets[script.setId.toStdString()].set;
+        for (auto& held : set.scripts) {
+            if (held.id == script.id) {
+                held = script;
+                return;
+            }
+        }
+        set.scripts.push_back(script);
+    }
+
+    // The rules every request on one script shares; a refusal, or none.
+    std::optional<CannedAnswer> refusal(const QString& scriptId, std::int64_t revision, bool checksFramework) const
+    {
+        const auto it = scripts.find(scriptId.toStdString());
+        if (it == scripts.end())
+            return failure(404, "not_found");
+        if (it->second.revision != revision)
+            return scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload::scriptChanged, it->second);
+        if (checksFramework) {
+            const auto* current = frameworkFor(it->second.framework.key);
+            if (!current || current->versionId != it->second.framework.versionId)
+                return scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload::frameworkChanged);
+        }
+        return std::nullopt;
+    }
+
+    // A new script made from another: the picked parts (all when none are named) change.
+    Schemas::Script derive(const Schemas::Script& from, const QString& id, const std::optional<std::vector<QString>>& change,
+                           Schemas::Script::OriginPayload origin, Schemas::ScriptPart::OriginPayload partOrigin)
+    {
+        Schemas::Script script = from;
+        script.id = id;
+        script.origin = origin;
+        script.parentId = from.id;
+        script.best = false;
+        script.rank.reset();
+        script.usedAt.reset();
+        script.revision = 1;
+        script.createdAt = now();
+        for (auto& part : script.parts) {
+            if (change && std::find(change->begin(), change->end(), part.id) == change->end())
+                continue;
+            part.say = QStringLiteral("New take: ") + part.say;
+            part.origin = partOrigin;
+        }
+        return script;
+    }
+};
+
+std::string ScriptsStandIn::productCardJSON()
+{
+    return cardJSON;
+}
+
+std::string ScriptsStandIn::frameworkJSON(const std::string& key, const std::string& versionId)
+{
+    return R"({"kind":"framework","schema":1,"key":")" + key + R"(","versionId":")" + versionId +
+           R"(","number":1,"name":"Problem, agitate, solve","summary":"Name the pain, then the fix.","category":"sales",)"
+           R"("fit":{"goodFor":["skincare","gadgets"],"needs":["a clear problem"]},)"
+           R"("extras":[{"key":"pain","kind":"paragraph","label":"The pain","required":true,"more":false,"limits":{},"options":[],"fill":false,"personal":false,"metadata":{}}],)"
+           R"("beats":[{"key":"problem","label":"Problem","weight":2,"overlay":"none","metadata":{}},)"
+           R"({"key":"solve","label":"Solve","weight":1,"marker":"cta","overlay":"product","metadata":{"hint":"show it"}}],)"
+           R"("learn":{"whatItIs":"A classic.","whyItWorks":"Tension, then relief.","whenToUse":"A product that fixes something.",)"
+           R"("steps":[{"label":"Problem","says":"Name it."}],"example":{"product":"Lip balm","lines":[{"step":"Problem","text":"Cracked lips?"}]}},)"
+           R"("metadata":{},"frameworkMetadata":{"family":"direct"}})";
+}
+
+std::string ScriptsStandIn::scriptJSON()
+{
+    return scriptAnswerJSON;
+}
+
+ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
+    : state_(std::make_shared<State>())
+{
+    state_->card = S::decodeBody<Schemas::ProductCardDefinition>(QByteArray(cardJSON));
+    state_->frameworks = {framework("pas", uuid(0xf1, 1), "Problem, agitate, solve", {{"problem", "Problem"}, {"solve", "Solve"}}),
+                          framework("story", uuid(0xf2, 1), "Story", {{"hook", "Hook"}, {"turn", "Turn"}, {"ask", "Ask"}})};
+    const auto state = state_;
+
+    service.answerWith("getScriptsContext", [state](const RecordedRequest& request) {
+        const auto asked = bodyOf<Schemas::ScriptsContextRequest>(request);
+        if (!asked)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const auto project = asked->projectId.toStdString();
+        Schemas::ScriptsContext context;
+        if (const auto it = state->products.find(project); it != state->products.end())
+            context.product = it->second;
+        context.productCard = state->card;
+        context.profile = state->profile;
+        context.profileAsked = state->profileAsked;
+        context.frameworks = state->frameworks;
+        context.sets = state->summaries(project);
+        return ok(encoded(context));
+    });
+
+    service.answerWith("saveScriptProduct", [state](const RecordedRequest& request) {
+        const auto save = bodyOf<Schemas::SaveScriptProduct>(request);
+        if (!save)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const auto project = save->projectId.toStdString();
+        const auto it = state->products.find(project);
+        const std::int64_t stored = it == state->products.end() ? 0 : it->second.revision;
+        if (save->revision != stored) {
+            Schemas::ScriptProductConflict conflict;
+            if (it != state->products.end())
+                conflict.product = it->second;
+            return CannedAnswer{.status = 409, .body = encoded(conflict)};
+        }
+        Schemas::ScriptProduct product;
+        product.cardVersionId = state->card.versionId;
+        product.values = save->values;
+        if (save->origins) {
+            for (const auto& [key, origin] : save->origins->additionalProperties) {
+                Schemas::ScriptFieldOrigin kept{{}, Schemas::ScriptFieldTyped{}};
+                if (const auto* filled = origin.filled())
+                    kept.value = Schemas::ScriptFieldFilled{
+                        {}, {}, static_cast<Schemas::ScriptFieldFilled::SourcePayload>(filled->source)};
+                product.origins.additionalProperties.set(key, kept);
+            }
+        }
+        product.revision = stored + 1;
+        product.updatedAt = state->now();
+        state->products[project] = product;
+        return ok(encoded(product));
+    });
+
+    service.answerWith("fillScriptProduct", [state](const RecordedRequest& request) {
+        const auto fill = bodyOf<Schemas::FillScriptProduct>(request);
+        if (!fill)
+            return failure(400, "invalid_body");
+        if (fill->source.text.contains(QStringLiteral("blocked")))
+            return failure(400, "prompt_blocked");
+        std::lock_guard lock(state->mutex);
+        return ok(state->fill.value_or(R"({"outcome":"nothing","proposals":[]})"));
+    });
+
+    service.answerWith("saveCreatorProfile", [state](const RecordedRequest& request) {
+        const auto save = bodyOf<Schemas::SaveCreatorProfile>(request);
+        if (!save)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        Schemas::CreatorProfile profile;
+        if (save->ageBand)
+            profile.ageBand = S::caseFor<Schemas::CreatorProfile::AgeBandPayload>(S::rawValue(*save->ageBand));
+        if (save->gender)
+            profile.gender = S::caseFor<Schemas::CreatorProfile::GenderPayload>(S::rawValue(*save->gender));
+        state->profile = profile;
+        state->profileAsked = true;
+        return ok(encoded(profile));
+    });
+
+    service.answerWith("writeScripts", [state](const RecordedRequest& request) {
+        const auto write = bodyOf<Schemas::WriteScripts>(request);
+        if (!write)
+            return failure(400, "invalid_body");
+        if (write->count < 1 || write->count > 5)
+            return failure(400, "invalid_request");
+        std::lock_guard lock(state->mutex);
+        if (state->sets.contains(write->setId.toStdString()))
+            return scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload::idTaken);
+        Schemas::ScriptSet set;
+        set.id = write->setId;
+        set.count = write->count;
+        set.seconds = 30;
+        set.createdAt = state->now();
+        if (write->frameworks && !write->frameworks->empty()) {
+            set.chosenBy = Schemas::ScriptSet::ChosenByPayload::creator;
+            for (const auto& picked : *write->frameworks) {
+                const auto* definition = state->frameworkFor(picked.key);
+                if (!definition)
+                    return failure(400, "invalid_request");
+                set.picked.push_back({{}, definition->key, definition->versionId, std::nullopt});
+            }
+        } else {
+            const auto& first = state->frameworks.front();
+            set.picked.push_back({{}, first.key, first.versionId, QStringLiteral("Fits a product that fixes something.")});
+        }
+        state->sets[set.id.toStdString()] = {write->projectId.toStdString(), ++state->made, set};
+        return ok(encoded(set));
+    });
+
+    // A set that is still being written is ready the next time it is read.
+    service.answerWith("getScriptSet", [state](const RecordedRequest& request) {
+        const auto asked = bodyOf<Schemas::ScriptSetId>(request);
+        if (!asked)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        const auto it = state->sets.find(asked->setId.toStdString());
+        if (it == state->sets.end())
+            return failure(404, "not_found");
+        auto& set = it->second.set;
+        if (set.state == Schemas::ScriptSet::StatePayload::writing) {
+            for (int rank = 1; rank <= set.count; ++rank) {
+                const auto& picked = set.picked[static_cast<std::size_t>(rank - 1) % set.picked.size()];
+                const auto script = state->write(set, *state->frameworkFor(picked.frameworkKey), rank);
+                set.scripts.push_back(script);
+                state->scripts[script.id.toStdString()] = script;
+            }
+            set.state = Schemas::ScriptSet::StatePayload::ready;
+        }
+        return ok(encoded(set));
+    });
+
+    // Newest first, two sets a page; the cursor is the last set's id.
+    service.answerWith("listScriptSets", [state](const RecordedRequest& request) {
+        const auto asked = bodyOf<Schemas::ListScriptSets>(request);
+        if (!asked)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        auto all = state->summaries(asked->projectId.toStdString());
+        auto from = all.begin();
+        if (asked->before) {
+            from = std::find_if(all.begin(), all.end(), [&](const auto& set) { return set.id == *asked->before; });
+            if (from == all.end())
+                return failure(400, "invalid_request");
+            ++from;
+        }
+        Schemas::ScriptSetPage page;
+        for (auto it = from; it != all.end() && static_cast<std::int64_t>(page.sets.size()) < pageSize; ++it)
+            page.sets.push_back(*it);
+        if (!page.sets.empty() && page.sets.back().id != all.back().id)
+            page.next = page.sets.back().id;
+        return ok(encoded(page));
+    });
+
+    service.answerWith("rewriteScript", [state](const RecordedRequest& request) {
+        const auto rewrite = bodyOf<Schemas::RewriteScript>(request);
+        if (!rewrite)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        if (auto refused = state->refusal(rewrite->scriptId, rewrite->revision, true))
+            return *refused;
+        if (state->scripts.contains(rewrite->id.toStdString()))
+            return scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload::idTaken);
+        const auto script = state->derive(state->scripts.at(rewrite->scriptId.toStdString()), rewrite->id,
+                                          rewrite->change, Schemas::Script::OriginPayload::rewritten,
+                                          Schemas::ScriptPart::OriginPayload::rewritten);
+        state->store(script);
+        return ok(encoded(script));
+    });
+
+    service.answerWith("remixScript", [state](const RecordedRequest& request) {
+        const auto remix = bodyOf<Schemas::RemixScript>(request);
+        if (!remix)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        if (auto refused = state->refusal(remix->scriptId, remix->revision, true))
+            return *refused;
+        for (const auto& source : remix->sourceIds)
+            if (!state->scripts.contains(source.toStdString()))
+                return failure(404, "not_found");
+        if (state->scripts.contains(remix->id.toStdString()))
+            return scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload::idTaken);
+        auto script = state->derive(state->scripts.at(remix->scriptId.toStdString()), remix->id, remix->change,
+                                    Schemas::Script::OriginPayload::remixed, Schemas::ScriptPart::OriginPayload::remixed);
+        script.sourceIds = remix->sourceIds;
+        state->store(script);
+        return ok(encoded(script));
+    });
+
+    service.answerWith("editScript", [state](const RecordedRequest& request) {
+        const auto edit = bodyOf<Schemas::EditScript>(request);
+        if (!edit)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        if (auto refused = state->refusal(edit->scriptId, edit->revision, false))
+            return *refused;
+        auto script = state->scripts.at(edit->scriptId.toStdString());
+        for (const auto& item : edit->parts) {
+            const auto part = std::find_if(script.parts.begin(), script.parts.end(),
+                                           [&](const auto& held) { return held.id == item.id; });
+            if (part == script.parts.end())
+                return failure(400, "invalid_part");
+            part->say = item.say;
+            part->overlay = item.overlay;
+            part->origin = Schemas::ScriptPart::OriginPayload::edited;
+        }
+        ++script.revision;
+        state->store(script);
+        return ok(encoded(script));
+    });
+
+    service.answerWith("useScript", [state](const RecordedRequest& request) {
+        const auto use = bodyOf<Schemas::UseScript>(request);
+        if (!use)
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        if (auto refused = state->refusal(use->scriptId, use->revision, false))
+            return *refused;
+        auto script = state->scripts.at(use->scriptId.toStdString());
+        script.usedAt = state->now();
+        ++script.revision;
+        state->store(script);
+        return ok(encoded(script));
+    });
+}
+
+ScriptsStandIn::~ScriptsStandIn() = default;
+
+void ScriptsStandIn::setFill(std::string fillJSON)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->fill = std::move(fillJSON);
+}
+
+void ScriptsStandIn::changeFramework(const std::string& key)
+{
+    std::lock_guard lock(state_->mutex);
+    for (auto& definition : state_->frameworks) {
+        if (definition.key == QString::fromStdString(key)) {
+            definition.versionId = uuid(0xf9, ++state_->made);
+            ++definition.number;
+        }
+    }
+}
+
+void ScriptsStandIn::saveProductElsewhere(const std::string& projectId)
+{
+    std::lock_guard lock(state_->mutex);
+    auto& product = state_->products[projectId];
+    product.cardVersionId = state_->card.versionId;
+    product.values.additionalProperties.set(QStringLiteral("name"), S::AnyValue(json::Json("Set on another device")));
+    product.revision += 1;
+    product.updatedAt = state_->now();
+}
+
+std::int64_t ScriptsStandIn::productRevision(const std::string& projectId) const
+{
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->products.find(projectId);
+    return it == state_->products.end() ? 0 : it->second.revision;
+}
+
+std::vector<std::string> ScriptsStandIn::scriptIds(const std::string& setId) const
+{
+    std::lock_guard lock(state_->mutex);
+    std::vector<std::string> ids;
+    if (const auto it = state_->sets.find(setId); it != state_->sets.end())
+        for (const auto& script : it->second.set.scripts)
+            ids.push_back(script.id.toStdString());
+    return ids;
+}
+
+std::optional<std::string> ScriptsStandIn::script(const std::string& scriptId) const
+{
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->scripts.find(scriptId);
+    if (it == state_->scripts.end())
+        return std::nullopt;
+    return encoded(it->second);
+}
+
+} // namespace PelloraAPIContract::Testing
