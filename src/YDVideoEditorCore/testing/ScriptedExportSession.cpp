@@ -18,7 +18,7 @@ ScriptedExportSession::ScriptedExportSession(std::shared_ptr<const media::Compos
 runtime::Task<void> ScriptedExportSession::exportTo(QUrl url, mediaexport::OutputFileType type)
 {
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         url_ = url;
         type_ = type;
         status_ = Status::exporting;
@@ -35,20 +35,21 @@ runtime::Task<void> ScriptedExportSession::exportTo(QUrl url, mediaexport::Outpu
     }
     runtime::CancellationHandler onCancel([this] { cancelExport(); });
     co_await runtime::withContinuation<std::monostate>([this](runtime::Continuation<std::monostate> continuation) {
-        std::unique_lock lock(mutex_);
-        if (cancelled_) {
-            lock.unlock();
-            continuation.resumeThrowing(runtime::CancellationError());
-            return;
+        {
+            runtime::MutexLock lock(mutex_);
+            if (!cancelled_) {
+                continuation_ = std::move(continuation);
+                return;
+            }
         }
-        continuation_ = std::move(continuation);
+        continuation.resumeThrowing(runtime::CancellationError());
     });
 }
 
 void ScriptedExportSession::cancelExport()
 {
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         cancelled_ = true;
         status_ = Status::cancelled;
     }
@@ -58,7 +59,7 @@ void ScriptedExportSession::cancelExport()
 void ScriptedExportSession::complete(const std::optional<QByteArray>& contents)
 {
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         status_ = Status::completed;
         if (url_ && contents) {
             QFile file(url_->toLocalFile());
@@ -72,7 +73,7 @@ void ScriptedExportSession::complete(const std::optional<QByteArray>& contents)
 void ScriptedExportSession::fail(std::exception_ptr error)
 {
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         status_ = Status::failed;
     }
     resume(std::move(error));
@@ -82,7 +83,7 @@ void ScriptedExportSession::resume(std::exception_ptr error)
 {
     std::optional<runtime::Continuation<std::monostate>> continuation;
     {
-        std::lock_guard lock(mutex_);
+        runtime::MutexLock lock(mutex_);
         continuation = std::exchange(continuation_, std::nullopt);
     }
     if (!continuation)
@@ -95,38 +96,38 @@ void ScriptedExportSession::resume(std::exception_ptr error)
 
 mediaexport::ExportSession::Status ScriptedExportSession::status() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return status_;
 }
 
 double ScriptedExportSession::progress() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return fraction_;
 }
 
 void ScriptedExportSession::setState(Status status, double fraction)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     status_ = status;
     fraction_ = fraction;
 }
 
 bool ScriptedExportSession::wasCancelled() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return cancelled_;
 }
 
 std::optional<QUrl> ScriptedExportSession::url() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return url_;
 }
 
 std::optional<mediaexport::OutputFileType> ScriptedExportSession::fileType() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     return type_;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/runtime/Continuation.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <QUrl>
 
@@ -44,13 +45,13 @@ public:
 private:
     void resume(std::exception_ptr error);
 
-    mutable std::mutex mutex_;
-    Status status_ = Status::waiting;
-    double fraction_ = 0;
-    bool cancelled_ = false;
-    std::optional<QUrl> url_;
-    std::optional<mediaexport::OutputFileType> type_;
-    std::optional<runtime::Continuation<std::monostate>> continuation_;
+    mutable runtime::Mutex mutex_;
+    Status status_ TOVO_GUARDED_BY(mutex_) = Status::waiting;
+    double fraction_ TOVO_GUARDED_BY(mutex_) = 0;
+    bool cancelled_ TOVO_GUARDED_BY(mutex_) = false;
+    std::optional<QUrl> url_ TOVO_GUARDED_BY(mutex_);
+    std::optional<mediaexport::OutputFileType> type_ TOVO_GUARDED_BY(mutex_);
+    std::optional<runtime::Continuation<std::monostate>> continuation_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace YDVideoEditorCore::testing

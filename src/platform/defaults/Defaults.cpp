@@ -158,7 +158,7 @@ namespace detail {
 
 std::optional<Value> MapStore::object(const QString& key) const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     const auto found = values_.find(key);
     if (found == values_.end())
         return std::nullopt;
@@ -168,21 +168,21 @@ std::optional<Value> MapStore::object(const QString& key) const
 void MapStore::set(const QString& key, Value value)
 {
     checkStorable(key, value);
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     values_.insert_or_assign(key, std::move(value));
     persist(values_);
 }
 
 void MapStore::remove(const QString& key)
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     if (values_.erase(key) > 0)
         persist(values_);
 }
 
 QStringList MapStore::keys() const
 {
-    std::lock_guard lock(mutex_);
+    runtime::MutexLock lock(mutex_);
     QStringList keys;
     keys.reserve(static_cast<qsizetype>(values_.size()));
     for (const auto& entry : values_)
@@ -212,9 +212,9 @@ std::shared_ptr<FileStore> FileStore::open(const QString& suiteName, const QStri
     const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(suiteName + QStringLiteral(".json")));
 
     // One store per file, so that every user of a suite sees the others' changes.
-    static std::mutex registryMutex;
+    static runtime::Mutex registryMutex;
     static std::map<QString, std::weak_ptr<FileStore>> registry;
-    std::lock_guard lock(registryMutex);
+    runtime::MutexLock lock(registryMutex);
     if (auto existing = registry[path].lock())
         return existing;
     auto store = std::make_shared<FileStore>(Private{}, path);
@@ -229,6 +229,7 @@ FileStore::FileStore(Private, QString path) : path_(std::move(path))
 
 void FileStore::load()
 {
+    runtime::MutexLock lock(mutex_);
     QByteArray bytes;
     try {
         auto file = runtime::RegularFile::open(path_);

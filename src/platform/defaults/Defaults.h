@@ -21,6 +21,7 @@
 // replaces it.
 
 #include "platform/json/Json.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <concepts>
 #include <map>
@@ -124,10 +125,10 @@ public:
     QStringList keys() const final;
 
 protected:
-    virtual void persist(const std::map<QString, Value>&) const {}
+    virtual void persist(const std::map<QString, Value>&) const TOVO_REQUIRES(mutex_) {}
 
-    mutable std::mutex mutex_;
-    std::map<QString, Value> values_;
+    mutable runtime::Mutex mutex_;
+    std::map<QString, Value> values_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace detail
@@ -157,13 +158,13 @@ public:
 
 private:
     void load();
-    void persist(const std::map<QString, Value>& values) const override;
+    void persist(const std::map<QString, Value>& values) const override TOVO_REQUIRES(mutex_);
     // Keeps what is at the path under a new name, so that the next save loses nothing.
     void keepDamagedFileAside() const;
 
     const QString path_;
-    // What is at the path could not be read whole; guarded by mutex_.
-    mutable bool damaged_ = false;
+    // What is at the path could not be read whole.
+    mutable bool damaged_ TOVO_GUARDED_BY(mutex_) = false;
 };
 
 // One value in the file form of a suite (SuiteFile.h): Booleans, integers, doubles and
