@@ -186,6 +186,12 @@ std::vector<ClipWordSpan> clipWordSpans(const EditProject& project)
     std::vector<ClipWordSpan> result;
     if (project.transcripts.empty())
         return result;
+    // Every word usually plays once: one allocation instead of a dozen regrowths, which
+    // on every tap would each fault in fresh pages.
+    std::size_t transcriptWords = 0;
+    for (const auto& entry : project.transcripts)
+        transcriptWords += entry.second.size();
+    result.reserve(transcriptWords);
     MidpointCache cache;
     const Timeline& placed = timeline(project);
     for (const ClipPlacement& placement : placed.placements) {
