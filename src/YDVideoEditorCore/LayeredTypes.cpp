@@ -19,6 +19,25 @@ LayeredInstruction::LayeredInstruction(media::MediaTimeRange timeRange, bool ena
     , maskTrackID_(maskTrackID)
     , framing_(std::move(framing))
     , renderSize_(renderSize)
+    , elements_(std::make_shared<const std::vector<LayeredElement>>(std::move(elements)))
+{
+}
+
+LayeredInstruction::LayeredInstruction(media::MediaTimeRange timeRange, bool enablePostProcessing,
+                                       bool containsTweening,
+                                       std::optional<std::vector<media::TrackID>> requiredSourceTrackIDs,
+                                       media::TrackID passthroughTrackID, media::TrackID videoTrackID,
+                                       std::optional<media::TrackID> maskTrackID, Framing framing, QSizeF renderSize,
+                                       std::shared_ptr<const std::vector<LayeredElement>> elements)
+    : timeRange_(timeRange)
+    , enablePostProcessing_(enablePostProcessing)
+    , containsTweening_(containsTweening)
+    , required_(std::move(requiredSourceTrackIDs))
+    , passthroughTrackID_(passthroughTrackID)
+    , videoTrackID_(videoTrackID)
+    , maskTrackID_(maskTrackID)
+    , framing_(std::move(framing))
+    , renderSize_(renderSize)
     , elements_(std::move(elements))
 {
 }
