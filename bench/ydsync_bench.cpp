@@ -59,15 +59,22 @@ void EnginePassPullsRows(benchmark::State& state)
 }
 BENCHMARK(EnginePassPullsRows)->Arg(rowCount)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A connection of its own to a freshly migrated library in `folder`.
+std::unique_ptr<sql::Connection> migratedConnection(const QTemporaryDir& folder)
+{
+    auto pool = openDatabase(QDir(folder.path()).filePath("library.sqlite"));
+    pool->close();
+    auto db = sql::Connection::open(QDir(folder.path()).filePath("library.sqlite"));
+    db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    return db;
+}
+
 void RawInsertOfTheSameRows(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
-        auto pool = openDatabase(QDir(folder.path()).filePath("library.sqlite"));
-        pool->close();
-        auto db = sql::Connection::open(QDir(folder.path()).filePath("library.sqlite"));
-        db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        auto db = migratedConnection(folder);
         state.ResumeTiming();
 
         db->inTransaction(sql::TransactionKind::immediate, [&] {
@@ -102,10 +109,7 @@ void MirrorStoreOfTheSameRows(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
-        auto pool = openDatabase(QDir(folder.path()).filePath("library.sqlite"));
-        pool->close();
-        auto db = sql::Connection::open(QDir(folder.path()).filePath("library.sqlite"));
-        db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        auto db = migratedConnection(folder);
         state.ResumeTiming();
 
         db->inTransaction(sql::TransactionKind::immediate, [&] { SyncServerRows::store(rows, *db); });

@@ -10,16 +10,9 @@ LayeredInstruction::LayeredInstruction(media::MediaTimeRange timeRange, bool ena
                                        media::TrackID passthroughTrackID, media::TrackID videoTrackID,
                                        std::optional<media::TrackID> maskTrackID, Framing framing, QSizeF renderSize,
                                        std::vector<LayeredElement> elements)
-    : timeRange_(timeRange)
-    , enablePostProcessing_(enablePostProcessing)
-    , containsTweening_(containsTweening)
-    , required_(std::move(requiredSourceTrackIDs))
-    , passthroughTrackID_(passthroughTrackID)
-    , videoTrackID_(videoTrackID)
-    , maskTrackID_(maskTrackID)
-    , framing_(std::move(framing))
-    , renderSize_(renderSize)
-    , elements_(std::make_shared<const std::vector<LayeredElement>>(std::move(elements)))
+    : LayeredInstruction(timeRange, enablePostProcessing, containsTweening, std::move(requiredSourceTrackIDs),
+                         passthroughTrackID, videoTrackID, maskTrackID, std::move(framing), renderSize,
+                         std::make_shared<const std::vector<LayeredElement>>(std::move(elements)))
 {
 }
 
