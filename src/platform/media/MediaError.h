@@ -15,6 +15,8 @@ public:
         invalidTimeRange,
         // The source track is missing or of another media type than the track it goes into.
         incompatibleTrack,
+        // A file opened but its media cannot be read or decoded.
+        cannotDecode,
     };
 
     MediaError(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}

@@ -97,19 +97,30 @@ public:
 private:
     void openVideo()
     {
-        const AVCodec* encoder = checked(avcodec_find_encoder(AV_CODEC_ID_MPEG4), "no MPEG-4 encoder");
+        const AVCodec* encoder = spec_.h264 ? checked(avcodec_find_encoder_by_name("libx264"), "no H.264 encoder")
+                                            : checked(avcodec_find_encoder(AV_CODEC_ID_MPEG4), "no MPEG-4 encoder");
         AVCodecContext* c = video_.codec = checked(avcodec_alloc_context3(encoder), "no video encoder");
         c->width = spec_.width;
         c->height = spec_.height;
         c->pix_fmt = AV_PIX_FMT_YUV420P;
         c->time_base = AVRational{1, kVideoTimescale};
         c->framerate = AVRational{spec_.frameRate, 1};
-        c->gop_size = 12;
-        c->max_b_frames = 0;
+        c->gop_size = spec_.gopSize;
+        c->max_b_frames = spec_.maxBFrames;
         c->bit_rate = 400'000;
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        check(avcodec_open2(c, encoder, nullptr), "cannot open the video encoder");
+        AVDictionary* options = nullptr;
+        if (spec_.h264) {
+            av_dict_set(&options, "preset", "ultrafast", 0);
+            av_dict_set(&options, "crf", "20", 0);
+            // Only the pictures at gop_size are key frames, so a seek must decode on.
+            av_dict_set(&options, "x264-params", "scenecut=0", 0);
+            c->bit_rate = 0;
+        }
+        const int opened = avcodec_open2(c, encoder, &options);
+        av_dict_free(&options);
+        check(opened, "cannot open the video encoder");
         video_.stream = addStream(c);
         if (spec_.frameDurations.empty())
             video_.stream->avg_frame_rate = c->framerate;
@@ -169,12 +180,28 @@ private:
             for (int y = 0; y < spec_.height / 2; ++y)
                 std::memset(frame->data[plane] + y * frame->linesize[plane], 128 + 40 * (plane == 1 ? 1 : -1), spec_.width / 2);
         }
+        if (spec_.frameNumberBars)
+            drawFrameNumber(*frame.get(), index);
         const std::int64_t duration = spec_.frameDurations.empty() ? kVideoTimescale / spec_.frameRate
                                                                    : spec_.frameDurations.at(static_cast<std::size_t>(index));
         frame->pts = video_.nextPts;
         video_.nextPts += duration;
         video_.durations.push_back(duration);
         send(video_, frame.get());
+    }
+
+    void drawFrameNumber(AVFrame& frame, int index) const
+    {
+        for (int y = 0; y < spec_.height / 2; ++y) {
+            for (int x = 0; x < spec_.width; ++x) {
+                const int bit = x * kFrameNumberBits / spec_.width;
+                frame.data[0][y * frame.linesize[0] + x] = (index >> bit) & 1 ? 235 : 16;
+            }
+        }
+        for (int plane = 1; plane < 3; ++plane) {
+            for (int y = 0; y < spec_.height / 4; ++y)
+                std::memset(frame.data[plane] + y * frame.linesize[plane], 128, spec_.width / 2);
+        }
     }
 
     void sendAudioFrame()
@@ -250,6 +277,23 @@ private:
 };
 
 } // namespace
+
+int readFrameNumber(const QImage& picture)
+{
+    if (picture.isNull())
+        return -1;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    int number = 0;
+    for (int bit = 0; bit < kFrameNumberBits; ++bit) {
+        const int x = (2 * bit + 1) * rgb.width() / (2 * kFrameNumberBits);
+        const int level = qGray(rgb.pixel(x, rgb.height() / 4));
+        if (level > 96 && level < 160)
+            return -1;
+        if (level >= 160)
+            number |= 1 << bit;
+    }
+    return number;
+}
 
 void writeTestMedia(const QString& path, const TestMediaSpec& spec)
 {

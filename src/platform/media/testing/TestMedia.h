@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include <QImage>
 #include <QString>
 
 namespace media::testing {
@@ -31,6 +32,17 @@ struct TestMediaSpec {
     // -output_ts_offset does).
     std::int64_t startOffsetMicroseconds = 0;
 
+    // Each picture shows its index as a row of kFrameNumberBits black or white bars
+    // (bit 0 on the left) over its top half, readable after lossy coding with
+    // readFrameNumber.
+    bool frameNumberBars = false;
+    // H.264 (libx264) in place of MPEG-4 Part 2, and B-frames (pictures stored out of
+    // their display order) for either.
+    bool h264 = false;
+    int maxBFrames = 0;
+    // Pictures between key frames.
+    int gopSize = 12;
+
     // Audio: a tone of this many seconds; none when 0.
     double audioSeconds = 0;
     int sampleRate = 48000;
@@ -40,5 +52,10 @@ struct TestMediaSpec {
 
 // Writes the file; throws std::runtime_error when FFmpeg cannot.
 void writeTestMedia(const QString& path, const TestMediaSpec& spec);
+
+inline constexpr int kFrameNumberBits = 10;
+// The index the bars of a picture written with `frameNumberBars` show, read from an
+// upright picture of any size in a 32-bit format; -1 when the bars are not there.
+int readFrameNumber(const QImage& picture);
 
 } // namespace media::testing

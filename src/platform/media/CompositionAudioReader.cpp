@@ -1,0 +1,444 @@
+#include "platform/media/CompositionAudioReader.h"
+
+#include "platform/media/FFmpeg.h"
+#include "platform/media/InputFile.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/WideMath.h"
+#include "platform/runtime/Task.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <sonic.h>
+}
+
+namespace media {
+
+namespace {
+
+constexpr int kMaximumChannels = 64;
+constexpr int kMaximumSampleRate = 768000;
+// Speeds outside this are played at its edge: beyond it a stretch makes no sense.
+constexpr double kMinimumSpeed = 1.0 / 32;
+constexpr double kMaximumSpeed = 32;
+
+// The composition frame at `time`, rounded to the nearest, halves away from zero.
+std::int64_t frameAt(const MediaTime& time, int rate)
+{
+    if (!time.isNumeric())
+        return time.isNegativeInfinity() ? std::numeric_limits<std::int64_t>::min() / 4
+                                         : std::numeric_limits<std::int64_t>::max() / 4;
+    return static_cast<std::int64_t>(
+        detail::divideRounded(static_cast<detail::Wide>(time.value()) * rate, static_cast<detail::Wide>(time.timescale())));
+}
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct ResamplerDeleter {
+    void operator()(SwrContext* resampler) const { swr_free(&resampler); }
+};
+struct SonicDeleter {
+    void operator()(sonicStreamStruct* stream) const { sonicDestroyStream(stream); }
+};
+
+// One audio track of a file decoded from a source time on, as interleaved float at a
+// chosen rate and channel count. The first output frame is the source time's sample:
+// what lies before it is dropped, a gap before the first decoded sample is silence.
+class SourceDecoder {
+public:
+    SourceDecoder(const AssetTrack& track, int outputRate, int channels, const std::atomic<bool>* stop)
+        : stop_(stop), outputRate_(outputRate), channels_(channels)
+    {
+        file_ = detail::InputFile::open(track.url, stop);
+        stream_ = file_->selectStream(track.streamIndex, AVMEDIA_TYPE_AUDIO);
+        const AVCodecParameters* parameters = stream_->codecpar;
+        if (parameters->ch_layout.nb_channels < 1 || parameters->ch_layout.nb_channels > kMaximumChannels
+            || parameters->sample_rate < 1 || parameters->sample_rate > kMaximumSampleRate)
+            throw MediaError(MediaError::Code::cannotOpen, "The audio's format cannot be read");
+        codec_ = file_->openDecoder(stream_, 0);
+        frame_.reset(av_frame_alloc());
+        if (!frame_)
+            throw std::bad_alloc();
+    }
+
+    ~SourceDecoder() { av_channel_layout_uninit(&inputLayout_); }
+    SourceDecoder(const SourceDecoder&) = delete;
+    SourceDecoder& operator=(const SourceDecoder&) = delete;
+
+    // Reading starts at `time` of the track.
+    void seek(const MediaTime& time)
+    {
+        avcodec_flush_buffers(codec_.get());
+        resampler_.reset();
+        ended_ = false;
+        demuxEnded_ = false;
+        started_ = false;
+        wanted_ = frameAt(time, outputRate_);
+        const double seconds = std::max(time.seconds(), 0.0);
+        const auto ticks = static_cast<std::int64_t>(std::floor(seconds / av_q2d(stream_->time_base)));
+        // A failed seek (no index) reads from where the file is; the skip still finds
+        // the sample, only later.
+        av_seek_frame(file_->format(), stream_->index, ticks, AVSEEK_FLAG_BACKWARD);
+    }
+
+    // Appends output frames to `out`; false once the track has ended.
+    bool decodeMore(std::vector<float>& out)
+    {
+        for (;;) {
+            checkStop();
+            const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+            if (received == 0) {
+                append(out);
+                av_frame_unref(frame_.get());
+                return true;
+            }
+            if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && demuxEnded_)) {
+                ended_ = true;
+                return false;
+            }
+            if (received != AVERROR(EAGAIN))
+                fail(received);
+            feed();
+        }
+    }
+
+    bool ended() const { return ended_; }
+
+private:
+    void checkStop() const
+    {
+        if (stop_->load())
+            throw runtime::CancellationError();
+    }
+
+    [[noreturn]] void fail(int error) const
+    {
+        checkStop();
+        throw MediaError(MediaError::Code::cannotDecode, "Cannot decode the audio: " + detail::ffmpegErrorText(error));
+    }
+
+    void feed()
+    {
+        if (!file_->sendNextPacket(codec_.get(), stream_))
+            demuxEnded_ = true;
+    }
+
+    void prepareResampler(const AVFrame& frame)
+    {
+        if (frame.ch_layout.nb_channels < 1 || frame.ch_layout.nb_channels > kMaximumChannels || frame.sample_rate < 1
+            || frame.sample_rate > kMaximumSampleRate)
+            throw MediaError(MediaError::Code::cannotDecode, "The audio changes to a format that cannot be read");
+        if (resampler_ && frame.sample_rate == inputRate_ && frame.format == inputFormat_
+            && av_channel_layout_compare(&frame.ch_layout, &inputLayout_) == 0)
+            return;
+        AVChannelLayout output{};
+        av_channel_layout_default(&output, channels_);
+        SwrContext* raw = nullptr;
+        int made = swr_alloc_set_opts2(&raw, &output, AV_SAMPLE_FMT_FLT, outputRate_, const_cast<AVChannelLayout*>(&frame.ch_layout),
+                                       static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&output);
+        if (made >= 0)
+            made = swr_init(raw);
+        if (made < 0) {
+            swr_free(&raw);
+            throw MediaError(MediaError::Code::cannotDecode, "Cannot convert the audio: " + detail::ffmpegErrorText(made));
+        }
+        resampler_.reset(raw);
+        inputRate_ = frame.sample_rate;
+        inputFormat_ = frame.format;
+        av_channel_layout_uninit(&inputLayout_);
+        av_channel_layout_copy(&inputLayout_, &frame.ch_layout);
+    }
+
+    void append(std::vector<float>& out)
+    {
+        prepareResampler(*frame_);
+        if (!started_) {
+            // Where the first decoded sample lies, in output frames.
+            started_ = true;
+            std::int64_t pts = frame_->best_effort_timestamp;
+            if (pts == AV_NOPTS_VALUE)
+                pts = 0;
+            const MediaTime first = MediaTime::fromSeconds(static_cast<double>(pts) * av_q2d(stream_->time_base), outputRate_);
+            skip_ = wanted_ - frameAt(first, outputRate_);
+            if (skip_ < 0) {
+                // The track starts after the time: silence up to it, at most a minute.
+                const std::int64_t silence = std::min<std::int64_t>(-skip_, std::int64_t(outputRate_) * 60);
+                out.insert(out.end(), static_cast<std::size_t>(silence * channels_), 0.0f);
+                skip_ = 0;
+            }
+        }
+        const int capacity = swr_get_out_samples(resampler_.get(), frame_->nb_samples);
+        if (capacity <= 0)
+            return;
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(capacity) * channels_);
+        auto* target = reinterpret_cast<std::uint8_t*>(out.data() + at);
+        const int converted = swr_convert(resampler_.get(), &target, capacity,
+                                          const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+        if (converted < 0)
+            fail(converted);
+        out.resize(at + static_cast<std::size_t>(converted) * channels_);
+        if (skip_ > 0) {
+            const std::int64_t dropped = std::min<std::int64_t>(skip_, converted);
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(at),
+                      out.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(dropped) * channels_));
+            skip_ -= dropped;
+        }
+    }
+
+    const std::atomic<bool>* stop_;
+    int outputRate_;
+    int channels_;
+    std::unique_ptr<detail::InputFile> file_;
+    AVStream* stream_ = nullptr;
+    detail::CodecContextPtr codec_;
+    std::unique_ptr<AVFrame, FrameDeleter> frame_;
+    std::unique_ptr<SwrContext, ResamplerDeleter> resampler_;
+    int inputRate_ = 0;
+    int inputFormat_ = -1;
+    AVChannelLayout inputLayout_{};
+    std::int64_t wanted_ = 0;
+    std::int64_t skip_ = 0;
+    bool started_ = false;
+    bool demuxEnded_ = false;
+    bool ended_ = false;
+};
+
+} // namespace
+
+// One audio track of the composition: the segment playing now and its decoded,
+// stretched samples not yet mixed.
+struct CompositionAudioReader::TrackState {
+    struct Segment {
+        std::size_t index = 0;
+        std::int64_t startFrame = 0;
+        std::int64_t endFrame = 0;
+    };
+
+    CompositionTrackPtr track;
+    const AudioMixInputParameters* parameters = nullptr;
+    AudioTimePitchAlgorithm algorithm = AudioTimePitchAlgorithm::spectral;
+    int rate = 48000;
+    int channels = 2;
+    const std::atomic<bool>* stop = nullptr;
+
+    // Composition frame bounds of every segment, from the same rounding.
+    std::vector<Segment> segments;
+
+    // The segment being played, its source, and its samples ready to mix.
+    std::optional<std::size_t> current;
+    std::int64_t nextFrame = 0; // the composition frame the front of `ready` plays at
+    std::unique_ptr<SourceDecoder> decoder;
+    AssetTrackPtr decoderSource;
+    int decoderRate = 0;
+    std::unique_ptr<sonicStreamStruct, SonicDeleter> stretcher;
+    bool flushed = false;
+    std::vector<float> decoded;
+    std::vector<float> ready;
+    std::size_t readyOffset = 0; // frames of `ready` already used
+
+    std::size_t readyFrames() const { return ready.size() / static_cast<std::size_t>(channels) - readyOffset; }
+
+    void prepareSegments()
+    {
+        const auto& all = track->segments();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto& target = all[i].timeMapping.target;
+            if (all[i].isEmpty())
+                continue;
+            const std::int64_t start = frameAt(target.start, rate);
+            const std::int64_t end = frameAt(target.end(), rate);
+            if (end > start)
+                segments.push_back({i, start, end});
+        }
+    }
+
+    // Starts playing segment `index` at composition frame `frame` inside it.
+    void start(std::size_t index, std::int64_t frame)
+    {
+        const Segment& segment = segments[index];
+        const CompositionTrackSegment& source = track->segments()[segment.index];
+        const TimeMapping& mapping = source.timeMapping;
+        double speed = mapping.target.duration.seconds() > 0
+            ? mapping.source.duration.seconds() / mapping.target.duration.seconds()
+            : 1.0;
+        speed = std::clamp(speed, kMinimumSpeed, kMaximumSpeed);
+        const bool stretched = std::abs(speed - 1.0) > 1e-9;
+        const bool varispeed = stretched && algorithm == AudioTimePitchAlgorithm::varispeed;
+        // Varispeed: the source resampled to rate / speed, played at the rate.
+        const int wantedRate = varispeed ? static_cast<int>(std::lround(rate / speed)) : rate;
+        if (!decoder || decoderSource != source.sourceTrack || decoderRate != wantedRate) {
+            decoder = std::make_unique<SourceDecoder>(*source.sourceTrack, wantedRate, channels, stop);
+            decoderSource = source.sourceTrack;
+            decoderRate = wantedRate;
+        }
+        // Where in the source the frame lies.
+        const double into = static_cast<double>(frame - segment.startFrame) / rate * speed;
+        decoder->seek(mapping.source.start + MediaTime::fromSeconds(into, wantedRate));
+        stretcher.reset();
+        if (stretched && !varispeed) {
+            stretcher.reset(sonicCreateStream(rate, channels));
+            if (!stretcher)
+                throw std::bad_alloc();
+            sonicSetSpeed(stretcher.get(), static_cast<float>(speed));
+        }
+        flushed = false;
+        ready.clear();
+        readyOffset = 0;
+        current = index;
+        nextFrame = frame;
+    }
+
+    // Makes `ready` hold at least `frames` frames, padding with silence past the source.
+    void fill(std::size_t frames)
+    {
+        while (readyFrames() < frames) {
+            decoded.clear();
+            const bool more = !decoder->ended() && decoder->decodeMore(decoded);
+            if (stretcher) {
+                if (!decoded.empty())
+                    sonicWriteFloatToStream(stretcher.get(), decoded.data(), static_cast<int>(decoded.size()) / channels);
+                if (!more && !flushed) {
+                    sonicFlushStream(stretcher.get());
+                    flushed = true;
+                }
+                compact();
+                for (int available = sonicSamplesAvailable(stretcher.get()); available > 0;
+                     available = sonicSamplesAvailable(stretcher.get())) {
+                    const std::size_t at = ready.size();
+                    ready.resize(at + static_cast<std::size_t>(available) * channels);
+                    const int got = sonicReadFloatFromStream(stretcher.get(), ready.data() + at, available);
+                    ready.resize(at + static_cast<std::size_t>(std::max(got, 0)) * channels);
+                    if (got <= 0)
+                        break;
+                }
+            } else {
+                compact();
+                ready.insert(ready.end(), decoded.begin(), decoded.end());
+            }
+            if (!more) {
+                compact();
+                const std::size_t missing = frames > readyFrames() ? frames - readyFrames() : 0;
+                ready.insert(ready.end(), missing * channels, 0.0f);
+            }
+        }
+    }
+
+    void compact()
+    {
+        if (readyOffset == 0)
+            return;
+        ready.erase(ready.begin(), ready.begin() + static_cast<std::ptrdiff_t>(readyOffset * channels));
+        readyOffset = 0;
+    }
+
+    float volumeAt(std::int64_t frame) const
+    {
+        return parameters ? parameters->volumeAt(MediaTime(frame, rate)) : 1.0f;
+    }
+
+    // Adds this track's frames [from, from + count) to `out`.
+    void mixInto(float* out, std::int64_t from, std::int64_t count)
+    {
+        const std::int64_t to = from + count;
+        std::int64_t frame = from;
+        while (frame < to) {
+            // The segment holding the frame, or the next one.
+            const auto found = std::upper_bound(segments.begin(), segments.end(), frame,
+                                                [](std::int64_t f, const Segment& s) { return f < s.endFrame; });
+            if (found == segments.end() || found->startFrame >= to)
+                return;
+            const std::size_t index = static_cast<std::size_t>(found - segments.begin());
+            frame = std::max(frame, found->startFrame);
+            const std::int64_t until = std::min(to, found->endFrame);
+            if (current != index || nextFrame != frame)
+                start(index, frame);
+            const auto frames = static_cast<std::size_t>(until - frame);
+            fill(frames);
+            const float* samples = ready.data() + readyOffset * channels;
+            const bool constant = !parameters || parameters->volumeRamps().empty();
+            for (std::size_t i = 0; i < frames; ++i) {
+                const float volume = constant ? 1.0f : volumeAt(frame + static_cast<std::int64_t>(i));
+                float* target = out + (static_cast<std::size_t>(frame - from) + i) * channels;
+                for (int c = 0; c < channels; ++c)
+                    target[c] += samples[i * channels + static_cast<std::size_t>(c)] * volume;
+            }
+            readyOffset += frames;
+            nextFrame = until;
+            frame = until;
+        }
+    }
+};
+
+CompositionAudioReader::CompositionAudioReader(std::shared_ptr<const Composition> composition,
+                                               std::shared_ptr<const AudioMix> mix, MediaTimeRange range)
+    : CompositionAudioReader(std::move(composition), std::move(mix), range, Options{})
+{
+}
+
+CompositionAudioReader::CompositionAudioReader(std::shared_ptr<const Composition> composition,
+                                               std::shared_ptr<const AudioMix> mix, MediaTimeRange range,
+                                               Options options)
+    : composition_(std::move(composition))
+    , mix_(std::move(mix))
+    , range_(range)
+    , options_(options)
+    , cancelled_(std::make_shared<std::atomic<bool>>(false))
+{
+    options_.channels = std::clamp(options_.channels, 1, 2);
+    options_.sampleRate = std::clamp(options_.sampleRate, 8000, kMaximumSampleRate);
+    if (!range_.isValid() || !composition_)
+        return;
+    totalFrames_ = std::max<std::int64_t>(frameAt(range_.end(), options_.sampleRate) - frameAt(range_.start, options_.sampleRate), 0);
+    for (const auto& track : composition_->tracks(MediaType::audio)) {
+        auto state = std::make_unique<TrackState>();
+        state->track = track;
+        state->rate = options_.sampleRate;
+        state->channels = options_.channels;
+        state->stop = cancelled_.get();
+        state->algorithm = options_.algorithm;
+        if (mix_) {
+            for (const auto& parameters : mix_->inputParameters()) {
+                if (parameters.trackID() == track->trackID()) {
+                    state->parameters = &parameters;
+                    if (parameters.audioTimePitchAlgorithm())
+                        state->algorithm = *parameters.audioTimePitchAlgorithm();
+                }
+            }
+        }
+        state->prepareSegments();
+        if (!state->segments.empty())
+            tracks_.push_back(std::move(state));
+    }
+}
+
+CompositionAudioReader::~CompositionAudioReader() = default;
+
+bool CompositionAudioReader::read(std::vector<float>& out, int maximumFrames)
+{
+    out.clear();
+    if (cancelled_->load())
+        throw runtime::CancellationError();
+    const std::int64_t frames = std::min<std::int64_t>(std::max(maximumFrames, 0), totalFrames_ - position_);
+    if (frames <= 0)
+        return false;
+    out.assign(static_cast<std::size_t>(frames * options_.channels), 0.0f);
+    const std::int64_t from = frameAt(range_.start, options_.sampleRate) + position_;
+    for (auto& track : tracks_)
+        track->mixInto(out.data(), from, frames);
+    position_ += frames;
+    return true;
+}
+
+void CompositionAudioReader::cancel() { cancelled_->store(true); }
+
+} // namespace media

@@ -1,0 +1,191 @@
+#include "platform/media/CompositionFrameReader.h"
+
+#include "platform/media/WideMath.h"
+#include "platform/runtime/Task.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace media {
+
+struct CompositionFrameReader::Reader {
+    AssetTrackPtr source;
+    std::unique_ptr<VideoTrackReader> reader;
+    std::uint64_t lastUse = 0;
+};
+
+const DecodedFrame* SourceFrames::frame(TrackID trackID) const
+{
+    for (const auto& [id, frame] : frames) {
+        if (id == trackID)
+            return &frame;
+    }
+    return nullptr;
+}
+
+CompositionFrameReader::CompositionFrameReader(std::shared_ptr<const Composition> composition,
+                                               std::shared_ptr<const VideoComposition> videoComposition)
+    : CompositionFrameReader(std::move(composition), std::move(videoComposition), Options{})
+{
+}
+
+CompositionFrameReader::CompositionFrameReader(std::shared_ptr<const Composition> composition,
+                                               std::shared_ptr<const VideoComposition> videoComposition, Options options)
+    : composition_(std::move(composition))
+    , videoComposition_(std::move(videoComposition))
+    , options_(options)
+{
+    options_.readersPerTrack = std::max(options_.readersPerTrack, 1);
+}
+
+CompositionFrameReader::~CompositionFrameReader() = default;
+
+VideoCompositionInstructionPtr CompositionFrameReader::instructionAt(const MediaTime& time) const
+{
+    if (!videoComposition_)
+        return nullptr;
+    const auto& instructions = videoComposition_->instructions();
+    // In time order: the last one starting at or before the time, if it still runs.
+    const auto after = std::upper_bound(instructions.begin(), instructions.end(), time,
+                                        [](const MediaTime& t, const VideoCompositionInstructionPtr& i) {
+                                            return t < i->timeRange().start;
+                                        });
+    if (after == instructions.begin())
+        return nullptr;
+    const auto& found = *std::prev(after);
+    return found->timeRange().containsTime(time) ? found : nullptr;
+}
+
+std::vector<TrackID> CompositionFrameReader::trackIDsAt(const MediaTime& time) const
+{
+    if (const auto instruction = instructionAt(time)) {
+        if (auto required = instruction->requiredSourceTrackIDs())
+            return *required;
+    }
+    std::vector<TrackID> ids;
+    for (const auto& track : composition_->tracks(MediaType::video))
+        ids.push_back(track->trackID());
+    return ids;
+}
+
+std::optional<std::pair<AssetTrackPtr, MediaTime>> CompositionFrameReader::sourceTimeAt(const CompositionTrack& track,
+                                                                                       const MediaTime& time)
+{
+    const auto& segments = track.segments();
+    const auto after = std::upper_bound(segments.begin(), segments.end(), time,
+                                        [](const MediaTime& t, const CompositionTrackSegment& s) {
+                                            return t < s.timeMapping.target.start;
+                                        });
+    if (after == segments.begin())
+        return std::nullopt;
+    const CompositionTrackSegment& segment = *std::prev(after);
+    const TimeMapping& mapping = segment.timeMapping;
+    if (segment.isEmpty() || !mapping.target.containsTime(time))
+        return std::nullopt;
+    const MediaTime offset = time - mapping.target.start;
+    if (mapping.source.duration == mapping.target.duration)
+        return std::pair{segment.sourceTrack, mapping.source.start + offset};
+    // offset × source duration / target duration, exactly, then down to a nanosecond.
+    const MediaTime& s = mapping.source.duration;
+    const MediaTime& t = mapping.target.duration;
+    if (!offset.isNumeric() || !s.isNumeric() || !t.isNumeric() || t.value() <= 0)
+        return std::nullopt;
+    const detail::Wide numerator = static_cast<detail::Wide>(offset.value()) * s.value() * t.timescale();
+    const detail::Wide denominator = static_cast<detail::Wide>(offset.timescale()) * s.timescale() * t.value();
+    // Exact when the reduced fraction has a timescale that fits; else to the nearest
+    // nanosecond (in long double once the product is too large for that).
+    detail::Wide a = numerator < 0 ? -numerator : numerator;
+    detail::Wide b = denominator;
+    while (b != 0) {
+        const detail::Wide r = a % b;
+        a = b;
+        b = r;
+    }
+    const detail::Wide reducedNumerator = a ? numerator / a : numerator;
+    const detail::Wide reducedDenominator = a ? denominator / a : denominator;
+    MediaTime scaled;
+    if (reducedDenominator <= MediaTime::kMaxTimescale && reducedNumerator <= std::numeric_limits<std::int64_t>::max()
+        && reducedNumerator >= std::numeric_limits<std::int64_t>::min()) {
+        scaled = MediaTime(static_cast<std::int64_t>(reducedNumerator), static_cast<std::int32_t>(reducedDenominator));
+    } else {
+        constexpr detail::Wide kExactLimit = static_cast<detail::Wide>(1) << 96;
+        const detail::Wide nanoseconds = (numerator < kExactLimit && numerator > -kExactLimit)
+            ? detail::divideRounded(numerator * MediaTime::kMaxTimescale, denominator)
+            : static_cast<detail::Wide>(static_cast<long double>(numerator) / static_cast<long double>(denominator)
+                                        * MediaTime::kMaxTimescale);
+        scaled = MediaTime(static_cast<std::int64_t>(nanoseconds), MediaTime::kMaxTimescale);
+    }
+    return std::pair{segment.sourceTrack, mapping.source.start + scaled};
+}
+
+VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const AssetTrackPtr& source)
+{
+    std::unique_lock lock(mutex_);
+    auto& readers = readers_[trackID];
+    for (auto& reader : readers) {
+        if (reader->source == source) {
+            reader->lastUse = ++uses_;
+            return *reader->reader;
+        }
+    }
+    lock.unlock();
+    // Opening reads the file: outside the lock, so that a cancel is not held up.
+    auto opened = std::make_unique<Reader>();
+    opened->source = source;
+    opened->reader = std::make_unique<VideoTrackReader>(*source, options_.trackOptions);
+    lock.lock();
+    if (cancelled_.load())
+        throw runtime::CancellationError();
+    opened->lastUse = ++uses_;
+    if (static_cast<int>(readers.size()) >= options_.readersPerTrack) {
+        const auto oldest = std::min_element(readers.begin(), readers.end(),
+                                             [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        closedDecodeCount_ += (*oldest)->reader->decodedFrameCount();
+        readers.erase(oldest);
+    }
+    readers.push_back(std::move(opened));
+    return *readers.back()->reader;
+}
+
+SourceFrames CompositionFrameReader::framesAt(const MediaTime& time)
+{
+    if (cancelled_.load())
+        throw runtime::CancellationError();
+    SourceFrames result;
+    result.compositionTime = time;
+    result.instruction = instructionAt(time);
+    for (const TrackID id : trackIDsAt(time)) {
+        const auto track = composition_->track(id);
+        if (!track || track->mediaType() != MediaType::video)
+            continue;
+        const auto source = sourceTimeAt(*track, time);
+        if (!source || !source->first)
+            continue;
+        if (auto frame = readerFor(id, source->first).frameAt(source->second))
+            result.frames.emplace_back(id, std::move(*frame));
+    }
+    return result;
+}
+
+std::int64_t CompositionFrameReader::decodedFrameCount() const
+{
+    std::lock_guard lock(mutex_);
+    std::int64_t count = closedDecodeCount_;
+    for (const auto& [id, readers] : readers_) {
+        for (const auto& reader : readers)
+            count += reader->reader->decodedFrameCount();
+    }
+    return count;
+}
+
+void CompositionFrameReader::cancel()
+{
+    std::lock_guard lock(mutex_);
+    cancelled_.store(true);
+    for (auto& [id, readers] : readers_) {
+        for (auto& reader : readers)
+            reader->reader->cancel();
+    }
+}
+
+} // namespace media

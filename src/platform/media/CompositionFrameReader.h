@@ -1,0 +1,99 @@
+#pragma once
+// Reads the source frames a composition needs to draw its picture at a given time: the
+// instruction of the video composition in force and, for each track the instruction
+// names (every video track when it names none, or without a video composition), the
+// frame that track shows then. The export hands them to the compositor; the editor's
+// player reads them the same way.
+//
+//   media::CompositionFrameReader reader(composition, videoComposition);
+//   media::SourceFrames frames = reader.framesAt(time);   // throws MediaError
+//   const media::DecodedFrame* main = frames.frame(trackID);
+//
+// A composition time maps through the track's segment to a source time (scaled
+// segments play faster or slower), and one VideoTrackReader per source track decodes
+// it: reading times in order decodes each source frame once, jumping to another cut
+// seeks. Readers of sources no longer in use are closed, a few kept per track.
+//
+// The composition must not change while it is read. One thread at a time, except
+// `cancel()`.
+
+#include "platform/media/Composition.h"
+#include "platform/media/VideoComposition.h"
+#include "platform/media/VideoTrackReader.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace media {
+
+struct SourceFrames {
+    MediaTime compositionTime;
+    // The instruction whose range holds the time; null when there is none (no video
+    // composition, or a gap between instructions).
+    VideoCompositionInstructionPtr instruction;
+    // The frames, in the order of the tracks asked for; a track with nothing at this
+    // time (an empty segment, no frame) is left out.
+    std::vector<std::pair<TrackID, DecodedFrame>> frames;
+
+    const DecodedFrame* frame(TrackID trackID) const;
+};
+
+class CompositionFrameReader {
+public:
+    struct Options {
+        // For every track's reader (its output size, its cache).
+        VideoTrackReader::Options trackOptions;
+        // Readers kept open per composition track (the sources of its last cuts).
+        int readersPerTrack = 2;
+    };
+
+    // `videoComposition` may be null.
+    CompositionFrameReader(std::shared_ptr<const Composition> composition,
+                           std::shared_ptr<const VideoComposition> videoComposition);
+    CompositionFrameReader(std::shared_ptr<const Composition> composition,
+                           std::shared_ptr<const VideoComposition> videoComposition, Options options);
+    ~CompositionFrameReader();
+    CompositionFrameReader(const CompositionFrameReader&) = delete;
+    CompositionFrameReader& operator=(const CompositionFrameReader&) = delete;
+
+    // The instruction whose time range holds `time`, or null.
+    VideoCompositionInstructionPtr instructionAt(const MediaTime& time) const;
+    // The composition tracks whose frames are read at `time`.
+    std::vector<TrackID> trackIDsAt(const MediaTime& time) const;
+
+    // Throws MediaError when a source cannot be opened or decoded,
+    // runtime::CancellationError once cancelled.
+    SourceFrames framesAt(const MediaTime& time);
+
+    // The source time a composition track plays at `time`, with its source track; none
+    // in an empty segment or past the track's end.
+    static std::optional<std::pair<AssetTrackPtr, MediaTime>> sourceTimeAt(const CompositionTrack& track,
+                                                                           const MediaTime& time);
+
+    // Frames decoded by all readers so far (see VideoTrackReader).
+    std::int64_t decodedFrameCount() const;
+
+    void cancel();
+
+private:
+    struct Reader;
+    VideoTrackReader& readerFor(TrackID trackID, const AssetTrackPtr& source);
+
+    std::shared_ptr<const Composition> composition_;
+    std::shared_ptr<const VideoComposition> videoComposition_;
+    Options options_;
+    // Guards the readers against a cancel from another thread.
+    mutable std::mutex mutex_;
+    std::map<TrackID, std::vector<std::unique_ptr<Reader>>> readers_;
+    std::int64_t closedDecodeCount_ = 0;
+    std::uint64_t uses_ = 0;
+    std::atomic<bool> cancelled_{false};
+};
+
+} // namespace media

@@ -1,0 +1,434 @@
+#include "platform/media/VideoTrackReader.h"
+
+#include "platform/media/FFmpeg.h"
+#include "platform/media/InputFile.h"
+#include "platform/media/MediaError.h"
+#include "platform/runtime/Task.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/macros.h>
+#include <libavutil/mem.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace media {
+
+namespace {
+
+// Without an index, a time this far ahead is still reached by decoding on.
+constexpr double kForwardWindowSeconds = 3.0;
+// How far before a time a seek goes again when it landed after it (key frames indexed
+// by decoding time, reordered pictures), in seconds; the last try reads from the start.
+constexpr double kSeekBackoffs[] = {0.0, 1.0, 4.0, 16.0};
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+struct ScalerDeleter {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+MediaTime streamTime(std::int64_t value, AVRational base)
+{
+    // Stream time bases are small; the product fits for any timestamp a stream can hold.
+    const __int128 ticks = static_cast<__int128>(value) * base.num;
+    if (ticks > std::numeric_limits<std::int64_t>::max() || ticks < std::numeric_limits<std::int64_t>::min())
+        return MediaTime::fromSeconds(static_cast<double>(value) * av_q2d(base));
+    return MediaTime(static_cast<std::int64_t>(ticks), base.den);
+}
+
+// The last tick of `base` at or before `time`.
+std::int64_t streamTicksAtOrBefore(const MediaTime& time, AVRational base)
+{
+    if (time.isNegativeInfinity())
+        return std::numeric_limits<std::int64_t>::min() / 2;
+    if (!time.isNumeric())
+        return std::numeric_limits<std::int64_t>::max() / 2;
+    const __int128 n = static_cast<__int128>(time.value()) * base.den;
+    const __int128 d = static_cast<__int128>(time.timescale()) * base.num;
+    __int128 q = n / d;
+    if (n % d != 0 && n < 0)
+        --q;
+    return static_cast<std::int64_t>(std::clamp<__int128>(q, std::numeric_limits<std::int64_t>::min() / 2,
+                                                          std::numeric_limits<std::int64_t>::max() / 2));
+}
+
+int defaultThreads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 6u));
+}
+
+// Keeps QImage memory alive for an AVFrame that writes into it.
+void releaseNothing(void*, std::uint8_t*) {}
+
+} // namespace
+
+struct VideoTrackReader::State {
+    // A decoded picture not yet handed out, with its time in stream ticks.
+    struct Pending {
+        FramePtr frame;
+        std::int64_t pts = 0;
+    };
+    struct Cached {
+        DecodedFrame frame;
+        std::int64_t pts = 0;
+        // The next frame's time; none for the stream's last frame.
+        std::optional<std::int64_t> end;
+        // No frame comes before it: it also answers earlier times.
+        bool first = false;
+    };
+
+    Options options;
+    std::atomic<bool> stop{false};
+    std::unique_ptr<detail::InputFile> file;
+    AVStream* stream = nullptr;
+    detail::CodecContextPtr codec;
+    std::unique_ptr<SwsContext, ScalerDeleter> scaler;
+    int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
+    QSize outputSize;
+
+    // Decoding state: pictures decoded and not handed out, in presentation order.
+    std::deque<Pending> pending;
+    bool demuxEnded = false;
+    bool decoderDrained = false;
+    // Where decoding stands: the time of the last picture the decoder gave, if any.
+    std::optional<std::int64_t> decodedUpTo;
+    // The next picture the decoder gives is the stream's first.
+    bool atStreamStart = true;
+    bool nextIsFirst = true;
+
+    std::deque<Cached> cache;
+    // The stream's last picture, once decoded: every later time shows it.
+    std::optional<Cached> lastPicture;
+    std::vector<QImage> spareImages;
+
+    std::int64_t decodedCount = 0;
+    std::int64_t seeks = 0;
+
+    void checkStop() const
+    {
+        if (stop.load())
+            throw runtime::CancellationError();
+    }
+
+    [[noreturn]] void failDecoding(int error) const
+    {
+        checkStop();
+        throw MediaError(MediaError::Code::cannotDecode, "Cannot decode the video: " + detail::ffmpegErrorText(error));
+    }
+
+    void open(const AssetTrack& track)
+    {
+        file = detail::InputFile::open(track.url, &stop);
+        stream = file->selectStream(track.streamIndex, AVMEDIA_TYPE_VIDEO);
+        const AVCodecParameters* parameters = stream->codecpar;
+        if (parameters->width < 1 || parameters->height < 1 || parameters->width > kMaximumPictureSide
+            || parameters->height > kMaximumPictureSide)
+            throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
+        codec = file->openDecoder(stream, options.threads > 0 ? options.threads : defaultThreads());
+        outputSize = options.outputSize.isEmpty() ? QSize(parameters->width, parameters->height)
+                                                  : options.outputSize.boundedTo(QSize(kMaximumPictureSide, kMaximumPictureSide));
+        options.cachedFrames = std::max(options.cachedFrames, 1);
+    }
+
+    // Decodes one more picture into `pending`; false at the end of the stream.
+    bool decodeOne()
+    {
+        FramePtr frame(av_frame_alloc());
+        if (!frame)
+            throw std::bad_alloc();
+        for (;;) {
+            checkStop();
+            const int received = avcodec_receive_frame(codec.get(), frame.get());
+            if (received == 0)
+                break;
+            if (received == AVERROR_EOF) {
+                decoderDrained = true;
+                return false;
+            }
+            if (received != AVERROR(EAGAIN))
+                failDecoding(received);
+            if (demuxEnded) {
+                decoderDrained = true;
+                return false;
+            }
+            feedPacket();
+        }
+        ++decodedCount;
+        if (frame->width < 1 || frame->height < 1 || frame->width > kMaximumPictureSide || frame->height > kMaximumPictureSide)
+            throw MediaError(MediaError::Code::cannotDecode, "The video holds a picture of an impossible size");
+        std::int64_t pts = frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE)
+            pts = decodedUpTo ? *decodedUpTo + std::max<std::int64_t>(frame->pkt_duration, 1) : 0;
+        // Times must rise for the lookup; a picture that goes back is shown a tick later.
+        if (decodedUpTo && pts <= *decodedUpTo)
+            pts = *decodedUpTo + 1;
+        decodedUpTo = pts;
+        pending.push_back({std::move(frame), pts});
+        return true;
+    }
+
+    void feedPacket()
+    {
+        if (!file->sendNextPacket(codec.get(), stream))
+            demuxEnded = true;
+    }
+
+    void seekTo(std::int64_t ticks)
+    {
+        ++seeks;
+        avcodec_flush_buffers(codec.get());
+        pending.clear();
+        demuxEnded = false;
+        decoderDrained = false;
+        decodedUpTo.reset();
+        const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        atStreamStart = ticks <= start;
+        const int sought = atStreamStart
+            ? avformat_seek_file(file->format(), stream->index, std::numeric_limits<std::int64_t>::min(), start, start,
+                                 AVSEEK_FLAG_BACKWARD)
+            : av_seek_frame(file->format(), stream->index, ticks, AVSEEK_FLAG_BACKWARD);
+        if (sought < 0 && !atStreamStart) {
+            // No key frame before the time was found: read from the start.
+            atStreamStart = true;
+            if (const int again = avformat_seek_file(file->format(), stream->index, std::numeric_limits<std::int64_t>::min(),
+                                                     start, start, AVSEEK_FLAG_BACKWARD);
+                again < 0)
+                failDecoding(again);
+        } else if (sought < 0) {
+            failDecoding(sought);
+        }
+        nextIsFirst = atStreamStart;
+    }
+
+    // Whether reading on from where decoding stands reaches `ticks` sooner than a seek.
+    bool canDecodeOnTo(std::int64_t ticks) const
+    {
+        if (!decodedUpTo)
+            return atStreamStart && pending.empty() && !demuxEnded;
+        const std::int64_t position = pending.empty() ? *decodedUpTo : pending.front().pts;
+        if (ticks < position)
+            return false;
+        const int key = av_index_search_timestamp(stream, ticks, AVSEEK_FLAG_BACKWARD);
+        if (key >= 0) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, key);
+            if (entry && entry->timestamp > *decodedUpTo)
+                return false;
+            return true;
+        }
+        return (ticks - position) * av_q2d(stream->time_base) <= kForwardWindowSeconds;
+    }
+
+    const Cached* cached(std::int64_t ticks) const
+    {
+        if (lastPicture && ticks >= lastPicture->pts)
+            return &*lastPicture;
+        for (const Cached& entry : cache) {
+            const bool after = ticks >= entry.pts || entry.first;
+            const bool before = !entry.end || ticks < *entry.end;
+            if (after && before)
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    QImage outputImage()
+    {
+        if (!spareImages.empty()) {
+            QImage image = std::move(spareImages.back());
+            spareImages.pop_back();
+            return image;
+        }
+        // swscale's vector code writes whole blocks past the end of a row: rows aligned
+        // to 64 bytes and a spare row keep that inside the picture's own memory.
+        const int stride = FFALIGN(outputSize.width() * 4, 64);
+        const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(outputSize.height() + 1);
+        auto* memory = static_cast<uchar*>(av_malloc(bytes));
+        if (!memory)
+            throw std::bad_alloc();
+        QImage image(memory, outputSize.width(), outputSize.height(), stride, kDecodedPixelFormat, av_free, memory);
+        if (image.isNull()) {
+            av_free(memory);
+            throw std::bad_alloc();
+        }
+        return image;
+    }
+
+    void prepareScaler(const AVFrame& frame)
+    {
+        if (scaler && frame.width == scalerWidth && frame.height == scalerHeight && frame.format == scalerFormat)
+            return;
+        scaler.reset(sws_alloc_context());
+        if (!scaler)
+            throw std::bad_alloc();
+        SwsContext* s = scaler.get();
+        av_opt_set_int(s, "srcw", frame.width, 0);
+        av_opt_set_int(s, "srch", frame.height, 0);
+        av_opt_set_int(s, "src_format", frame.format, 0);
+        av_opt_set_int(s, "dstw", outputSize.width(), 0);
+        av_opt_set_int(s, "dsth", outputSize.height(), 0);
+        av_opt_set_int(s, "dst_format", AV_PIX_FMT_BGRA, 0);
+        const bool scaling = frame.width != outputSize.width() || frame.height != outputSize.height();
+        av_opt_set_int(s, "sws_flags", (scaling ? SWS_BICUBIC : SWS_BILINEAR) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, 0);
+        av_opt_set_int(s, "threads", std::min(codec->thread_count, 4), 0);
+        if (const int initialised = sws_init_context(s, nullptr, nullptr); initialised < 0) {
+            scaler.reset();
+            throw MediaError(MediaError::Code::cannotDecode, "Cannot convert the video's pictures: " + detail::ffmpegErrorText(initialised));
+        }
+        // Untagged video: BT.709 for HD and larger, BT.601 below, what players assume.
+        int space = frame.colorspace;
+        if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RESERVED)
+            space = frame.height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
+        const bool fullRange = frame.color_range == AVCOL_RANGE_JPEG || frame.format == AV_PIX_FMT_YUVJ420P
+            || frame.format == AV_PIX_FMT_YUVJ422P || frame.format == AV_PIX_FMT_YUVJ444P;
+        int* inverse = nullptr;
+        int* table = nullptr;
+        int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+        if (sws_getColorspaceDetails(s, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0) {
+            sws_setColorspaceDetails(s, sws_getCoefficients(space), fullRange ? 1 : 0, table, 1, brightness, contrast,
+                                     saturation);
+        }
+        scalerWidth = frame.width;
+        scalerHeight = frame.height;
+        scalerFormat = frame.format;
+    }
+
+    QImage convert(const AVFrame& frame)
+    {
+        prepareScaler(frame);
+        QImage image = outputImage();
+        FramePtr target(av_frame_alloc());
+        if (!target)
+            throw std::bad_alloc();
+        target->format = AV_PIX_FMT_BGRA;
+        target->width = outputSize.width();
+        target->height = outputSize.height();
+        target->data[0] = image.bits();
+        target->linesize[0] = static_cast<int>(image.bytesPerLine());
+        target->buf[0] = av_buffer_create(image.bits(), static_cast<std::size_t>(image.sizeInBytes()), releaseNothing,
+                                          nullptr, 0);
+        if (!target->buf[0])
+            throw std::bad_alloc();
+        if (const int scaled = sws_scale_frame(scaler.get(), target.get(), &frame); scaled < 0)
+            throw MediaError(MediaError::Code::cannotDecode, "Cannot convert the video's pictures: " + detail::ffmpegErrorText(scaled));
+        return image;
+    }
+
+    void remember(Cached entry)
+    {
+        cache.push_back(std::move(entry));
+        while (static_cast<int>(cache.size()) > options.cachedFrames) {
+            QImage image = std::move(cache.front().frame.image);
+            cache.pop_front();
+            // Nobody else holds it: its memory serves the next picture.
+            if (image.isDetached() && spareImages.size() < 2)
+                spareImages.push_back(std::move(image));
+        }
+    }
+
+    MediaTime timeOf(std::int64_t ticks) const { return streamTime(ticks, stream->time_base); }
+
+    std::optional<DecodedFrame> frameAt(const MediaTime& time)
+    {
+        checkStop();
+        const std::int64_t ticks = streamTicksAtOrBefore(time, stream->time_base);
+        if (const Cached* hit = cached(ticks))
+            return hit->frame;
+        if (!canDecodeOnTo(ticks))
+            seekAt(ticks, 0);
+        for (std::size_t attempt = 1;; ++attempt) {
+            // Two pictures around the time, or the last picture of the stream.
+            while (pending.size() < 2 && !decoderDrained) {
+                if (!decodeOne())
+                    break;
+            }
+            if (pending.empty())
+                return lastFrameOrNothing(ticks);
+            if (pending.front().pts > ticks && !nextIsFirst) {
+                // The seek landed after the time: go back further.
+                if (attempt >= std::size(kSeekBackoffs) + 1)
+                    return lastFrameOrNothing(ticks);
+                seekAt(ticks, attempt);
+                continue;
+            }
+            if (pending.size() >= 2 && pending[1].pts <= ticks) {
+                pending.pop_front();
+                nextIsFirst = false;
+                continue;
+            }
+            return deliverFront();
+        }
+    }
+
+    void seekAt(std::int64_t ticks, std::size_t attempt)
+    {
+        if (attempt >= std::size(kSeekBackoffs)) {
+            seekTo(std::numeric_limits<std::int64_t>::min() / 2);
+            return;
+        }
+        const auto back = static_cast<std::int64_t>(kSeekBackoffs[attempt] / av_q2d(stream->time_base));
+        seekTo(ticks - back);
+    }
+
+    DecodedFrame deliverFront()
+    {
+        Pending front = std::move(pending.front());
+        pending.pop_front();
+        Cached entry;
+        entry.pts = front.pts;
+        entry.first = nextIsFirst;
+        nextIsFirst = false;
+        if (!pending.empty())
+            entry.end = pending.front().pts;
+        entry.frame.image = convert(*front.frame);
+        entry.frame.presentationTime = timeOf(front.pts);
+        const std::int64_t duration = front.frame->pkt_duration > 0 ? front.frame->pkt_duration : 0;
+        entry.frame.endTime = entry.end ? timeOf(*entry.end) : timeOf(front.pts + duration);
+        if (!entry.end)
+            lastPicture = entry;
+        remember(entry);
+        return entry.frame;
+    }
+
+    // Past the last picture: the last one stays on screen.
+    std::optional<DecodedFrame> lastFrameOrNothing(std::int64_t ticks) const
+    {
+        if (lastPicture && ticks >= lastPicture->pts)
+            return lastPicture->frame;
+        return std::nullopt;
+    }
+};
+
+VideoTrackReader::VideoTrackReader(const AssetTrack& track) : VideoTrackReader(track, Options{}) {}
+
+VideoTrackReader::VideoTrackReader(const AssetTrack& track, Options options) : state_(std::make_unique<State>())
+{
+    state_->options = options;
+    state_->open(track);
+}
+
+VideoTrackReader::~VideoTrackReader() = default;
+
+std::optional<DecodedFrame> VideoTrackReader::frameAt(const MediaTime& time) { return state_->frameAt(time); }
+
+QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
+
+std::int64_t VideoTrackReader::decodedFrameCount() const { return state_->decodedCount; }
+
+std::int64_t VideoTrackReader::seekCount() const { return state_->seeks; }
+
+void VideoTrackReader::cancel() { state_->stop.store(true); }
+
+} // namespace media

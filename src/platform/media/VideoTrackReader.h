@@ -1,0 +1,92 @@
+#pragma once
+// Decodes one video track of a media file into pictures, for any time of the track.
+//
+//   media::VideoTrackReader reader(*track);                 // opens the file; throws MediaError
+//   auto frame = reader.frameAt(MediaTime::fromSeconds(2)); // the picture shown at 2 s
+//
+// `frameAt(t)` gives the frame on screen at track time t: the last frame whose
+// presentation time is at or before t (the first frame for a time before it, the last
+// one for a time after the end). A seek goes to the key frame before t and decodes up
+// to t, so it lands on the same frame a straight decode would show. Reading forward
+// (the next time at or after the last one, as a player or an export does) decodes on
+// from where it stopped, never seeking; the last few frames handed out are kept, so a
+// time that falls on one of them (a slower composition, a step back) decodes nothing.
+//
+// Pictures are converted with swscale to `kDecodedPixelFormat` (BGRA bytes,
+// premultiplied; decoded video is opaque) at the stored picture size or at the size the
+// options ask for; the track's preferred transform is not applied. Decoding uses the
+// codec's frame threads.
+//
+// The file is outside data: only regular local files are read (MediaInput), pictures
+// larger than kMaximumPictureSide on a side are refused, and `cancel()` (any thread)
+// interrupts the file I/O and makes the pending and later calls throw
+// runtime::CancellationError. Everything else belongs to one thread at a time.
+
+#include "platform/media/Asset.h"
+#include "platform/media/MediaTime.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QSize>
+
+namespace media {
+
+inline constexpr QImage::Format kDecodedPixelFormat = QImage::Format_ARGB32_Premultiplied;
+
+struct DecodedFrame {
+    QImage image;
+    // In the track's time: when the frame starts to show, and until when.
+    MediaTime presentationTime;
+    MediaTime endTime;
+
+    bool isNull() const { return image.isNull(); }
+};
+
+class VideoTrackReader {
+public:
+    static constexpr int kMaximumPictureSide = 16384;
+
+    struct Options {
+        // Frames kept after they were handed out; at least 1.
+        int cachedFrames = 6;
+        // Decoder threads; 0 picks from the machine's cores.
+        int threads = 0;
+        // The size pictures are scaled to; empty keeps the stored size.
+        QSize outputSize;
+    };
+
+    // Opens the track's file and its decoder. Throws MediaError (cannotOpen) for a file
+    // that cannot be read, a stream that is not video or has no decoder, or a picture
+    // size outside 1..kMaximumPictureSide.
+    explicit VideoTrackReader(const AssetTrack& track);
+    VideoTrackReader(const AssetTrack& track, Options options);
+    ~VideoTrackReader();
+    VideoTrackReader(const VideoTrackReader&) = delete;
+    VideoTrackReader& operator=(const VideoTrackReader&) = delete;
+
+    // The frame shown at `time`; none when the track holds no decodable frame. Throws
+    // MediaError (cannotDecode) for a read error, runtime::CancellationError once
+    // cancelled.
+    std::optional<DecodedFrame> frameAt(const MediaTime& time);
+
+    // The size of the pictures handed out.
+    QSize outputSize() const;
+
+    // Pictures the decoder produced and seeks made, so far: what a test checks to know
+    // that nothing was decoded twice.
+    std::int64_t decodedFrameCount() const;
+    std::int64_t seekCount() const;
+
+    void cancel();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+} // namespace media

@@ -1,0 +1,69 @@
+// Feeds arbitrary bytes to the composition readers as a media file: the video track
+// reader seeks in and decodes its first streams, the audio reader mixes them at another
+// speed and volume, as an export or the player would.
+#include "platform/media/CompositionAudioReader.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/VideoTrackReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <cstddef>
+#include <cstdint>
+
+#include <unistd.h>
+
+namespace {
+
+std::shared_ptr<media::AssetTrack> trackOf(const QString& path, int stream, media::MediaType type)
+{
+    auto track = std::make_shared<media::AssetTrack>();
+    track->trackID = stream + 1;
+    track->url = QUrl::fromLocalFile(path);
+    track->streamIndex = stream;
+    track->mediaType = type;
+    track->timeRange = {media::MediaTime::zero(), media::MediaTime(1, 1)};
+    return track;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const QString path = QDir::temp().filePath(QStringLiteral("media-readers-fuzz-%1.bin").arg(::getpid()));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    for (int stream = 0; stream < 2; ++stream) {
+        try {
+            media::VideoTrackReader reader(*trackOf(path, stream, media::MediaType::video),
+                                           {.cachedFrames = 2, .threads = 1, .outputSize = QSize(32, 32)});
+            // Forward, back across a key frame, and past the end.
+            for (const auto& time : {media::MediaTime(1, 10), media::MediaTime(1, 2), media::MediaTime(0, 1),
+                                     media::MediaTime(30, 1)})
+                reader.frameAt(time);
+        } catch (const media::MediaError&) {
+        }
+        try {
+            auto composition = std::make_shared<media::Composition>();
+            const auto track = composition->addMutableTrack(media::MediaType::audio);
+            track->insertTimeRange({media::MediaTime::zero(), media::MediaTime(1, 2)},
+                                   trackOf(path, stream, media::MediaType::audio), media::MediaTime::zero());
+            track->scaleTimeRange({media::MediaTime::zero(), media::MediaTime(1, 2)}, media::MediaTime(1, 4));
+            media::AudioMixInputParameters parameters(track->trackID());
+            parameters.setVolumeRamp(0, 1, {media::MediaTime::zero(), media::MediaTime(1, 4)});
+            auto mix = std::make_shared<media::AudioMix>();
+            mix->setInputParameters({parameters});
+            media::CompositionAudioReader reader(composition, mix, {media::MediaTime::zero(), media::MediaTime(1, 4)});
+            std::vector<float> chunk;
+            while (reader.read(chunk, 4096)) {
+            }
+        } catch (const media::MediaError&) {
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,196 @@
+#include "platform/media/CompositionAudioReader.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace media {
+namespace {
+
+using runtime::test::runTask;
+
+constexpr int kRate = 48000;
+// A stereo tone of amplitude 0.5: its RMS level at volume 1.
+const double kToneLevel = 0.5 / std::sqrt(2.0);
+
+MediaTime seconds(double s) { return MediaTime::fromSeconds(s); }
+
+// Everything a reader hands out, left channel only.
+std::vector<float> readAll(CompositionAudioReader& reader)
+{
+    std::vector<float> all;
+    std::vector<float> chunk;
+    while (reader.read(chunk, 1000)) {
+        for (std::size_t i = 0; i < chunk.size(); i += static_cast<std::size_t>(reader.channels()))
+            all.push_back(chunk[i]);
+    }
+    return all;
+}
+
+double level(const std::vector<float>& samples, double from, double to)
+{
+    const auto a = static_cast<std::size_t>(from * kRate);
+    const auto b = std::min(static_cast<std::size_t>(to * kRate), samples.size());
+    double sum = 0;
+    for (std::size_t i = a; i < b; ++i)
+        sum += double(samples[i]) * samples[i];
+    return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+// Rising zero crossings per second: the tone's frequency.
+double frequency(const std::vector<float>& samples, double from, double to)
+{
+    const auto a = static_cast<std::size_t>(from * kRate);
+    const auto b = std::min(static_cast<std::size_t>(to * kRate), samples.size());
+    int crossings = 0;
+    for (std::size_t i = a + 1; i < b; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0)
+            ++crossings;
+    }
+    return crossings / (double(b - a) / kRate);
+}
+
+class AudioReaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir();
+        testing::writeTestMedia(dir_->filePath("tone.m4a"), {.frameCount = 0, .audioSeconds = 3, .channels = 2});
+        testing::writeTestMedia(dir_->filePath("low.m4a"),
+                                {.frameCount = 0, .audioSeconds = 3, .sampleRate = 44100, .channels = 1, .toneFrequency = 220});
+        auto asset = Asset::make(QUrl::fromLocalFile(dir_->filePath("tone.m4a")));
+        tone_ = new AssetTrackPtr(runTask([asset] { return asset->loadTracks(MediaType::audio); }).at(0));
+        auto low = Asset::make(QUrl::fromLocalFile(dir_->filePath("low.m4a")));
+        low_ = new AssetTrackPtr(runTask([low] { return low->loadTracks(MediaType::audio); }).at(0));
+    }
+    static void TearDownTestSuite()
+    {
+        delete tone_;
+        delete low_;
+        delete dir_;
+    }
+
+    static QTemporaryDir* dir_;
+    static AssetTrackPtr* tone_;
+    static AssetTrackPtr* low_;
+};
+
+QTemporaryDir* AudioReaderTest::dir_ = nullptr;
+AssetTrackPtr* AudioReaderTest::tone_ = nullptr;
+AssetTrackPtr* AudioReaderTest::low_ = nullptr;
+
+TEST_F(AudioReaderTest, segmentsPlayWhereTheyArePlacedAndTracksAddUp)
+{
+    auto composition = std::make_shared<Composition>();
+    const auto a = composition->addMutableTrack(MediaType::audio);
+    // 0.5-1.5 s: the tone's second 1-2; 2-2.5 s: its first half second.
+    a->insertTimeRange({seconds(1), seconds(1)}, *tone_, seconds(0.5));
+    a->insertTimeRange({seconds(0), seconds(0.5)}, *tone_, seconds(2));
+    // 1-2 s on a second track: a mono 44.1 kHz tone, converted.
+    const auto b = composition->addMutableTrack(MediaType::audio);
+    b->insertTimeRange({seconds(0), seconds(1)}, *low_, seconds(1));
+
+    CompositionAudioReader reader(composition, nullptr, {seconds(0), seconds(3)});
+    EXPECT_EQ(reader.totalFrames(), 3 * kRate);
+    const auto samples = readAll(reader);
+    ASSERT_EQ(samples.size(), std::size_t(3 * kRate));
+    EXPECT_LT(level(samples, 0, 0.49), 1e-4);
+    EXPECT_NEAR(level(samples, 0.52, 0.98), kToneLevel, 0.02);
+    EXPECT_NEAR(frequency(samples, 0.52, 0.98), 440, 5);
+    EXPECT_LT(level(samples, 2.52, 3), 1e-4);
+    EXPECT_NEAR(level(samples, 2.02, 2.48), kToneLevel, 0.02);
+    // Mono spreads to both channels a little lower (-3 dB); two tones of unrelated
+    // frequencies add in power.
+    const double low = level(samples, 1.52, 1.98);
+    EXPECT_GT(low, 0.2);
+    EXPECT_NEAR(level(samples, 1.02, 1.48), std::sqrt(kToneLevel * kToneLevel + low * low), 0.02);
+
+    // A range starting later reads the same samples, from there.
+    CompositionAudioReader later(composition, nullptr, {seconds(0.5), seconds(1)});
+    const auto part = readAll(later);
+    ASSERT_EQ(part.size(), std::size_t(kRate));
+    for (std::size_t i = 0; i < part.size(); i += 4801)
+        EXPECT_NEAR(part[i], samples[i + kRate / 2], 1e-3) << i;
+}
+
+TEST_F(AudioReaderTest, volumesAndRampsOfTheMix)
+{
+    auto composition = std::make_shared<Composition>();
+    const auto track = composition->addMutableTrack(MediaType::audio);
+    track->insertTimeRange({seconds(0), seconds(3)}, *tone_, seconds(0));
+    AudioMixInputParameters parameters(track->trackID());
+    parameters.setVolume(0.5f, seconds(0));
+    parameters.setVolumeRamp(1.0f, 0.0f, {seconds(1), seconds(1)});
+    auto mix = std::make_shared<AudioMix>();
+    mix->setInputParameters({parameters});
+
+    CompositionAudioReader reader(composition, mix, {seconds(0), seconds(3)});
+    const auto samples = readAll(reader);
+    EXPECT_NEAR(level(samples, 0.1, 0.9), 0.5 * kToneLevel, 0.01);
+    // Over a ramp from 1 to 0 the level is the RMS of a line: 1/sqrt(3).
+    EXPECT_NEAR(level(samples, 1, 2), kToneLevel / std::sqrt(3.0), 0.01);
+    EXPECT_NEAR(level(samples, 1.0, 1.05), 0.975 * kToneLevel, 0.02);
+    EXPECT_LT(level(samples, 2, 3), 1e-4);
+}
+
+TEST_F(AudioReaderTest, segmentsAtAnotherSpeedKeepOrMoveTheirPitch)
+{
+    struct Case {
+        AudioTimePitchAlgorithm algorithm;
+        double speed;
+        double expectedFrequency;
+    };
+    const Case cases[] = {
+        {AudioTimePitchAlgorithm::timeDomain, 0.5, 440},
+        {AudioTimePitchAlgorithm::spectral, 2, 440},
+        {AudioTimePitchAlgorithm::varispeed, 0.5, 220},
+        {AudioTimePitchAlgorithm::varispeed, 2, 880},
+    };
+    for (const Case& c : cases) {
+        auto composition = std::make_shared<Composition>();
+        const auto track = composition->addMutableTrack(MediaType::audio);
+        track->insertTimeRange({seconds(0), seconds(1)}, *tone_, seconds(0));
+        track->scaleTimeRange({seconds(0), seconds(1)}, seconds(1 / c.speed));
+        // The track's own setting wins over the reader's.
+        AudioMixInputParameters parameters(track->trackID());
+        parameters.setAudioTimePitchAlgorithm(c.algorithm);
+        auto mix = std::make_shared<AudioMix>();
+        mix->setInputParameters({parameters});
+
+        const double length = 1 / c.speed;
+        CompositionAudioReader reader(composition, mix, {seconds(0), seconds(length)},
+                                      {.algorithm = AudioTimePitchAlgorithm::varispeed});
+        const auto samples = readAll(reader);
+        ASSERT_EQ(samples.size(), std::size_t(std::lround(length * kRate)));
+        EXPECT_NEAR(frequency(samples, 0.1 * length, 0.9 * length), c.expectedFrequency, 0.03 * c.expectedFrequency)
+            << int(c.algorithm) << ' ' << c.speed;
+        EXPECT_NEAR(level(samples, 0.1 * length, 0.9 * length), kToneLevel, 0.05) << int(c.algorithm) << ' ' << c.speed;
+    }
+}
+
+TEST_F(AudioReaderTest, readsNothingWithoutAudioAndStopsWhenCancelled)
+{
+    auto empty = std::make_shared<Composition>();
+    CompositionAudioReader silent(empty, nullptr, {seconds(0), seconds(1)});
+    const auto samples = readAll(silent);
+    EXPECT_EQ(samples.size(), std::size_t(kRate));
+    EXPECT_LT(level(samples, 0, 1), 1e-9);
+
+    auto composition = std::make_shared<Composition>();
+    composition->addMutableTrack(MediaType::audio)->insertTimeRange({seconds(0), seconds(3)}, *tone_, seconds(0));
+    CompositionAudioReader reader(composition, nullptr, {seconds(0), seconds(3)});
+    std::vector<float> chunk;
+    ASSERT_TRUE(reader.read(chunk, 100));
+    reader.cancel();
+    EXPECT_THROW(reader.read(chunk, 100), runtime::CancellationError);
+
+    CompositionAudioReader invalid(composition, nullptr, MediaTimeRange::invalid());
+    EXPECT_FALSE(invalid.read(chunk, 100));
+}
+
+} // namespace
+} // namespace media

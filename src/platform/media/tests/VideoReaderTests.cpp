@@ -1,0 +1,238 @@
+#include "platform/media/CompositionFrameReader.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/VideoTrackReader.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace media {
+namespace {
+
+using runtime::test::runTask;
+using testing::readFrameNumber;
+
+MediaTime frames30(std::int64_t n) { return MediaTime(n, 30); }
+
+AssetTrackPtr firstTrack(const QString& path, MediaType type)
+{
+    auto asset = Asset::make(QUrl::fromLocalFile(path));
+    auto tracks = runTask([asset, type] { return asset->loadTracks(type); });
+    if (tracks.empty())
+        throw std::runtime_error("no track");
+    return tracks.front();
+}
+
+class VideoReaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir();
+        // 90 numbered pictures at 30 fps: plain, with reordered pictures, and H.264
+        // with reordered pictures and long gaps between key frames.
+        testing::writeTestMedia(path("plain.mp4"), {.frameCount = 90, .frameNumberBars = true});
+        testing::writeTestMedia(path("bframes.mp4"), {.frameCount = 90, .frameNumberBars = true, .maxBFrames = 2});
+        testing::writeTestMedia(path("h264.mov"),
+                                {.frameCount = 90, .frameNumberBars = true, .h264 = true, .maxBFrames = 3, .gopSize = 40});
+        testing::writeTestMedia(path("late.mp4"),
+                                {.frameCount = 30, .startOffsetMicroseconds = 500'000, .frameNumberBars = true});
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static QString path(const QString& name) { return dir_->filePath(name); }
+
+    static QTemporaryDir* dir_;
+};
+
+QTemporaryDir* VideoReaderTest::dir_ = nullptr;
+
+TEST_F(VideoReaderTest, seeksLandOnTheFrameShownAtTheTime)
+{
+    // Times inside, at the start of, and just before the end of pictures, in an order
+    // that jumps back and forth across key frames.
+    const std::vector<std::pair<MediaTime, int>> cases = {
+        {frames30(45), 45},
+        {MediaTime(45 * 2000 - 1, 60000), 44},
+        {frames30(89), 89},
+        {frames30(13), 13},
+        {MediaTime::fromSeconds(0.5), 15},
+        {frames30(0), 0},
+        {MediaTime(1, 1000), 0},
+        {frames30(41), 41},
+        {frames30(40), 40},
+        {frames30(39), 39},
+        {frames30(200), 89},
+        {MediaTime::fromSeconds(-1), 0},
+    };
+    for (const char* name : {"plain.mp4", "bframes.mp4", "h264.mov"}) {
+        const auto track = firstTrack(path(name), MediaType::video);
+        VideoTrackReader shared(*track);
+        for (const auto& [time, expected] : cases) {
+            // One reader taken through every case, and a fresh one per case.
+            const auto frame = shared.frameAt(time);
+            ASSERT_TRUE(frame) << name << ' ' << time;
+            EXPECT_EQ(readFrameNumber(frame->image), expected) << name << ' ' << time;
+            EXPECT_EQ(frame->presentationTime, frames30(expected)) << name << ' ' << time;
+            VideoTrackReader fresh(*track);
+            const auto alone = fresh.frameAt(time);
+            ASSERT_TRUE(alone) << name << ' ' << time;
+            EXPECT_EQ(readFrameNumber(alone->image), expected) << name << " (fresh) " << time;
+        }
+    }
+}
+
+TEST_F(VideoReaderTest, readingInOrderDecodesEveryFrameOnceAndNeverSeeks)
+{
+    for (const char* name : {"plain.mp4", "h264.mov"}) {
+        const auto track = firstTrack(path(name), MediaType::video);
+        VideoTrackReader reader(*track);
+        // 60 requests a second over 30 pictures a second: every picture asked twice.
+        for (int i = 0; i < 180; ++i) {
+            const auto frame = reader.frameAt(MediaTime(i, 60));
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(readFrameNumber(frame->image), i / 2) << name << ' ' << i;
+        }
+        EXPECT_EQ(reader.decodedFrameCount(), 90) << name;
+        EXPECT_EQ(reader.seekCount(), 0) << name;
+        // Steps back within the last pictures handed out come from the cache.
+        for (int n : {89, 87, 85})
+            EXPECT_EQ(readFrameNumber(reader.frameAt(frames30(n))->image), n);
+        EXPECT_EQ(reader.decodedFrameCount(), 90) << name;
+    }
+}
+
+TEST_F(VideoReaderTest, timesBeforeTheFirstPictureShowIt)
+{
+    const auto track = firstTrack(path("late.mp4"), MediaType::video);
+    VideoTrackReader reader(*track);
+    const auto frame = reader.frameAt(MediaTime::zero());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(readFrameNumber(frame->image), 0);
+    EXPECT_EQ(frame->presentationTime, MediaTime::fromSeconds(0.5));
+    EXPECT_EQ(readFrameNumber(reader.frameAt(MediaTime::fromSeconds(0.5) + frames30(3))->image), 3);
+}
+
+TEST_F(VideoReaderTest, scalesToTheAskedSize)
+{
+    const auto track = firstTrack(path("plain.mp4"), MediaType::video);
+    VideoTrackReader reader(*track, {.outputSize = QSize(320, 180)});
+    const auto frame = reader.frameAt(frames30(7));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->image.size(), QSize(320, 180));
+    EXPECT_EQ(frame->image.format(), kDecodedPixelFormat);
+    EXPECT_EQ(readFrameNumber(frame->image), 7);
+    EXPECT_EQ(qAlpha(frame->image.pixel(5, 5)), 255);
+}
+
+TEST_F(VideoReaderTest, refusesWhatIsNotAVideoFile)
+{
+    AssetTrack track;
+    track.streamIndex = 0;
+    track.url = QUrl::fromLocalFile(path("missing.mp4"));
+    EXPECT_THROW(VideoTrackReader{track}, MediaError);
+    const QString fifo = path("fifo.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    track.url = QUrl::fromLocalFile(fifo);
+    EXPECT_THROW(VideoTrackReader{track}, MediaError);
+    testing::writeTestMedia(path("tone.m4a"), {.frameCount = 0, .audioSeconds = 0.5});
+    track.url = QUrl::fromLocalFile(path("tone.m4a"));
+    EXPECT_THROW(VideoTrackReader{track}, MediaError);
+}
+
+TEST_F(VideoReaderTest, aCancelledReaderThrows)
+{
+    const auto track = firstTrack(path("plain.mp4"), MediaType::video);
+    VideoTrackReader reader(*track);
+    ASSERT_TRUE(reader.frameAt(frames30(1)));
+    reader.cancel();
+    EXPECT_THROW(reader.frameAt(frames30(60)), runtime::CancellationError);
+}
+
+// Compositions: cuts of one source, a track at another speed, gaps.
+TEST_F(VideoReaderTest, compositionFramesFollowTheSegments)
+{
+    const auto source = firstTrack(path("plain.mp4"), MediaType::video);
+    auto composition = std::make_shared<Composition>();
+    const auto main = composition->addMutableTrack(MediaType::video);
+    // 0-1 s: source 2-3 s; 1-2 s: source 0-1 s; 2-3 s: source 1-1.5 s slowed to half speed.
+    main->insertTimeRange({frames30(60), frames30(30)}, source, MediaTime::zero());
+    main->insertTimeRange({frames30(0), frames30(30)}, source, frames30(30));
+    main->insertTimeRange({frames30(30), frames30(15)}, source, frames30(60));
+    main->scaleTimeRange({frames30(60), frames30(15)}, frames30(30));
+    const auto layer = composition->addMutableTrack(MediaType::video);
+    layer->insertTimeRange({frames30(10), frames30(10)}, source, frames30(20));
+
+    CompositionFrameReader reader(composition, nullptr);
+    struct Case {
+        MediaTime time;
+        int main;
+        int layer; // -1: none
+    };
+    const Case cases[] = {
+        {frames30(0), 60, -1},   {frames30(29), 89, 19},  {frames30(30), 0, -1},
+        {frames30(59), 29, -1},  {frames30(60), 30, -1},  {frames30(61), 30, -1},
+        {frames30(62), 31, -1},  {frames30(89), 44, -1},  {frames30(90), -1, -1},
+        {frames30(20), 80, 10},  {frames30(25), 85, 15},
+    };
+    for (const Case& c : cases) {
+        const SourceFrames frames = reader.framesAt(c.time);
+        const DecodedFrame* mainFrame = frames.frame(main->trackID());
+        const DecodedFrame* layerFrame = frames.frame(layer->trackID());
+        EXPECT_EQ(mainFrame ? readFrameNumber(mainFrame->image) : -1, c.main) << c.time;
+        EXPECT_EQ(layerFrame ? readFrameNumber(layerFrame->image) : -1, c.layer) << c.time;
+    }
+}
+
+TEST_F(VideoReaderTest, sourceTimesOfScaledSegmentsAreExact)
+{
+    const auto source = firstTrack(path("plain.mp4"), MediaType::video);
+    Composition composition;
+    const auto track = composition.addMutableTrack(MediaType::video);
+    track->insertTimeRange({MediaTime(1, 1), MediaTime(2, 1)}, source, MediaTime::zero());
+    // Two seconds of source over three seconds: source = 1 + t × 2/3.
+    track->scaleTimeRange({MediaTime::zero(), MediaTime(2, 1)}, MediaTime(3, 1));
+    const auto at = [&](MediaTime t) { return CompositionFrameReader::sourceTimeAt(*track, t)->second; };
+    EXPECT_EQ(at(MediaTime::zero()), MediaTime(1, 1));
+    EXPECT_EQ(at(MediaTime(3, 2)), MediaTime(2, 1));
+    EXPECT_EQ(at(MediaTime(1, 30)), MediaTime(1, 1) + MediaTime(1, 45));
+    EXPECT_FALSE(CompositionFrameReader::sourceTimeAt(*track, MediaTime(3, 1)));
+}
+
+TEST_F(VideoReaderTest, instructionsChooseTheTracksRead)
+{
+    const auto source = firstTrack(path("plain.mp4"), MediaType::video);
+    auto composition = std::make_shared<Composition>();
+    const auto a = composition->addMutableTrack(MediaType::video);
+    const auto b = composition->addMutableTrack(MediaType::video);
+    a->insertTimeRange({frames30(0), frames30(60)}, source, MediaTime::zero());
+    b->insertTimeRange({frames30(0), frames30(60)}, source, MediaTime::zero());
+    auto first = std::make_shared<StandardVideoCompositionInstruction>();
+    first->setTimeRange({frames30(0), frames30(30)});
+    first->setLayerInstructions({LayerInstruction(b->trackID())});
+    auto second = std::make_shared<StandardVideoCompositionInstruction>();
+    second->setTimeRange({frames30(30), frames30(30)});
+    second->setLayerInstructions({LayerInstruction(a->trackID()), LayerInstruction(b->trackID())});
+    auto video = std::make_shared<VideoComposition>();
+    video->setInstructions({first, second});
+
+    CompositionFrameReader reader(composition, video);
+    const SourceFrames early = reader.framesAt(frames30(10));
+    EXPECT_EQ(early.instruction, first);
+    ASSERT_EQ(early.frames.size(), 1u);
+    EXPECT_EQ(early.frames[0].first, b->trackID());
+    const SourceFrames late = reader.framesAt(frames30(40));
+    EXPECT_EQ(late.instruction, second);
+    ASSERT_EQ(late.frames.size(), 2u);
+    EXPECT_EQ(late.frames[0].first, a->trackID());
+    EXPECT_EQ(reader.framesAt(frames30(70)).instruction, nullptr);
+}
+
+} // namespace
+} // namespace media

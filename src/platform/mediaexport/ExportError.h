@@ -1,0 +1,34 @@
+#pragma once
+// The failures of an export.
+
+#include <stdexcept>
+#include <string>
+
+namespace mediaexport {
+
+class ExportError : public std::runtime_error {
+public:
+    enum class Code {
+        // The output file or its folder cannot be written.
+        cannotWrite,
+        // A source cannot be opened or decoded.
+        cannotRead,
+        // The encoder or the muxer refused the settings or the data.
+        cannotEncode,
+        // The compositor finished a frame with an error (the error is its message).
+        compositorFailed,
+        // The overlay pass threw.
+        overlayFailed,
+        // Settings the session cannot export: no video to write, an empty time range,
+        // a render size of zero or odd pixels that cannot be encoded, a second export.
+        invalidSettings,
+    };
+
+    ExportError(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    Code code() const { return code_; }
+
+private:
+    Code code_;
+};
+
+} // namespace mediaexport

@@ -1,0 +1,550 @@
+#include "platform/mediaexport/ExportSession.h"
+
+#include "platform/media/CompositionAudioReader.h"
+#include "platform/media/CompositionFrameReader.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/WideMath.h"
+#include "platform/mediaexport/FrameComposer.h"
+#include "platform/mediaexport/MovieWriter.h"
+#include "platform/runtime/Continuation.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mediaexport {
+
+namespace {
+
+// Pictures waiting between the stages: enough to keep every stage busy, few enough
+// that a 1080 × 1920 export stays far below its memory budget.
+constexpr std::size_t kReadAhead = 4;
+constexpr int kComposeThreads = 2;
+constexpr int kDecoderThreads = 4;
+// Audio is handed to the encoder in pieces of this many frames.
+constexpr int kAudioChunkFrames = 4800;
+// The share of the progress left for finishing the file (draining, moving the index).
+constexpr double kFinishingShare = 0.01;
+
+// The first failure of any stage stops every stage.
+class Pipeline {
+public:
+    void fail(std::exception_ptr error)
+    {
+        std::lock_guard lock(mutex_);
+        if (!error_)
+            error_ = std::move(error);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+    void stop()
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+    bool stopped() const
+    {
+        std::lock_guard lock(mutex_);
+        return stopped_;
+    }
+    std::exception_ptr error() const
+    {
+        std::lock_guard lock(mutex_);
+        return error_;
+    }
+
+    // Sources read, waiting to be composed, in order.
+    bool pushSources(media::SourceFrames sources, std::int64_t index)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || sources_.size() < kReadAhead; });
+        if (stopped_)
+            return false;
+        sources_.emplace_back(index, std::move(sources));
+        changed_.notify_all();
+        return true;
+    }
+    void endSources()
+    {
+        std::lock_guard lock(mutex_);
+        sourcesEnded_ = true;
+        changed_.notify_all();
+    }
+    std::optional<std::pair<std::int64_t, media::SourceFrames>> popSources()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || !sources_.empty() || sourcesEnded_; });
+        if (stopped_ || sources_.empty())
+            return std::nullopt;
+        auto front = std::move(sources_.front());
+        sources_.pop_front();
+        changed_.notify_all();
+        return front;
+    }
+
+    // Pictures converted for the encoder, handed out in frame order.
+    bool pushPicture(std::int64_t index, detail::FramePtr picture)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || index < nextPicture_ + static_cast<std::int64_t>(kReadAhead); });
+        if (stopped_)
+            return false;
+        pictures_.emplace(index, std::move(picture));
+        changed_.notify_all();
+        return true;
+    }
+    detail::FramePtr popPicture()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || pictures_.contains(nextPicture_); });
+        if (stopped_)
+            return nullptr;
+        auto found = pictures_.find(nextPicture_);
+        detail::FramePtr picture = std::move(found->second);
+        pictures_.erase(found);
+        ++nextPicture_;
+        changed_.notify_all();
+        return picture;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopped_ = false;
+    std::exception_ptr error_;
+    std::deque<std::pair<std::int64_t, media::SourceFrames>> sources_;
+    bool sourcesEnded_ = false;
+    std::map<std::int64_t, detail::FramePtr> pictures_;
+    std::int64_t nextPicture_ = 0;
+};
+
+// The number of frames of `duration` at one frame per `frameDuration`, rounded up.
+std::int64_t frameCount(const media::MediaTime& duration, const media::MediaTime& frameDuration)
+{
+    const media::detail::Wide n = static_cast<media::detail::Wide>(duration.value()) * frameDuration.timescale();
+    const media::detail::Wide d = static_cast<media::detail::Wide>(duration.timescale()) * frameDuration.value();
+    if (d <= 0 || n <= 0)
+        return 0;
+    return static_cast<std::int64_t>((n + d - 1) / d);
+}
+
+media::MediaTime defaultFrameDuration(const media::Composition& composition)
+{
+    for (const auto& track : composition.tracks(media::MediaType::video)) {
+        for (const auto& segment : track->segments()) {
+            if (!segment.isEmpty() && segment.sourceTrack->nominalFrameRate >= 1
+                && segment.sourceTrack->nominalFrameRate <= 240)
+                return media::MediaTime(1, static_cast<std::int32_t>(std::lround(segment.sourceTrack->nominalFrameRate)));
+        }
+    }
+    return media::MediaTime(1, 30);
+}
+
+bool hasMedia(const media::Composition& composition, media::MediaType type)
+{
+    for (const auto& track : composition.tracks(type)) {
+        for (const auto& segment : track->segments()) {
+            if (!segment.isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+// The export's failure as the session reports it.
+std::exception_ptr asExportError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ExportError&) {
+        return error;
+    } catch (const media::MediaError& e) {
+        return std::make_exception_ptr(ExportError(ExportError::Code::cannotRead, e.what()));
+    } catch (const std::bad_alloc&) {
+        return std::make_exception_ptr(ExportError(ExportError::Code::cannotEncode, "The export ran out of memory"));
+    } catch (const std::exception& e) {
+        return std::make_exception_ptr(ExportError(ExportError::Code::cannotEncode, e.what()));
+    } catch (...) {
+        return std::make_exception_ptr(ExportError(ExportError::Code::cannotEncode, "The export failed"));
+    }
+}
+
+// A new file beside `destination` that nobody else has, its name hidden and ending
+// ".partial" and the destination's container extension.
+QString reserveTemporaryFile(const QString& destination, OutputFileType type)
+{
+    const QFileInfo info(destination);
+    const QString folder = info.absolutePath();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = QStringLiteral("%1/.%2-%3.partial.%4")
+                                 .arg(folder, info.completeBaseName())
+                                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                                 .arg(type == OutputFileType::quickTimeMovie ? "mov" : "mp4");
+        const QByteArray path = QFile::encodeName(name);
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            return name;
+        }
+        if (errno != EEXIST)
+            throw ExportError(ExportError::Code::cannotWrite,
+                              "Cannot write in the movie's folder: " + std::string(std::strerror(errno)));
+    }
+    throw ExportError(ExportError::Code::cannotWrite, "Cannot make a temporary file in the movie's folder");
+}
+
+} // namespace
+
+// One export: its stages and what they share.
+struct ExportSession::Run {
+    Pipeline pipeline;
+    std::atomic<bool> stop{false};
+    std::shared_ptr<media::CompositionFrameReader> frames;
+    std::shared_ptr<media::CompositionAudioReader> audio;
+    // Guards the readers' pointers between the export and a cancel.
+    std::mutex readersMutex;
+
+    void setReaders(std::shared_ptr<media::CompositionFrameReader> frameReader,
+                    std::shared_ptr<media::CompositionAudioReader> audioReader)
+    {
+        std::lock_guard lock(readersMutex);
+        frames = std::move(frameReader);
+        audio = std::move(audioReader);
+        if (stop.load())
+            cancelReaders();
+    }
+
+    void cancel()
+    {
+        stop.store(true);
+        pipeline.stop();
+        std::lock_guard lock(readersMutex);
+        cancelReaders();
+    }
+
+private:
+    void cancelReaders()
+    {
+        if (frames)
+            frames->cancel();
+        if (audio)
+            audio->cancel();
+    }
+};
+
+std::shared_ptr<ExportSession> ExportSession::make(std::shared_ptr<const media::Composition> composition,
+                                                   ExportPreset preset)
+{
+    if (!composition || !detail::MovieWriter::canEncode(preset))
+        return nullptr;
+    return std::make_shared<ExportSession>(Private{}, std::move(composition), preset);
+}
+
+ExportSession::ExportSession(Private, std::shared_ptr<const media::Composition> composition, ExportPreset preset)
+    : composition_(std::move(composition))
+    , preset_(preset)
+{
+}
+
+ExportSession::~ExportSession() = default;
+
+OutputFileType ExportSession::fileTypeFor(const QUrl& url)
+{
+    return QFileInfo(url.path()).suffix().toLower() == QLatin1String("mov") ? OutputFileType::quickTimeMovie
+                                                                            : OutputFileType::mpeg4;
+}
+
+void ExportSession::setVideoComposition(std::shared_ptr<const media::VideoComposition> composition)
+{
+    videoComposition_ = std::move(composition);
+}
+
+void ExportSession::setAudioMix(std::shared_ptr<const media::AudioMix> mix) { audioMix_ = std::move(mix); }
+
+void ExportSession::setTimeRange(const media::MediaTimeRange& range) { timeRange_ = range; }
+
+void ExportSession::setAudioTimePitchAlgorithm(media::AudioTimePitchAlgorithm algorithm) { algorithm_ = algorithm; }
+
+void ExportSession::setShouldOptimizeForNetworkUse(bool optimize) { optimizeForNetwork_ = optimize; }
+
+void ExportSession::setOverlayPass(OverlayPass pass) { overlayPass_ = std::move(pass); }
+
+void ExportSession::setOutputURL(const QUrl& url)
+{
+    std::lock_guard lock(mutex_);
+    outputURL_ = url;
+}
+
+void ExportSession::setOutputFileType(OutputFileType type) { fileType_ = type; }
+
+media::MediaTimeRange ExportSession::timeRange() const
+{
+    return timeRange_ ? *timeRange_ : media::MediaTimeRange(media::MediaTime::zero(), composition_->duration());
+}
+
+QUrl ExportSession::outputURL() const
+{
+    std::lock_guard lock(mutex_);
+    return outputURL_;
+}
+
+runtime::Task<void> ExportSession::exportTo(QUrl url, OutputFileType type)
+{
+    if (status() != Status::unknown)
+        throw ExportError(ExportError::Code::invalidSettings, "The session has exported already");
+    setOutputURL(url);
+    setOutputFileType(type);
+    auto self = shared_from_this();
+    {
+        runtime::CancellationHandler onCancel([self] { self->cancelExport(); });
+        co_await runtime::withContinuation<void>(
+            [self](runtime::Continuation<void> done) { self->exportAsynchronously([done] { done.resume(); }); });
+    }
+    switch (status()) {
+    case Status::completed:
+        co_return;
+    case Status::cancelled:
+        throw runtime::CancellationError();
+    default:
+        if (auto failure = error())
+            std::rethrow_exception(failure);
+        throw ExportError(ExportError::Code::cannotEncode, "The export failed");
+    }
+}
+
+void ExportSession::exportAsynchronously(std::function<void()> completion)
+{
+    std::shared_ptr<Run> run;
+    {
+        std::lock_guard lock(mutex_);
+        // A session exports once; a second call changes nothing of the first.
+        if (status_ == Status::unknown) {
+            status_ = Status::waiting;
+            run = run_ = std::make_shared<Run>();
+        }
+    }
+    auto self = shared_from_this();
+    if (!run) {
+        std::thread([completion = std::move(completion)] {
+            if (completion)
+                completion();
+        }).detach();
+        return;
+    }
+    std::thread([self, run, completion = std::move(completion)] {
+        self->perform(*run);
+        if (completion)
+            completion();
+    }).detach();
+}
+
+void ExportSession::perform(Run& run)
+{
+    QString temporary;
+    try {
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelRequested_.load()) {
+                status_ = Status::cancelled;
+                return;
+            }
+            status_ = Status::exporting;
+        }
+        const QUrl url = outputURL();
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+            throw ExportError(ExportError::Code::cannotWrite, "The movie must go to a local file");
+        const QString destination = url.toLocalFile();
+        const media::MediaTimeRange range = timeRange();
+        if (!range.isValid() || range.isEmpty() || !range.end().isNumeric())
+            throw ExportError(ExportError::Code::invalidSettings, "The time range to export is empty");
+        if (!hasMedia(*composition_, media::MediaType::video))
+            throw ExportError(ExportError::Code::invalidSettings, "The composition has no video to export");
+        media::MediaTime frameDuration = videoComposition_ ? videoComposition_->frameDuration() : media::MediaTime();
+        if (!frameDuration.isNumeric() || frameDuration <= media::MediaTime::zero())
+            frameDuration = defaultFrameDuration(*composition_);
+
+        FrameComposer composer(composition_, videoComposition_);
+        const QSize size = composer.renderSize();
+        if (size.isEmpty() || size.width() > 8192 || size.height() > 8192)
+            throw ExportError(ExportError::Code::invalidSettings, "The picture size cannot be exported");
+        const std::int64_t frames = std::max<std::int64_t>(frameCount(range.duration, frameDuration), 1);
+        const bool withAudio = hasMedia(*composition_, media::MediaType::audio);
+
+        // Reading strictly forward needs few cached pictures; the encoder takes most cores.
+        media::CompositionFrameReader::Options readerOptions;
+        readerOptions.trackOptions.cachedFrames = 2;
+        readerOptions.trackOptions.threads = kDecoderThreads;
+        run.setReaders(std::make_shared<media::CompositionFrameReader>(composition_, videoComposition_, readerOptions),
+                       withAudio ? std::make_shared<media::CompositionAudioReader>(
+                                       composition_, audioMix_, range,
+                                       media::CompositionAudioReader::Options{.algorithm = algorithm_})
+                                 : nullptr);
+        if (run.stop.load())
+            throw runtime::CancellationError();
+
+        temporary = reserveTemporaryFile(destination, fileType_);
+        detail::MovieSettings settings;
+        settings.path = QFile::encodeName(temporary).toStdString();
+        settings.fileType = fileType_;
+        settings.preset = preset_;
+        settings.size = size;
+        settings.frameDurationValue = frameDuration.value();
+        settings.frameDurationTimescale = frameDuration.timescale();
+        settings.audio = withAudio;
+        settings.fastStart = optimizeForNetwork_;
+        settings.stop = &run.stop;
+        detail::MovieWriter writer(settings);
+
+        const auto timeOf = [&](std::int64_t index) {
+            return range.start + media::MediaTime(index * frameDuration.value(), frameDuration.timescale());
+        };
+
+        // Reading: sources in frame order, on one thread (decoding runs on).
+        std::thread reader([&] {
+            try {
+                for (std::int64_t i = 0; i < frames; ++i) {
+                    if (!run.pipeline.pushSources(run.frames->framesAt(timeOf(i)), i))
+                        return;
+                }
+                run.pipeline.endSources();
+            } catch (...) {
+                run.pipeline.fail(std::current_exception());
+            }
+        });
+        // Composing, the overlay pass and conversion, frames in parallel.
+        std::vector<std::thread> composers;
+        for (int t = 0; t < kComposeThreads; ++t) {
+            composers.emplace_back([&] {
+                try {
+                    detail::PictureConverter converter(size);
+                    while (auto next = run.pipeline.popSources()) {
+                        frames::VideoFrame frame = composer.compose(next->second);
+                        if (overlayPass_) {
+                            try {
+                                overlayPass_(frame.image, next->second.compositionTime);
+                            } catch (const std::exception& e) {
+                                throw ExportError(ExportError::Code::overlayFailed, e.what());
+                            } catch (...) {
+                                throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
+                            }
+                        }
+                        if (!run.pipeline.pushPicture(next->first, converter.convert(frame.image)))
+                            return;
+                    }
+                } catch (...) {
+                    run.pipeline.fail(std::current_exception());
+                }
+            });
+        }
+        const auto joinStages = [&] {
+            run.pipeline.stop();
+            reader.join();
+            for (auto& thread : composers)
+                thread.join();
+        };
+
+        try {
+            // Encoding and muxing here, the audio kept up with the pictures.
+            std::vector<float> samples;
+            for (std::int64_t i = 0; i < frames; ++i) {
+                detail::FramePtr picture = run.pipeline.popPicture();
+                if (!picture)
+                    break;
+                writer.writeVideo(std::move(picture), i);
+                if (run.audio) {
+                    const media::MediaTime until = timeOf(i + 1) - range.start;
+                    const auto wanted = static_cast<std::int64_t>(
+                        std::llround(until.seconds() * run.audio->sampleRate()));
+                    while (run.audio->position() < wanted) {
+                        const auto count = static_cast<int>(std::min<std::int64_t>(wanted - run.audio->position(), kAudioChunkFrames));
+                        if (!run.audio->read(samples, count))
+                            break;
+                        writer.writeAudio(samples.data(), static_cast<int>(samples.size()) / run.audio->channels());
+                    }
+                }
+                progress_.store((1.0 - kFinishingShare) * double(i + 1) / double(frames));
+            }
+            if (run.audio) {
+                while (run.audio->read(samples, kAudioChunkFrames))
+                    writer.writeAudio(samples.data(), static_cast<int>(samples.size()) / run.audio->channels());
+            }
+        } catch (...) {
+            run.pipeline.fail(std::current_exception());
+        }
+        joinStages();
+        if (auto failure = run.pipeline.error())
+            std::rethrow_exception(failure);
+        if (run.stop.load())
+            throw runtime::CancellationError();
+        writer.finish();
+
+        // In place only when complete, and only when nobody cancelled first.
+        std::lock_guard lock(mutex_);
+        if (cancelRequested_.load())
+            throw runtime::CancellationError();
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0)
+            throw ExportError(ExportError::Code::cannotWrite, "Cannot put the movie in place: " + std::string(std::strerror(errno)));
+        temporary.clear();
+        progress_.store(1.0);
+        status_ = Status::completed;
+    } catch (...) {
+        if (!temporary.isEmpty())
+            ::unlink(QFile::encodeName(temporary).constData());
+        const bool cancelled = cancelRequested_.load();
+        if (cancelled)
+            finishRun(Status::cancelled, nullptr);
+        else
+            finishRun(Status::failed, asExportError(std::current_exception()));
+    }
+}
+
+void ExportSession::cancelExport()
+{
+    std::shared_ptr<Run> run;
+    {
+        std::lock_guard lock(mutex_);
+        if (status_ == Status::completed || status_ == Status::failed || status_ == Status::cancelled)
+            return;
+        cancelRequested_.store(true);
+        run = run_;
+    }
+    if (run)
+        run->cancel();
+}
+
+ExportSession::Status ExportSession::status() const
+{
+    std::lock_guard lock(mutex_);
+    return status_;
+}
+
+double ExportSession::progress() const { return progress_.load(); }
+
+std::exception_ptr ExportSession::error() const
+{
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void ExportSession::finishRun(Status status, std::exception_ptr error)
+{
+    std::lock_guard lock(mutex_);
+    status_ = status;
+    error_ = std::move(error);
+}
+
+} // namespace mediaexport

@@ -1,0 +1,214 @@
+#include "platform/mediaexport/FrameComposer.h"
+
+#include "platform/mediaexport/ExportError.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace mediaexport {
+
+namespace {
+
+// The request one composed frame is made from; finished at most once.
+class Request final : public frames::CompositionRequest {
+public:
+    Request(const media::SourceFrames& sources, frames::FramePool& pool) : sources_(sources), pool_(pool)
+    {
+        frames_.reserve(sources.frames.size());
+        for (const auto& [id, frame] : sources.frames)
+            frames_.emplace_back(id, frames::VideoFrame{frame.image, frame.presentationTime, true});
+    }
+
+    media::VideoCompositionInstructionPtr instruction() const override { return sources_.instruction; }
+    media::MediaTime compositionTime() const override { return sources_.compositionTime; }
+    const frames::VideoFrame* sourceFrame(media::TrackID trackID) const override
+    {
+        for (const auto& [id, frame] : frames_) {
+            if (id == trackID)
+                return &frame;
+        }
+        return nullptr;
+    }
+    std::optional<QImage> newPixelBuffer() override
+    {
+        QImage image = pool_.make();
+        if (image.isNull())
+            return std::nullopt;
+        return image;
+    }
+    void finish(frames::VideoFrame composed) override
+    {
+        if (!finished_) {
+            finished_ = true;
+            composed_ = std::move(composed);
+        }
+    }
+    void finish(std::exception_ptr error) override
+    {
+        if (!finished_) {
+            finished_ = true;
+            error_ = std::move(error);
+        }
+    }
+
+    frames::VideoFrame take()
+    {
+        if (!finished_)
+            throw ExportError(ExportError::Code::compositorFailed, "The compositor did not finish a frame");
+        if (error_) {
+            try {
+                std::rethrow_exception(error_);
+            } catch (const std::exception& error) {
+                throw ExportError(ExportError::Code::compositorFailed, error.what());
+            } catch (...) {
+                throw ExportError(ExportError::Code::compositorFailed, "The compositor failed");
+            }
+        }
+        return std::move(composed_);
+    }
+
+private:
+    const media::SourceFrames& sources_;
+    frames::FramePool& pool_;
+    std::vector<std::pair<media::TrackID, frames::VideoFrame>> frames_;
+    bool finished_ = false;
+    frames::VideoFrame composed_;
+    std::exception_ptr error_;
+};
+
+QSize evenSize(QSizeF size)
+{
+    const auto even = [](double v) { return std::max(2, static_cast<int>(std::floor(v)) & ~1); };
+    if (size.width() < 1 || size.height() < 1)
+        return QSize();
+    return QSize(even(size.width()), even(size.height()));
+}
+
+// The upright size of the first video track's first source, for compositions drawn plainly.
+QSize uprightSize(const media::Composition& composition)
+{
+    for (const auto& track : composition.tracks(media::MediaType::video)) {
+        for (const auto& segment : track->segments()) {
+            if (segment.isEmpty())
+                continue;
+            const auto& source = *segment.sourceTrack;
+            const QRectF upright = source.preferredTransform.mapRect(QRectF(QPointF(0, 0), source.naturalSize));
+            return evenSize(QSizeF(std::abs(upright.width()), std::abs(upright.height())));
+        }
+    }
+    return QSize();
+}
+
+} // namespace
+
+FrameComposer::FrameComposer(std::shared_ptr<const media::Composition> composition,
+                             std::shared_ptr<const media::VideoComposition> videoComposition)
+    : composition_(std::move(composition))
+    , videoComposition_(std::move(videoComposition))
+{
+    renderSize_ = videoComposition_ ? evenSize(videoComposition_->renderSize()) : uprightSize(*composition_);
+    if (videoComposition_ && videoComposition_->customVideoCompositorClass()) {
+        const auto& compositorClass = *videoComposition_->customVideoCompositorClass();
+        if (compositorClass.make)
+            compositor_ = std::dynamic_pointer_cast<frames::FrameCompositor>(compositorClass.make());
+        if (!compositor_)
+            throw ExportError(ExportError::Code::invalidSettings,
+                              "The video composition names a compositor that cannot be made");
+    }
+    pool_ = std::make_shared<frames::FramePool>(renderSize_, 8);
+}
+
+frames::VideoFrame FrameComposer::compose(const media::SourceFrames& sources)
+{
+    if (renderSize_.isEmpty())
+        throw ExportError(ExportError::Code::invalidSettings, "There is no picture size to render");
+    if (compositor_ && sources.instruction) {
+        auto request = std::make_shared<Request>(sources, *pool_);
+        compositor_->startVideoCompositionRequest(request);
+        frames::VideoFrame frame = request->take();
+        if (frame.image.size() != renderSize_ || frame.image.format() != frames::kPixelFormat) {
+            // Encoders take one size; a picture of another is drawn to fit.
+            QImage fitted = pool_->make();
+            fitted.fill(Qt::black);
+            QPainter painter(&fitted);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(0, 0), renderSize_), frame.image);
+            painter.end();
+            frame.image = fitted;
+        }
+        frame.presentationTime = sources.compositionTime;
+        return frame;
+    }
+    // One opaque source exactly the render size, shown as it is: passed on, not copied.
+    const auto* standard = dynamic_cast<const media::StandardVideoCompositionInstruction*>(sources.instruction.get());
+    if (!compositor_ && sources.frames.size() == 1) {
+        const auto& [id, frame] = sources.frames.front();
+        bool plain = frame.image.size() == renderSize_;
+        if (standard) {
+            const auto& layers = standard->layerInstructions();
+            plain = plain && layers.size() == 1 && layers.front().trackID() == id
+                && layers.front().transformAt(sources.compositionTime).isIdentity()
+                && layers.front().opacityAt(sources.compositionTime) >= 1.0f;
+        } else if (!sources.instruction) {
+            const auto track = composition_->track(id);
+            const auto source = track ? media::CompositionFrameReader::sourceTimeAt(*track, sources.compositionTime)
+                                      : std::nullopt;
+            plain = plain && source && source->first->preferredTransform.isIdentity();
+        } else {
+            plain = false;
+        }
+        if (plain)
+            return frames::VideoFrame{frame.image, sources.compositionTime, true};
+    }
+    QImage image = pool_->make();
+    drawStandard(sources, image);
+    return frames::VideoFrame{image, sources.compositionTime, true};
+}
+
+void FrameComposer::drawStandard(const media::SourceFrames& sources, QImage& target) const
+{
+    const auto* standard = dynamic_cast<const media::StandardVideoCompositionInstruction*>(sources.instruction.get());
+    QColor background = Qt::black;
+    if (standard && standard->backgroundColor())
+        background = *standard->backgroundColor();
+    target.fill(background);
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const media::MediaTime& time = sources.compositionTime;
+    if (standard) {
+        // The first layer is on top: draw from the last.
+        const auto& layers = standard->layerInstructions();
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+            const media::DecodedFrame* frame = sources.frame(layer->trackID());
+            if (!frame)
+                continue;
+            painter.setOpacity(std::clamp(layer->opacityAt(time), 0.0f, 1.0f));
+            painter.setTransform(layer->transformAt(time).toQTransform());
+            painter.drawImage(QPointF(0, 0), frame->image);
+        }
+        return;
+    }
+    // Plain tracks, upright and scaled to fit, the first on top.
+    for (auto it = sources.frames.rbegin(); it != sources.frames.rend(); ++it) {
+        const auto track = composition_->track(it->first);
+        const auto source = track ? media::CompositionFrameReader::sourceTimeAt(*track, time) : std::nullopt;
+        const media::AffineTransform upright = source ? source->first->preferredTransform : media::AffineTransform();
+        const QImage& picture = it->second.image;
+        const QRectF bounds = upright.mapRect(QRectF(QPointF(0, 0), QSizeF(picture.size())));
+        const double scale = std::min(target.width() / bounds.width(), target.height() / bounds.height());
+        const media::AffineTransform place = upright.concatenating(media::AffineTransform::translation(-bounds.x(), -bounds.y()))
+                                                 .concatenating(media::AffineTransform::scale(scale, scale))
+                                                 .concatenating(media::AffineTransform::translation(
+                                                     (target.width() - bounds.width() * scale) / 2,
+                                                     (target.height() - bounds.height() * scale) / 2));
+        painter.setOpacity(1);
+        painter.setTransform(place.toQTransform());
+        painter.drawImage(QPointF(0, 0), picture);
+    }
+}
+
+} // namespace mediaexport

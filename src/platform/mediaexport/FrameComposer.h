@@ -1,0 +1,52 @@
+#pragma once
+// Turns the source frames of one composition time into the composed frame of the
+// render size: through the video composition's custom compositor when it names one (a
+// frames::FrameCompositor answering a frames::CompositionRequest), else by drawing
+// the standard instruction's layers (each under its transform and opacity, the first
+// on top, over the background colour), else, without a video composition, by drawing
+// the video tracks upright, the first on top, over black.
+//
+//   mediaexport::FrameComposer composer(composition, videoComposition);
+//   frames::VideoFrame frame = composer.compose(reader.framesAt(time)); // throws ExportError
+//
+// The export uses it frame by frame; the editor's player can draw with it the same way.
+// `compose` may be called from several threads at once.
+
+#include "platform/frames/CompositionRequest.h"
+#include "platform/frames/FramePool.h"
+#include "platform/frames/VideoFrame.h"
+#include "platform/media/Composition.h"
+#include "platform/media/CompositionFrameReader.h"
+#include "platform/media/VideoComposition.h"
+
+#include <memory>
+
+#include <QSize>
+
+namespace mediaexport {
+
+class FrameComposer {
+public:
+    // `videoComposition` may be null: the render size is then the first video track's
+    // upright size.
+    FrameComposer(std::shared_ptr<const media::Composition> composition,
+                  std::shared_ptr<const media::VideoComposition> videoComposition);
+
+    // Even pixels for an encoder: the render size rounded down to even numbers.
+    QSize renderSize() const { return renderSize_; }
+
+    // The frame at `sources.compositionTime`. Throws ExportError: compositorFailed when
+    // the compositor finishes with an error or without finishing.
+    frames::VideoFrame compose(const media::SourceFrames& sources);
+
+private:
+    void drawStandard(const media::SourceFrames& sources, QImage& target) const;
+
+    std::shared_ptr<const media::Composition> composition_;
+    std::shared_ptr<const media::VideoComposition> videoComposition_;
+    std::shared_ptr<frames::FrameCompositor> compositor_;
+    QSize renderSize_;
+    std::shared_ptr<frames::FramePool> pool_;
+};
+
+} // namespace mediaexport

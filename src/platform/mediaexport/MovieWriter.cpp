@@ -1,0 +1,342 @@
+#include "platform/mediaexport/MovieWriter.h"
+
+#include "platform/frames/VideoFrame.h"
+#include "platform/media/FFmpeg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace mediaexport::detail {
+
+namespace {
+
+constexpr double kKeyFrameIntervalSeconds = 5;
+constexpr std::int64_t kAudioBitRate = 192'000;
+
+[[noreturn]] void failEncoding(const std::string& what, int error)
+{
+    throw ExportError(ExportError::Code::cannotEncode, what + ": " + media::detail::ffmpegErrorText(error));
+}
+
+[[noreturn]] void failWriting(const std::string& what, int error)
+{
+    throw ExportError(ExportError::Code::cannotWrite, what + ": " + media::detail::ffmpegErrorText(error));
+}
+
+int interrupted(void* stop) { return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; }
+
+void releaseNothing(void*, std::uint8_t*) {}
+
+struct CodecDeleter {
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+const char* videoEncoderName(ExportPreset preset)
+{
+    return preset == ExportPreset::hevcHighestQuality ? "libx265" : "libx264";
+}
+
+} // namespace
+
+void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
+
+PictureConverter::PictureConverter(QSize size) : size_(size) {}
+
+PictureConverter::~PictureConverter() { sws_freeContext(scaler_); }
+
+FramePtr PictureConverter::convert(const QImage& picture)
+{
+    if (picture.isNull() || picture.format() != frames::kPixelFormat)
+        throw ExportError(ExportError::Code::cannotEncode, "A composed picture is not in the frame format");
+    if (!scaler_ || scalerSource_ != picture.size()) {
+        sws_freeContext(scaler_);
+        scaler_ = sws_alloc_context();
+        if (!scaler_)
+            throw std::bad_alloc();
+        av_opt_set_int(scaler_, "srcw", picture.width(), 0);
+        av_opt_set_int(scaler_, "srch", picture.height(), 0);
+        av_opt_set_int(scaler_, "src_format", AV_PIX_FMT_BGRA, 0);
+        av_opt_set_int(scaler_, "dstw", size_.width(), 0);
+        av_opt_set_int(scaler_, "dsth", size_.height(), 0);
+        av_opt_set_int(scaler_, "dst_format", AV_PIX_FMT_YUV420P, 0);
+        av_opt_set_int(scaler_, "sws_flags", (picture.size() == size_ ? SWS_BILINEAR : SWS_BICUBIC) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0);
+        av_opt_set_int(scaler_, "threads", 2, 0);
+        if (const int initialised = sws_init_context(scaler_, nullptr, nullptr); initialised < 0) {
+            sws_freeContext(scaler_);
+            scaler_ = nullptr;
+            failEncoding("Cannot convert the pictures", initialised);
+        }
+        // Full-range RGB in, BT.709 video range out, as the stream is tagged.
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        scalerSource_ = picture.size();
+    }
+    FramePtr source(av_frame_alloc());
+    FramePtr target(av_frame_alloc());
+    if (!source || !target)
+        throw std::bad_alloc();
+    source->format = AV_PIX_FMT_BGRA;
+    source->width = picture.width();
+    source->height = picture.height();
+    source->data[0] = const_cast<std::uint8_t*>(picture.constBits());
+    source->linesize[0] = static_cast<int>(picture.bytesPerLine());
+    source->buf[0] = av_buffer_create(source->data[0], static_cast<std::size_t>(picture.sizeInBytes()), releaseNothing,
+                                      nullptr, AV_BUFFER_FLAG_READONLY);
+    if (!source->buf[0])
+        throw std::bad_alloc();
+    target->format = AV_PIX_FMT_YUV420P;
+    target->width = size_.width();
+    target->height = size_.height();
+    if (const int allocated = av_frame_get_buffer(target.get(), 0); allocated < 0)
+        throw std::bad_alloc();
+    if (const int scaled = sws_scale_frame(scaler_, target.get(), source.get()); scaled < 0)
+        failEncoding("Cannot convert the pictures", scaled);
+    target->color_primaries = AVCOL_PRI_BT709;
+    target->color_trc = AVCOL_TRC_BT709;
+    target->colorspace = AVCOL_SPC_BT709;
+    target->color_range = AVCOL_RANGE_MPEG;
+    return target;
+}
+
+struct MovieWriter::State {
+    MovieSettings settings;
+    AVFormatContext* format = nullptr;
+    std::unique_ptr<AVCodecContext, CodecDeleter> video;
+    std::unique_ptr<AVCodecContext, CodecDeleter> audio;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    std::unique_ptr<AVPacket, PacketDeleter> packet;
+    std::vector<float> pendingAudio; // interleaved, less than one encoder frame
+    std::int64_t audioPts = 0;
+    bool headerWritten = false;
+    bool finished = false;
+
+    ~State()
+    {
+        if (format) {
+            if (format->pb)
+                avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+
+    void openVideo()
+    {
+        const AVCodec* encoder = avcodec_find_encoder_by_name(videoEncoderName(settings.preset));
+        if (!encoder)
+            throw ExportError(ExportError::Code::cannotEncode, "The video encoder is not available");
+        video.reset(avcodec_alloc_context3(encoder));
+        if (!video)
+            throw std::bad_alloc();
+        AVCodecContext* c = video.get();
+        c->width = settings.size.width();
+        c->height = settings.size.height();
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        AVRational base{1, 30};
+        av_reduce(&base.num, &base.den, settings.frameDurationValue, settings.frameDurationTimescale, INT32_MAX);
+        c->time_base = base;
+        c->framerate = AVRational{base.den, base.num};
+        c->gop_size = std::max(1, static_cast<int>(std::lround(kKeyFrameIntervalSeconds * av_q2d(c->framerate))));
+        c->color_primaries = AVCOL_PRI_BT709;
+        c->color_trc = AVCOL_TRC_BT709;
+        c->colorspace = AVCOL_SPC_BT709;
+        c->color_range = AVCOL_RANGE_MPEG;
+        c->sample_aspect_ratio = AVRational{1, 1};
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "preset", "medium", 0);
+        if (settings.preset == ExportPreset::hevcHighestQuality) {
+            av_dict_set(&options, "crf", "20", 0);
+            av_dict_set(&options, "x265-params", "log-level=error", 0);
+            c->codec_tag = MKTAG('h', 'v', 'c', '1');
+        } else {
+            av_dict_set(&options, "crf", "18", 0);
+            av_dict_set(&options, "profile", "high", 0);
+        }
+        const int opened = avcodec_open2(c, encoder, &options);
+        av_dict_free(&options);
+        if (opened < 0)
+            failEncoding("Cannot open the video encoder", opened);
+        videoStream = avformat_new_stream(format, nullptr);
+        if (!videoStream)
+            throw std::bad_alloc();
+        videoStream->time_base = c->time_base;
+        videoStream->avg_frame_rate = c->framerate;
+        if (const int copied = avcodec_parameters_from_context(videoStream->codecpar, c); copied < 0)
+            failEncoding("Cannot describe the video", copied);
+    }
+
+    void openAudio()
+    {
+        const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!encoder)
+            throw ExportError(ExportError::Code::cannotEncode, "The audio encoder is not available");
+        audio.reset(avcodec_alloc_context3(encoder));
+        if (!audio)
+            throw std::bad_alloc();
+        AVCodecContext* c = audio.get();
+        c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        c->sample_rate = settings.sampleRate;
+        av_channel_layout_default(&c->ch_layout, settings.channels);
+        c->bit_rate = kAudioBitRate;
+        c->time_base = AVRational{1, settings.sampleRate};
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (const int opened = avcodec_open2(c, encoder, nullptr); opened < 0)
+            failEncoding("Cannot open the audio encoder", opened);
+        audioStream = avformat_new_stream(format, nullptr);
+        if (!audioStream)
+            throw std::bad_alloc();
+        audioStream->time_base = c->time_base;
+        if (const int copied = avcodec_parameters_from_context(audioStream->codecpar, c); copied < 0)
+            failEncoding("Cannot describe the audio", copied);
+    }
+
+    void open()
+    {
+        media::detail::prepareFFmpeg();
+        const char* container = settings.fileType == OutputFileType::quickTimeMovie ? "mov" : "mp4";
+        const std::string url = "file:" + settings.path;
+        if (const int made = avformat_alloc_output_context2(&format, nullptr, container, url.c_str()); made < 0)
+            failEncoding("Cannot make the movie", made);
+        format->interrupt_callback.callback = interrupted;
+        format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(settings.stop);
+        openVideo();
+        if (settings.audio)
+            openAudio();
+        AVDictionary* ioOptions = nullptr;
+        av_dict_set(&ioOptions, "protocol_whitelist", "file", 0);
+        const int opened = avio_open2(&format->pb, url.c_str(), AVIO_FLAG_WRITE, &format->interrupt_callback, &ioOptions);
+        av_dict_free(&ioOptions);
+        if (opened < 0)
+            failWriting("Cannot create the movie file", opened);
+        AVDictionary* muxOptions = nullptr;
+        av_dict_set(&muxOptions, "protocol_whitelist", "file", 0);
+        if (settings.fastStart)
+            av_dict_set(&muxOptions, "movflags", "+faststart", 0);
+        const int written = avformat_write_header(format, &muxOptions);
+        av_dict_free(&muxOptions);
+        if (written < 0)
+            failWriting("Cannot write the movie", written);
+        headerWritten = true;
+        packet.reset(av_packet_alloc());
+        if (!packet)
+            throw std::bad_alloc();
+    }
+
+    // Sends a frame (null drains) and writes what the encoder has ready.
+    void encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame)
+    {
+        const int sent = avcodec_send_frame(codec, frame);
+        if (sent < 0 && !(frame == nullptr && sent == AVERROR_EOF))
+            failEncoding("Cannot encode", sent);
+        for (;;) {
+            const int received = avcodec_receive_packet(codec, packet.get());
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return;
+            if (received < 0)
+                failEncoding("Cannot encode", received);
+            av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (const int written = av_interleaved_write_frame(format, packet.get()); written < 0)
+                failWriting("Cannot write the movie", written);
+        }
+    }
+
+    void encodeAudio(const float* interleaved, int frames)
+    {
+        AVCodecContext* c = audio.get();
+        FramePtr frame(av_frame_alloc());
+        if (!frame)
+            throw std::bad_alloc();
+        frame->format = c->sample_fmt;
+        frame->sample_rate = c->sample_rate;
+        frame->nb_samples = frames;
+        if (av_channel_layout_copy(&frame->ch_layout, &c->ch_layout) < 0 || av_frame_get_buffer(frame.get(), 0) < 0)
+            throw std::bad_alloc();
+        const int channels = settings.channels;
+        for (int ch = 0; ch < channels; ++ch) {
+            auto* plane = reinterpret_cast<float*>(frame->data[ch]);
+            for (int i = 0; i < frames; ++i)
+                plane[i] = interleaved[i * channels + ch];
+        }
+        frame->pts = audioPts;
+        audioPts += frames;
+        encode(c, audioStream, frame.get());
+    }
+};
+
+bool MovieWriter::canEncode(ExportPreset preset)
+{
+    return avcodec_find_encoder_by_name(videoEncoderName(preset)) && avcodec_find_encoder(AV_CODEC_ID_AAC);
+}
+
+MovieWriter::MovieWriter(const MovieSettings& settings) : state_(std::make_unique<State>())
+{
+    state_->settings = settings;
+    state_->open();
+}
+
+MovieWriter::~MovieWriter() = default;
+
+void MovieWriter::writeVideo(FramePtr frame, std::int64_t index)
+{
+    frame->pts = index;
+    // Let the encoder choose frame types.
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    state_->encode(state_->video.get(), state_->videoStream, frame.get());
+}
+
+void MovieWriter::writeAudio(const float* samples, int frames)
+{
+    if (!state_->audio || frames <= 0)
+        return;
+    const int channels = state_->settings.channels;
+    const int frameSize = state_->audio->frame_size > 0 ? state_->audio->frame_size : 1024;
+    auto& pending = state_->pendingAudio;
+    pending.insert(pending.end(), samples, samples + static_cast<std::ptrdiff_t>(frames) * channels);
+    const std::size_t whole = pending.size() / static_cast<std::size_t>(frameSize * channels);
+    for (std::size_t i = 0; i < whole; ++i)
+        state_->encodeAudio(pending.data() + i * static_cast<std::size_t>(frameSize * channels), frameSize);
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole * static_cast<std::size_t>(frameSize * channels)));
+}
+
+void MovieWriter::finish()
+{
+    State& s = *state_;
+    s.encode(s.video.get(), s.videoStream, nullptr);
+    if (s.audio) {
+        const int channels = s.settings.channels;
+        if (!s.pendingAudio.empty()) {
+            // The last, short frame; the encoder takes it when it allows one, else padded.
+            const int left = static_cast<int>(s.pendingAudio.size()) / channels;
+            const bool small = s.audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+            const int frameSize = s.audio->frame_size > 0 ? s.audio->frame_size : left;
+            if (!small)
+                s.pendingAudio.resize(static_cast<std::size_t>(frameSize * channels), 0.0f);
+            s.encodeAudio(s.pendingAudio.data(), small ? left : frameSize);
+            s.pendingAudio.clear();
+        }
+        s.encode(s.audio.get(), s.audioStream, nullptr);
+    }
+    if (const int written = av_write_trailer(s.format); written < 0)
+        failWriting("Cannot finish the movie", written);
+    if (const int closed = avio_closep(&s.format->pb); closed < 0)
+        failWriting("Cannot finish the movie", closed);
+    s.finished = true;
+}
+
+} // namespace mediaexport::detail

@@ -1,0 +1,97 @@
+#pragma once
+// The encoding end of an export: composed pictures converted to YUV 4:2:0 with the
+// BT.709 matrix (swscale), encoded with libx264 or libx265, interleaved float audio
+// encoded as AAC, both muxed with libavformat into a QuickTime movie or an MPEG-4 file
+// at a path the caller chose (the session's temporary file).
+//
+// Encoder settings, chosen for quality per bit rather than for a bit rate:
+// - H.264: libx264, preset "medium", CRF 18 (visually transparent for camera footage,
+//   about a third of the bits of a fixed high bit rate), High profile, a key frame at
+//   least every 5 s (scene cuts add more), 4:2:0, BT.709 tags.
+// - HEVC: libx265, preset "medium", CRF 20 (x265's scale runs about 2 above x264's
+//   for the same look), tagged "hvc1" so QuickTime players accept it, same GOP.
+// - Audio: AAC-LC (FFmpeg's own encoder), 48 kHz, 192 kbit/s for the channels given.
+// - Optimised for network use: "+faststart", the index moved before the media.
+//
+// One owner thread calls writeVideo, writeAudio and finish; each thread that converts
+// pictures has a PictureConverter of its own.
+
+#include "platform/mediaexport/ExportSession.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QImage>
+#include <QSize>
+
+struct AVFrame;
+struct SwsContext;
+
+namespace mediaexport::detail {
+
+struct MovieSettings {
+    std::string path;
+    OutputFileType fileType = OutputFileType::mpeg4;
+    ExportPreset preset = ExportPreset::highestQuality;
+    QSize size;
+    // The time between frames, as a fraction of seconds.
+    std::int64_t frameDurationValue = 1;
+    std::int32_t frameDurationTimescale = 30;
+    bool audio = true;
+    int sampleRate = 48000;
+    int channels = 2;
+    bool fastStart = false;
+    // Interrupts file writes (and the index move) once set.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const;
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// Composed pictures (kPixelFormat) to encoder frames of one size: YUV 4:2:0, BT.709,
+// video range. One thread at a time.
+class PictureConverter {
+public:
+    explicit PictureConverter(QSize size);
+    ~PictureConverter();
+    PictureConverter(const PictureConverter&) = delete;
+    PictureConverter& operator=(const PictureConverter&) = delete;
+
+    // Throws ExportError (cannotEncode) when the picture cannot be converted.
+    FramePtr convert(const QImage& picture);
+
+private:
+    QSize size_;
+    SwsContext* scaler_ = nullptr;
+    QSize scalerSource_;
+};
+
+class MovieWriter {
+public:
+    // Opens the encoders and the file and writes the header. Throws ExportError.
+    explicit MovieWriter(const MovieSettings& settings);
+    ~MovieWriter();
+    MovieWriter(const MovieWriter&) = delete;
+    MovieWriter& operator=(const MovieWriter&) = delete;
+
+    // Whether the preset's encoders exist in this FFmpeg.
+    static bool canEncode(ExportPreset preset);
+
+    // Frame `index` of the movie (shown at index × frame duration).
+    void writeVideo(FramePtr frame, std::int64_t index);
+    // Interleaved frames of audio, continuing the last ones.
+    void writeAudio(const float* samples, int frames);
+    // Drains the encoders and writes the trailer (moving the index when asked).
+    void finish();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+} // namespace mediaexport::detail

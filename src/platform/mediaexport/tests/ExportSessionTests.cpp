@@ -1,0 +1,453 @@
+#include "platform/mediaexport/ExportSession.h"
+
+#include "platform/frames/CompositionRequest.h"
+#include "platform/media/CompositionAudioReader.h"
+#include "platform/media/VideoTrackReader.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+
+namespace mediaexport {
+namespace {
+
+using media::MediaTime;
+using media::MediaType;
+using media::testing::readFrameNumber;
+using runtime::test::runTask;
+
+MediaTime frames30(std::int64_t n) { return MediaTime(n, 30); }
+
+media::AssetTrackPtr loadTrack(const QString& path, MediaType type)
+{
+    auto asset = media::Asset::make(QUrl::fromLocalFile(path));
+    auto tracks = runTask([asset, type] { return asset->loadTracks(type); });
+    return tracks.empty() ? nullptr : tracks.front();
+}
+
+// The top-level boxes of an MPEG-4 or QuickTime file, in order.
+std::vector<std::string> topLevelBoxes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<std::string> boxes;
+    qint64 at = 0;
+    while (at + 8 <= file.size()) {
+        file.seek(at);
+        const QByteArray header = file.read(16);
+        quint64 size = (quint64(quint8(header[0])) << 24) | (quint64(quint8(header[1])) << 16)
+            | (quint64(quint8(header[2])) << 8) | quint64(quint8(header[3]));
+        if (size == 1 && header.size() == 16) {
+            size = 0;
+            for (int i = 8; i < 16; ++i)
+                size = (size << 8) | quint8(header[i]);
+        }
+        boxes.push_back(header.mid(4, 4).toStdString());
+        if (size < 8)
+            break;
+        at += qint64(size);
+    }
+    return boxes;
+}
+
+// What ffprobe says of a file: its streams' fields by stream type ("video.codec_name")
+// and its format's ("format.format_name"). One run per file: ffprobe starts slowly.
+std::map<QString, QString> probe(const QString& path)
+{
+    QProcess process;
+    process.start("ffprobe", {"-v", "error", "-show_entries",
+                              "stream=codec_type,codec_name,codec_tag_string,pix_fmt,color_primaries,r_frame_rate,"
+                              "sample_rate,channels:format=format_name",
+                              "-of", "json", path});
+    std::map<QString, QString> fields;
+    if (!process.waitForFinished(20000))
+        return fields;
+    const QJsonObject root = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    for (const QJsonValue stream : root.value("streams").toArray()) {
+        const QJsonObject object = stream.toObject();
+        const QString type = object.value("codec_type").toString();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            fields.emplace(type + "." + it.key(), it.value().isDouble() ? QString::number(it.value().toInt()) : it.value().toString());
+    }
+    fields["format.format_name"] = root.value("format").toObject().value("format_name").toString();
+    return fields;
+}
+
+// A compositor that shows the first track's frame with a white square in its corner,
+// or fails when the instruction says so.
+class MarkingInstruction final : public media::VideoCompositionInstruction {
+public:
+    MarkingInstruction(media::MediaTimeRange range, media::TrackID track, bool fails)
+        : range_(range), track_(track), fails_(fails)
+    {
+    }
+    media::MediaTimeRange timeRange() const override { return range_; }
+    bool enablePostProcessing() const override { return false; }
+    bool containsTweening() const override { return true; }
+    std::optional<std::vector<media::TrackID>> requiredSourceTrackIDs() const override
+    {
+        return std::vector<media::TrackID>{track_};
+    }
+    media::TrackID passthroughTrackID() const override { return media::kInvalidTrackID; }
+
+    media::MediaTimeRange range_;
+    media::TrackID track_;
+    bool fails_;
+};
+
+class MarkingCompositor final : public frames::FrameCompositor {
+public:
+    frames::PixelFormat sourcePixelBufferAttributes() const override { return frames::PixelFormat::bgra32; }
+    frames::PixelFormat requiredPixelBufferAttributesForRenderContext() const override
+    {
+        return frames::PixelFormat::bgra32;
+    }
+    bool supportsWideColorSourceFrames() const override { return false; }
+    bool supportsHDRSourceFrames() const override { return false; }
+    void renderContextChanged() override {}
+    void cancelAllPendingVideoCompositionRequests() override {}
+    void startVideoCompositionRequest(const std::shared_ptr<frames::CompositionRequest>& request) override
+    {
+        const auto* instruction = dynamic_cast<const MarkingInstruction*>(request->instruction().get());
+        if (!instruction || instruction->fails_) {
+            request->finish(std::make_exception_ptr(std::runtime_error("no frame today")));
+            return;
+        }
+        QImage out = *request->newPixelBuffer();
+        out.fill(Qt::black);
+        if (const frames::VideoFrame* source = request->sourceFrame(instruction->track_)) {
+            QPainter painter(&out);
+            painter.drawImage(QRect(QPoint(0, 0), out.size()), source->image);
+            painter.fillRect(QRect(out.width() - 20, out.height() - 20, 20, 20), Qt::white);
+        }
+        request->finish(frames::VideoFrame{out, request->compositionTime(), true});
+    }
+};
+
+class ExportSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sources_ = new QTemporaryDir();
+        media::testing::writeTestMedia(sources_->filePath("clip.mp4"),
+                                       {.width = 160, .height = 96, .frameCount = 90, .frameNumberBars = true,
+                                        .audioSeconds = 3, .channels = 2});
+    }
+    static void TearDownTestSuite()
+    {
+        delete sources_;
+        sources_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        video_ = loadTrack(sources_->filePath("clip.mp4"), MediaType::video);
+        audio_ = loadTrack(sources_->filePath("clip.mp4"), MediaType::audio);
+        ASSERT_TRUE(video_ && audio_);
+        // Two cuts: source 1-2 s, then source 0-0.5 s; the audio follows the pictures.
+        composition_ = std::make_shared<media::Composition>();
+        const auto v = composition_->addMutableTrack(MediaType::video);
+        const auto a = composition_->addMutableTrack(MediaType::audio);
+        for (const auto& [track, source] : {std::pair{v, video_}, std::pair{a, audio_}}) {
+            track->insertTimeRange({frames30(30), frames30(30)}, source, MediaTime::zero());
+            track->insertTimeRange({frames30(0), frames30(15)}, source, frames30(30));
+        }
+        videoTrackID_ = v->trackID();
+        auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+        instruction->setTimeRange({MediaTime::zero(), frames30(45)});
+        instruction->setLayerInstructions({media::LayerInstruction(v->trackID())});
+        videoComposition_ = std::make_shared<media::VideoComposition>();
+        videoComposition_->setRenderSize(QSizeF(160, 96));
+        videoComposition_->setFrameDuration(MediaTime(1, 30));
+        videoComposition_->setInstructions({instruction});
+    }
+
+    QString output(const QString& name) const { return out_.filePath(name); }
+    // Files in the output folder: the finished movie and nothing else.
+    QStringList leftovers() const
+    {
+        return QDir(out_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    std::shared_ptr<ExportSession> session(ExportPreset preset = ExportPreset::highestQuality) const
+    {
+        auto made = ExportSession::make(composition_, preset);
+        made->setVideoComposition(videoComposition_);
+        made->setShouldOptimizeForNetworkUse(true);
+        return made;
+    }
+
+    static void exportNow(const std::shared_ptr<ExportSession>& session, const QString& path)
+    {
+        const QUrl url = QUrl::fromLocalFile(path);
+        runTask([session, url] { return session->exportTo(url, ExportSession::fileTypeFor(url)); }, std::chrono::seconds(60));
+    }
+
+    static QTemporaryDir* sources_;
+    QTemporaryDir out_;
+    media::AssetTrackPtr video_;
+    media::AssetTrackPtr audio_;
+    std::shared_ptr<media::Composition> composition_;
+    std::shared_ptr<media::VideoComposition> videoComposition_;
+    media::TrackID videoTrackID_ = 0;
+};
+
+QTemporaryDir* ExportSessionTest::sources_ = nullptr;
+
+TEST(ExportSessionFileTypes, followTheExtension)
+{
+    EXPECT_EQ(ExportSession::fileTypeFor(QUrl::fromLocalFile("/tmp/a.MOV")), OutputFileType::quickTimeMovie);
+    EXPECT_EQ(ExportSession::fileTypeFor(QUrl::fromLocalFile("/tmp/a.mov")), OutputFileType::quickTimeMovie);
+    EXPECT_EQ(ExportSession::fileTypeFor(QUrl::fromLocalFile("/tmp/a.mp4")), OutputFileType::mpeg4);
+    EXPECT_EQ(ExportSession::fileTypeFor(QUrl::fromLocalFile("/tmp/a.m4v")), OutputFileType::mpeg4);
+    EXPECT_EQ(ExportSession::fileTypeFor(QUrl::fromLocalFile("/tmp/a")), OutputFileType::mpeg4);
+    EXPECT_EQ(ExportSession::fileTypeFor(QUrl::fromLocalFile("/tmp/x.mov/a")), OutputFileType::mpeg4);
+}
+
+TEST_F(ExportSessionTest, writesMoviesThatProbeRightWithTheRightFrames)
+{
+    struct Case {
+        const char* name;
+        ExportPreset preset;
+        const char* codec;
+        const char* tag;
+        const char* container;
+    };
+    const Case cases[] = {
+        {"cut.mp4", ExportPreset::highestQuality, "h264", "avc1", "mov,mp4,m4a,3gp,3g2,mj2"},
+        {"cut.mov", ExportPreset::highestQuality, "h264", "avc1", "mov,mp4,m4a,3gp,3g2,mj2"},
+        {"cut-hevc.mp4", ExportPreset::hevcHighestQuality, "hevc", "hvc1", "mov,mp4,m4a,3gp,3g2,mj2"},
+    };
+    for (const Case& c : cases) {
+        auto exporting = session(c.preset);
+        exportNow(exporting, output(c.name));
+        EXPECT_EQ(exporting->status(), ExportSession::Status::completed) << c.name;
+        EXPECT_DOUBLE_EQ(exporting->progress(), 1.0);
+        const QString path = output(c.name);
+
+        // The index comes before the media.
+        const auto boxes = topLevelBoxes(path);
+        const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+        const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+        ASSERT_NE(moov, boxes.end()) << c.name;
+        ASSERT_NE(mdat, boxes.end()) << c.name;
+        EXPECT_LT(moov - boxes.begin(), mdat - boxes.begin()) << c.name;
+        EXPECT_EQ(boxes.front(), "ftyp") << c.name;
+
+        // As the media layer sees it.
+        const auto video = loadTrack(path, MediaType::video);
+        const auto audio = loadTrack(path, MediaType::audio);
+        ASSERT_TRUE(video && audio) << c.name;
+        EXPECT_EQ(video->naturalSize, QSizeF(160, 96));
+        EXPECT_NEAR(video->timeRange.duration.seconds(), 1.5, 1.0 / 30 + 1e-6) << c.name;
+        EXPECT_NEAR(video->nominalFrameRate, 30, 0.01) << c.name;
+        EXPECT_NEAR(audio->timeRange.duration.seconds(), 1.5, 0.05) << c.name;
+
+        // As ffprobe sees it.
+        const auto probed = probe(path);
+        const std::map<QString, QString> expected = {
+            {"video.codec_name", c.codec},     {"video.codec_tag_string", c.tag}, {"video.pix_fmt", "yuv420p"},
+            {"video.color_primaries", "bt709"}, {"video.r_frame_rate", "30/1"},    {"audio.codec_name", "aac"},
+            {"audio.sample_rate", "48000"},     {"audio.channels", "2"},           {"format.format_name", c.container},
+        };
+        for (const auto& [key, value] : expected) {
+            const auto found = probed.find(key);
+            EXPECT_EQ(found == probed.end() ? QString("(none)") : found->second, value) << c.name << ' ' << key.toStdString();
+        }
+
+        // The frames of both cuts, where they belong.
+        media::VideoTrackReader reader(*video);
+        for (const auto& [frame, source] : std::vector<std::pair<int, int>>{{0, 30}, {29, 59}, {30, 0}, {44, 14}}) {
+            const auto picture = reader.frameAt(frames30(frame));
+            ASSERT_TRUE(picture) << c.name << ' ' << frame;
+            EXPECT_EQ(readFrameNumber(picture->image), source) << c.name << ' ' << frame;
+        }
+    }
+    EXPECT_EQ(leftovers(), QStringList({"cut-hevc.mp4", "cut.mov", "cut.mp4"}));
+}
+
+TEST_F(ExportSessionTest, theExportedSoundIsTheMix)
+{
+    auto mix = std::make_shared<media::AudioMix>();
+    media::AudioMixInputParameters quiet(composition_->tracks(MediaType::audio).front()->trackID());
+    quiet.setVolume(0.25f, MediaTime::zero());
+    mix->setInputParameters({quiet});
+    auto exporting = session();
+    exporting->setAudioMix(mix);
+    exportNow(exporting, output("quiet.mp4"));
+
+    // Read back as a composition of the file, against the source at full volume.
+    const auto measure = [](const media::AssetTrackPtr& track, MediaTime start) {
+        auto composition = std::make_shared<media::Composition>();
+        composition->addMutableTrack(MediaType::audio)->insertTimeRange({start, MediaTime(1, 2)}, track, MediaTime::zero());
+        media::CompositionAudioReader reader(composition, nullptr, {MediaTime::zero(), MediaTime(1, 2)});
+        std::vector<float> chunk;
+        double sum = 0;
+        std::int64_t count = 0;
+        while (reader.read(chunk, 4800)) {
+            for (float s : chunk)
+                sum += double(s) * s;
+            count += static_cast<std::int64_t>(chunk.size());
+        }
+        return std::sqrt(sum / double(std::max<std::int64_t>(count, 1)));
+    };
+    const auto exported = loadTrack(output("quiet.mp4"), MediaType::audio);
+    ASSERT_TRUE(exported);
+    EXPECT_NEAR(measure(exported, MediaTime(1, 4)) / measure(audio_, MediaTime(5, 4)), 0.25, 0.02);
+}
+
+TEST_F(ExportSessionTest, aCustomCompositorDrawsEveryFrame)
+{
+    auto video = std::make_shared<media::VideoComposition>(*videoComposition_);
+    video->setCustomVideoCompositorClass(media::VideoCompositorClass{
+        "marking", [] { return std::make_shared<MarkingCompositor>(); }});
+    video->setInstructions({std::make_shared<MarkingInstruction>(media::MediaTimeRange{MediaTime::zero(), frames30(45)},
+                                                                 videoTrackID_, false)});
+    auto exporting = session();
+    exporting->setVideoComposition(video);
+    exportNow(exporting, output("marked.mp4"));
+    media::VideoTrackReader reader(*loadTrack(output("marked.mp4"), MediaType::video));
+    const auto picture = reader.frameAt(frames30(31));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(readFrameNumber(picture->image), 1);
+    EXPECT_GT(qGray(picture->image.pixel(150, 86)), 200);
+
+    // A compositor that fails a frame fails the export, and nothing is left behind.
+    video->setInstructions({std::make_shared<MarkingInstruction>(media::MediaTimeRange{MediaTime::zero(), frames30(45)},
+                                                                 videoTrackID_, true)});
+    auto failing = session();
+    failing->setVideoComposition(video);
+    try {
+        exportNow(failing, output("failed.mp4"));
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::compositorFailed);
+        EXPECT_STREQ(error.what(), "no frame today");
+    }
+    EXPECT_EQ(failing->status(), ExportSession::Status::failed);
+    EXPECT_EQ(leftovers(), QStringList({"marked.mp4"}));
+}
+
+TEST_F(ExportSessionTest, theOverlayPassDrawsOverEveryFrameAndItsFailureFailsTheExport)
+{
+    auto exporting = session();
+    std::atomic<int> calls{0};
+    exporting->setOverlayPass([&](QImage& frame, const MediaTime& time) {
+        ++calls;
+        EXPECT_EQ(frame.size(), QSize(160, 96));
+        QPainter painter(&frame);
+        painter.fillRect(QRect(0, 60, 40, 36), time < frames30(30) ? Qt::white : Qt::black);
+    });
+    exportNow(exporting, output("overlay.mp4"));
+    EXPECT_EQ(calls.load(), 45);
+    media::VideoTrackReader reader(*loadTrack(output("overlay.mp4"), MediaType::video));
+    EXPECT_GT(qGray(reader.frameAt(frames30(10))->image.pixel(20, 80)), 200);
+    EXPECT_LT(qGray(reader.frameAt(frames30(40))->image.pixel(20, 80)), 40);
+
+    auto failing = session();
+    failing->setOverlayPass([](QImage&, const MediaTime&) { throw std::runtime_error("no overlay"); });
+    EXPECT_THROW(exportNow(failing, output("failed.mp4")), ExportError);
+    try {
+        std::rethrow_exception(failing->error());
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::overlayFailed);
+    }
+    EXPECT_EQ(leftovers(), QStringList({"overlay.mp4"}));
+}
+
+TEST_F(ExportSessionTest, cancellingAtAnyStageLeavesTheEarlierFileAndNothingElse)
+{
+    const QString destination = output("movie.mp4");
+    {
+        QFile earlier(destination);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the user's earlier file");
+    }
+    // Cancelled before the start, on the first frame, in the middle, on the last frame.
+    for (int at : {-1, 0, 20, 44}) {
+        auto exporting = session();
+        if (at < 0)
+            exporting->cancelExport();
+        std::atomic<int> frame{0};
+        exporting->setOverlayPass([&, at](QImage&, const MediaTime&) {
+            if (frame++ == at)
+                exporting->cancelExport();
+        });
+        EXPECT_THROW(exportNow(exporting, destination), runtime::CancellationError) << at;
+        EXPECT_EQ(exporting->status(), ExportSession::Status::cancelled) << at;
+        EXPECT_EQ(leftovers(), QStringList({"movie.mp4"})) << at;
+        QFile earlier(destination);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), "the user's earlier file") << at;
+    }
+
+    // Cancelling the task that awaits the export cancels it.
+    auto exporting = session();
+    std::atomic<bool> started{false};
+    exporting->setOverlayPass([&](QImage&, const MediaTime&) { started = true; });
+    const QUrl url = QUrl::fromLocalFile(destination);
+    auto handle = runtime::spawnOnMain([exporting, url] { return exporting->exportTo(url, OutputFileType::mpeg4); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return started.load(); }, std::chrono::seconds(20)));
+    handle.cancel();
+    EXPECT_THROW(runtime::test::runUntilDone(handle, std::chrono::seconds(20)), runtime::CancellationError);
+    EXPECT_EQ(leftovers(), QStringList({"movie.mp4"}));
+
+    // A finished export replaces the earlier file, and cancelling it afterwards changes nothing.
+    auto finishing = session();
+    exportNow(finishing, destination);
+    finishing->cancelExport();
+    EXPECT_EQ(finishing->status(), ExportSession::Status::completed);
+    EXPECT_TRUE(loadTrack(destination, MediaType::video));
+}
+
+TEST_F(ExportSessionTest, refusesWhatItCannotWrite)
+{
+    // A folder that does not exist.
+    try {
+        exportNow(session(), out_.filePath("missing/movie.mp4"));
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::cannotWrite);
+    }
+    // Nothing to export.
+    auto empty = ExportSession::make(std::make_shared<media::Composition>(), ExportPreset::highestQuality);
+    try {
+        exportNow(empty, output("empty.mp4"));
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::invalidSettings);
+    }
+    // A source that went missing.
+    auto gone = std::make_shared<media::AssetTrack>(*video_);
+    gone->url = QUrl::fromLocalFile(out_.filePath("gone.mp4"));
+    auto missing = std::make_shared<media::Composition>();
+    missing->addMutableTrack(MediaType::video)->insertTimeRange({MediaTime::zero(), frames30(10)}, gone, MediaTime::zero());
+    try {
+        exportNow(ExportSession::make(missing, ExportPreset::highestQuality), output("missing.mp4"));
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::cannotRead);
+    }
+    // A session exports once.
+    auto once = session();
+    once->setTimeRange({MediaTime::zero(), frames30(3)});
+    exportNow(once, output("short.mp4"));
+    EXPECT_THROW(exportNow(once, output("again.mp4")), ExportError);
+    EXPECT_EQ(leftovers(), QStringList({"short.mp4"}));
+}
+
+} // namespace
+} // namespace mediaexport

@@ -1,0 +1,103 @@
+#include "platform/mediaexport/FrameComposer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace mediaexport {
+namespace {
+
+using media::MediaTime;
+
+media::DecodedFrame solid(QSize size, QColor color)
+{
+    QImage image(size, media::kDecodedPixelFormat);
+    image.fill(color);
+    return {image, MediaTime::zero(), MediaTime(1, 30)};
+}
+
+media::AssetTrackPtr sourceTrack(QSizeF size, media::AffineTransform transform)
+{
+    auto track = std::make_shared<media::AssetTrack>();
+    track->trackID = 1;
+    track->mediaType = media::MediaType::video;
+    track->naturalSize = size;
+    track->preferredTransform = transform;
+    track->timeRange = {MediaTime::zero(), MediaTime(10, 1)};
+    return track;
+}
+
+TEST(FrameComposerTests, standardInstructionsDrawTheirLayersFirstOnTop)
+{
+    auto composition = std::make_shared<media::Composition>();
+    const auto bottom = composition->addMutableTrack(media::MediaType::video);
+    const auto top = composition->addMutableTrack(media::MediaType::video);
+    media::LayerInstruction topLayer(top->trackID());
+    // Half transparent, moved right by 50 and halved.
+    topLayer.setTransform(media::AffineTransform::scale(0.5, 0.5).concatenating(media::AffineTransform::translation(50, 0)),
+                          MediaTime::zero());
+    topLayer.setOpacityRamp(1.0f, 0.0f, {MediaTime::zero(), MediaTime(2, 1)});
+    auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+    instruction->setTimeRange({MediaTime::zero(), MediaTime(10, 1)});
+    instruction->setBackgroundColor(QColor(0, 0, 255));
+    instruction->setLayerInstructions({topLayer, media::LayerInstruction(bottom->trackID())});
+    auto video = std::make_shared<media::VideoComposition>();
+    video->setRenderSize(QSizeF(101, 60)); // rounded down to even pixels
+    video->setInstructions({instruction});
+
+    FrameComposer composer(composition, video);
+    EXPECT_EQ(composer.renderSize(), QSize(100, 60));
+    media::SourceFrames sources;
+    sources.compositionTime = MediaTime(1, 1);
+    sources.instruction = instruction;
+    sources.frames = {{bottom->trackID(), solid(QSize(40, 60), Qt::red)}, {top->trackID(), solid(QSize(100, 60), Qt::white)}};
+    const frames::VideoFrame frame = composer.compose(sources);
+    ASSERT_EQ(frame.image.size(), QSize(100, 60));
+    EXPECT_EQ(frame.presentationTime, MediaTime(1, 1));
+    // Left: the bottom layer; right of it: the background; the top layer, at half
+    // opacity at 1 s, over both where it lies (x 50-100, y 0-30).
+    EXPECT_EQ(QColor(frame.image.pixel(10, 50)), QColor(Qt::red));
+    EXPECT_EQ(QColor(frame.image.pixel(45, 50)), QColor(0, 0, 255));
+    const QColor blended = frame.image.pixel(70, 10);
+    EXPECT_NEAR(blended.red(), 128, 3);
+    EXPECT_NEAR(blended.green(), 128, 3);
+    EXPECT_NEAR(blended.blue(), 255, 3);
+}
+
+TEST(FrameComposerTests, withoutAVideoCompositionTracksAreDrawnUpright)
+{
+    // A portrait phone video stored landscape, turned a quarter by its matrix.
+    const auto source = sourceTrack(QSizeF(64, 36), media::AffineTransform(0, 1, -1, 0, 36, 0));
+    auto composition = std::make_shared<media::Composition>();
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({MediaTime::zero(), MediaTime(1, 1)}, source, MediaTime::zero());
+    FrameComposer composer(composition, nullptr);
+    EXPECT_EQ(composer.renderSize(), QSize(36, 64));
+
+    QImage stored(64, 36, media::kDecodedPixelFormat);
+    stored.fill(Qt::black);
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 8; ++x)
+            stored.setPixel(x, y, qRgb(255, 255, 255)); // a white band on the stored left edge
+    media::SourceFrames sources;
+    sources.compositionTime = MediaTime(1, 2);
+    sources.frames = {{track->trackID(), {stored, MediaTime::zero(), MediaTime(1, 30)}}};
+    const frames::VideoFrame frame = composer.compose(sources);
+    // Turned clockwise, the stored left edge is the upright top.
+    EXPECT_GT(qGray(frame.image.pixel(18, 2)), 200);
+    EXPECT_LT(qGray(frame.image.pixel(18, 60)), 50);
+
+    // A frame that needs no drawing is passed on as it is.
+    const auto plainSource = sourceTrack(QSizeF(36, 64), media::AffineTransform());
+    auto plain = std::make_shared<media::Composition>();
+    const auto plainTrack = plain->addMutableTrack(media::MediaType::video);
+    plainTrack->insertTimeRange({MediaTime::zero(), MediaTime(1, 1)}, plainSource, MediaTime::zero());
+    FrameComposer passing(plain, nullptr);
+    media::SourceFrames one;
+    one.compositionTime = MediaTime(1, 2);
+    one.frames = {{plainTrack->trackID(), solid(QSize(36, 64), Qt::green)}};
+    EXPECT_EQ(passing.compose(one).image.constBits(), one.frames[0].second.image.constBits());
+}
+
+} // namespace
+} // namespace mediaexport
