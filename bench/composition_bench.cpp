@@ -1,6 +1,7 @@
 // Building the composition of a long edit (500 clips from 20 sources with J/L cuts,
 // speeds, keyframes, audio items, video layers and text overlays) and the preview's
-// re-build after a framing change.
+// re-build after a framing change. The build runs with 40 and with 160 text overlays: what
+// lies outside a clip's slot should not cost it.
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +43,7 @@ LoadedSources sources()
     return loaded;
 }
 
-EditProject longEdit()
+EditProject longEdit(int overlays = 40)
 {
     EditProject project;
     std::vector<EditClip> clips;
@@ -66,11 +67,11 @@ EditProject longEdit()
                             0.7, 0.3, 0.4);
     project.videos = videos;
     std::vector<EditText> texts;
-    for (int index = 0; index < 40; ++index) {
+    for (int index = 0; index < overlays; ++index) {
         EditText text;
         text.id = idNumber(400000 + index);
         text.text = QStringLiteral("Title %1").arg(index);
-        text.start = index * 40.0;
+        text.start = index * 40.0 * 40 / overlays;
         text.end = text.start + 4;
         texts.push_back(text);
     }
@@ -90,7 +91,7 @@ std::vector<FlatOverlay> flatsOf(const EditProject& project)
 
 void BM_BuildComposition(benchmark::State& state)
 {
-    const EditProject project = longEdit();
+    const EditProject project = longEdit(static_cast<int>(state.range(0)));
     const LoadedSources loaded = sources();
     const auto flats = flatsOf(project);
     for (auto _ : state) {
@@ -98,7 +99,7 @@ void BM_BuildComposition(benchmark::State& state)
         benchmark::DoNotOptimize(built.videoComposition);
     }
 }
-BENCHMARK(BM_BuildComposition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildComposition)->Arg(40)->Arg(160)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewRebuild(benchmark::State& state)
 {

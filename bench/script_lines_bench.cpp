@@ -1,6 +1,7 @@
 // Cutting and restoring script lines on a 300-line script: ten takes of thirty lines,
 // eight words a line, each line played by a clip of its own. The editor runs one such
-// edit per tap, reading the whole script again each time.
+// edit per tap, reading the whole script again each time. Cutting every line also runs
+// at 60 ... 2,000 lines (the script limit) to show how it grows.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,7 @@ using namespace YDVideoEditModel;
 
 namespace {
 
-constexpr int sources = 10;
+constexpr int defaultSources = 10;
 constexpr int linesPerSource = 30;
 constexpr int wordsPerLine = 8;
 constexpr double lineLength = 3;
@@ -22,8 +23,9 @@ QUuid idNumber(int n)
     return QUuid(static_cast<uint>(n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
 }
 
-EditProject scriptedEdit()
+EditProject scriptedEdit(int lineCount = defaultSources * linesPerSource)
 {
+    const int sources = (lineCount + linesPerSource - 1) / linesPerSource;
     EditProject project;
     std::vector<EditClip> clips;
     std::vector<ProjectLine> lines;
@@ -31,7 +33,7 @@ EditProject scriptedEdit()
     for (int source = 0; source < sources; ++source) {
         const QUuid sourceID = idNumber(100000 + source);
         std::vector<EditWord> words;
-        for (int line = 0; line < linesPerSource; ++line) {
+        for (int line = 0; line < linesPerSource && source * linesPerSource + line < lineCount; ++line) {
             const double start = line * lineLength;
             for (int word = 0; word < wordsPerLine; ++word) {
                 const double at = start + 0.1 + word * 0.35;
@@ -59,7 +61,7 @@ struct Counter {
 
 void BM_CutEveryLine(benchmark::State& state)
 {
-    const EditProject full = scriptedEdit();
+    const EditProject full = scriptedEdit(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         EditProject project = full;
         Counter ids;
@@ -69,7 +71,7 @@ void BM_CutEveryLine(benchmark::State& state)
     }
     state.counters["lines"] = static_cast<double>(full.lines.size());
 }
-BENCHMARK(BM_CutEveryLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutEveryLine)->Arg(60)->Arg(120)->Arg(240)->Arg(300)->Arg(480)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_RestoreEveryLine(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 // of the same rows in one transaction.
 
 #include "YDSync/SyncEngine.h"
+#include "YDSync/SyncStores.h"
 #include "YDSync/testing/SyncTesting.h"
 
 #include <QCoreApplication>
@@ -58,15 +59,22 @@ void EnginePassPullsRows(benchmark::State& state)
 }
 BENCHMARK(EnginePassPullsRows)->Arg(rowCount)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A connection of its own to a freshly migrated library in `folder`.
+std::unique_ptr<sql::Connection> migratedConnection(const QTemporaryDir& folder)
+{
+    auto pool = openDatabase(QDir(folder.path()).filePath("library.sqlite"));
+    pool->close();
+    auto db = sql::Connection::open(QDir(folder.path()).filePath("library.sqlite"));
+    db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    return db;
+}
+
 void RawInsertOfTheSameRows(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
-        auto pool = openDatabase(QDir(folder.path()).filePath("library.sqlite"));
-        pool->close();
-        auto db = sql::Connection::open(QDir(folder.path()).filePath("library.sqlite"));
-        db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        auto db = migratedConnection(folder);
         state.ResumeTiming();
 
         db->inTransaction(sql::TransactionKind::immediate, [&] {
@@ -83,6 +91,36 @@ void RawInsertOfTheSameRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 BENCHMARK(RawInsertOfTheSameRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Whether every row must be stored twice: the server copy alone, as the pass stores it
+// (one prepared statement per page, a JSON payload per row).
+void MirrorStoreOfTheSameRows(benchmark::State& state)
+{
+    std::vector<SyncRow> rows;
+    rows.reserve(rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        SyncRow row;
+        row.domain = QStringLiteral("note");
+        row.id = QStringLiteral("n%1").arg(i);
+        row.version = 1;
+        row.fields = SyncJSON::object({{QStringLiteral("title"), SyncJSON::string(QStringLiteral("Note %1").arg(i))}});
+        rows.push_back(std::move(row));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        auto db = migratedConnection(folder);
+        state.ResumeTiming();
+
+        db->inTransaction(sql::TransactionKind::immediate, [&] { SyncServerRows::store(rows, *db); });
+
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rowCount);
+}
+BENCHMARK(MirrorStoreOfTheSameRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -119,15 +119,23 @@ public:
         reapplyStoredRow(acknowledgement.id, threshold, db);
     }
 
+    // Applies one server row unless its local row has an unacknowledged change (then
+    // nothing happens: not even an unreadable row is recorded); false when it was not
+    // applied. A domain may fold the check into its own statements.
+    virtual bool applyRowUnlessPending(const SyncRow& row, sql::Connection& db) const
+    {
+        const auto local = localRow(row.id, db);
+        if (local && local->pendingMutationId)
+            return false;
+        return applyRow(row, db);
+    }
+
     // Applies server rows in order, skipping rows with an unacknowledged local change
     // (their server copy waits in the mirror).
     void applyRows(const std::vector<SyncRow>& rows, sql::Connection& db) const
     {
-        for (const auto& row : rows) {
-            const auto local = localRow(row.id, db);
-            if (!local || !local->pendingMutationId)
-                applyRow(row, db);
-        }
+        for (const auto& row : rows)
+            applyRowUnlessPending(row, db);
     }
 
     // Throws the local change away: the row carrying the change's mutation is deleted

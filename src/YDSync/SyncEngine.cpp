@@ -483,8 +483,7 @@ runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<const SyncResponse> 
             SyncServerRows::removeAll(db);
             SyncUnreadableRows::removeAll(db);
         }
-        for (const auto& row : answer->rows)
-            SyncServerRows::store(row, db);
+        SyncServerRows::store(answer->rows, db);
         for (const auto& rejection : answer->rejected) {
             if (rejection.row)
                 SyncServerRows::store(*rejection.row, db);

@@ -133,15 +133,33 @@ void replace(const std::vector<QString>& names, sql::Connection& db)
 
 namespace SyncServerRows {
 
+namespace {
+
+const QString& storeSQL()
+{
+    static const QString sql = QStringLiteral("INSERT INTO ydSyncServerRow (domain, id, version, payload) VALUES (?, ?, ?, ?)\n"
+                                              "ON CONFLICT(domain, id) DO UPDATE SET\n"
+                                              "  version = excluded.version,\n"
+                                              "  payload = excluded.payload\n"
+                                              "WHERE excluded.version >= ydSyncServerRow.version");
+    return sql;
+}
+
+} // namespace
+
 void store(const SyncRow& row, sql::Connection& db)
 {
     const QByteArray payload = encodeJSON(row);
-    db.execute(QStringLiteral("INSERT INTO ydSyncServerRow (domain, id, version, payload) VALUES (?, ?, ?, ?)\n"
-                              "ON CONFLICT(domain, id) DO UPDATE SET\n"
-                              "  version = excluded.version,\n"
-                              "  payload = excluded.payload\n"
-                              "WHERE excluded.version >= ydSyncServerRow.version"),
-               {row.domain, row.id, row.version, payload});
+    db.execute(storeSQL(), {row.domain, row.id, row.version, payload});
+}
+
+void store(const std::vector<SyncRow>& rows, sql::Connection& db)
+{
+    if (rows.empty())
+        return;
+    auto statement = db.prepare(storeSQL());
+    for (const auto& row : rows)
+        statement.execute({row.domain, row.id, row.version, encodeJSON(row)});
 }
 
 void remove(const QString& domain, const QString& id, sql::Connection& db)

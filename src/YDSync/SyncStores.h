@@ -57,6 +57,8 @@ void replace(const std::vector<QString>& names, sql::Connection& db);
 namespace SyncServerRows {
 // Replaces a stored copy of an equal or lower version; ignores an older row.
 void store(const SyncRow& row, sql::Connection& db);
+// store() for each row of a page, in order, through one prepared statement.
+void store(const std::vector<SyncRow>& rows, sql::Connection& db);
 void remove(const QString& domain, const QString& id, sql::Connection& db);
 void removeAll(sql::Connection& db);
 // None when there is no copy or its payload no longer decodes.

@@ -81,11 +81,12 @@ videoComposition(const Timeline& timeline, const EditProject& project, const std
     if (needsLayeredCompositor(timeline, flats, maskTrack, videoLanes)) {
         const auto items = project.layerItems();
         const auto elements = layeredElements(items, flats, sources, videoLanes, renderSize);
+        SharedElementLists lists(elements);
         for (std::size_t k = 0; k < timeline.placements.size() && k < slots.size(); ++k)
             instructions.push_back(layeredInstruction(
                 timeline.placements[k], slots[k], sources, videoTrack,
                 maskTrack ? std::optional(maskTrack->trackID) : std::nullopt,
-                maskTrack ? &maskTrack->pictures : nullptr, elements, renderSize));
+                maskTrack ? &maskTrack->pictures : nullptr, lists, renderSize));
         composition->setCustomVideoCompositorClass(LayeredCompositor::compositorClass());
         composition->setColorPrimaries(media::ColorPrimaries::itu_R_709_2);
         composition->setColorTransferFunction(media::TransferFunction::itu_R_709_2);

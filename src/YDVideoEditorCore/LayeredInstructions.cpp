@@ -84,11 +84,48 @@ std::vector<LayeredElement> layeredElements(std::span<const YDVideoEditModel::La
     return elements;
 }
 
+SharedElementLists::SharedElementLists(const std::vector<LayeredElement>& elements)
+    : elements_(elements)
+{
+    for (std::size_t position = 0; position < elements.size(); ++position)
+        if (std::holds_alternative<PlacedVideo>(elements[position]))
+            videoPositions_.push_back(position);
+}
+
+std::shared_ptr<const std::vector<LayeredElement>> SharedElementLists::without(const std::vector<std::size_t>& dropped)
+{
+    auto& list = lists_[dropped];
+    if (!list) {
+        std::vector<LayeredElement> kept;
+        kept.reserve(elements_.size() - dropped.size());
+        auto next = dropped.begin();
+        for (std::size_t position = 0; position < elements_.size(); ++position) {
+            if (next != dropped.end() && *next == position) {
+                ++next;
+                continue;
+            }
+            kept.push_back(elements_[position]);
+        }
+        list = std::make_shared<const std::vector<LayeredElement>>(std::move(kept));
+    }
+    return list;
+}
+
 std::shared_ptr<const LayeredInstruction>
 layeredInstruction(const YDVideoEditModel::ClipPlacement& placement, const media::MediaTimeRange& slot,
                    const LoadedSources& sources, const media::CompositionTrack& videoTrack,
                    std::optional<media::TrackID> maskTrackID, const std::set<QUuid>* maskPictures,
                    const std::vector<LayeredElement>& elements, QSizeF renderSize)
+{
+    SharedElementLists lists(elements);
+    return layeredInstruction(placement, slot, sources, videoTrack, maskTrackID, maskPictures, lists, renderSize);
+}
+
+std::shared_ptr<const LayeredInstruction>
+layeredInstruction(const YDVideoEditModel::ClipPlacement& placement, const media::MediaTimeRange& slot,
+                   const LoadedSources& sources, const media::CompositionTrack& videoTrack,
+                   std::optional<media::TrackID> maskTrackID, const std::set<QUuid>* maskPictures,
+                   SharedElementLists& lists, QSizeF renderSize)
 {
     const YDVideoEditModel::EditClip& clip = placement.clip;
     LayeredInstruction::Framing framing = media::AffineTransform::identity();
@@ -113,22 +150,22 @@ layeredInstruction(const YDVideoEditModel::ClipPlacement& placement, const media
     if (mask)
         require(*mask);
 
-    std::vector<LayeredElement> kept;
-    kept.reserve(elements.size());
-    for (const LayeredElement& element : elements) {
-        if (const auto* video = std::get_if<PlacedVideo>(&element)) {
-            if (!(video->place.timeRange.intersection(slot).duration > media::MediaTime::zero()))
-                continue;
-            require(video->place.trackID);
-            if (video->place.maskTrackID)
-                require(*video->place.maskTrackID);
+    // Only video layers depend on the slot: every other element is kept as it is.
+    std::vector<std::size_t> dropped;
+    for (const std::size_t position : lists.videoPositions()) {
+        const auto& video = std::get<PlacedVideo>(lists.elements()[position]);
+        if (!(video.place.timeRange.intersection(slot).duration > media::MediaTime::zero())) {
+            dropped.push_back(position);
+            continue;
         }
-        kept.push_back(element);
+        require(video.place.trackID);
+        if (video.place.maskTrackID)
+            require(*video.place.maskTrackID);
     }
 
     return std::make_shared<const LayeredInstruction>(slot, true, true, std::move(required), media::kInvalidTrackID,
                                                       videoTrackID, mask, std::move(framing), renderSize,
-                                                      std::move(kept));
+                                                      lists.without(dropped));
 }
 
 media::AffineTransform focusedFramingTransform(const media::AffineTransform& preferredTransform, bool fit,

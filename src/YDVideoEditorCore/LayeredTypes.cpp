@@ -10,6 +10,18 @@ LayeredInstruction::LayeredInstruction(media::MediaTimeRange timeRange, bool ena
                                        media::TrackID passthroughTrackID, media::TrackID videoTrackID,
                                        std::optional<media::TrackID> maskTrackID, Framing framing, QSizeF renderSize,
                                        std::vector<LayeredElement> elements)
+    : LayeredInstruction(timeRange, enablePostProcessing, containsTweening, std::move(requiredSourceTrackIDs),
+                         passthroughTrackID, videoTrackID, maskTrackID, std::move(framing), renderSize,
+                         std::make_shared<const std::vector<LayeredElement>>(std::move(elements)))
+{
+}
+
+LayeredInstruction::LayeredInstruction(media::MediaTimeRange timeRange, bool enablePostProcessing,
+                                       bool containsTweening,
+                                       std::optional<std::vector<media::TrackID>> requiredSourceTrackIDs,
+                                       media::TrackID passthroughTrackID, media::TrackID videoTrackID,
+                                       std::optional<media::TrackID> maskTrackID, Framing framing, QSizeF renderSize,
+                                       std::shared_ptr<const std::vector<LayeredElement>> elements)
     : timeRange_(timeRange)
     , enablePostProcessing_(enablePostProcessing)
     , containsTweening_(containsTweening)

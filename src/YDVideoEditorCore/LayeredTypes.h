@@ -11,6 +11,7 @@
 #include "platform/media/AffineTransform.h"
 #include "platform/media/VideoComposition.h"
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -136,6 +137,12 @@ public:
                        media::TrackID passthroughTrackID, media::TrackID videoTrackID,
                        std::optional<media::TrackID> maskTrackID, Framing framing, QSizeF renderSize,
                        std::vector<LayeredElement> elements);
+    // The same, with a list of elements other instructions may share.
+    LayeredInstruction(media::MediaTimeRange timeRange, bool enablePostProcessing, bool containsTweening,
+                       std::optional<std::vector<media::TrackID>> requiredSourceTrackIDs,
+                       media::TrackID passthroughTrackID, media::TrackID videoTrackID,
+                       std::optional<media::TrackID> maskTrackID, Framing framing, QSizeF renderSize,
+                       std::shared_ptr<const std::vector<LayeredElement>> elements);
 
     media::MediaTimeRange timeRange() const override { return timeRange_; }
     bool enablePostProcessing() const override { return enablePostProcessing_; }
@@ -147,7 +154,7 @@ public:
     std::optional<media::TrackID> maskTrackID() const { return maskTrackID_; }
     const Framing& framing() const { return framing_; }
     QSizeF renderSize() const { return renderSize_; }
-    const std::vector<LayeredElement>& elements() const { return elements_; }
+    const std::vector<LayeredElement>& elements() const { return *elements_; }
 
     // Source pixels of the main clip to render pixels at composition second `time`.
     media::AffineTransform transform(double time) const;
@@ -162,7 +169,7 @@ private:
     std::optional<media::TrackID> maskTrackID_;
     Framing framing_;
     QSizeF renderSize_;
-    std::vector<LayeredElement> elements_;
+    std::shared_ptr<const std::vector<LayeredElement>> elements_;
 };
 
 

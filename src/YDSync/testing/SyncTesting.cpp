@@ -3,6 +3,9 @@
 #include "YDSync/SyncSchema.h"
 #include "platform/runtime/Sleep.h"
 
+#include <map>
+#include <mutex>
+
 namespace YDSync::testing {
 
 sql::Migrator makeMigrator()
@@ -28,24 +31,90 @@ std::shared_ptr<sql::DatabasePool> openDatabase(const QString& path)
     return pool;
 }
 
-bool applyNoteRow(const QString& domain, const QString& table, const SyncRow& row, sql::Connection& db)
-{
-    const QString quoted = sql::quotedIdentifier(table);
-    if (row.deleted) {
-        db.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quoted), {row.id});
-        return true;
+namespace {
+
+// The statements of one notes table, made once per table rather than once per row.
+struct NoteStatements {
+    QString remove;
+    QString upsert;
+    QString removeUnlessPending;
+    QString upsertUnlessPending;
+    QString isPending;
+
+    static const NoteStatements& of(const QString& table)
+    {
+        static std::mutex mutex;
+        static std::map<QString, NoteStatements> made;
+        const std::lock_guard lock(mutex);
+        auto found = made.find(table);
+        if (found == made.end()) {
+            const QString quoted = sql::quotedIdentifier(table);
+            const QString upsert =
+                QStringLiteral("INSERT INTO %1 (id, title, version, pendingMutationId) VALUES (?, ?, ?, NULL)\n"
+                               "ON CONFLICT(id) DO UPDATE SET title = excluded.title, version = excluded.version, "
+                               "pendingMutationId = NULL")
+                    .arg(quoted);
+            NoteStatements statements;
+            statements.remove = QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quoted);
+            statements.upsert = upsert;
+            statements.removeUnlessPending =
+                QStringLiteral("DELETE FROM %1 WHERE id = ? AND pendingMutationId IS NULL").arg(quoted);
+            statements.upsertUnlessPending = upsert + QStringLiteral("\nWHERE pendingMutationId IS NULL");
+            statements.isPending =
+                QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE id = ? AND pendingMutationId IS NOT NULL)")
+                    .arg(quoted);
+            found = made.emplace(table, std::move(statements)).first;
+        }
+        return found->second;
     }
+};
+
+// The row's title, or none (and the row recorded as unreadable) when its fields lack a
+// text "title".
+const json::Value* readableTitle(const QString& domain, const SyncRow& row, sql::Connection& db)
+{
     const json::Value* title = row.fields ? row.fields->member(QStringLiteral("title")) : nullptr;
     if (!title || title->kind() != SyncJSON::Kind::string) {
         SyncUnreadableRows::record(domain, row.id, row.version, db);
-        return false;
+        return nullptr;
     }
-    db.execute(QStringLiteral("INSERT INTO %1 (id, title, version, pendingMutationId) VALUES (?, ?, ?, NULL)\n"
-                              "ON CONFLICT(id) DO UPDATE SET title = excluded.title, version = excluded.version, "
-                              "pendingMutationId = NULL")
-                   .arg(quoted),
-               {row.id, title->stringValue(), row.version});
+    return title;
+}
+
+} // namespace
+
+bool applyNoteRow(const QString& domain, const QString& table, const SyncRow& row, sql::Connection& db)
+{
+    const NoteStatements& statements = NoteStatements::of(table);
+    if (row.deleted) {
+        db.execute(statements.remove, {row.id});
+        return true;
+    }
+    const json::Value* title = readableTitle(domain, row, db);
+    if (!title)
+        return false;
+    db.execute(statements.upsert, {row.id, title->stringValue(), row.version});
     return true;
+}
+
+bool applyNoteRowUnlessPending(const QString& domain, const QString& table, const SyncRow& row, sql::Connection& db)
+{
+    const NoteStatements& statements = NoteStatements::of(table);
+    if (row.deleted) {
+        db.execute(statements.removeUnlessPending, {row.id});
+        return db.changesCount() > 0;
+    }
+    const json::Value* title = row.fields ? row.fields->member(QStringLiteral("title")) : nullptr;
+    if (!title || title->kind() != SyncJSON::Kind::string) {
+        // Rare: only here is the pending mark looked up on its own, so that a pending
+        // row's unreadable server copy is not recorded.
+        if (db.fetchValue<bool>(statements.isPending, {row.id}).value_or(false))
+            return false;
+        return readableTitle(domain, row, db) != nullptr;
+    }
+    // The upsert's condition keeps a row with a pending change as it is.
+    db.execute(statements.upsertUnlessPending, {row.id, title->stringValue(), row.version});
+    return db.changesCount() > 0;
 }
 
 QUuid editNote(sql::Connection& db, const QString& id, const QString& title, const QString& table)

@@ -80,6 +80,9 @@ struct TagRow {
 // Applies a server row to a table of notes or tags; false (and recorded as unreadable)
 // when its fields lack a text "title".
 bool applyNoteRow(const QString& domain, const QString& table, const SyncRow& row, sql::Connection& db);
+// applyNoteRow, unless the local row has a pending change: then nothing happens (not
+// even an unreadable row is recorded) and it returns false.
+bool applyNoteRowUnlessPending(const QString& domain, const QString& table, const SyncRow& row, sql::Connection& db);
 
 // A row domain over the "note" table (or "tag": same columns). Its fields are
 // {"title": text}. Rejected changes are thrown away like changes set aside.
@@ -146,6 +149,11 @@ public:
     bool applyRow(const SyncRow& row, sql::Connection& db) const override
     {
         return applyNoteRow(name_, sql::tableName<Row>(), row, db);
+    }
+
+    bool applyRowUnlessPending(const SyncRow& row, sql::Connection& db) const override
+    {
+        return applyNoteRowUnlessPending(name_, sql::tableName<Row>(), row, db);
     }
 
     std::int64_t readerVersion_ = 1;

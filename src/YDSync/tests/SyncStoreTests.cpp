@@ -297,6 +297,38 @@ TEST_F(SyncDatabaseTest, ServerRowsNeverOverwriteAPendingEdit)
     EXPECT_EQ(note(*db, "b")->title, "new");
 }
 
+// The test domain folds the pending check into its statements: deletions and unreadable
+// copies must leave a pending row alone too, and still reach a row without a change.
+TEST_F(SyncDatabaseTest, FoldedPendingCheckCoversEveryKindOfServerRow)
+{
+    NoteDomain domain("note");
+    editNote(*db, "mine", "kept");
+    editNote(*db, "plain", "old");
+    db->execute(QStringLiteral("UPDATE note SET pendingMutationId = NULL WHERE id = 'plain'"));
+
+    SyncRow removal = serverRow("mine", 5, "");
+    removal.deleted = true;
+    SyncRow unreadable = serverRow("mine", 6, "");
+    unreadable.fields = SyncJSON::object({});
+    EXPECT_FALSE(domain.applyRowUnlessPending(removal, *db));
+    EXPECT_FALSE(domain.applyRowUnlessPending(unreadable, *db));
+    EXPECT_FALSE(domain.applyRowUnlessPending(serverRow("mine", 7, "theirs"), *db));
+    EXPECT_EQ(note(*db, "mine")->title, "kept");
+    EXPECT_TRUE(note(*db, "mine")->pendingMutationId);
+    EXPECT_EQ(SyncUnreadableRows::count(*db), 0);
+
+    unreadable.id = "plain";
+    EXPECT_FALSE(domain.applyRowUnlessPending(unreadable, *db));
+    EXPECT_EQ(SyncUnreadableRows::count(*db), 1);
+    EXPECT_TRUE(domain.applyRowUnlessPending(serverRow("plain", 2, "new"), *db));
+    EXPECT_EQ(note(*db, "plain")->title, "new");
+    removal.id = "plain";
+    EXPECT_TRUE(domain.applyRowUnlessPending(removal, *db));
+    EXPECT_FALSE(note(*db, "plain"));
+    EXPECT_TRUE(domain.applyRowUnlessPending(serverRow("fresh", 1, "first"), *db));
+    EXPECT_EQ(note(*db, "fresh")->version, 1);
+}
+
 TEST_F(SyncDatabaseTest, SettingAsideRestoresTheServersCopy)
 {
     NoteDomain domain("note");

@@ -230,6 +230,36 @@ TEST_F(LayeredInstructionTest, VideoElementsShowOnlyInSlotsTheyOverlap)
     }
 }
 
+// Slots of one build that keep the same layers share one list, in drawing order, with
+// every overlay; a slot that meets another layer gets a list of its own.
+TEST_F(LayeredInstructionTest, SlotsKeepingTheSameLayersShareOneList)
+{
+    const auto& track = *composition.tracks()[0];
+    const PlacedVideo::Placement still{{}, {}, 1};
+    const std::vector<LayeredElement> elements{
+        PlacedOverlay{CanvasImage{}, 0, 1},
+        MainVideo{},
+        PlacedVideo{{2, 3, range(5, 8)}, still},
+        PlacedOverlay{CanvasImage{}, 20, 21},
+    };
+    SharedElementLists lists(elements);
+    const auto instructionAt = [&](double from, double to) {
+        return layeredInstruction(placement(plain, from), range(from, to), sources, track, std::nullopt, nullptr,
+                                  lists, kRender);
+    };
+    const auto first = instructionAt(0, 5);
+    const auto second = instructionAt(8, 10); // touches the layer at its end only
+    const auto meeting = instructionAt(4, 6);
+    EXPECT_EQ(&first->elements(), &second->elements());
+    EXPECT_EQ(first->elements(), (std::vector<LayeredElement>{elements[0], elements[1], elements[3]}));
+    EXPECT_EQ(meeting->elements(), elements);
+    EXPECT_EQ(meeting->requiredSourceTrackIDs(), (std::vector<media::TrackID>{1, 2, 3}));
+    // The same as an instruction made on its own.
+    const auto alone = layeredInstruction(placement(plain, 4), range(4, 6), sources, track, std::nullopt, nullptr,
+                                          elements, kRender);
+    EXPECT_EQ(alone->elements(), meeting->elements());
+}
+
 TEST(FocusedFraming, AFilledPictureNeverShowsAnEdge)
 {
     const QSizeF natural(1920, 1080);

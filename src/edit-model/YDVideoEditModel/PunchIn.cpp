@@ -15,7 +15,7 @@ EditProject applyingPunchIn(const EditProject& project)
     const double punchIn = *project.punchIn;
 
     std::vector<bool> hasWords(project.clips.size(), false);
-    for (const TimelineWord& word : clipWords(project))
+    for (const ClipWordSpan& word : clipWordSpans(project))
         hasWords[static_cast<std::size_t>(word.clipIndex)] = true;
 
     // What the rule remembers of the clip before: the clip as it was, whether it

@@ -25,7 +25,7 @@ using PlayingSpans = QHash<QUuid, std::vector<std::optional<PlayingSpan>>>;
 PlayingSpans playingSpans(const EditProject& project)
 {
     PlayingSpans spans;
-    for (const TimelineWord& word : clipWords(project)) {
+    for (const ClipWordSpan& word : clipWordSpans(project)) {
         auto source = spans.find(word.source);
         if (source == spans.end())
             source = spans.insert(word.source, std::vector<std::optional<PlayingSpan>>(

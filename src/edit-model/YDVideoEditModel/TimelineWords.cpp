@@ -110,8 +110,10 @@ std::vector<WordSpan> audioItemSpans(const EditProject& project, const ClipPlace
     return spans;
 }
 
-void appendSpanWords(const EditProject& project, const WordSpan& span, const ClipPlacement& placement,
-                     MidpointCache& cache, std::vector<TimelineWord>& out)
+// Calls `emit(word, index, start, end)` for each transcript word of the span, in
+// midpoint order, with its timeline times.
+template <typename Emit>
+void forEachSpanWord(const EditProject& project, const WordSpan& span, MidpointCache& cache, Emit&& emit)
 {
     if (project.transcripts.empty())
         return;
@@ -130,9 +132,17 @@ void appendSpanWords(const EditProject& project, const WordSpan& span, const Cli
         const double mappedEnd = span.start + (word.end - span.inPoint) / span.speed;
         const double start = std::max(span.shown.lowerBound, mappedStart);
         const double end = std::max(start, std::min(span.shown.upperBound, mappedEnd));
-        out.emplace_back(word.text, start, end, placement.index, placement.clip.id, span.source, entry->index,
-                         span.audioID, word);
+        emit(word, entry->index, start, end);
     }
+}
+
+void appendSpanWords(const EditProject& project, const WordSpan& span, const ClipPlacement& placement,
+                     MidpointCache& cache, std::vector<TimelineWord>& out)
+{
+    forEachSpanWord(project, span, cache, [&](const EditWord& word, int index, double start, double end) {
+        out.emplace_back(word.text, start, end, placement.index, placement.clip.id, span.source, index, span.audioID,
+                         word);
+    });
 }
 
 std::vector<TimelineWord> wordsOf(const EditProject& project, bool withAudioItems)
@@ -169,6 +179,28 @@ std::vector<TimelineWord> timelineWords(const EditProject& project)
 std::vector<TimelineWord> clipWords(const EditProject& project)
 {
     return wordsOf(project, false);
+}
+
+std::vector<ClipWordSpan> clipWordSpans(const EditProject& project)
+{
+    std::vector<ClipWordSpan> result;
+    if (project.transcripts.empty())
+        return result;
+    // Every word usually plays once: one allocation instead of a dozen regrowths, which
+    // on every tap would each fault in fresh pages.
+    std::size_t transcriptWords = 0;
+    for (const auto& entry : project.transcripts)
+        transcriptWords += entry.second.size();
+    result.reserve(transcriptWords);
+    MidpointCache cache;
+    const Timeline& placed = timeline(project);
+    for (const ClipPlacement& placement : placed.placements) {
+        const WordSpan span = WordSpan::forClip(placement);
+        forEachSpanWord(project, span, cache, [&](const EditWord&, int index, double start, double end) {
+            result.push_back(ClipWordSpan{start, end, placement.index, index, span.source});
+        });
+    }
+    return result;
 }
 
 bool hasAudioItemWords(const EditProject& project, const ClipPlacement& placement)

@@ -65,6 +65,20 @@ std::vector<TimelineWord> timelineWords(const EditProject& project);
 // The same walk with every clip's own words; audio items are ignored.
 std::vector<TimelineWord> clipWords(const EditProject& project);
 
+// Where one word of clipWords plays, without its text and caption choices: what the
+// script's readings and the punch-in pass need, small enough to make on every tap.
+struct ClipWordSpan {
+    double start = 0; // timeline seconds
+    double end = 0;
+    int clipIndex = 0;
+    int wordIndex = 0; // position in the source's transcript
+    QUuid source;
+    bool operator==(const ClipWordSpan&) const = default;
+};
+
+// clipWords as spans: the same words in the same order with the same times.
+std::vector<ClipWordSpan> clipWordSpans(const EditProject& project);
+
 // Whether timelineWords takes `placement`'s words from audio items.
 bool hasAudioItemWords(const EditProject& project, const ClipPlacement& placement);
 

@@ -21,6 +21,8 @@ struct StatementData {
     QSet<QString> readTables;
     QSet<QString> writtenTables;
     bool changesSchema = false;
+    // BEGIN, COMMIT, ROLLBACK, SAVEPOINT, RELEASE: the schema may be another after it.
+    bool controlsTransaction = false;
     // A run has started and not yet been finished.
     bool running = false;
     std::int64_t changesBefore = 0;
@@ -487,10 +489,18 @@ bool Connection::tableExists(const QString& table)
 
 std::vector<ColumnInfo> Connection::columns(const QString& table)
 {
-    const int version = fetchValue<int>(QStringLiteral("PRAGMA schema_version")).value_or(0);
-    if (version != tableInfoSchemaVersion_) {
-        tableInfo_.clear();
-        tableInfoSchemaVersion_ = version;
+    return tableInfo(table).columns;
+}
+
+const Connection::TableInfo& Connection::tableInfo(const QString& table)
+{
+    if (!tableInfoTrusted_) {
+        const int version = fetchValue<int>(QStringLiteral("PRAGMA schema_version")).value_or(0);
+        if (version != tableInfoSchemaVersion_) {
+            tableInfo_.clear();
+            tableInfoSchemaVersion_ = version;
+        }
+        tableInfoTrusted_ = isInsideTransaction();
     }
     const QString key = table.toLower();
     if (auto found = tableInfo_.constFind(key); found != tableInfo_.constEnd())
@@ -510,22 +520,42 @@ std::vector<ColumnInfo> Connection::columns(const QString& table)
     }
     if (columns.empty())
         throw DatabaseError(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table));
-    tableInfo_.insert(key, columns);
-    return columns;
-}
-
-std::vector<QString> Connection::primaryKey(const QString& table)
-{
+    TableInfo info;
     std::vector<std::pair<int, QString>> parts;
-    for (const auto& column : columns(table)) {
+    for (const auto& column : columns) {
         if (column.primaryKeyIndex > 0)
             parts.emplace_back(column.primaryKeyIndex, column.name);
     }
     std::sort(parts.begin(), parts.end());
-    std::vector<QString> key;
     for (auto& part : parts)
-        key.push_back(std::move(part.second));
-    return key;
+        info.primaryKey.push_back(std::move(part.second));
+    info.columns = std::move(columns);
+    return *tableInfo_.insert(key, std::move(info));
+}
+
+std::vector<QString> Connection::primaryKey(const QString& table)
+{
+    return tableInfo(table).primaryKey;
+}
+
+QString Connection::tableSQL(const QString& table, QLatin1StringView purpose,
+                                    const std::function<QString(const std::vector<QString>& primaryKey)>& make)
+{
+    // The entry is looked up again: making the text may have read other tables' info.
+    if (const auto& info = tableInfo(table); const QString* found = findDerived(info, purpose))
+        return *found;
+    const QString text = make(tableInfo(table).primaryKey);
+    auto& info = tableInfo_[table.toLower()];
+    info.derivedSQL.emplace_back(QString(purpose), text);
+    return text;
+}
+
+const QString* Connection::findDerived(const TableInfo& info, QLatin1StringView purpose)
+{
+    for (const auto& [name, text] : info.derivedSQL)
+        if (name == purpose)
+            return &text;
+    return nullptr;
 }
 
 // MARK: What statements read and change
@@ -556,6 +586,10 @@ int Connection::authorize(void* context, int action, const char* first, const ch
         if (first)
             statement->writtenTables.insert(tableKey(first));
         break;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        statement->controlsTransaction = true;
+        break;
     case SQLITE_ALTER_TABLE:
         statement->changesSchema = true;
         if (second)
@@ -583,6 +617,10 @@ int Connection::authorize(void* context, int action, const char* first, const ch
 
 void Connection::statementWillRun(detail::StatementData& statement)
 {
+    // Table info read inside a transaction stays good until the transaction ends or
+    // this connection changes the schema: no other connection can change it meanwhile.
+    if (statement.changesSchema || statement.controlsTransaction || !isInsideTransaction())
+        tableInfoTrusted_ = false;
     if (readRegion_)
         readRegion_->unite(statement.readTables);
     if (trackingChanges_)

@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -217,6 +218,10 @@ public:
     std::vector<ColumnInfo> columns(const QString& table);
     // The primary key's columns in key order; empty for a table without one.
     std::vector<QString> primaryKey(const QString& table);
+    // SQL text shaped by a table's primary key (`purpose` names which), made once and
+    // kept until the schema changes.
+    QString tableSQL(const QString& table, QLatin1StringView purpose,
+                     const std::function<QString(const std::vector<QString>& primaryKey)>& make);
 
 private:
     friend class Statement;
@@ -265,9 +270,19 @@ private:
     const char* lastChangedTable_ = nullptr;
     QString lastChangedTableName_;
 
-    // PRAGMA table_info results, valid for one schema version.
+    // PRAGMA table_info results, valid for one schema version, with what is made of
+    // them (the primary key, SQL text shaped by the table).
+    struct TableInfo {
+        std::vector<ColumnInfo> columns;
+        std::vector<QString> primaryKey;
+        std::vector<std::pair<QString, QString>> derivedSQL;
+    };
+    const TableInfo& tableInfo(const QString& table);
+    static const QString* findDerived(const TableInfo& info, QLatin1StringView purpose);
     int tableInfoSchemaVersion_ = -1;
-    QHash<QString, std::vector<ColumnInfo>> tableInfo_;
+    // The schema version need not be read again (set inside a transaction).
+    bool tableInfoTrusted_ = false;
+    QHash<QString, TableInfo> tableInfo_;
 };
 
 namespace detail {

@@ -114,6 +114,17 @@ void checkKeySize(const QString& table, const std::vector<QString>& keyColumns, 
                                     std::to_string(size) + " values");
 }
 
+QString selectByKeySQL(Connection& db, const QString& table, std::size_t keySize)
+{
+    const QString sql = db.tableSQL(table, QLatin1StringView("selectByKey"), [&](const std::vector<QString>& key) {
+        if (key.empty())
+            throw std::logic_error("sql: the table " + table.toStdString() + " has no primary key");
+        return QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quotedIdentifier(table), keyCondition(key));
+    });
+    checkKeySize(table, db.primaryKey(table), keySize);
+    return sql;
+}
+
 Arguments primaryKeyValues(const QString& table, const std::vector<QString>& keyColumns,
                            const std::vector<QString>& columns, const Arguments& values)
 {

@@ -357,6 +357,10 @@ void checkKeySize(const QString& table, const std::vector<QString>& keyColumns, 
 Arguments primaryKeyValues(const QString& table, const std::vector<QString>& keyColumns,
                            const std::vector<QString>& columns, const Arguments& values);
 
+// SELECT * FROM "table" WHERE <keyCondition>, kept by the connection; checks the key
+// size like checkKeySize.
+QString selectByKeySQL(Connection& db, const QString& table, std::size_t keySize);
+
 // False when no row has the values' primary key.
 bool updateRow(Connection& db, const QString& table, const std::vector<QString>& columns, const Arguments& values);
 std::int64_t insertRow(Connection& db, const QString& table, const std::vector<QString>& columns,
@@ -368,12 +372,7 @@ std::int64_t insertRow(Connection& db, const QString& table, const std::vector<Q
 template <Record R>
 std::optional<R> fetchByKey(Connection& db, const Arguments& key)
 {
-    const QString table = tableName<R>();
-    const auto keyColumns = detail::primaryKeyColumns(db, table);
-    detail::checkKeySize(table, keyColumns, key.size());
-    return fetchOne<R>(
-        db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quotedIdentifier(table), detail::keyCondition(keyColumns)),
-        key);
+    return fetchOne<R>(db, detail::selectByKeySQL(db, tableName<R>(), key.size()), key);
 }
 
 // MARK: Writing

@@ -229,6 +229,30 @@ TEST_F(ConnectionTest, SchemaLookupsFollowTheSchema)
     EXPECT_THROW(db->columns("nothing"), DatabaseError);
 }
 
+// Inside a transaction the schema is read once; whatever can change it still shows.
+TEST_F(ConnectionTest, SchemaLookupsInsideATransactionFollowTheSchema)
+{
+    db->execute("CREATE TABLE doc (id TEXT PRIMARY KEY)");
+    db->beginTransaction();
+    EXPECT_EQ(db->columns("doc").size(), 1u);
+    db->execute("ALTER TABLE doc ADD COLUMN a TEXT"); // this connection's own change
+    EXPECT_EQ(db->columns("doc").size(), 2u);
+    db->execute("SAVEPOINT s");
+    db->execute("ALTER TABLE doc ADD COLUMN b TEXT");
+    EXPECT_EQ(db->columns("doc").size(), 3u);
+    db->execute("ROLLBACK TO s"); // undoes the change without a statement that changes the schema
+    EXPECT_EQ(db->columns("doc").size(), 2u);
+    db->execute("RELEASE s");
+    db->commit();
+
+    // Another connection's change between two transactions.
+    auto other = Connection::open(path("test.sqlite"));
+    other->execute("ALTER TABLE doc ADD COLUMN c TEXT");
+    db->beginTransaction();
+    EXPECT_EQ(db->columns("doc").size(), 3u);
+    db->commit();
+}
+
 TEST_F(ConnectionTest, FilesAreReadableByTheirOwnerOnly)
 {
     db->execute("PRAGMA journal_mode = WAL");
