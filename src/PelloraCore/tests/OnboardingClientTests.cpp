@@ -129,26 +129,31 @@ TEST_F(OnboardingTest, AFailedReadAsksForOnboardingWithoutAName)
 
 TEST_F(OnboardingTest, AReadThatEndsAfterSignOutIsDropped)
 {
-    // The answer waits until the test releases it.
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    std::atomic<bool> arrived = false;
-    service.answerWith("getAccount", [&](const PelloraAPIContract::Testing::RecordedRequest&) {
-        arrived = true;
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return release; });
-        return CannedAnswer{.body = accountJSON(record("a1", false, QString("Maya")))};
+    // The answer waits until the test releases it. Its state is shared with the server's
+    // thread, which may still be leaving the wait when the test ends.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        std::atomic<bool> arrived = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    const std::string answer = accountJSON(record("a1", false, QString("Maya")));
+    service.answerWith("getAccount", [gate, answer](const PelloraAPIContract::Testing::RecordedRequest&) {
+        gate->arrived = true;
+        std::unique_lock lock(gate->mutex);
+        gate->released.wait(lock, [&] { return gate->release; });
+        return CannedAnswer{.body = answer};
     });
     become(SessionState::signedIn("a1"));
     // Not service.requests(): the stand-in holds its lock while the answer waits.
-    ASSERT_TRUE(runtime::test::runUntil([&] { return arrived.load(); }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return gate->arrived.load(); }));
     become(SessionState::signedOut());
     {
-        std::lock_guard lock(mutex);
-        release = true;
+        std::lock_guard lock(gate->mutex);
+        gate->release = true;
     }
-    released.notify_all();
+    gate->released.notify_all();
     runtime::test::drainEvents(20);
     EXPECT_EQ(onboarding->status(), OnboardingStatus::unknown());
     for (const auto& status : published)
