@@ -245,7 +245,7 @@ TEST_F(LayeredInstructionTest, SlotsKeepingTheSameLayersShareOneList)
     SharedElementLists lists(elements);
     const auto instructionAt = [&](double from, double to) {
         return layeredInstruction(placement(plain, from), range(from, to), sources, track, std::nullopt, nullptr,
-                                  lists, kRender);
+                                  lists, kLayeredRender);
     };
     const auto first = instructionAt(0, 5);
     const auto second = instructionAt(8, 10); // touches the layer at its end only
@@ -256,7 +256,7 @@ TEST_F(LayeredInstructionTest, SlotsKeepingTheSameLayersShareOneList)
     EXPECT_EQ(meeting->requiredSourceTrackIDs(), (std::vector<media::TrackID>{1, 2, 3}));
     // The same as an instruction made on its own.
     const auto alone = layeredInstruction(placement(plain, 4), range(4, 6), sources, track, std::nullopt, nullptr,
-                                          elements, kRender);
+                                          elements, kLayeredRender);
     EXPECT_EQ(alone->elements(), meeting->elements());
 }
 
