@@ -61,7 +61,7 @@ struct OverlayStandIn::State {
         return draft;
     }
 
-    Schemas::OverlayDraftBatch batchAt(const Batch& kept) const
+    Schemas::OverlayDraftBatch batchAt(const Batch& kept) const TOVO_REQUIRES(mutex)
     {
         Schemas::OverlayDraftBatch batch = kept.batch;
         for (auto& draft : batch.drafts)

@@ -2,6 +2,7 @@
 
 #include "platform/json/Json.h"
 #include "service-contract/PelloraAPIContract/ScriptSchemas.h"
+#include "service-contract/testing/StandInAnswers.h"
 
 #include <algorithm>
 #include <map>
@@ -13,6 +14,8 @@ namespace Schemas = Components::Schemas;
 namespace S = SchemaCoding;
 
 namespace {
+
+using namespace answers;
 
 constexpr std::int64_t pageSize = 2;
 
@@ -34,31 +37,6 @@ const char* const scriptAnswerJSON = R"({"id":"3d6f0a52-9b1e-4c7d-a2f3-5e6b7c8d9
                                      R"("seconds":1.75,"start":2.5,"origin":"written","flags":[],"metadata":{}}],"checks":[{"code":"too_long"}],)"
                                      R"("text":"Dry skin all winter? Try it tonight.","estimatedSeconds":4.25,"revision":4,"usedAt":"2026-02-01T10:00:00Z",)"
                                      R"("metadata":{"a":null,"b":[1,"x",{"c":true}]},"createdAt":"2026-01-31T12:00:00.250Z"})";
-
-std::string encoded(const auto& value)
-{
-    return S::encodeBody(value).toStdString();
-}
-
-template <typename T>
-std::optional<T> bodyOf(const RecordedRequest& request)
-{
-    try {
-        return S::decodeBody<T>(QByteArray::fromStdString(request.body));
-    } catch (const json::DecodingError&) {
-        return std::nullopt;
-    }
-}
-
-CannedAnswer ok(std::string body)
-{
-    return CannedAnswer{.status = 200, .body = std::move(body)};
-}
-
-CannedAnswer failure(int status, const std::string& code)
-{
-    return CannedAnswer{.status = status, .body = ServiceStandIn::errorEnvelope(code)};
-}
 
 CannedAnswer scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload code,
                             std::optional<Schemas::Script> script = std::nullopt)
