@@ -369,10 +369,14 @@ TEST_F(MascotViewFixture, ExtrasAreDrawnBeyondTheSquare)
     ui::test::showWindow(&screen, QSize(200, 200));
     const QImage image = ui::test::render(&screen);
     ui::test::saveScreenshot(image, QStringLiteral("mascot-overflow"));
-    // The largest thought bubble (canvas centre (127, -13), radius 5.5) lies above and
-    // right of the square: its white fill shows there.
-    const double scale = 72.0 / 120;
-    EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(image, QPointF(60 + 127 * scale, 60 - 13 * scale)), QColor(255, 255, 255), 4));
+    // The thought bubbles lie above the square (the largest near canvas (127, -13)): their
+    // white fill shows there. Where exactly depends on the idle sway, which is random.
+    bool whiteAbove = false;
+    for (int y = 0; y < 60 && !whiteAbove; ++y) {
+        for (int x = 60; x < 200 && !whiteAbove; ++x)
+            whiteAbove = ui::test::isNear(ui::test::pixelAt(image, QPointF(x + 0.5, y + 0.5)), QColor(255, 255, 255), 4);
+    }
+    EXPECT_TRUE(whiteAbove);
     delete mascot;
     ui::test::drainEvents();
     EXPECT_TRUE(ui::test::isBlank(ui::test::render(&screen))) << "the overflow goes with the mascot";

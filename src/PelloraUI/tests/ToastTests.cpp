@@ -67,6 +67,8 @@ struct ToastFixture : ::testing::Test {
     }
     ~ToastFixture() override
     {
+        // The shared player goes back to the platform's: later tests expect no haptics.
+        PelloraHaptics::installShared(std::make_shared<UnsupportedHapticHardware>(), runtime::continuousClock());
         ui::setScreenReaderRunningOverride(std::nullopt);
         ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = false; });
     }

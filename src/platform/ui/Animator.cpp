@@ -127,7 +127,9 @@ Animation Animation::spring(double duration, double dampingRatio, double initial
 
 namespace {
 
-class LiveAnimator : public Animator {
+// Drivers and owners can outlive the animator (a test installs another one): their
+// callbacks reach it only while it exists.
+class LiveAnimator : public Animator, public std::enable_shared_from_this<LiveAnimator> {
 public:
     void run(QObject* owner, const QByteArray& key, const Animation& animation, std::function<void(double)> step,
              std::function<void(bool)> completion) override
@@ -144,17 +146,24 @@ public:
         });
         const Key id{owner, key};
         running_[id] = Entry{driver, completion};
-        QObject::connect(driver, &QVariantAnimation::finished, driver, [this, id, driver] {
-            auto found = running_.find(id);
-            if (found == running_.end() || found->second.driver != driver)
+        const std::weak_ptr<LiveAnimator> weak = weak_from_this();
+        QObject::connect(driver, &QVariantAnimation::finished, driver, [weak, id, driver] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            auto found = self->running_.find(id);
+            if (found == self->running_.end() || found->second.driver != driver)
                 return;
             auto done = std::move(found->second.completion);
-            running_.erase(found);
+            self->running_.erase(found);
             driver->deleteLater();
             if (done)
                 done(true);
         });
-        QObject::connect(owner, &QObject::destroyed, driver, [this, id] { running_.erase(id); });
+        QObject::connect(owner, &QObject::destroyed, driver, [weak, id] {
+            if (const auto self = weak.lock())
+                self->running_.erase(id);
+        });
         if (animation.delay > 0)
             QTimer::singleShot(int(std::lround(animation.delay * 1000)), driver, [driver] { driver->start(); });
         else

@@ -55,7 +55,8 @@ ScriptField::ChoiceDisplay ScriptField::choiceDisplay() const
         return ChoiceDisplay::chips;
     if (const auto* display = metadata.additionalProperties.find(QStringLiteral("display"));
         display && display->json().is_string()) {
-        const auto& word = display->json().get_ref<const std::string&>();
+        // json() makes a fresh tree: keep the text, not a reference into it.
+        const std::string word = display->json().get<std::string>();
         if (word == "menu")
             return ChoiceDisplay::menu;
         if (word == "chips")
