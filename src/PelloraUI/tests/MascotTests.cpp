@@ -370,11 +370,14 @@ TEST_F(MascotViewFixture, ExtrasAreDrawnBeyondTheSquare)
     const QImage image = ui::test::render(&screen);
     ui::test::saveScreenshot(image, QStringLiteral("mascot-overflow"));
     // The thought bubbles lie above the square (the largest near canvas (127, -13)): their
-    // white fill shows there. Where exactly depends on the idle sway, which is random.
+    // white fill, at half to full opacity over the grey, shows there. Where exactly, and
+    // how opaque, depends on the idle sway, which is random.
     bool whiteAbove = false;
     for (int y = 0; y < 60 && !whiteAbove; ++y) {
-        for (int x = 60; x < 200 && !whiteAbove; ++x)
-            whiteAbove = ui::test::isNear(ui::test::pixelAt(image, QPointF(x + 0.5, y + 0.5)), QColor(255, 255, 255), 4);
+        for (int x = 60; x < 200 && !whiteAbove; ++x) {
+            const QColor pixel = ui::test::pixelAt(image, QPointF(x + 0.5, y + 0.5));
+            whiteAbove = pixel.red() >= 246 && pixel.green() >= 246 && pixel.blue() >= 246;
+        }
     }
     EXPECT_TRUE(whiteAbove);
     delete mascot;
