@@ -1,6 +1,7 @@
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 
 #include "platform/json/Json.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "service-contract/PelloraAPIContract/EditSchemas.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
 #include "service-contract/testing/StandInAnswers.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace PelloraAPIContract::Testing {
@@ -19,25 +19,25 @@ using json::Json;
 
 struct EditsAndSyncStandIn::State {
     Options options;
-    mutable std::mutex mutex;
-    std::map<std::string, Schemas::Edit> edits; // by id
-    std::vector<Schemas::Tag> tags;
+    mutable runtime::Mutex mutex;
+    std::map<std::string, Schemas::Edit> edits TOVO_GUARDED_BY(mutex); // by id
+    std::vector<Schemas::Tag> tags TOVO_GUARDED_BY(mutex);
     // The feed: each row with the position of its last write.
     struct FeedRow {
         Json row;
         std::int64_t position = 0;
     };
-    std::map<std::pair<std::string, std::string>, FeedRow> rows;
-    std::map<std::string, Json> documents; // edit id -> document
-    std::int64_t position = 0;
-    std::int64_t sequence = 0;
+    std::map<std::pair<std::string, std::string>, FeedRow> rows TOVO_GUARDED_BY(mutex);
+    std::map<std::string, Json> documents TOVO_GUARDED_BY(mutex); // edit id -> document
+    std::int64_t position TOVO_GUARDED_BY(mutex) = 0;
+    std::int64_t sequence TOVO_GUARDED_BY(mutex) = 0;
 
-    void write(Json row)
+    void write(Json row) TOVO_REQUIRES(mutex)
     {
         const auto key = std::make_pair(row["domain"].get<std::string>(), row["id"].get<std::string>());
         rows[key] = FeedRow{std::move(row), ++position};
     }
-    const Json* row(const std::string& domain, const std::string& id) const
+    const Json* row(const std::string& domain, const std::string& id) const TOVO_REQUIRES(mutex)
     {
         const auto it = rows.find({domain, id});
         return it == rows.end() ? nullptr : &it->second.row;
@@ -87,7 +87,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::CreateEdits>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         Schemas::Edits answer;
         for (const auto& wanted : body->edits) {
             if (state->edits.contains(utf8Text(wanted.id)))
@@ -119,7 +119,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::ListEdits>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         // Newest first, ties by id; the cursor is the last edit of the page before.
         std::vector<const Schemas::Edit*> listed;
         for (const auto& [id, edit] : state->edits) {
@@ -150,7 +150,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         return ok(encoded(page));
     });
 
-    const auto editResult = [state](const QString& id) -> std::optional<std::string> {
+    const auto editResult = [state](const QString& id) TOVO_REQUIRES(state->mutex) -> std::optional<std::string> {
         const auto it = state->edits.find(utf8Text(id));
         if (it == state->edits.end())
             return std::nullopt;
@@ -161,7 +161,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::EditId>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto result = editResult(body->id);
         return result ? ok(*result) : failure(404, "not_found");
     });
@@ -178,7 +178,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::SaveEdit>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto it = state->edits.find(utf8Text(body->id));
         if (it == state->edits.end())
             return failure(404, "not_found");
@@ -200,7 +200,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::RenameEdit>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto it = state->edits.find(utf8Text(body->id));
         if (it == state->edits.end())
             return failure(404, "not_found");
@@ -213,7 +213,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::DeleteEdits>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         Schemas::DeletedEdits answer;
         for (const auto& id : body->ids)
             if (state->edits.erase(utf8Text(id)))
@@ -225,7 +225,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::DuplicateEdit>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto it = state->edits.find(utf8Text(body->id));
         if (it == state->edits.end())
             return failure(404, "not_found");
@@ -246,7 +246,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::RedoEdit>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto it = state->edits.find(utf8Text(body->id));
         if (it == state->edits.end())
             return failure(404, "not_found");
@@ -286,7 +286,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
     service.answerWith("listTags", [state](const RecordedRequest& request) {
         if (!bodyOf<Schemas::Empty>(request))
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         return ok(encoded(Schemas::Tags{.tags = state->tags}));
     });
 
@@ -294,7 +294,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::CreateTag>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         for (const auto& tag : state->tags)
             if (tag.name.toLower() == body->name.toLower())
                 return failure(409, "tag_exists");
@@ -307,7 +307,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::IdRequest>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto removed = std::erase_if(state->tags, [&](const Schemas::Tag& tag) { return tag.id == body->id; });
         return removed ? CannedAnswer{.status = 204} : failure(404, "tag_not_found");
     });
@@ -318,14 +318,14 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::SyncRequest>(request);
         if (!body)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         if (body->feed && *body->feed != QString::fromStdString(state->options.feed))
             return failure(409, "sync_feed_changed");
         const auto& now = state->options.now;
 
         // Upserts write the fields they carry over the row's; "" clears an optional text.
         const auto upsert = [&](const std::string& domain, const std::string& id, const Json& changed,
-                                bool mustExist) -> Applied {
+                                bool mustExist) TOVO_REQUIRES(state->mutex) -> Applied {
             const Json* existing = state->row(domain, id);
             if (mustExist && (!existing || existing->value("deleted", false)))
                 return {.reason = domain + "_not_found"};
@@ -342,13 +342,13 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             state->write(Json{{"domain", domain}, {"id", id}, {"version", version}, {"deleted", false}, {"fields", fields}});
             return {.version = version};
         };
-        const auto remove = [&](const std::string& domain, const std::string& id) -> Applied {
+        const auto remove = [&](const std::string& domain, const std::string& id) TOVO_REQUIRES(state->mutex) -> Applied {
             const Json* existing = state->row(domain, id);
             const std::int64_t version = existing ? (*existing)["version"].get<std::int64_t>() + 1 : 1;
             state->write(Json{{"domain", domain}, {"id", id}, {"version", version}, {"deleted", true}});
             return {.version = version};
         };
-        const auto apply = [&](const Schemas::SyncChange& change) -> Applied {
+        const auto apply = [&](const Schemas::SyncChange& change) TOVO_REQUIRES(state->mutex) -> Applied {
             if (const auto& c = change.value1)
                 return upsert("project", utf8Text(c->id), tree(c->fields), false);
             if (const auto& c = change.value2)
@@ -466,13 +466,13 @@ EditsAndSyncStandIn::~EditsAndSyncStandIn() = default;
 void EditsAndSyncStandIn::putEdit(const std::string& editJSON)
 {
     auto edit = SchemaCoding::decode<Schemas::Edit>(json::parse(editJSON));
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     state_->edits[utf8Text(edit.id)] = std::move(edit);
 }
 
 std::optional<std::string> EditsAndSyncStandIn::editJSON(const std::string& id) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->edits.find(id);
     return it == state_->edits.end() ? std::nullopt : std::optional(encoded(it->second));
 }
@@ -480,20 +480,20 @@ std::optional<std::string> EditsAndSyncStandIn::editJSON(const std::string& id) 
 void EditsAndSyncStandIn::putRow(const std::string& rowJSON)
 {
     auto row = json::parse(rowJSON);
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     state_->write(std::move(row));
 }
 
 std::optional<std::string> EditsAndSyncStandIn::rowJSON(const std::string& domain, const std::string& id) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const Json* row = state_->row(domain, id);
     return row ? std::optional(json::dump(*row)) : std::nullopt;
 }
 
 std::optional<std::string> EditsAndSyncStandIn::documentJSON(const std::string& editId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->documents.find(editId);
     return it == state_->documents.end() ? std::nullopt : std::optional(json::dump(it->second));
 }

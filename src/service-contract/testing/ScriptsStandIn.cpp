@@ -1,12 +1,12 @@
 #include "service-contract/testing/ScriptsStandIn.h"
 
 #include "platform/json/Json.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 #include "service-contract/testing/StandInAnswers.h"
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 namespace PelloraAPIContract::Testing {
 
@@ -70,25 +70,25 @@ Schemas::ScriptFrameworkDefinition framework(const QString& key, const QString& 
 } // namespace
 
 struct ScriptsStandIn::State {
-    mutable std::mutex mutex;
-    int made = 0;
-    Schemas::ProductCardDefinition card;
-    std::vector<Schemas::ScriptFrameworkDefinition> frameworks;
-    std::map<std::string, Schemas::ScriptProduct> products; // by project
-    Schemas::CreatorProfile profile;
-    bool profileAsked = false;
-    std::optional<std::string> fill;
+    mutable runtime::Mutex mutex;
+    int made TOVO_GUARDED_BY(mutex) = 0;
+    Schemas::ProductCardDefinition card TOVO_GUARDED_BY(mutex);
+    std::vector<Schemas::ScriptFrameworkDefinition> frameworks TOVO_GUARDED_BY(mutex);
+    std::map<std::string, Schemas::ScriptProduct> products TOVO_GUARDED_BY(mutex); // by project
+    Schemas::CreatorProfile profile TOVO_GUARDED_BY(mutex);
+    bool profileAsked TOVO_GUARDED_BY(mutex) = false;
+    std::optional<std::string> fill TOVO_GUARDED_BY(mutex);
     struct Set {
         std::string projectId;
         int order = 0;
         Schemas::ScriptSet set;
     };
-    std::map<std::string, Set> sets;                 // by set id
-    std::map<std::string, Schemas::Script> scripts;  // by script id
+    std::map<std::string, Set> sets TOVO_GUARDED_BY(mutex);                 // by set id
+    std::map<std::string, Schemas::Script> scripts TOVO_GUARDED_BY(mutex);  // by script id
 
-    QString now() { return QStringLiteral("2026-03-01T09:30:%1Z").arg(++made % 60, 2, 10, QLatin1Char('0')); }
+    QString now() TOVO_REQUIRES(mutex) { return QStringLiteral("2026-03-01T09:30:%1Z").arg(++made % 60, 2, 10, QLatin1Char('0')); }
 
-    const Schemas::ScriptFrameworkDefinition* frameworkFor(const QString& key) const
+    const Schemas::ScriptFrameworkDefinition* frameworkFor(const QString& key) const TOVO_REQUIRES(mutex)
     {
         for (const auto& definition : frameworks)
             if (definition.key == key)
@@ -96,12 +96,12 @@ struct ScriptsStandIn::State {
         return nullptr;
     }
 
-    Schemas::ScriptFrameworkRef reference(const Schemas::ScriptFrameworkDefinition& definition) const
+    Schemas::ScriptFrameworkRef reference(const Schemas::ScriptFrameworkDefinition& definition) const TOVO_REQUIRES(mutex)
     {
         return {{}, definition.key, definition.versionId, definition.number, definition.name};
     }
 
-    Schemas::Script write(const Schemas::ScriptSet& set, const Schemas::ScriptFrameworkDefinition& definition, int rank)
+    Schemas::Script write(const Schemas::ScriptSet& set, const Schemas::ScriptFrameworkDefinition& definition, int rank) TOVO_REQUIRES(mutex)
     {
         Schemas::Script script;
         script.id = uuid(0x5c, ++made);
@@ -132,7 +132,7 @@ struct ScriptsStandIn::State {
         return script;
     }
 
-    std::vector<Schemas::ScriptSetSummary> summaries(const std::string& projectId) const
+    std::vector<Schemas::ScriptSetSummary> summaries(const std::string& projectId) const TOVO_REQUIRES(mutex)
     {
         std::vector<const Set*> found;
         for (const auto& [id, entry] : sets)
@@ -169,7 +169,7 @@ struct ScriptsStandIn::State {
     }
 
     // Keeps the set's copy of a script in step with the script itself.
-    void store(const Schemas::Script& script)
+    void store(const Schemas::Script& script) TOVO_REQUIRES(mutex)
     {
         scripts[script.id.toStdString()] = script;
         auto& set = sets[script.setId.toStdString()].set;
@@ -183,7 +183,7 @@ struct ScriptsStandIn::State {
     }
 
     // The rules every request on one script shares; a refusal, or none.
-    std::optional<CannedAnswer> refusal(const QString& scriptId, std::int64_t revision, bool checksFramework) const
+    std::optional<CannedAnswer> refusal(const QString& scriptId, std::int64_t revision, bool checksFramework) const TOVO_REQUIRES(mutex)
     {
         const auto it = scripts.find(scriptId.toStdString());
         if (it == scripts.end())
@@ -200,7 +200,7 @@ struct ScriptsStandIn::State {
 
     // A new script made from another: the picked parts (all when none are named) change.
     Schemas::Script derive(const Schemas::Script& from, const QString& id, const std::optional<std::vector<QString>>& change,
-                           Schemas::Script::OriginPayload origin, Schemas::ScriptPart::OriginPayload partOrigin)
+                           Schemas::Script::OriginPayload origin, Schemas::ScriptPart::OriginPayload partOrigin) TOVO_REQUIRES(mutex)
     {
         Schemas::Script script = from;
         script.id = id;
@@ -247,16 +247,19 @@ std::string ScriptsStandIn::scriptJSON()
 ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
     : state_(std::make_shared<State>())
 {
-    state_->card = S::decodeBody<Schemas::ProductCardDefinition>(QByteArray(cardJSON));
-    state_->frameworks = {framework("pas", uuid(0xf1, 1), "Problem, agitate, solve", {{"problem", "Problem"}, {"solve", "Solve"}}),
-                          framework("story", uuid(0xf2, 1), "Story", {{"hook", "Hook"}, {"turn", "Turn"}, {"ask", "Ask"}})};
+    {
+        runtime::MutexLock lock(state_->mutex);
+        state_->card = S::decodeBody<Schemas::ProductCardDefinition>(QByteArray(cardJSON));
+        state_->frameworks = {framework("pas", uuid(0xf1, 1), "Problem, agitate, solve", {{"problem", "Problem"}, {"solve", "Solve"}}),
+                              framework("story", uuid(0xf2, 1), "Story", {{"hook", "Hook"}, {"turn", "Turn"}, {"ask", "Ask"}})};
+    }
     const auto state = state_;
 
     service.answerWith("getScriptsContext", [state](const RecordedRequest& request) {
         const auto asked = bodyOf<Schemas::ScriptsContextRequest>(request);
         if (!asked)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto project = asked->projectId.toStdString();
         Schemas::ScriptsContext context;
         if (const auto it = state->products.find(project); it != state->products.end())
@@ -273,7 +276,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         const auto save = bodyOf<Schemas::SaveScriptProduct>(request);
         if (!save)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto project = save->projectId.toStdString();
         const auto it = state->products.find(project);
         const std::int64_t stored = it == state->products.end() ? 0 : it->second.revision;
@@ -307,7 +310,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
             return failure(400, "invalid_body");
         if (fill->source.text.contains(QStringLiteral("blocked")))
             return failure(400, "prompt_blocked");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         return ok(state->fill.value_or(R"({"outcome":"nothing","proposals":[]})"));
     });
 
@@ -315,7 +318,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         const auto save = bodyOf<Schemas::SaveCreatorProfile>(request);
         if (!save)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         Schemas::CreatorProfile profile;
         if (save->ageBand)
             profile.ageBand = S::caseFor<Schemas::CreatorProfile::AgeBandPayload>(S::rawValue(*save->ageBand));
@@ -332,7 +335,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
             return failure(400, "invalid_body");
         if (write->count < 1 || write->count > 5)
             return failure(400, "invalid_request");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         if (state->sets.contains(write->setId.toStdString()))
             return scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload::idTaken);
         Schemas::ScriptSet set;
@@ -361,7 +364,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         const auto asked = bodyOf<Schemas::ScriptSetId>(request);
         if (!asked)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         const auto it = state->sets.find(asked->setId.toStdString());
         if (it == state->sets.end())
             return failure(404, "not_found");
@@ -383,7 +386,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         const auto asked = bodyOf<Schemas::ListScriptSets>(request);
         if (!asked)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         auto all = state->summaries(asked->projectId.toStdString());
         auto from = all.begin();
         if (asked->before) {
@@ -404,7 +407,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         const auto rewrite = bodyOf<Schemas::RewriteScript>(request);
         if (!rewrite)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         if (auto refused = state->refusal(rewrite->scriptId, rewrite->revision, true))
             return *refused;
         if (state->scripts.contains(rewrite->id.toStdString()))
@@ -420,7 +423,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         const auto remix = bodyOf<Schemas::RemixScript>(request);
         if (!remix)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         if (auto refused = state->refusal(remix->scriptId, remix->revision, true))
             return *refused;
         for (const auto& source : remix->sourceIds)
@@ -439,7 +442,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         const auto edit = bodyOf<Schemas::EditScript>(request);
         if (!edit)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         if (auto refused = state->refusal(edit->scriptId, edit->revision, false))
             return *refused;
         auto script = state->scripts.at(edit->scriptId.toStdString());
@@ -461,7 +464,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         const auto use = bodyOf<Schemas::UseScript>(request);
         if (!use)
             return failure(400, "invalid_body");
-        std::lock_guard lock(state->mutex);
+        runtime::MutexLock lock(state->mutex);
         if (auto refused = state->refusal(use->scriptId, use->revision, false))
             return *refused;
         auto script = state->scripts.at(use->scriptId.toStdString());
@@ -476,13 +479,13 @@ ScriptsStandIn::~ScriptsStandIn() = default;
 
 void ScriptsStandIn::setFill(std::string fillJSON)
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     state_->fill = std::move(fillJSON);
 }
 
 void ScriptsStandIn::changeFramework(const std::string& key)
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     for (auto& definition : state_->frameworks) {
         if (definition.key == QString::fromStdString(key)) {
             definition.versionId = uuid(0xf9, ++state_->made);
@@ -493,7 +496,7 @@ void ScriptsStandIn::changeFramework(const std::string& key)
 
 void ScriptsStandIn::saveProductElsewhere(const std::string& projectId)
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     auto& product = state_->products[projectId];
     product.cardVersionId = state_->card.versionId;
     product.values.additionalProperties.set(QStringLiteral("name"), S::AnyValue(json::Json("Set on another device")));
@@ -503,14 +506,14 @@ void ScriptsStandIn::saveProductElsewhere(const std::string& projectId)
 
 std::int64_t ScriptsStandIn::productRevision(const std::string& projectId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->products.find(projectId);
     return it == state_->products.end() ? 0 : it->second.revision;
 }
 
 std::vector<std::string> ScriptsStandIn::scriptIds(const std::string& setId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     std::vector<std::string> ids;
     if (const auto it = state_->sets.find(setId); it != state_->sets.end())
         for (const auto& script : it->second.set.scripts)
@@ -520,7 +523,7 @@ std::vector<std::string> ScriptsStandIn::scriptIds(const std::string& setId) con
 
 std::optional<std::string> ScriptsStandIn::script(const std::string& scriptId) const
 {
-    std::lock_guard lock(state_->mutex);
+    runtime::MutexLock lock(state_->mutex);
     const auto it = state_->scripts.find(scriptId);
     if (it == state_->scripts.end())
         return std::nullopt;
