@@ -165,8 +165,8 @@ QImage renderTiles(const ComponentTheme& theme)
     auto* waiting = new PelloraUploadsPill(theme, {});
     waiting->setCounts(0, 3, 0);
     const QSizeF waitingSize = waiting->sizeThatFits(QSizeF(-1, -1));
-    views.push_back({waiting, QRectF(16 + pillSize.width() + 16, 480, waitingSize.width(), waitingSize.height())});
-    return renderBoard(theme, QSize(390, 540), views);
+    views.push_back({waiting, QRectF(16, 480 + pillSize.height() + 12, waitingSize.width(), waitingSize.height())});
+    return renderBoard(theme, QSize(390, 580), views);
 }
 
 QImage renderPosters(const ComponentTheme& theme)
@@ -232,8 +232,8 @@ QImage renderShapesAndCodes(const ComponentTheme& theme)
     frame->setHasRim(true);
     views.push_back({frame, QRectF(16, 410, 150, 266)});
     auto* script = new PelloraScriptCard(theme, QStringLiteral("Script"), QStringLiteral("Edit"), {});
-    script->update(QStringLiteral("Here is the one thing I wish I knew before baking.\n\nStart the night before.\n\n"
-                                  "Keep it warm.\n\nThen wait."),
+    script->update(QStringLiteral("Here is the one thing I wish somebody had told me before my first loaf.\n\n"
+                                  "Start the night before.\n\nKeep it warm.\n\nThen wait."),
                    QStringLiteral("Edit"), QStringLiteral("Shows in the teleprompter and guides the auto edit."));
     views.push_back({script, QRectF(180, 410, 194, script->heightForWidth(194))});
     return renderBoard(theme, QSize(390, 700), views);
