@@ -47,21 +47,29 @@ struct PelloraRow {
         QImage image;                              // poster, overlay; null for none
         int tone = 0;                              // poster
         PosterSize size = PosterSize::large;       // poster
+        // A poster's picture read off the main thread when `image` is null (none: the tone stays).
+        std::function<QImage()> loadImage;
 
-        static Leading makeSymbol(PelloraSymbol symbol) { return {Kind::symbol, symbol, QImage(), 0, PosterSize::large}; }
+        static Leading makeSymbol(PelloraSymbol symbol)
+        {
+            return {Kind::symbol, symbol, QImage(), 0, PosterSize::large, {}};
+        }
         static Leading makeMutedSymbol(PelloraSymbol symbol)
         {
-            return {Kind::mutedSymbol, symbol, QImage(), 0, PosterSize::large};
+            return {Kind::mutedSymbol, symbol, QImage(), 0, PosterSize::large, {}};
         }
         static Leading makePoster(QImage image, int tone, PosterSize size)
         {
-            return {Kind::poster, PelloraSymbol::add, std::move(image), tone, size};
+            return {Kind::poster, PelloraSymbol::add, std::move(image), tone, size, {}};
         }
         static Leading makeOverlay(QImage image)
         {
-            return {Kind::overlay, PelloraSymbol::add, std::move(image), 0, PosterSize::large};
+            return {Kind::overlay, PelloraSymbol::add, std::move(image), 0, PosterSize::large, {}};
         }
-        static Leading makeMark(PelloraSymbol symbol) { return {Kind::mark, symbol, QImage(), 0, PosterSize::large}; }
+        static Leading makeMark(PelloraSymbol symbol)
+        {
+            return {Kind::mark, symbol, QImage(), 0, PosterSize::large, {}};
+        }
     };
 
     struct Trailing {

@@ -155,7 +155,10 @@ void PelloraRowContentView::apply(const PelloraRow& row)
         leadingSymbol_->show();
         break;
     case Leading::poster:
-        leadingPoster_->setImage(row.leading.image);
+        if (!row.leading.image.isNull() || !row.leading.loadImage)
+            leadingPoster_->setImage(row.leading.image);
+        else
+            leadingPoster_->loadImage(row.leading.loadImage);
         leadingPoster_->setTone(row.leading.tone);
         posterSide_ = row.leading.size == PelloraRow::PosterSize::large ? metrics_.largePoster : metrics_.smallPoster;
         leadingPoster_->show();

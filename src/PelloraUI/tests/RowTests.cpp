@@ -4,6 +4,9 @@
 #include "PelloraUI/PelloraScriptCard.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace row_tests {
@@ -172,6 +175,35 @@ TEST_F(RowFixture, SymbolButtonValuesAreSpelledOutUntilAPlainValueFollows)
     EXPECT_EQ(content.valueLabel()->accessibilityLabel(), QStringLiteral("AB1"));
 }
 
+TEST_F(RowFixture, ContentRescalesItsImagesWithTheTextSize)
+{
+    PelloraRowContentView content(theme);
+    PelloraRow row = titled("Trips", T::of(TK::chevron));
+    row.leading = PelloraRow::Leading::makeSymbol(PelloraSymbol::folder);
+    content.apply(row);
+    const double symbol = content.leadingSymbol()->pointSize();
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityLarge; });
+    EXPECT_GT(content.leadingSymbol()->pointSize(), symbol);
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
+    EXPECT_EQ(content.leadingSymbol()->pointSize(), symbol);
+}
+
+TEST_F(RowFixture, RowPostersLoadOffTheMainThread)
+{
+    PelloraRowContentView content(theme);
+    PelloraRow row = titled("Trip");
+    row.leading = PelloraRow::Leading::makePoster(QImage(), 2, PelloraRow::PosterSize::small);
+    row.leading.loadImage = [] {
+        QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::green);
+        return picture;
+    };
+    content.apply(row);
+    EXPECT_TRUE(content.leadingPoster()->image().isNull());
+    ui::test::runUntil([&] { return !content.leadingPoster()->isLoading(); });
+    EXPECT_EQ(content.leadingPoster()->image().pixelColor(0, 0), QColor(Qt::green));
+}
+
 // MARK: Row view
 
 TEST_F(RowFixture, ActionRowsReadAsButtonsPressFaintAndRunOncePerTap)
@@ -270,6 +302,29 @@ TEST_F(RowFixture, DimmedRowsStillRunAndChosenRowsKeepTheirColour)
     provider->setTheme(YDDesignSystem::AppTheme::dark);
     ui::test::drainEvents();
     EXPECT_EQ(view.backgroundColor(), provider->colors().accentMuted);
+}
+
+TEST_F(RowFixture, MenuRowsOpenTheirMenuOnAClickAndAsAContextMenu)
+{
+    PelloraRowView view(theme);
+    int picked = 0;
+    view.apply(titled("Sort by", T::makeMenu("Newest", {{"Oldest", std::nullopt, [&] { ++picked; }, false}})));
+    ui::test::showWindow(&view, QSize(343, 52));
+    EXPECT_EQ(view.accessibilityTraits(), ui::AccessibilityTrait::button);
+    ui::test::press(&view, QPointF(100, 26));
+    EXPECT_EQ(view.backgroundColor(), colors().fillFaint);
+    ui::test::release(&view, QPointF(100, 26));
+    ASSERT_NE(view.openMenu(), nullptr);
+    ASSERT_EQ(view.openMenu()->actions().size(), 1);
+    view.openMenu()->actions().front()->trigger();
+    EXPECT_EQ(picked, 1);
+    view.openMenu()->close();
+
+    QContextMenuEvent secondary(QContextMenuEvent::Mouse, QPoint(100, 26), view.mapToGlobal(QPoint(100, 26)));
+    QCoreApplication::sendEvent(&view, &secondary);
+    ASSERT_NE(view.openMenu(), nullptr);
+    EXPECT_EQ(view.openMenu()->actions().front()->text(), QStringLiteral("Oldest"));
+    view.openMenu()->close();
 }
 
 TEST_F(RowFixture, InnerControlsKeepTheirTouchesLabelsPassThemOn)
