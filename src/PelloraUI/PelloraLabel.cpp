@@ -78,9 +78,18 @@ void PelloraLabel::setTextAlignment(Qt::Alignment alignment)
 
 QFont PelloraLabel::font() const { return fontAt(fitScale_); }
 
+void PelloraLabel::setMaximumContentSizeCategory(std::optional<ui::ContentSizeCategory> category)
+{
+    maximumCategory_ = category;
+    rerender();
+}
+
 QFont PelloraLabel::fontAt(double scale) const
 {
-    QFont scaled = PelloraType::font(style_, traitCollection());
+    ui::TraitCollection traits = traitCollection();
+    if (maximumCategory_ && traits.preferredContentSizeCategory > *maximumCategory_)
+        traits.preferredContentSizeCategory = *maximumCategory_;
+    QFont scaled = PelloraType::font(style_, traits);
     if (scale < 1) {
         if (scaled.pointSizeF() > 0)
             scaled.setPointSizeF(scaled.pointSizeF() * scale);

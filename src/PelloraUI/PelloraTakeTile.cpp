@@ -162,6 +162,7 @@ PelloraAddTile::PelloraAddTile(const ComponentTheme& theme, const QString& title
     title_->setParent(this);
     title_->setText(title);
     title_->setTextAlignment(Qt::AlignHCenter);
+    title_->setMaximumContentSizeCategory(ui::ContentSizeCategory::extraExtraExtraLarge);
     badge_->setCornerRadius(metrics_.badgeSide / 2);
     for (QWidget* part : std::initializer_list<QWidget*>{badge_, symbol_, title_})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);

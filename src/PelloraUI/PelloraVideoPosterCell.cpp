@@ -58,6 +58,9 @@ void PelloraVideoPosterCell::buildParts(const ComponentTheme& theme)
     parts.name = new PelloraLabel(theme, PelloraType::Style::footnoteStrong, &ColorTokens::textPrimary);
     parts.meta = new PelloraLabel(theme, PelloraType::Style::caption, &ColorTokens::textSecondary);
     parts.meta->setNumberOfLines(1);
+    // Accessibility text sizes do not grow the plates on the poster any further.
+    for (PaddedLabel* pill : {parts.length, parts.versions})
+        pill->label()->setMaximumContentSizeCategory(ui::ContentSizeCategory::extraExtraExtraLarge);
     parts.dropMark->setCornerRadius(metrics_.posterRadius);
     parts.dropMark->setContinuousCorners(true);
     parts.dropMark->hide();

@@ -1,6 +1,7 @@
 #include "PelloraUI/PelloraPalette.h"
 #include "PelloraUI/PelloraVideoFrameView.h"
 #include "PelloraUI/PelloraVideoPosterCell.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>
@@ -156,8 +157,11 @@ TEST_F(PosterFixture, PosterCellSpeaksNameCountLengthAndMeta)
     EXPECT_DOUBLE_EQ(cell.content()->alpha(), 1);
 
     EXPECT_EQ(cell.nameLabel()->numberOfLines(), 1);
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::extraExtraExtraLarge; });
+    const double capped = ui::pointSize(cell.lengthPill()->label()->font());
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityLarge; });
     EXPECT_EQ(cell.nameLabel()->numberOfLines(), 2);
+    EXPECT_EQ(ui::pointSize(cell.lengthPill()->label()->font()), capped);
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
     EXPECT_EQ(cell.nameLabel()->numberOfLines(), 1);
 }
