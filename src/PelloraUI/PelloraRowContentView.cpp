@@ -1,5 +1,6 @@
 #include "PelloraUI/PelloraRowContentView.h"
 
+#include "PelloraUI/PelloraBundle.h"
 #include "PelloraUI/PelloraHaptics.h"
 #include "PelloraUI/PelloraPalette.h"
 #include "PelloraUI/PelloraSegmentedControl.h"
@@ -330,7 +331,8 @@ void PelloraRowContentView::applyTrailing(const PelloraRow& row)
     case ContentTrailing::buttonAndMore:
         if (!moreButton_)
             moreButton_ = new PelloraIconButton(theme_, PelloraIconButton::Style::plain, PelloraSymbol::more,
-                                                tr("More"), {});
+                                                kitText(QStringLiteral("More"), QStringLiteral("A button that shows more actions.")),
+                                                {});
         moreButton_->setMenu(trailing.menu);
         views = {setButton(), moreButton_};
         break;

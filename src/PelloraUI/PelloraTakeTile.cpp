@@ -1,5 +1,6 @@
 #include "PelloraUI/PelloraTakeTile.h"
 
+#include "PelloraUI/PelloraBundle.h"
 #include "PelloraUI/PelloraMetrics.h"
 #include "PelloraUI/PelloraPalette.h"
 #include "PelloraUI/PelloraProgressBar.h"
@@ -47,14 +48,15 @@ void PelloraTakeTile::setUpload(const std::optional<Upload>& upload)
 
 void PelloraTakeTile::rebuildLabel()
 {
-    QStringList parts{tr("Take")};
+    QStringList parts{kitText(QStringLiteral("Take"), QStringLiteral("The spoken name of a filmed take's tile."))};
     if (length_)
         parts << *length_;
     if (upload_) {
         if (upload_->kind == Upload::Kind::done)
-            parts << tr("uploaded");
+            parts << kitText(QStringLiteral("uploaded"), QStringLiteral("After a take's length: the take is in the library."));
         else
-            parts << tr("uploading ") + percentText(upload_->fraction);
+            parts << kitText(QStringLiteral("uploading "), QStringLiteral("After a take's length, before the part sent."))
+                         + percentText(upload_->fraction);
     }
     setAccessibilityLabel(parts.join(QStringLiteral(", ")));
 }

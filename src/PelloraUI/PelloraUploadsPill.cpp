@@ -1,9 +1,11 @@
 #include "PelloraUI/PelloraUploadsPill.h"
 
+#include "PelloraUI/PelloraBundle.h"
 #include "PelloraUI/PelloraMetrics.h"
 #include "PelloraUI/PelloraProgressBar.h"
 #include "PelloraUI/PelloraSymbol.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/Bundle.h"
 #include "platform/ui/Fonts.h"
 
 #include <QFontMetricsF>
@@ -24,7 +26,8 @@ PelloraUploadsPill::PelloraUploadsPill(const ComponentTheme& theme, std::functio
             action_();
     });
     setIsAccessibilityElement(true);
-    setAccessibilityHint(tr("Shows the clips uploading now."));
+    setAccessibilityHint(kitText(QStringLiteral("Shows the clips uploading now."),
+                                 QStringLiteral("Hint of the pill that counts the clips uploading and waiting.")));
     setAccessibilityValue(percentText(0));
     followTextSize(this, [this] { applyLook(); });
     followTheme(this, theme, colors_, [this] { applyLook(); });
@@ -41,24 +44,35 @@ void PelloraUploadsPill::setCounts(int uploading, int waiting, double fraction)
     update();
 }
 
+namespace {
+QString waitingText(int waiting)
+{
+    return ui::formatLocalized(kitText(QStringLiteral("%lld waiting"), QStringLiteral("How many clips wait to upload.")),
+                               std::vector<std::int64_t>{waiting});
+}
+} // namespace
+
 QString PelloraUploadsPill::primaryText() const
 {
     if (uploading_ < 1)
-        return tr("%1 waiting").arg(waiting_);
-    return tr("Uploading %1").arg(uploading_);
+        return waitingText(waiting_);
+    return ui::formatLocalized(kitText(QStringLiteral("Uploading %lld"), QStringLiteral("How many clips are uploading.")),
+                               std::vector<std::int64_t>{uploading_});
 }
 
 QString PelloraUploadsPill::secondaryText() const
 {
     if (uploading_ >= 1 && waiting_ >= 1)
-        return QStringLiteral(" \u00B7 ") + tr("%1 waiting").arg(waiting_);
+        return QStringLiteral(" \u00B7 ") + waitingText(waiting_);
     return QString();
 }
 
 QString PelloraUploadsPill::accessibilityLabel() const
 {
     if (uploading_ >= 1 && waiting_ >= 1)
-        return tr("Uploading %1, %2 waiting").arg(uploading_).arg(waiting_);
+        return ui::formatLocalized(kitText(QStringLiteral("Uploading %lld, %lld waiting"),
+                                           QStringLiteral("Spoken: how many clips are uploading and how many wait.")),
+                                   std::vector<std::int64_t>{uploading_, waiting_});
     return primaryText();
 }
 
