@@ -211,5 +211,38 @@ TEST_F(ListFixture, CardsStyleListsLeaveAGapBetweenCells)
     }
 }
 
+TEST_F(ListFixture, TapsOnARowSelectItButItsSwitchKeepsItsOwn)
+{
+    std::vector<bool> flips;
+    ui::CollectionView view;
+    view.registerCell(QStringLiteral("row"),
+                      {[] { return new PelloraListCell; },
+                       [&](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& id) {
+                           static_cast<PelloraListCell&>(cell).configure(
+                               PelloraRow::titleTrailing(id, T::makeToggle(false, [&](bool on) { flips.push_back(on); })),
+                               PelloraGroupPositions::of(path.item, 2), theme);
+                       }});
+    std::vector<ui::IndexPath> selected;
+    view.bind(view.selections(), [&](const ui::IndexPath& path) { selected.push_back(path); });
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendSection(QStringLiteral("rows"),
+                           PelloraListLayout::listSection(PelloraListLayout::listConfiguration(false),
+                                                          PelloraListStyle::grouped));
+    snapshot.appendItems({"Captions", "Music"});
+    view.apply(snapshot, false);
+    ui::test::showWindow(&view, QSize(375, 300));
+    view.layoutCellsNow();
+    auto* cell = static_cast<PelloraListCell*>(view.cellForItem({0, 1}));
+    ASSERT_NE(cell, nullptr);
+    cell->rowContent()->layoutIfNeeded();
+    const QPointF title = QPointF(cell->rowContent()->titleLabel()->mapTo(&view, QPoint(4, 4)));
+    ui::test::tap(&view, title);
+    EXPECT_EQ(selected, (std::vector<ui::IndexPath>{ui::IndexPath{0, 1}}));
+    const QPointF knob = QPointF(cell->rowContent()->toggle()->mapTo(&view, cell->rowContent()->toggle()->rect().center()));
+    ui::test::tap(&view, knob);
+    EXPECT_EQ(flips, std::vector<bool>{true});
+    EXPECT_EQ(selected.size(), 1u);
+}
+
 } // namespace
 } // namespace list_cell_tests
