@@ -61,6 +61,8 @@ public:
     static PelloraGlyph glyph(Style style, PelloraSymbol symbol);
     double symbolPointSize() const;
     const std::vector<PelloraMenuItem>& menuItems() const { return menu_; }
+    // Replaces the menu; a button with a menu opens it on a tap instead of its action.
+    void setMenu(std::vector<PelloraMenuItem> menu) { menu_ = std::move(menu); }
     // The menu while it is open (or was last opened).
     QMenu* openMenu() const { return openMenu_; }
 

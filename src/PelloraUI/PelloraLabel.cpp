@@ -78,9 +78,18 @@ void PelloraLabel::setTextAlignment(Qt::Alignment alignment)
 
 QFont PelloraLabel::font() const { return fontAt(fitScale_); }
 
+void PelloraLabel::setMaximumContentSizeCategory(std::optional<ui::ContentSizeCategory> category)
+{
+    maximumCategory_ = category;
+    rerender();
+}
+
 QFont PelloraLabel::fontAt(double scale) const
 {
-    QFont scaled = PelloraType::font(style_, traitCollection());
+    ui::TraitCollection traits = traitCollection();
+    if (maximumCategory_ && traits.preferredContentSizeCategory > *maximumCategory_)
+        traits.preferredContentSizeCategory = *maximumCategory_;
+    QFont scaled = PelloraType::font(style_, traits);
     if (scale < 1) {
         if (scaled.pointSizeF() > 0)
             scaled.setPointSizeF(scaled.pointSizeF() * scale);
@@ -268,7 +277,28 @@ void PelloraLabel::draw(QPainter& painter)
         painter.fillPath(patch, paint);
     }
     const QPointF at = origin(laidLines_);
-    layout_->draw(&painter, at);
+    const int lineCount = layout_->lineCount();
+    const QTextLine last = lineCount > 0 ? layout_->lineAt(lineCount - 1) : QTextLine();
+    const bool truncated = lines_ > 0 && last.isValid() && last.textStart() + last.textLength() < value_->string.size();
+    if (!truncated) {
+        layout_->draw(&painter, at);
+    } else {
+        // Cut at the line limit: the last line shows what fits of the rest, with an ellipsis.
+        for (int i = 0; i + 1 < lineCount; ++i)
+            layout_->lineAt(i).draw(&painter, at);
+        QString rest = value_->string.mid(last.textStart()).simplified();
+        QFont font = layout_->font();
+        const QFontMetricsF metrics(font);
+        rest = metrics.elidedText(rest, Qt::ElideRight, last.width());
+        double x = at.x() + last.x();
+        if (alignment_ & Qt::AlignHCenter)
+            x += (last.width() - metrics.horizontalAdvance(rest)) / 2;
+        else if (alignment_ & Qt::AlignRight)
+            x += last.width() - metrics.horizontalAdvance(rest);
+        painter.setFont(font);
+        painter.setPen(color_(colors_).qColor(traits));
+        painter.drawText(QPointF(x, at.y() + last.y() + last.ascent()), rest);
+    }
     if (value_->strikes.empty())
         return;
     // The strike line stays muted whatever colour its letters take.

@@ -42,6 +42,9 @@ public:
     Qt::Alignment textAlignment() const { return alignment_; }
     void setTextAlignment(Qt::Alignment alignment);
     // 0 for as many lines as the text needs. Picked up by the next render.
+    // The largest text size the label grows to (none: no cap).
+    std::optional<ui::ContentSizeCategory> maximumContentSizeCategory() const { return maximumCategory_; }
+    void setMaximumContentSizeCategory(std::optional<ui::ContentSizeCategory> category);
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines) { lines_ = lines; }
     // A one-line label whose text is wider than the label draws it smaller, down to this
@@ -93,6 +96,7 @@ private:
     ColorTokens colors_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int lines_ = 0;
+    std::optional<ui::ContentSizeCategory> maximumCategory_;
     double minimumScale_ = 0;
     double fitScale_ = 1;
     bool rendering_ = false;

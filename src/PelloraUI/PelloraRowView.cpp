@@ -1,179 +1,168 @@
 #include "PelloraUI/PelloraRowView.h"
 
-#include "platform/ui/Shapes.h"
+#include "PelloraUI/PelloraHaptics.h"
+#include "platform/ui/Control.h"
 
-#include <QPainter>
-#include <cmath>
+#include <QContextMenuEvent>
+#include <QMenu>
 
 namespace PelloraUI {
 
-namespace {
-constexpr double rowGlyphSide = 14;
-constexpr double toggleWidth = 44;
-constexpr double toggleHeight = 26;
-} // namespace
+using RowTrailing = PelloraRow::Trailing::Kind;
 
-QString PelloraRow::accessibilityValue() const
+PelloraRowView::PelloraRowView(const ComponentTheme& theme)
+    : content_(new PelloraRowContentView(theme)), colors_(theme.state().colors)
 {
-    QStringList parts;
-    if (subtitle && !subtitle->isEmpty())
-        parts << *subtitle;
-    if (status && !status->isEmpty())
-        parts << *status;
-    if (trailing.kind == Trailing::Kind::value && !trailing.text.isEmpty())
-        parts << trailing.text;
-    return parts.join(QStringLiteral(", "));
+    content_->setParent(this);
+    addAction(ui::ControlEvent::primaryActionTriggered, [this] { primaryAction(); });
+    addAction(ui::ControlEvent::touchDown, [this] {
+        if (isToggleRow())
+            PelloraHaptics::shared().prepare();
+    });
+    followTheme(this, theme, colors_, [this] { applyBackground(); });
 }
 
-PelloraRowView::PelloraRowView(const ComponentTheme& theme) : PelloraRowView(theme, Metrics{}) {}
-
-PelloraRowView::PelloraRowView(const ComponentTheme& theme, Metrics metrics)
-    : metrics_(metrics), title_(new PelloraLabel(theme, PelloraType::Style::body, &ColorTokens::textPrimary)),
-      subtitle_(new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary)),
-      trailing_(new PelloraLabel(theme, PelloraType::Style::body, &ColorTokens::textSecondary)),
-      colors_(theme.state().colors)
+const PelloraRow& PelloraRowView::row() const
 {
-    for (PelloraLabel* label : {title_, subtitle_, trailing_}) {
-        label->setParent(this);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    trailing_->setNumberOfLines(1);
-    setIsAccessibilityElement(true);
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] { trigger(); });
-    followTheme(this, theme, colors_, [this] { update(); });
+    static const PelloraRow empty;
+    return row_ ? *row_ : empty;
 }
+
+bool PelloraRowView::isToggleRow() const { return row_ && row_->trailing.kind == RowTrailing::toggle; }
 
 void PelloraRowView::apply(const PelloraRow& row)
 {
     row_ = row;
     ++applies_;
-    title_->setText(row.title);
-    subtitle_->setText(row.subtitle);
-    subtitle_->setVisible(row.subtitle.has_value());
-    const bool value = row.trailing.kind == PelloraRow::Trailing::Kind::value;
-    trailing_->setText(value ? std::optional<QString>(row.trailing.text) : std::nullopt);
-    trailing_->setVisible(value);
+    content_->apply(row);
+    const RowTrailing kind = row.trailing.kind;
+    // Rows whose trailing element is a control of its own let VoiceOver visit it; a
+    // toggle row speaks for its switch.
+    element_ = kind == RowTrailing::toggle || !row.trailing.isInteractiveControl();
+    content_->toggle()->setIsAccessibilityElement(false);
+    if (kind == RowTrailing::toggle && row.subtitle)
+        label_ = row.spokenLabel() + QStringLiteral(", ") + *row.subtitle;
+    else
+        label_ = row.spokenLabel();
+    value_ = row.spokenValue();
     setAccessibilityHint(row.accessibilityHint.value_or(QString()));
-    setAccessibilityIdentifier(row.accessibilityIdentifier);
-    std::vector<ui::AccessibilityCustomAction> actions;
-    if (row.trailing.kind == PelloraRow::Trailing::Kind::chipAction && row.trailing.action) {
-        const PelloraAction action = *row.trailing.action;
-        actions.push_back({action.title, [action] {
-                               if (action.perform)
-                                   action.perform();
-                               return true;
-                           }});
-    }
-    setAccessibilityCustomActions(std::move(actions));
-    setAlpha(row.isDimmed ? metrics_.dimmedAlpha : 1.0);
+    setAccessibilityIdentifier(row.accessibilityIdentifier.value_or(QString()));
+    setAccessibilityCustomActions(row.customActions().value_or(std::vector<ui::AccessibilityCustomAction>{}));
+    traits_ = {};
+    if (row.action || kind == RowTrailing::menu)
+        traits_ |= ui::AccessibilityTrait::button;
+    if (kind == RowTrailing::selection && row.trailing.isOn)
+        traits_ |= ui::AccessibilityTrait::selected;
+    content_->setAlpha(row.isDimmed ? PelloraRowContentView::Metrics{}.dimmedAlpha : 1.0);
+    if (row.isDimmed)
+        traits_ |= ui::AccessibilityTrait::notEnabled;
+    applyBackground();
     updateGeometry();
     setNeedsLayout();
-    update();
 }
 
-void PelloraRowView::trigger()
+QString PelloraRowView::accessibilityValue() const
 {
-    if (row_.trailing.kind == PelloraRow::Trailing::Kind::toggle) {
-        row_.trailing.isOn = !row_.trailing.isOn;
-        update();
-        if (row_.onToggle)
-            row_.onToggle(row_.trailing.isOn);
+    if (isToggleRow())
+        return content_->toggle()->isOn() ? QStringLiteral("1") : QStringLiteral("0");
+    return value_;
+}
+
+ui::AccessibilityTraits PelloraRowView::accessibilityTraits() const
+{
+    if (isToggleRow()) {
+        ui::AccessibilityTraits traits = content_->toggle()->accessibilityTraits();
+        if (traits_.testFlag(ui::AccessibilityTrait::notEnabled))
+            traits |= ui::AccessibilityTrait::notEnabled;
+        return traits;
+    }
+    return traits_;
+}
+
+bool PelloraRowView::accessibilityActivate()
+{
+    if (isToggleRow())
+        return content_->toggle()->accessibilityActivate();
+    return PelloraPressable::accessibilityActivate();
+}
+
+void PelloraRowView::primaryAction()
+{
+    if (!row_)
+        return;
+    switch (row_->trailing.kind) {
+    case RowTrailing::toggle:
+        // The switch plays its feedback and reports the change; the content view hands
+        // it to the row's `changed`.
+        content_->toggle()->flip();
+        return;
+    case RowTrailing::menu:
+        openRowMenu(mapToGlobal(QPoint(0, height())));
+        return;
+    default:
+        if (row_->action)
+            row_->action();
         return;
     }
-    if (row_.action)
-        row_.action();
+}
+
+void PelloraRowView::openRowMenu(const QPoint& at)
+{
+    if (!row_ || row_->trailing.kind != RowTrailing::menu)
+        return;
+    delete openMenu_;
+    openMenu_ = new QMenu(this);
+    for (const PelloraMenuItem& item : row_->trailing.menu) {
+        QAction* entry = openMenu_->addAction(item.title);
+        QObject::connect(entry, &QAction::triggered, openMenu_, [handler = item.handler] {
+            if (handler)
+                handler();
+        });
+    }
+    openMenu_->popup(at);
+}
+
+void PelloraRowView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (row_ && row_->trailing.kind == RowTrailing::menu) {
+        openRowMenu(event->globalPos());
+        event->accept();
+        return;
+    }
+    PelloraPressable::contextMenuEvent(event);
 }
 
 void PelloraRowView::stateDidChange()
 {
     PelloraPressable::stateDidChange();
-    update();
+    applyBackground();
 }
 
-double PelloraRowView::trailingWidth() const
+void PelloraRowView::applyBackground()
 {
-    using Kind = PelloraRow::Trailing::Kind;
-    switch (row_.trailing.kind) {
-    case Kind::none:
-        return 0;
-    case Kind::chevron:
-    case Kind::selection:
-        return rowGlyphSide + metrics_.trailingGap;
-    case Kind::toggle:
-        return toggleWidth + metrics_.trailingGap;
-    case Kind::value:
-        return trailing_->sizeThatFits(QSizeF(-1, -1)).width() + metrics_.trailingGap;
-    case Kind::chipAction:
-        return 0;
-    }
-    return 0;
+    if (row_ && row_->isChosen)
+        setBackgroundColor(colors_.accentMuted);
+    else if (row_ && isHighlighted() && (row_->action || row_->trailing.kind == RowTrailing::menu))
+        setBackgroundColor(colors_.fillFaint);
+    else
+        setBackgroundColor(ui::Color::clear());
 }
 
-QSizeF PelloraRowView::sizeThatFits(const QSizeF& size) const
+QWidget* PelloraRowView::hitTest(const QPointF& point)
 {
-    const double width = size.width() > 0 ? size.width() : 343;
-    const double text = std::max(1.0, width - 2 * metrics_.horizontalInset - trailingWidth());
-    double height = title_->sizeThatFits(QSizeF(text, -1)).height();
-    if (row_.subtitle)
-        height += metrics_.titleToSubtitle + subtitle_->sizeThatFits(QSizeF(text, -1)).height();
-    return QSizeF(width, std::max(metrics_.minimumHeight, std::ceil(height + 2 * metrics_.verticalInset)));
+    QWidget* hit = PelloraPressable::hitTest(point);
+    if (!hit || hit == this)
+        return hit;
+    // Inner controls keep their touches; labels, pictures and pills hand them to the row.
+    for (QWidget* view = hit; view; view = view->parentWidget()) {
+        if (view == this)
+            return this;
+        if (dynamic_cast<ui::Control*>(view))
+            return hit;
+    }
+    return this;
 }
 
-int PelloraRowView::heightForWidth(int width) const { return int(sizeThatFits(QSizeF(width, -1)).height()); }
-
-void PelloraRowView::layoutSubviews()
-{
-    const double trailing = trailingWidth();
-    const double text = std::max(1.0, width() - 2 * metrics_.horizontalInset - trailing);
-    const double titleHeight = title_->sizeThatFits(QSizeF(text, -1)).height();
-    const double subtitleHeight = row_.subtitle ? subtitle_->sizeThatFits(QSizeF(text, -1)).height() : 0;
-    const double block = titleHeight + (row_.subtitle ? metrics_.titleToSubtitle + subtitleHeight : 0);
-    const double top = (height() - block) / 2;
-    ui::setFrame(title_, QRectF(metrics_.horizontalInset, top, text, titleHeight));
-    ui::setFrame(subtitle_, QRectF(metrics_.horizontalInset, top + titleHeight + metrics_.titleToSubtitle, text,
-                                   subtitleHeight));
-    if (row_.trailing.kind == PelloraRow::Trailing::Kind::value) {
-        const QSizeF size = trailing_->sizeThatFits(QSizeF(-1, -1));
-        ui::setFrame(trailing_, QRectF(width() - metrics_.horizontalInset - size.width(),
-                                       (height() - size.height()) / 2, size.width(), size.height()));
-    }
-}
-
-void PelloraRowView::draw(QPainter& painter)
-{
-    const ui::TraitCollection traits = traitCollection();
-    if (isHighlighted())
-        painter.fillRect(bounds(), colors_.fillFaint.qColor(traits));
-    using Kind = PelloraRow::Trailing::Kind;
-    const double right = width() - metrics_.horizontalInset;
-    const double midY = height() / 2;
-    painter.setPen(QPen(colors_.textMuted.qColor(traits), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    switch (row_.trailing.kind) {
-    case Kind::chevron: {
-        const double x = right - rowGlyphSide / 2;
-        painter.drawPolyline(QPolygonF{{x - 3, midY - 6}, {x + 3, midY}, {x - 3, midY + 6}});
-        break;
-    }
-    case Kind::selection:
-        if (row_.trailing.isOn) {
-            painter.setPen(QPen(colors_.accent.qColor(traits), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            const double x = right - rowGlyphSide;
-            painter.drawPolyline(QPolygonF{{x, midY}, {x + 5, midY + 5}, {x + rowGlyphSide, midY - 5}});
-        }
-        break;
-    case Kind::toggle: {
-        const QRectF track(right - toggleWidth, midY - toggleHeight / 2, toggleWidth, toggleHeight);
-        painter.setPen(Qt::NoPen);
-        painter.fillPath(ui::capsule(track),
-                         (row_.trailing.isOn ? colors_.accent : colors_.fillMuted).qColor(traits));
-        const double knob = toggleHeight - 4;
-        const double x = row_.trailing.isOn ? track.right() - knob - 2 : track.left() + 2;
-        painter.fillPath(ui::circle(QPointF(x + knob / 2, midY), knob / 2), Qt::white);
-        break;
-    }
-    default:
-        break;
-    }
-}
+void PelloraRowView::layoutSubviews() { ui::setFrame(content_, bounds()); }
 
 } // namespace PelloraUI

@@ -136,17 +136,18 @@ TEST_F(ContainerFixture, RowViewTriggersItsToggleOrAction)
     int ran = 0;
     PelloraRow toggle = row("Captions");
     toggle.subtitle = QStringLiteral("On every export");
-    toggle.status = QStringLiteral("Synced");
+    toggle.status = PelloraRow::Status{QStringLiteral("Synced")};
     toggle.trailing.kind = PelloraRow::Trailing::Kind::toggle;
-    toggle.onToggle = [&](bool on) { toggled.push_back(on); };
+    toggle.trailing.changed = [&](bool on) { toggled.push_back(on); };
     toggle.action = [&] { ++ran; };
     toggle.isDimmed = true;
     view.apply(toggle);
     view.sendActions(ui::ControlEvent::primaryActionTriggered);
     EXPECT_EQ(toggled, std::vector<bool>{true});
     EXPECT_EQ(ran, 0);
-    EXPECT_DOUBLE_EQ(view.alpha(), 0.4);
-    EXPECT_EQ(view.accessibilityValue(), QStringLiteral("On every export, Synced"));
+    EXPECT_DOUBLE_EQ(view.content()->alpha(), 0.4);
+    // A toggle row speaks for its switch: on reads "1".
+    EXPECT_EQ(view.accessibilityValue(), QStringLiteral("1"));
     PelloraRow plain = row("Account");
     plain.action = [&] { ++ran; };
     plain.trailing.kind = PelloraRow::Trailing::Kind::chipAction;
@@ -155,7 +156,7 @@ TEST_F(ContainerFixture, RowViewTriggersItsToggleOrAction)
     view.apply(plain);
     view.sendActions(ui::ControlEvent::primaryActionTriggered);
     EXPECT_EQ(ran, 1);
-    EXPECT_DOUBLE_EQ(view.alpha(), 1);
+    EXPECT_DOUBLE_EQ(view.content()->alpha(), 1);
     ASSERT_EQ(view.accessibilityCustomActions().size(), 1u);
     EXPECT_EQ(view.accessibilityCustomActions()[0].name, QStringLiteral("Upgrade"));
     view.accessibilityCustomActions()[0].handler();
