@@ -12,6 +12,7 @@ namespace segmentation {
 
 struct PersonSegmentationModel::Network {
     cv::dnn::Net net;
+    cv::Mat half;
     cv::Mat small;
     cv::Mat rgb;
 };
@@ -40,6 +41,27 @@ QImage bgraPicture(const QImage& picture) {
     case QImage::Format_ARGB32_Premultiplied: return picture;
     default: return picture.convertToFormat(QImage::Format_ARGB32);
     }
+}
+
+// `picture` at `size`. Area averaging when shrinking keeps thin edges (hair, fingers)
+// from aliasing. A picture four times the size or more is halved first (OpenCV's fast
+// path of whole-number factors): a 1080 x 1920 frame then shrinks in well under half
+// the time of one general area step, and the last step still averages two pixels or
+// more into one.
+void shrink(const cv::Mat& picture, cv::Size size, cv::Mat& half, cv::Mat& small) {
+    if (picture.cols < size.width || picture.rows < size.height) {
+        cv::resize(picture, small, size, 0, 0, cv::INTER_LINEAR);
+        return;
+    }
+    cv::Mat source = picture;
+    cv::Mat spare;
+    while (source.cols >= 4 * size.width && source.rows >= 4 * size.height && source.cols % 2 == 0
+           && source.rows % 2 == 0) {
+        cv::resize(source, half, cv::Size(source.cols / 2, source.rows / 2), 0, 0, cv::INTER_AREA);
+        source = half;
+        std::swap(half, spare);
+    }
+    cv::resize(source, small, size, 0, 0, cv::INTER_AREA);
 }
 
 } // namespace
@@ -101,9 +123,7 @@ std::vector<ProbabilityPlane> PersonSegmentationModel::perform(const QImage& upr
         const cv::Mat bgra(picture.height(), picture.width(), CV_8UC4, const_cast<uchar*>(picture.constBits()),
                            static_cast<size_t>(picture.bytesPerLine()));
         const cv::Size size(inputSize_.width(), inputSize_.height());
-        // Area averaging when shrinking keeps thin edges (hair, fingers) from aliasing.
-        const bool shrinking = picture.width() >= size.width && picture.height() >= size.height;
-        cv::resize(bgra, network_->small, size, 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+        shrink(bgra, size, network_->half, network_->small);
         cv::cvtColor(network_->small, network_->rgb, cv::COLOR_BGRA2RGB);
         network_->net.setInput(cv::dnn::blobFromImage(network_->rgb, 1.0 / 255.0));
         const cv::Mat output = network_->net.forward();
