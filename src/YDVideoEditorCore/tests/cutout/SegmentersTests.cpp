@@ -156,6 +156,42 @@ TEST_F(CombinedFixture, OverlapsCombineByMaximumSoASoftPersonEdgeOverASolidSubje
     EXPECT_EQ(maskAt(mask, 103, 70), 102); // the soft edge where no subject lies
 }
 
+// Subjects here are the connected regions of the probability at 0.5 or more, each with
+// the soft edge that joins it; a faint region that never reaches 0.5 is no subject.
+TEST(SubjectLiftingTest, SeparatesConnectedRegionsWithTheirSoftEdges) {
+    auto request = std::make_shared<FakeSegmentationRequest>();
+    auto plane = zeroPlane(30, 10);
+    fillPlane(plane, 2, 2, 5, 5, 0.9f);   // first subject
+    fillPlane(plane, 6, 2, 6, 5, 0.3f);   // its soft edge
+    fillPlane(plane, 20, 3, 24, 6, 0.8f); // second subject
+    fillPlane(plane, 12, 2, 14, 4, 0.4f); // faint, apart from both
+    request->results = {plane};
+    SubjectLifting lifting(request);
+    const auto masks = lifting.instanceMasks(segmentation::ImageRequestHandler(QImage(30, 10, frames::kPixelFormat), 1),
+                                             30, 10);
+    ASSERT_EQ(masks.size(), 2u);
+    auto at = [](const Planar8& mask, int x, int y) { return int(mask.bytes[y * 30 + x]); };
+    EXPECT_EQ(at(masks[0], 3, 3), 230);
+    EXPECT_EQ(at(masks[0], 6, 3), 77); // the soft edge belongs to the first subject
+    EXPECT_EQ(at(masks[0], 22, 4), 0);
+    EXPECT_EQ(at(masks[1], 22, 4), 204);
+    EXPECT_EQ(at(masks[1], 3, 3), 0);
+    EXPECT_EQ(at(masks[0], 13, 3) + at(masks[1], 13, 3), 0);
+
+    // A still picture: all subjects together, scaled to the picture; none without one.
+    const auto all = lifting.mask(QImage(60, 20, QImage::Format_RGB32));
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->width, 60);
+    EXPECT_EQ(all->height, 20);
+    EXPECT_GT(all->bytes[7 * 60 + 6], 200);
+    EXPECT_GT(all->bytes[9 * 60 + 44], 200);
+    EXPECT_EQ(all->bytes[6 * 60 + 26], 0);
+    request->results = {zeroPlane(30, 10)};
+    EXPECT_FALSE(lifting.mask(QImage(60, 20, QImage::Format_RGB32)));
+    request->results = {};
+    EXPECT_FALSE(lifting.mask(QImage(60, 20, QImage::Format_RGB32)));
+}
+
 TEST(VisionCutoutSegmentersTest, MakesSessionsPinnedToTheChosenDevice) {
     std::vector<std::shared_ptr<FakeSegmentationRequest>> made;
     VisionCutoutSegmenters factory([&]() -> std::shared_ptr<segmentation::SegmentationRequest> {
