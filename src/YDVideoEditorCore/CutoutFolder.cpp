@@ -47,7 +47,14 @@ std::uint64_t fnv1a64(const QByteArray& bytes)
 }
 
 // Seconds as microseconds, rounded half away from zero.
-QString microseconds(double seconds) { return QString::number(std::llround(seconds * 1'000'000)); }
+QString microseconds(double seconds)
+{
+    const double value = seconds * 1'000'000;
+    // Requests come from finite source times; anything else must not overflow.
+    if (!std::isfinite(value) || std::abs(value) >= 9.2e18)
+        return QString::number(value < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max());
+    return QString::number(std::llround(value));
+}
 
 // A decimal integer with an optional sign and nothing else.
 std::optional<std::int64_t> decimalInteger(QStringView text)
