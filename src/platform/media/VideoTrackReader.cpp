@@ -371,9 +371,9 @@ struct VideoTrackReader::State {
         }
     }
 
-    // A picture within [time - before, time + after]: where decoding on does not reach
-    // the time, a key frame inside the window is decoded alone instead of the pictures
-    // that lead from the key frame before the time up to it.
+    // A picture within [time - before, time + after]: a key frame inside the window that
+    // decoding has not reached yet is decoded alone, instead of the pictures that lead
+    // from the key frame before the time up to it.
     std::optional<DecodedFrame> frameNear(const MediaTime& time, const MediaTime& before, const MediaTime& after)
     {
         checkStop();
@@ -383,13 +383,14 @@ struct VideoTrackReader::State {
         const double tick = av_q2d(stream->time_base);
         const double beforeSeconds = before.seconds();
         const double afterSeconds = after.seconds();
-        if (!canDecodeOnTo(ticks) && std::isfinite(beforeSeconds) && std::isfinite(afterSeconds) && beforeSeconds >= 0 &&
-            afterSeconds >= 0 && tick > 0) {
+        if (std::isfinite(beforeSeconds) && std::isfinite(afterSeconds) && beforeSeconds >= 0 && afterSeconds >= 0 &&
+            tick > 0) {
             const std::int64_t low = ticks - static_cast<std::int64_t>(beforeSeconds / tick);
             const std::int64_t high = ticks + static_cast<std::int64_t>(afterSeconds / tick);
             const int key = av_index_search_timestamp(stream, high, AVSEEK_FLAG_BACKWARD);
             const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr;
-            if (entry && entry->timestamp >= low) {
+            // Worth it unless decoding already stands at or past that key frame.
+            if (entry && entry->timestamp >= low && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
                 seekTo(entry->timestamp);
                 for (;;) {
                     while (pending.size() < 2 && !decoderDrained) {
