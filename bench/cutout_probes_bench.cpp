@@ -73,10 +73,12 @@ void BM_ThumbnailsEveryHalfSecond(benchmark::State& state)
     constexpr int buckets = 1200;
     for (auto _ : state) {
         auto provider = ThumbnailProvider::create(0.5, 160, 600);
+        // Asked in time order from one place, as the filmstrip's view asks.
+        auto asker = runtime::SerialExecutor::create("bench.filmstrip");
         std::vector<runtime::TaskHandle<std::optional<QImage>>> handles;
         handles.reserve(buckets);
         for (int bucket = 0; bucket < buckets; ++bucket) {
-            handles.push_back(runtime::spawn(runtime::threadPoolExecutor(), [provider, source, asset, bucket] {
+            handles.push_back(runtime::spawn(asker, [provider, source, asset, bucket] {
                 return provider->thumbnail(source, asset, bucket * 0.5 + 0.1);
             }));
         }
@@ -92,7 +94,7 @@ void BM_ThumbnailsEveryHalfSecond(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * buckets);
 }
-BENCHMARK(BM_ThumbnailsEveryHalfSecond)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ThumbnailsEveryHalfSecond)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_WaveformOfAnHour(benchmark::State& state)
 {
