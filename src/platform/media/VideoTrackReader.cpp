@@ -387,6 +387,16 @@ struct VideoTrackReader::State {
             tick > 0) {
             const std::int64_t low = ticks - static_cast<std::int64_t>(beforeSeconds / tick);
             const std::int64_t high = ticks + static_cast<std::int64_t>(afterSeconds / tick);
+            // A frame handed out already may be near enough (the key frame of the last
+            // request serves the next one).
+            const Cached* nearest = nullptr;
+            for (const Cached& entry : cache) {
+                if (entry.pts >= low && entry.pts <= high &&
+                    (!nearest || std::abs(entry.pts - ticks) < std::abs(nearest->pts - ticks)))
+                    nearest = &entry;
+            }
+            if (nearest)
+                return nearest->frame;
             const int key = av_index_search_timestamp(stream, high, AVSEEK_FLAG_BACKWARD);
             const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr;
             // Worth it unless decoding already stands at or past that key frame.

@@ -85,6 +85,12 @@ TEST_F(ImageGeneratorTest, FrameNearDecodesOnlyTheKeyFrameInsideTheWindow)
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->presentationTime, MediaTime(72, 30));
     EXPECT_LE(reader.decodedFrameCount() - before, 3);
+    // A frame handed out already inside the next window serves it without decoding.
+    const auto decoded = reader.decodedFrameCount();
+    const auto again = reader.frameNear(MediaTime::fromSeconds(2.55), MediaTime(150, 600), MediaTime(150, 600));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->presentationTime, MediaTime(72, 30));
+    EXPECT_EQ(reader.decodedFrameCount(), decoded);
     // No key frame inside a narrow window: the exact frame.
     const auto exact = reader.frameNear(MediaTime::fromSeconds(2.6), MediaTime(6, 600), MediaTime(6, 600));
     ASSERT_TRUE(exact);
