@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -55,6 +56,14 @@ TEST(MovieFileWriter, WritesPicturesAtTheirTimesFromTheSessionStartToItsEnd)
     writer.endSession(MediaTime::fromSeconds(2.75));
     finish(writer);
     ASSERT_EQ(writer.status(), MovieFileWriter::Status::completed);
+
+    // One HEVC track tagged for QuickTime players, full range, no audio.
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("stream=codec_name,codec_tag_string,color_range"),
+                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), QByteArray("hevc,hvc1,pc"));
 
     auto asset = media::Asset::make(QUrl::fromLocalFile(path));
     const auto tracks = runtime::test::runTask([asset] { return asset->loadTracks(media::MediaType::video); });
