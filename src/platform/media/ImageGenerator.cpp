@@ -18,6 +18,8 @@ struct ImageGenerator::Decoder {
     std::unique_ptr<VideoTrackReader> reader;
     AssetTrackPtr track;
     std::atomic<bool> stopped{false};
+    // Requests made and not yet answered: the decoder closes when none is left.
+    std::atomic<int> outstanding{0};
 };
 
 namespace {
@@ -65,9 +67,8 @@ ImageGenerator::ImageGenerator(Private, std::shared_ptr<Asset> asset)
 
 ImageGenerator::~ImageGenerator()
 {
+    // Requests still waiting are answered with a failure; one being decoded finishes.
     decoder_->stopped.store(true);
-    if (decoder_->reader)
-        decoder_->reader->cancel();
 }
 
 void ImageGenerator::setRequestedTimeTolerance(MediaTime before, MediaTime after)
@@ -83,6 +84,7 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
     const QSizeF maximum = maximumSize_;
     const MediaTime before = toleranceBefore_;
     const MediaTime after = toleranceAfter_;
+    ++decoder->outstanding;
     runtime::spawn(executor_, [decoder, time, completion, upright, maximum, before, after]() -> runtime::Task<void> {
         QImage image;
         MediaTime actual = MediaTime::invalid();
@@ -114,6 +116,10 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
             image = QImage();
             failure = std::current_exception();
         }
+        // A burst of requests shares one open decoder; between bursts nothing is held
+        // open (an editor asks about many sources).
+        if (--decoder->outstanding == 0)
+            decoder->reader.reset();
         completion(std::move(image), actual, failure);
     });
 }

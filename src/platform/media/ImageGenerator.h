@@ -11,7 +11,8 @@
 //
 // Settings are made before the first request. Requests run one at a time on the
 // generator's own serial executor (in the order made, so requests in time order decode
-// forward without seeking) and keep one decoder open between them. The completion runs
+// forward without seeking) and share one decoder while more of them wait; it is closed
+// when the last waiting request is answered. The completion runs
 // on a pool thread with the picture, or a null picture and the failure (MediaError for
 // an asset without video or a time that shows no frame). Outside data: read through
 // VideoTrackReader (regular local files only). Destroying the generator cancels the
