@@ -462,15 +462,22 @@ TEST_F(CutoutMakerTest, AWholeProjectIsMadeOncePerRequest)
     const std::map<QUuid, std::shared_ptr<media::Asset>> media{{kTalk, footage("talk.mp4")}, {kFilm, footage("film.mp4")}};
 
     auto maker = maker_;
-    std::mutex mutex;
-    std::vector<double> fractions;
-    auto handle = runtime::spawnOnMain([maker, project, media, &mutex, &fractions] {
-        return maker->makeAll(project, media, CutoutMethod::person, [&mutex, &fractions](double f) {
-            std::lock_guard lock(mutex);
-            fractions.push_back(f);
+    // The segments and every overall fraction reported.
+    auto makeAll = [&](YDVideoEditModel::EditProject edit) {
+        auto fractions = std::make_shared<std::vector<double>>();
+        auto mutex = std::make_shared<std::mutex>();
+        auto handle = runtime::spawnOnMain([maker, edit, media, fractions, mutex] {
+            return maker->makeAll(edit, media, CutoutMethod::person, [fractions, mutex](double f) {
+                std::lock_guard lock(*mutex);
+                fractions->push_back(f);
+            });
         });
-    });
-    const auto all = drive(handle);
+        auto segments = drive(handle);
+        std::lock_guard lock(*mutex);
+        return std::pair(segments, *fractions);
+    };
+
+    const auto [all, fractions] = makeAll(project);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(factory_->sessionsMade.load(), 2);
     EXPECT_EQ(fractions.back(), 1.0);
@@ -479,23 +486,21 @@ TEST_F(CutoutMakerTest, AWholeProjectIsMadeOncePerRequest)
     // The second request's first report comes in at half the way.
     EXPECT_NE(std::find(fractions.begin(), fractions.end(), 0.5), fractions.end());
 
-    // A request that fails still brings what it has on disk; nothing at all still ends at 1.
+    // A request that fails still brings what it has on disk.
     factory_->failsToMake = true;
-    fractions.clear();
     YDVideoEditModel::EditClip longer = clip;
     longer.outPoint = 2;
     project.clips = {longer};
     project.videos = {};
-    auto again = runtime::spawnOnMain([maker, project, media, &mutex, &fractions] {
-        return maker->makeAll(project, media, CutoutMethod::person, [&mutex, &fractions](double f) {
-            std::lock_guard lock(mutex);
-            fractions.push_back(f);
-        });
-    });
-    const auto partial = drive(again);
+    const auto [partial, failedFractions] = makeAll(project);
     ASSERT_EQ(partial.size(), 1u);
     EXPECT_EQ(partial[0].end, 1);
-    EXPECT_EQ(fractions, std::vector<double>{1.0});
+    EXPECT_EQ(failedFractions, std::vector<double>{1.0});
+
+    // Nothing to cut out: no segments, and still a last report of 1.
+    const auto [none, noneFractions] = makeAll(YDVideoEditModel::EditProject());
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(noneFractions, std::vector<double>{1.0});
 }
 
 } // namespace
