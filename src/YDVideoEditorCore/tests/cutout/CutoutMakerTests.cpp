@@ -201,6 +201,9 @@ TEST_F(CutoutMakerTest, MakesOneMaskMoviePerPieceThatReadsBackFrameByFrame)
     const auto second = readMasks(segments[1].url, nullptr, &duration);
     EXPECT_EQ(second.size(), 45u);
     EXPECT_NEAR(duration, 1.5, 0.002);
+    // The composition opens them and finds the whole request covered.
+    const CutoutMasks masks = runtime::test::runTask([segments] { return CutoutMasks::load(segments); });
+    EXPECT_TRUE(masks.covers(kTalk, 0, 6.5));
 
     const auto progress = log.taken();
     ASSERT_FALSE(progress.empty());
