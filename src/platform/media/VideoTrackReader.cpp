@@ -6,6 +6,7 @@
 #include "platform/runtime/Task.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <thread>
@@ -370,6 +371,54 @@ struct VideoTrackReader::State {
         }
     }
 
+    // A picture within [time - before, time + after]: a key frame inside the window that
+    // decoding has not reached yet is decoded alone, instead of the pictures that lead
+    // from the key frame before the time up to it.
+    std::optional<DecodedFrame> frameNear(const MediaTime& time, const MediaTime& before, const MediaTime& after)
+    {
+        checkStop();
+        const std::int64_t ticks = streamTicksAtOrBefore(time, stream->time_base);
+        if (const Cached* hit = cached(ticks))
+            return hit->frame;
+        const double tick = av_q2d(stream->time_base);
+        const double beforeSeconds = before.seconds();
+        const double afterSeconds = after.seconds();
+        if (std::isfinite(beforeSeconds) && std::isfinite(afterSeconds) && beforeSeconds >= 0 && afterSeconds >= 0 &&
+            tick > 0) {
+            const std::int64_t low = ticks - static_cast<std::int64_t>(beforeSeconds / tick);
+            const std::int64_t high = ticks + static_cast<std::int64_t>(afterSeconds / tick);
+            // A frame handed out already may be near enough (the key frame of the last
+            // request serves the next one).
+            const Cached* nearest = nullptr;
+            for (const Cached& entry : cache) {
+                if (entry.pts >= low && entry.pts <= high &&
+                    (!nearest || std::abs(entry.pts - ticks) < std::abs(nearest->pts - ticks)))
+                    nearest = &entry;
+            }
+            if (nearest)
+                return nearest->frame;
+            const int key = av_index_search_timestamp(stream, high, AVSEEK_FLAG_BACKWARD);
+            const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr;
+            // Worth it unless decoding already stands at or past that key frame.
+            if (entry && entry->timestamp >= low && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
+                seekTo(entry->timestamp);
+                for (;;) {
+                    while (pending.size() < 2 && !decoderDrained) {
+                        if (!decodeOne())
+                            break;
+                    }
+                    if (pending.empty() || pending.front().pts > high)
+                        break;
+                    if (pending.front().pts >= low)
+                        return deliverFront();
+                    pending.pop_front();
+                    nextIsFirst = false;
+                }
+            }
+        }
+        return frameAt(time);
+    }
+
     void seekAt(std::int64_t ticks, std::size_t attempt)
     {
         if (attempt >= std::size(kSeekBackoffs)) {
@@ -420,6 +469,12 @@ VideoTrackReader::VideoTrackReader(const AssetTrack& track, Options options) : s
 VideoTrackReader::~VideoTrackReader() = default;
 
 std::optional<DecodedFrame> VideoTrackReader::frameAt(const MediaTime& time) { return state_->frameAt(time); }
+
+std::optional<DecodedFrame> VideoTrackReader::frameNear(const MediaTime& time, const MediaTime& before,
+                                                        const MediaTime& after)
+{
+    return state_->frameNear(time, before, after);
+}
 
 QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
 

@@ -72,6 +72,10 @@ public:
     // MediaError (cannotDecode) for a read error, runtime::CancellationError once
     // cancelled.
     std::optional<DecodedFrame> frameAt(const MediaTime& time);
+    // A frame shown within `before` ahead of `time` to `after` past it, for callers to
+    // whom any frame near the time will do (thumbnails): a key frame inside that window
+    // is taken rather than decoding up to the exact time. Throws as frameAt.
+    std::optional<DecodedFrame> frameNear(const MediaTime& time, const MediaTime& before, const MediaTime& after);
 
     // The size of the pictures handed out.
     QSize outputSize() const;

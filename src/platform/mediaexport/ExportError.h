@@ -24,11 +24,17 @@ public:
         invalidSettings,
     };
 
-    ExportError(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    ExportError(Code code, const std::string& message, int systemError = 0)
+        : std::runtime_error(message), code_(code), systemError_(systemError)
+    {
+    }
     Code code() const { return code_; }
+    // The errno behind a failed file operation (ENOSPC for a full disk); 0 when none.
+    int systemError() const { return systemError_; }
 
 private:
     Code code_;
+    int systemError_ = 0;
 };
 
 } // namespace mediaexport

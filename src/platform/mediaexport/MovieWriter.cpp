@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 extern "C" {
@@ -29,7 +30,9 @@ constexpr std::int64_t kAudioBitRate = 192'000;
 
 [[noreturn]] void failWriting(const std::string& what, int error)
 {
-    throw ExportError(ExportError::Code::cannotWrite, what + ": " + media::detail::ffmpegErrorText(error));
+    // FFmpeg's file errors are negated errno values.
+    const int systemError = error < 0 && error > -4096 ? -error : 0;
+    throw ExportError(ExportError::Code::cannotWrite, what + ": " + media::detail::ffmpegErrorText(error), systemError);
 }
 
 int interrupted(void* stop) { return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; }
@@ -120,6 +123,8 @@ struct MovieWriter::State {
     std::unique_ptr<AVPacket, PacketDeleter> packet;
     std::vector<float> pendingAudio; // interleaved, less than one encoder frame
     std::int64_t audioPts = 0;
+    // Durations of frames still inside the encoder, by presentation time.
+    std::map<std::int64_t, std::int64_t> durations;
     bool headerWritten = false;
     bool finished = false;
 
@@ -146,25 +151,27 @@ struct MovieWriter::State {
         c->pix_fmt = AV_PIX_FMT_YUV420P;
         AVRational base{1, 30};
         av_reduce(&base.num, &base.den, settings.frameDurationValue, settings.frameDurationTimescale, INT32_MAX);
-        c->time_base = base;
+        c->time_base = settings.timescale > 0 ? AVRational{1, settings.timescale} : base;
         c->framerate = AVRational{base.den, base.num};
         c->gop_size = std::max(1, static_cast<int>(std::lround(kKeyFrameIntervalSeconds * av_q2d(c->framerate))));
         c->color_primaries = AVCOL_PRI_BT709;
         c->color_trc = AVCOL_TRC_BT709;
         c->colorspace = AVCOL_SPC_BT709;
-        c->color_range = AVCOL_RANGE_MPEG;
+        c->color_range = settings.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
         c->sample_aspect_ratio = AVRational{1, 1};
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "preset", "medium", 0);
+        av_dict_set(&options, "preset", settings.encoderPreset.empty() ? "medium" : settings.encoderPreset.c_str(), 0);
         if (settings.preset == ExportPreset::hevcHighestQuality) {
-            av_dict_set(&options, "crf", "20", 0);
-            av_dict_set(&options, "x265-params", "log-level=error", 0);
+            av_dict_set(&options, "crf", settings.crf >= 0 ? std::to_string(settings.crf).c_str() : "20", 0);
+            av_dict_set(&options, "x265-params", settings.inShowingOrder ? "log-level=error:bframes=0" : "log-level=error", 0);
             c->codec_tag = MKTAG('h', 'v', 'c', '1');
         } else {
-            av_dict_set(&options, "crf", "18", 0);
+            av_dict_set(&options, "crf", settings.crf >= 0 ? std::to_string(settings.crf).c_str() : "18", 0);
             av_dict_set(&options, "profile", "high", 0);
+            if (settings.inShowingOrder)
+                c->max_b_frames = 0;
         }
         const int opened = avcodec_open2(c, encoder, &options);
         av_dict_free(&options);
@@ -249,6 +256,12 @@ struct MovieWriter::State {
                 return;
             if (received < 0)
                 failEncoding("Cannot encode", received);
+            if (codec == video.get() && !durations.empty()) {
+                if (const auto found = durations.find(packet->pts); found != durations.end()) {
+                    packet->duration = found->second;
+                    durations.erase(found);
+                }
+            }
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             if (const int written = av_interleaved_write_frame(format, packet.get()); written < 0)
@@ -292,9 +305,11 @@ MovieWriter::MovieWriter(const MovieSettings& settings) : state_(std::make_uniqu
 
 MovieWriter::~MovieWriter() = default;
 
-void MovieWriter::writeVideo(FramePtr frame, std::int64_t index)
+void MovieWriter::writeVideo(FramePtr frame, std::int64_t index, std::int64_t duration)
 {
     frame->pts = index;
+    if (duration > 0)
+        state_->durations[index] = duration;
     // Let the encoder choose frame types.
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     state_->encode(state_->video.get(), state_->videoStream, frame.get());

@@ -45,6 +45,19 @@ struct MovieSettings {
     bool fastStart = false;
     // Interrupts file writes (and the index move) once set.
     const std::atomic<bool>* stop = nullptr;
+    // When above 0, writeVideo's `index` is a presentation time in 1/timescale s (any
+    // increasing times) and the frame duration only names the nominal rate.
+    std::int32_t timescale = 0;
+    // Full-range pictures (0...255 luma) instead of BT.709 video range: pictures that
+    // carry data in their luma, such as masks.
+    bool fullRange = false;
+    // The encoder's speed preset and constant rate factor; empty and -1 keep the
+    // export's own ("medium", CRF 20 or 18).
+    std::string encoderPreset;
+    int crf = -1;
+    // No B-frames: pictures are stored in the order they show, so the last picture's
+    // duration ends the track exactly where the caller says.
+    bool inShowingOrder = false;
 };
 
 struct FrameDeleter {
@@ -81,8 +94,10 @@ public:
     // Whether the preset's encoders exist in this FFmpeg.
     static bool canEncode(ExportPreset preset);
 
-    // Frame `index` of the movie (shown at index × frame duration).
-    void writeVideo(FramePtr frame, std::int64_t index);
+    // Frame `index` of the movie (shown at index × frame duration, or at index /
+    // timescale s with a timescale). A `duration` above 0 (in the same units) is how
+    // long the frame shows: the last frame's duration sets where the track ends.
+    void writeVideo(FramePtr frame, std::int64_t index, std::int64_t duration = 0);
     // Interleaved frames of audio, continuing the last ones.
     void writeAudio(const float* samples, int frames);
     // Drains the encoders and writes the trailer (moving the index when asked).

@@ -1,0 +1,75 @@
+#pragma once
+// Small still frames of the editor's sources for the timeline's filmstrips. Requests
+// snap to time buckets (0.5 s in the editor): every request inside one bucket of one
+// source is served by one picture, generated once from the bucket's middle (any frame
+// within half a bucket of it will do), shared by concurrent requests and kept in a
+// bounded cache that evicts in the order pictures were stored.
+//
+//   auto thumbnails = ThumbnailProvider::create(0.5, 160, 600);
+//   std::optional<QImage> picture = co_await thumbnails->thumbnail(sourceID, asset, 12.3);
+//
+// Threads: a serial worker; its maps are touched only on its own serial executor, which
+// takes other requests while one waits for a picture. Decoding runs on each source's
+// image generator (media::ImageGenerator), off the worker. Never throws: a frame that
+// cannot be made gives no picture (nothing is cached, and the next request tries again);
+// a time that is not a finite number gives no picture.
+
+#include "platform/media/Asset.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/runtime/Continuation.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Task.h"
+
+#include <QHash>
+#include <QImage>
+#include <QUuid>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace YDVideoEditorCore {
+
+class ThumbnailProvider : public std::enable_shared_from_this<ThumbnailProvider> {
+    struct Private {};
+
+public:
+    static std::shared_ptr<ThumbnailProvider> create(double bucketSeconds, double maximumPixelSize, int capacity);
+    ThumbnailProvider(Private, double bucketSeconds, double maximumPixelSize, int capacity);
+
+    // The picture of the bucket that `time` (source seconds) falls in; none when no
+    // frame could be made. The asset is used only for a source's first request.
+    runtime::Task<std::optional<QImage>> thumbnail(QUuid source, std::shared_ptr<media::Asset> asset, double time);
+
+    double bucketSeconds() const { return bucketSeconds_; }
+    double maximumPixelSize() const { return maximumPixelSize_; }
+    int capacity() const { return capacity_; }
+
+private:
+    struct Key {
+        QUuid source;
+        std::int64_t bucket = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    using Waiting = runtime::Continuation<std::optional<QImage>>;
+
+    std::shared_ptr<media::ImageGenerator> generator(const QUuid& source, std::shared_ptr<media::Asset> asset);
+    void store(QImage image, const Key& key);
+
+    double bucketSeconds_;
+    double maximumPixelSize_;
+    int capacity_;
+    std::shared_ptr<runtime::SerialExecutor> worker_;
+    QHash<QUuid, std::shared_ptr<media::ImageGenerator>> generators_;
+    std::unordered_map<Key, QImage, KeyHash> cache_;
+    std::deque<Key> order_;
+    std::unordered_map<Key, std::vector<Waiting>, KeyHash> pending_;
+};
+
+} // namespace YDVideoEditorCore

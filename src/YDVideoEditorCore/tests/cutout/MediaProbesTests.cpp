@@ -1,0 +1,175 @@
+// Thumbnails and waveforms of generated footage.
+#include "YDVideoEditorCore/ThumbnailProvider.h"
+#include "YDVideoEditorCore/Waveform.h"
+
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace YDVideoEditorCore;
+
+namespace {
+
+const QUuid kClipA = QUuid::fromString(QStringLiteral("{51c0a9a4-0001-4b1f-9d1e-2f54d6a00001}"));
+const QUuid kClipB = QUuid::fromString(QStringLiteral("{51c0a9a4-0002-4b1f-9d1e-2f54d6a00002}"));
+
+class MediaProbesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir();
+        using media::testing::writeTestMedia;
+        // 4 s of numbered frames at 30 per second, a key frame every 12, and 2 s of tone.
+        writeTestMedia(path("numbered.mp4"), {.width = 320, .height = 180, .frameCount = 120, .frameNumberBars = true,
+                                              .audioSeconds = 2});
+        writeTestMedia(path("square.mp4"), {.width = 96, .height = 96, .frameCount = 30});
+        writeTestMedia(path("turned.mp4"),
+                       {.width = 320, .height = 180, .frameCount = 30, .displayTransform = media::AffineTransform(0, 1, -1, 0, 180, 0)});
+        writeTestMedia(path("voice.m4a"), {.frameCount = 0, .audioSeconds = 1});
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static QString path(const char* name) { return dir_->filePath(QString::fromLatin1(name)); }
+    static std::shared_ptr<media::Asset> asset(const char* name) { return media::Asset::make(QUrl::fromLocalFile(path(name))); }
+
+    static std::optional<QImage> thumbnail(const std::shared_ptr<ThumbnailProvider>& provider, const QUuid& source,
+                                           std::shared_ptr<media::Asset> asset, double time)
+    {
+        return runtime::test::runTask([=] { return provider->thumbnail(source, asset, time); });
+    }
+
+    inline static QTemporaryDir* dir_ = nullptr;
+};
+
+TEST_F(MediaProbesTest, ThumbnailsAreOnePictureABucketFromNearItsMiddle)
+{
+    auto provider = ThumbnailProvider::create(0.5, 160, 600);
+    auto numbered = asset("numbered.mp4");
+    // Two requests inside bucket 2 at once: one generation at 1.25 s serves both.
+    auto first = runtime::spawnOnMain([=] { return provider->thumbnail(kClipA, numbered, 1.1); });
+    auto second = runtime::spawnOnMain([=] { return provider->thumbnail(kClipA, numbered, 1.4); });
+    const auto a = runtime::test::runUntilDone(first);
+    const auto b = runtime::test::runUntilDone(second);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->cacheKey(), b->cacheKey());
+    EXPECT_EQ(a->size(), QSize(160, 90));
+    const int shown = media::testing::readFrameNumber(*a);
+    EXPECT_GE(shown, 30); // within half a bucket of 1.25 s
+    EXPECT_LE(shown, 45);
+
+    // Before the start: bucket 0, around 0.25 s.
+    const auto early = thumbnail(provider, kClipA, numbered, -3);
+    ASSERT_TRUE(early);
+    EXPECT_LE(media::testing::readFrameNumber(*early), 15);
+    // A later request of the bucket is a cache hit.
+    EXPECT_EQ(thumbnail(provider, kClipA, numbered, 1.0)->cacheKey(), a->cacheKey());
+    EXPECT_FALSE(thumbnail(provider, kClipA, numbered, qQNaN()));
+}
+
+TEST_F(MediaProbesTest, ThumbnailsAreEvictedInTheOrderTheyWereStored)
+{
+    auto provider = ThumbnailProvider::create(0.5, 160, 2);
+    auto numbered = asset("numbered.mp4");
+    const auto zero = thumbnail(provider, kClipA, numbered, 0.1);
+    const auto one = thumbnail(provider, kClipA, numbered, 0.6);
+    // Asked again just before the third is stored: still the first out.
+    EXPECT_EQ(thumbnail(provider, kClipA, numbered, 0.2)->cacheKey(), zero->cacheKey());
+    thumbnail(provider, kClipA, numbered, 1.1);
+    EXPECT_EQ(thumbnail(provider, kClipA, numbered, 0.6)->cacheKey(), one->cacheKey());
+    EXPECT_NE(thumbnail(provider, kClipA, numbered, 0.1)->cacheKey(), zero->cacheKey());
+}
+
+TEST_F(MediaProbesTest, ThumbnailsKeepTheFirstAssetFitTheSizeAndFailWithoutVideo)
+{
+    auto provider = ThumbnailProvider::create(0.5, 160, 600);
+    EXPECT_EQ(thumbnail(provider, kClipA, asset("numbered.mp4"), 0)->size(), QSize(160, 90));
+    // The source already has a generator: the other file is not read.
+    EXPECT_EQ(thumbnail(provider, kClipA, asset("square.mp4"), 0.6)->size(), QSize(160, 90));
+    EXPECT_EQ(thumbnail(provider, kClipB, asset("square.mp4"), 0.6)->size(), QSize(96, 96)); // never enlarged
+    // Upright, as the display matrix turns it.
+    EXPECT_EQ(thumbnail(provider, QUuid::createUuid(), asset("turned.mp4"), 0.5)->size(), QSize(90, 160));
+
+    const QUuid silent = QUuid::createUuid();
+    EXPECT_FALSE(thumbnail(provider, silent, asset("voice.m4a"), 0.2));
+    EXPECT_FALSE(thumbnail(provider, silent, asset("voice.m4a"), 0.2)); // tried again, nothing cached
+    EXPECT_FALSE(thumbnail(provider, QUuid::createUuid(), asset("missing.mp4"), 0.2));
+}
+
+TEST(WaveformPeaks, PeaksAreTheLargestMagnitudeOfEachStretch)
+{
+    EXPECT_EQ(PeakReducer::samplesPerPeak(50), 160);
+    EXPECT_EQ(PeakReducer::samplesPerPeak(30), 266);
+    EXPECT_EQ(PeakReducer::samplesPerPeak(60), 133);
+    EXPECT_EQ(PeakReducer::samplesPerPeak(8001), 1);
+    EXPECT_EQ(PeakReducer::samplesPerPeak(0), 1);
+
+    // 1.01 s at 8 kHz and 50 per second: 51 peaks, the last of 80 samples. Stretches
+    // run across buffers.
+    PeakReducer reducer(160);
+    std::vector<float> peaks;
+    std::vector<std::int16_t> quiet(8000, 0);
+    quiet[5] = -32768;
+    quiet[200] = 16384;
+    reducer.add(std::span(quiet).first(100), peaks);
+    reducer.add(std::span(quiet).subspan(100), peaks);
+    std::vector<std::int16_t> tail(80, -100);
+    reducer.add(tail, peaks);
+    reducer.finish(peaks);
+    ASSERT_EQ(peaks.size(), 51u);
+    EXPECT_EQ(peaks[0], 1.0f);
+    EXPECT_FLOAT_EQ(peaks[1], 16384.0f / 32767.0f);
+    EXPECT_EQ(peaks[2], 0.0f);
+    EXPECT_FLOAT_EQ(peaks[50], 100.0f / 32767.0f);
+}
+
+TEST(WaveformSlices, SlicesCoverTheSpanAsAViewOfThePeaks)
+{
+    Waveform waveform{50, std::vector<float>(100, 0.5f)};
+    const auto one = waveform.slice(1.25, 1.26);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one.data(), waveform.peaks.data() + 62);
+    EXPECT_TRUE(waveform.slice(10, 5).empty());
+    const auto beyond = waveform.slice(3, 4);
+    EXPECT_TRUE(beyond.empty());
+    EXPECT_EQ(beyond.data(), waveform.peaks.data() + 100);
+    EXPECT_EQ(waveform.slice(-1, 0.5).size(), 25u);
+    EXPECT_TRUE(waveform.slice(qQNaN(), 1).empty());
+    EXPECT_TRUE(waveform.slice(0, qInf()).empty());
+}
+
+TEST_F(MediaProbesTest, WaveformsAreReadOnceAndKept)
+{
+    auto sampler = WaveformSampler::create(50);
+    auto numbered = asset("numbered.mp4");
+    auto first = runtime::spawnOnMain([=] { return sampler->cachedWaveform(kClipA, numbered); });
+    auto second = runtime::spawnOnMain([=] { return sampler->cachedWaveform(kClipA, numbered); });
+    const Waveform a = runtime::test::runUntilDone(first);
+    const Waveform b = runtime::test::runUntilDone(second);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.samplesPerSecond, 50);
+    // Two seconds of a tone at half scale, through AAC.
+    EXPECT_NEAR(static_cast<double>(a.peaks.size()), 100, 3);
+    // Every 20 ms holds a crest of the tone (the encoder overshoots here and there).
+    std::vector<float> middle(a.peaks.begin() + 10, a.peaks.begin() + 90);
+    for (const float peak : middle)
+        EXPECT_TRUE(peak > 0.4f && peak <= 1.0f) << peak;
+    std::nth_element(middle.begin(), middle.begin() + 40, middle.end());
+    EXPECT_NEAR(middle[40], 0.5, 0.06);
+    // Answered from the cache, even with another asset.
+    EXPECT_EQ(runtime::test::runTask([=] { return sampler->cachedWaveform(kClipA, asset("voice.m4a")); }), a);
+
+    // Without audio: the requested rate and no peaks.
+    const Waveform silent = runtime::test::runTask([=] { return WaveformSampler::waveform(asset("square.mp4"), 30); });
+    EXPECT_EQ(silent, (Waveform{30, {}}));
+    // A file that cannot be read fails, and is tried again on the next call.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_ANY_THROW(runtime::test::runTask([=] { return sampler->cachedWaveform(kClipB, asset("missing.mp4")); }));
+}
+
+} // namespace

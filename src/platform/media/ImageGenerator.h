@@ -1,0 +1,67 @@
+#pragma once
+// Still pictures of a video asset at chosen times, made off the calling thread:
+// the first video track decoded near the time (within the tolerances), scaled to fit
+// the maximum size, and turned upright when asked.
+//
+//   auto generator = media::ImageGenerator::make(asset);
+//   generator->setAppliesPreferredTrackTransform(true);
+//   generator->setMaximumSize({160, 160});
+//   generator->setRequestedTimeTolerance(MediaTime(150, 600), MediaTime(150, 600));
+//   generator->generateImage(MediaTime(750, 600), [](QImage image, MediaTime actual, std::exception_ptr error) {...});
+//
+// Settings are made before the first request. Requests run one at a time on the
+// generator's own serial executor (in the order made, so requests in time order decode
+// forward without seeking) and share one decoder while more of them wait; it is closed
+// when the last waiting request is answered. The completion runs
+// on a pool thread with the picture, or a null picture and the failure (MediaError for
+// an asset without video or a time that shows no frame). Outside data: read through
+// VideoTrackReader (regular local files only). Destroying the generator cancels the
+// decoding of requests still waiting; their completions still run, with a failure.
+
+#include "platform/media/Asset.h"
+#include "platform/media/MediaTime.h"
+#include "platform/runtime/Executor.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include <QImage>
+#include <QSizeF>
+
+namespace media {
+
+class ImageGenerator {
+    struct Private {};
+
+public:
+    using Completion = std::function<void(QImage image, MediaTime actualTime, std::exception_ptr error)>;
+
+    static std::shared_ptr<ImageGenerator> make(std::shared_ptr<Asset> asset);
+    ImageGenerator(Private, std::shared_ptr<Asset> asset);
+    ~ImageGenerator();
+
+    // Turn pictures upright with the track's preferred transform (default off).
+    void setAppliesPreferredTrackTransform(bool applies) { appliesTransform_ = applies; }
+    // The picture fits inside this size, keeping its aspect; never enlarged. An empty
+    // size keeps the stored size.
+    void setMaximumSize(QSizeF size) { maximumSize_ = size; }
+    // How far before and after the asked time the picture may be; zero (the default)
+    // asks for the exact frame shown at the time.
+    void setRequestedTimeTolerance(MediaTime before, MediaTime after);
+
+    void generateImage(MediaTime time, Completion completion);
+
+    struct Decoder;
+
+private:
+    std::shared_ptr<Asset> asset_;
+    std::shared_ptr<runtime::SerialExecutor> executor_;
+    std::shared_ptr<Decoder> decoder_;
+    bool appliesTransform_ = false;
+    QSizeF maximumSize_;
+    MediaTime toleranceBefore_ = MediaTime::zero();
+    MediaTime toleranceAfter_ = MediaTime::zero();
+};
+
+} // namespace media

@@ -1,0 +1,115 @@
+#include "platform/media/ImageGenerator.h"
+
+#include "platform/media/MediaError.h"
+#include "platform/media/VideoTrackReader.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <mutex>
+
+namespace media {
+namespace {
+
+struct Generated {
+    QImage image;
+    MediaTime actual;
+    std::exception_ptr error;
+};
+
+Generated generate(ImageGenerator& generator, MediaTime time)
+{
+    std::mutex mutex;
+    std::optional<Generated> result;
+    generator.generateImage(time, [&](QImage image, MediaTime actual, std::exception_ptr error) {
+        std::lock_guard lock(mutex);
+        result = Generated{std::move(image), actual, error};
+    });
+    EXPECT_TRUE(runtime::test::runUntil([&] {
+        std::lock_guard lock(mutex);
+        return result.has_value();
+    }));
+    std::lock_guard lock(mutex);
+    return result.value_or(Generated{});
+}
+
+class ImageGeneratorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir();
+        // Numbered frames at 30 per second, a key frame every 12 (0.4 s).
+        testing::writeTestMedia(dir_->filePath(QStringLiteral("numbered.mp4")),
+                                {.width = 320, .height = 180, .frameCount = 90, .frameNumberBars = true});
+        testing::writeTestMedia(dir_->filePath(QStringLiteral("turned.mp4")),
+                                {.width = 320, .height = 180, .frameCount = 10,
+                                 .displayTransform = AffineTransform(0, 1, -1, 0, 180, 0)});
+        testing::writeTestMedia(dir_->filePath(QStringLiteral("tone.m4a")), {.frameCount = 0, .audioSeconds = 0.5});
+    }
+    static void TearDownTestSuite() { delete dir_; }
+    static std::shared_ptr<Asset> asset(const char* name)
+    {
+        return Asset::make(QUrl::fromLocalFile(dir_->filePath(QString::fromLatin1(name))));
+    }
+    inline static QTemporaryDir* dir_ = nullptr;
+};
+
+TEST_F(ImageGeneratorTest, ExactTimesGiveTheFrameShownThenAndTolerancesAKeyFrameNearIt)
+{
+    auto exact = ImageGenerator::make(asset("numbered.mp4"));
+    const Generated shown = generate(*exact, MediaTime::fromSeconds(1.25));
+    ASSERT_FALSE(shown.error);
+    EXPECT_EQ(testing::readFrameNumber(shown.image), 37);
+    EXPECT_EQ(shown.actual, MediaTime(37, 30));
+
+    auto near = ImageGenerator::make(asset("numbered.mp4"));
+    near->setRequestedTimeTolerance(MediaTime(150, 600), MediaTime(150, 600));
+    const Generated close = generate(*near, MediaTime::fromSeconds(1.25));
+    // The key frame at 1.2 s (frame 36) lies in the window: taken as it is.
+    EXPECT_EQ(testing::readFrameNumber(close.image), 36);
+}
+
+TEST_F(ImageGeneratorTest, FrameNearDecodesOnlyTheKeyFrameInsideTheWindow)
+{
+    const auto tracks = runtime::test::runTask([] { return asset("numbered.mp4")->loadTracks(MediaType::video); });
+    VideoTrackReader reader(*tracks.at(0));
+    reader.frameAt(MediaTime::zero());
+    const auto before = reader.decodedFrameCount();
+    // 2.35 s: the key frame at 2.4 s is inside ±0.25 s; decoding on from 0 would take 70.
+    const auto frame = reader.frameNear(MediaTime::fromSeconds(2.35), MediaTime(150, 600), MediaTime(150, 600));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->presentationTime, MediaTime(72, 30));
+    EXPECT_LE(reader.decodedFrameCount() - before, 3);
+    // A frame handed out already inside the next window serves it without decoding.
+    const auto decoded = reader.decodedFrameCount();
+    const auto again = reader.frameNear(MediaTime::fromSeconds(2.55), MediaTime(150, 600), MediaTime(150, 600));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->presentationTime, MediaTime(72, 30));
+    EXPECT_EQ(reader.decodedFrameCount(), decoded);
+    // No key frame inside a narrow window: the exact frame.
+    const auto exact = reader.frameNear(MediaTime::fromSeconds(2.6), MediaTime(6, 600), MediaTime(6, 600));
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->presentationTime, MediaTime(78, 30));
+}
+
+TEST_F(ImageGeneratorTest, PicturesFitTheMaximumSizeUprightAndFailWithoutVideo)
+{
+    auto turned = ImageGenerator::make(asset("turned.mp4"));
+    turned->setAppliesPreferredTrackTransform(true);
+    turned->setMaximumSize(QSizeF(100, 100));
+    const Generated upright = generate(*turned, MediaTime::zero());
+    EXPECT_EQ(upright.image.size(), QSize(56, 100));
+
+    auto sound = ImageGenerator::make(asset("tone.m4a"));
+    const Generated none = generate(*sound, MediaTime::zero());
+    EXPECT_TRUE(none.image.isNull());
+    EXPECT_THROW(std::rethrow_exception(none.error), MediaError);
+}
+
+} // namespace
+} // namespace media

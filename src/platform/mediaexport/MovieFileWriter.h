@@ -1,0 +1,143 @@
+#pragma once
+// A movie file written picture by picture, as a camera or a segmenter produces them:
+// the caller fills 8-bit 4:2:0 pictures and appends each at its presentation time; an
+// encoding thread of the writer's own encodes them (libx265 or libx264, see
+// MovieWriter.h) into a QuickTime movie or an MPEG-4 file, and finishing reports back
+// through a completion handler once the file is complete.
+//
+//   mediaexport::MovieFileWriter writer({.path = partial, .size = {1920, 1080}, .fullRange = true});
+//   if (!writer.startWriting()) throw ...writer.error()...;
+//   writer.startSession(start);
+//   while (!writer.isReadyForMoreMediaData()) wait a little;   // the queue is bounded
+//   auto picture = writer.makePicture();  fill picture.plane(0) ...;  writer.append(std::move(picture), t);
+//   writer.markAsFinished();  writer.endSession(end);
+//   writer.finishWriting([] { ... });     // runs on the encoding thread when done
+//
+// Timing: presentation times strictly increase; movie time zero is the session start,
+// and the last picture lasts until the session end. The track carries no transform.
+// Threads: one owner calls everything but the status and error reads, which any thread
+// may make; the completion runs on the encoding thread. Cancelling (or destroying the
+// writer) stops the encoding thread and interrupts file writes; the file is left as it
+// is for the caller to remove. Failures: `status()` becomes failed and `error()` holds
+// an ExportError (or std::bad_alloc).
+
+#include "platform/media/MediaTime.h"
+#include "platform/mediaexport/ExportSession.h"
+#include "platform/mediaexport/MovieWriter.h"
+#include "platform/runtime/ThreadSafety.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <QSize>
+#include <QString>
+
+namespace mediaexport {
+
+// One 8-bit 4:2:0 picture: plane 0 is luma at full size, planes 1 and 2 the chroma at
+// half size (rounded up). Rows may be longer than the picture (bytesPerLine).
+class PlanarPicture {
+public:
+    PlanarPicture() = default;
+    bool isNull() const { return !frame_; }
+    QSize size() const;
+    std::uint8_t* plane(int index);
+    int bytesPerLine(int index) const;
+    int planeWidth(int index) const;
+    int planeHeight(int index) const;
+
+private:
+    friend class MovieFileWriter;
+    detail::FramePtr frame_;
+};
+
+class MovieFileWriter {
+public:
+    enum class Status { unknown, writing, completed, failed, cancelled };
+
+    struct Settings {
+        QString path;
+        QSize size;
+        OutputFileType fileType = OutputFileType::quickTimeMovie;
+        ExportPreset preset = ExportPreset::hevcHighestQuality;
+        // Presentation times are kept at this timescale.
+        std::int32_t timescale = 60000;
+        // The rate the stream is described with (and key frames spaced by).
+        int nominalFrameRate = 30;
+        // Pictures whose luma is data (0...255), such as masks.
+        bool fullRange = false;
+        // See MovieSettings: empty and -1 keep the export's own.
+        std::string encoderPreset;
+        int crf = -1;
+        // Pictures waiting for the encoder before the writer stops being ready.
+        int queueLength = 4;
+    };
+
+    explicit MovieFileWriter(Settings settings);
+    ~MovieFileWriter();
+    MovieFileWriter(const MovieFileWriter&) = delete;
+    MovieFileWriter& operator=(const MovieFileWriter&) = delete;
+
+    // Opens the encoder and the file and starts the encoding thread. False (status
+    // failed, error set) when it cannot.
+    bool startWriting();
+    // Movie time zero; before the first append.
+    void startSession(const media::MediaTime& start);
+    // Writing, and fewer pictures wait than the queue holds.
+    bool isReadyForMoreMediaData() const;
+    // A new picture of the movie's size; throws std::bad_alloc.
+    PlanarPicture makePicture() const;
+    // Queues a picture; false when the writer is not writing (failed, cancelled,
+    // finishing) or the time is not after the last one.
+    bool append(PlanarPicture picture, const media::MediaTime& time);
+    // No more pictures will come.
+    void markAsFinished();
+    // Where the movie ends: the last picture lasts until then.
+    void endSession(const media::MediaTime& end);
+    // Encodes what is queued, writes the index and closes the file, then calls
+    // `completion` on the encoding thread (at once on the caller's thread when the
+    // writer is not writing). Look at status() afterwards.
+    void finishWriting(std::function<void()> completion);
+    // Stops writing; the file stays as far as it was written.
+    void cancelWriting();
+
+    Status status() const;
+    std::exception_ptr error() const;
+
+private:
+    struct Queued {
+        detail::FramePtr frame;
+        std::int64_t time = 0;
+    };
+
+    void encodeLoop();
+    void stopThread();
+
+    Settings settings_;
+    std::unique_ptr<detail::MovieWriter> movie_; // the encoding thread's once started
+    std::thread thread_;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::int64_t sessionStart_ = 0;
+    std::optional<std::int64_t> lastTime_;
+    bool finishing_ = false;
+
+    mutable runtime::Mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Queued> queue_ TOVO_GUARDED_BY(mutex_);
+    std::optional<std::int64_t> end_ TOVO_GUARDED_BY(mutex_);
+    std::function<void()> completion_ TOVO_GUARDED_BY(mutex_);
+    bool finishRequested_ TOVO_GUARDED_BY(mutex_) = false;
+    bool quit_ TOVO_GUARDED_BY(mutex_) = false;
+    Status status_ TOVO_GUARDED_BY(mutex_) = Status::unknown;
+    std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
+};
+
+} // namespace mediaexport

@@ -1,0 +1,117 @@
+#include "platform/mediaexport/MovieFileWriter.h"
+
+#include "platform/mediaexport/ExportError.h"
+#include "platform/media/VideoTrackReader.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <future>
+#include <thread>
+
+namespace mediaexport {
+namespace {
+
+using media::MediaTime;
+
+void fillGrey(PlanarPicture& picture, int luma)
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        for (int row = 0; row < picture.planeHeight(plane); ++row)
+            std::memset(picture.plane(plane) + row * picture.bytesPerLine(plane), plane == 0 ? luma : 128,
+                        static_cast<std::size_t>(picture.planeWidth(plane)));
+    }
+}
+
+void finish(MovieFileWriter& writer)
+{
+    std::promise<void> done;
+    writer.finishWriting([&done] { done.set_value(); });
+    done.get_future().wait();
+}
+
+TEST(MovieFileWriter, WritesPicturesAtTheirTimesFromTheSessionStartToItsEnd)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("grey.mov"));
+    MovieFileWriter writer({.path = path, .size = {64, 48}, .fullRange = true, .encoderPreset = "veryfast", .crf = 10});
+    ASSERT_TRUE(writer.startWriting());
+    writer.startSession(MediaTime::fromSeconds(2.0));
+    const int levels[] = {0, 255, 40, 200, 128};
+    for (int i = 0; i < 5; ++i) {
+        while (!writer.isReadyForMoreMediaData())
+            std::this_thread::yield();
+        PlanarPicture picture = writer.makePicture();
+        fillGrey(picture, levels[i]);
+        ASSERT_TRUE(writer.append(std::move(picture), MediaTime::fromSeconds(2.0 + 0.1 * i)));
+    }
+    // Not after the last time: refused.
+    EXPECT_FALSE(writer.append(writer.makePicture(), MediaTime::fromSeconds(2.4)));
+    writer.markAsFinished();
+    writer.endSession(MediaTime::fromSeconds(2.75));
+    finish(writer);
+    ASSERT_EQ(writer.status(), MovieFileWriter::Status::completed);
+
+    // One HEVC track tagged for QuickTime players, full range, no audio.
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("stream=codec_name,codec_tag_string,color_range"),
+                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), QByteArray("hevc,hvc1,pc"));
+
+    auto asset = media::Asset::make(QUrl::fromLocalFile(path));
+    const auto tracks = runtime::test::runTask([asset] { return asset->loadTracks(media::MediaType::video); });
+    ASSERT_EQ(tracks.size(), 1u);
+    // Movie time zero is the session start; the last picture lasts until its end.
+    EXPECT_NEAR(tracks[0]->timeRange.duration.seconds(), 0.75, 0.002);
+    EXPECT_EQ(tracks[0]->naturalSize, QSizeF(64, 48));
+    media::VideoTrackReader reader(*tracks[0]);
+    for (int i = 0; i < 5; ++i) {
+        const auto frame = reader.frameAt(MediaTime::fromSeconds(0.1 * i + 0.01));
+        ASSERT_TRUE(frame);
+        EXPECT_NEAR(frame->presentationTime.seconds(), 0.1 * i, 0.001);
+        // Full range: the grey level read back is the luma written.
+        EXPECT_NEAR(qBlue(frame->image.pixel(32, 24)), levels[i], 3) << i;
+    }
+}
+
+TEST(MovieFileWriter, FailuresAndCancellingLeaveTheStatusToLookAt)
+{
+    QTemporaryDir folder;
+    MovieFileWriter nowhere({.path = folder.filePath(QStringLiteral("missing/grey.mov")), .size = {64, 48}});
+    EXPECT_FALSE(nowhere.startWriting());
+    EXPECT_EQ(nowhere.status(), MovieFileWriter::Status::failed);
+    try {
+        std::rethrow_exception(nowhere.error());
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::cannotWrite);
+        EXPECT_EQ(error.systemError(), ENOENT);
+    }
+    // A writer that is not writing calls the completion at once.
+    bool completed = false;
+    nowhere.finishWriting([&completed] { completed = true; });
+    EXPECT_TRUE(completed);
+
+    MovieFileWriter odd({.path = folder.filePath(QStringLiteral("odd.mov")), .size = {63, 48}});
+    EXPECT_FALSE(odd.startWriting());
+
+    MovieFileWriter cancelled({.path = folder.filePath(QStringLiteral("cancelled.mov")), .size = {64, 48}});
+    ASSERT_TRUE(cancelled.startWriting());
+    cancelled.startSession(MediaTime::zero());
+    PlanarPicture picture = cancelled.makePicture();
+    fillGrey(picture, 255);
+    ASSERT_TRUE(cancelled.append(std::move(picture), MediaTime::zero()));
+    cancelled.cancelWriting();
+    EXPECT_EQ(cancelled.status(), MovieFileWriter::Status::cancelled);
+    EXPECT_FALSE(cancelled.isReadyForMoreMediaData());
+    EXPECT_FALSE(cancelled.append(cancelled.makePicture(), MediaTime(1, 1)));
+}
+
+} // namespace
+} // namespace mediaexport
