@@ -27,7 +27,7 @@ protected:
     {
         PelloraCore::LiveSessionEnding ending(origin.isEmpty() ? service.origin() : origin, transport);
         try {
-            runtime::test::runTask([&ending, token] { return ending.end(token); }, 10s);
+            runtime::test::runTask([&ending, token] { return ending.end(token); });
         } catch (const APIFailure& failure) {
             return failure;
         }

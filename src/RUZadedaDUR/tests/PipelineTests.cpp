@@ -67,7 +67,7 @@ protected:
     template <typename F>
     auto run(F call)
     {
-        return runtime::test::runTask(std::move(call), 10s);
+        return runtime::test::runTask(std::move(call));
     }
 
     // The failure of a call, as a caller maps it.

@@ -100,7 +100,7 @@ protected:
     http::Reply send(Request request)
     {
         auto session = this->session;
-        return runtime::test::runTask([session, request] { return session->send(request); }, 10s);
+        return runtime::test::runTask([session, request] { return session->send(request); });
     }
 
     Code failureOf(Request request)

@@ -25,7 +25,7 @@ protected:
     {
         request.url = server.origin().resolved(request.url);
         auto session = this->session;
-        return runtime::test::runTask([session, request] { return session->send(request); }, 10s);
+        return runtime::test::runTask([session, request] { return session->send(request); });
     }
 };
 

@@ -48,7 +48,7 @@ protected:
     template <typename F>
     auto run(F call)
     {
-        return runtime::test::runTask(std::move(call), 20s);
+        return runtime::test::runTask(std::move(call));
     }
 
     Schemas::SyncChange change(const char* text) { return SchemaCoding::decode<Schemas::SyncChange>(json::parse(text)); }
