@@ -1,0 +1,182 @@
+#include "PelloraUI/PelloraOverlayCells.h"
+
+#include "PelloraUI/PelloraPalette.h"
+
+#include <QPainter>
+
+namespace PelloraUI {
+
+namespace {
+
+// A view as tall as it is wide holding one child centred in it (or filling it).
+class SquareBox : public ui::View {
+public:
+    SquareBox(QWidget* child, bool fills) : child_(child), fills_(fills) { child_->setParent(this); }
+    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), size.width()); }
+    // Laid over the whole square, above the child.
+    QWidget* centred = nullptr;
+
+protected:
+    void layoutSubviews() override
+    {
+        if (centred)
+            ui::setFrame(centred, bounds());
+        if (fills_) {
+            ui::setFrame(child_, bounds());
+            return;
+        }
+        const QSizeF fit = ui::fittingSize(child_, -1);
+        const double w = std::min(fit.width(), double(width()));
+        ui::setFrame(child_, QRectF((width() - w) / 2, (height() - fit.height()) / 2, w, fit.height()));
+    }
+
+private:
+    QWidget* child_;
+    bool fills_;
+};
+
+} // namespace
+
+PelloraOverlayPaper::PelloraOverlayPaper(const ComponentTheme& theme, double cornerRadius, double inset, QWidget* parent)
+    : View(parent), inset_(inset), colors_(theme.state().colors)
+{
+    setCornerRadius(cornerRadius);
+    setContinuousCorners(true);
+    setUserInteractionEnabled(false);
+    followTheme(this, theme, colors_, [this] { setBackgroundColor(PelloraColors::overlayTile(colors_)); });
+}
+
+void PelloraOverlayPaper::setImage(const QImage& image)
+{
+    image_ = image;
+    update();
+}
+
+QRectF PelloraOverlayPaper::pictureFrame() const
+{
+    const QRectF box = bounds().adjusted(inset_, inset_, -inset_, -inset_);
+    if (image_.isNull() || box.isEmpty())
+        return {};
+    // Aspect fit, centred.
+    const QSizeF fitted = QSizeF(image_.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+}
+
+void PelloraOverlayPaper::draw(QPainter& painter)
+{
+    if (image_.isNull())
+        return;
+    painter.setClipPath(backgroundShape());
+    // Multiplied onto the paper: white areas of the picture take the paper's colour.
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.drawImage(pictureFrame(), image_);
+}
+
+ActionTilePaper::ActionTilePaper(const ComponentTheme& theme, QWidget* parent)
+    : View(parent), colors_(theme.state().colors)
+{
+    setCornerRadius(cornerRadius);
+    setContinuousCorners(true);
+    followTheme(this, theme, colors_, [this] { setBackgroundColor(colors_.accentMuted); });
+}
+
+// MARK: - Overlay cell
+
+void PelloraOverlayCell::configure(const PelloraOverlayTile& tile, const ComponentTheme& theme)
+{
+    if (!parts_) {
+        auto* paper = new PelloraOverlayPaper(theme, 2, YDDesignSystem::spacing().threeQuarters);
+        auto* name = new PelloraLabel(theme, PelloraType::Style::callout, &ColorTokens::textPrimary);
+        name->setNumberOfLines(1);
+        auto* detail = new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary);
+        detail->setNumberOfLines(2);
+        const PelloraTileCard card = tileCard(new SquareBox(paper, true), {name, reservingLines(detail, theme)}, this, theme);
+        parts_ = Parts{card.card, paper, name, detail, card.column};
+    }
+    parts_->paper->setImage(tile.image);
+    parts_->name->setText(tile.name);
+    parts_->detail->setText(tile.detail);
+    setAccessibilityLabel(tile.name);
+    setAccessibilityValue(tile.detail);
+    setAccessibilityTraits(ui::AccessibilityTrait::button);
+    setNeedsLayout();
+}
+
+void PelloraOverlayCell::updateConfiguration()
+{
+    if (parts_)
+        parts_->card->setPressed(isHighlighted());
+}
+
+QSizeF PelloraOverlayCell::sizeThatFits(const QSizeF& size) const
+{
+    if (!parts_)
+        return QSizeF(size.width(), 0);
+    return QSizeF(size.width(), PelloraTileCard{parts_->card, parts_->column}.height(size.width()));
+}
+
+void PelloraOverlayCell::layoutSubviews()
+{
+    if (parts_)
+        PelloraTileCard{parts_->card, parts_->column}.place(bounds());
+}
+
+// MARK: - Action tile cell
+
+void PelloraActionTileCell::configure(const PelloraActionTile& tile, const ComponentTheme& theme)
+{
+    if (!parts_) {
+        auto* paper = new ActionTilePaper(theme);
+        const ColorKey tint = ColorKey::kit(QStringLiteral("pellora.tint"));
+        auto* symbol = new PelloraSymbolView(theme, PelloraSymbol::add, PelloraSymbolSize::regular, tint);
+        auto* label = new PelloraLabel(theme, PelloraType::Style::callout, tint);
+        label->setNumberOfLines(1);
+        auto* row = new ui::StackView();
+        row->setAxis(ui::StackView::Axis::horizontal);
+        row->setSpacing(YDDesignSystem::spacing().quarter);
+        row->setAlignment(ui::StackView::Alignment::center);
+        row->addArrangedSubview(symbol);
+        row->addArrangedSubview(label);
+        // The paper fills the square; the symbol and its label sit centred on it.
+        auto* square = new SquareBox(paper, true);
+        auto* centred = new SquareBox(row, false);
+        centred->setParent(square);
+        square->centred = centred;
+        auto* name = new PelloraLabel(theme, PelloraType::Style::callout, &ColorTokens::textPrimary);
+        name->setNumberOfLines(1);
+        auto* detail = new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary);
+        detail->setNumberOfLines(2);
+        const PelloraTileCard card = tileCard(square, {name, reservingLines(detail, theme)}, this, theme);
+        parts_ = Parts{card.card, symbol, label, name, detail, card.column};
+    }
+    parts_->symbol->setSymbol(tile.symbol);
+    parts_->label->setText(tile.label);
+    parts_->name->setText(tile.name);
+    parts_->detail->setText(tile.detail);
+    setAccessibilityLabel(tile.name);
+    setAccessibilityValue(tile.detail);
+    setAccessibilityTraits(ui::AccessibilityTrait::button);
+    setNeedsLayout();
+}
+
+void PelloraActionTileCell::updateConfiguration()
+{
+    if (parts_)
+        parts_->card->setPressed(isHighlighted());
+}
+
+QSizeF PelloraActionTileCell::sizeThatFits(const QSizeF& size) const
+{
+    if (!parts_)
+        return QSizeF(size.width(), 0);
+    return QSizeF(size.width(), PelloraTileCard{parts_->card, parts_->column}.height(size.width()));
+}
+
+void PelloraActionTileCell::layoutSubviews()
+{
+    if (!parts_)
+        return;
+    PelloraTileCard{parts_->card, parts_->column}.place(bounds());
+}
+
+} // namespace PelloraUI

@@ -1,0 +1,113 @@
+#pragma once
+// The overlays screen's two square-topped tiles, built like the clip tiles (same card,
+// insets and line reserve). PelloraOverlayCell: an overlay picture multiplied onto a
+// paper-coloured square (PelloraOverlayPaper, also the leading picture of list rows),
+// with its name and a two-line description. PelloraActionTileCell: an accent-tinted
+// square with a symbol and a short label that starts an action, with a name and a
+// two-line detail. Both build their views at their first configuration. Main thread.
+//
+//     cell.configure(PelloraActionTile{PelloraSymbol::create, tr("Create"), tr("Create"), tr("AI, cutout or text")}, theme);
+
+#include "PelloraUI/PelloraSymbolView.h"
+#include "PelloraUI/PelloraTilePieces.h"
+#include "platform/ui/CollectionViewCell.h"
+
+#include <QImage>
+#include <optional>
+
+namespace PelloraUI {
+
+// A picture on paper: white parts of the picture take the paper's colour.
+class PelloraOverlayPaper : public ui::View {
+public:
+    PelloraOverlayPaper(const ComponentTheme& theme, double cornerRadius, double inset, QWidget* parent = nullptr);
+
+    const QImage& image() const { return image_; }
+    void setImage(const QImage& image);
+    // Where the picture is fitted, in the paper's coordinates.
+    QRectF pictureFrame() const;
+
+protected:
+    void draw(QPainter& painter) override;
+
+private:
+    double inset_;
+    QImage image_;
+    ColorTokens colors_;
+};
+
+// The accent-tinted square of an action tile.
+class ActionTilePaper : public ui::View {
+public:
+    static constexpr double cornerRadius = 2;
+    explicit ActionTilePaper(const ComponentTheme& theme, QWidget* parent = nullptr);
+
+private:
+    ColorTokens colors_;
+};
+
+struct PelloraOverlayTile {
+    QImage image;
+    QString name;
+    QString detail;
+};
+
+struct PelloraActionTile {
+    PelloraSymbol symbol;
+    QString label;
+    QString name;
+    QString detail;
+};
+
+class PelloraOverlayCell : public ui::CollectionViewCell {
+public:
+    struct Parts {
+        PelloraPressCard* card;
+        PelloraOverlayPaper* paper;
+        PelloraLabel* name;
+        PelloraLabel* detail;
+        ui::StackView* column;
+    };
+
+    using CollectionViewCell::CollectionViewCell;
+    void configure(const PelloraOverlayTile& tile, const ComponentTheme& theme);
+    const std::optional<Parts>& parts() const { return parts_; }
+
+    bool isAccessibilityElement() const override { return parts_.has_value(); }
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+protected:
+    void layoutSubviews() override;
+    void updateConfiguration() override;
+
+private:
+    std::optional<Parts> parts_;
+};
+
+class PelloraActionTileCell : public ui::CollectionViewCell {
+public:
+    struct Parts {
+        PelloraPressCard* card;
+        PelloraSymbolView* symbol;
+        PelloraLabel* label;
+        PelloraLabel* name;
+        PelloraLabel* detail;
+        ui::StackView* column;
+    };
+
+    using CollectionViewCell::CollectionViewCell;
+    void configure(const PelloraActionTile& tile, const ComponentTheme& theme);
+    const std::optional<Parts>& parts() const { return parts_; }
+
+    bool isAccessibilityElement() const override { return parts_.has_value(); }
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+protected:
+    void layoutSubviews() override;
+    void updateConfiguration() override;
+
+private:
+    std::optional<Parts> parts_;
+};
+
+} // namespace PelloraUI
