@@ -170,6 +170,7 @@ void PelloraGroupCell::updateConfiguration()
     }
     card_->setBorder(border_, borderWidth_);
     update();
+    configurationDidUpdate();
 }
 
 QPainterPath PelloraGroupCell::liftPath() const

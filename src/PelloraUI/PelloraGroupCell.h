@@ -98,6 +98,9 @@ public:
 
 protected:
     void layoutSubviews() override;
+    // Runs after the look was brought up to date for a state change (highlight,
+    // selection, chosen, drop target, theme), so rows can follow the state too.
+    virtual void configurationDidUpdate() {}
 
 private:
     void updateConfiguration();
