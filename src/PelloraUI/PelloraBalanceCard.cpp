@@ -1,13 +1,14 @@
 #include "PelloraUI/PelloraBalanceCard.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 namespace PelloraUI {
 
 namespace {
 
-constexpr double splitGap = 8;
-constexpr double hairlineHeight = 1;
+constexpr double balanceSplitGap = 8;
+constexpr double balanceHairlineHeight = 1;
 
-PelloraLabel* onDark(const ComponentTheme& theme, PelloraType::Style style)
+PelloraLabel* balanceOnDark(const ComponentTheme& theme, PelloraType::Style style)
 {
     return new PelloraLabel(theme, style, &ColorTokens::textOnDark);
 }
@@ -15,8 +16,8 @@ PelloraLabel* onDark(const ComponentTheme& theme, PelloraType::Style style)
 } // namespace
 
 PelloraBalanceCard::PelloraBalanceCard(const ComponentTheme& theme)
-    : theme_(theme), balance_(onDark(theme, PelloraType::Style::numeral)),
-      detail_(onDark(theme, PelloraType::Style::footnote)), caption_(onDark(theme, PelloraType::Style::footnote)),
+    : theme_(theme), balance_(balanceOnDark(theme, PelloraType::Style::numeral)),
+      detail_(balanceOnDark(theme, PelloraType::Style::footnote)), caption_(balanceOnDark(theme, PelloraType::Style::footnote)),
       split_(new ui::StackView())
 {
     const auto& spacing = YDDesignSystem::spacing();
@@ -71,13 +72,13 @@ void PelloraBalanceCard::configure(const QString& balance, const QString& detail
 PelloraBalanceSplitRow::PelloraBalanceSplitRow(const ComponentTheme& theme, const PelloraBalanceCard::Row& row)
     : hairline_(new ui::View(this)), columns_(new ui::StackView(this))
 {
-    auto* title = onDark(theme, PelloraType::Style::body);
+    auto* title = balanceOnDark(theme, PelloraType::Style::body);
     title->setText(row.title);
-    auto* detail = onDark(theme, PelloraType::Style::footnote);
+    auto* detail = balanceOnDark(theme, PelloraType::Style::footnote);
     detail->setText(row.detail);
     detail->setAlpha(PelloraBalanceCard::detailAlpha);
     detail->setVisible(!row.detail.isEmpty());
-    auto* figure = onDark(theme, PelloraType::Style::figure);
+    auto* figure = balanceOnDark(theme, PelloraType::Style::figure);
     figure->setText(row.figure);
     figure->setNumberOfLines(1);
 
@@ -115,14 +116,14 @@ void PelloraBalanceSplitRow::applyAxis()
 
 QSizeF PelloraBalanceSplitRow::sizeThatFits(const QSizeF& size) const
 {
-    return QSizeF(size.width(), hairlineHeight + splitGap + ui::fittingSize(columns_, size.width()).height() + splitGap);
+    return QSizeF(size.width(), balanceHairlineHeight + balanceSplitGap + ui::fittingSize(columns_, size.width()).height() + balanceSplitGap);
 }
 
 void PelloraBalanceSplitRow::layoutSubviews()
 {
-    ui::setFrame(hairline_, QRectF(0, 0, width(), hairlineHeight));
-    const double top = hairlineHeight + splitGap;
-    ui::setFrame(columns_, QRectF(0, top, width(), std::max(0.0, height() - top - splitGap)));
+    ui::setFrame(hairline_, QRectF(0, 0, width(), balanceHairlineHeight));
+    const double top = balanceHairlineHeight + balanceSplitGap;
+    ui::setFrame(columns_, QRectF(0, top, width(), std::max(0.0, height() - top - balanceSplitGap)));
 }
 
 } // namespace PelloraUI

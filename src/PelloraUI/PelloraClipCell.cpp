@@ -40,15 +40,17 @@ protected:
     }
 };
 
-QString playText() { return kitText(QStringLiteral("Play"), QStringLiteral("Plays a clip.")); }
+QString clipPlayText() { return kitText(QStringLiteral("Play"), QStringLiteral("Plays a clip.")); }
 
 } // namespace
 
 void PelloraClipCell::build(const ComponentTheme& theme)
 {
     auto* poster = new ClipPoster(theme);
-    auto* duration = new PaddedLabel(theme, poster);
-    auto* mark = new PaddedLabel(theme, poster);
+    auto* duration = new PaddedLabel(theme);
+    auto* mark = new PaddedLabel(theme);
+    duration->setParent(poster);
+    mark->setParent(poster);
     auto* uploadLabel = new PelloraLabel(theme, PelloraType::Style::small, ColorKey::kit(QStringLiteral("pellora.onWhite")));
     auto* uploadBar = new PelloraProgressBar(theme, ColorKey::kit(QStringLiteral("pellora.posterLabelTrack")),
                                              &ColorTokens::accent);
@@ -59,7 +61,7 @@ void PelloraClipCell::build(const ComponentTheme& theme)
     poster->upload = upload;
     poster->selection = selection;
 
-    auto* play = new PelloraIconButton(theme, PelloraIconButton::Style::round, PelloraSymbol::play, playText(), [] {});
+    auto* play = new PelloraIconButton(theme, PelloraIconButton::Style::round, PelloraSymbol::play, clipPlayText(), [] {});
     play->setFill(&ColorTokens::surfaceBg);
     auto* quote = new PelloraLabel(theme, PelloraType::Style::spokenCaption, &ColorTokens::textPrimary);
     quote->setNumberOfLines(2);
@@ -124,7 +126,7 @@ void PelloraClipCell::configure(const PelloraClipTile& tile, const ComponentThem
     // Accessibility: one element.
     if (tile.play) {
         std::function<void()> action = tile.play;
-        setAccessibilityCustomActions({{playText(), [action] {
+        setAccessibilityCustomActions({{clipPlayText(), [action] {
                                             action();
                                             return true;
                                         }}});

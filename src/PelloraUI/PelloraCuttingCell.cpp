@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraCuttingCell.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 #include "PelloraUI/PelloraBundle.h"
 #include "PelloraUI/PelloraMetrics.h"
@@ -15,17 +16,17 @@ namespace {
 using Phase = PelloraCutting::Phase;
 using StepState = PelloraCutting::StepState;
 
-bool isAccessibilitySize(ui::ContentSizeCategory category)
+bool cuttingIsAccessibilitySize(ui::ContentSizeCategory category)
 {
     return category >= ui::ContentSizeCategory::accessibilityMedium;
 }
 
-QString tryAgainText()
+QString cuttingTryAgainText()
 {
     return kitText(QStringLiteral("Try Again"), QStringLiteral("Cuts a failed edit again, on its card."));
 }
 
-ColorKey statusColor(const Phase& phase)
+ColorKey cuttingStatusColor(const Phase& phase)
 {
     if (phase.isReady())
         return ColorKey::kit(QStringLiteral("pellora.tint"));
@@ -43,7 +44,7 @@ PelloraCuttingView::PelloraCuttingView(const ComponentTheme& theme)
       status_(new PelloraRollingLabel(theme)),
       percent_(new PelloraLabel(theme, PelloraType::Style::time, &ColorTokens::textPrimary)),
       bar_(new PelloraCuttingBar(theme)), stepsRow_(new ui::StackView()),
-      retryButton_(new PelloraButton(theme, tryAgainText(), std::nullopt, PelloraButton::Treatment::primary,
+      retryButton_(new PelloraButton(theme, cuttingTryAgainText(), std::nullopt, PelloraButton::Treatment::primary,
                                      PelloraButton::Size::small, {})),
       retryRow_(new ui::StackView()), column_(new ui::StackView(this)),
       reduceMotion_(ui::isReduceMotionEnabled())
@@ -103,7 +104,7 @@ PelloraCuttingView::PelloraCuttingView(const ComponentTheme& theme)
 
 void PelloraCuttingView::applyStepsAxis()
 {
-    if (isAccessibilitySize(traitCollection().preferredContentSizeCategory)) {
+    if (cuttingIsAccessibilitySize(traitCollection().preferredContentSizeCategory)) {
         stepsRow_->setAxis(ui::StackView::Axis::vertical);
         stepsRow_->setDistribution(ui::StackView::Distribution::fill);
     } else {
@@ -125,7 +126,7 @@ void PelloraCuttingView::show(const PelloraCutting& c, std::function<void()> ret
 
     retry_ = std::move(retry);
     title_->setText(c.title);
-    status_->setText(c.detail, statusColor(c.phase), animated);
+    status_->setText(c.detail, cuttingStatusColor(c.phase), animated);
 
     // The mascot.
     using Mood = PelloraMascotView::Mood;
@@ -308,7 +309,7 @@ void PelloraCuttingCell::configure(const PelloraCutting& cutting, const Componen
         traits |= ui::AccessibilityTrait::notEnabled;
     setAccessibilityTraits(traits);
     if (offersRetry)
-        setAccessibilityCustomActions({{tryAgainText(), [action] {
+        setAccessibilityCustomActions({{cuttingTryAgainText(), [action] {
                                             action();
                                             return true;
                                         }}});
@@ -319,6 +320,7 @@ void PelloraCuttingCell::configure(const PelloraCutting& cutting, const Componen
 
 void PelloraCuttingCell::prepareForReuse()
 {
+    PelloraGroupCell::prepareForReuse();
     if (content_)
         content_->stopDisplayLink();
 }

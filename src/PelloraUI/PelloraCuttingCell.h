@@ -110,7 +110,7 @@ public:
     void configure(const PelloraCutting& cutting, const ComponentTheme& theme, std::function<void()> retry);
     PelloraCuttingView* cuttingView() const { return content_; }
     // Stops the card's display link; the next configuration starts it when needed.
-    void prepareForReuse();
+    void prepareForReuse() override;
 
     bool isAccessibilityElement() const override { return true; }
     // Read afresh each time: the drawn fraction moves between configurations.

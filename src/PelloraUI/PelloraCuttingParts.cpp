@@ -14,7 +14,7 @@ namespace PelloraUI {
 
 namespace {
 
-double fractionalPart(double value) { return value - std::floor(value); }
+double cuttingFractionalPart(double value) { return value - std::floor(value); }
 
 } // namespace
 
@@ -55,7 +55,7 @@ void PelloraCuttingBar::setValue(double value, bool sheenRuns, double t)
     } else {
         const double w = width();
         const double s = std::max(sheenWidthFraction * w, 1.0);
-        const double p = fractionalPart(t / sheenPeriod);
+        const double p = cuttingFractionalPart(t / sheenPeriod);
         sheen_ = QRectF(p * (fill_.width() + s) - s, 0, s, barHeight);
     }
     update();

@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraEarningsBadge.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 #include "PelloraUI/PelloraPalette.h"
 
@@ -10,8 +11,8 @@ namespace PelloraUI {
 
 namespace {
 
-constexpr ui::EdgeInsets badgeInsets{5, 5, 5, 12};
-constexpr double borderWidth = 1.5;
+constexpr ui::EdgeInsets earningsBadgeInsets{5, 5, 5, 12};
+constexpr double earningsBorderWidth = 1.5;
 
 // Centres the dollar sign in the coin.
 class Coin : public ui::View {
@@ -95,20 +96,20 @@ void PelloraEarningsBadge::setAmount(double amount)
 
 QSizeF PelloraEarningsBadge::sizeThatFits(const QSizeF& size) const
 {
-    const double horizontal = badgeInsets.left + badgeInsets.right;
+    const double horizontal = earningsBadgeInsets.left + earningsBadgeInsets.right;
     const QSizeF row = ui::fittingSize(row_, size.width() > 0 ? size.width() - horizontal : -1);
-    return QSizeF(row.width() + horizontal, row.height() + badgeInsets.top + badgeInsets.bottom);
+    return QSizeF(row.width() + horizontal, row.height() + earningsBadgeInsets.top + earningsBadgeInsets.bottom);
 }
 
-void PelloraEarningsBadge::layoutSubviews() { ui::setFrame(row_, badgeInsets.inset(bounds())); }
+void PelloraEarningsBadge::layoutSubviews() { ui::setFrame(row_, earningsBadgeInsets.inset(bounds())); }
 
 void PelloraEarningsBadge::draw(QPainter& painter)
 {
     const ui::TraitCollection traits = traitCollection();
-    QPen pen(colors_.textOnDark.withAlphaComponent(0.3).qColor(traits), borderWidth);
+    QPen pen(colors_.textOnDark.withAlphaComponent(0.3).qColor(traits), earningsBorderWidth);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    const double half = borderWidth / 2;
+    const double half = earningsBorderWidth / 2;
     painter.drawRoundedRect(bounds().adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
 }
 

@@ -2,6 +2,7 @@
 
 #include "PelloraUI/PelloraMetrics.h"
 #include "PelloraUI/PelloraPalette.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/StackView.h"
 
 #include <QPainter>
@@ -18,6 +19,28 @@ PelloraGroupPosition of(int index, int count)
     if (index == count - 1)
         return PelloraGroupPosition::last;
     return PelloraGroupPosition::middle;
+}
+
+PelloraGroupPosition of(int index, int count, PelloraListStyle style)
+{
+    return style == PelloraListStyle::cards ? PelloraGroupPosition::only : of(index, count);
+}
+
+unsigned maskedCorners(PelloraGroupPosition position)
+{
+    const unsigned top = unsigned(ui::Corner::topLeft) | unsigned(ui::Corner::topRight);
+    const unsigned bottom = unsigned(ui::Corner::bottomLeft) | unsigned(ui::Corner::bottomRight);
+    switch (position) {
+    case PelloraGroupPosition::only:
+        return top | bottom;
+    case PelloraGroupPosition::first:
+        return top;
+    case PelloraGroupPosition::middle:
+        return 0;
+    case PelloraGroupPosition::last:
+        return bottom;
+    }
+    return top | bottom;
 }
 } // namespace PelloraGroupPositions
 
@@ -45,14 +68,21 @@ QPainterPath PelloraGroupCard::shadowPath() const
 
 QRectF PelloraGroupCard::shadowMask() const
 {
-    // Far out to the sides and at the group's ends; flush where a neighbour follows.
-    const double far = 1000;
+    // Out to the blur at the sides and at the group's ends; flush where a neighbour follows.
+    const double far = sharedEdgeReach;
     QRectF mask = bounds().adjusted(-far, -far, far, far);
     if (position_ == PelloraGroupPosition::first || position_ == PelloraGroupPosition::middle)
         mask.setBottom(height());
     if (position_ == PelloraGroupPosition::last || position_ == PelloraGroupPosition::middle)
         mask.setTop(0);
     return mask;
+}
+
+std::optional<QRectF> PelloraGroupCard::layerMask() const
+{
+    if (position_ == PelloraGroupPosition::only)
+        return std::nullopt;
+    return shadowMask();
 }
 
 void PelloraGroupCard::setBorder(const QColor& color, double width)
@@ -74,25 +104,19 @@ void PelloraGroupCard::draw(QPainter& painter)
 
 void PelloraGroupCard::layoutSubviews()
 {
-    const bool roundTop = position_ == PelloraGroupPosition::only || position_ == PelloraGroupPosition::first;
-    const bool roundBottom = position_ == PelloraGroupPosition::only || position_ == PelloraGroupPosition::last;
-    unsigned corners = 0;
-    if (roundTop)
-        corners |= unsigned(ui::Corner::topLeft) | unsigned(ui::Corner::topRight);
-    if (roundBottom)
-        corners |= unsigned(ui::Corner::bottomLeft) | unsigned(ui::Corner::bottomRight);
-    setMaskedCorners(corners);
+    setMaskedCorners(PelloraGroupPositions::maskedCorners(position_));
     ui::Shadow shadow = layerShadow();
-    shadow.path = shadowPath().intersected([&] {
-        QPainterPath mask;
-        mask.addRect(shadowMask());
-        return mask;
-    }());
+    shadow.path = shadowPath();
+    if (const std::optional<QRectF> mask = layerMask()) {
+        QPainterPath cut;
+        cut.addRect(*mask);
+        shadow.path = shadow.path->intersected(cut);
+    }
     setLayerShadow(shadow);
 }
 
 PelloraGroupCell::PelloraGroupCell(QWidget* parent)
-    : View(parent), card_(new PelloraGroupCard(this)), hairline_(new ui::View(this))
+    : CollectionViewCell(parent), card_(new PelloraGroupCard(this)), hairline_(new ui::View(this))
 {
     hairline_->setUserInteractionEnabled(false);
     card_->setUserInteractionEnabled(false);
@@ -137,14 +161,6 @@ void PelloraGroupCell::setChosen(bool chosen)
     updateConfiguration();
 }
 
-void PelloraGroupCell::setHighlighted(bool highlighted)
-{
-    if (highlighted == highlighted_)
-        return;
-    highlighted_ = highlighted;
-    updateConfiguration();
-}
-
 void PelloraGroupCell::setSelected(bool selected)
 {
     if (selected == selected_)
@@ -155,11 +171,12 @@ void PelloraGroupCell::setSelected(bool selected)
 
 void PelloraGroupCell::updateConfiguration()
 {
+    runtime::assertMainThread("PelloraGroupCell::updateConfiguration");
     ++updates_;
     if (!theme_)
         return;
     const ui::TraitCollection traits = traitCollection();
-    const bool pressed = (highlighted_ || selected_) && showsPressedFill();
+    const bool pressed = (isHighlighted() || selected_) && showsPressedFill();
     // The drop target wins, then pressed, then chosen.
     borderWidth_ = dropTarget_ ? YDDesignSystem::spacing().borderDouble : 0;
     if (dropTarget_) {
@@ -170,7 +187,6 @@ void PelloraGroupCell::updateConfiguration()
     }
     card_->setBorder(border_, borderWidth_);
     update();
-    configurationDidUpdate();
 }
 
 QPainterPath PelloraGroupCell::liftPath() const

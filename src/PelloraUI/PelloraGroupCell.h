@@ -11,7 +11,7 @@
 //     row->setChosen(model.isChosen(item));
 
 #include "PelloraUI/PelloraTheming.h"
-#include "platform/ui/View.h"
+#include "platform/ui/CollectionViewCell.h"
 
 #include <QPainterPath>
 #include <optional>
@@ -21,9 +21,18 @@ namespace PelloraUI {
 // The place of a row in its group.
 enum class PelloraGroupPosition { only, first, middle, last };
 
+// How a list shows its rows: consecutive rows share one card (`grouped`), or every row
+// is a card of its own with a gap between them (`cards`).
+enum class PelloraListStyle { grouped, cards };
+
 namespace PelloraGroupPositions {
+// Item `index` of `count`: `only` for a group of one (and for every item with `cards`).
 PelloraGroupPosition of(int index, int count);
-}
+PelloraGroupPosition of(int index, int count, PelloraListStyle style);
+// The corners the position rounds (ui::Corner bits: 1 top-left, 2 top-right, 4
+// bottom-left, 8 bottom-right): only 15, first 3, middle 0, last 12.
+unsigned maskedCorners(PelloraGroupPosition position);
+} // namespace PelloraGroupPositions
 
 // Rows that can be lifted in a drag: the outline the drag preview shows.
 class PelloraLiftable {
@@ -33,8 +42,10 @@ public:
 };
 
 // A group cell's background: a card whose rounded corners and shadow follow its
-// position (edges shared with neighbours reach 40 points further, and no shadow falls
-// between the cards of one group).
+// position. The shadow's outline reaches 40 points past every seam, so one cell's
+// shadow runs on under its neighbours instead of ending in a rounded edge, and the
+// mask (for every position but `only`) keeps the outer blur on the open sides while
+// cutting it exactly at the seams.
 class PelloraGroupCard : public ui::View {
 public:
     static constexpr double radius = 10;
@@ -47,6 +58,8 @@ public:
     QPainterPath shadowPath() const;
     // The part of that shadow that shows (none falls towards a neighbouring card).
     QRectF shadowMask() const;
+    // The mask the card is cut to: none for `only` (the whole shadow shows).
+    std::optional<QRectF> layerMask() const;
     // The drop target's border; width 0 for none.
     void setBorder(const QColor& color, double width);
 
@@ -60,13 +73,16 @@ private:
     double borderWidth_ = 0;
 };
 
-class PelloraGroupCell : public ui::View, public PelloraLiftable {
+class PelloraGroupCell : public ui::CollectionViewCell, public PelloraLiftable {
 public:
     PelloraGroupCell(QWidget* parent = nullptr);
 
     // Puts `content` over the card and follows the theme; once, by the subclass.
     void install(const ComponentTheme& theme, QWidget* content);
     bool isInstalled() const { return theme_.has_value(); }
+    // The theme of the first install; later configurations keep it.
+    const std::optional<ComponentTheme>& theme() const { return theme_; }
+    PelloraGroupPosition position() const { return card_->position(); }
 
     PelloraGroupCard* card() const { return card_; }
     ui::View* hairline() const { return hairline_; }
@@ -81,8 +97,6 @@ public:
     void setDropTarget(bool target);
     bool isChosen() const { return chosen_; }
     void setChosen(bool chosen);
-    bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     // Whether pressing changes the fill; rows whose fill stays override it.
@@ -98,12 +112,10 @@ public:
 
 protected:
     void layoutSubviews() override;
-    // Runs after the look was brought up to date for a state change (highlight,
-    // selection, chosen, drop target, theme), so rows can follow the state too.
-    virtual void configurationDidUpdate() {}
+    // The state look: pressed, chosen, drop target (main thread).
+    void updateConfiguration() override;
 
 private:
-    void updateConfiguration();
     void applyTheme();
 
     std::optional<ComponentTheme> theme_;
@@ -113,7 +125,6 @@ private:
     QWidget* content_ = nullptr;
     bool dropTarget_ = false;
     bool chosen_ = false;
-    bool highlighted_ = false;
     bool selected_ = false;
     int updates_ = 0;
     QColor border_;

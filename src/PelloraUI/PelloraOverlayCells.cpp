@@ -1,8 +1,8 @@
 #include "PelloraUI/PelloraOverlayCells.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 #include "PelloraUI/PelloraPalette.h"
 
-#include <QPainter>
 
 namespace PelloraUI {
 
@@ -36,41 +36,6 @@ private:
 };
 
 } // namespace
-
-PelloraOverlayPaper::PelloraOverlayPaper(const ComponentTheme& theme, double cornerRadius, double inset, QWidget* parent)
-    : View(parent), inset_(inset), colors_(theme.state().colors)
-{
-    setCornerRadius(cornerRadius);
-    setContinuousCorners(true);
-    setUserInteractionEnabled(false);
-    followTheme(this, theme, colors_, [this] { setBackgroundColor(PelloraColors::overlayTile(colors_)); });
-}
-
-void PelloraOverlayPaper::setImage(const QImage& image)
-{
-    image_ = image;
-    update();
-}
-
-QRectF PelloraOverlayPaper::pictureFrame() const
-{
-    const QRectF box = bounds().adjusted(inset_, inset_, -inset_, -inset_);
-    if (image_.isNull() || box.isEmpty())
-        return {};
-    // Aspect fit, centred.
-    const QSizeF fitted = QSizeF(image_.size()).scaled(box.size(), Qt::KeepAspectRatio);
-    return QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-}
-
-void PelloraOverlayPaper::draw(QPainter& painter)
-{
-    if (image_.isNull())
-        return;
-    painter.setClipPath(backgroundShape());
-    // Multiplied onto the paper: white areas of the picture take the paper's colour.
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.drawImage(pictureFrame(), image_);
-}
 
 ActionTilePaper::ActionTilePaper(const ComponentTheme& theme, QWidget* parent)
     : View(parent), colors_(theme.state().colors)

@@ -8,6 +8,7 @@
 //
 //     cell.configure(PelloraActionTile{PelloraSymbol::create, tr("Create"), tr("Create"), tr("AI, cutout or text")}, theme);
 
+#include "PelloraUI/PelloraOverlayPaper.h"
 #include "PelloraUI/PelloraSymbolView.h"
 #include "PelloraUI/PelloraTilePieces.h"
 #include "platform/ui/CollectionViewCell.h"
@@ -16,25 +17,6 @@
 #include <optional>
 
 namespace PelloraUI {
-
-// A picture on paper: white parts of the picture take the paper's colour.
-class PelloraOverlayPaper : public ui::View {
-public:
-    PelloraOverlayPaper(const ComponentTheme& theme, double cornerRadius, double inset, QWidget* parent = nullptr);
-
-    const QImage& image() const { return image_; }
-    void setImage(const QImage& image);
-    // Where the picture is fitted, in the paper's coordinates.
-    QRectF pictureFrame() const;
-
-protected:
-    void draw(QPainter& painter) override;
-
-private:
-    double inset_;
-    QImage image_;
-    ColorTokens colors_;
-};
 
 // The accent-tinted square of an action tile.
 class ActionTilePaper : public ui::View {

@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraPayoutBanner.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 #include "PelloraUI/PelloraMetrics.h"
 #include "PelloraUI/PelloraPalette.h"

@@ -1,11 +1,12 @@
 #include "PelloraUI/PelloraPressCard.h"
 
 #include "PelloraUI/PelloraMetrics.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 namespace PelloraUI {
 
-PelloraPressCard::PelloraPressCard(const ComponentTheme& theme, double cornerRadius, QWidget* parent)
-    : View(parent), radius_(cornerRadius), colors_(theme.state().colors)
+PelloraPressCard::PelloraPressCard(const ComponentTheme& theme, double cornerRadius)
+    : radius_(cornerRadius), colors_(theme.state().colors)
 {
     setCornerRadius(cornerRadius);
     setContinuousCorners(true);
@@ -20,18 +21,20 @@ void PelloraPressCard::setPressed(bool pressed)
 
 void PelloraPressCard::applyLook()
 {
+    ++looks_;
     setBackgroundColor(pressed_ ? colors_.fillFaint : colors_.surfaceBg);
     YDDesignSystem::applyShadow(*this, PelloraElevation::card(colors_), traitCollection());
-    layoutSubviews();
+    updateShadowPath();
 }
 
-void PelloraPressCard::layoutSubviews()
+void PelloraPressCard::layoutSubviews() { updateShadowPath(); }
+
+void PelloraPressCard::updateShadowPath()
 {
-    // The shadow follows the rounded bounds, not the content.
     ui::Shadow shadow = layerShadow();
-    QPainterPath path;
-    path.addRoundedRect(bounds(), radius_, radius_);
-    shadow.path = path;
+    QPainterPath outline;
+    outline.addRoundedRect(bounds(), radius_, radius_);
+    shadow.path = outline;
     setLayerShadow(shadow);
 }
 

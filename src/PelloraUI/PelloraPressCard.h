@@ -1,33 +1,39 @@
 #pragma once
-// PelloraPressCard: the card under the kit's grid tiles: a rounded surface with the card
-// shadow, drawn in fillFaint while its item is held down and surfaceBg otherwise. Pressing
-// changes only the colour, at once: no scale, no alpha, no animation. The shadow follows
-// the card's rounded bounds. Main thread.
+// PelloraPressCard: the card grid items stand on: a rounded `surfaceBg` surface with
+// the kit's card shadow, turning `fillFaint` at once while the item is pressed (no
+// scale, no fade). Its shadow outline follows its bounds and corner radius on every
+// layout; it does not clip, so the shadow shows around it. Main thread.
 //
 //     auto* card = new PelloraPressCard(theme, 8);
 //     card->setPressed(cell->isHighlighted());
 
 #include "PelloraUI/PelloraTheming.h"
-#include "platform/ui/View.h"
 
 namespace PelloraUI {
 
 class PelloraPressCard : public ui::View {
 public:
-    PelloraPressCard(const ComponentTheme& theme, double cornerRadius, QWidget* parent = nullptr);
+    PelloraPressCard(const ComponentTheme& theme, double cornerRadius);
 
     bool isPressed() const { return pressed_; }
-    // Stores the state and re-applies the look, also when it is unchanged.
+    // Re-applies the look, also when the value is unchanged.
     void setPressed(bool pressed);
-    void applyLook();
+    double cardCornerRadius() const { return radius_; }
+    virtual void applyLook();
+    // How often the look was applied.
+    int lookApplications() const { return looks_; }
 
 protected:
     void layoutSubviews() override;
+    const ColorTokens& colors() const { return colors_; }
 
 private:
+    void updateShadowPath();
+
     bool pressed_ = false;
     double radius_;
     ColorTokens colors_;
+    int looks_ = 0;
 };
 
 } // namespace PelloraUI

@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraResultCells.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 #include "PelloraUI/PelloraBundle.h"
 
@@ -10,13 +11,13 @@ namespace PelloraUI {
 
 namespace {
 
-constexpr double sideInset = 12;
-constexpr double cardEndInset = 12;
-constexpr double innerInset = 4;
-constexpr double plateVertical = 10;
-constexpr double rowGap = 8;
+constexpr double resultSideInset = 12;
+constexpr double resultCardEndInset = 12;
+constexpr double resultInnerInset = 4;
+constexpr double resultPlateVertical = 10;
+constexpr double resultRowGap = 8;
 
-bool isAccessibilitySize(const QWidget* view)
+bool resultIsAccessibilitySize(const QWidget* view)
 {
     return ui::traitCollection(view).preferredContentSizeCategory >= ui::ContentSizeCategory::accessibilityMedium;
 }
@@ -61,15 +62,15 @@ PelloraMomentView::PelloraMomentView(const ComponentTheme& theme)
     line_->setContinuousCorners(true);
     line_->setUserInteractionEnabled(false);
     time_->setNumberOfLines(1);
-    said_->setSpacing(rowGap);
+    said_->setSpacing(resultRowGap);
     said_->addArrangedSubview(time_);
     said_->addArrangedSubview(text_);
     said_->setFlexibleView(text_);
     frameView_->setFixedSize(int(frameSide), int(frameSide));
     row_->setAxis(ui::StackView::Axis::horizontal);
     row_->setAlignment(ui::StackView::Alignment::center);
-    row_->setSpacing(rowGap);
-    row_->setLayoutMargins(ui::EdgeInsets{plateVertical, sideInset, plateVertical, sideInset});
+    row_->setSpacing(resultRowGap);
+    row_->setLayoutMargins(ui::EdgeInsets{resultPlateVertical, resultSideInset, resultPlateVertical, resultSideInset});
     row_->addArrangedSubview(said_);
     row_->addArrangedSubview(frameView_);
     row_->setFlexibleView(said_);
@@ -80,7 +81,7 @@ PelloraMomentView::PelloraMomentView(const ComponentTheme& theme)
 
 void PelloraMomentView::applyAxis()
 {
-    if (isAccessibilitySize(this)) {
+    if (resultIsAccessibilitySize(this)) {
         said_->setAxis(ui::StackView::Axis::vertical);
         said_->setAlignment(ui::StackView::Alignment::leading);
     } else {
@@ -106,7 +107,7 @@ void PelloraMomentView::fill(const PelloraMoment& moment, bool endsCard)
         frameView_->setImage(QImage());
         frameView_->setTone(0);
     }
-    bottom_ = endsCard ? cardEndInset : innerInset;
+    bottom_ = endsCard ? resultCardEndInset : resultInnerInset;
     updateGeometry();
     setNeedsLayout();
 }
@@ -133,14 +134,14 @@ void PelloraMomentView::applyLook()
 
 QSizeF PelloraMomentView::sizeThatFits(const QSizeF& size) const
 {
-    const double plateWidth = std::max(0.0, size.width() - 2 * sideInset);
-    return QSizeF(size.width(), innerInset + ui::fittingSize(row_, plateWidth).height() + bottom_);
+    const double plateWidth = std::max(0.0, size.width() - 2 * resultSideInset);
+    return QSizeF(size.width(), resultInnerInset + ui::fittingSize(row_, plateWidth).height() + bottom_);
 }
 
 void PelloraMomentView::layoutSubviews()
 {
-    const QRectF plate(sideInset, innerInset, std::max(0.0, width() - 2 * sideInset),
-                       std::max(0.0, height() - innerInset - bottom_));
+    const QRectF plate(resultSideInset, resultInnerInset, std::max(0.0, width() - 2 * resultSideInset),
+                       std::max(0.0, height() - resultInnerInset - bottom_));
     ui::setFrame(line_, plate);
     ui::setFrame(row_, QRectF(QPointF(0, 0), plate.size()));
 }
@@ -164,7 +165,7 @@ PelloraResultHeadView::PelloraResultHeadView(const ComponentTheme& theme)
     texts->addArrangedSubview(detail_);
     row_->setAxis(ui::StackView::Axis::horizontal);
     row_->setAlignment(ui::StackView::Alignment::center);
-    row_->setSpacing(rowGap);
+    row_->setSpacing(resultRowGap);
     row_->addArrangedSubview(poster_);
     row_->addArrangedSubview(texts);
     row_->addArrangedSubview(mark_);
@@ -181,20 +182,20 @@ void PelloraResultHeadView::fill(const PelloraResultHead& head, bool alone)
     detail_->setText(head.detail.value_or(QString()));
     detail_->setVisible(head.detail.has_value());
     mark_->setOn(head.isPicked);
-    bottom_ = alone ? cardEndInset : innerInset;
+    bottom_ = alone ? resultCardEndInset : resultInnerInset;
     updateGeometry();
     setNeedsLayout();
 }
 
 QSizeF PelloraResultHeadView::sizeThatFits(const QSizeF& size) const
 {
-    return QSizeF(size.width(), sideInset + ui::fittingSize(row_, std::max(0.0, size.width() - 2 * sideInset)).height() + bottom_);
+    return QSizeF(size.width(), resultSideInset + ui::fittingSize(row_, std::max(0.0, size.width() - 2 * resultSideInset)).height() + bottom_);
 }
 
 void PelloraResultHeadView::layoutSubviews()
 {
-    ui::setFrame(row_, QRectF(sideInset, sideInset, std::max(0.0, width() - 2 * sideInset),
-                              std::max(0.0, height() - sideInset - bottom_)));
+    ui::setFrame(row_, QRectF(resultSideInset, resultSideInset, std::max(0.0, width() - 2 * resultSideInset),
+                              std::max(0.0, height() - resultSideInset - bottom_)));
     // The length pill sits on the poster's bottom-left corner, 2 points in.
     const QSizeF pill = length_->sizeThatFits(QSizeF(-1, -1));
     ui::setFrame(length_, QRectF(2, posterSize.height() - 2 - pill.height(), pill.width(), pill.height()));
@@ -210,13 +211,13 @@ PelloraResultMoreView::PelloraResultMoreView(const ComponentTheme& theme)
 
 QSizeF PelloraResultMoreView::sizeThatFits(const QSizeF& size) const
 {
-    return QSizeF(size.width(), innerInset + ui::fittingSize(label_, std::max(0.0, size.width() - 2 * sideInset)).height() + cardEndInset);
+    return QSizeF(size.width(), resultInnerInset + ui::fittingSize(label_, std::max(0.0, size.width() - 2 * resultSideInset)).height() + resultCardEndInset);
 }
 
 void PelloraResultMoreView::layoutSubviews()
 {
-    ui::setFrame(label_, QRectF(sideInset, innerInset, std::max(0.0, width() - 2 * sideInset),
-                                std::max(0.0, height() - innerInset - cardEndInset)));
+    ui::setFrame(label_, QRectF(resultSideInset, resultInnerInset, std::max(0.0, width() - 2 * resultSideInset),
+                                std::max(0.0, height() - resultInnerInset - resultCardEndInset)));
 }
 
 // MARK: - Cells
@@ -238,8 +239,9 @@ void PelloraMomentCell::configure(const PelloraMoment& moment, PelloraGroupPosit
     updateGeometry();
 }
 
-void PelloraMomentCell::configurationDidUpdate()
+void PelloraMomentCell::updateConfiguration()
 {
+    PelloraGroupCell::updateConfiguration();
     if (content_)
         content_->setPressed(isHighlighted() || isSelected());
 }

@@ -153,7 +153,7 @@ public:
 
 protected:
     void layoutSubviews() override;
-    void configurationDidUpdate() override;
+    void updateConfiguration() override;
 
 private:
     PelloraMomentView* content_ = nullptr;

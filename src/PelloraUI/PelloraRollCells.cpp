@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraRollCells.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 #include "PelloraUI/PelloraBundle.h"
 #include "PelloraUI/PelloraMetrics.h"
@@ -12,13 +13,13 @@ namespace PelloraUI {
 
 namespace {
 
-constexpr double edgeInset = 7;
-constexpr double lengthBottomInset = 6;
-constexpr double albumInset = 16;
-constexpr double albumVertical = 10;
-constexpr double albumTextGap = 2;
+constexpr double rollEdgeInset = 7;
+constexpr double rollLengthBottomInset = 6;
+constexpr double rollAlbumInset = 16;
+constexpr double rollAlbumVertical = 10;
+constexpr double rollAlbumTextGap = 2;
 // The platform's own blue, until the theme's accent is known.
-const QColor systemBlue(0, 122, 255);
+const QColor rollSystemBlue(0, 122, 255);
 
 } // namespace
 
@@ -82,7 +83,7 @@ void PelloraRollText::draw(QPainter& painter)
 // MARK: - Video cell
 
 PelloraRollVideoCell::PelloraRollVideoCell(QWidget* parent)
-    : CollectionViewCell(parent), content_(new ui::View(this)), accent_(systemBlue)
+    : CollectionViewCell(parent), content_(new ui::View(this)), accent_(rollSystemBlue)
 {
 }
 
@@ -167,9 +168,9 @@ void PelloraRollVideoCell::layoutSubviews()
     ui::setFrame(parts_->poster, bounds());
     ui::setFrame(parts_->veil, bounds());
     const QSizeF length = parts_->length->sizeThatFits(QSizeF());
-    ui::setFrame(parts_->length, QRectF(width() - edgeInset - length.width(), height() - lengthBottomInset - length.height(),
+    ui::setFrame(parts_->length, QRectF(width() - rollEdgeInset - length.width(), height() - rollLengthBottomInset - length.height(),
                                         length.width(), length.height()));
-    ui::setFrame(parts_->circle, QRectF(width() - edgeInset - discSide, edgeInset, discSide, discSide));
+    ui::setFrame(parts_->circle, QRectF(width() - rollEdgeInset - discSide, rollEdgeInset, discSide, discSide));
 }
 
 // MARK: - Album cell
@@ -209,11 +210,11 @@ void PelloraRollAlbumCell::updateConfiguration()
 QSizeF PelloraRollAlbumCell::sizeThatFits(const QSizeF& size) const
 {
     if (!parts_)
-        return QSizeF(size.width(), posterSide + 2 * albumVertical);
-    const double textWidth = std::max(0.0, size.width() - 3 * albumInset - posterSide);
-    const double texts = ui::fittingSize(parts_->name, textWidth).height() + albumTextGap +
+        return QSizeF(size.width(), posterSide + 2 * rollAlbumVertical);
+    const double textWidth = std::max(0.0, size.width() - 3 * rollAlbumInset - posterSide);
+    const double texts = ui::fittingSize(parts_->name, textWidth).height() + rollAlbumTextGap +
                          ui::fittingSize(parts_->count, textWidth).height();
-    return QSizeF(size.width(), std::max(posterSide, texts) + 2 * albumVertical);
+    return QSizeF(size.width(), std::max(posterSide, texts) + 2 * rollAlbumVertical);
 }
 
 void PelloraRollAlbumCell::layoutSubviews()
@@ -221,16 +222,16 @@ void PelloraRollAlbumCell::layoutSubviews()
     ui::setFrame(content_, bounds());
     if (!parts_)
         return;
-    ui::setFrame(parts_->poster, QRectF(albumInset, albumVertical, posterSide, posterSide));
-    const double x = albumInset + posterSide + albumInset;
-    const double w = std::max(0.0, width() - x - albumInset);
+    ui::setFrame(parts_->poster, QRectF(rollAlbumInset, rollAlbumVertical, posterSide, posterSide));
+    const double x = rollAlbumInset + posterSide + rollAlbumInset;
+    const double w = std::max(0.0, width() - x - rollAlbumInset);
     const double nameHeight = ui::fittingSize(parts_->name, w).height();
     const double countHeight = ui::fittingSize(parts_->count, w).height();
-    const double stack = nameHeight + albumTextGap + countHeight;
+    const double stack = nameHeight + rollAlbumTextGap + countHeight;
     // Centred on the poster.
-    const double top = albumVertical + (posterSide - stack) / 2;
+    const double top = rollAlbumVertical + (posterSide - stack) / 2;
     ui::setFrame(parts_->name, QRectF(x, top, w, nameHeight));
-    ui::setFrame(parts_->count, QRectF(x, top + nameHeight + albumTextGap, w, countHeight));
+    ui::setFrame(parts_->count, QRectF(x, top + nameHeight + rollAlbumTextGap, w, countHeight));
 }
 
 } // namespace PelloraUI

@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraRollControls.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 #include "PelloraUI/PelloraBundle.h"
 #include "PelloraUI/PelloraMetrics.h"

@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraTilePieces.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 
 #include "PelloraUI/PelloraPalette.h"
 
@@ -38,32 +39,6 @@ private:
 
 } // namespace
 
-PaddedLabel::PaddedLabel(const ComponentTheme& theme, QWidget* parent)
-    : View(parent), label_(new PelloraLabel(theme, PelloraType::Style::small, ColorKey::kit(QStringLiteral("pellora.onWhite")))),
-      colors_(theme.state().colors)
-{
-    label_->setParent(this);
-    label_->setNumberOfLines(1);
-    setCornerRadius(cornerRadius);
-    setContinuousCorners(true);
-    setUserInteractionEnabled(false);
-    followTheme(this, theme, colors_, [this] { setBackgroundColor(PelloraColors::posterLabel(colors_)); });
-}
-
-QSizeF PaddedLabel::sizeThatFits(const QSizeF& size) const
-{
-    const double available = size.width() > 0 ? size.width() - padding.left - padding.right : -1;
-    QSizeF text = ui::fittingSize(label_, -1);
-    if (available >= 0)
-        text.setWidth(std::min(text.width(), available));
-    return QSizeF(text.width() + padding.left + padding.right, text.height() + padding.top + padding.bottom);
-}
-
-void PaddedLabel::layoutSubviews()
-{
-    ui::setFrame(label_, bounds().adjusted(padding.left, padding.top, -padding.right, -padding.bottom));
-}
-
 PosterLabelStack::PosterLabelStack(const ComponentTheme& theme, const std::vector<QWidget*>& arranged, QWidget* parent)
     : StackView(parent), colors_(theme.state().colors)
 {
@@ -93,7 +68,8 @@ double PelloraTileCard::height(double width) const
 PelloraTileCard tileCard(QWidget* top, const std::vector<QWidget*>& labels, QWidget* container,
                          const ComponentTheme& theme)
 {
-    auto* card = new PelloraPressCard(theme, PelloraTileCard::cornerRadius, container);
+    auto* card = new PelloraPressCard(theme, PelloraTileCard::cornerRadius);
+    card->setParent(container);
     auto* labelColumn = new ui::StackView();
     labelColumn->setAxis(ui::StackView::Axis::vertical);
     labelColumn->setSpacing(YDDesignSystem::spacing().quarter);

@@ -1,6 +1,6 @@
 #pragma once
-// The pieces all the kit's grid tiles share. PaddedLabel: one line of small text on a
-// rounded plate, for text over posters. PosterLabelStack: a column on the same plate.
+// The pieces all the kit's grid tiles share (with PaddedLabel, the one-line plate for
+// text over posters). PosterLabelStack: a column of views on the same kind of plate.
 // tileCard: the pressable card that stacks a top view over a column of labels, with the
 // same insets in every tile. reservingLines: a wrapper that keeps a label's full line
 // count of height whatever it shows, so tiles in one row stay equally tall. Main thread.
@@ -8,6 +8,7 @@
 //     PelloraTileCard tile = tileCard(poster, {reservingLines(quote, theme), meta}, cell, theme);
 //     tile.place(cell->bounds());
 
+#include "PelloraUI/PaddedLabel.h"
 #include "PelloraUI/PelloraLabel.h"
 #include "PelloraUI/PelloraPressCard.h"
 #include "PelloraUI/PelloraTheming.h"
@@ -16,25 +17,6 @@
 #include <vector>
 
 namespace PelloraUI {
-
-class PaddedLabel : public ui::View {
-public:
-    static constexpr double cornerRadius = 4;
-    static constexpr ui::EdgeInsets padding{3, 5, 3, 5};
-
-    explicit PaddedLabel(const ComponentTheme& theme, QWidget* parent = nullptr);
-    PelloraLabel* label() const { return label_; }
-
-    QSizeF sizeThatFits(const QSizeF& size) const override;
-    QSize sizeHint() const override { return sizeThatFits(QSizeF(-1, -1)).toSize(); }
-
-protected:
-    void layoutSubviews() override;
-
-private:
-    PelloraLabel* label_;
-    ColorTokens colors_;
-};
 
 class PosterLabelStack : public ui::StackView {
 public:
