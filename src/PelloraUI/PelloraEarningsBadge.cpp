@@ -79,8 +79,11 @@ QString PelloraEarningsBadge::amountText(double amount)
 {
     // std::round rounds halves away from zero; adding 0 turns a negative zero positive.
     const double whole = std::round(amount) + 0.0;
-    // US dollars in the user's number format and currency pattern, without cents.
-    return QLocale().toCurrencyString(whole, QStringLiteral("$"), 0);
+    // US dollars in the user's number format and currency pattern, without cents; a
+    // loss takes the plain minus sign rather than an accounting form.
+    const QLocale locale;
+    const QString text = locale.toCurrencyString(std::abs(whole), QStringLiteral("$"), 0);
+    return whole < 0 ? locale.negativeSign() + text : text;
 }
 
 void PelloraEarningsBadge::setAmount(double amount)

@@ -409,9 +409,9 @@ TEST(CuttingPartsTest, RollingLabelRollsOnlyForANewTextOrColour)
     EXPECT_GE(label.rollDistance(), PelloraRollingLabel::minimumRoll);
     // The finished roll leaves one label.
     EXPECT_EQ(label.leaving(), nullptr);
-    EXPECT_EQ(label.findChildren<PelloraLabel*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(label.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     label.setText(QStringLiteral("Picking your best lines"), &ColorTokens::textSecondary, false);
-    EXPECT_EQ(label.findChildren<PelloraLabel*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(label.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 } // namespace
