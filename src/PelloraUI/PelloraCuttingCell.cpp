@@ -35,6 +35,32 @@ ColorKey cuttingStatusColor(const Phase& phase)
     return &ColorTokens::textSecondary;
 }
 
+// Holds one view at least `minimum` wide (a fixed square for the mascot, a floor for
+// the percent figure), the view filling it.
+class CuttingSlot : public ui::View {
+public:
+    CuttingSlot(QWidget* child, QSizeF minimum) : child_(child), minimum_(minimum) { child_->setParent(this); }
+    QSizeF sizeThatFits(const QSizeF&) const override
+    {
+        const QSizeF natural = child_->minimumWidth() == child_->maximumWidth() ? QSizeF(child_->minimumSize())
+                                                                                  : ui::fittingSize(child_, -1);
+        return QSizeF(std::max(minimum_.width(), std::ceil(natural.width())), std::max(minimum_.height(), natural.height()));
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        const bool fixed = child_->minimumWidth() == child_->maximumWidth();
+        const QSizeF natural = fixed ? QSizeF(child_->minimumSize()) : ui::fittingSize(child_, width());
+        const double w = fixed ? natural.width() : double(width());
+        ui::setFrame(child_, QRectF((width() - w) / 2, (height() - natural.height()) / 2, w, natural.height()));
+    }
+
+private:
+    QWidget* child_;
+    QSizeF minimum_;
+};
+
 } // namespace
 
 PelloraCuttingView::PelloraCuttingView(const ComponentTheme& theme)
@@ -52,7 +78,6 @@ PelloraCuttingView::PelloraCuttingView(const ComponentTheme& theme)
     title_->setNumberOfLines(1);
     percent_->setNumberOfLines(1);
     percent_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    percent_->setMinimumWidth(int(percentMinimumWidth));
     retryButton_->setAction([this] {
         if (retry_)
             retry_();
@@ -68,9 +93,9 @@ PelloraCuttingView::PelloraCuttingView(const ComponentTheme& theme)
     header->setAxis(ui::StackView::Axis::horizontal);
     header->setAlignment(ui::StackView::Alignment::center);
     header->setSpacing(YDDesignSystem::spacing().threeQuarters);
-    header->addArrangedSubview(mascot_);
+    header->addArrangedSubview(new CuttingSlot(mascot_, QSizeF(mascotSize, mascotSize)));
     header->addArrangedSubview(texts);
-    header->addArrangedSubview(percent_);
+    header->addArrangedSubview(new CuttingSlot(percent_, QSizeF(percentMinimumWidth, 0)));
     header->setFlexibleView(texts);
 
     stepsRow_->setSpacing(6);

@@ -53,6 +53,12 @@ public:
         });
     }
 
+    QSizeF sizeThatFits(const QSizeF&) const override
+    {
+        return QSizeF(PelloraFeedPostView::glyphSide, PelloraFeedPostView::glyphSide);
+    }
+    QSize sizeHint() const override { return sizeThatFits(QSizeF()).toSize(); }
+
     static QPainterPath path(Kind kind)
     {
         QPainterPath p;

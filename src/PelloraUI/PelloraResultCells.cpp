@@ -42,6 +42,19 @@ protected:
     }
 };
 
+// A poster of a fixed size in a row (the stack measures views by sizeThatFits).
+class FixedPoster : public PelloraPosterView {
+public:
+    FixedPoster(const ComponentTheme& theme, QSizeF size) : PelloraPosterView(theme, 6), size_(size)
+    {
+        setFixedSize(size.toSize());
+    }
+    QSizeF sizeThatFits(const QSizeF&) const override { return size_; }
+
+private:
+    QSizeF size_;
+};
+
 } // namespace
 
 QRectF addReadableColumnGuide(const QWidget* view)
@@ -55,7 +68,7 @@ QRectF addReadableColumnGuide(const QWidget* view)
 PelloraMomentView::PelloraMomentView(const ComponentTheme& theme)
     : line_(new MomentPlate(this)), time_(new PelloraLabel(theme, PelloraType::Style::time, ColorKey::kit(QStringLiteral("pellora.tint")))),
       text_(new PelloraLabel(theme, PelloraType::Style::spokenSmall, &ColorTokens::textPrimary)),
-      frameView_(new PelloraPosterView(theme, 6)), said_(new ui::StackView()), row_(new ui::StackView(line_)),
+      frameView_(new FixedPoster(theme, QSizeF(frameSide, frameSide))), said_(new ui::StackView()), row_(new ui::StackView(line_)),
       colors_(theme.state().colors)
 {
     line_->setCornerRadius(plateRadius);
@@ -66,7 +79,6 @@ PelloraMomentView::PelloraMomentView(const ComponentTheme& theme)
     said_->addArrangedSubview(time_);
     said_->addArrangedSubview(text_);
     said_->setFlexibleView(text_);
-    frameView_->setFixedSize(int(frameSide), int(frameSide));
     row_->setAxis(ui::StackView::Axis::horizontal);
     row_->setAlignment(ui::StackView::Alignment::center);
     row_->setSpacing(resultRowGap);
@@ -149,13 +161,12 @@ void PelloraMomentView::layoutSubviews()
 // MARK: - Head
 
 PelloraResultHeadView::PelloraResultHeadView(const ComponentTheme& theme)
-    : poster_(new PelloraPosterView(theme, 6)), length_(new PaddedLabel(theme)),
+    : poster_(new FixedPoster(theme, posterSize)), length_(new PaddedLabel(theme)),
       title_(new PelloraLabel(theme, PelloraType::Style::nameSmall, &ColorTokens::textPrimary)),
       detail_(new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary)),
       mark_(new PelloraSelectionMark(theme)), row_(new ui::StackView(this))
 {
     length_->setParent(poster_);
-    poster_->setFixedSize(posterSize.toSize());
     title_->setNumberOfLines(1);
     detail_->setNumberOfLines(1);
     auto* texts = new ui::StackView();
