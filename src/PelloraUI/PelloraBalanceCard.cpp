@@ -1,5 +1,6 @@
 #include "PelloraUI/PelloraBalanceCard.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/ThreadSafety.h"
 
 namespace PelloraUI {
 
@@ -46,6 +47,7 @@ PelloraBalanceCard::PelloraBalanceCard(const ComponentTheme& theme)
 void PelloraBalanceCard::configure(const QString& balance, const QString& detail, const std::optional<Split>& split,
                                    const QString& spoken)
 {
+    runtime::assertMainThread("PelloraBalanceCard::configure");
     balance_->setText(balance);
     detail_->setText(detail);
     detail_->setVisible(!detail.isEmpty());

@@ -1,4 +1,5 @@
 #include "PelloraUI/PelloraClipCell.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include "PelloraUI/PelloraBundle.h"
 #include "PelloraUI/PelloraPalette.h"
@@ -73,12 +74,13 @@ void PelloraClipCell::build(const ComponentTheme& theme)
     play->setParent(this);
     play->show();
     play->raise();
-    parts_ = Parts{tile.card, poster, duration, mark, upload, uploadLabel, uploadBar, selection, play, quote, meta,
-                   tile.column};
+    parts_ = Parts{tile.card, poster, duration, mark, upload, uploadLabel, uploadBar, selection, play, quote, meta};
+    tile_ = tile;
 }
 
 void PelloraClipCell::configure(const PelloraClipTile& tile, const ComponentTheme& theme)
 {
+    runtime::assertMainThread("PelloraClipCell::configure");
     if (!parts_)
         build(theme);
     const Parts& p = *parts_;
@@ -155,26 +157,13 @@ void PelloraClipCell::configure(const PelloraClipTile& tile, const ComponentThem
     setNeedsLayout();
 }
 
-void PelloraClipCell::updateConfiguration()
-{
-    if (parts_)
-        parts_->card->setPressed(isHighlighted());
-}
-
-QSizeF PelloraClipCell::sizeThatFits(const QSizeF& size) const
-{
-    if (!parts_)
-        return QSizeF(size.width(), 0);
-    return QSizeF(size.width(), PelloraTileCard{parts_->card, parts_->column}.height(size.width()));
-}
-
 void PelloraClipCell::layoutSubviews()
 {
     if (!parts_)
         return;
+    PelloraTileGridCell::layoutSubviews();
     const Parts& p = *parts_;
-    PelloraTileCard{p.card, p.column}.place(bounds());
-    p.column->layoutIfNeeded();
+    tile_->column->layoutIfNeeded();
     p.poster->layoutIfNeeded();
     // The play button sits on the poster's bottom-left corner, in the cell.
     const QRectF poster(p.poster->mapTo(this, QPoint(0, 0)), p.poster->size());

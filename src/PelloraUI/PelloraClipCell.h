@@ -15,7 +15,6 @@
 #include "PelloraUI/PelloraProgressBar.h"
 #include "PelloraUI/PelloraSelectionMark.h"
 #include "PelloraUI/PelloraTilePieces.h"
-#include "platform/ui/CollectionViewCell.h"
 
 #include <QImage>
 #include <functional>
@@ -45,7 +44,7 @@ struct PelloraClipTile {
     std::function<void()> play;     // empty: no play button
 };
 
-class PelloraClipCell : public ui::CollectionViewCell {
+class PelloraClipCell : public PelloraTileGridCell {
 public:
     // The poster's height over its width (portrait video).
     static constexpr double posterAspect = 16.0 / 9.0;
@@ -64,10 +63,9 @@ public:
         PelloraIconButton* play;
         PelloraLabel* quote;
         PelloraLabel* meta;
-        ui::StackView* column;
     };
 
-    using CollectionViewCell::CollectionViewCell;
+    using PelloraTileGridCell::PelloraTileGridCell;
 
     void configure(const PelloraClipTile& tile, const ComponentTheme& theme);
     // The poster, for the zoom transitions of the screens; none before the first configuration.
@@ -75,11 +73,9 @@ public:
     const std::optional<Parts>& parts() const { return parts_; }
 
     bool isAccessibilityElement() const override { return parts_.has_value(); }
-    QSizeF sizeThatFits(const QSizeF& size) const override;
 
 protected:
     void layoutSubviews() override;
-    void updateConfiguration() override;
 
 private:
     void build(const ComponentTheme& theme);

@@ -1,5 +1,6 @@
 #include "PelloraUI/PelloraCuttingCell.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include "PelloraUI/PelloraBundle.h"
 #include "PelloraUI/PelloraMetrics.h"
@@ -143,6 +144,7 @@ bool PelloraCuttingView::isInWindow() const { return isVisible(); }
 
 void PelloraCuttingView::show(const PelloraCutting& c, std::function<void()> retry)
 {
+    runtime::assertMainThread("PelloraCuttingView::show");
     std::optional<PelloraCutting> previous;
     if (shown_ && shown_->id == c.id)
         previous = shown_;
@@ -319,6 +321,7 @@ void PelloraCuttingView::layoutSubviews() { ui::setFrame(column_, bounds()); }
 void PelloraCuttingCell::configure(const PelloraCutting& cutting, const ComponentTheme& theme,
                                    std::function<void()> retry)
 {
+    runtime::assertMainThread("PelloraCuttingCell::configure");
     if (!isInstalled()) {
         content_ = new PelloraCuttingView(theme);
         install(theme, content_);

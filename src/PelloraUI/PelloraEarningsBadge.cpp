@@ -1,5 +1,6 @@
 #include "PelloraUI/PelloraEarningsBadge.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include "PelloraUI/PelloraPalette.h"
 
@@ -88,6 +89,7 @@ QString PelloraEarningsBadge::amountText(double amount)
 
 void PelloraEarningsBadge::setAmount(double amount)
 {
+    runtime::assertMainThread("PelloraEarningsBadge::setAmount");
     amount_ = amount;
     const QString text = amountText(amount);
     if (text == figure_->text())

@@ -1,5 +1,6 @@
 #include "PelloraUI/PelloraFeedPostView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include "PelloraUI/PelloraPalette.h"
 
@@ -216,6 +217,7 @@ QString PelloraFeedPostView::countText(long long count)
 
 void PelloraFeedPostView::setCounts(const Counts& counts)
 {
+    runtime::assertMainThread("PelloraFeedPostView::setCounts");
     if (counts == counts_)
         return;
     counts_ = counts;

@@ -1,5 +1,6 @@
 #include "PelloraUI/PelloraOverlayCells.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include "PelloraUI/PelloraPalette.h"
 
@@ -49,6 +50,7 @@ ActionTilePaper::ActionTilePaper(const ComponentTheme& theme, QWidget* parent)
 
 void PelloraOverlayCell::configure(const PelloraOverlayTile& tile, const ComponentTheme& theme)
 {
+    runtime::assertMainThread("PelloraOverlayCell::configure");
     if (!parts_) {
         auto* paper = new PelloraOverlayPaper(theme, 2, YDDesignSystem::spacing().threeQuarters);
         auto* name = new PelloraLabel(theme, PelloraType::Style::callout, &ColorTokens::textPrimary);
@@ -56,7 +58,8 @@ void PelloraOverlayCell::configure(const PelloraOverlayTile& tile, const Compone
         auto* detail = new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary);
         detail->setNumberOfLines(2);
         const PelloraTileCard card = tileCard(new SquareBox(paper, true), {name, reservingLines(detail, theme)}, this, theme);
-        parts_ = Parts{card.card, paper, name, detail, card.column};
+        parts_ = Parts{card.card, paper, name, detail};
+        tile_ = card;
     }
     parts_->paper->setImage(tile.image);
     parts_->name->setText(tile.name);
@@ -67,29 +70,11 @@ void PelloraOverlayCell::configure(const PelloraOverlayTile& tile, const Compone
     setNeedsLayout();
 }
 
-void PelloraOverlayCell::updateConfiguration()
-{
-    if (parts_)
-        parts_->card->setPressed(isHighlighted());
-}
-
-QSizeF PelloraOverlayCell::sizeThatFits(const QSizeF& size) const
-{
-    if (!parts_)
-        return QSizeF(size.width(), 0);
-    return QSizeF(size.width(), PelloraTileCard{parts_->card, parts_->column}.height(size.width()));
-}
-
-void PelloraOverlayCell::layoutSubviews()
-{
-    if (parts_)
-        PelloraTileCard{parts_->card, parts_->column}.place(bounds());
-}
-
 // MARK: - Action tile cell
 
 void PelloraActionTileCell::configure(const PelloraActionTile& tile, const ComponentTheme& theme)
 {
+    runtime::assertMainThread("PelloraActionTileCell::configure");
     if (!parts_) {
         auto* paper = new ActionTilePaper(theme);
         const ColorKey tint = ColorKey::kit(QStringLiteral("pellora.tint"));
@@ -112,7 +97,8 @@ void PelloraActionTileCell::configure(const PelloraActionTile& tile, const Compo
         auto* detail = new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary);
         detail->setNumberOfLines(2);
         const PelloraTileCard card = tileCard(square, {name, reservingLines(detail, theme)}, this, theme);
-        parts_ = Parts{card.card, symbol, label, name, detail, card.column};
+        parts_ = Parts{card.card, symbol, label, name, detail};
+        tile_ = card;
     }
     parts_->symbol->setSymbol(tile.symbol);
     parts_->label->setText(tile.label);
@@ -122,26 +108,6 @@ void PelloraActionTileCell::configure(const PelloraActionTile& tile, const Compo
     setAccessibilityValue(tile.detail);
     setAccessibilityTraits(ui::AccessibilityTrait::button);
     setNeedsLayout();
-}
-
-void PelloraActionTileCell::updateConfiguration()
-{
-    if (parts_)
-        parts_->card->setPressed(isHighlighted());
-}
-
-QSizeF PelloraActionTileCell::sizeThatFits(const QSizeF& size) const
-{
-    if (!parts_)
-        return QSizeF(size.width(), 0);
-    return QSizeF(size.width(), PelloraTileCard{parts_->card, parts_->column}.height(size.width()));
-}
-
-void PelloraActionTileCell::layoutSubviews()
-{
-    if (!parts_)
-        return;
-    PelloraTileCard{parts_->card, parts_->column}.place(bounds());
 }
 
 } // namespace PelloraUI

@@ -41,32 +41,26 @@ struct PelloraActionTile {
     QString detail;
 };
 
-class PelloraOverlayCell : public ui::CollectionViewCell {
+class PelloraOverlayCell : public PelloraTileGridCell {
 public:
     struct Parts {
         PelloraPressCard* card;
         PelloraOverlayPaper* paper;
         PelloraLabel* name;
         PelloraLabel* detail;
-        ui::StackView* column;
     };
 
-    using CollectionViewCell::CollectionViewCell;
+    using PelloraTileGridCell::PelloraTileGridCell;
     void configure(const PelloraOverlayTile& tile, const ComponentTheme& theme);
     const std::optional<Parts>& parts() const { return parts_; }
 
     bool isAccessibilityElement() const override { return parts_.has_value(); }
-    QSizeF sizeThatFits(const QSizeF& size) const override;
-
-protected:
-    void layoutSubviews() override;
-    void updateConfiguration() override;
 
 private:
     std::optional<Parts> parts_;
 };
 
-class PelloraActionTileCell : public ui::CollectionViewCell {
+class PelloraActionTileCell : public PelloraTileGridCell {
 public:
     struct Parts {
         PelloraPressCard* card;
@@ -74,19 +68,13 @@ public:
         PelloraLabel* label;
         PelloraLabel* name;
         PelloraLabel* detail;
-        ui::StackView* column;
     };
 
-    using CollectionViewCell::CollectionViewCell;
+    using PelloraTileGridCell::PelloraTileGridCell;
     void configure(const PelloraActionTile& tile, const ComponentTheme& theme);
     const std::optional<Parts>& parts() const { return parts_; }
 
     bool isAccessibilityElement() const override { return parts_.has_value(); }
-    QSizeF sizeThatFits(const QSizeF& size) const override;
-
-protected:
-    void layoutSubviews() override;
-    void updateConfiguration() override;
 
 private:
     std::optional<Parts> parts_;

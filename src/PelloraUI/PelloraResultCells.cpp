@@ -1,5 +1,6 @@
 #include "PelloraUI/PelloraResultCells.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include "PelloraUI/PelloraBundle.h"
 
@@ -235,6 +236,7 @@ void PelloraResultMoreView::layoutSubviews()
 
 void PelloraMomentCell::configure(const PelloraMoment& moment, PelloraGroupPosition position, const ComponentTheme& theme)
 {
+    runtime::assertMainThread("PelloraMomentCell::configure");
     if (!isInstalled()) {
         content_ = new PelloraMomentView(theme);
         install(theme, content_);
@@ -266,6 +268,7 @@ void PelloraMomentCell::layoutSubviews()
 void PelloraResultHeadCell::configure(const PelloraResultHead& head, PelloraGroupPosition position,
                                       const ComponentTheme& theme)
 {
+    runtime::assertMainThread("PelloraResultHeadCell::configure");
     if (!isInstalled()) {
         content_ = new PelloraResultHeadView(theme);
         install(theme, content_);
@@ -295,6 +298,7 @@ void PelloraResultHeadCell::layoutSubviews()
 
 void PelloraResultMoreCell::configure(const QString& text, const ComponentTheme& theme)
 {
+    runtime::assertMainThread("PelloraResultMoreCell::configure");
     if (!isInstalled()) {
         content_ = new PelloraResultMoreView(theme);
         install(theme, content_);

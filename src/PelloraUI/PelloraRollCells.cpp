@@ -1,5 +1,6 @@
 #include "PelloraUI/PelloraRollCells.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include "PelloraUI/PelloraBundle.h"
 #include "PelloraUI/PelloraMetrics.h"
@@ -89,6 +90,7 @@ PelloraRollVideoCell::PelloraRollVideoCell(QWidget* parent)
 
 void PelloraRollVideoCell::configure(const PelloraRollVideo& video, const ComponentTheme& theme)
 {
+    runtime::assertMainThread("PelloraRollVideoCell::configure");
     if (!parts_) {
         auto* poster = new PelloraPosterView(theme, 0);
         poster->setParent(content_);
@@ -180,6 +182,7 @@ PelloraRollAlbumCell::PelloraRollAlbumCell(QWidget* parent) : CollectionViewCell
 void PelloraRollAlbumCell::configure(const QString& name, const QString& count, const QImage& poster, int tone,
                                      const ComponentTheme& theme)
 {
+    runtime::assertMainThread("PelloraRollAlbumCell::configure");
     if (!parts_) {
         auto* posterView = new PelloraPosterView(theme, posterRadius);
         auto* nameLabel = new PelloraLabel(theme, PelloraType::Style::bodyLarge, &ColorTokens::textPrimary);

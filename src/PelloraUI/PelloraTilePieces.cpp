@@ -88,6 +88,23 @@ PelloraTileCard tileCard(QWidget* top, const std::vector<QWidget*>& labels, QWid
     return PelloraTileCard{card, column};
 }
 
+QSizeF PelloraTileGridCell::sizeThatFits(const QSizeF& size) const
+{
+    return QSizeF(size.width(), tile_ ? tile_->height(size.width()) : 0);
+}
+
+void PelloraTileGridCell::layoutSubviews()
+{
+    if (tile_)
+        tile_->place(bounds());
+}
+
+void PelloraTileGridCell::updateConfiguration()
+{
+    if (tile_)
+        tile_->card->setPressed(isHighlighted());
+}
+
 ui::View* reservingLines(PelloraLabel* label, const ComponentTheme& theme)
 {
     auto* sizer = new PelloraLabel(theme, label->style(), label->color());

@@ -12,8 +12,10 @@
 #include "PelloraUI/PelloraLabel.h"
 #include "PelloraUI/PelloraPressCard.h"
 #include "PelloraUI/PelloraTheming.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/StackView.h"
 
+#include <optional>
 #include <vector>
 
 namespace PelloraUI {
@@ -43,6 +45,20 @@ struct PelloraTileCard {
 // Builds the tile card in `container`: `top` over a column of `labels`.
 PelloraTileCard tileCard(QWidget* top, const std::vector<QWidget*>& labels, QWidget* container,
                          const ComponentTheme& theme);
+
+// The base of the grid cells on a tile card: the card fills the cell, the cell is as tall
+// as the card's column needs, and the card shows pressed while the cell is highlighted.
+class PelloraTileGridCell : public ui::CollectionViewCell {
+public:
+    using CollectionViewCell::CollectionViewCell;
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+protected:
+    void layoutSubviews() override;
+    void updateConfiguration() override;
+    // Set once, when the subclass builds its views.
+    std::optional<PelloraTileCard> tile_;
+};
 
 // Wraps `label` (styled, with its line count) in a view as tall as all its lines.
 ui::View* reservingLines(PelloraLabel* label, const ComponentTheme& theme);
