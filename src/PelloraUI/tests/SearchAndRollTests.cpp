@@ -14,7 +14,7 @@ namespace {
 using namespace PelloraUI;
 using Position = PelloraGroupPosition;
 
-QImage still(QColor color)
+QImage frameStill(QColor color)
 {
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
@@ -55,7 +55,7 @@ TEST_F(ResultCellTest, HeadShowsWhatItHasAndShapesItsCard)
         EXPECT_EQ(head->bottomInset(), c.bottom) << c.name;
     }
     EXPECT_EQ(cell.zoomSource(), cell.headView()->poster());
-    cell.configure(PelloraResultHead{QStringLiteral("Picked"), {}, still(Qt::red), 0, {}, true}, Position::middle, theme);
+    cell.configure(PelloraResultHead{QStringLiteral("Picked"), {}, frameStill(Qt::red), 0, {}, true}, Position::middle, theme);
     EXPECT_TRUE(cell.accessibilityTraits().testFlag(ui::AccessibilityTrait::selected));
     EXPECT_TRUE(cell.headView()->mark()->isOn());
     // Reused for a take without a poster: the placeholder, not the last picture.
@@ -89,7 +89,7 @@ TEST_F(ResultCellTest, MomentRowsFollowKindFrameAndPlace)
         PelloraMoment moment{c.kind, QStringLiteral("0:12"), PelloraText(QStringLiteral("the best pan"), {TextRange{4, 4}}),
                              std::nullopt};
         if (c.frame)
-            moment.frame = PelloraMoment::Frame{still(Qt::blue), ++tone};
+            moment.frame = PelloraMoment::Frame{frameStill(Qt::blue), ++tone};
         cell.configure(moment, c.position, theme);
         PelloraMomentView* view = cell.momentView();
         EXPECT_EQ(view->text()->style(), c.style);
@@ -168,7 +168,7 @@ TEST_F(RollCellTest, PickLooksOverwriteEachOther)
     PelloraRollVideoCell cell;
     EXPECT_FALSE(cell.parts());
     using Pick = PelloraRollVideo::Pick;
-    cell.configure(PelloraRollVideo{still(Qt::red), 0, QStringLiteral("0:42"), QStringLiteral("42 seconds"), Pick::picked(3)},
+    cell.configure(PelloraRollVideo{frameStill(Qt::red), 0, QStringLiteral("0:42"), QStringLiteral("42 seconds"), Pick::picked(3)},
                    theme);
     const auto& p = *cell.parts();
     const QColor accent = theme.state().colors.accent.qColor(cell.traitCollection());
