@@ -28,7 +28,7 @@ using YDDesignSystem::AppTheme;
 using StepState = PelloraCutting::StepState;
 
 // A stand-in video still: a warm backdrop with a head-and-shoulders shape.
-QImage still(QColor top, QColor bottom, int width = 180, int height = 320)
+QImage libraryStill(QColor top, QColor bottom, int width = 180, int height = 320)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
@@ -45,7 +45,7 @@ QImage still(QColor top, QColor bottom, int width = 180, int height = 320)
 }
 
 // A sticker-like overlay picture on white (the paper shows through the white).
-QImage sticker(QColor ink)
+QImage librarySticker(QColor ink)
 {
     QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -65,7 +65,7 @@ QImage sticker(QColor ink)
     return image;
 }
 
-QImage renderOn(ui::View& sheet, QSize size)
+QImage libraryRenderOn(ui::View& sheet, QSize size)
 {
     ui::test::showWindow(&sheet, size);
     ui::test::drainEvents();
@@ -76,7 +76,7 @@ QImage renderOn(ui::View& sheet, QSize size)
     return ui::test::render(&sheet);
 }
 
-std::vector<PelloraCutting::Step> steps(int reached)
+std::vector<PelloraCutting::Step> libraryCutSteps(int reached)
 {
     const std::vector<std::pair<QString, PelloraSymbol>> stages{{QStringLiteral("Words"), PelloraSymbol::said},
                                                                 {QStringLiteral("Best lines"), PelloraSymbol::autoEdit},
@@ -88,17 +88,17 @@ std::vector<PelloraCutting::Step> steps(int reached)
     return out;
 }
 
-QImage renderCuts(const ComponentTheme& theme)
+QImage renderLibraryCuts(const ComponentTheme& theme)
 {
     ui::View sheet;
     sheet.setBackgroundColor(theme.state().colors.secondaryScreenBackground);
     std::vector<PelloraCutting> cuts;
-    cuts.emplace_back(QStringLiteral("a"), QStringLiteral("Debloat ad"), QStringLiteral("Getting the words"), 0.18, steps(0));
-    cuts.emplace_back(QStringLiteral("b"), QStringLiteral("Kitchen tour"), QStringLiteral("Picking your best lines"), 0.57, steps(1));
-    PelloraCutting ready(QStringLiteral("c"), QStringLiteral("Morning routine"), QStringLiteral("Ready"), 1, steps(3));
+    cuts.emplace_back(QStringLiteral("a"), QStringLiteral("Debloat ad"), QStringLiteral("Getting the words"), 0.18, libraryCutSteps(0));
+    cuts.emplace_back(QStringLiteral("b"), QStringLiteral("Kitchen tour"), QStringLiteral("Picking your best lines"), 0.57, libraryCutSteps(1));
+    PelloraCutting ready(QStringLiteral("c"), QStringLiteral("Morning routine"), QStringLiteral("Ready"), 1, libraryCutSteps(3));
     ready.phase = PelloraCutting::Phase::ready();
     cuts.push_back(ready);
-    PelloraCutting failed(QStringLiteral("d"), QStringLiteral("Launch teaser"), QStringLiteral("The cut didn’t finish"), 0.66, steps(2));
+    PelloraCutting failed(QStringLiteral("d"), QStringLiteral("Launch teaser"), QStringLiteral("The cut didn’t finish"), 0.66, libraryCutSteps(2));
     failed.phase = PelloraCutting::Phase::failed(true);
     cuts.push_back(failed);
     double y = 16;
@@ -109,25 +109,25 @@ QImage renderCuts(const ComponentTheme& theme)
         ui::setFrame(cell, QRectF(16, y, 358, height));
         y += height + 16;
     }
-    return renderOn(sheet, QSize(390, int(y)));
+    return libraryRenderOn(sheet, QSize(390, int(y)));
 }
 
-QImage renderClips(const ComponentTheme& theme)
+QImage renderLibraryClips(const ComponentTheme& theme)
 {
     ui::View sheet;
     sheet.setBackgroundColor(theme.state().colors.secondaryScreenBackground);
     using Badge = PelloraClipTile::Badge;
     std::vector<PelloraClipTile> tiles(6);
-    tiles[0] = {still(QColor(250, 200, 150), QColor(200, 120, 90)), 0, Badge::duration(QStringLiteral("0:42")),
+    tiles[0] = {libraryStill(QColor(250, 200, 150), QColor(200, 120, 90)), 0, Badge::duration(QStringLiteral("0:42")),
                 QStringLiteral("This pan changed how I cook"), QStringLiteral("Take 1 · Today"), QStringLiteral("Best"),
                 std::nullopt, [] {}};
     tiles[1] = {QImage(), 1, Badge::progress(QStringLiteral("Uploading · 35%"), 0.35), QStringLiteral("Hi"),
                 QStringLiteral("Take 2 · Today"), std::nullopt, std::nullopt, {}};
-    tiles[2] = {still(QColor(150, 200, 250), QColor(60, 90, 160)), 2, Badge::progress(QStringLiteral("Uploading · 80%"), 0.8),
+    tiles[2] = {libraryStill(QColor(150, 200, 250), QColor(60, 90, 160)), 2, Badge::progress(QStringLiteral("Uploading · 80%"), 0.8),
                 std::nullopt, QStringLiteral("Take 3 · Today"), std::nullopt, true, {}};
     tiles[3] = {QImage(), 3, Badge::duration(QStringLiteral("1:05")), QStringLiteral("A quote long enough to need both of its lines here"),
                 QStringLiteral("Take 4 · Yesterday"), std::nullopt, false, [] {}};
-    tiles[4] = {still(QColor(200, 240, 200), QColor(80, 140, 90)), 0, Badge::none(), QStringLiteral("No badge at all"),
+    tiles[4] = {libraryStill(QColor(200, 240, 200), QColor(80, 140, 90)), 0, Badge::none(), QStringLiteral("No badge at all"),
                 QStringLiteral("Take 5"), QStringLiteral("B-roll"), std::nullopt, {}};
     tiles[5] = {QImage(), 2, Badge::progress(QStringLiteral("Waiting"), 0), QStringLiteral("Queued"), QStringLiteral("Take 6"),
                 std::nullopt, std::nullopt, {}};
@@ -142,10 +142,10 @@ QImage renderClips(const ComponentTheme& theme)
         if (index % 3 == 2)
             rowTop += rowHeight + 12;
     }
-    return renderOn(sheet, QSize(390, int(rowTop + 4)));
+    return libraryRenderOn(sheet, QSize(390, int(rowTop + 4)));
 }
 
-QImage renderOverlays(const ComponentTheme& theme)
+QImage renderLibraryOverlays(const ComponentTheme& theme)
 {
     ui::View sheet;
     sheet.setBackgroundColor(theme.state().colors.secondaryScreenBackground);
@@ -166,17 +166,17 @@ QImage renderOverlays(const ComponentTheme& theme)
                    theme);
     place(add, 1);
     auto* star = new PelloraOverlayCell(&sheet);
-    star->configure(PelloraOverlayTile{sticker(QColor(230, 80, 60)), QStringLiteral("Red star"),
+    star->configure(PelloraOverlayTile{librarySticker(QColor(230, 80, 60)), QStringLiteral("Red star"),
                                        QStringLiteral("A sticker for the big reveal, with a second line")},
                     theme);
     place(star, 2);
     auto* blank = new PelloraOverlayCell(&sheet);
     blank->configure(PelloraOverlayTile{QImage(), QStringLiteral("Loading…"), QStringLiteral("One line")}, theme);
     place(blank, 3);
-    return renderOn(sheet, QSize(390, int(32 + 2 * (height + 16))));
+    return libraryRenderOn(sheet, QSize(390, int(32 + 2 * (height + 16))));
 }
 
-QImage renderMoney(const ComponentTheme& theme)
+QImage renderLibraryMoney(const ComponentTheme& theme)
 {
     ui::View sheet;
     sheet.setBackgroundColor(theme.state().colors.secondaryScreenBackground);
@@ -210,10 +210,10 @@ QImage renderMoney(const ComponentTheme& theme)
     const double bannerHeight = banner->sizeThatFits(QSizeF(358, -1)).height();
     ui::setFrame(banner, QRectF(16, y, 358, bannerHeight));
     y += bannerHeight + 32;
-    return renderOn(sheet, QSize(390, int(y)));
+    return libraryRenderOn(sheet, QSize(390, int(y)));
 }
 
-QImage renderFeed(const ComponentTheme& theme)
+QImage renderLibraryFeed(const ComponentTheme& theme)
 {
     ui::View sheet;
     sheet.setBackgroundColor(theme.state().colors.secondaryScreenBackground);
@@ -230,17 +230,17 @@ QImage renderFeed(const ComponentTheme& theme)
         painter.drawText(QRectF(40, 200, 220, 34), Qt::AlignCenter, QStringLiteral("FOLD IT LIKE THIS"));
     }
     auto* post = new PelloraFeedPostView(
-        theme, PelloraFeedPostView::Post{still(QColor(240, 190, 160), QColor(120, 80, 70), 300, 540),
+        theme, PelloraFeedPostView::Post{libraryStill(QColor(240, 190, 160), QColor(120, 80, 70), 300, 540),
                                          PelloraVideoFrameView::Caption{captionPicture, QStringLiteral("Fold it like this")},
                                          QStringLiteral("@maya.makes"), QStringLiteral("Three ways to fold a shirt, fast"),
                                          QStringLiteral("Shop the look"), QStringLiteral("views")});
     post->setParent(&sheet);
     post->setCounts(PelloraFeedPostView::Counts{48200, 3100, 212, 540, 0.62});
     ui::setFrame(post, QRectF(45, 16, 300, 540));
-    return renderOn(sheet, QSize(390, 572));
+    return libraryRenderOn(sheet, QSize(390, 572));
 }
 
-QImage renderSearch(const ComponentTheme& theme)
+QImage renderLibrarySearch(const ComponentTheme& theme)
 {
     ui::View sheet;
     sheet.setBackgroundColor(theme.state().colors.secondaryScreenBackground);
@@ -252,14 +252,14 @@ QImage renderSearch(const ComponentTheme& theme)
     };
     auto* head = new PelloraResultHeadCell(&sheet);
     head->configure(PelloraResultHead{QStringLiteral("Kitchen take"), QStringLiteral("3 matches"),
-                                      still(QColor(250, 210, 170), QColor(170, 110, 80), 80, 142), 0, QStringLiteral("1:12"), true},
+                                      libraryStill(QColor(250, 210, 170), QColor(170, 110, 80), 80, 142), 0, QStringLiteral("1:12"), true},
                     PelloraGroupPosition::first, theme);
     add(head);
     auto* said = new PelloraMomentCell(&sheet);
     const QString saidText = QStringLiteral("and this is the best pan I have ever cooked with");
     said->configure(PelloraMoment{PelloraMoment::Kind::said, QStringLiteral("0:12"),
                                   PelloraText(saidText, {TextRange{int(saidText.indexOf(QStringLiteral("pan"))), 3}}),
-                                  PelloraMoment::Frame{still(QColor(250, 210, 170), QColor(170, 110, 80), 88, 88), 0}},
+                                  PelloraMoment::Frame{libraryStill(QColor(250, 210, 170), QColor(170, 110, 80), 88, 88), 0}},
                     PelloraGroupPosition::middle, theme);
     add(said);
     auto* seen = new PelloraMomentCell(&sheet);
@@ -277,10 +277,10 @@ QImage renderSearch(const ComponentTheme& theme)
     alone->configure(PelloraResultHead{QStringLiteral("Garden walk"), std::nullopt, QImage(), 2, std::nullopt, false},
                      PelloraGroupPosition::only, theme);
     add(alone);
-    return renderOn(sheet, QSize(390, int(y + 16)));
+    return libraryRenderOn(sheet, QSize(390, int(y + 16)));
 }
 
-QImage renderRoll(const ComponentTheme& theme)
+QImage renderLibraryRoll(const ComponentTheme& theme)
 {
     ui::View sheet;
     sheet.setBackgroundColor(theme.state().colors.background);
@@ -295,10 +295,10 @@ QImage renderRoll(const ComponentTheme& theme)
     ui::setFrame(toggle, QRectF(16, 56, 200, 44));
     using Pick = PelloraRollVideo::Pick;
     const std::vector<PelloraRollVideo> videos{
-        {still(QColor(250, 200, 150), QColor(200, 120, 90), 128, 128), 0, QStringLiteral("0:42"), QStringLiteral("42 seconds"), Pick::picked(1)},
+        {libraryStill(QColor(250, 200, 150), QColor(200, 120, 90), 128, 128), 0, QStringLiteral("0:42"), QStringLiteral("42 seconds"), Pick::picked(1)},
         {QImage(), 1, QStringLiteral("1:05"), QStringLiteral("1 minute"), Pick::open()},
-        {still(QColor(150, 200, 250), QColor(60, 90, 160), 128, 128), 2, QStringLiteral("0:09"), QStringLiteral("9 seconds"), Pick::picked(2)},
-        {still(QColor(200, 240, 200), QColor(80, 140, 90), 128, 128), 3, QStringLiteral("12:30"), QStringLiteral("12 minutes"), Pick::open()},
+        {libraryStill(QColor(150, 200, 250), QColor(60, 90, 160), 128, 128), 2, QStringLiteral("0:09"), QStringLiteral("9 seconds"), Pick::picked(2)},
+        {libraryStill(QColor(200, 240, 200), QColor(80, 140, 90), 128, 128), 3, QStringLiteral("12:30"), QStringLiteral("12 minutes"), Pick::open()},
         {QImage(), 0, QStringLiteral("0:15"), QStringLiteral("15 seconds"), Pick::open()},
         {QImage(), 2, QStringLiteral("0:03"), QStringLiteral("3 seconds"), Pick::single()},
     };
@@ -317,7 +317,7 @@ QImage renderRoll(const ComponentTheme& theme)
         ui::setFrame(album, QRectF(0, y, 390, height));
         y += height;
     }
-    return renderOn(sheet, QSize(390, int(y + 8)));
+    return libraryRenderOn(sheet, QSize(390, int(y + 8)));
 }
 
 TEST(LibraryCellsGalleryTest, CellsAndCardsInLightAndDark)
@@ -332,28 +332,28 @@ TEST(LibraryCellsGalleryTest, CellsAndCardsInLightAndDark)
         const ui::TraitCollection traits = ui::applicationTraitCollection();
         const ColorTokens colors = theme.state().colors;
 
-        const QImage cuts = renderCuts(theme);
+        const QImage cuts = renderLibraryCuts(theme);
         // The first card's surface beside its mascot, the screen around the card.
         EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(cuts, QPointF(200, 20)), colors.surfaceBg.qColor(traits)));
         EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(cuts, QPointF(6, 60)), colors.secondaryScreenBackground.qColor(traits)));
         ui::test::saveScreenshot(cuts, QStringLiteral("library-cuts-") + suffix);
 
-        const QImage clips = renderClips(theme);
+        const QImage clips = renderLibraryClips(theme);
         EXPECT_FALSE(ui::test::isBlank(clips));
         ui::test::saveScreenshot(clips, QStringLiteral("library-clips-") + suffix);
-        const QImage overlays = renderOverlays(theme);
+        const QImage overlays = renderLibraryOverlays(theme);
         EXPECT_FALSE(ui::test::isBlank(overlays));
         ui::test::saveScreenshot(overlays, QStringLiteral("library-overlays-") + suffix);
-        const QImage money = renderMoney(theme);
+        const QImage money = renderLibraryMoney(theme);
         EXPECT_FALSE(ui::test::isBlank(money));
         ui::test::saveScreenshot(money, QStringLiteral("library-money-") + suffix);
-        const QImage feed = renderFeed(theme);
+        const QImage feed = renderLibraryFeed(theme);
         EXPECT_FALSE(ui::test::isBlank(feed));
         ui::test::saveScreenshot(feed, QStringLiteral("library-feed-") + suffix);
-        const QImage search = renderSearch(theme);
+        const QImage search = renderLibrarySearch(theme);
         EXPECT_FALSE(ui::test::isBlank(search));
         ui::test::saveScreenshot(search, QStringLiteral("library-search-") + suffix);
-        const QImage roll = renderRoll(theme);
+        const QImage roll = renderLibraryRoll(theme);
         EXPECT_FALSE(ui::test::isBlank(roll));
         ui::test::saveScreenshot(roll, QStringLiteral("library-roll-") + suffix);
     }
