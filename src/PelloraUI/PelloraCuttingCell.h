@@ -43,6 +43,7 @@ public:
 
     // Shows `cutting`, animating from the value on show when it has the same id.
     void show(const PelloraCutting& cutting, std::function<void()> retry);
+    using QWidget::show;
     // One drawing step at media time `t` in seconds.
     void advance(double t);
     // Starts or stops the display link for the current state.
