@@ -412,6 +412,14 @@ TEST(CuttingPartsTest, RollingLabelRollsOnlyForANewTextOrColour)
     EXPECT_EQ(label.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     label.setText(QStringLiteral("Picking your best lines"), &ColorTokens::textSecondary, false);
     EXPECT_EQ(label.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+
+    // A short old label still rolls the full 16 points; a tall one rolls its own height.
+    ui::test::drainEvents();
+    for (const auto& [height, roll] : std::vector<std::pair<int, double>>{{10, 16}, {24, 24}}) {
+        label.current()->resize(label.current()->width(), height);
+        label.setText(QStringLiteral("Roll %1").arg(height), &ColorTokens::textSecondary, true);
+        EXPECT_EQ(label.rollDistance(), roll) << height;
+    }
 }
 
 } // namespace
