@@ -1,0 +1,5 @@
+#include "app-sync/LibraryDatabase.h"
+
+#include <gtest/gtest.h>
+
+TEST(LibraryDatabase, placeholder) { SUCCEED(); }
