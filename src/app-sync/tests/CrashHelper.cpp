@@ -10,6 +10,7 @@
 // "after-service-accepted" (the service took the edits but the answer never arrives).
 
 #include "YDSync/SyncEngine.h"
+#include "YDSync/testing/CrashChild.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/PelloraLibraryDomains.h"
 #include "app-sync/testing/FakeLibraryService.h"
@@ -17,7 +18,6 @@
 
 #include <QCoreApplication>
 
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -26,22 +26,6 @@
 using namespace YDSync;
 
 namespace {
-
-int signalFd = -1;
-
-void tell(const char* line)
-{
-    const std::string text = std::string(line) + "\n";
-    if (::write(signalFd, text.data(), text.size()) < 0)
-        std::_Exit(4);
-}
-
-[[noreturn]] void tellAndWait(const char* line)
-{
-    tell(line);
-    for (;;)
-        ::pause();
-}
 
 // The project domain with a hook at the start of each answer it handles.
 class HookedDomain final : public SyncDomain {
@@ -84,7 +68,7 @@ int main(int argc, char** argv)
         return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);
     const std::string point = argv[2];
-    signalFd = std::atoi(argv[3]);
+    testing::setParentFd(std::atoi(argv[3]));
 
     auto pool = AppSync::testing::openLibrary(path);
     auto service = std::make_shared<AppSync::testing::FakeLibraryService>();
@@ -95,7 +79,7 @@ int main(int argc, char** argv)
     if (point == "inside-write")
         domains.front() = std::make_shared<HookedDomain>(domains.front(), [applies] {
             if (++*applies == 2)
-                tellAndWait("reached");
+                testing::tellParentAndWait("reached");
         });
 
     auto transport = std::make_shared<testing::FakeTransport>();
@@ -103,10 +87,10 @@ int main(int argc, char** argv)
     transport->handler = [service, &sends, &point](const SyncRequest& request) {
         ++sends;
         if (point == "between-pages" && sends == 3)
-            tellAndWait("reached");
+            testing::tellParentAndWait("reached");
         SyncResponse response = service->answer(request);
         if (point == "after-service-accepted" && !request.changes.empty())
-            tellAndWait("reached");
+            testing::tellParentAndWait("reached");
         return response;
     };
 
@@ -118,7 +102,7 @@ int main(int argc, char** argv)
     dependencies.lifecycle = std::make_shared<testing::FakeLifecycle>();
     auto engine = SyncEngine::create(dependencies);
     auto token = engine->reports().sink([&](const SyncPassReport& report) {
-        tell("done");
+        testing::tellParent("done");
         app.exit(report.outcome == SyncPassOutcome::idle ? 0 : 3);
     });
     engine->start();

@@ -4,18 +4,16 @@
 // through a pipe when it has reached the point, so the kill lands exactly there.
 
 #include "YDSync/SyncStores.h"
+#include "YDSync/testing/CrashChild.h"
 #include "app-sync/LibraryDatabase.h"
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/testing/LibraryTesting.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,59 +22,12 @@
 
 using namespace AppSync;
 using namespace AppSync::testing;
+using YDSync::testing::CrashChild;
+using YDSync::testing::launchCrashHelper;
+using YDSync::testing::readChildLine;
+using YDSync::testing::reapChild;
 
 namespace {
-
-struct CrashChild {
-    pid_t pid = -1;
-    int readFd = -1;
-};
-
-CrashChild launchHelper(const QString& database, const char* point)
-{
-    // Everything the child needs is made before fork(): between fork() and exec() a
-    // threaded process may only make async-signal-safe calls.
-    constexpr int childFd = 100;
-    const QByteArray path = QFile::encodeName(database);
-    const std::string fd = std::to_string(childFd);
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::dup2(fds[1], childFd) < 0) // the copy stays open across exec
-            ::_exit(126);
-        ::execl(APPSYNC_CRASH_HELPER, APPSYNC_CRASH_HELPER, path.constData(), point, fd.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    return CrashChild{pid, fds[0]};
-}
-
-// The next line the child writes; empty when it exits or a minute passes first.
-std::string readHelperLine(const CrashChild& child)
-{
-    std::string line;
-    for (;;) {
-        pollfd descriptor{child.readFd, POLLIN, 0};
-        if (::poll(&descriptor, 1, 60'000) <= 0)
-            return {};
-        char c = 0;
-        if (::read(child.readFd, &c, 1) != 1)
-            return {};
-        if (c == '\n')
-            return line;
-        line += c;
-    }
-}
-
-int reapHelper(CrashChild& child)
-{
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    ::close(child.readFd);
-    return status;
-}
 
 struct LocalEdit {
     QString table;
@@ -156,11 +107,11 @@ protected:
 
 TEST_P(LibraryCrashTest, AKilledPassLosesNothingAndARestartCompletes)
 {
-    CrashChild child = launchHelper(path, GetParam());
+    CrashChild child = launchCrashHelper(APPSYNC_CRASH_HELPER, path, GetParam());
     ASSERT_GT(child.pid, 0);
-    ASSERT_EQ(readHelperLine(child), "reached");
+    ASSERT_EQ(readChildLine(child), "reached");
     ::kill(child.pid, SIGKILL);
-    const int status = reapHelper(child);
+    const int status = reapChild(child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
     std::int64_t cursor = 0;
@@ -176,10 +127,10 @@ TEST_P(LibraryCrashTest, AKilledPassLosesNothingAndARestartCompletes)
         EXPECT_EQ(cursor, 200);
     }
 
-    CrashChild again = launchHelper(path, "complete");
+    CrashChild again = launchCrashHelper(APPSYNC_CRASH_HELPER, path, "complete");
     ASSERT_GT(again.pid, 0);
-    EXPECT_EQ(readHelperLine(again), "done");
-    const int exit = reapHelper(again);
+    EXPECT_EQ(readChildLine(again), "done");
+    const int exit = reapChild(again);
     ASSERT_TRUE(WIFEXITED(exit));
     EXPECT_EQ(WEXITSTATUS(exit), 0);
 
