@@ -11,6 +11,7 @@
 #include "app-sync/PelloraSyncSession.h"
 #include "app-sync/testing/LibraryTesting.h"
 #include "app-sync/testing/LoopbackAPI.h"
+#include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
@@ -18,6 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -294,4 +299,28 @@ TEST_F(SyncSessionTest, StoppingErasesTheDatabaseAndReportsTheUnsentEdits)
     runtime::test::runTask([session = mac.session] { return session->waitForTeardown(); }, 20s);
     EXPECT_EQ(mac.discarded, (std::vector<std::int64_t>{2}));
     EXPECT_FALSE(QFileInfo::exists(mac.databasePath()));
+}
+
+TEST_F(SyncSessionTest, ADatabasePathThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    Device mac(service.origin());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(mac.databasePath()).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(mac.databasePath()).constData(), 0600), 0);
+    EXPECT_THROW(mac.start(), std::system_error);
+}
+
+TEST_F(SyncSessionTest, PassesRunOnlyOnceStartedAndAPositionAlreadyReachedNeedsNone)
+{
+    Device mac(service.origin());
+    mac.session->requestPass();
+    runtime::test::drainEvents();
+    EXPECT_TRUE(service.requests("sync").empty());
+
+    runtime::test::runTask([session = mac.session] { return session->syncNow(); }, 20s);
+    mac.database = mac.start();
+    EXPECT_EQ(mac.sync(), YDSync::SyncStatus::idle);
+    const auto sent = service.requests("sync").size();
+    EXPECT_GE(sent, 1u);
+    EXPECT_EQ(runtime::test::runTask([session = mac.session] { return session->syncAndWait(0); }, 20s), std::nullopt);
+    EXPECT_EQ(service.requests("sync").size(), sent);
 }
