@@ -369,3 +369,23 @@ TEST_F(RowDomainsTest, AResetKeepsOnlyMarkedRowsAndTheWordsOfClipsLeft)
             EXPECT_TRUE(domain->serverRowsToForget("h2", db).empty());
     });
 }
+
+TEST_F(RowDomainsTest, WithinAnAnswerAcknowledgementsComeBeforeRows)
+{
+    const PelloraProjectSyncDomain projects;
+    write([&](sql::Connection& db) {
+        auto mine = pending(syncedProject("p1", "Mine"));
+        mine.nameEdited = true;
+        sql::insert(db, mine);
+        // The same answer acknowledges the rename and carries the service's row of equal
+        // version: the row lands on the acknowledged row.
+        projects.apply({.accepted = {acknowledgement("project", "p1", *mine.pendingMutationId, 4)},
+                        .rows = {serviceRow(R"({"domain":"project","id":"p1","version":4,"deleted":false,
+                            "fields":{"name":"As stored","script":"Added there","createdAt":"t"}})")}},
+                       db);
+        const auto project = *PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p1");
+        EXPECT_EQ(project.name, "As stored");
+        EXPECT_EQ(project.script, "Added there");
+        EXPECT_EQ(project.version, 4);
+    });
+}
