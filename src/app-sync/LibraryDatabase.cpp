@@ -1,0 +1,213 @@
+#include "app-sync/LibraryDatabase.h"
+
+#include "YDSync/SyncKeptDocuments.h"
+#include "YDSync/SyncSchema.h"
+#include "app-sync/KeptDocument.h"
+
+namespace AppSync {
+
+namespace {
+
+// "CREATE INDEX <table>_on_<column> ON <table>(<column>)": the library's one naming rule
+// for plain indexes.
+void createIndex(sql::Connection& db, const QString& table, const QString& column)
+{
+    db.execute(QStringLiteral("CREATE INDEX %1 ON %2(%3)")
+                   .arg(sql::quotedIdentifier(table + QStringLiteral("_on_") + column), sql::quotedIdentifier(table),
+                        sql::quotedIdentifier(column)));
+}
+
+void migrateLibrary(sql::Connection& db)
+{
+    db.execute(QStringLiteral(R"(CREATE TABLE "project" (
+  "id" TEXT PRIMARY KEY NOT NULL CHECK (id = lower(id)),
+  "name" TEXT NOT NULL,
+  "script" TEXT,
+  "createdAt" TEXT NOT NULL,
+  "isDeleted" BOOLEAN NOT NULL,
+  "nameEdited" BOOLEAN NOT NULL,
+  "scriptEdited" BOOLEAN NOT NULL,
+  "version" INTEGER NOT NULL,
+  "pendingMutationId" BLOB
+))"));
+    db.execute(QStringLiteral(R"(CREATE TABLE "tag" (
+  "id" TEXT PRIMARY KEY NOT NULL CHECK (id = lower(id)),
+  "name" TEXT NOT NULL,
+  "createdAt" TEXT NOT NULL,
+  "isDeleted" BOOLEAN NOT NULL,
+  "version" INTEGER NOT NULL,
+  "pendingMutationId" BLOB
+))"));
+    db.execute(QStringLiteral(R"(CREATE TABLE "clipTag" (
+  "id" TEXT PRIMARY KEY NOT NULL CHECK (id = lower(id)),
+  "clipId" TEXT NOT NULL CHECK (clipId = lower(clipId)),
+  "tagId" TEXT NOT NULL CHECK (tagId = lower(tagId)),
+  "isDeleted" BOOLEAN NOT NULL,
+  "version" INTEGER NOT NULL,
+  "pendingMutationId" BLOB
+))"));
+    createIndex(db, LibraryTable::clipTag, QStringLiteral("clipId"));
+    createIndex(db, LibraryTable::clipTag, QStringLiteral("tagId"));
+    db.execute(QStringLiteral(R"(CREATE TABLE "clip" (
+  "id" TEXT PRIMARY KEY NOT NULL CHECK (id = lower(id)),
+  "name" TEXT NOT NULL,
+  "projectId" TEXT CHECK (projectId = lower(projectId)),
+  "contentType" TEXT NOT NULL,
+  "size" INTEGER NOT NULL,
+  "durationSeconds" DOUBLE,
+  "uploadState" TEXT NOT NULL,
+  "hasAudio" BOOLEAN NOT NULL,
+  "hasPoster" BOOLEAN NOT NULL,
+  "wordsState" TEXT NOT NULL,
+  "createdAt" TEXT NOT NULL,
+  "isDeleted" BOOLEAN NOT NULL,
+  "nameEdited" BOOLEAN NOT NULL,
+  "projectEdited" BOOLEAN NOT NULL,
+  "version" INTEGER NOT NULL,
+  "pendingMutationId" BLOB
+))"));
+    createIndex(db, LibraryTable::clip, QStringLiteral("projectId"));
+    db.execute(QStringLiteral(R"(CREATE TABLE "overlay" (
+  "id" TEXT PRIMARY KEY NOT NULL CHECK (id = lower(id)),
+  "name" TEXT NOT NULL,
+  "description" TEXT,
+  "contentType" TEXT NOT NULL,
+  "width" INTEGER NOT NULL,
+  "height" INTEGER NOT NULL,
+  "uploadState" TEXT NOT NULL,
+  "hasPreview" BOOLEAN NOT NULL,
+  "createdAt" TEXT NOT NULL,
+  "isDeleted" BOOLEAN NOT NULL,
+  "version" INTEGER NOT NULL,
+  "pendingMutationId" BLOB
+))"));
+    db.execute(QStringLiteral(R"(CREATE TABLE "accountSettings" (
+  "id" TEXT PRIMARY KEY NOT NULL CHECK (id = lower(id)),
+  "defaultCaptionLook" TEXT,
+  "version" INTEGER NOT NULL,
+  "pendingMutationId" BLOB
+))"));
+    db.execute(QStringLiteral(R"(CREATE TABLE "videoEdit" (
+  "id" TEXT PRIMARY KEY NOT NULL CHECK (id = lower(id)),
+  "name" TEXT NOT NULL,
+  "projectId" TEXT CHECK (projectId = lower(projectId)),
+  "clipIds" TEXT NOT NULL,
+  "referenceId" TEXT,
+  "cutState" TEXT NOT NULL,
+  "cutFailure" TEXT,
+  "options" TEXT NOT NULL,
+  "durationSeconds" DOUBLE,
+  "summary" TEXT,
+  "cutNumber" INTEGER NOT NULL,
+  "alternateHookCount" INTEGER,
+  "documentVersion" INTEGER,
+  "createdAt" TEXT NOT NULL,
+  "updatedAt" TEXT NOT NULL,
+  "isDeleted" BOOLEAN NOT NULL,
+  "version" INTEGER NOT NULL,
+  "pendingMutationId" BLOB
+))"));
+    createIndex(db, LibraryTable::videoEdit, QStringLiteral("projectId"));
+    db.execute(QStringLiteral(R"(CREATE TABLE "editProjectSave" (
+  "editId" TEXT PRIMARY KEY NOT NULL CHECK (editId = lower(editId)),
+  "project" BLOB NOT NULL,
+  "baseDocumentVersion" INTEGER NOT NULL,
+  "cutNumber" INTEGER NOT NULL,
+  "pendingMutationId" BLOB,
+  "acknowledgedVersion" INTEGER,
+  "replacedNewer" BOOLEAN NOT NULL,
+  "refusal" TEXT
+))"));
+    YDSync::SyncKeptDocuments<PelloraKeptDocument>::createTable(db);
+    db.execute(QStringLiteral(R"(CREATE TABLE "syncNotice" (
+  "notice" TEXT PRIMARY KEY NOT NULL,
+  "count" INTEGER NOT NULL
+))"));
+    for (const auto* table : {&LibraryTable::project, &LibraryTable::tag, &LibraryTable::clipTag, &LibraryTable::clip,
+                              &LibraryTable::videoEdit, &LibraryTable::editProjectSave, &LibraryTable::overlay,
+                              &LibraryTable::accountSettings})
+        YDSync::SyncEditOrder::installTriggers(*table, db);
+}
+
+void migrateEditReferenceParts(sql::Connection& db)
+{
+    db.execute(QStringLiteral(R"(ALTER TABLE "videoEdit" ADD COLUMN "referenceParts" TEXT)"));
+}
+
+void migrateEditCopies(sql::Connection& db)
+{
+    db.execute(QStringLiteral(R"(CREATE TABLE "editCopy" (
+  "editId" TEXT PRIMARY KEY NOT NULL CHECK (editId = lower(editId)),
+  "copyOf" TEXT NOT NULL CHECK (copyOf = lower(copyOf)),
+  "pendingMutationId" BLOB NOT NULL
+))"));
+    createIndex(db, LibraryTable::editCopy, QStringLiteral("copyOf"));
+    YDSync::SyncEditOrder::installTriggers(LibraryTable::editCopy, db);
+}
+
+void migrateVideoFolders(sql::Connection& db)
+{
+    db.execute(QStringLiteral(R"(CREATE TABLE "videoFolder" (
+  "id" TEXT PRIMARY KEY NOT NULL CHECK (id = lower(id)),
+  "name" TEXT NOT NULL,
+  "parentFolderId" TEXT CHECK (parentFolderId = lower(parentFolderId)),
+  "createdAt" TEXT NOT NULL,
+  "isDeleted" BOOLEAN NOT NULL,
+  "nameEdited" BOOLEAN NOT NULL,
+  "parentEdited" BOOLEAN NOT NULL,
+  "version" INTEGER NOT NULL,
+  "pendingMutationId" BLOB
+))"));
+    createIndex(db, LibraryTable::videoFolder, QStringLiteral("parentFolderId"));
+    YDSync::SyncEditOrder::installTriggers(LibraryTable::videoFolder, db);
+    db.execute(QStringLiteral(R"(ALTER TABLE "project" ADD COLUMN "folderId" TEXT CHECK (folderId = lower(folderId)))"));
+    db.execute(QStringLiteral(R"(ALTER TABLE "project" ADD COLUMN "folderEdited" BOOLEAN NOT NULL DEFAULT false)"));
+    db.execute(QStringLiteral(R"(CREATE INDEX "project_on_folderId" ON "project"("folderId"))"));
+    db.execute(QStringLiteral(R"(CREATE TABLE "folderMoveRefusal" (
+  "id" INTEGER PRIMARY KEY AUTOINCREMENT,
+  "reason" TEXT NOT NULL,
+  "folderId" TEXT
+))"));
+}
+
+void migrateClipOriginalFile(sql::Connection& db)
+{
+    db.execute(QStringLiteral(R"(ALTER TABLE "clip" ADD COLUMN "originalName" TEXT)"));
+    db.execute(QStringLiteral(R"(ALTER TABLE "clip" ADD COLUMN "originalSize" INTEGER)"));
+    db.execute(QStringLiteral(R"(ALTER TABLE "clip" ADD COLUMN "originalDurationSeconds" DOUBLE)"));
+    db.execute(QStringLiteral(R"(ALTER TABLE "clip" ADD COLUMN "originalModifiedAt" TEXT)"));
+    db.execute(QStringLiteral(R"(ALTER TABLE "clip" ADD COLUMN "originalFingerprint" TEXT)"));
+}
+
+} // namespace
+
+const std::array<QString, 10>& LibraryTable::synced()
+{
+    static const std::array<QString, 10> tables{project, videoFolder, tag,     clipTag, clip,
+                                                videoEdit, editCopy, editProjectSave, overlay, accountSettings};
+    return tables;
+}
+
+sql::Migrator libraryMigrator()
+{
+    sql::Migrator migrator;
+    YDSync::SyncSchema::migrate(migrator);
+    migrator.registerMigration(LibraryMigration::v1, migrateLibrary);
+    migrator.registerMigration(LibraryMigration::v2, migrateEditReferenceParts);
+    migrator.registerMigration(LibraryMigration::v3, migrateEditCopies);
+    migrator.registerMigration(LibraryMigration::v4, migrateVideoFolders);
+    migrator.registerMigration(LibraryMigration::v5, migrateClipOriginalFile);
+    return migrator;
+}
+
+std::int64_t pendingEditCount(sql::Connection& db)
+{
+    std::int64_t total = 0;
+    for (const auto& table : LibraryTable::synced())
+        total += db.fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE pendingMutationId IS NOT NULL")
+                                                 .arg(sql::quotedIdentifier(table)))
+                     .value_or(0);
+    return total;
+}
+
+} // namespace AppSync

@@ -1,0 +1,28 @@
+#include "app-sync/PelloraAccountSettingsSyncDomain.h"
+
+#include "service-contract/PelloraAPIContract/SyncDomainSchemas.h"
+
+namespace AppSync {
+
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+
+YDSync::SyncChange PelloraAccountSettingsSyncDomain::change(const PelloraAccountSettingsRecord& row,
+                                                            const QUuid& mutationId) const
+{
+    Schemas::AccountSettingsSyncChangeFields fields;
+    fields.defaultCaptionLook = row.defaultCaptionLook;
+    return upsert(row, mutationId, fields);
+}
+
+bool PelloraAccountSettingsSyncDomain::applyRow(const YDSync::SyncRow& row, sql::Connection& db) const
+{
+    return applyServerRow<Schemas::AccountSettingsSyncRowFields>(
+        row, db, [](const QString& id, const Schemas::AccountSettingsSyncRowFields& fields) {
+            PelloraAccountSettingsRecord record;
+            record.id = id;
+            record.defaultCaptionLook = fields.defaultCaptionLook;
+            return record;
+        });
+}
+
+} // namespace AppSync

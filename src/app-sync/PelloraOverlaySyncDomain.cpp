@@ -1,0 +1,36 @@
+#include "app-sync/PelloraOverlaySyncDomain.h"
+
+#include "service-contract/PelloraAPIContract/SyncDomainSchemas.h"
+
+namespace AppSync {
+
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+
+YDSync::SyncChange PelloraOverlaySyncDomain::change(const PelloraOverlayRecord& row, const QUuid& mutationId) const
+{
+    if (row.isDeleted)
+        return deletion(row, mutationId);
+    Schemas::OverlaySyncChangeFields fields;
+    fields.name = row.name;
+    return upsert(row, mutationId, fields);
+}
+
+bool PelloraOverlaySyncDomain::applyRow(const YDSync::SyncRow& row, sql::Connection& db) const
+{
+    return applyServerRow<Schemas::OverlaySyncRowFields>(
+        row, db, [](const QString& id, const Schemas::OverlaySyncRowFields& fields) {
+            PelloraOverlayRecord record;
+            record.id = id;
+            record.name = fields.name;
+            record.description = fields.description;
+            record.contentType = fields.contentType;
+            record.width = fields.width;
+            record.height = fields.height;
+            record.uploadState = fields.uploadState;
+            record.hasPreview = fields.hasPreview;
+            record.createdAt = fields.createdAt;
+            return record;
+        });
+}
+
+} // namespace AppSync

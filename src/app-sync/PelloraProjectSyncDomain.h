@@ -1,0 +1,23 @@
+#pragma once
+// Projects sync both ways under the wire domain "project". A change sends only what was
+// changed here (and, for a project the service never acknowledged, its name and folder),
+// with the version it was based on; a refused move into a folder is recorded.
+
+#include "app-sync/PelloraProjectRecord.h"
+#include "app-sync/PelloraRowDomain.h"
+
+namespace AppSync {
+
+class PelloraProjectSyncDomain final : public PelloraRowDomain<PelloraProjectRecord> {
+public:
+    QString name() const override { return QStringLiteral("project"); }
+    YDSync::SyncChange change(const PelloraProjectRecord& row, const QUuid& mutationId) const override;
+    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    void rejected(const YDSync::SyncRejection& rejection, const PelloraProjectRecord& row,
+                  sql::Connection& db) const override;
+
+protected:
+    void clearEditFlags(PelloraProjectRecord& row) const override;
+};
+
+} // namespace AppSync

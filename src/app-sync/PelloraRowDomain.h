@@ -1,0 +1,191 @@
+#pragma once
+// The row domains of the library: one per synced table that syncs row by row (project,
+// video folder, tag, clip tag, clip, video edit, overlay, account settings). Each is a
+// stateless value the sync engine drives inside its accesses, on the pool's threads.
+//
+// This base gives what they share:
+// - the constants: reader version 1, no cap on changes per request, no row ids to forget
+//   past a horizon;
+// - `localRow`: the lowercased id looked up by primary key;
+// - `apply`, for each answer, in three steps: acknowledgements (the engine's
+//   acknowledgement step; then an acknowledged tombstone is deleted with its documents,
+//   an acknowledged live row gets its edit flags cleared; a row edited again meanwhile is
+//   left alone), rejections (handed to `rejected` while the row still carries the
+//   refused mark), then the service's rows (skipped while their row is pending);
+// - `rejected`, the generic rule: apply the service's row when the rejection carries
+//   one that applies, else delete the local row;
+// - `reset`: rows without a pending mark go;
+// - `applyServerRow`, the five steps of storing one service row.
+//
+// A domain states its wire name, `change`, `applyRow` (through `applyServerRow`) and
+// whichever hooks it needs. Errors are database errors; they end the answer's write
+// transaction, which the engine rolls back as a whole.
+
+#include "YDSync/SyncDomain.h"
+#include "YDSync/SyncStores.h"
+#include "app-sync/PelloraLibraryStore.h"
+#include "app-sync/PelloraSyncedRow.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace AppSync {
+
+template <PelloraSyncedRow Row>
+class PelloraRowDomain : public YDSync::SyncRowDomain<Row> {
+public:
+    std::int64_t readerVersion() const override { return 1; }
+    std::int64_t maximumChangesPerRequest() const override { return std::numeric_limits<std::int64_t>::max(); }
+    std::vector<QString> serverRowsToForget(const QString&, sql::Connection&) const override { return {}; }
+
+    std::optional<Row> localRow(const QString& id, sql::Connection& db) const override
+    {
+        return PelloraLibraryStore::fetchRow<Row>(db, id.toLower());
+    }
+
+    void apply(const YDSync::SyncDomainResult& result, sql::Connection& db) const override
+    {
+        for (const auto& acknowledgement : result.accepted)
+            finishAcknowledged(acknowledgement, db);
+        for (const auto& rejection : result.rejected)
+            if (const auto row = this->pendingRecord(rejection.id, rejection.mutationId, db))
+                rejected(rejection, *row, db);
+        this->applyRows(result.rows, db);
+    }
+
+    void reset(sql::Connection& db) const override
+    {
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE pendingMutationId IS NULL")
+                       .arg(sql::quotedIdentifier(sql::tableName<Row>())));
+        afterReset(db);
+    }
+
+    // A refused change whose local row still carries the refused mark.
+    virtual void rejected(const YDSync::SyncRejection& rejection, const Row& row, sql::Connection& db) const
+    {
+        rejectGenerically(rejection, row, db);
+    }
+
+protected:
+    // Sets the record's local edit flags false (domains with flags).
+    virtual void clearEditFlags(Row&) const {}
+    // The row with `id` left the table for good (a deleted service row, an acknowledged
+    // tombstone, a refusal without a row): drop what hangs on it (a clip's words).
+    virtual void dropRowDocuments(const QString&, sql::Connection&) const {}
+    // After the table was cleared by a reset.
+    virtual void afterReset(sql::Connection&) const {}
+
+    void rejectGenerically(const YDSync::SyncRejection& rejection, const Row& row, sql::Connection& db) const
+    {
+        if (rejection.row && this->applyRow(*rejection.row, db))
+            return;
+        deleteLocalRow(row.id, db);
+    }
+
+    // The clean-up variant: without the service's row the row goes with its documents;
+    // with a row that cannot be applied it goes and its documents stay.
+    void rejectCleaningUp(const YDSync::SyncRejection& rejection, const Row& row, sql::Connection& db) const
+    {
+        if (!rejection.row) {
+            deleteLocalRow(row.id, db);
+            dropRowDocuments(row.id, db);
+            return;
+        }
+        if (this->applyRow(*rejection.row, db))
+            return;
+        deleteLocalRow(row.id, db);
+    }
+
+    void deleteLocalRow(const QString& id, sql::Connection& db) const { sql::deleteByKey<Row>(db, {id}); }
+
+    // A deletion change: no fields, no base version.
+    YDSync::SyncChange deletion(const Row& row, const QUuid& mutationId) const
+    {
+        YDSync::SyncChange change;
+        change.domain = this->name();
+        change.id = row.id;
+        change.mutationId = mutationId;
+        change.operation = YDSync::SyncOperation::delete_;
+        return change;
+    }
+
+    // An upsert carrying `fields` (a change-fields schema; absent members are left out).
+    template <class Fields>
+    YDSync::SyncChange upsert(const Row& row, const QUuid& mutationId, const Fields& fields,
+                              std::optional<std::int64_t> baseVersion = std::nullopt) const
+    {
+        YDSync::SyncChange change;
+        change.domain = this->name();
+        change.id = row.id;
+        change.mutationId = mutationId;
+        change.operation = YDSync::SyncOperation::upsert;
+        change.baseVersion = baseVersion;
+        change.fields = YDSync::SyncJSON::init(fields);
+        return change;
+    }
+
+    // The service's row as the row-fields object `Fields`, or none when it has no fields
+    // or they do not read as `Fields`.
+    template <class Fields>
+    static std::optional<Fields> decodeFields(const YDSync::SyncRow& row)
+    {
+        if (!row.fields)
+            return std::nullopt;
+        try {
+            // The tree as JSON, read by the schema: what decoding its text would give,
+            // without writing and parsing the text.
+            return SchemaCoding::decode<Fields>(row.fields->toJson());
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+    // Stores one service row: a deleted row removes the local row (and its documents); a
+    // row whose fields do not read as `Fields` is remembered as unreadable and not
+    // applied; otherwise `build(lowercasedId, fields)` makes the record, which gets the
+    // row's version and no pending mark and replaces the local row whole.
+    template <class Fields, class Build>
+    bool applyServerRow(const YDSync::SyncRow& row, sql::Connection& db, Build&& build) const
+    {
+        const QString id = row.id.toLower();
+        if (row.deleted) {
+            deleteLocalRow(id, db);
+            dropRowDocuments(id, db);
+            return true;
+        }
+        const auto fields = decodeFields<Fields>(row);
+        if (!fields) {
+            YDSync::SyncUnreadableRows::record(this->name(), row.id, row.version, db);
+            return false;
+        }
+        Row record = build(id, *fields);
+        record.version = row.version;
+        record.pendingMutationId.reset();
+        sql::save(db, record);
+        return true;
+    }
+
+private:
+    void finishAcknowledged(const YDSync::SyncAcknowledgement& acknowledgement, sql::Connection& db) const
+    {
+        this->acknowledge(acknowledgement, db);
+        auto row = localRow(acknowledgement.id, db);
+        if (!row || row->pendingMutationId)
+            return;
+        if constexpr (PelloraDeletableRow<Row>) {
+            if (row->isDeleted) {
+                deleteLocalRow(row->id, db);
+                dropRowDocuments(row->id, db);
+                return;
+            }
+        }
+        clearEditFlags(*row);
+        sql::save(db, *row);
+    }
+};
+
+} // namespace AppSync

@@ -1,0 +1,23 @@
+#pragma once
+// Video folders sync both ways under the wire domain "video_folder", like projects: a
+// change sends what was changed here (a move to the top level as the empty text) with
+// its base version, and a refused move is recorded.
+
+#include "app-sync/PelloraRowDomain.h"
+#include "app-sync/PelloraVideoFolderRecord.h"
+
+namespace AppSync {
+
+class PelloraVideoFolderSyncDomain final : public PelloraRowDomain<PelloraVideoFolderRecord> {
+public:
+    QString name() const override { return QStringLiteral("video_folder"); }
+    YDSync::SyncChange change(const PelloraVideoFolderRecord& row, const QUuid& mutationId) const override;
+    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    void rejected(const YDSync::SyncRejection& rejection, const PelloraVideoFolderRecord& row,
+                  sql::Connection& db) const override;
+
+protected:
+    void clearEditFlags(PelloraVideoFolderRecord& row) const override;
+};
+
+} // namespace AppSync
