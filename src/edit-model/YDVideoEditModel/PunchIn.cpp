@@ -14,9 +14,12 @@ EditProject applyingPunchIn(const EditProject& project)
         return project;
     const double punchIn = *project.punchIn;
 
-    std::vector<bool> hasWords(project.clips.size(), false);
-    for (const ClipWordSpan& word : clipWordSpans(project))
-        hasWords[static_cast<std::size_t>(word.clipIndex)] = true;
+    // Whether each clip's picture holds a word, looked up clip by clip in the sources'
+    // kept indexes: no walk over every word of the edit on each tap.
+    std::vector<bool> hasWords;
+    hasWords.reserve(project.clips.size());
+    for (const EditClip& clip : project.clips)
+        hasWords.push_back(hasWordsWithin(project, clip.source, {clip.inPoint, clip.outPoint}));
 
     // What the rule remembers of the clip before: the clip as it was, whether it
     // carries words and the zoom it got.
