@@ -203,9 +203,6 @@ public:
     explicit LinePlay(const EditProject& project)
         : project_(project)
     {
-        int index = 0;
-        for (const EditClip& clip : project.clips)
-            clipsBySource_[clip.source].push_back(index++);
     }
 
     // Whether the line's source has a word within the line's times.
@@ -218,23 +215,40 @@ public:
     // reading's `playing->clips`); none when none plays.
     std::optional<ClosedRange<int>> playingClips(const ProjectLine& line) const
     {
-        const auto clips = clipsBySource_.constFind(line.source);
-        if (clips == clipsBySource_.constEnd())
-            return std::nullopt;
-        std::optional<ClosedRange<int>> playing;
-        for (const int index : *clips) {
-            const EditClip& clip = project_.clips[static_cast<std::size_t>(index)];
-            if (!hasWordsWithin(project_, line.source,
-                                {std::max(line.start, clip.inPoint), std::min(line.end, clip.outPoint)}))
-                continue;
-            playing = playing ? ClosedRange<int>{playing->lowerBound, index} : ClosedRange<int>{index, index};
+        if (!clipsBySource_) {
+            // One line: a look at every clip is cheaper than sorting them by source.
+            std::shared_ptr<const MidpointIndex> index;
+            std::optional<ClosedRange<int>> playing;
+            int at = 0;
+            for (const EditClip& clip : project_.clips) {
+                if (clip.source == line.source) {
+                    if (!index)
+                        index = MidpointIndex::of(project_, line.source);
+                    note(*index, line, clip, at, playing);
+                }
+                ++at;
+            }
+            return playing;
         }
+        const auto clips = clipsBySource_->constFind(line.source);
+        if (clips == clipsBySource_->constEnd())
+            return std::nullopt;
+        const std::shared_ptr<const MidpointIndex> index = MidpointIndex::of(project_, line.source);
+        std::optional<ClosedRange<int>> playing;
+        for (const int at : *clips)
+            note(*index, line, project_.clips[static_cast<std::size_t>(at)], at, playing);
         return playing;
     }
 
     // restoreSlot, asking only the lines it needs.
-    int restoreSlot(std::size_t lineIndex) const
+    int restoreSlot(std::size_t lineIndex)
     {
+        if (!clipsBySource_) {
+            clipsBySource_.emplace();
+            int at = 0;
+            for (const EditClip& clip : project_.clips)
+                (*clipsBySource_)[clip.source].push_back(at++);
+        }
         const auto& lines = project_.lines;
         for (std::size_t i = lineIndex; i-- > 0;) {
             if (const auto playing = playingClips(lines[i]))
@@ -248,8 +262,18 @@ public:
     }
 
 private:
+    // Adds clip `at` when it plays one of the line's words: a word both hold.
+    static void note(const MidpointIndex& index, const ProjectLine& line, const EditClip& clip, int at,
+                     std::optional<ClosedRange<int>>& playing)
+    {
+        if (!index.hasWordsWithin({std::max(line.start, clip.inPoint), std::min(line.end, clip.outPoint)}))
+            return;
+        playing = playing ? ClosedRange<int>{playing->lowerBound, at} : ClosedRange<int>{at, at};
+    }
+
     const EditProject& project_;
-    QHash<QUuid, std::vector<int>> clipsBySource_; // clip indexes, ascending
+    // Clip indexes by source, ascending; made when many lines are asked about.
+    std::optional<QHash<QUuid, std::vector<int>>> clipsBySource_;
 };
 
 } // namespace
@@ -269,7 +293,7 @@ EditProject restoreLine(const EditProject& project, const QUuid& lineID, const M
 {
     const std::size_t index = lineIndexOf(project, lineID);
     const ProjectLine& line = project.lines[index];
-    const LinePlay play(project);
+    LinePlay play(project);
     // A spoken overlay cue's words are never kept.
     if (line.cut == LineCutReason::spokenOverlay || !play.hasWords(line) || play.playingClips(line))
         return project;

@@ -1,6 +1,9 @@
 #include "edit-model/YDVideoEditModel/PunchIn.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,39 +18,58 @@ EditProject applyingPunchIn(const EditProject& project)
     const double punchIn = *project.punchIn;
 
     // Whether each clip's picture holds a word, looked up clip by clip in the sources'
-    // kept indexes: no walk over every word of the edit on each tap.
+    // kept indexes (neighbouring clips mostly share a source): no walk over every word of
+    // the edit on each tap.
     std::vector<bool> hasWords;
     hasWords.reserve(project.clips.size());
-    for (const EditClip& clip : project.clips)
-        hasWords.push_back(hasWordsWithin(project, clip.source, {clip.inPoint, clip.outPoint}));
+    std::optional<QUuid> indexed;
+    std::shared_ptr<const MidpointIndex> index;
+    for (const EditClip& clip : project.clips) {
+        if (indexed != clip.source) {
+            index = MidpointIndex::of(project, clip.source);
+            indexed = clip.source;
+        }
+        hasWords.push_back(index->hasWordsWithin({clip.inPoint, clip.outPoint}));
+    }
 
     // What the rule remembers of the clip before: the clip as it was, whether it
     // carries words and the zoom it got.
     struct Step {
-        EditClip clip;
+        const EditClip* clip;
         bool hasWords;
         double zoom;
     };
+    // The zooms first, so that the clips are copied only when one of them changes.
     std::optional<Step> previous;
-    EditProject result = project;
-    std::vector<EditClip>& clips = result.clips.mutate();
+    const std::vector<EditClip>& clips = project.clips.vector();
+    std::vector<double> zooms;
+    zooms.reserve(clips.size());
+    bool changes = false;
     for (std::size_t i = 0; i < clips.size(); ++i) {
-        EditClip& clip = clips[i];
+        const EditClip& clip = clips[i];
         if (!clip.keyframes.empty() || (clip.zoom != 1 && clip.zoom != punchIn)) {
             previous.reset();
+            zooms.push_back(clip.zoom);
             continue;
         }
         double zoom = 1;
-        if (!previous || previous->clip.source != clip.source)
+        if (!previous || previous->clip->source != clip.source)
             zoom = 1;
-        else if (std::abs(clip.inPoint - previous->clip.outPoint) <= punchInContinuity)
+        else if (std::abs(clip.inPoint - previous->clip->outPoint) <= punchInContinuity)
             zoom = previous->zoom;
         else if (hasWords[i] && previous->hasWords)
             zoom = previous->zoom == 1 ? punchIn : 1;
-        Step step{clip, hasWords[i], zoom};
-        clip.zoom = zoom;
-        previous = std::move(step);
+        previous = Step{&clip, hasWords[i], zoom};
+        zooms.push_back(zoom);
+        // Compared as stored values: -0 and NaN count as changes, as assigning them did.
+        changes = changes || !(std::bit_cast<std::uint64_t>(zoom) == std::bit_cast<std::uint64_t>(clip.zoom));
     }
+    if (!changes)
+        return project;
+    EditProject result = project;
+    std::vector<EditClip>& changed = result.clips.mutate();
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        changed[i].zoom = zooms[i];
     return result;
 }
 

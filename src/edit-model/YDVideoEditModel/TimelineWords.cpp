@@ -93,18 +93,24 @@ std::shared_ptr<const MidpointIndex> MidpointIndex::shared(const TranscriptWords
     return index;
 }
 
-bool hasWordsWithin(const EditProject& project, const QUuid& source, ClosedRange<double> range)
+std::shared_ptr<const MidpointIndex> MidpointIndex::of(const EditProject& project, const QUuid& source)
+{
+    const TranscriptWords* words = project.transcripts.find(source);
+    return shared(words ? *words : TranscriptWords());
+}
+
+bool MidpointIndex::hasWordsWithin(ClosedRange<double> range) const
 {
     if (!(range.lowerBound <= range.upperBound))
         return false;
-    const TranscriptWords* words = project.transcripts.find(source);
-    if (!words || words->empty())
-        return false;
-    const std::shared_ptr<const MidpointIndex> index = MidpointIndex::shared(*words);
-    const auto& entries = index->entries;
     const auto entry = std::lower_bound(entries.begin(), entries.end(), range.lowerBound,
-                                        [](const MidpointIndex::Entry& e, double bound) { return e.midpoint < bound; });
+                                        [](const Entry& e, double bound) { return e.midpoint < bound; });
     return entry != entries.end() && entry->midpoint <= range.upperBound;
+}
+
+bool hasWordsWithin(const EditProject& project, const QUuid& source, ClosedRange<double> range)
+{
+    return MidpointIndex::of(project, source)->hasWordsWithin(range);
 }
 
 namespace {

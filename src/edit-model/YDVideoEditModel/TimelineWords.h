@@ -58,6 +58,11 @@ struct MidpointIndex {
     static MidpointIndex fromWords(const TranscriptWords& words);
     // fromWords, made once per word list: kept (per thread) while the list is unchanged.
     static std::shared_ptr<const MidpointIndex> shared(const TranscriptWords& words);
+    // The index of a source's words; an empty one when it has none.
+    static std::shared_ptr<const MidpointIndex> of(const EditProject& project, const QUuid& source);
+
+    // Whether a word's midpoint lies in `range` (inclusive).
+    bool hasWordsWithin(ClosedRange<double> range) const;
 };
 
 // Whether `source` has a transcript word whose midpoint lies in `range` (inclusive):
