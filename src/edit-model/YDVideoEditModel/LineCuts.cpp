@@ -91,9 +91,16 @@ std::optional<EditClip> neighbourClip(const EditProject& project, int slot)
 std::optional<LinesCut> cuttingLines(const EditProject& project, std::span<const ProjectLine> lines,
                                      const MakeID& makeID)
 {
-    QHash<QUuid, std::vector<SourceRange>> cutRanges;
-    for (const ProjectLine& line : lines)
-        cutRanges[line.source].push_back(footageSpan(line));
+    // By source, in the order first met; a few lines at most, so a list beats hashing
+    // the source of every clip.
+    std::vector<std::pair<QUuid, std::vector<SourceRange>>> cutRanges;
+    for (const ProjectLine& line : lines) {
+        auto entry = std::find_if(cutRanges.begin(), cutRanges.end(),
+                                  [&](const auto& ranges) { return ranges.first == line.source; });
+        if (entry == cutRanges.end())
+            entry = cutRanges.insert(cutRanges.end(), {line.source, {}});
+        entry->second.push_back(footageSpan(line));
+    }
     if (project.clips.empty())
         return std::nullopt;
 
@@ -103,8 +110,10 @@ std::optional<LinesCut> cuttingLines(const EditProject& project, std::span<const
     QHash<QUuid, std::shared_ptr<const MidpointIndex>> indexes;
     for (const EditClip& clip : project.clips) {
         std::vector<SourceRange> overlapping;
-        if (const auto ranges = cutRanges.constFind(clip.source); ranges != cutRanges.constEnd()) {
-            for (const SourceRange& range : *ranges) {
+        if (const auto ranges = std::find_if(cutRanges.begin(), cutRanges.end(),
+                                             [&](const auto& entry) { return entry.first == clip.source; });
+            ranges != cutRanges.end()) {
+            for (const SourceRange& range : ranges->second) {
                 if (range.upperBound > clip.inPoint && range.lowerBound < clip.outPoint)
                     overlapping.push_back(range);
             }

@@ -17,26 +17,22 @@ EditProject applyingPunchIn(const EditProject& project)
         return project;
     const double punchIn = *project.punchIn;
 
-    // Whether each clip's picture holds a word, looked up clip by clip in the sources'
-    // kept indexes (neighbouring clips mostly share a source): no walk over every word of
-    // the edit on each tap.
-    std::vector<bool> hasWords;
-    hasWords.reserve(project.clips.size());
+    // Whether a clip's picture holds a word, asked only where the rule needs it (a
+    // break inside one source) and looked up in the source's kept index, which
+    // neighbouring clips mostly share: no walk over every word of the edit on each tap.
     std::optional<QUuid> indexed;
     std::shared_ptr<const MidpointIndex> index;
-    for (const EditClip& clip : project.clips) {
+    const auto hasWords = [&](const EditClip& clip) {
         if (indexed != clip.source) {
             index = MidpointIndex::of(project, clip.source);
             indexed = clip.source;
         }
-        hasWords.push_back(index->hasWordsWithin({clip.inPoint, clip.outPoint}));
-    }
+        return index->hasWordsWithin({clip.inPoint, clip.outPoint});
+    };
 
-    // What the rule remembers of the clip before: the clip as it was, whether it
-    // carries words and the zoom it got.
+    // What the rule remembers of the clip before: the clip as it was and the zoom it got.
     struct Step {
         const EditClip* clip;
-        bool hasWords;
         double zoom;
     };
     // The zooms first, so that the clips are copied only when one of them changes.
@@ -57,9 +53,9 @@ EditProject applyingPunchIn(const EditProject& project)
             zoom = 1;
         else if (std::abs(clip.inPoint - previous->clip->outPoint) <= punchInContinuity)
             zoom = previous->zoom;
-        else if (hasWords[i] && previous->hasWords)
+        else if (hasWords(clip) && hasWords(*previous->clip))
             zoom = previous->zoom == 1 ? punchIn : 1;
-        previous = Step{&clip, hasWords[i], zoom};
+        previous = Step{&clip, zoom};
         zooms.push_back(zoom);
         // Compared as stored values: -0 and NaN count as changes, as assigning them did.
         changes = changes || !(std::bit_cast<std::uint64_t>(zoom) == std::bit_cast<std::uint64_t>(clip.zoom));
