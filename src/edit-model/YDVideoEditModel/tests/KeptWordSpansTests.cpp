@@ -3,8 +3,10 @@
 
 #include <functional>
 #include <future>
+#include <span>
 
 #include "edit-model/YDVideoEditModel/LineCuts.h"
+#include "edit-model/YDVideoEditModel/PunchIn.h"
 #include "edit-model/YDVideoEditModel/ScriptRows.h"
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 #include "edit-model/YDVideoEditModel/tests/ScriptFixtures.h"
@@ -101,6 +103,64 @@ TEST(KeptWordSpans, CopiesThatPartReadTheirOwnWords)
     EXPECT_EQ(Reads::of(copy), Reads::fresh(copy));
     EXPECT_EQ(Reads::of(original), before);
     EXPECT_NE(Reads::of(copy), before);
+}
+
+// Cutting and restoring a line ask the clips of its source rather than reading the whole
+// script; they must decide as the full reading does: what `cutLine` and `restoreLine`
+// are built from, run on the lines' readings.
+EditProject cutByReading(const EditProject& project, const QUuid& lineID, CountingIDs ids)
+{
+    for (const LineReading& reading : lineReadings(project)) {
+        if (reading.line.id != lineID)
+            continue;
+        if (!reading.playing)
+            return project;
+        const auto cut = cuttingLines(project, std::span(&reading.line, 1), ids);
+        return cut ? applyingPunchIn(cut->project) : project;
+    }
+    throw EditError::unknownItem(lineID);
+}
+
+EditProject restoreByReading(const EditProject& project, const QUuid& lineID, CountingIDs ids)
+{
+    const std::vector<LineReading> readings = lineReadings(project);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const LineReading& reading = readings[i];
+        if (reading.line.id != lineID)
+            continue;
+        if (reading.words.empty() || reading.playing || reading.line.cut == LineCutReason::spokenOverlay)
+            return project;
+        const int slot = restoreSlot(static_cast<int>(i), readings, static_cast<int>(project.clips.size()));
+        const auto restored =
+            restoringLines(project, std::span(&reading.line, 1), slot, neighbourClip(project, slot), ids);
+        return restored ? applyingPunchIn(*restored) : project;
+    }
+    throw EditError::unknownItem(lineID);
+}
+
+TEST(KeptWordSpans, OneLineEditsDecideAsTheFullReadingDoes)
+{
+    const QUuid sourceC = uuid(903); // clips of it, but no transcript
+    EditProject project = projectWith(
+        {clipOf(1, sourceA, 0, 3), clipOf(2, sourceB, 2, 6), clipOf(3, sourceA, 5, 9, 2), clipOf(4, sourceA, 8, 12),
+         clipOf(5, sourceC, 0, 4), clipOf(6, sourceB, 10, 14), clipOf(7, sourceA, 17.2, 17.3)},
+        Transcripts({{sourceA, evenWords(20)}, {sourceB, evenWords(20)}}),
+        {lineOf(10, sourceA, 0, 2), lineOf(11, sourceA, 2.5, 4.5), lineOf(12, sourceB, 1, 3),
+         lineOf(13, sourceA, 6, 7), lineOf(14, sourceB, 4, 8), lineOf(15, sourceA, 9, 11), lineOf(16, sourceC, 0, 2),
+         lineOf(17, sourceA, 13, 15), lineOf(18, sourceB, 11, 12), lineOf(19, sourceA, 16, 19),
+         lineOf(20, sourceB, 15, 18, LineCutReason::spokenOverlay), lineOf(21, sourceA, 19.6, 19.9)});
+    project.punchIn = 1.2;
+    // The same lines against fewer clips, so that removed lines sit between playing ones.
+    EditProject fewer = project;
+    fewer.clips.erase(3);
+    fewer.clips.erase(1);
+    for (const EditProject& edit : {project, fewer}) {
+        for (const ProjectLine& line : edit.lines) {
+            SCOPED_TRACE(line.id.toString().toStdString());
+            EXPECT_EQ(cutLine(edit, line.id, CountingIDs()), cutByReading(edit, line.id, CountingIDs()));
+            EXPECT_EQ(restoreLine(edit, line.id, CountingIDs()), restoreByReading(edit, line.id, CountingIDs()));
+        }
+    }
 }
 
 } // namespace
