@@ -1,10 +1,13 @@
 // Cutting and restoring script lines on a 300-line script: ten takes of thirty lines,
 // eight words a line, each line played by a clip of its own. The editor runs one such
-// edit per tap, reading the whole script again each time. Cutting every line also runs
-// at 60 ... 2,000 lines (the script limit) to show how it grows.
+// edit per tap. Cutting every line also runs at 60 ... 480 lines with a clip a line, and
+// at 60 ... 2,000 lines (the script limit) with a clip every five lines (an edit holds at
+// most 500 clips), to show how it grows.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "edit-model/YDVideoEditModel/LineCuts.h"
@@ -23,7 +26,7 @@ QUuid idNumber(int n)
     return QUuid(static_cast<uint>(n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
 }
 
-EditProject scriptedEdit(int lineCount = defaultSources * linesPerSource)
+EditProject scriptedEdit(int lineCount = defaultSources * linesPerSource, int linesPerClip = 1)
 {
     const int sources = (lineCount + linesPerSource - 1) / linesPerSource;
     EditProject project;
@@ -43,7 +46,12 @@ EditProject scriptedEdit(int lineCount = defaultSources * linesPerSource)
             lines.emplace_back(idNumber(200000 + number), sourceID, start, start + lineLength, std::nullopt,
                                std::nullopt, std::nullopt, SharedList<LinePiece>{LinePiece(start, start + lineLength)},
                                std::nullopt, std::nullopt);
-            clips.emplace_back(idNumber(number), sourceID, start, start + lineLength, 1, 1, 0, 0, EditFit::fill, 1, 0);
+            // A clip from this line through the next linesPerClip - 1 lines of the source.
+            if (line % linesPerClip == 0) {
+                const int shown = std::min(linesPerClip, linesPerSource - line);
+                clips.emplace_back(idNumber(number), sourceID, start, start + shown * lineLength, 1, 1, 0, 0,
+                                   EditFit::fill, 1, 0);
+            }
         }
         transcripts.emplace_back(sourceID, words);
     }
@@ -61,7 +69,7 @@ struct Counter {
 
 void BM_CutEveryLine(benchmark::State& state)
 {
-    const EditProject full = scriptedEdit(static_cast<int>(state.range(0)));
+    const EditProject full = scriptedEdit(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         EditProject project = full;
         Counter ids;
@@ -70,8 +78,22 @@ void BM_CutEveryLine(benchmark::State& state)
         benchmark::DoNotOptimize(project);
     }
     state.counters["lines"] = static_cast<double>(full.lines.size());
+    state.counters["clips"] = static_cast<double>(full.clips.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(full.lines.size()));
 }
-BENCHMARK(BM_CutEveryLine)->Arg(60)->Arg(120)->Arg(240)->Arg(300)->Arg(480)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutEveryLine)
+    ->ArgNames({"lines", "linesPerClip"})
+    ->Args({60, 1})
+    ->Args({120, 1})
+    ->Args({240, 1})
+    ->Args({300, 1})
+    ->Args({480, 1})
+    ->Args({60, 5})
+    ->Args({120, 5})
+    ->Args({240, 5})
+    ->Args({480, 5})
+    ->Args({2000, 5})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RestoreEveryLine(benchmark::State& state)
 {

@@ -1,10 +1,12 @@
 #include "YDSync/SyncStores.h"
 
 #include "YDSync/SyncDomain.h"
+#include "platform/json/Json.h"
 
 #include <QHash>
 
 #include <limits>
+#include <string>
 
 namespace YDSync {
 
@@ -145,12 +147,44 @@ const QString& storeSQL()
     return sql;
 }
 
+void writeText(json::TextWriter& writer, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    writer.string(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
 } // namespace
+
+QByteArray payload(const SyncRow& row)
+{
+    // The keys are literals that need no escaping, so they go in as they stand; the
+    // values go through the one text writer (a writer with no open container adds no
+    // separators). The key order is that of SyncRow::coding().
+    thread_local std::string text;
+    text.clear();
+    json::TextWriter writer(text);
+    text.append(R"({"domain":)");
+    writeText(writer, row.domain);
+    text.append(R"(,"id":)");
+    writeText(writer, row.id);
+    text.append(R"(,"version":)");
+    writer.integer(row.version);
+    text.append(row.deleted ? R"(,"deleted":true)" : R"(,"deleted":false)");
+    if (row.fields) {
+        text.append(R"(,"fields":)");
+        row.fields->writeTo(writer, json::Numbers::integers);
+    }
+    text.push_back('}');
+    QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    // A huge row's room is not kept for the rest of the thread's life.
+    if (text.capacity() > 1024 * 1024)
+        std::string().swap(text);
+    return bytes;
+}
 
 void store(const SyncRow& row, sql::Connection& db)
 {
-    const QByteArray payload = encodeJSON(row);
-    db.execute(storeSQL(), {row.domain, row.id, row.version, payload});
+    db.execute(storeSQL(), {row.domain, row.id, row.version, payload(row)});
 }
 
 void store(const std::vector<SyncRow>& rows, sql::Connection& db)
@@ -159,7 +193,7 @@ void store(const std::vector<SyncRow>& rows, sql::Connection& db)
         return;
     auto statement = db.prepare(storeSQL());
     for (const auto& row : rows)
-        statement.execute({row.domain, row.id, row.version, encodeJSON(row)});
+        statement.execute({row.domain, row.id, row.version, payload(row)});
 }
 
 void remove(const QString& domain, const QString& id, sql::Connection& db)

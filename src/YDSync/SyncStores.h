@@ -55,6 +55,9 @@ void replace(const std::vector<QString>& names, sql::Connection& db);
 
 // The last server copy of every row, as the JSON form of the row (tombstones too).
 namespace SyncServerRows {
+// The stored form of a server row: exactly encodeJSON(row), written without going
+// through the schema coding's generic walk or a tree of the whole row.
+QByteArray payload(const SyncRow& row);
 // Replaces a stored copy of an equal or lower version; ignores an older row.
 void store(const SyncRow& row, sql::Connection& db);
 // store() for each row of a page, in order, through one prepared statement.

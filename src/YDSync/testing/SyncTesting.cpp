@@ -97,9 +97,13 @@ bool applyNoteRow(const QString& domain, const QString& table, const SyncRow& ro
     return true;
 }
 
-bool applyNoteRowUnlessPending(const QString& domain, const QString& table, const SyncRow& row, sql::Connection& db)
+namespace {
+
+// applyNoteRowUnlessPending, with the upsert (by far the most common statement) made by
+// the caller: once per page rather than looked up again for every row.
+bool applyNoteRowUnlessPending(const NoteStatements& statements, sql::Statement& upsert, const QString& domain,
+                               const SyncRow& row, sql::Connection& db)
 {
-    const NoteStatements& statements = NoteStatements::of(table);
     if (row.deleted) {
         db.execute(statements.removeUnlessPending, {row.id});
         return db.changesCount() > 0;
@@ -113,8 +117,28 @@ bool applyNoteRowUnlessPending(const QString& domain, const QString& table, cons
         return readableTitle(domain, row, db) != nullptr;
     }
     // The upsert's condition keeps a row with a pending change as it is.
-    db.execute(statements.upsertUnlessPending, {row.id, title->stringValue(), row.version});
+    upsert.execute({row.id, title->stringValue(), row.version});
     return db.changesCount() > 0;
+}
+
+} // namespace
+
+bool applyNoteRowUnlessPending(const QString& domain, const QString& table, const SyncRow& row, sql::Connection& db)
+{
+    const NoteStatements& statements = NoteStatements::of(table);
+    auto upsert = db.prepare(statements.upsertUnlessPending);
+    return applyNoteRowUnlessPending(statements, upsert, domain, row, db);
+}
+
+void applyNoteRowsUnlessPending(const QString& domain, const QString& table, const std::vector<SyncRow>& rows,
+                                sql::Connection& db)
+{
+    if (rows.empty())
+        return;
+    const NoteStatements& statements = NoteStatements::of(table);
+    auto upsert = db.prepare(statements.upsertUnlessPending);
+    for (const auto& row : rows)
+        applyNoteRowUnlessPending(statements, upsert, domain, row, db);
 }
 
 QUuid editNote(sql::Connection& db, const QString& id, const QString& title, const QString& table)

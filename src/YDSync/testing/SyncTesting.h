@@ -83,6 +83,9 @@ bool applyNoteRow(const QString& domain, const QString& table, const SyncRow& ro
 // applyNoteRow, unless the local row has a pending change: then nothing happens (not
 // even an unreadable row is recorded) and it returns false.
 bool applyNoteRowUnlessPending(const QString& domain, const QString& table, const SyncRow& row, sql::Connection& db);
+// applyNoteRowUnlessPending for each row, in order, the upsert prepared once.
+void applyNoteRowsUnlessPending(const QString& domain, const QString& table, const std::vector<SyncRow>& rows,
+                                sql::Connection& db);
 
 // A row domain over the "note" table (or "tag": same columns). Its fields are
 // {"title": text}. Rejected changes are thrown away like changes set aside.
@@ -112,7 +115,7 @@ public:
                 this->setAsideRow(change, db);
             }
         }
-        this->applyRows(result.rows, db);
+        applyNoteRowsUnlessPending(name_, sql::tableName<Row>(), result.rows, db);
     }
 
     std::vector<QString> serverRowsToForget(const QString&, sql::Connection&) const override

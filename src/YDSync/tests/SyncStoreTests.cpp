@@ -188,6 +188,44 @@ TEST_F(SyncDatabaseTest, ServerRowsKeepTheNewestCopy)
     EXPECT_THROW(SyncServerRows::store(nan, *db), json::EncodingError);
 }
 
+// The mirror's payload is written by hand for speed: it must stay the row's JSON
+// encoding byte for byte, whatever the row holds.
+TEST_F(SyncDatabaseTest, StoredPayloadsAreTheRowsJSONEncoding)
+{
+    auto row = [](QString domain, QString id, std::int64_t version, bool deleted, std::optional<SyncJSON> fields) {
+        SyncRow made;
+        made.domain = std::move(domain);
+        made.id = std::move(id);
+        made.version = version;
+        made.deleted = deleted;
+        made.fields = std::move(fields);
+        return made;
+    };
+    const std::vector<SyncRow> rows = {
+        serverRow("plain", 1, "Note 1"),
+        row("note", "gone", 7, true, std::nullopt),
+        row("note", "null-fields", 0, false, SyncJSON::null()),
+        row("cl/ip", "id \"quoted\" \\ tab\t nl\n \x01", -3, false,
+            SyncJSON::object({{"b", SyncJSON::array({SyncJSON::integer(-9007199254740993LL), SyncJSON::number(0.5),
+                                                    SyncJSON::boolean(true), SyncJSON::null()})},
+                              {"a/ü", SyncJSON::string(QStringLiteral("😀 é </script>"))},
+                              {"nested", SyncJSON::object({{"deep", SyncJSON::array({})}})}})),
+        row(QString(), QString(), std::numeric_limits<std::int64_t>::max(), false, SyncJSON::string(QString())),
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id.toStdString());
+        const QByteArray expected = encodeJSON(r);
+        EXPECT_EQ(SyncServerRows::payload(r), expected);
+        SyncServerRows::store(std::vector<SyncRow>{r}, *db);
+        EXPECT_EQ(db->fetchValue<QByteArray>(QStringLiteral("SELECT payload FROM ydSyncServerRow WHERE domain = ? AND id = ?"),
+                                             {r.domain, r.id}),
+                  expected);
+        // ("fields": null reads back as no fields, as it always has.)
+        if (!r.fields || r.fields->kind() != SyncJSON::Kind::null)
+            EXPECT_EQ(SyncServerRows::row(r.domain, r.id, *db), r);
+    }
+}
+
 TEST_F(SyncDatabaseTest, ReconcilingReadersRewindsTheFeed)
 {
     auto domain = std::make_shared<NoteDomain>("note");

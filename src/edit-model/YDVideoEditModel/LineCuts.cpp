@@ -91,20 +91,29 @@ std::optional<EditClip> neighbourClip(const EditProject& project, int slot)
 std::optional<LinesCut> cuttingLines(const EditProject& project, std::span<const ProjectLine> lines,
                                      const MakeID& makeID)
 {
-    QHash<QUuid, std::vector<SourceRange>> cutRanges;
-    for (const ProjectLine& line : lines)
-        cutRanges[line.source].push_back(footageSpan(line));
+    // By source, in the order first met; a few lines at most, so a list beats hashing
+    // the source of every clip.
+    std::vector<std::pair<QUuid, std::vector<SourceRange>>> cutRanges;
+    for (const ProjectLine& line : lines) {
+        auto entry = std::find_if(cutRanges.begin(), cutRanges.end(),
+                                  [&](const auto& ranges) { return ranges.first == line.source; });
+        if (entry == cutRanges.end())
+            entry = cutRanges.insert(cutRanges.end(), {line.source, {}});
+        entry->second.push_back(footageSpan(line));
+    }
     if (project.clips.empty())
         return std::nullopt;
 
     std::vector<EditClip> clips;
     clips.reserve(project.clips.size() + 1);
     std::optional<int> slot;
-    QHash<QUuid, MidpointIndex> indexes;
+    QHash<QUuid, std::shared_ptr<const MidpointIndex>> indexes;
     for (const EditClip& clip : project.clips) {
         std::vector<SourceRange> overlapping;
-        if (const auto ranges = cutRanges.constFind(clip.source); ranges != cutRanges.constEnd()) {
-            for (const SourceRange& range : *ranges) {
+        if (const auto ranges = std::find_if(cutRanges.begin(), cutRanges.end(),
+                                             [&](const auto& entry) { return entry.first == clip.source; });
+            ranges != cutRanges.end()) {
+            for (const SourceRange& range : ranges->second) {
                 if (range.upperBound > clip.inPoint && range.lowerBound < clip.outPoint)
                     overlapping.push_back(range);
             }
@@ -119,8 +128,8 @@ std::optional<LinesCut> cuttingLines(const EditProject& project, std::span<const
 
         auto index = indexes.find(clip.source);
         if (index == indexes.end())
-            index = indexes.insert(clip.source, MidpointIndex::fromWords(project.transcripts.value(clip.source)));
-        const auto& entries = index->entries;
+            index = indexes.insert(clip.source, MidpointIndex::shared(project.transcripts.value(clip.source)));
+        const auto& entries = (*index)->entries;
 
         for (const SourceRange& remainder : subtractRanges({clip.inPoint, clip.outPoint}, overlapping)) {
             if (remainder.upperBound - remainder.lowerBound < minimumPieceLength)
@@ -185,24 +194,105 @@ std::optional<EditProject> restoringLines(const EditProject& project, std::span<
 
 namespace {
 
-std::size_t readingOf(const std::vector<LineReading>& readings, const QUuid& lineID)
+std::size_t lineIndexOf(const EditProject& project, const QUuid& lineID)
 {
-    const auto found = std::find_if(readings.begin(), readings.end(),
-                                    [&](const LineReading& reading) { return reading.line.id == lineID; });
-    if (found == readings.end())
+    const auto& lines = project.lines.vector();
+    const auto found =
+        std::find_if(lines.begin(), lines.end(), [&](const ProjectLine& line) { return line.id == lineID; });
+    if (found == lines.end())
         throw EditError::unknownItem(lineID);
-    return static_cast<std::size_t>(found - readings.begin());
+    return static_cast<std::size_t>(found - lines.begin());
 }
+
+// Which lines play, answered from the clips and the sources' kept word indexes rather
+// than by reading every line's words: a tap cuts or restores one line, and most of what
+// a full reading makes would be thrown away.
+class LinePlay {
+public:
+    explicit LinePlay(const EditProject& project)
+        : project_(project)
+    {
+    }
+
+    // Whether the line's source has a word within the line's times.
+    bool hasWords(const ProjectLine& line) const
+    {
+        return hasWordsWithin(project_, line.source, {line.start, line.end});
+    }
+
+    // The lowest to highest index of the clips playing a word of the line (its
+    // reading's `playing->clips`); none when none plays.
+    std::optional<ClosedRange<int>> playingClips(const ProjectLine& line) const
+    {
+        if (!clipsBySource_) {
+            // One line: a look at every clip is cheaper than sorting them by source.
+            std::shared_ptr<const MidpointIndex> index;
+            std::optional<ClosedRange<int>> playing;
+            int at = 0;
+            for (const EditClip& clip : project_.clips) {
+                if (clip.source == line.source) {
+                    if (!index)
+                        index = MidpointIndex::of(project_, line.source);
+                    note(*index, line, clip, at, playing);
+                }
+                ++at;
+            }
+            return playing;
+        }
+        const auto clips = clipsBySource_->constFind(line.source);
+        if (clips == clipsBySource_->constEnd())
+            return std::nullopt;
+        const std::shared_ptr<const MidpointIndex> index = MidpointIndex::of(project_, line.source);
+        std::optional<ClosedRange<int>> playing;
+        for (const int at : *clips)
+            note(*index, line, project_.clips[static_cast<std::size_t>(at)], at, playing);
+        return playing;
+    }
+
+    // restoreSlot, asking only the lines it needs.
+    int restoreSlot(std::size_t lineIndex)
+    {
+        if (!clipsBySource_) {
+            clipsBySource_.emplace();
+            int at = 0;
+            for (const EditClip& clip : project_.clips)
+                (*clipsBySource_)[clip.source].push_back(at++);
+        }
+        const auto& lines = project_.lines;
+        for (std::size_t i = lineIndex; i-- > 0;) {
+            if (const auto playing = playingClips(lines[i]))
+                return playing->upperBound + 1;
+        }
+        for (std::size_t i = lineIndex + 1; i < lines.size(); ++i) {
+            if (const auto playing = playingClips(lines[i]))
+                return playing->lowerBound;
+        }
+        return static_cast<int>(project_.clips.size());
+    }
+
+private:
+    // Adds clip `at` when it plays one of the line's words: a word both hold.
+    static void note(const MidpointIndex& index, const ProjectLine& line, const EditClip& clip, int at,
+                     std::optional<ClosedRange<int>>& playing)
+    {
+        if (!index.hasWordsWithin({std::max(line.start, clip.inPoint), std::min(line.end, clip.outPoint)}))
+            return;
+        playing = playing ? ClosedRange<int>{playing->lowerBound, at} : ClosedRange<int>{at, at};
+    }
+
+    const EditProject& project_;
+    // Clip indexes by source, ascending; made when many lines are asked about.
+    std::optional<QHash<QUuid, std::vector<int>>> clipsBySource_;
+};
 
 } // namespace
 
 EditProject cutLine(const EditProject& project, const QUuid& lineID, const MakeID& makeID)
 {
-    const std::vector<LineReading> readings = lineReadings(project);
-    const LineReading& reading = readings[readingOf(readings, lineID)];
-    if (!reading.playing)
+    const ProjectLine& line = project.lines[lineIndexOf(project, lineID)];
+    if (!LinePlay(project).playingClips(line))
         return project;
-    const std::optional<LinesCut> cut = cuttingLines(project, std::span(&reading.line, 1), makeID);
+    const std::optional<LinesCut> cut = cuttingLines(project, std::span(&line, 1), makeID);
     if (!cut)
         return project;
     return applyingPunchIn(cut->project);
@@ -210,15 +300,15 @@ EditProject cutLine(const EditProject& project, const QUuid& lineID, const MakeI
 
 EditProject restoreLine(const EditProject& project, const QUuid& lineID, const MakeID& makeID)
 {
-    const std::vector<LineReading> readings = lineReadings(project);
-    const std::size_t index = readingOf(readings, lineID);
-    const LineReading& reading = readings[index];
+    const std::size_t index = lineIndexOf(project, lineID);
+    const ProjectLine& line = project.lines[index];
+    LinePlay play(project);
     // A spoken overlay cue's words are never kept.
-    if (reading.words.empty() || reading.playing || reading.line.cut == LineCutReason::spokenOverlay)
+    if (line.cut == LineCutReason::spokenOverlay || !play.hasWords(line) || play.playingClips(line))
         return project;
-    const int slot = restoreSlot(static_cast<int>(index), readings, static_cast<int>(project.clips.size()));
+    const int slot = play.restoreSlot(index);
     const std::optional<EditProject> restored =
-        restoringLines(project, std::span(&reading.line, 1), slot, neighbourClip(project, slot), makeID);
+        restoringLines(project, std::span(&line, 1), slot, neighbourClip(project, slot), makeID);
     if (!restored)
         return project;
     return applyingPunchIn(*restored);

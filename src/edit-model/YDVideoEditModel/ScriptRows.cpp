@@ -25,7 +25,7 @@ using PlayingSpans = QHash<QUuid, std::vector<std::optional<PlayingSpan>>>;
 PlayingSpans playingSpans(const EditProject& project)
 {
     PlayingSpans spans;
-    for (const ClipWordSpan& word : clipWordSpans(project)) {
+    for (const ClipWordSpan& word : *sharedClipWordSpans(project)) {
         auto source = spans.find(word.source);
         if (source == spans.end())
             source = spans.insert(word.source, std::vector<std::optional<PlayingSpan>>(
@@ -86,18 +86,21 @@ std::vector<LineReading> lineReadings(const EditProject& project)
     readings.reserve(project.lines.size());
 
     const PlayingSpans spans = playingSpans(project);
-    QHash<QUuid, MidpointIndex> indexes;
+    QHash<QUuid, std::shared_ptr<const MidpointIndex>> indexes;
     for (const ProjectLine& line : project.lines) {
         LineReading reading{line, {}, std::nullopt};
         if (const TranscriptWords* words = project.transcripts.find(line.source)) {
             const auto sourceSpans = spans.constFind(line.source);
             auto index = indexes.find(line.source);
             if (index == indexes.end())
-                index = indexes.insert(line.source, MidpointIndex::fromWords(*words));
-            const auto& entries = index->entries;
+                index = indexes.insert(line.source, MidpointIndex::shared(*words));
+            const auto& entries = (*index)->entries;
             auto entry = std::partition_point(entries.begin(), entries.end(),
                                               [&](const auto& e) { return e.midpoint < line.start; });
-            for (; entry != entries.end() && entry->midpoint <= line.end; ++entry) {
+            const auto last = std::partition_point(entry, entries.end(),
+                                                   [&](const auto& e) { return e.midpoint <= line.end; });
+            reading.words.reserve(static_cast<std::size_t>(last - entry));
+            for (; entry != last; ++entry) {
                 std::optional<PlayingSpan> play;
                 if (sourceSpans != spans.constEnd())
                     play = (*sourceSpans)[static_cast<std::size_t>(entry->index)];

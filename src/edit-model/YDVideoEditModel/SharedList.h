@@ -76,6 +76,11 @@ public:
     // at the elements).
     bool sharesStorageWith(const SharedList& other) const { return m_items == other.m_items; }
 
+    // A share of the storage, for caches of what is derived from the elements: while a
+    // token lives the storage is shared, so any change to a list holding it copies first
+    // and the list's token changes. An equal token therefore means equal elements.
+    std::shared_ptr<const void> storageToken() const { return m_items; }
+
     friend bool operator==(const SharedList& a, const SharedList& b)
     {
         if (a.m_items == b.m_items)

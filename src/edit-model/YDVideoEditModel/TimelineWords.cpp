@@ -1,6 +1,8 @@
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include <QChar>
@@ -62,6 +64,57 @@ MidpointIndex MidpointIndex::fromWords(const TranscriptWords& words)
 
 namespace {
 
+// A word list's midpoint index, with a share of the list's storage so that the list
+// cannot change (nor its address be reused) while the index is kept.
+struct KeptIndex {
+    std::shared_ptr<const void> words;
+    std::shared_ptr<const MidpointIndex> index;
+};
+
+// Enough for every source of the largest edits; past it the indexes are made afresh.
+constexpr std::size_t keptIndexCount = 256;
+
+} // namespace
+
+std::shared_ptr<const MidpointIndex> MidpointIndex::shared(const TranscriptWords& words)
+{
+    static const auto none = std::make_shared<const MidpointIndex>();
+    std::shared_ptr<const void> token = words.storageToken();
+    if (!token)
+        return none;
+    thread_local std::unordered_map<const void*, KeptIndex> kept;
+    if (const auto found = kept.find(token.get()); found != kept.end())
+        return found->second.index;
+    if (kept.size() >= keptIndexCount)
+        kept.clear();
+    auto index = std::make_shared<const MidpointIndex>(fromWords(words));
+    const void* key = token.get();
+    kept.emplace(key, KeptIndex{std::move(token), index});
+    return index;
+}
+
+std::shared_ptr<const MidpointIndex> MidpointIndex::of(const EditProject& project, const QUuid& source)
+{
+    const TranscriptWords* words = project.transcripts.find(source);
+    return shared(words ? *words : TranscriptWords());
+}
+
+bool MidpointIndex::hasWordsWithin(ClosedRange<double> range) const
+{
+    if (!(range.lowerBound <= range.upperBound))
+        return false;
+    const auto entry = std::lower_bound(entries.begin(), entries.end(), range.lowerBound,
+                                        [](const Entry& e, double bound) { return e.midpoint < bound; });
+    return entry != entries.end() && entry->midpoint <= range.upperBound;
+}
+
+bool hasWordsWithin(const EditProject& project, const QUuid& source, ClosedRange<double> range)
+{
+    return MidpointIndex::of(project, source)->hasWordsWithin(range);
+}
+
+namespace {
+
 // One stretch of one source's sound shown on the timeline.
 struct WordSpan {
     QUuid source;
@@ -95,7 +148,7 @@ struct WordSpan {
     }
 };
 
-using MidpointCache = QHash<QUuid, MidpointIndex>;
+using MidpointCache = QHash<QUuid, std::shared_ptr<const MidpointIndex>>;
 
 // Audio items lend a placement their words only where the clip is muted, and only when
 // captions do not follow the clips.
@@ -122,8 +175,8 @@ void forEachSpanWord(const EditProject& project, const WordSpan& span, MidpointC
         return;
     auto cached = cache.find(span.source);
     if (cached == cache.end())
-        cached = cache.insert(span.source, MidpointIndex::fromWords(*words));
-    const std::vector<MidpointIndex::Entry>& entries = cached->entries;
+        cached = cache.insert(span.source, MidpointIndex::shared(*words));
+    const std::vector<MidpointIndex::Entry>& entries = (*cached)->entries;
     auto entry = std::lower_bound(entries.begin(), entries.end(), span.heard.lowerBound,
                                   [](const MidpointIndex::Entry& e, double bound) { return e.midpoint < bound; });
     for (; entry != entries.end() && entry->midpoint <= span.heard.upperBound; ++entry) {
@@ -181,7 +234,9 @@ std::vector<TimelineWord> clipWords(const EditProject& project)
     return wordsOf(project, false);
 }
 
-std::vector<ClipWordSpan> clipWordSpans(const EditProject& project)
+namespace {
+
+std::vector<ClipWordSpan> makeClipWordSpans(const EditProject& project)
 {
     std::vector<ClipWordSpan> result;
     if (project.transcripts.empty())
@@ -201,6 +256,82 @@ std::vector<ClipWordSpan> clipWordSpans(const EditProject& project)
         });
     }
     return result;
+}
+
+// What the spans are made of: each clip's place in its source and speed (not its look
+// or sound), and each transcript's words (by a share of their storage).
+struct ClipGeometry {
+    QUuid source;
+    double inPoint = 0;
+    double outPoint = 0;
+    double speed = 1;
+    bool operator==(const ClipGeometry&) const = default;
+};
+
+struct KeptSpans {
+    std::vector<ClipGeometry> clips;
+    std::vector<std::pair<QUuid, std::shared_ptr<const void>>> words;
+    std::shared_ptr<const std::vector<ClipWordSpan>> spans;
+
+    bool matches(const EditProject& project) const
+    {
+        if (clips.size() != project.clips.size() || words.size() != project.transcripts.size())
+            return false;
+        auto clip = clips.begin();
+        for (const EditClip& other : project.clips) {
+            if (!(*clip++ == ClipGeometry{other.source, other.inPoint, other.outPoint, other.speed}))
+                return false;
+        }
+        auto entry = words.begin();
+        for (const auto& [source, list] : project.transcripts) {
+            if (entry->first != source || entry->second != list.storageToken())
+                return false;
+            ++entry;
+        }
+        return true;
+    }
+
+    static KeptSpans of(const EditProject& project)
+    {
+        KeptSpans kept;
+        kept.clips.reserve(project.clips.size());
+        for (const EditClip& clip : project.clips)
+            kept.clips.push_back({clip.source, clip.inPoint, clip.outPoint, clip.speed});
+        kept.words.reserve(project.transcripts.size());
+        for (const auto& [source, list] : project.transcripts)
+            kept.words.emplace_back(source, list.storageToken());
+        kept.spans = std::make_shared<const std::vector<ClipWordSpan>>(makeClipWordSpans(project));
+        return kept;
+    }
+};
+
+// A cut and its restore, a reading before and after: a few edits in turn.
+constexpr std::size_t keptSpansCount = 4;
+
+} // namespace
+
+std::shared_ptr<const std::vector<ClipWordSpan>> sharedClipWordSpans(const EditProject& project)
+{
+    thread_local std::deque<KeptSpans> kept; // the most recently used first
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->matches(project)) {
+            if (it != kept.begin()) {
+                KeptSpans found = std::move(*it);
+                kept.erase(it);
+                kept.push_front(std::move(found));
+            }
+            return kept.front().spans;
+        }
+    }
+    kept.push_front(KeptSpans::of(project));
+    if (kept.size() > keptSpansCount)
+        kept.pop_back();
+    return kept.front().spans;
+}
+
+std::vector<ClipWordSpan> clipWordSpans(const EditProject& project)
+{
+    return *sharedClipWordSpans(project);
 }
 
 bool hasAudioItemWords(const EditProject& project, const ClipPlacement& placement)

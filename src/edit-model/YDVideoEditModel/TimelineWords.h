@@ -3,6 +3,7 @@
 // at which timeline times, and from which source and audio item. Captions, the script,
 // emphasis and the renderer all read words through here. Derived on demand.
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -55,7 +56,18 @@ struct MidpointIndex {
     std::vector<Entry> entries;
 
     static MidpointIndex fromWords(const TranscriptWords& words);
+    // fromWords, made once per word list: kept (per thread) while the list is unchanged.
+    static std::shared_ptr<const MidpointIndex> shared(const TranscriptWords& words);
+    // The index of a source's words; an empty one when it has none.
+    static std::shared_ptr<const MidpointIndex> of(const EditProject& project, const QUuid& source);
+
+    // Whether a word's midpoint lies in `range` (inclusive).
+    bool hasWordsWithin(ClosedRange<double> range) const;
 };
+
+// Whether `source` has a transcript word whose midpoint lies in `range` (inclusive):
+// whether a clip or line of that source over that range holds a word.
+bool hasWordsWithin(const EditProject& project, const QUuid& source, ClosedRange<double> range);
 
 // The words heard on the timeline, placement by placement. A muted clip under audio
 // items with transcripts shows the items' words instead of its own (unless captions
@@ -78,6 +90,10 @@ struct ClipWordSpan {
 
 // clipWords as spans: the same words in the same order with the same times.
 std::vector<ClipWordSpan> clipWordSpans(const EditProject& project);
+// The same spans, made once per edit: kept (per thread, for the last few edits) while
+// the clips' sources, in and out points and speeds and the transcripts' words are
+// unchanged, so every reading of one edit shares them.
+std::shared_ptr<const std::vector<ClipWordSpan>> sharedClipWordSpans(const EditProject& project);
 
 // Whether timelineWords takes `placement`'s words from audio items.
 bool hasAudioItemWords(const EditProject& project, const ClipPlacement& placement);

@@ -60,6 +60,9 @@ public:
     }
 
     bool sharesStorageWith(const Transcripts& other) const { return m_entries == other.m_entries; }
+    // A share of the map's storage (see SharedList::storageToken). It covers the map, not
+    // the word lists: their own tokens cover them.
+    std::shared_ptr<const void> storageToken() const { return m_entries; }
     // Ends at once when both share their storage.
     friend bool operator==(const Transcripts& a, const Transcripts& b);
 

@@ -26,7 +26,14 @@ struct StatementData {
     // A run has started and not yet been finished.
     bool running = false;
     std::int64_t changesBefore = 0;
+    // The write transaction whose changed tables already hold writtenTables.
+    std::uint64_t notedInTransaction = 0;
     std::shared_ptr<const std::vector<QString>> columnNames;
+    // What the current bindings point into (bound without a copy): the UTF-8 of every
+    // text argument, back to back, and the blobs. Kept until the next bind, which
+    // clears the bindings before it touches them.
+    std::string boundText;
+    std::vector<QByteArray> boundBlobs;
 
     ~StatementData()
     {
@@ -60,6 +67,21 @@ QString tableKey(const char* name)
 bool isInternalTable(const char* name)
 {
     return std::strncmp(name, "sqlite_", 7) == 0;
+}
+
+// Appends the UTF-8 form of `text` (as QString::toUtf8 gives it) without room of its
+// own: the caller has reserved three bytes per UTF-16 unit.
+void appendUtf8(std::string& out, const QString& text)
+{
+    const QChar* units = text.constData();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i < size && units[i].unicode() < 0x80; ++i)
+        out.push_back(static_cast<char>(units[i].unicode()));
+    if (i == size)
+        return;
+    const QByteArray rest = QStringView(units + i, size - i).toUtf8();
+    out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
 }
 
 bool isPlainFile(const QString& path)
@@ -144,14 +166,31 @@ void Statement::reset()
 void Statement::bind(const Arguments& arguments)
 {
     reset();
-    sqlite3_clear_bindings(data_->handle);
     const int expected = parameterCount();
-    if (static_cast<int>(arguments.size()) != expected)
+    if (static_cast<int>(arguments.size()) != expected) {
+        sqlite3_clear_bindings(data_->handle);
         throw DatabaseError(SQLITE_MISUSE,
                             QStringLiteral("wrong number of arguments: the statement takes %1, %2 were given")
                                 .arg(expected)
                                 .arg(arguments.size()),
                             data_->sql);
+    }
+    // Every placeholder is bound again below, so the old bindings need no clearing
+    // first; a failed bind clears them all (they may point into the buffer).
+    //
+    // Texts are written once into the statement's own buffer and bound in place, rather
+    // than converted into a fresh array and copied again by SQLite for every argument.
+    // The buffer gets its room before the first text is bound, so it never moves under
+    // a binding.
+    std::string& text = data_->boundText;
+    text.clear();
+    data_->boundBlobs.clear();
+    std::size_t room = 0;
+    for (const Value& value : arguments)
+        if (value.type() == Value::Type::text)
+            room += static_cast<std::size_t>(value.textValue().size()) * 3;
+    if (text.capacity() < room)
+        text.reserve(room);
     sqlite3_stmt* handle = data_->handle;
     for (int i = 0; i < expected; ++i) {
         const Value& value = arguments[i];
@@ -167,22 +206,29 @@ void Statement::bind(const Arguments& arguments)
             rc = sqlite3_bind_double(handle, i + 1, value.realValue());
             break;
         case Value::Type::text: {
-            const QByteArray utf8 = value.textValue().toUtf8();
-            rc = sqlite3_bind_text64(handle, i + 1, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            const std::size_t start = text.size();
+            appendUtf8(text, value.textValue());
+            rc = sqlite3_bind_text64(handle, i + 1, text.data() + start, static_cast<sqlite3_uint64>(text.size() - start),
+                                     SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         case Value::Type::blob: {
             const QByteArray& bytes = value.blobValue();
             // A null data pointer would bind NULL; an empty blob stays a blob.
-            rc = bytes.isEmpty() ? sqlite3_bind_zeroblob(handle, i + 1, 0)
-                                 : sqlite3_bind_blob64(handle, i + 1, bytes.constData(),
-                                                       static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+            if (bytes.isEmpty()) {
+                rc = sqlite3_bind_zeroblob(handle, i + 1, 0);
+            } else {
+                data_->boundBlobs.push_back(bytes); // shares the bytes: they stay put
+                rc = sqlite3_bind_blob64(handle, i + 1, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                         SQLITE_STATIC);
+            }
             break;
         }
         }
-        if (rc != SQLITE_OK)
+        if (rc != SQLITE_OK) {
+            sqlite3_clear_bindings(handle);
             connection_->throwLastError(rc, data_->sql);
+        }
     }
 }
 
@@ -637,20 +683,34 @@ void Connection::statementDidRun(detail::StatementData& statement, bool succeede
     // at once) and schema changes.
     if (!statement.changesSchema && sqlite3_total_changes64(db_) == statement.changesBefore)
         return;
-    if (isInsideTransaction())
-        pendingTables_.unite(statement.writtenTables);
-    else if (succeeded)
+    if (isInsideTransaction()) {
+        // A statement run again in the same transaction has nothing new to add.
+        if (statement.notedInTransaction != transactionSerial_) {
+            pendingTables_.unite(statement.writtenTables);
+            statement.notedInTransaction = transactionSerial_;
+        }
+    } else if (succeeded)
         committedTables_.unite(statement.writtenTables); // its own transaction has committed
+}
+
+void Connection::forgetPendingTables()
+{
+    pendingTables_.clear();
+    ++transactionSerial_; // what statements noted belongs to the transaction that ended
 }
 
 void Connection::noteChangedTable(const char* table)
 {
-    // The hook gets the schema's own name pointer, so the last one is worth keeping.
+    // The hook gets the schema's own name pointer, so the last one is worth keeping,
+    // and a table noted in this transaction need not be looked up again.
+    if (table == lastChangedTable_ && lastChangedTableNotedIn_ == transactionSerial_)
+        return;
     if (table != lastChangedTable_) {
         lastChangedTable_ = table;
         lastChangedTableName_ = tableKey(table);
     }
     pendingTables_.insert(lastChangedTableName_);
+    lastChangedTableNotedIn_ = transactionSerial_;
 }
 
 namespace detail {
@@ -669,12 +729,12 @@ void ConnectionTracking::startTrackingChanges(Connection& connection)
         [](void* context) {
             auto* self = static_cast<Connection*>(context);
             self->committedTables_.unite(self->pendingTables_);
-            self->pendingTables_.clear();
+            self->forgetPendingTables();
             return 0;
         },
         &connection);
     sqlite3_rollback_hook(
-        connection.db_, [](void* context) { static_cast<Connection*>(context)->pendingTables_.clear(); },
+        connection.db_, [](void* context) { static_cast<Connection*>(context)->forgetPendingTables(); },
         &connection);
 }
 

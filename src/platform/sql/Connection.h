@@ -253,6 +253,7 @@ private:
     void statementWillRun(detail::StatementData& statement);
     void statementDidRun(detail::StatementData& statement, bool succeeded);
     void noteChangedTable(const char* table);
+    void forgetPendingTables();
 
     sqlite3* db_;
     QString path_;
@@ -269,6 +270,10 @@ private:
     QSet<QString> committedTables_;
     const char* lastChangedTable_ = nullptr;
     QString lastChangedTableName_;
+    // Counts the ends of transactions (commit or rollback), so that what a transaction
+    // already noted in pendingTables_ is not noted again row by row.
+    std::uint64_t transactionSerial_ = 1;
+    std::uint64_t lastChangedTableNotedIn_ = 0;
 
     // PRAGMA table_info results, valid for one schema version, with what is made of
     // them (the primary key, SQL text shaped by the table).

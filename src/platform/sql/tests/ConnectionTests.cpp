@@ -67,6 +67,43 @@ TEST_F(ConnectionTest, ValuesRoundTripThroughEveryStorageClass)
     EXPECT_EQ(db->fetchValue<std::int64_t>("SELECT length(v) FROM t"), 16);
 }
 
+// Arguments are bound without copies of their own: what a statement holds must outlive
+// the values it was given, survive a reset and give way cleanly to the next binding.
+TEST_F(ConnectionTest, BoundArgumentsOutliveTheValuesTheyCameFrom)
+{
+    db->execute("CREATE TABLE t (n INTEGER, a, b)");
+    auto insert = db->prepare(QStringLiteral("INSERT INTO t (n, a, b) VALUES (?, ?, ?)"));
+    struct Case {
+        const char* name;
+        QString text;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"long text, then bytes", QString(300, QLatin1Char('x')) + QStringLiteral("ü"), QByteArray(500, 'b')},
+        {"shorter text after a longer one", QStringLiteral("ab"), QByteArray("\0", 2)},
+        {"text beyond the basic plane", QStringLiteral("a😀b/ü"), QByteArray()},
+        {"a lone surrogate, as QString writes it", QString(QChar(0xD800)) + QStringLiteral("z"), QByteArray("q")},
+        {"empty text", QString(), QByteArray("tail")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Temporaries: gone before the statement runs.
+        insert.bind({++n, QString(c.text), QByteArray(c.bytes)});
+        EXPECT_TRUE(!insert.step());
+        insert.reset();
+        EXPECT_TRUE(!insert.step()); // the same bindings once more
+        const auto rows = db->fetchAll("SELECT a, hex(a) AS hex, b, typeof(a) AS type FROM t WHERE n = ?", {n});
+        ASSERT_EQ(rows.size(), 2u);
+        for (const auto& row : rows) {
+            EXPECT_EQ(row.get<QString>("type"), QStringLiteral("text"));
+            EXPECT_EQ(row.get<QString>("hex"), QString::fromLatin1(c.text.toUtf8().toHex().toUpper()));
+            EXPECT_EQ(row.get<QString>(0), QString::fromUtf8(c.text.toUtf8()));
+            EXPECT_EQ(row.get<QByteArray>(2), c.bytes);
+        }
+    }
+}
+
 TEST_F(ConnectionTest, ReadingAValueAsTheWrongTypeNamesTheColumn)
 {
     struct Case {

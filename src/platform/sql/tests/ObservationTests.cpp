@@ -146,6 +146,43 @@ TEST_F(ObservationTest, EveryKindOfChangeToAReadTableIsSeen)
     }
 }
 
+// The writer notes a statement's tables once per transaction: a statement run again in
+// a later transaction (after a commit or a rollback) must be noted again.
+TEST_F(ObservationTest, TheSameStatementIsSeenInEveryTransactionThatRunsIt)
+{
+    for (const char* table : {"item", "keyed"}) {
+        SCOPED_TRACE(table);
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (name) VALUES (?)").arg(quotedIdentifier(QString::fromUtf8(table)));
+        Recorder recorder;
+        auto token = names(recorder, table).start(pool, recorder.onChange(), recorder.onError());
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+
+        auto insertTwice = [this, insert](QString name) {
+            runTask([this, insert, name]() -> Task<void> {
+                co_await pool->write([insert, name](Connection& db) {
+                    db.execute(insert, {name + QStringLiteral("1")});
+                    db.execute(insert, {name + QStringLiteral("2")});
+                });
+            });
+        };
+        insertTwice(QStringLiteral("a"));
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+        EXPECT_THROW(runTask([this, insert]() -> Task<void> {
+                         co_await pool->write([insert](Connection& db) {
+                             db.execute(insert, {QStringLiteral("never")});
+                             throw std::runtime_error("rolled back");
+                         });
+                     }),
+                     std::runtime_error);
+        insertTwice(QStringLiteral("b"));
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 3; }));
+        EXPECT_EQ(recorder.values[2], (Names{"a1", "a2", "b1", "b2"}));
+        // Emptied for the next table's turn, which reads another table.
+        write(QStringLiteral("DELETE FROM %1").arg(quotedIdentifier(QString::fromUtf8(table))));
+    }
+}
+
 TEST_F(ObservationTest, SeesAWriteOnlyOnceItHasCommitted)
 {
     Recorder recorder;
