@@ -174,40 +174,43 @@ runtime::Task<void> PelloraLibraryStore::deleteTakenBackClip(QString clipId) con
 
 runtime::Task<void> PelloraLibraryStore::keepImportedClip(Clip clip) const
 {
-    return database_->write([clip](sql::Connection& db) {
-        const QString id = clip.id.toLower();
-        if (const auto existing = fetchRow<PelloraClipRecord>(db, id)) {
-            if (existing->version != 0 || existing->pendingMutationId)
-                return;
-        }
-        if (YDSync::SyncServerRows::row(QStringLiteral("clip"), id, db))
+    return database_->write([clip](sql::Connection& db) { keepImportedClipRow(clip, db); });
+}
+
+void PelloraLibraryStore::keepImportedClipRow(const Clip& clip, sql::Connection& db)
+{
+    const QString id = clip.id.toLower();
+    if (const auto existing = fetchRow<PelloraClipRecord>(db, id)) {
+        if (existing->version != 0 || existing->pendingMutationId)
             return;
-        PelloraClipRecord row;
-        row.id = id;
-        row.name = clip.name;
-        row.projectId = clip.projectId ? std::optional<QString>(clip.projectId->toLower()) : std::nullopt;
-        row.contentType = clip.contentType;
-        row.size = clip.size;
-        row.durationSeconds = clip.durationSeconds;
-        row.uploadState = clip.state == Clip::StatePayload::ready ? QStringLiteral("ready") : QStringLiteral("uploading");
-        row.hasAudio = clip.hasAudio;
-        row.hasPoster = clip.hasPoster;
-        row.wordsState = SchemaCoding::rawText(clip.wordsState);
-        row.createdAt = clip.createdAt;
-        row.setOriginal(clip.original);
-        sql::save(db, row);
-        for (const auto& given : clip.tagIds) {
-            const QString tagId = given.toLower();
-            const QString linkId = PelloraClipTagRecord::linkID(id, tagId);
-            if (fetchRow<PelloraClipTagRecord>(db, linkId))
-                continue;
-            PelloraClipTagRecord link;
-            link.id = linkId;
-            link.clipId = id;
-            link.tagId = tagId;
-            sql::insert(db, link);
-        }
-    });
+    }
+    if (YDSync::SyncServerRows::row(QStringLiteral("clip"), id, db))
+        return;
+    PelloraClipRecord row;
+    row.id = id;
+    row.name = clip.name;
+    row.projectId = clip.projectId ? std::optional<QString>(clip.projectId->toLower()) : std::nullopt;
+    row.contentType = clip.contentType;
+    row.size = clip.size;
+    row.durationSeconds = clip.durationSeconds;
+    row.uploadState = clip.state == Clip::StatePayload::ready ? QStringLiteral("ready") : QStringLiteral("uploading");
+    row.hasAudio = clip.hasAudio;
+    row.hasPoster = clip.hasPoster;
+    row.wordsState = SchemaCoding::rawText(clip.wordsState);
+    row.createdAt = clip.createdAt;
+    row.setOriginal(clip.original);
+    sql::save(db, row);
+    for (const auto& given : clip.tagIds) {
+        const QString tagId = given.toLower();
+        const QString linkId = PelloraClipTagRecord::linkID(id, tagId);
+        if (fetchRow<PelloraClipTagRecord>(db, linkId))
+            continue;
+        PelloraClipTagRecord link;
+        link.id = linkId;
+        link.clipId = id;
+        link.tagId = tagId;
+        sql::insert(db, link);
+    }
 }
 
 } // namespace AppSync

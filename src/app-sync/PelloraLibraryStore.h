@@ -162,6 +162,8 @@ public:
                                  sql::Connection& db);
     static void restampNewProject(PelloraProjectRecord project, sql::Connection& db);
     static void restampNewFolderContents(const PelloraVideoFolderRecord& folder, sql::Connection& db);
+    // The body of keepImportedClip.
+    static void keepImportedClipRow(const Clip& clip, sql::Connection& db);
 
 private:
     std::shared_ptr<sql::DatabasePool> database_;
