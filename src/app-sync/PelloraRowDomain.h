@@ -136,7 +136,9 @@ protected:
         if (!row.fields)
             return std::nullopt;
         try {
-            return row.fields->template decode<Fields>();
+            // The tree as JSON, read by the schema: what decoding its text would give,
+            // without writing and parsing the text.
+            return SchemaCoding::decode<Fields>(row.fields->toJson());
         } catch (const std::exception&) {
             return std::nullopt;
         }

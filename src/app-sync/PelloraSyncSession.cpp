@@ -3,6 +3,7 @@
 #include "YDSync/SyncScopeDatabases.h"
 #include "app-sync/KeptDocument.h"
 #include "app-sync/LibraryDatabase.h"
+#include "app-sync/PelloraLibraryDatabases.h"
 #include "app-sync/PelloraLibraryDomains.h"
 #include "app-sync/PelloraSyncTransport.h"
 #include "platform/runtime/Logger.h"
@@ -38,10 +39,12 @@ std::shared_ptr<YDSync::SyncSession> PelloraSyncSession::makeSession(Dependencie
         co_return *account;
     };
     engine.storedScopeID = accountID;
-    engine.databases = YDSync::SyncScopeDatabases::create(dependencies.root, directoryName, fileName,
-                                                          [](const std::shared_ptr<sql::DatabasePool>& database) {
-                                                              libraryMigrator().migrate(*database);
-                                                          });
+    engine.databases = std::make_shared<PelloraLibraryDatabases>(
+        YDSync::SyncScopeDatabases::create(dependencies.root, directoryName, fileName,
+                                           [](const std::shared_ptr<sql::DatabasePool>& database) {
+                                               libraryMigrator().migrate(*database);
+                                           }),
+        fileName);
     engine.transport = std::make_shared<PelloraSyncTransport>(dependencies.client, answers);
     engine.transportError = &PelloraSyncTransport::mapError;
     engine.domains = libraryDomains(answers);

@@ -10,11 +10,11 @@
 // "after-service-accepted" (the service took the edits but the answer never arrives).
 
 #include "YDSync/SyncEngine.h"
+#include "YDSync/testing/CrashChild.h"
 #include "YDSync/testing/SyncTesting.h"
 
 #include <QCoreApplication>
 
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -23,26 +23,6 @@
 using namespace YDSync;
 using namespace YDSync::testing;
 
-namespace {
-
-int signalFd = -1;
-
-void tell(const char* line)
-{
-    const std::string text = std::string(line) + "\n";
-    if (::write(signalFd, text.data(), text.size()) < 0)
-        std::_Exit(4);
-}
-
-[[noreturn]] void tellAndWait(const char* line)
-{
-    tell(line);
-    for (;;)
-        ::pause();
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -50,7 +30,7 @@ int main(int argc, char** argv)
         return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);
     const std::string point = argv[2];
-    signalFd = std::atoi(argv[3]);
+    setParentFd(std::atoi(argv[3]));
 
     auto pool = openDatabase(path);
     auto service = std::make_shared<FakeService>();
@@ -62,7 +42,7 @@ int main(int argc, char** argv)
     if (point == "inside-write")
         domain->onApply = [applies] {
             if (++*applies == 2)
-                tellAndWait("reached");
+                tellParentAndWait("reached");
         };
 
     auto transport = std::make_shared<FakeTransport>();
@@ -70,10 +50,10 @@ int main(int argc, char** argv)
     transport->handler = [service, &sends, &point](const SyncRequest& request) {
         ++sends;
         if (point == "between-pages" && sends == 3)
-            tellAndWait("reached");
+            tellParentAndWait("reached");
         SyncResponse response = service->answer(request);
         if (point == "after-service-accepted" && !request.changes.empty())
-            tellAndWait("reached");
+            tellParentAndWait("reached");
         return response;
     };
 
@@ -85,7 +65,7 @@ int main(int argc, char** argv)
     dependencies.lifecycle = std::make_shared<FakeLifecycle>();
     auto engine = SyncEngine::create(dependencies);
     auto token = engine->reports().sink([&](const SyncPassReport& report) {
-        tell("done");
+        tellParent("done");
         app.exit(report.outcome == SyncPassOutcome::idle ? 0 : 3);
     });
     engine->start();

@@ -4,6 +4,7 @@
 // it has reached the point, so the kill lands exactly there.
 
 #include "YDSync/SyncStores.h"
+#include "YDSync/testing/CrashChild.h"
 #include "YDSync/testing/SyncTesting.h"
 
 #include <QDir>
@@ -24,57 +25,6 @@ using namespace YDSync;
 using namespace YDSync::testing;
 
 namespace {
-
-struct Child {
-    pid_t pid = -1;
-    int readFd = -1;
-};
-
-Child launch(const QString& database, const char* point)
-{
-    // Everything the child needs is made before fork(): between fork() and exec() a
-    // threaded process may only make async-signal-safe calls.
-    constexpr int childFd = 100;
-    const QByteArray path = QFile::encodeName(database);
-    const std::string fd = std::to_string(childFd);
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::dup2(fds[1], childFd) < 0) // the copy stays open across exec
-            ::_exit(126);
-        ::execl(YDSYNC_CRASH_HELPER, YDSYNC_CRASH_HELPER, path.constData(), point, fd.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    return Child{pid, fds[0]};
-}
-
-// The next line the child writes; empty when it exits or a minute passes first.
-std::string readLine(const Child& child)
-{
-    std::string line;
-    for (;;) {
-        pollfd descriptor{child.readFd, POLLIN, 0};
-        if (::poll(&descriptor, 1, 60'000) <= 0)
-            return {};
-        char c = 0;
-        if (::read(child.readFd, &c, 1) != 1)
-            return {};
-        if (c == '\n')
-            return line;
-        line += c;
-    }
-}
-
-int reap(Child& child)
-{
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    ::close(child.readFd);
-    return status;
-}
 
 class SyncCrashTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -131,11 +81,11 @@ protected:
 
 TEST_P(SyncCrashTest, AKilledPassLosesNothingAndARestartCompletes)
 {
-    Child child = launch(path, GetParam());
+    CrashChild child = launchCrashHelper(YDSYNC_CRASH_HELPER, path, GetParam());
     ASSERT_GT(child.pid, 0);
-    ASSERT_EQ(readLine(child), "reached");
+    ASSERT_EQ(readChildLine(child), "reached");
     ::kill(child.pid, SIGKILL);
-    const int status = reap(child);
+    const int status = reapChild(child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
     std::int64_t cursor = 0;
@@ -151,10 +101,10 @@ TEST_P(SyncCrashTest, AKilledPassLosesNothingAndARestartCompletes)
         EXPECT_EQ(cursor, 200);
     }
 
-    Child again = launch(path, "complete");
+    CrashChild again = launchCrashHelper(YDSYNC_CRASH_HELPER, path, "complete");
     ASSERT_GT(again.pid, 0);
-    EXPECT_EQ(readLine(again), "done");
-    const int exit = reap(again);
+    EXPECT_EQ(readChildLine(again), "done");
+    const int exit = reapChild(again);
     ASSERT_TRUE(WIFEXITED(exit));
     EXPECT_EQ(WEXITSTATUS(exit), 0);
 

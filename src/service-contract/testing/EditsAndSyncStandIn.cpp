@@ -454,9 +454,11 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
                                          {"version", row->row["fields"]["documentVersion"]}});
         }
         const std::int64_t cursor = after.empty() ? std::max(body->cursor, std::int64_t(0)) : after.back()->position;
-        const Json answer{{"accepted", accepted},   {"rejected", rejected}, {"rows", rows},
+        Json answer{{"accepted", accepted},   {"rejected", rejected}, {"rows", rows},
                           {"documents", documents}, {"cursor", cursor},     {"hasMore", hasMore},
                           {"feed", state->options.feed}, {"sequence", state->sequence}};
+        if (!state->options.domains.empty())
+            answer["domains"] = state->options.domains;
         return ok(json::dump(answer));
     });
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace PelloraAPIContract::Testing {
 
@@ -31,6 +32,9 @@ public:
         std::string feed = "feed-1";
         // The text every new row's "createdAt" gets.
         std::string now = "2025-01-02T03:04:05Z";
+        // The domains every sync answer announces ("domains"); none are announced when
+        // empty, and a client then sends no changes.
+        std::vector<std::string> domains;
     };
 
     explicit EditsAndSyncStandIn(ServiceStandIn& service);

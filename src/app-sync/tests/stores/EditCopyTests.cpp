@@ -7,7 +7,7 @@
 #include "app-sync/PelloraSyncStoreError.h"
 #include "app-sync/PelloraTimelineOrigin.h"
 #include "app-sync/SyncNotice.h"
-#include "app-sync/tests/StoreFixture.h"
+#include "app-sync/tests/stores/StoreFixture.h"
 
 using namespace AppSync;
 using namespace YDSync;

@@ -7,7 +7,7 @@
 #include "app-sync/PelloraOverlaysStore.h"
 #include "app-sync/PelloraSettingsStore.h"
 #include "app-sync/PelloraSyncStoreError.h"
-#include "app-sync/tests/StoreFixture.h"
+#include "app-sync/tests/stores/StoreFixture.h"
 #include "platform/runtime/testing/Recorder.h"
 
 using namespace AppSync;

@@ -4,7 +4,7 @@
 #include "YDSync/SyncStores.h"
 #include "app-sync/PelloraEditorStore.h"
 #include "app-sync/PelloraSyncStoreError.h"
-#include "app-sync/tests/StoreFixture.h"
+#include "app-sync/tests/stores/StoreFixture.h"
 #include "platform/runtime/testing/Recorder.h"
 
 using namespace AppSync;

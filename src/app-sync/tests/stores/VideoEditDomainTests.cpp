@@ -4,7 +4,7 @@
 #include "YDSync/SyncStores.h"
 #include "app-sync/PelloraEditCopyRecord.h"
 #include "app-sync/PelloraVideoEditSyncDomain.h"
-#include "app-sync/tests/StoreFixture.h"
+#include "app-sync/tests/stores/StoreFixture.h"
 #include "platform/json/Json.h"
 
 using namespace AppSync;

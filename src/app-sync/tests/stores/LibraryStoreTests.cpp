@@ -5,7 +5,7 @@
 #include "app-sync/PelloraClipTagRecord.h"
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/PelloraSyncStoreError.h"
-#include "app-sync/tests/StoreFixture.h"
+#include "app-sync/tests/stores/StoreFixture.h"
 #include "platform/runtime/testing/Recorder.h"
 
 using namespace AppSync;

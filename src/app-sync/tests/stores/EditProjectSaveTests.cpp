@@ -6,7 +6,7 @@
 #include "app-sync/PelloraEditProjectSyncDomain.h"
 #include "app-sync/PelloraSyncAnswers.h"
 #include "app-sync/PelloraTimelineOrigin.h"
-#include "app-sync/tests/StoreFixture.h"
+#include "app-sync/tests/stores/StoreFixture.h"
 
 using namespace AppSync;
 using namespace YDSync;

@@ -1,0 +1,79 @@
+// Feeds arbitrary bytes to the library's readers of service rows: the bytes are read as
+// one row of the sync feed and handed to every library domain inside a write that is
+// then rolled back. A row either fails to read, is remembered as unreadable, or is
+// stored under a lower-case id; anything else (a crash, a sanitizer report, a database
+// error, another exception) is a finding.
+
+#include "app-sync/LibraryDatabase.h"
+#include "app-sync/PelloraLibraryDomains.h"
+#include "platform/json/Json.h"
+#include "platform/sql/DatabasePool.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct RolledBack {};
+
+struct Library {
+    QTemporaryDir folder;
+    std::shared_ptr<sql::DatabasePool> pool;
+    YDSync::SyncDomains domains = AppSync::libraryDomains(std::make_shared<AppSync::PelloraSyncAnswers>());
+
+    Library()
+    {
+        pool = sql::DatabasePool::open(folder.filePath(QStringLiteral("library.sqlite")));
+        AppSync::libraryMigrator().migrate(*pool);
+    }
+};
+
+Library& library()
+{
+    static Library instance;
+    return instance;
+}
+
+[[noreturn]] void finding(const char* what)
+{
+    std::fprintf(stderr, "service row: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    library();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    YDSync::SyncRow row;
+    try {
+        row = YDSync::SyncRow::fromJson(json::parse(bytes));
+    } catch (const json::DecodingError&) {
+        return 0;
+    }
+    try {
+        library().pool->writeSync([&](sql::Connection& db) {
+            for (const auto& domain : library().domains)
+                if (domain->name() == row.domain)
+                    domain->apply(YDSync::SyncDomainResult{.rows = {row}}, db);
+            throw RolledBack();
+        });
+    } catch (const RolledBack&) {
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        finding("a readable row failed to apply");
+    }
+    return 0;
+}

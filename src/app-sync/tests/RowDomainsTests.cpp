@@ -1,0 +1,391 @@
+// The row domains inside an answer's write transaction: service rows coming in,
+// acknowledgements, refusals and resets, on a real library file.
+
+#include "YDSync/SyncStores.h"
+#include "app-sync/KeptDocument.h"
+#include "app-sync/PelloraAccountSettingsSyncDomain.h"
+#include "app-sync/PelloraClipSyncDomain.h"
+#include "app-sync/PelloraClipTagSyncDomain.h"
+#include "app-sync/PelloraFolderMoveRefusal.h"
+#include "app-sync/PelloraLibraryDomains.h"
+#include "app-sync/PelloraOverlaySyncDomain.h"
+#include "app-sync/PelloraProjectSyncDomain.h"
+#include "app-sync/PelloraTagSyncDomain.h"
+#include "app-sync/PelloraVideoFolderSyncDomain.h"
+#include "app-sync/testing/LibraryTesting.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace AppSync;
+using namespace AppSync::testing;
+
+namespace {
+
+class RowDomainsTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    std::shared_ptr<sql::DatabasePool> pool = openLibrary(folder.filePath("library.sqlite"));
+
+    template <class F>
+    void write(F work)
+    {
+        pool->writeSync(work);
+    }
+
+    static std::int64_t count(sql::Connection& db, const char* sql) { return *db.fetchValue<std::int64_t>(sql); }
+};
+
+YDSync::SyncAcknowledgement acknowledgement(const QString& domain, const QString& id, const QUuid& mark,
+                                            std::optional<std::int64_t> version)
+{
+    return {.domain = domain, .id = id, .mutationId = mark, .version = version};
+}
+
+YDSync::SyncRejection rejection(const QString& domain, const QString& id, const QUuid& mark, const QString& reason,
+                                std::optional<YDSync::SyncRow> row = std::nullopt)
+{
+    return {.domain = domain, .id = id, .mutationId = mark, .reason = reason, .row = std::move(row)};
+}
+
+template <class Record>
+Record pending(Record record)
+{
+    record.pendingMutationId = QUuid::createUuid();
+    return record;
+}
+
+const char* const clipRowJSON = R"({"domain":"clip","id":"C1","version":9,"deleted":false,"fields":{
+    "name":"From service","projectId":"P1","contentType":"video/mp4","size":42,"uploadState":"processing",
+    "hasAudio":true,"hasPoster":false,"wordsState":"whatever","createdAt":"2025-02-02T00:00:00Z"}})";
+
+} // namespace
+
+// MARK: Service rows
+
+TEST_F(RowDomainsTest, ServiceRowsReplaceUnmarkedRowsUnderLowerCaseIds)
+{
+    const PelloraClipSyncDomain clips;
+    write([&](sql::Connection& db) {
+        auto local = syncedClip("c1");
+        local.nameEdited = true;
+        local.originalName = "take.mov";
+        local.originalSize = 5;
+        local.originalDurationSeconds = 1.5;
+        local.originalModifiedAt = "then";
+        local.originalFingerprint = "abc";
+        sql::insert(db, local);
+
+        EXPECT_TRUE(clips.applyRow(serviceRow(clipRowJSON), db));
+        const auto clip = *PelloraLibraryStore::fetchRow<PelloraClipRecord>(db, "c1");
+        EXPECT_EQ(clip.name, "From service");
+        EXPECT_EQ(clip.projectId, "p1");
+        EXPECT_EQ(clip.uploadState, "processing");
+        EXPECT_EQ(clip.wordsState, "whatever");
+        EXPECT_EQ(clip.version, 9);
+        EXPECT_FALSE(clip.nameEdited);
+        EXPECT_EQ(clip.originalName, std::nullopt);
+        EXPECT_EQ(clip.originalFingerprint, std::nullopt);
+
+        EXPECT_TRUE(clips.applyRow(serviceRow(R"({"domain":"clip","id":"C1","version":10,"deleted":true})"), db));
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM clip"), 0);
+    });
+}
+
+TEST_F(RowDomainsTest, RowsThatCannotBeReadAreRememberedAndLeaveTheTableAlone)
+{
+    const PelloraProjectSyncDomain projects;
+    const PelloraVideoFolderSyncDomain folders;
+    write([&](sql::Connection& db) {
+        sql::insert(db, syncedProject("p1", "Mine"));
+        for (const char* json :
+             {R"({"domain":"project","id":"p1","version":4,"deleted":false})",
+              R"({"domain":"project","id":"p1","version":5,"deleted":false,"fields":null})",
+              R"({"domain":"project","id":"p1","version":6,"deleted":false,"fields":{"name":7,"createdAt":"x"}})",
+              R"({"domain":"project","id":"p2","version":7,"deleted":false,"fields":{"createdAt":"x"}})"})
+            EXPECT_FALSE(projects.applyRow(serviceRow(json), db)) << json;
+        EXPECT_FALSE(folders.applyRow(
+            serviceRow(R"({"domain":"video_folder","id":"f1","version":2,"deleted":false,"fields":{"name":"A"}})"), db));
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p1"), syncedProject("p1", "Mine"));
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM project"), 1);
+        EXPECT_EQ(db.fetchValues<QString>("SELECT domain || ':' || id || ':' || version FROM ydSyncUnreadableRow "
+                                          "ORDER BY domain, id"),
+                  (std::vector<QString>{"project:p1:4", "project:p2:7", "video_folder:f1:2"}));
+    });
+}
+
+TEST_F(RowDomainsTest, ReferencedIdsAreLowercasedAndOtherTextKept)
+{
+    const PelloraVideoFolderSyncDomain folders;
+    const PelloraClipTagSyncDomain links;
+    const PelloraOverlaySyncDomain overlays;
+    write([&](sql::Connection& db) {
+        auto described = PelloraOverlayRecord{.id = "o1", .name = "Logo", .description = "Old", .contentType = "x"};
+        sql::insert(db, described);
+        EXPECT_TRUE(folders.applyRow(serviceRow(R"({"domain":"video_folder","id":"F1","version":2,"deleted":false,
+            "fields":{"name":"Mixed Case","parentFolderId":"F0","createdAt":"t"}})"), db));
+        EXPECT_TRUE(links.applyRow(serviceRow(R"({"domain":"clip_tag","id":"C1/T1","version":1,"deleted":false,
+            "fields":{"clipId":"C1","tagId":"T1"}})"), db));
+        EXPECT_TRUE(overlays.applyRow(serviceRow(R"({"domain":"overlay","id":"o1","version":4,"deleted":false,
+            "fields":{"name":"Logo","contentType":"image/png","width":10,"height":20,"uploadState":"ready",
+            "hasPreview":true,"createdAt":"t"}})"), db));
+
+        const auto folder = *PelloraLibraryStore::fetchRow<PelloraVideoFolderRecord>(db, "f1");
+        EXPECT_EQ(folder.name, "Mixed Case");
+        EXPECT_EQ(folder.parentFolderId, "f0");
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraClipTagRecord>(db, "c1/t1"),
+                  (PelloraClipTagRecord{.id = "c1/t1", .clipId = "c1", .tagId = "t1", .version = 1}));
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraOverlayRecord>(db, "o1")->description, std::nullopt);
+    });
+}
+
+TEST_F(RowDomainsTest, ADeletedClipRowTakesItsWordsOnly)
+{
+    const PelloraClipSyncDomain clips;
+    write([&](sql::Connection& db) {
+        sql::insert(db, syncedClip("c1"));
+        sql::insert(db, PelloraClipTagRecord{.id = "c1/t1", .clipId = "c1", .tagId = "t1", .version = 1});
+        sql::insert(db, PelloraKeptDocument{"clip_words", "c1", "[]", 1});
+        sql::insert(db, PelloraKeptDocument{"edit_project", "c1", "{}", 1});
+        EXPECT_TRUE(clips.applyRow(serviceRow(R"({"domain":"clip","id":"c1","version":4,"deleted":true})"), db));
+        EXPECT_TRUE(clips.applyRow(serviceRow(R"({"domain":"clip","id":"c404","version":4,"deleted":true})"), db));
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM clip"), 0);
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM clipTag"), 1);
+        EXPECT_EQ(db.fetchValues<QString>("SELECT kind FROM keptDocument"), (std::vector<QString>{"edit_project"}));
+    });
+}
+
+TEST_F(RowDomainsTest, SettingsComeAndGoWithTheirLook)
+{
+    const PelloraAccountSettingsSyncDomain settings;
+    write([&](sql::Connection& db) {
+        EXPECT_TRUE(settings.applyRow(
+            serviceRow(R"({"domain":"account_settings","id":"A1","version":2,"deleted":false,"fields":{}})"), db));
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraAccountSettingsRecord>(db, "a1"),
+                  (PelloraAccountSettingsRecord{.id = "a1", .version = 2}));
+        EXPECT_TRUE(settings.applyRow(
+            serviceRow(R"({"domain":"account_settings","id":"a1","version":3,"deleted":true})"), db));
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM accountSettings"), 0);
+    });
+}
+
+// MARK: Answers
+
+TEST_F(RowDomainsTest, AcknowledgementsClearFlagsAndRemoveTombstonesWithTheirWords)
+{
+    const PelloraProjectSyncDomain projects;
+    const PelloraClipSyncDomain clips;
+    write([&](sql::Connection& db) {
+        auto project = pending(syncedProject("p1"));
+        project.nameEdited = project.scriptEdited = project.folderEdited = true;
+        auto tombstone = pending(syncedClip("c1"));
+        tombstone.isDeleted = true;
+        auto editedAgain = pending(syncedProject("p2"));
+        editedAgain.nameEdited = true;
+        const QUuid olderMark = QUuid::createUuid();
+        sql::insert(db, project);
+        sql::insert(db, tombstone);
+        sql::insert(db, editedAgain);
+        sql::insert(db, PelloraKeptDocument{"clip_words", "c1", "[]", 1});
+
+        projects.apply({.accepted = {acknowledgement("project", "P1", *project.pendingMutationId, 8),
+                                     acknowledgement("project", "p2", olderMark, 8)}},
+                       db);
+        const auto clipAck = acknowledgement("clip", "c1", *tombstone.pendingMutationId, 4);
+        clips.apply({.accepted = {clipAck}}, db);
+        clips.apply({.accepted = {clipAck}}, db);
+
+        auto acknowledged = project;
+        acknowledged.nameEdited = acknowledged.scriptEdited = acknowledged.folderEdited = false;
+        acknowledged.pendingMutationId.reset();
+        acknowledged.version = 8;
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p1"), acknowledged);
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p2"), editedAgain);
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM clip"), 0);
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM keptDocument"), 0);
+    });
+}
+
+TEST_F(RowDomainsTest, AServiceRowNeverOverwritesAPendingRow)
+{
+    const PelloraProjectSyncDomain projects;
+    write([&](sql::Connection& db) {
+        auto mine = pending(syncedProject("p1", "Mine"));
+        mine.nameEdited = true;
+        sql::insert(db, mine);
+        const auto theirs = serviceRow(
+            R"({"domain":"project","id":"p1","version":6,"deleted":false,"fields":{"name":"Theirs","createdAt":"t"}})");
+        YDSync::SyncServerRows::store(theirs, db);
+        projects.apply({.rows = {theirs}}, db);
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p1"), mine);
+
+        // Once the change is acknowledged at an older version, the newer service row lands.
+        projects.apply({.accepted = {acknowledgement("project", "p1", *mine.pendingMutationId, 5)}}, db);
+        const auto now = *PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p1");
+        EXPECT_EQ(now.name, "Theirs");
+        EXPECT_EQ(now.version, 6);
+        EXPECT_FALSE(now.pendingMutationId);
+    });
+}
+
+TEST_F(RowDomainsTest, RefusalsReplaceOrRemoveTheRefusedRow)
+{
+    const PelloraClipSyncDomain clips;
+    const PelloraOverlaySyncDomain overlays;
+    write([&](sql::Connection& db) {
+        const auto gone = pending(syncedClip("c1"));
+        const auto unreadable = pending(syncedClip("c2"));
+        const auto changedSince = pending(syncedClip("c3"));
+        const auto overlay = pending(PelloraOverlayRecord{.id = "o1", .name = "Mine", .contentType = "image/png"});
+        for (const auto& clip : {gone, unreadable, changedSince})
+            sql::insert(db, clip);
+        sql::insert(db, overlay);
+        for (const char* key : {"c1", "c2", "c3"})
+            sql::insert(db, PelloraKeptDocument{"clip_words", key, "[]", 1});
+
+        clips.apply({.rejected = {rejection("clip", "c1", *gone.pendingMutationId, "clip_not_found"),
+                                  rejection("clip", "c2", *unreadable.pendingMutationId, "invalid",
+                                            serviceRow(R"({"domain":"clip","id":"c2","version":5,"deleted":false})")),
+                                  rejection("clip", "c3", QUuid::createUuid(), "invalid")}},
+                    db);
+        overlays.apply({.rejected = {rejection("overlay", "o1", *overlay.pendingMutationId, "invalid",
+                                               serviceRow(R"({"domain":"overlay","id":"o1","version":3,"deleted":false,
+            "fields":{"name":"Theirs","contentType":"image/png","width":1,"height":1,"uploadState":"ready",
+            "hasPreview":false,"createdAt":"t"}})"))}},
+                       db);
+
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM clip"), (std::vector<QString>{"c3"}));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT key FROM keptDocument ORDER BY key"),
+                  (std::vector<QString>{"c2", "c3"}));
+        const auto replaced = *PelloraLibraryStore::fetchRow<PelloraOverlayRecord>(db, "o1");
+        EXPECT_EQ(replaced.name, "Theirs");
+        EXPECT_FALSE(replaced.pendingMutationId);
+    });
+}
+
+TEST_F(RowDomainsTest, ATakenTagNameRemovesTheTagItsLinksAndCountsANotice)
+{
+    const PelloraTagSyncDomain tags;
+    write([&](sql::Connection& db) {
+        const auto taken = pending(syncedTag("t1", "Outdoor"));
+        const auto other = pending(syncedTag("t2", "Studio"));
+        sql::insert(db, taken);
+        sql::insert(db, other);
+        sql::insert(db, PelloraClipTagRecord{.id = "c1/t1", .clipId = "c1", .tagId = "t1"});
+        sql::insert(db, pending(PelloraClipTagRecord{.id = "c2/t1", .clipId = "c2", .tagId = "t1", .isDeleted = true}));
+        sql::insert(db, PelloraClipTagRecord{.id = "c1/t2", .clipId = "c1", .tagId = "t2"});
+        const auto row = [](const char* id, const char* name) {
+            return serviceRow(QStringLiteral(R"({"domain":"tag","id":"%1","version":2,"deleted":false,
+                "fields":{"name":"%2","createdAt":"t"}})").arg(id, name).toStdString());
+        };
+        tags.apply({.rejected = {rejection("tag", "t1", *taken.pendingMutationId, "tag_name_taken", row("t1", "x")),
+                                 rejection("tag", "t2", *other.pendingMutationId, "invalid", row("t2", "Theirs"))}},
+                   db);
+
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id || '=' || name FROM tag"), (std::vector<QString>{"t2=Theirs"}));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM clipTag"), (std::vector<QString>{"c1/t2"}));
+        EXPECT_EQ(count(db, "SELECT count FROM syncNotice WHERE notice = 'tag_name_taken'"), 1);
+    });
+}
+
+TEST_F(RowDomainsTest, RefusedMovesAreRecordedBeforeTheGenericRule)
+{
+    const PelloraVideoFolderSyncDomain folders;
+    const PelloraProjectSyncDomain projects;
+    write([&](sql::Connection& db) {
+        auto moved = pending(syncedFolder("f1"));
+        moved.parentFolderId = "f2";
+        moved.parentEdited = true;
+        auto movedWithoutRow = pending(syncedFolder("f3"));
+        movedWithoutRow.parentFolderId = "f2";
+        movedWithoutRow.parentEdited = true;
+        auto renamed = pending(syncedFolder("f4"));
+        renamed.nameEdited = true;
+        auto project = pending(syncedProject("p1"));
+        project.folderEdited = true;
+        for (const auto& folder : {moved, movedWithoutRow, renamed})
+            sql::insert(db, folder);
+        sql::insert(db, project);
+        const auto folderRow = [](const char* id) {
+            return serviceRow(QStringLiteral(R"({"domain":"video_folder","id":"%1","version":4,"deleted":false,
+                "fields":{"name":"Service","createdAt":"t"}})").arg(id).toStdString());
+        };
+
+        folders.apply({.rejected = {rejection("video_folder", "f1", *moved.pendingMutationId, "folder_inside_itself",
+                                              folderRow("f1")),
+                                    rejection("video_folder", "f3", *movedWithoutRow.pendingMutationId,
+                                              "folder_inside_itself"),
+                                    rejection("video_folder", "f4", *renamed.pendingMutationId, "folder_not_found",
+                                              folderRow("f4"))}},
+                      db);
+        projects.apply({.rejected = {rejection("project", "p1", *project.pendingMutationId, "folder_not_found",
+                                               serviceRow(R"({"domain":"project","id":"p1","version":4,"deleted":false,
+                "fields":{"name":"Service","createdAt":"t"}})"))}},
+                       db);
+
+        const auto refusals = readFolderMoveRefusals(db);
+        ASSERT_EQ(refusals.size(), 2u);
+        EXPECT_EQ(refusals[0].reason, PelloraFolderMoveRefusal::Reason::insideItself);
+        EXPECT_EQ(refusals[0].folderId, "f2");
+        EXPECT_EQ(refusals[1].reason, PelloraFolderMoveRefusal::Reason::folderNotFound);
+        EXPECT_EQ(refusals[1].folderId, std::nullopt);
+        const auto folder = *PelloraLibraryStore::fetchRow<PelloraVideoFolderRecord>(db, "f1");
+        EXPECT_EQ(folder.parentFolderId, std::nullopt);
+        EXPECT_FALSE(folder.parentEdited || folder.nameEdited || folder.pendingMutationId);
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM videoFolder ORDER BY id"),
+                  (std::vector<QString>{"f1", "f4"}));
+    });
+}
+
+TEST_F(RowDomainsTest, AResetKeepsOnlyMarkedRowsAndTheWordsOfClipsLeft)
+{
+    write([&](sql::Connection& db) {
+        sql::insert(db, syncedProject("p1"));
+        sql::insert(db, pending(syncedProject("p2")));
+        sql::insert(db, syncedTag("t1"));
+        auto tombstone = pending(syncedTag("t2"));
+        tombstone.isDeleted = true;
+        sql::insert(db, tombstone);
+        sql::insert(db, syncedClip("c1"));
+        sql::insert(db, pending(syncedClip("c2")));
+        sql::insert(db, syncedFolder("f1"));
+        sql::insert(db, PelloraClipTagRecord{.id = "c1/t1", .clipId = "c1", .tagId = "t1"});
+        sql::insert(db, PelloraOverlayRecord{.id = "o1", .name = "x", .contentType = "x"});
+        sql::insert(db, PelloraAccountSettingsRecord{.id = "a1"});
+        for (const char* key : {"c1", "c2"})
+            sql::insert(db, PelloraKeptDocument{"clip_words", key, "[]", 1});
+
+        for (const auto& domain : libraryDomains(std::make_shared<PelloraSyncAnswers>()))
+            domain->reset(db);
+
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM project UNION ALL SELECT id FROM tag UNION ALL "
+                                          "SELECT id FROM clip UNION ALL SELECT id FROM videoFolder UNION ALL "
+                                          "SELECT id FROM clipTag UNION ALL SELECT id FROM overlay UNION ALL "
+                                          "SELECT id FROM accountSettings"),
+                  (std::vector<QString>{"p2", "t2", "c2"}));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT key FROM keptDocument"), (std::vector<QString>{"c2"}));
+        for (const auto& domain : libraryDomains(std::make_shared<PelloraSyncAnswers>()))
+            EXPECT_TRUE(domain->serverRowsToForget("h2", db).empty());
+    });
+}
+
+TEST_F(RowDomainsTest, WithinAnAnswerAcknowledgementsComeBeforeRows)
+{
+    const PelloraProjectSyncDomain projects;
+    write([&](sql::Connection& db) {
+        auto mine = pending(syncedProject("p1", "Mine"));
+        mine.nameEdited = true;
+        sql::insert(db, mine);
+        // The same answer acknowledges the rename and carries the service's row of equal
+        // version: the row lands on the acknowledged row.
+        projects.apply({.accepted = {acknowledgement("project", "p1", *mine.pendingMutationId, 4)},
+                        .rows = {serviceRow(R"({"domain":"project","id":"p1","version":4,"deleted":false,
+                            "fields":{"name":"As stored","script":"Added there","createdAt":"t"}})")}},
+                       db);
+        const auto project = *PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p1");
+        EXPECT_EQ(project.name, "As stored");
+        EXPECT_EQ(project.script, "Added there");
+        EXPECT_EQ(project.version, 4);
+    });
+}

@@ -1,0 +1,212 @@
+// The transport over real HTTP on loopback: the body the sync operation is sent, the
+// classification of every failure, and the replaced-newer marks of accepted saves.
+
+#include "app-sync/PelloraSyncTransport.h"
+#include "platform/net/URLError.h"
+#include "platform/runtime/testing/RunTask.h"
+#include "app-sync/testing/LoopbackAPI.h"
+#include "platform/apiclient/UniversalClient.h"
+#include "service-contract/testing/ServiceStandIn.h"
+
+#include <gtest/gtest.h>
+
+using namespace AppSync;
+using namespace std::chrono_literals;
+using YDSync::SyncTransportError;
+using Code = YDSync::SyncTransportError::Code;
+
+namespace {
+
+class SyncTransportTest : public ::testing::Test {
+protected:
+    PelloraAPIContract::Testing::ServiceStandIn service;
+    std::shared_ptr<PelloraSyncAnswers> answers = std::make_shared<PelloraSyncAnswers>();
+    std::shared_ptr<PelloraSyncTransport> transport = std::make_shared<PelloraSyncTransport>(
+        AppSync::testing::loopbackAPI(service.origin()), answers);
+
+    YDSync::SyncResponse send(YDSync::SyncRequest request = {})
+    {
+        return runtime::test::runTask([transport = transport, request] { return transport->send(request); }, 20s);
+    }
+
+    // The transport error a send ends with, or none.
+    std::optional<Code> failureOf(YDSync::SyncRequest request = {})
+    {
+        try {
+            send(std::move(request));
+        } catch (const SyncTransportError& error) {
+            return error.code();
+        }
+        return std::nullopt;
+    }
+};
+
+YDSync::SyncChange changeWithFields(const char* domain, const char* id, const char* fieldsJSON)
+{
+    YDSync::SyncChange change;
+    change.domain = domain;
+    change.id = id;
+    change.mutationId = QUuid::createUuid();
+    change.fields = YDSync::SyncJSON::fromJson(json::parse(std::string_view(fieldsJSON)));
+    return change;
+}
+
+const char* const okAnswer = R"({"accepted":[],"rejected":[],"rows":[],"documents":[],"cursor":0,"hasMore":false,"feed":"f"})";
+
+json::Json sentChange(const PelloraAPIContract::Testing::ServiceStandIn& service, std::size_t index)
+{
+    return json::parse(service.requests("sync").back().body)["changes"][index];
+}
+
+} // namespace
+
+TEST_F(SyncTransportTest, SavesAndCopiesTravelFlatAndOtherChangesKeepTheirFields)
+{
+    service.answer("sync", {.body = okAnswer});
+    YDSync::SyncRequest request;
+    request.feed = "f";
+    request.changes = {
+        changeWithFields("edit_project", "e1", R"({"baseDocumentVersion":3,"cutNumber":2,"project":{"version":1}})"),
+        changeWithFields("edit_copy", "e2",
+                         R"({"id":"not-mine","copyOf":"e1","cutNumber":2,"name":"Copy","project":{"version":1}})"),
+        changeWithFields("project", "p1", R"({"name":"Video","folderId":"f1"})"),
+    };
+    send(request);
+
+    const auto save = sentChange(service, 0);
+    EXPECT_FALSE(save.contains("fields"));
+    EXPECT_EQ(save["baseDocumentVersion"], 3);
+    EXPECT_EQ(save["cutNumber"], 2);
+    EXPECT_EQ(save["project"], json::parse(std::string_view(R"({"version":1})")));
+    EXPECT_EQ(save["op"], "upsert");
+    EXPECT_EQ(save["mutationId"], YDSync::mutationIDText(request.changes[0].mutationId).toStdString());
+    const auto copy = sentChange(service, 1);
+    EXPECT_EQ(copy["id"], "e2");
+    EXPECT_EQ(copy["copyOf"], "e1");
+    EXPECT_FALSE(copy.contains("fields"));
+    EXPECT_EQ(sentChange(service, 2)["fields"], json::parse(std::string_view(R"({"name":"Video","folderId":"f1"})")));
+}
+
+TEST_F(SyncTransportTest, RequestsTheContractCannotCarryOrThatAreTooLargeAreInvalid)
+{
+    YDSync::SyncRequest unknownDomain;
+    unknownDomain.changes = {changeWithFields("nonsense", "x", "{}")};
+    EXPECT_EQ(failureOf(unknownDomain), Code::invalid);
+
+    YDSync::SyncRequest tooLarge;
+    auto change = changeWithFields("project", "p1", "{}");
+    change.fields = YDSync::SyncJSON::object({{"name", YDSync::SyncJSON::string(QString(5'000'000, QLatin1Char('a')))}});
+    tooLarge.changes = {change};
+    EXPECT_EQ(failureOf(tooLarge), Code::invalid);
+    EXPECT_TRUE(service.requests("sync").empty());
+}
+
+TEST_F(SyncTransportTest, FailedAnswersAreClassifiedByStatusAndCode)
+{
+    struct Case {
+        int status;
+        const char* code;
+        Code expected;
+    };
+    const std::vector<Case> cases{
+        {409, "sync_feed_changed", Code::feedChanged}, {409, "busy", Code::refused}, {403, "forbidden", Code::refused},
+        {429, "slow_down", Code::unavailable},         {503, "down", Code::unavailable}, {404, "gone", Code::refused},
+        {400, "bad", Code::invalid},                   {413, "big", Code::invalid},
+    };
+    for (const auto& c : cases) {
+        service.answerError("sync", c.status, c.code, std::nullopt, {{"Retry-After", "1"}});
+        EXPECT_EQ(failureOf(), c.expected) << c.status << " " << c.code;
+    }
+    service.dropMidAnswer("sync", 1000, 10);
+    EXPECT_EQ(failureOf(), Code::offline);
+}
+
+TEST_F(SyncTransportTest, AcceptedSavesThatReplacedANewerDocumentAreRecordedOnce)
+{
+    const QUuid replaced = QUuid::createUuid();
+    const QUuid plain = QUuid::createUuid();
+    const auto text = [](const QUuid& id) { return YDSync::mutationIDText(id).toStdString(); };
+    service.answer("sync", {.body = R"({"accepted":[{"domain":"edit_project","id":"e1","mutationId":")" +
+                                    text(replaced) + R"(","version":4,"replacedNewer":true},{"domain":"edit_project","id":"e2","mutationId":")" +
+                                    text(plain) + R"(","version":2}],"rejected":[],"rows":[],"documents":[],"cursor":7,"hasMore":false,"feed":"f"})"});
+    const auto answer = send();
+    ASSERT_EQ(answer.accepted.size(), 2u);
+    EXPECT_EQ(answer.cursor, 7);
+    EXPECT_FALSE(answer.reset);
+    EXPECT_TRUE(answers->takeReplacedNewer(replaced));
+    EXPECT_FALSE(answers->takeReplacedNewer(replaced));
+    EXPECT_FALSE(answers->takeReplacedNewer(plain));
+}
+
+TEST_F(SyncTransportTest, AnAnswerWithAMalformedMutationIdIsRefusedAndRecordsNothing)
+{
+    const QUuid replaced = QUuid::createUuid();
+    service.answer("sync", {.body = R"({"accepted":[{"domain":"edit_project","id":"e1","mutationId":")" +
+                                    YDSync::mutationIDText(replaced).toStdString() +
+                                    R"(","replacedNewer":true},{"domain":"edit_project","id":"e2","mutationId":"nope"}],"rejected":[],"rows":[],"documents":[],"cursor":7,"hasMore":false,"feed":"f"})"});
+    EXPECT_EQ(failureOf(), Code::refused);
+    EXPECT_FALSE(answers->takeReplacedNewer(replaced));
+}
+
+TEST_F(SyncTransportTest, CancellingTheExchangeEndsWithCancellation)
+{
+    service.stall("sync");
+    auto task = runtime::spawnOnMain([transport = transport] { return transport->send({}); });
+    runtime::test::runUntil([&] { return !service.requests("sync").empty(); }, 20s);
+    task.cancel();
+    EXPECT_THROW(runtime::test::runUntilDone(task, 20s), runtime::CancellationError);
+}
+
+TEST(SyncTransportErrors, ClientAndNetworkErrorsMapToTheEngineCases)
+{
+    using net::URLError;
+    const auto classify = [](std::exception_ptr error) -> std::string {
+        try {
+            std::rethrow_exception(PelloraSyncTransport::mapError(error));
+        } catch (const SyncTransportError& mapped) {
+            return mapped.what();
+        } catch (const runtime::CancellationError&) {
+            return "cancelled";
+        }
+        return "nothing";
+    };
+    const auto clientError = [](std::optional<int> status, std::exception_ptr underlying) {
+        apiclient::ClientError::Details details;
+        if (status)
+            details.response = apiclient::HTTPResponse{.status = *status};
+        details.underlyingError = underlying;
+        return std::make_exception_ptr(apiclient::ClientError(details));
+    };
+    const auto url = [](URLError::Code code) { return std::make_exception_ptr(URLError(code)); };
+    const auto name = [](Code code) { return std::string(SyncTransportError(code).what()); };
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"connection lost", url(URLError::Code::networkConnectionLost), name(Code::offline)},
+        {"no internet", url(URLError::Code::notConnectedToInternet), name(Code::offline)},
+        {"host not found", url(URLError::Code::cannotFindHost), name(Code::serverUnreachable)},
+        {"timed out", url(URLError::Code::timedOut), name(Code::unavailable)},
+        {"URL load cancelled", url(URLError::Code::cancelled), "cancelled"},
+        {"task cancelled", std::make_exception_ptr(runtime::CancellationError()), "cancelled"},
+        {"client error with a 409", clientError(409, nullptr), name(Code::refused)},
+        {"client error with a 503", clientError(503, nullptr), name(Code::unavailable)},
+        {"client error wrapping a lost connection", clientError(std::nullopt, url(URLError::Code::networkConnectionLost)),
+         name(Code::offline)},
+        {"anything else", std::make_exception_ptr(std::runtime_error("odd")), name(Code::refused)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classify(c.error), c.expected) << c.name;
+}
+
+TEST(SyncAnswers, TakingAnIdTellsWhetherItWasRecorded)
+{
+    PelloraSyncAnswers answers;
+    const QUuid id = QUuid::createUuid();
+    EXPECT_FALSE(answers.takeReplacedNewer(id));
+    answers.recordReplacedNewer({id});
+    EXPECT_TRUE(answers.takeReplacedNewer(id));
+    EXPECT_FALSE(answers.takeReplacedNewer(id));
+}
