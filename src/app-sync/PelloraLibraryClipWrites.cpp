@@ -180,10 +180,9 @@ runtime::Task<void> PelloraLibraryStore::keepImportedClip(Clip clip) const
 void PelloraLibraryStore::keepImportedClipRow(const Clip& clip, sql::Connection& db)
 {
     const QString id = clip.id.toLower();
-    if (const auto existing = fetchRow<PelloraClipRecord>(db, id)) {
-        if (existing->version != 0 || existing->pendingMutationId)
-            return;
-    }
+    const auto existing = fetchRow<PelloraClipRecord>(db, id);
+    if (existing && (existing->version != 0 || existing->pendingMutationId))
+        return;
     if (YDSync::SyncServerRows::row(QStringLiteral("clip"), id, db))
         return;
     PelloraClipRecord row;
@@ -199,7 +198,11 @@ void PelloraLibraryStore::keepImportedClipRow(const Clip& clip, sql::Connection&
     row.wordsState = SchemaCoding::rawText(clip.wordsState);
     row.createdAt = clip.createdAt;
     row.setOriginal(clip.original);
-    sql::save(db, row);
+    // A provisional row of an earlier import is replaced; otherwise the row is new.
+    if (existing)
+        updateRow(db, row);
+    else
+        sql::insert(db, row);
     for (const auto& given : clip.tagIds) {
         const QString tagId = given.toLower();
         const QString linkId = PelloraClipTagRecord::linkID(id, tagId);

@@ -8,6 +8,9 @@
 #include "app-sync/tests/stores/StoreFixture.h"
 #include "platform/runtime/testing/Recorder.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 using namespace AppSync;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 using Code = PelloraSyncStoreError::Code;
@@ -439,6 +442,9 @@ TEST_F(LibraryStoreTest, publishersDeliverOncePerChangeOfTheirView)
     auto projectsToken = projects.attach(store().observeProjects());
     auto tagsToken = tags.attach(store().observeTags());
     auto foldersToken = folders.attach(store().observeFolders());
+    bool offMain = false;
+    auto threadToken = store().observeProjects().sink(
+        [&](const std::vector<Schemas::Project>&) { offMain |= QThread::currentThread() != qApp->thread(); });
     ASSERT_TRUE(runtime::test::runUntil([&] {
         return projects.snapshot().size() == 1 && tags.snapshot().size() == 1 && folders.snapshot().size() == 1;
     }));
@@ -453,6 +459,7 @@ TEST_F(LibraryStoreTest, publishersDeliverOncePerChangeOfTheirView)
     EXPECT_EQ(projects.snapshot().size(), 2u);
     EXPECT_EQ(projects.snapshot().at(1).at(0).name, QStringLiteral("Renamed"));
     EXPECT_EQ(folders.snapshot().size(), 1u);
+    EXPECT_FALSE(offMain);
 }
 
 } // namespace
