@@ -18,6 +18,16 @@ const runtime::Logger& sessionLog()
     return log;
 }
 
+// The account to open; a coroutine of its own, so that its frame holds the function it
+// calls (a coroutine lambda's captures die with the closure that runs it).
+runtime::Task<QUuid> signedInAccount(std::function<runtime::Task<std::optional<QUuid>>()> accountID)
+{
+    const auto account = co_await accountID();
+    if (!account)
+        throw PelloraSyncSessionError(PelloraSyncSessionError::Code::signedOut);
+    co_return *account;
+}
+
 } // namespace
 
 PelloraSyncSession::PelloraSyncSession(Dependencies dependencies)
@@ -32,12 +42,7 @@ std::shared_ptr<YDSync::SyncSession> PelloraSyncSession::makeSession(Dependencie
     auto accountID = dependencies.accountID;
     YDSync::SyncSession::Dependencies engine;
     engine.environment = dependencies.environment;
-    engine.scopeID = [accountID]() -> runtime::Task<QUuid> {
-        const auto account = co_await accountID();
-        if (!account)
-            throw PelloraSyncSessionError(PelloraSyncSessionError::Code::signedOut);
-        co_return *account;
-    };
+    engine.scopeID = [accountID] { return signedInAccount(accountID); };
     engine.storedScopeID = accountID;
     engine.databases = std::make_shared<PelloraLibraryDatabases>(
         YDSync::SyncScopeDatabases::create(dependencies.root, directoryName, fileName,

@@ -13,6 +13,7 @@
 #include "app-sync/PelloraTagSyncDomain.h"
 #include "app-sync/PelloraVideoFolderSyncDomain.h"
 #include "app-sync/testing/LibraryTesting.h"
+#include "platform/json/Json.h"
 
 #include <QTemporaryDir>
 
@@ -387,5 +388,39 @@ TEST_F(RowDomainsTest, WithinAnAnswerAcknowledgementsComeBeforeRows)
         EXPECT_EQ(project.name, "As stored");
         EXPECT_EQ(project.script, "Added there");
         EXPECT_EQ(project.version, 4);
+    });
+}
+
+TEST_F(RowDomainsTest, SettingsKeepTheirLookThroughAcknowledgementsAndRefusals)
+{
+    const PelloraAccountSettingsSyncDomain settings;
+    const auto look = [](const char* json) {
+        return SchemaCoding::decode<PelloraAPIContract::Components::Schemas::CaptionLook>(
+            json::parse(std::string_view(json)));
+    };
+    write([&](sql::Connection& db) {
+        auto mine = pending(PelloraAccountSettingsRecord{.id = "a1", .version = 2});
+        mine.defaultCaptionLook = look(R"({"font":"Inter","case":"upper","pacing":{"mode":"word","maxWords":3}})");
+        sql::insert(db, mine);
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraAccountSettingsRecord>(db, "a1"), mine);
+        EXPECT_EQ(json::dump(settings.change(mine, *mine.pendingMutationId).fields->toJson()),
+                  R"({"defaultCaptionLook":{"font":"Inter","case":"upper","pacing":{"mode":"word","maxWords":3}}})");
+
+        settings.apply({.accepted = {acknowledgement("account_settings", "a1", *mine.pendingMutationId, 3)}}, db);
+        auto acknowledged = mine;
+        acknowledged.pendingMutationId.reset();
+        acknowledged.version = 3;
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraAccountSettingsRecord>(db, "a1"), acknowledged);
+
+        auto again = pending(acknowledged);
+        again.defaultCaptionLook.reset();
+        PelloraLibraryStore::updateRow(db, again);
+        settings.apply({.rejected = {rejection("account_settings", "a1", *again.pendingMutationId, "invalid",
+                                               serviceRow(R"({"domain":"account_settings","id":"a1","version":4,
+                            "deleted":false,"fields":{"defaultCaptionLook":{"font":"Serif"}}})"))}},
+                       db);
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraAccountSettingsRecord>(db, "a1"),
+                  (PelloraAccountSettingsRecord{.id = "a1", .defaultCaptionLook = look(R"({"font":"Serif"})"),
+                                                .version = 4}));
     });
 }
