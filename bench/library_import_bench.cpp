@@ -113,7 +113,7 @@ T wait(runtime::Task<T> task)
     auto shared = std::make_shared<runtime::Task<T>>(std::move(task));
     auto handle = runtime::spawnOnMain([shared]() -> runtime::Task<T> { return std::move(*shared); });
     while (!handle.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return handle.get();
 }
 
