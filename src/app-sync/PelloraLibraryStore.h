@@ -13,20 +13,40 @@
 //       AppSync::PelloraLibraryStore::markRowDeleted<AppSync::PelloraTagRecord>(db, id);
 //   });
 
+#include "app-sync/PelloraFolderTree.h"
+#include "app-sync/PelloraFolderMoveRefusal.h"
+#include "app-sync/PelloraProjectRecord.h"
 #include "app-sync/PelloraSyncedRow.h"
+#include "app-sync/PelloraTagRecord.h"
+#include "app-sync/PelloraVideoFolderRecord.h"
+#include "platform/runtime/Publisher.h"
+#include "platform/runtime/Task.h"
+#include "service-contract/PelloraAPIContract/FootageSchemas.h"
+#include "service-contract/PelloraAPIContract/SyncSchemas.h"
 #include "platform/sql/DatabasePool.h"
 #include "platform/sql/Record.h"
 
 #include <QString>
 #include <QUuid>
 
+#include <QSet>
+
+#include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace AppSync {
 
 class PelloraLibraryStore {
 public:
+    using Project = PelloraAPIContract::Components::Schemas::Project;
+    using Tag = PelloraAPIContract::Components::Schemas::Tag;
+    using Clip = PelloraAPIContract::Components::Schemas::Clip;
+
     explicit PelloraLibraryStore(std::shared_ptr<sql::DatabasePool> database)
         : database_(std::move(database))
     {
@@ -65,6 +85,85 @@ public:
         row->pendingMutationId = QUuid::createUuid();
         updateRow(db, *row);
     }
+
+
+    // MARK: Reads and observation
+
+    // Every live project with its clip count, newest first.
+    runtime::Task<std::vector<Project>> projects() const;
+    // The live folders with their nearest live ancestor as parent, by name.
+    runtime::Task<std::vector<PelloraFolder>> folders() const;
+    // The live tags by lower-cased name, then id.
+    runtime::Task<std::vector<Tag>> tags() const;
+    // The live clips of a scope (a project, a tag, both or neither), newest first.
+    runtime::Task<std::vector<Clip>> clips(std::optional<QString> projectId, std::optional<QString> tagId) const;
+    // Whether the service may not yet know the project or one of the tags (made here,
+    // creation not yet acknowledged).
+    runtime::Task<bool> hasUnsentCreations(std::optional<QString> projectId, std::vector<QString> tagIds) const;
+
+    // Each delivers the view at once and after every committed change that alters it, on
+    // the main thread, equal values dropped. A database error ends the stream and goes
+    // to `onError` first.
+    using ErrorHandler = std::function<void(std::exception_ptr)>;
+    runtime::Publisher<std::vector<Project>> observeProjects(ErrorHandler onError = {}) const;
+    runtime::Publisher<std::vector<PelloraFolder>> observeFolders(ErrorHandler onError = {}) const;
+    runtime::Publisher<std::vector<PelloraFolderMoveRefusal>> observeFolderMoveRefusals(ErrorHandler onError = {}) const;
+    runtime::Publisher<std::vector<Tag>> observeTags(ErrorHandler onError = {}) const;
+    runtime::Publisher<std::vector<Clip>> observeClips(std::optional<QString> projectId, std::optional<QString> tagId,
+                                                       ErrorHandler onError = {}) const;
+
+    // MARK: Project and folder writes (errors: PelloraSyncStoreError, database errors)
+
+    runtime::Task<Project> createProject(QUuid id, QString name, std::optional<QString> folderId,
+                                         QString createdAt) const;
+    runtime::Task<Project> renameProject(QString id, QString name) const;
+    // An empty script is stored as none; at most 20000 UTF-16 units, no U+0000.
+    runtime::Task<Project> setProjectScript(QString id, QString script) const;
+    runtime::Task<void> deleteProject(QString id) const;
+    runtime::Task<void> moveProjects(std::vector<QString> ids, std::optional<QString> folderId) const;
+    runtime::Task<PelloraFolder> createFolder(QUuid id, QString name, std::optional<QString> parentId,
+                                              QString createdAt) const;
+    runtime::Task<void> renameFolder(QString id, QString name) const;
+    runtime::Task<void> moveFolder(QString id, std::optional<QString> parentId) const;
+    runtime::Task<void> deleteFolder(QString id) const;
+    // Forgets the refused move `id` and every earlier one.
+    runtime::Task<void> forgetFolderMoveRefusal(std::int64_t id) const;
+
+    // MARK: Tag and clip writes
+
+    // Finds a live tag of that name (any letter case) or makes one.
+    runtime::Task<Tag> createTag(QUuid id, QString name, QString createdAt) const;
+    runtime::Task<void> deleteTag(QString id) const;
+    runtime::Task<void> renameClip(QString id, QString name) const;
+    runtime::Task<void> moveClips(std::vector<QString> ids, std::optional<QString> projectId) const;
+    // Adds runs before removes; at most 20 live tags per clip.
+    runtime::Task<void> retagClips(std::vector<QString> clipIds, std::set<QString> addTagIds,
+                                   std::set<QString> removeTagIds) const;
+    runtime::Task<void> removeClips(std::vector<QString> clipIds) const;
+    runtime::Task<void> deleteTakenBackClip(QString clipId) const;
+    runtime::Task<void> keepImportedClip(Clip clip) const;
+
+    // MARK: Shared steps inside a caller's transaction
+
+    // The text trimmed of white space and line breaks; invalidName when empty, longer
+    // than `maximum` UTF-16 units, or holding U+0000.
+    static QString checkedName(const QString& text, qsizetype maximum);
+    static std::vector<Project> projectsWithClipCounts(const std::optional<QString>& projectId, sql::Connection& db);
+    static Project projectWithClipCount(const QString& projectId, sql::Connection& db);
+    static PelloraFolder folderWithId(const QString& folderId, sql::Connection& db);
+    static std::vector<PelloraTagRecord> liveTags(sql::Connection& db);
+    static std::map<QString, std::vector<QString>> liveTagIdsByClip(const std::vector<QString>& clipIds,
+                                                                    const QSet<QString>& liveTagIds,
+                                                                    sql::Connection& db);
+    static std::vector<Clip> clipsInScope(const std::optional<QString>& projectId, const std::optional<QString>& tagId,
+                                          sql::Connection& db);
+    static std::vector<QString> resolveTagIds(const std::set<QString>& tagIds, sql::Connection& db);
+    static Project modifyProject(const QString& projectId, const std::function<void(PelloraProjectRecord&)>& change,
+                                 sql::Connection& db);
+    static void restampNewProject(PelloraProjectRecord project, sql::Connection& db);
+    static void restampNewFolderContents(const PelloraVideoFolderRecord& folder, sql::Connection& db);
+    // The body of keepImportedClip.
+    static void keepImportedClipRow(const Clip& clip, sql::Connection& db);
 
 private:
     std::shared_ptr<sql::DatabasePool> database_;

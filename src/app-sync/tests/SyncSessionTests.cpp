@@ -140,10 +140,7 @@ TEST_F(SyncSessionTest, StartingOpensTheAccountsMigratedDatabaseOnceWithTheDomai
     std::vector<std::string> names;
     for (const auto& domain : device.session->session->dependencies().domains)
         names.push_back(domain->name().toStdString());
-    // The three edit domains join between "clip" and "overlay".
-    std::vector<std::string> expected = servedDomains;
-    std::erase_if(expected, [](const std::string& name) { return name.starts_with("edit"); });
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names, servedDomains);
     EXPECT_EQ(device.session->session->dependencies().maximumRequestBytes, 4'500'000);
 }
 

@@ -1,0 +1,125 @@
+#include "app-sync/PelloraEditProjectSyncDomain.h"
+
+#include "app-sync/KeptDocument.h"
+#include "app-sync/PelloraEditCopyRecord.h"
+#include "app-sync/PelloraEditProjectSaveRecord.h"
+#include "app-sync/PelloraKeptPayloads.h"
+#include "app-sync/PelloraSyncAnswers.h"
+#include "app-sync/PelloraTimelineOrigin.h"
+
+namespace AppSync {
+
+using YDSync::SyncChange;
+using YDSync::SyncJSON;
+
+namespace {
+
+std::optional<PelloraEditProjectSaveRecord> saveCarrying(const QUuid& mutationId, sql::Connection& db)
+{
+    return sql::fetchFirst(db, sql::Query<PelloraEditProjectSaveRecord>().filter(
+                                   sql::Column(QStringLiteral("pendingMutationId")) == mutationId));
+}
+
+// Keeps the accepted save as the edit's project document and rewrites its origin, both
+// read at the acknowledged version.
+void keepAcceptedSave(const PelloraEditProjectSaveRecord& save, std::int64_t readAtVersion, sql::Connection& db)
+{
+    sql::save(db, PelloraKeptDocument{toRaw(PelloraKeptDocumentKind::editProject), save.editId, save.project,
+                                      readAtVersion});
+    const QString originKind = toRaw(PelloraKeptDocumentKind::editTimelineOrigin);
+    std::optional<PelloraTimelineOrigin> old;
+    if (const auto kept = sql::fetchByKey<PelloraKeptDocument>(db, {originKind, save.editId}))
+        old = PelloraTimelineOrigin::read(kept->payload);
+    PelloraTimelineOrigin origin;
+    origin.baseDocumentVersion = save.baseDocumentVersion;
+    origin.cutNumber = save.cutNumber;
+    if (old)
+        origin.referenceOverlays = old->referenceOverlays;
+    sql::save(db, PelloraKeptDocument{originKind, save.editId, origin.encoded(), readAtVersion});
+}
+
+} // namespace
+
+PelloraEditProjectSyncDomain::PelloraEditProjectSyncDomain(std::shared_ptr<PelloraSyncAnswers> answers)
+    : answers(std::move(answers))
+{
+}
+
+QString PelloraEditProjectSyncDomain::name() const
+{
+    return QStringLiteral("edit_project");
+}
+
+std::vector<SyncChange> PelloraEditProjectSyncDomain::pendingChanges(sql::Connection& db, std::int64_t limit) const
+{
+    const auto rows = sql::fetchAll(
+        db, sql::Query<PelloraEditProjectSaveRecord>()
+                .filter(sql::Column(QStringLiteral("pendingMutationId")).isNotNull())
+                .filter(!PelloraEditCopyRecord::editIdContains(
+                    sql::Expression::literal(sql::Column(QStringLiteral("editId")).sql())))
+                .order(sql::Ordering::literal(YDSync::SyncEditOrder::positionSQL() + QStringLiteral(" ASC")),
+                       sql::Column::rowID().asc())
+                .limit(limit));
+    std::vector<SyncChange> changes;
+    changes.reserve(rows.size());
+    for (const auto& row : rows) {
+        SyncChange change;
+        change.domain = name();
+        change.id = row.editId;
+        change.mutationId = *row.pendingMutationId;
+        change.operation = YDSync::SyncOperation::upsert;
+        change.fields = SyncJSON::object({
+            {QStringLiteral("baseDocumentVersion"), SyncJSON::integer(row.baseDocumentVersion)},
+            {QStringLiteral("cutNumber"), SyncJSON::integer(row.cutNumber)},
+            {QStringLiteral("project"), keptPayloadJSON(row.project)},
+        });
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+void PelloraEditProjectSyncDomain::apply(const YDSync::SyncDomainResult& result, sql::Connection& db) const
+{
+    for (const auto& acknowledgement : result.accepted) {
+        auto save = saveCarrying(acknowledgement.mutationId, db);
+        if (!save)
+            continue;
+        save->pendingMutationId.reset();
+        save->acknowledgedVersion = acknowledgement.version;
+        save->replacedNewer = answers && answers->takeReplacedNewer(acknowledgement.mutationId);
+        save->refusal.reset();
+        if (save->replacedNewer)
+            sql::save(db, *save);
+        else
+            sql::deleteRecord(db, *save);
+        keepAcceptedSave(*save, acknowledgement.version.value_or(0), db);
+    }
+    for (const auto& rejection : result.rejected)
+        refuse(rejection.mutationId, rejection.reason, db);
+}
+
+void PelloraEditProjectSyncDomain::setAside(const SyncChange& change, sql::Connection& db) const
+{
+    refuse(change.mutationId, QStringLiteral("unsendable"), db);
+}
+
+std::vector<QString> PelloraEditProjectSyncDomain::serverRowsToForget(const QString&, sql::Connection&) const
+{
+    return {};
+}
+
+void PelloraEditProjectSyncDomain::refuse(const QUuid& mutationId, const QString& reason, sql::Connection& db) const
+{
+    auto save = saveCarrying(mutationId, db);
+    if (!save)
+        return;
+    if (reason == QStringLiteral("edit_not_found")) {
+        sql::deleteRecord(db, *save);
+        return;
+    }
+    save->pendingMutationId.reset();
+    save->refusal = reason;
+    sql::save(db, *save);
+}
+
+} // namespace AppSync

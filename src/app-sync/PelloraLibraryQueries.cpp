@@ -1,0 +1,236 @@
+// The library store's shared steps: the name check and the read-only queries from which
+// its results and checks are built. Each runs on the caller's open connection.
+
+#include "app-sync/LibraryDatabase.h"
+#include "app-sync/PelloraClipRecord.h"
+#include "app-sync/PelloraClipTagRecord.h"
+#include "app-sync/PelloraLibraryStore.h"
+#include "app-sync/PelloraSyncStoreError.h"
+#include "app-sync/StoreTasks.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace AppSync {
+
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+using Project = PelloraLibraryStore::Project;
+using Clip = PelloraLibraryStore::Clip;
+
+namespace {
+
+[[noreturn]] void throwStoreError(PelloraSyncStoreError::Code code)
+{
+    throw PelloraSyncStoreError(code);
+}
+
+// The project's folder as the library shows it: the nearest live folder up its chain;
+// none for a chain that loops or reaches a missing folder.
+std::optional<QString> effectiveFolder(const std::optional<QString>& folderId,
+                                       const QHash<QString, PelloraVideoFolderRecord>& folders)
+{
+    if (!folderId)
+        return std::nullopt;
+    QString current = folderId->toLower();
+    QSet<QString> visited;
+    for (;;) {
+        if (visited.contains(current))
+            return std::nullopt;
+        visited.insert(current);
+        const auto found = folders.find(current);
+        if (found == folders.end())
+            return std::nullopt;
+        if (!found->isDeleted)
+            return current;
+        if (!found->parentFolderId)
+            return std::nullopt;
+        current = *found->parentFolderId;
+    }
+}
+
+Clip clipOfRow(const PelloraClipRecord& row, const QSet<QString>& deletedProjects,
+               const std::map<QString, std::vector<QString>>& tagIds)
+{
+    Clip clip;
+    clip.id = row.id;
+    clip.name = row.name;
+    if (row.projectId && !deletedProjects.contains(*row.projectId))
+        clip.projectId = row.projectId;
+    if (const auto found = tagIds.find(row.id); found != tagIds.end())
+        clip.tagIds = found->second;
+    clip.contentType = row.contentType;
+    clip.size = row.size;
+    clip.durationSeconds = row.durationSeconds;
+    if (row.originalName && row.originalSize && row.originalDurationSeconds && row.originalModifiedAt &&
+        row.originalFingerprint) {
+        Schemas::OriginalFile original;
+        original.fileName = *row.originalName;
+        original.byteSize = *row.originalSize;
+        original.durationSeconds = *row.originalDurationSeconds;
+        original.modifiedAt = *row.originalModifiedAt;
+        original.fingerprint = *row.originalFingerprint;
+        clip.original = std::move(original);
+    }
+    clip.state = row.uploadState == QStringLiteral("ready") ? Clip::StatePayload::ready : Clip::StatePayload::uploading;
+    clip.hasAudio = row.hasAudio;
+    clip.hasPoster = row.hasPoster;
+    clip.wordsState = SchemaCoding::caseFor<Clip::WordsStatePayload>(row.wordsState).value_or(Clip::WordsStatePayload::pending);
+    clip.createdAt = row.createdAt;
+    return clip;
+}
+
+} // namespace
+
+qsizetype detail::graphemeCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString PelloraLibraryStore::checkedName(const QString& text, qsizetype maximum)
+{
+    // QChar::isSpace is the Unicode separators plus tab, line feed, vertical tab, form
+    // feed, carriage return and next line: white space and line breaks.
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > maximum || trimmed.contains(QChar(0)))
+        throwStoreError(PelloraSyncStoreError::Code::invalidName);
+    return trimmed;
+}
+
+std::vector<Project> PelloraLibraryStore::projectsWithClipCounts(const std::optional<QString>& projectId,
+                                                                 sql::Connection& db)
+{
+    const auto folders = readFolderTree(db).records;
+    const sql::Value id = projectId ? sql::Value(*projectId) : sql::Value();
+    auto statement = db.prepare(QStringLiteral("SELECT project.*, (\n  SELECT COUNT(*) FROM %1 AS clip\n"
+                                               "  WHERE clip.projectId = project.id AND clip.isDeleted = 0\n"
+                                               ") AS clipCount\nFROM %2 AS project\n"
+                                               "WHERE project.isDeleted = 0 AND (? IS NULL OR project.id = ?)\n"
+                                               "ORDER BY project.createdAt DESC, project.id DESC")
+                                    .arg(sql::quotedIdentifier(LibraryTable::clip),
+                                         sql::quotedIdentifier(LibraryTable::project)));
+    statement.bind({id, id});
+    std::vector<Project> projects;
+    std::optional<sql::detail::RecordDecoder<PelloraProjectRecord>> decoder;
+    int clipCountColumn = -1;
+    while (statement.step()) {
+        if (!decoder) {
+            decoder.emplace(statement);
+            clipCountColumn = statement.columnIndex(QStringLiteral("clipCount"));
+        }
+        const auto record = decoder->decode(statement);
+        Project project;
+        project.id = record.id;
+        project.name = record.name;
+        project.script = record.script;
+        project.folderId = effectiveFolder(record.folderId, folders);
+        project.createdAt = record.createdAt;
+        project.clipCount = statement.column(clipCountColumn).as<std::int64_t>();
+        projects.push_back(std::move(project));
+    }
+    return projects;
+}
+
+Project PelloraLibraryStore::projectWithClipCount(const QString& projectId, sql::Connection& db)
+{
+    auto projects = projectsWithClipCounts(projectId, db);
+    if (projects.empty())
+        throwStoreError(PelloraSyncStoreError::Code::notFound);
+    return std::move(projects.front());
+}
+
+PelloraFolder PelloraLibraryStore::folderWithId(const QString& folderId, sql::Connection& db)
+{
+    const auto tree = readFolderTree(db);
+    for (auto& folder : listFolders(tree.records, tree.parents))
+        if (folder.id == folderId)
+            return folder;
+    throwStoreError(PelloraSyncStoreError::Code::notFound);
+}
+
+std::vector<PelloraTagRecord> PelloraLibraryStore::liveTags(sql::Connection& db)
+{
+    auto tags = sql::fetchAll(db, sql::Query<PelloraTagRecord>().filter(sql::Column(QStringLiteral("isDeleted")) == false));
+    std::vector<std::pair<QString, PelloraTagRecord>> keyed;
+    keyed.reserve(tags.size());
+    for (auto& tag : tags)
+        keyed.emplace_back(tag.name.toLower(), std::move(tag));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.id < b.second.id;
+    });
+    std::vector<PelloraTagRecord> sorted;
+    sorted.reserve(keyed.size());
+    for (auto& [name, tag] : keyed)
+        sorted.push_back(std::move(tag));
+    return sorted;
+}
+
+std::map<QString, std::vector<QString>> PelloraLibraryStore::liveTagIdsByClip(const std::vector<QString>& clipIds,
+                                                                             const QSet<QString>& liveTagIds,
+                                                                             sql::Connection& db)
+{
+    std::map<QString, std::vector<QString>> result;
+    if (clipIds.empty())
+        return result;
+    const std::vector<sql::Value> ids(clipIds.begin(), clipIds.end());
+    const auto links = sql::fetchAll(db, sql::Query<PelloraClipTagRecord>()
+                                             .filter(sql::Column(QStringLiteral("clipId")).in(ids))
+                                             .filter(sql::Column(QStringLiteral("isDeleted")) == false)
+                                             .order(sql::Column(QStringLiteral("tagId")).asc()));
+    for (const auto& link : links)
+        if (liveTagIds.contains(link.tagId))
+            result[link.clipId].push_back(link.tagId);
+    return result;
+}
+
+std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>& projectId,
+                                                    const std::optional<QString>& tagId, sql::Connection& db)
+{
+    auto query = sql::Query<PelloraClipRecord>().filter(sql::Column(QStringLiteral("isDeleted")) == false);
+    if (projectId)
+        query = query.filter(sql::Column(QStringLiteral("projectId")) == projectId->toLower());
+    if (tagId)
+        query = query.filter(sql::Expression::literal(
+            QStringLiteral("id IN (\n  SELECT clipId FROM %1\n  WHERE tagId = ? AND isDeleted = 0\n)")
+                .arg(sql::quotedIdentifier(LibraryTable::clipTag)),
+            {tagId->toLower()}));
+    const auto rows = sql::fetchAll(db, query.order(sql::Column(QStringLiteral("createdAt")).desc(),
+                                                    sql::Column(QStringLiteral("id")).desc()));
+    const auto deleted = db.fetchValues<QString>(QStringLiteral("SELECT id FROM %1 WHERE isDeleted = 1")
+                                                     .arg(sql::quotedIdentifier(LibraryTable::project)));
+    const QSet<QString> deletedProjects(deleted.begin(), deleted.end());
+    if (projectId && deletedProjects.contains(projectId->toLower()))
+        return {};
+    QSet<QString> liveTagIds;
+    for (const auto& tag : liveTags(db))
+        liveTagIds.insert(tag.id);
+    std::vector<QString> ids;
+    ids.reserve(rows.size());
+    for (const auto& row : rows)
+        ids.push_back(row.id);
+    const auto tagIds = liveTagIdsByClip(ids, liveTagIds, db);
+    std::vector<Clip> clips;
+    clips.reserve(rows.size());
+    for (const auto& row : rows)
+        clips.push_back(clipOfRow(row, deletedProjects, tagIds));
+    return clips;
+}
+
+std::vector<QString> PelloraLibraryStore::resolveTagIds(const std::set<QString>& tagIds, sql::Connection& db)
+{
+    std::vector<QString> resolved;
+    resolved.reserve(tagIds.size());
+    for (const auto& tagId : tagIds) {
+        const auto tag = fetchRow<PelloraTagRecord>(db, tagId.toLower());
+        if (!tag || tag->isDeleted)
+            throwStoreError(PelloraSyncStoreError::Code::notFound);
+        resolved.push_back(tag->id);
+    }
+    return resolved;
+}
+
+} // namespace AppSync

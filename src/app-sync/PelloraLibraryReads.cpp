@@ -1,0 +1,125 @@
+// The library store's one-shot reads and observation publishers.
+
+#include "app-sync/LibraryDatabase.h"
+#include "app-sync/PelloraLibraryStore.h"
+#include "platform/sql/ValueObservation.h"
+
+namespace AppSync {
+
+using Project = PelloraLibraryStore::Project;
+using Tag = PelloraLibraryStore::Tag;
+using Clip = PelloraLibraryStore::Clip;
+
+namespace {
+
+std::vector<Project> readProjects(sql::Connection& db)
+{
+    return PelloraLibraryStore::projectsWithClipCounts(std::nullopt, db);
+}
+
+std::vector<PelloraFolder> readFolders(sql::Connection& db)
+{
+    const auto tree = readFolderTree(db);
+    return listFolders(tree.records, tree.parents);
+}
+
+std::vector<Tag> readTags(sql::Connection& db)
+{
+    std::vector<Tag> tags;
+    for (const auto& record : PelloraLibraryStore::liveTags(db)) {
+        Tag tag;
+        tag.id = record.id;
+        tag.name = record.name;
+        tags.push_back(std::move(tag));
+    }
+    return tags;
+}
+
+template <class T>
+runtime::Publisher<T> observation(const std::shared_ptr<sql::DatabasePool>& database, std::function<T(sql::Connection&)> fetch,
+                                  PelloraLibraryStore::ErrorHandler onError)
+{
+    return sql::ValueObservation<T>::tracking(std::move(fetch)).publisher(database, std::move(onError));
+}
+
+std::int64_t unsentCreations(const QString& table, const std::vector<sql::Value>& ids, sql::Connection& db)
+{
+    if (ids.empty())
+        return 0;
+    const auto condition = sql::Column(QStringLiteral("id")).in(ids);
+    return db.fetchValue<std::int64_t>(
+                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND version = 0 AND pendingMutationId IS NOT NULL")
+                     .arg(sql::quotedIdentifier(table), condition.sql),
+                 condition.arguments)
+        .value_or(0);
+}
+
+} // namespace
+
+runtime::Task<std::vector<Project>> PelloraLibraryStore::projects() const
+{
+    return database_->read(&readProjects);
+}
+
+runtime::Task<std::vector<PelloraFolder>> PelloraLibraryStore::folders() const
+{
+    return database_->read(&readFolders);
+}
+
+runtime::Task<std::vector<Tag>> PelloraLibraryStore::tags() const
+{
+    return database_->read(&readTags);
+}
+
+runtime::Task<std::vector<Clip>> PelloraLibraryStore::clips(std::optional<QString> projectId,
+                                                            std::optional<QString> tagId) const
+{
+    return database_->read([projectId, tagId](sql::Connection& db) { return clipsInScope(projectId, tagId, db); });
+}
+
+runtime::Task<bool> PelloraLibraryStore::hasUnsentCreations(std::optional<QString> projectId,
+                                                            std::vector<QString> tagIds) const
+{
+    std::vector<sql::Value> projectIds;
+    if (projectId)
+        projectIds.emplace_back(projectId->toLower());
+    std::vector<sql::Value> tags;
+    for (const auto& tagId : tagIds)
+        tags.emplace_back(tagId.toLower());
+    return database_->read([projectIds, tags](sql::Connection& db) {
+        return unsentCreations(LibraryTable::project, projectIds, db) + unsentCreations(LibraryTable::tag, tags, db) > 0;
+    });
+}
+
+runtime::Publisher<std::vector<Project>> PelloraLibraryStore::observeProjects(ErrorHandler onError) const
+{
+    return observation<std::vector<Project>>(database_, &readProjects, std::move(onError));
+}
+
+runtime::Publisher<std::vector<PelloraFolder>> PelloraLibraryStore::observeFolders(ErrorHandler onError) const
+{
+    return observation<std::vector<PelloraFolder>>(database_, &readFolders, std::move(onError));
+}
+
+runtime::Publisher<std::vector<PelloraFolderMoveRefusal>>
+PelloraLibraryStore::observeFolderMoveRefusals(ErrorHandler onError) const
+{
+    return observation<std::vector<PelloraFolderMoveRefusal>>(
+        database_, [](sql::Connection& db) { return readFolderMoveRefusals(db); }, std::move(onError));
+}
+
+runtime::Publisher<std::vector<Tag>> PelloraLibraryStore::observeTags(ErrorHandler onError) const
+{
+    return observation<std::vector<Tag>>(database_, &readTags, std::move(onError));
+}
+
+runtime::Publisher<std::vector<Clip>> PelloraLibraryStore::observeClips(std::optional<QString> projectId,
+                                                                        std::optional<QString> tagId,
+                                                                        ErrorHandler onError) const
+{
+    return observation<std::vector<Clip>>(
+        database_, [projectId, tagId](sql::Connection& db) { return clipsInScope(projectId, tagId, db); },
+        std::move(onError));
+}
+
+} // namespace AppSync

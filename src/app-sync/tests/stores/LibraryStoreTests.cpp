@@ -1,0 +1,465 @@
+// The library store on a real library file: its views and publishers, and the local
+// writes on projects, folders, tags and clips.
+
+#include "YDSync/SyncStores.h"
+#include "app-sync/PelloraClipTagRecord.h"
+#include "app-sync/PelloraLibraryStore.h"
+#include "app-sync/PelloraSyncStoreError.h"
+#include "app-sync/tests/stores/StoreFixture.h"
+#include "platform/runtime/testing/Recorder.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+using namespace AppSync;
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+using Code = PelloraSyncStoreError::Code;
+
+namespace {
+
+class LibraryStoreTest : public AppSync::testing::StoreFixture {
+protected:
+    PelloraLibraryStore store() { return PelloraLibraryStore(pool); }
+
+    template <class T>
+    Code failure(runtime::Task<T> task)
+    {
+        try {
+            await(std::move(task));
+        } catch (const PelloraSyncStoreError& error) {
+            return error.code();
+        }
+        ADD_FAILURE() << "no store error";
+        return Code::notFound;
+    }
+
+    static QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toLower(); }
+
+    QString project(const QString& name, std::optional<QString> folder = std::nullopt,
+                    const QString& createdAt = QStringLiteral("2025-01-01"))
+    {
+        return await(store().createProject(QUuid::createUuid(), name, folder, createdAt)).id;
+    }
+    QString folder(const QString& name, std::optional<QString> parent = std::nullopt)
+    {
+        return await(store().createFolder(QUuid::createUuid(), name, parent, QStringLiteral("2025-01-01"))).id;
+    }
+    QString tag(const QString& name) { return await(store().createTag(QUuid::createUuid(), name, QStringLiteral("t"))).id; }
+    void synced(const QString& table, const QString& id)
+    {
+        write([=](sql::Connection& db) {
+            db.execute(QStringLiteral("UPDATE %1 SET version = 1, pendingMutationId = NULL WHERE id = ?")
+                           .arg(sql::quotedIdentifier(table)),
+                       {id});
+        });
+    }
+    std::optional<QUuid> markOf(const QString& table, const QString& id)
+    {
+        return read([=](sql::Connection& db) {
+            return db.fetchValue<QUuid>(QStringLiteral("SELECT pendingMutationId FROM %1 WHERE id = ?")
+                                            .arg(sql::quotedIdentifier(table)),
+                                        {id});
+        });
+    }
+};
+
+TEST_F(LibraryStoreTest, theNameCheckTrimsAndBounds)
+{
+    const QString astral = QString::fromUtf8("\U0001F600"); // two UTF-16 units
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype maximum;
+        std::optional<QString> result;
+    };
+    const std::vector<Case> cases{
+        {"trimmed", QStringLiteral(" \tName\n"), 10, QStringLiteral("Name")},
+        {"spaces only", QStringLiteral("   "), 10, std::nullopt},
+        {"at the maximum", QString(199, QLatin1Char('a')) + QLatin1Char('b'), 200, QString(199, QLatin1Char('a')) + QLatin1Char('b')},
+        {"one unit over", QString(201, QLatin1Char('a')), 200, std::nullopt},
+        {"astral counts two", QString(199, QLatin1Char('a')) + astral, 200, std::nullopt},
+        {"NUL inside", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), 10, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(PelloraLibraryStore::checkedName(c.text, c.maximum), c.result);
+        } catch (const PelloraSyncStoreError& error) {
+            EXPECT_FALSE(c.result);
+            EXPECT_EQ(error.code(), Code::invalidName);
+        }
+    }
+}
+
+TEST_F(LibraryStoreTest, projectsAreCreatedRenamedAndScripted)
+{
+    const QString parent = folder(QStringLiteral("Parent"));
+    const auto created =
+        await(store().createProject(QUuid::createUuid(), QStringLiteral("  Video\n"), parent.toUpper(), QStringLiteral("t")));
+    EXPECT_EQ(created.name, QStringLiteral("Video"));
+    EXPECT_EQ(created.folderId, parent);
+    EXPECT_EQ(created.clipCount, 0);
+    const auto stored = *row<PelloraProjectRecord>(created.id);
+    EXPECT_TRUE(stored.nameEdited);
+    EXPECT_FALSE(stored.folderEdited);
+    EXPECT_EQ(stored.version, 0);
+    EXPECT_TRUE(stored.pendingMutationId);
+
+    const auto scripted = await(store().setProjectScript(created.id.toUpper(), QStringLiteral("  say hi  ")));
+    EXPECT_EQ(scripted.script, QStringLiteral("  say hi  "));
+    await(store().setProjectScript(created.id, QString()));
+    EXPECT_FALSE(row<PelloraProjectRecord>(created.id)->script);
+    EXPECT_TRUE(row<PelloraProjectRecord>(created.id)->scriptEdited);
+    EXPECT_EQ(failure(store().setProjectScript(created.id, QString(20001, QLatin1Char('s')))), Code::invalidName);
+
+    EXPECT_EQ(failure(store().createProject(QUuid::createUuid(), QStringLiteral("x"), QStringLiteral("nope"), {})),
+              Code::notFound);
+    await(store().deleteProject(created.id));
+    await(store().deleteProject(created.id));
+    EXPECT_EQ(failure(store().renameProject(created.id, QStringLiteral("again"))), Code::notFound);
+    EXPECT_TRUE(await(store().projects()).empty());
+}
+
+TEST_F(LibraryStoreTest, projectsListWithLiveClipCountsAndTheirNearestLiveFolder)
+{
+    const QString top = folder(QStringLiteral("Top"));
+    const QString middle = folder(QStringLiteral("Middle"), top);
+    const QString a = project(QStringLiteral("A"), middle, QStringLiteral("2025-01-02"));
+    const QString b = project(QStringLiteral("B"), std::nullopt, QStringLiteral("2025-01-01"));
+    await(store().deleteFolder(middle));
+    synced(LibraryTable::project, a); // stays in the deleted folder (both known), lists under Top
+    write([=](sql::Connection& db) {
+        db.execute(QStringLiteral("UPDATE project SET folderId = ? WHERE id = ?"), {middle, a});
+        db.execute(QStringLiteral("UPDATE videoFolder SET version = 1 WHERE id = ?"), {middle});
+    });
+    auto live = clipRow(QStringLiteral("c1"));
+    live.projectId = a;
+    auto dead = clipRow(QStringLiteral("c2"));
+    dead.projectId = a;
+    dead.isDeleted = true;
+    insert(live);
+    insert(dead);
+
+    const auto projects = await(store().projects());
+    ASSERT_EQ(projects.size(), 2u);
+    EXPECT_EQ(projects[0].id, a);
+    EXPECT_EQ(projects[0].folderId, top);
+    EXPECT_EQ(projects[0].clipCount, 1);
+    EXPECT_EQ(projects[1].id, b);
+    EXPECT_FALSE(projects[1].folderId);
+}
+
+TEST_F(LibraryStoreTest, movesRollBackWhenOneTargetIsMissing)
+{
+    const QString target = folder(QStringLiteral("Target"));
+    const QString first = project(QStringLiteral("First"));
+    EXPECT_EQ(failure(store().moveProjects({first, QStringLiteral("missing")}, target)), Code::notFound);
+    EXPECT_FALSE(row<PelloraProjectRecord>(first)->folderId);
+    await(store().deleteFolder(target));
+    EXPECT_EQ(failure(store().moveProjects({}, target)), Code::notFound);
+
+    insert(clipRow(QStringLiteral("c1")));
+    EXPECT_EQ(failure(store().moveClips({QStringLiteral("c1"), QStringLiteral("missing")}, first)), Code::notFound);
+    EXPECT_FALSE(row<PelloraClipRecord>(QStringLiteral("c1"))->projectId);
+    await(store().moveClips({QStringLiteral("C1")}, first.toUpper()));
+    await(store().moveClips({QStringLiteral("c1")}, std::nullopt));
+    const auto clip = *row<PelloraClipRecord>(QStringLiteral("c1"));
+    EXPECT_FALSE(clip.projectId);
+    EXPECT_TRUE(clip.projectEdited);
+    EXPECT_TRUE(clip.pendingMutationId);
+}
+
+TEST_F(LibraryStoreTest, aFolderNeverMovesIntoItself)
+{
+    const QString a = folder(QStringLiteral("A"));
+    const QString b = folder(QStringLiteral("B"), a);
+    const QString c = folder(QStringLiteral("C"), b);
+    EXPECT_EQ(failure(store().moveFolder(a, a)), Code::folderInsideItself);
+    EXPECT_EQ(failure(store().moveFolder(a.toUpper(), c)), Code::folderInsideItself);
+    const auto before = markOf(LibraryTable::videoFolder, b);
+    await(store().moveFolder(b, a));
+    EXPECT_NE(markOf(LibraryTable::videoFolder, b), before);
+    await(store().moveFolder(c, std::nullopt));
+    EXPECT_FALSE(row<PelloraVideoFolderRecord>(c)->parentFolderId);
+    EXPECT_TRUE(row<PelloraVideoFolderRecord>(c)->parentEdited);
+}
+
+TEST_F(LibraryStoreTest, deletingAFolderMovesWhatTheServiceCannotKeepThereUpALevel)
+{
+    const QString parent = folder(QStringLiteral("Parent"));
+    const QString doomed = folder(QStringLiteral("Doomed"), parent);
+    const QString knownProject = project(QStringLiteral("Known"), doomed);
+    const QString newProject = project(QStringLiteral("New"), doomed);
+    const QString knownChild = folder(QStringLiteral("Known child"), doomed);
+    for (const auto& id : {parent, doomed, knownChild})
+        synced(LibraryTable::videoFolder, id);
+    synced(LibraryTable::project, knownProject);
+
+    await(store().deleteFolder(doomed));
+    EXPECT_TRUE(row<PelloraVideoFolderRecord>(doomed)->isDeleted);
+    EXPECT_EQ(row<PelloraProjectRecord>(knownProject)->folderId, doomed);
+    EXPECT_EQ(row<PelloraProjectRecord>(newProject)->folderId, parent);
+    EXPECT_TRUE(row<PelloraProjectRecord>(newProject)->folderEdited);
+    EXPECT_EQ(row<PelloraVideoFolderRecord>(knownChild)->parentFolderId, doomed);
+    const auto mark = markOf(LibraryTable::videoFolder, doomed);
+    await(store().deleteFolder(doomed));
+    EXPECT_EQ(markOf(LibraryTable::videoFolder, doomed), mark);
+}
+
+TEST_F(LibraryStoreTest, restampingANewFolderMovesItsPendingContentsBehindIt)
+{
+    const QString outer = folder(QStringLiteral("Outer"));
+    const QString inner = folder(QStringLiteral("Inner"), outer);
+    const QString deep = project(QStringLiteral("Deep"), inner);
+    insert(clipRow(QStringLiteral("c1")));
+    await(store().moveClips({QStringLiteral("c1")}, deep));
+    const auto clipBefore = markOf(LibraryTable::clip, QStringLiteral("c1"));
+    const auto projectBefore = markOf(LibraryTable::project, deep);
+    await(store().renameFolder(outer, QStringLiteral("Outer 2")));
+    EXPECT_NE(markOf(LibraryTable::project, deep), projectBefore);
+    EXPECT_NE(markOf(LibraryTable::clip, QStringLiteral("c1")), clipBefore);
+
+    // A folder the service knows re-stamps nothing below it.
+    synced(LibraryTable::videoFolder, outer);
+    const auto innerBefore = markOf(LibraryTable::videoFolder, inner);
+    await(store().renameFolder(outer, QStringLiteral("Outer 3")));
+    EXPECT_EQ(markOf(LibraryTable::videoFolder, inner), innerBefore);
+}
+
+TEST_F(LibraryStoreTest, refusedMovesAreForgottenUpToAnId)
+{
+    write([](sql::Connection& db) {
+        for (int i = 0; i < 3; ++i)
+            db.execute(QStringLiteral("INSERT INTO folderMoveRefusal (reason, folderId) VALUES ('folder_not_found', NULL)"));
+    });
+    runtime::test::Recorder<std::vector<PelloraFolderMoveRefusal>> refusals;
+    auto token = refusals.attach(store().observeFolderMoveRefusals());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return refusals.snapshot().size() == 1; }));
+    EXPECT_EQ(refusals.snapshot().at(0).size(), 3u);
+    await(store().forgetFolderMoveRefusal(0));
+    await(store().forgetFolderMoveRefusal(2));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return refusals.snapshot().size() == 2; }));
+    ASSERT_EQ(refusals.snapshot().at(1).size(), 1u);
+    EXPECT_EQ(refusals.snapshot().at(1).at(0).id, 3);
+}
+
+TEST_F(LibraryStoreTest, tagsAreFoundByNameInAnyCaseAndBounded)
+{
+    const QString beta = tag(QStringLiteral("beta"));
+    const auto alpha = await(store().createTag(QUuid::createUuid(), QStringLiteral(" Alpha "), QStringLiteral("t")));
+    const auto again = await(store().createTag(QUuid::createUuid(), QStringLiteral("ALPHA"), QStringLiteral("t")));
+    EXPECT_EQ(again, alpha);
+    EXPECT_EQ(again.name, QStringLiteral("Alpha"));
+    await(store().deleteTag(beta));
+    EXPECT_NE(tag(QStringLiteral("Beta")), beta);
+    EXPECT_EQ(failure(store().createTag(QUuid::createUuid(), QString(61, QLatin1Char('t')), {})), Code::invalidName);
+
+    write([](sql::Connection& db) {
+        for (int i = 0; i < 997; ++i)
+            db.execute(QStringLiteral("INSERT INTO tag (id, name, createdAt, isDeleted, version) VALUES (?, ?, 't', 0, 1)"),
+                       {QStringLiteral("bulk%1").arg(i), QStringLiteral("bulk %1").arg(i)});
+    });
+    tag(QStringLiteral("the thousandth"));
+    EXPECT_EQ(failure(store().createTag(QUuid::createUuid(), QStringLiteral("one more"), {})), Code::limitReached);
+    EXPECT_EQ(tag(QStringLiteral("BULK 5")), QStringLiteral("bulk5"));
+}
+
+TEST_F(LibraryStoreTest, tagsListByLowerCasedNameThenId)
+{
+    write([](sql::Connection& db) {
+        for (const auto& [id, name] : std::vector<std::pair<QString, QString>>{
+                 {"t1", "beta"}, {"t3", "Alpha"}, {"t2", "alpha"}})
+            db.execute(QStringLiteral("INSERT INTO tag (id, name, createdAt, isDeleted, version) VALUES (?, ?, 't', 0, 1)"),
+                       {id, name});
+    });
+    const auto tags = await(store().tags());
+    ASSERT_EQ(tags.size(), 3u);
+    EXPECT_EQ(tags[0].id, QStringLiteral("t2"));
+    EXPECT_EQ(tags[1].id, QStringLiteral("t3"));
+    EXPECT_EQ(tags[2].id, QStringLiteral("t1"));
+}
+
+TEST_F(LibraryStoreTest, clipsInAScopeCarryTheirLiveTagsAndLiveProject)
+{
+    const QString kept = project(QStringLiteral("Kept"));
+    const QString gone = project(QStringLiteral("Gone"));
+    const QString liveTag = tag(QStringLiteral("live"));
+    const QString deadTag = tag(QStringLiteral("dead"));
+    auto a = clipRow(QStringLiteral("a"), QStringLiteral("mystery"));
+    a.projectId = kept;
+    a.uploadState = QStringLiteral("pending");
+    a.originalName = QStringLiteral("a.mov");
+    a.originalSize = 1;
+    a.originalDurationSeconds = 2;
+    a.originalModifiedAt = QStringLiteral("m");
+    auto b = clipRow(QStringLiteral("b"));
+    b.projectId = gone;
+    b.createdAt = QStringLiteral("2026");
+    b.setOriginal(Schemas::OriginalFile{{}, QStringLiteral("b.mov"), 10, 3.5, QStringLiteral("m"), QStringLiteral("f")});
+    insert(a);
+    insert(b);
+    await(store().retagClips({QStringLiteral("a"), QStringLiteral("b")}, {liveTag, deadTag}, {}));
+    await(store().retagClips({QStringLiteral("b")}, {}, {liveTag}));
+    await(store().deleteTag(deadTag));
+    await(store().deleteProject(gone));
+
+    const auto all = await(store().clips(std::nullopt, std::nullopt));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].id, QStringLiteral("b"));
+    EXPECT_FALSE(all[0].projectId);
+    EXPECT_TRUE(all[0].tagIds.empty());
+    ASSERT_TRUE(all[0].original);
+    EXPECT_EQ(all[0].original->byteSize, 10);
+    EXPECT_EQ(all[1].projectId, kept);
+    EXPECT_EQ(all[1].tagIds, std::vector<QString>{liveTag});
+    EXPECT_EQ(all[1].state, Schemas::Clip::StatePayload::uploading);
+    EXPECT_EQ(all[1].wordsState, Schemas::Clip::WordsStatePayload::pending);
+    EXPECT_FALSE(all[1].original);
+
+    EXPECT_EQ(await(store().clips(std::nullopt, liveTag.toUpper())).size(), 1u);
+    EXPECT_EQ(await(store().clips(std::nullopt, deadTag)).size(), 2u); // the link alone decides the scope
+    EXPECT_EQ(await(store().clips(kept, liveTag)).size(), 1u);
+    EXPECT_TRUE(await(store().clips(gone, std::nullopt)).empty());
+}
+
+TEST_F(LibraryStoreTest, retaggingRevivesLinksAndHoldsTwentyTagsPerClip)
+{
+    insert(clipRow(QStringLiteral("c")));
+    std::set<QString> twenty;
+    for (int i = 0; i < 21; ++i)
+        twenty.insert(tag(QStringLiteral("tag %1").arg(i)));
+    const QString extra = *twenty.rbegin();
+    twenty.erase(extra);
+    await(store().retagClips({QStringLiteral("C")}, twenty, {}));
+    const QString first = *twenty.begin();
+    const auto firstLink = *row<PelloraClipTagRecord>(PelloraClipTagRecord::linkID(QStringLiteral("c"), first));
+
+    EXPECT_EQ(failure(store().retagClips({QStringLiteral("c")}, {extra}, {})), Code::limitReached);
+    await(store().retagClips({QStringLiteral("c")}, {extra}, {first}));
+    const auto removed = *row<PelloraClipTagRecord>(firstLink.id);
+    EXPECT_TRUE(removed.isDeleted);
+    EXPECT_NE(removed.pendingMutationId, firstLink.pendingMutationId);
+
+    // Adding a live link again writes nothing; a removed one comes back with its version.
+    write([&](sql::Connection& db) { db.execute(QStringLiteral("UPDATE clipTag SET version = 4 WHERE id = ?"), {firstLink.id}); });
+    const auto extraLink = *row<PelloraClipTagRecord>(PelloraClipTagRecord::linkID(QStringLiteral("c"), extra));
+    await(store().retagClips({QStringLiteral("c")}, {extra}, {QStringLiteral("never-linked")}));
+    EXPECT_EQ(*row<PelloraClipTagRecord>(extraLink.id), extraLink);
+    await(store().retagClips({QStringLiteral("c")}, {}, {extra}));
+    await(store().retagClips({QStringLiteral("c")}, {first}, {}));
+    const auto revived = *row<PelloraClipTagRecord>(firstLink.id);
+    EXPECT_FALSE(revived.isDeleted);
+    EXPECT_EQ(revived.version, 4);
+
+    EXPECT_EQ(failure(store().retagClips({}, {QStringLiteral("unknown")}, {})), Code::notFound);
+    EXPECT_EQ(failure(store().retagClips({QStringLiteral("c"), QStringLiteral("missing")}, {}, {first})), Code::notFound);
+    EXPECT_FALSE(row<PelloraClipTagRecord>(firstLink.id)->isDeleted);
+}
+
+TEST_F(LibraryStoreTest, clipsGoAsTombstonesAndUnknownUploadsAsPlaceholders)
+{
+    insert(clipRow(QStringLiteral("c")));
+    await(store().removeClips({QStringLiteral("C"), QStringLiteral("missing")}));
+    const auto mark = markOf(LibraryTable::clip, QStringLiteral("c"));
+    EXPECT_TRUE(mark);
+    await(store().removeClips({QStringLiteral("c")}));
+    await(store().deleteTakenBackClip(QStringLiteral("c")));
+    EXPECT_EQ(markOf(LibraryTable::clip, QStringLiteral("c")), mark);
+
+    await(store().deleteTakenBackClip(QStringLiteral("NEVER-SEEN")));
+    const auto placeholder = row<PelloraClipRecord>(QStringLiteral("never-seen"));
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->isDeleted);
+    EXPECT_TRUE(placeholder->pendingMutationId);
+    EXPECT_EQ(placeholder->version, 0);
+    EXPECT_EQ(placeholder->uploadState, QStringLiteral("uploading"));
+    EXPECT_EQ(failure(store().renameClip(QStringLiteral("never-seen"), QStringLiteral("x"))), Code::notFound);
+}
+
+TEST_F(LibraryStoreTest, importedClipsAreKeptOnlyUntilSyncKnowsThem)
+{
+    Schemas::Clip clip;
+    clip.id = QStringLiteral("IMPORTED");
+    clip.name = QStringLiteral("Take 1");
+    clip.projectId = QStringLiteral("P1");
+    clip.tagIds = {QStringLiteral("T1")};
+    clip.contentType = QStringLiteral("video/mp4");
+    clip.state = Schemas::Clip::StatePayload::ready;
+    clip.wordsState = Schemas::Clip::WordsStatePayload::preparing;
+    clip.createdAt = QStringLiteral("now");
+    await(store().keepImportedClip(clip));
+    auto stored = *row<PelloraClipRecord>(QStringLiteral("imported"));
+    EXPECT_EQ(stored.projectId, QStringLiteral("p1"));
+    EXPECT_EQ(stored.uploadState, QStringLiteral("ready"));
+    EXPECT_EQ(stored.wordsState, QStringLiteral("preparing"));
+    EXPECT_FALSE(stored.pendingMutationId);
+    EXPECT_TRUE(row<PelloraClipTagRecord>(QStringLiteral("imported/t1")));
+
+    // Kept again before any sync: the provisional row is replaced, links only added.
+    clip.name = QStringLiteral("Take 2");
+    clip.tagIds = {QStringLiteral("t1"), QStringLiteral("t2")};
+    await(store().keepImportedClip(clip));
+    EXPECT_EQ(row<PelloraClipRecord>(QStringLiteral("imported"))->name, QStringLiteral("Take 2"));
+    EXPECT_EQ(count<PelloraClipTagRecord>(), 2);
+
+    // Known to sync (a version, a pending change, or a held service row): untouched.
+    write([](sql::Connection& db) { db.execute(QStringLiteral("UPDATE clip SET version = 3")); });
+    clip.name = QStringLiteral("Take 3");
+    await(store().keepImportedClip(clip));
+    EXPECT_EQ(row<PelloraClipRecord>(QStringLiteral("imported"))->name, QStringLiteral("Take 2"));
+    write([](sql::Connection& db) {
+        YDSync::SyncRow held;
+        held.domain = QStringLiteral("clip");
+        held.id = QStringLiteral("held");
+        YDSync::SyncServerRows::store(held, db);
+    });
+    clip.id = QStringLiteral("held");
+    await(store().keepImportedClip(clip));
+    EXPECT_FALSE(row<PelloraClipRecord>(QStringLiteral("held")));
+}
+
+TEST_F(LibraryStoreTest, unsentCreationsAreProjectsAndTagsTheServiceHasNotAcknowledged)
+{
+    const QString p = project(QStringLiteral("P"));
+    const QString t = tag(QStringLiteral("t"));
+    EXPECT_FALSE(await(store().hasUnsentCreations(std::nullopt, {})));
+    EXPECT_TRUE(await(store().hasUnsentCreations(p, {})));
+    EXPECT_TRUE(await(store().hasUnsentCreations(std::nullopt, {t.toUpper()})));
+    await(store().deleteProject(p));
+    EXPECT_TRUE(await(store().hasUnsentCreations(p.toUpper(), {})));
+    synced(LibraryTable::project, p);
+    synced(LibraryTable::tag, t);
+    EXPECT_FALSE(await(store().hasUnsentCreations(p, {t})));
+}
+
+TEST_F(LibraryStoreTest, publishersDeliverOncePerChangeOfTheirView)
+{
+    const QString parent = folder(QStringLiteral("Folder"));
+    const QString p = project(QStringLiteral("P"), parent);
+    runtime::test::Recorder<std::vector<Schemas::Project>> projects;
+    runtime::test::Recorder<std::vector<Schemas::Tag>> tags;
+    runtime::test::Recorder<std::vector<PelloraFolder>> folders;
+    auto projectsToken = projects.attach(store().observeProjects());
+    auto tagsToken = tags.attach(store().observeTags());
+    auto foldersToken = folders.attach(store().observeFolders());
+    bool offMain = false;
+    auto threadToken = store().observeProjects().sink(
+        [&](const std::vector<Schemas::Project>&) { offMain |= QThread::currentThread() != qApp->thread(); });
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return projects.snapshot().size() == 1 && tags.snapshot().size() == 1 && folders.snapshot().size() == 1;
+    }));
+    EXPECT_TRUE(tags.snapshot().at(0).empty());
+
+    // Moving a project into the folder it is in writes a new mark only: no new value.
+    await(store().moveProjects({p}, parent));
+    await(store().renameProject(p, QStringLiteral("Renamed")));
+    tag(QStringLiteral("new"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return projects.snapshot().size() == 2 && tags.snapshot().size() == 2; }));
+    runtime::test::drainEvents();
+    EXPECT_EQ(projects.snapshot().size(), 2u);
+    EXPECT_EQ(projects.snapshot().at(1).at(0).name, QStringLiteral("Renamed"));
+    EXPECT_EQ(folders.snapshot().size(), 1u);
+    EXPECT_FALSE(offMain);
+}
+
+} // namespace
