@@ -13,6 +13,7 @@
 #include "platform/runtime/Publisher.h"
 
 #include <QFlags>
+#include <Qt>
 #include <functional>
 #include <memory>
 
