@@ -16,7 +16,8 @@ YDSync::SyncChange PelloraAccountSettingsSyncDomain::change(const PelloraAccount
 
 bool PelloraAccountSettingsSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
-    return applyServerRow<Schemas::AccountSettingsSyncRowFields>(row, write, [](const QString& id, const Schemas::AccountSettingsSyncRowFields& fields) {
+    return applyServerRow<Schemas::AccountSettingsSyncRowFields>(
+        row, write, [](const QString& id, const Schemas::AccountSettingsSyncRowFields& fields) {
             PelloraAccountSettingsRecord record;
             record.id = id;
             record.defaultCaptionLook = fields.defaultCaptionLook;

@@ -22,7 +22,8 @@ YDSync::SyncChange PelloraClipSyncDomain::change(const PelloraClipRecord& row, c
 
 bool PelloraClipSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
-    return applyServerRow<Schemas::ClipSyncRowFields>(row, write, [](const QString& id, const Schemas::ClipSyncRowFields& fields) {
+    return applyServerRow<Schemas::ClipSyncRowFields>(
+        row, write, [](const QString& id, const Schemas::ClipSyncRowFields& fields) {
             PelloraClipRecord record;
             record.id = id;
             record.name = fields.name;

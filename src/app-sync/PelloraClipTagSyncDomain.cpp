@@ -20,7 +20,8 @@ YDSync::SyncChange PelloraClipTagSyncDomain::change(const PelloraClipTagRecord& 
 
 bool PelloraClipTagSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
-    return applyServerRow<Schemas::ClipTagSyncRowFields>(row, write, [](const QString& id, const Schemas::ClipTagSyncRowFields& fields) {
+    return applyServerRow<Schemas::ClipTagSyncRowFields>(
+        row, write, [](const QString& id, const Schemas::ClipTagSyncRowFields& fields) {
             PelloraClipTagRecord record;
             record.id = id;
             record.clipId = fields.clipId.toLower();

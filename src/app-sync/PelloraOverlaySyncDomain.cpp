@@ -17,7 +17,8 @@ YDSync::SyncChange PelloraOverlaySyncDomain::change(const PelloraOverlayRecord& 
 
 bool PelloraOverlaySyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
-    return applyServerRow<Schemas::OverlaySyncRowFields>(row, write, [](const QString& id, const Schemas::OverlaySyncRowFields& fields) {
+    return applyServerRow<Schemas::OverlaySyncRowFields>(
+        row, write, [](const QString& id, const Schemas::OverlaySyncRowFields& fields) {
             PelloraOverlayRecord record;
             record.id = id;
             record.name = fields.name;

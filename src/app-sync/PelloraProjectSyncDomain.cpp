@@ -25,7 +25,8 @@ YDSync::SyncChange PelloraProjectSyncDomain::change(const PelloraProjectRecord& 
 
 bool PelloraProjectSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
-    return applyServerRow<Schemas::ProjectSyncRowFields>(row, write, [](const QString& id, const Schemas::ProjectSyncRowFields& fields) {
+    return applyServerRow<Schemas::ProjectSyncRowFields>(
+        row, write, [](const QString& id, const Schemas::ProjectSyncRowFields& fields) {
             PelloraProjectRecord record;
             record.id = id;
             record.name = fields.name;

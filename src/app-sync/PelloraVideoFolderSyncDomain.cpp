@@ -24,7 +24,8 @@ YDSync::SyncChange PelloraVideoFolderSyncDomain::change(const PelloraVideoFolder
 
 bool PelloraVideoFolderSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
-    return applyServerRow<Schemas::VideoFolderSyncRowFields>(row, write, [](const QString& id, const Schemas::VideoFolderSyncRowFields& fields) {
+    return applyServerRow<Schemas::VideoFolderSyncRowFields>(
+        row, write, [](const QString& id, const Schemas::VideoFolderSyncRowFields& fields) {
             PelloraVideoFolderRecord record;
             record.id = id;
             record.name = fields.name;

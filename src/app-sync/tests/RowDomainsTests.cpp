@@ -242,11 +242,13 @@ TEST_F(RowDomainsTest, APageOfServiceRowsPassesOverEveryPendingClipWhateverItsCo
                               .toStdString());
     };
     const auto deleted = [](const char* id) {
-        return serviceRow(QStringLiteral(R"({"domain":"clip","id":"%1","version":8,"deleted":true})").arg(id).toStdString());
+        return serviceRow(
+            QStringLiteral(R"({"domain":"clip","id":"%1","version":8,"deleted":true})").arg(id).toStdString());
     };
     const auto unreadable = [](const char* id) {
-        return serviceRow(
-            QStringLiteral(R"({"domain":"clip","id":"%1","version":8,"deleted":false,"fields":{"name":1}})").arg(id).toStdString());
+        return serviceRow(QStringLiteral(R"({"domain":"clip","id":"%1","version":8,"deleted":false,"fields":{"name":1}})")
+                              .arg(id)
+                              .toStdString());
     };
     write([&](sql::Connection& db) {
         std::vector<PelloraClipRecord> mine;
