@@ -14,10 +14,10 @@ YDSync::SyncChange PelloraAccountSettingsSyncDomain::change(const PelloraAccount
     return upsert(row, mutationId, fields);
 }
 
-bool PelloraAccountSettingsSyncDomain::applyRow(const YDSync::SyncRow& row, sql::Connection& db) const
+bool PelloraAccountSettingsSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
     return applyServerRow<Schemas::AccountSettingsSyncRowFields>(
-        row, db, [](const QString& id, const Schemas::AccountSettingsSyncRowFields& fields) {
+        row, write, [](const QString& id, const Schemas::AccountSettingsSyncRowFields& fields) {
             PelloraAccountSettingsRecord record;
             record.id = id;
             record.defaultCaptionLook = fields.defaultCaptionLook;

@@ -11,7 +11,7 @@ class PelloraAccountSettingsSyncDomain final : public PelloraRowDomain<PelloraAc
 public:
     QString name() const override { return QStringLiteral("account_settings"); }
     YDSync::SyncChange change(const PelloraAccountSettingsRecord& row, const QUuid& mutationId) const override;
-    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const override;
 };
 
 } // namespace AppSync

@@ -20,10 +20,10 @@ YDSync::SyncChange PelloraClipSyncDomain::change(const PelloraClipRecord& row, c
     return upsert(row, mutationId, fields);
 }
 
-bool PelloraClipSyncDomain::applyRow(const YDSync::SyncRow& row, sql::Connection& db) const
+bool PelloraClipSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
     return applyServerRow<Schemas::ClipSyncRowFields>(
-        row, db, [](const QString& id, const Schemas::ClipSyncRowFields& fields) {
+        row, write, [](const QString& id, const Schemas::ClipSyncRowFields& fields) {
             PelloraClipRecord record;
             record.id = id;
             record.name = fields.name;

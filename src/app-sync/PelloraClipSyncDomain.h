@@ -12,7 +12,7 @@ class PelloraClipSyncDomain final : public PelloraRowDomain<PelloraClipRecord> {
 public:
     QString name() const override { return QStringLiteral("clip"); }
     YDSync::SyncChange change(const PelloraClipRecord& row, const QUuid& mutationId) const override;
-    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const override;
     void rejected(const YDSync::SyncRejection& rejection, const PelloraClipRecord& row,
                   sql::Connection& db) const override;
 

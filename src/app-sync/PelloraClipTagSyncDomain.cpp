@@ -18,10 +18,10 @@ YDSync::SyncChange PelloraClipTagSyncDomain::change(const PelloraClipTagRecord& 
     return change;
 }
 
-bool PelloraClipTagSyncDomain::applyRow(const YDSync::SyncRow& row, sql::Connection& db) const
+bool PelloraClipTagSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
     return applyServerRow<Schemas::ClipTagSyncRowFields>(
-        row, db, [](const QString& id, const Schemas::ClipTagSyncRowFields& fields) {
+        row, write, [](const QString& id, const Schemas::ClipTagSyncRowFields& fields) {
             PelloraClipTagRecord record;
             record.id = id;
             record.clipId = fields.clipId.toLower();

@@ -11,7 +11,7 @@ class PelloraClipTagSyncDomain final : public PelloraRowDomain<PelloraClipTagRec
 public:
     QString name() const override { return QStringLiteral("clip_tag"); }
     YDSync::SyncChange change(const PelloraClipTagRecord& row, const QUuid& mutationId) const override;
-    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const override;
 };
 
 } // namespace AppSync

@@ -15,10 +15,10 @@ YDSync::SyncChange PelloraOverlaySyncDomain::change(const PelloraOverlayRecord& 
     return upsert(row, mutationId, fields);
 }
 
-bool PelloraOverlaySyncDomain::applyRow(const YDSync::SyncRow& row, sql::Connection& db) const
+bool PelloraOverlaySyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
     return applyServerRow<Schemas::OverlaySyncRowFields>(
-        row, db, [](const QString& id, const Schemas::OverlaySyncRowFields& fields) {
+        row, write, [](const QString& id, const Schemas::OverlaySyncRowFields& fields) {
             PelloraOverlayRecord record;
             record.id = id;
             record.name = fields.name;

@@ -10,7 +10,7 @@ class PelloraOverlaySyncDomain final : public PelloraRowDomain<PelloraOverlayRec
 public:
     QString name() const override { return QStringLiteral("overlay"); }
     YDSync::SyncChange change(const PelloraOverlayRecord& row, const QUuid& mutationId) const override;
-    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const override;
 };
 
 } // namespace AppSync

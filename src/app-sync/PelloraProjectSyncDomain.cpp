@@ -23,10 +23,10 @@ YDSync::SyncChange PelloraProjectSyncDomain::change(const PelloraProjectRecord& 
     return upsert(row, mutationId, fields, row.version >= 1 ? std::optional(row.version) : std::nullopt);
 }
 
-bool PelloraProjectSyncDomain::applyRow(const YDSync::SyncRow& row, sql::Connection& db) const
+bool PelloraProjectSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
     return applyServerRow<Schemas::ProjectSyncRowFields>(
-        row, db, [](const QString& id, const Schemas::ProjectSyncRowFields& fields) {
+        row, write, [](const QString& id, const Schemas::ProjectSyncRowFields& fields) {
             PelloraProjectRecord record;
             record.id = id;
             record.name = fields.name;

@@ -12,7 +12,7 @@ class PelloraProjectSyncDomain final : public PelloraRowDomain<PelloraProjectRec
 public:
     QString name() const override { return QStringLiteral("project"); }
     YDSync::SyncChange change(const PelloraProjectRecord& row, const QUuid& mutationId) const override;
-    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const override;
     void rejected(const YDSync::SyncRejection& rejection, const PelloraProjectRecord& row,
                   sql::Connection& db) const override;
 

@@ -17,7 +17,12 @@
 // - `reset`: rows without a pending mark go;
 // - `applyServerRow`, the five steps of storing one service row.
 //
-// A domain states its wire name, `change`, `applyRow` (through `applyServerRow`) and
+// Service rows are written through a `RowWrite`: one per page of rows (or per row applied
+// on its own), holding the record upsert prepared once. Under a page of an answer, the
+// "no pending local change" check rides in the upsert's condition, so a readable row
+// costs one statement; only deletions and unreadable rows look the mark up first.
+//
+// A domain states its wire name, `change`, `storeRow` (through `applyServerRow`) and
 // whichever hooks it needs. Errors are database errors; they end the answer's write
 // transaction, which the engine rolls back as a whole.
 
@@ -28,6 +33,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -42,9 +48,104 @@ public:
     std::int64_t maximumChangesPerRequest() const override { return std::numeric_limits<std::int64_t>::max(); }
     std::vector<QString> serverRowsToForget(const QString&, sql::Connection&) const override { return {}; }
 
+    // Where the service rows of one page (or one row) go.
+    class RowWrite {
+    public:
+        RowWrite(sql::Connection& db, bool unlessPending) : db_(db), unlessPending_(unlessPending) {}
+
+        sql::Connection& db() const { return db_; }
+        // True when a row whose local copy carries a pending mark is left alone.
+        bool unlessPending() const { return unlessPending_; }
+
+        // Writes the record whole: inserted, or replacing every column of the row with
+        // its key (unless that row is pending, under `unlessPending`); false when
+        // nothing was written.
+        bool store(const Row& record)
+        {
+            if (!upsert_) {
+                const QString sql = upsertSQL();
+                if (sql.isEmpty()) {
+                    // A table older or newer than the record: the column-by-column save.
+                    if (unlessPending_ && isPending(record.id))
+                        return false;
+                    sql::save(db_, record);
+                    return true;
+                }
+                upsert_.emplace(db_.prepare(sql));
+            }
+            upsert_->execute(sql::encodeRecord(record));
+            return db_.changesCount() > 0;
+        }
+
+        bool isPending(const QString& id) const
+        {
+            return db_.fetchValue<bool>(QStringLiteral("SELECT pendingMutationId IS NOT NULL FROM %1 WHERE id = ?")
+                                            .arg(sql::quotedIdentifier(sql::tableName<Row>())),
+                                        {id})
+                .value_or(false);
+        }
+
+    private:
+        // INSERT of every column, updating every non-key column on a key conflict; empty
+        // when a column of the record is not in the table.
+        QString upsertSQL() const
+        {
+            const QString table = sql::tableName<Row>();
+            const QLatin1StringView purpose = unlessPending_ ? QLatin1StringView("pelloraUpsertUnlessPending")
+                                                             : QLatin1StringView("pelloraUpsert");
+            return db_.tableSQL(table, purpose, [&](const std::vector<QString>& primaryKey) {
+                const auto& columns = sql::columnNames<Row>();
+                const auto tableColumns = db_.columns(table);
+                const auto inTable = [&](const QString& name) {
+                    return std::any_of(tableColumns.begin(), tableColumns.end(),
+                                       [&](const sql::ColumnInfo& column) { return column.name == name; });
+                };
+                if (primaryKey.empty() || !std::all_of(columns.begin(), columns.end(), inTable))
+                    return QString();
+                QString names, placeholders, key, assignments;
+                for (const auto& column : columns) {
+                    const QString quoted = sql::quotedIdentifier(column);
+                    names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + quoted;
+                    placeholders += placeholders.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+                    if (std::find(primaryKey.begin(), primaryKey.end(), column) != primaryKey.end())
+                        continue;
+                    assignments += (assignments.isEmpty() ? QString() : QStringLiteral(", ")) + quoted +
+                                   QStringLiteral(" = excluded.") + quoted;
+                }
+                for (const auto& column : primaryKey)
+                    key += (key.isEmpty() ? QString() : QStringLiteral(", ")) + sql::quotedIdentifier(column);
+                if (assignments.isEmpty())
+                    assignments = sql::quotedIdentifier(primaryKey.front()) + QStringLiteral(" = excluded.") +
+                                  sql::quotedIdentifier(primaryKey.front());
+                QString text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
+                                   .arg(sql::quotedIdentifier(table), names, placeholders, key, assignments);
+                // In the update, a bare column is the stored row's.
+                if (unlessPending_)
+                    text += QStringLiteral(" WHERE pendingMutationId IS NULL");
+                return text;
+            });
+        }
+
+        sql::Connection& db_;
+        bool unlessPending_;
+        std::optional<sql::Statement> upsert_;
+    };
+
     std::optional<Row> localRow(const QString& id, sql::Connection& db) const override
     {
         return PelloraLibraryStore::fetchRow<Row>(db, id.toLower());
+    }
+
+    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const final
+    {
+        RowWrite write(db, false);
+        return storeRow(row, write);
+    }
+
+    bool applyRowUnlessPending(const YDSync::SyncRow& row, sql::Connection& db) const final
+    {
+        RowWrite write(db, true);
+        return storeRow(row, write);
     }
 
     void apply(const YDSync::SyncDomainResult& result, sql::Connection& db) const override
@@ -54,7 +155,11 @@ public:
         for (const auto& rejection : result.rejected)
             if (const auto row = this->pendingRecord(rejection.id, rejection.mutationId, db))
                 rejected(rejection, *row, db);
-        this->applyRows(result.rows, db);
+        if (result.rows.empty())
+            return;
+        RowWrite write(db, true);
+        for (const auto& row : result.rows)
+            storeRow(row, write);
     }
 
     void reset(sql::Connection& db) const override
@@ -71,6 +176,9 @@ public:
     }
 
 protected:
+    // Stores one service row through `write` (`applyServerRow` with the domain's record).
+    virtual bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const = 0;
+
     // Sets the record's local edit flags false (domains with flags).
     virtual void clearEditFlags(Row&) const {}
     // The row with `id` left the table for good (a deleted service row, an acknowledged
@@ -147,26 +255,33 @@ protected:
     // Stores one service row: a deleted row removes the local row (and its documents); a
     // row whose fields do not read as `Fields` is remembered as unreadable and not
     // applied; otherwise `build(lowercasedId, fields)` makes the record, which gets the
-    // row's version and no pending mark and replaces the local row whole.
+    // row's version and no pending mark and replaces the local row whole. Under a write
+    // `unlessPending`, nothing of this happens to a row whose local copy is pending.
     template <class Fields, class Build>
-    bool applyServerRow(const YDSync::SyncRow& row, sql::Connection& db, Build&& build) const
+    bool applyServerRow(const YDSync::SyncRow& row, RowWrite& write, Build&& build) const
     {
+        sql::Connection& db = write.db();
         const QString id = row.id.toLower();
         if (row.deleted) {
+            if (write.unlessPending() && write.isPending(id))
+                return false;
             deleteLocalRow(id, db);
             dropRowDocuments(id, db);
             return true;
         }
         const auto fields = decodeFields<Fields>(row);
         if (!fields) {
+            // Rare: only here is the mark looked up on its own, so that a pending row's
+            // unreadable service copy is not recorded.
+            if (write.unlessPending() && write.isPending(id))
+                return false;
             YDSync::SyncUnreadableRows::record(this->name(), row.id, row.version, db);
             return false;
         }
         Row record = build(id, *fields);
         record.version = row.version;
         record.pendingMutationId.reset();
-        sql::save(db, record);
-        return true;
+        return write.store(record);
     }
 
 private:

@@ -17,9 +17,9 @@ YDSync::SyncChange PelloraTagSyncDomain::change(const PelloraTagRecord& row, con
     return upsert(row, mutationId, fields);
 }
 
-bool PelloraTagSyncDomain::applyRow(const YDSync::SyncRow& row, sql::Connection& db) const
+bool PelloraTagSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
-    return applyServerRow<Schemas::TagSyncRowFields>(row, db,
+    return applyServerRow<Schemas::TagSyncRowFields>(row, write,
                                                      [](const QString& id, const Schemas::TagSyncRowFields& fields) {
                                                          PelloraTagRecord record;
                                                          record.id = id;

@@ -12,7 +12,7 @@ class PelloraTagSyncDomain final : public PelloraRowDomain<PelloraTagRecord> {
 public:
     QString name() const override { return QStringLiteral("tag"); }
     YDSync::SyncChange change(const PelloraTagRecord& row, const QUuid& mutationId) const override;
-    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const override;
     void rejected(const YDSync::SyncRejection& rejection, const PelloraTagRecord& row,
                   sql::Connection& db) const override;
 

@@ -66,9 +66,9 @@ SyncChange PelloraVideoEditSyncDomain::change(const PelloraVideoEditRecord& row,
     return upsert(row, mutationId, fields);
 }
 
-bool PelloraVideoEditSyncDomain::applyRow(const SyncRow& row, sql::Connection& db) const
+bool PelloraVideoEditSyncDomain::storeRow(const SyncRow& row, RowWrite& write) const
 {
-    return applyServerRow<Schemas::EditSyncRowFields>(row, db, [](const QString& id, const Schemas::EditSyncRowFields& fields) {
+    return applyServerRow<Schemas::EditSyncRowFields>(row, write, [](const QString& id, const Schemas::EditSyncRowFields& fields) {
         PelloraVideoEditRecord record;
         record.id = id;
         record.name = fields.name;

@@ -17,7 +17,7 @@ public:
     void reset(sql::Connection& db) const override;
 
     YDSync::SyncChange change(const PelloraVideoEditRecord& row, const QUuid& mutationId) const override;
-    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const override;
     void rejected(const YDSync::SyncRejection& rejection, const PelloraVideoEditRecord& row,
                   sql::Connection& db) const override;
 

@@ -22,10 +22,10 @@ YDSync::SyncChange PelloraVideoFolderSyncDomain::change(const PelloraVideoFolder
     return upsert(row, mutationId, fields, row.version >= 1 ? std::optional(row.version) : std::nullopt);
 }
 
-bool PelloraVideoFolderSyncDomain::applyRow(const YDSync::SyncRow& row, sql::Connection& db) const
+bool PelloraVideoFolderSyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& write) const
 {
     return applyServerRow<Schemas::VideoFolderSyncRowFields>(
-        row, db, [](const QString& id, const Schemas::VideoFolderSyncRowFields& fields) {
+        row, write, [](const QString& id, const Schemas::VideoFolderSyncRowFields& fields) {
             PelloraVideoFolderRecord record;
             record.id = id;
             record.name = fields.name;

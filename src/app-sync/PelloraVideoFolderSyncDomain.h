@@ -12,7 +12,7 @@ class PelloraVideoFolderSyncDomain final : public PelloraRowDomain<PelloraVideoF
 public:
     QString name() const override { return QStringLiteral("video_folder"); }
     YDSync::SyncChange change(const PelloraVideoFolderRecord& row, const QUuid& mutationId) const override;
-    bool applyRow(const YDSync::SyncRow& row, sql::Connection& db) const override;
+    bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const override;
     void rejected(const YDSync::SyncRejection& rejection, const PelloraVideoFolderRecord& row,
                   sql::Connection& db) const override;
 

@@ -230,6 +230,76 @@ TEST_F(RowDomainsTest, AServiceRowNeverOverwritesAPendingRow)
     });
 }
 
+TEST_F(RowDomainsTest, APageOfServiceRowsPassesOverEveryPendingClipWhateverItsCopy)
+{
+    const PelloraClipSyncDomain clips;
+    const auto readable = [](const char* id, int version) {
+        return serviceRow(QStringLiteral(R"({"domain":"clip","id":"%1","version":%2,"deleted":false,"fields":{
+            "name":"Theirs","contentType":"video/mp4","size":42,"uploadState":"ready","hasAudio":true,
+            "hasPoster":false,"wordsState":"ready","createdAt":"t"}})")
+                              .arg(id)
+                              .arg(version)
+                              .toStdString());
+    };
+    const auto deleted = [](const char* id) {
+        return serviceRow(
+            QStringLiteral(R"({"domain":"clip","id":"%1","version":8,"deleted":true})").arg(id).toStdString());
+    };
+    const auto unreadable = [](const char* id) {
+        return serviceRow(QStringLiteral(R"({"domain":"clip","id":"%1","version":8,"deleted":false,"fields":{"name":1}})")
+                              .arg(id)
+                              .toStdString());
+    };
+    write([&](sql::Connection& db) {
+        std::vector<PelloraClipRecord> mine;
+        for (const char* id : {"c1", "c2", "c3"}) {
+            auto clip = pending(syncedClip(id, "Mine"));
+            clip.nameEdited = true;
+            sql::insert(db, clip);
+            sql::insert(db, PelloraKeptDocument{"clip_words", id, "[]", 1});
+            mine.push_back(clip);
+        }
+        auto edited = syncedClip("c4", "Old");
+        edited.nameEdited = true;
+        edited.originalName = "take.mov";
+        edited.originalSize = 5;
+        edited.originalDurationSeconds = 1.5;
+        edited.originalModifiedAt = "then";
+        edited.originalFingerprint = "abc";
+        sql::insert(db, edited);
+        sql::insert(db, syncedClip("c6"));
+        sql::insert(db, PelloraKeptDocument{"clip_words", "c6", "[]", 1});
+
+        clips.apply({.rows = {readable("C1", 8), deleted("c2"), unreadable("C3"), readable("C4", 8),
+                              readable("c5", 3), deleted("C6"), unreadable("c7")}},
+                    db);
+        EXPECT_FALSE(clips.applyRowUnlessPending(readable("c1", 9), db));
+
+        for (const auto& clip : mine)
+            EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraClipRecord>(db, clip.id), clip) << clip.id.toStdString();
+        auto replaced = syncedClip("c4", "Theirs");
+        replaced.contentType = "video/mp4";
+        replaced.size = 42;
+        replaced.uploadState = "ready";
+        replaced.hasAudio = true;
+        replaced.hasPoster = false;
+        replaced.wordsState = "ready";
+        replaced.createdAt = "t";
+        replaced.durationSeconds.reset();
+        replaced.version = 8;
+        EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraClipRecord>(db, "c4"), replaced);
+        const auto inserted = PelloraLibraryStore::fetchRow<PelloraClipRecord>(db, "c5");
+        ASSERT_TRUE(inserted);
+        EXPECT_EQ(inserted->version, 3);
+        EXPECT_FALSE(inserted->pendingMutationId);
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM clip ORDER BY id"),
+                  (std::vector<QString>{"c1", "c2", "c3", "c4", "c5"}));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT \"key\" FROM keptDocument ORDER BY \"key\""),
+                  (std::vector<QString>{"c1", "c2", "c3"}));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM ydSyncUnreadableRow"), (std::vector<QString>{"c7"}));
+    });
+}
+
 TEST_F(RowDomainsTest, RefusalsReplaceOrRemoveTheRefusedRow)
 {
     const PelloraClipSyncDomain clips;
