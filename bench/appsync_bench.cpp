@@ -51,22 +51,16 @@ void LibraryPassPullsClips(benchmark::State& state)
         dependencies.reachability = std::make_shared<YDSync::testing::FakeReachability>();
         dependencies.lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
         auto engine = YDSync::SyncEngine::create(dependencies);
-        bool done = false;
-        auto token = engine->reports().sink([&](const YDSync::SyncPassReport&) { done = true; });
         state.ResumeTiming();
 
-        engine->start();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        YDSync::testing::startAndAwaitFirstPass(*engine);
 
         state.PauseTiming();
         const auto rows = pool->readSync(
             [](sql::Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM clip"); });
         if (rows != clipCount)
             state.SkipWithError("the pass did not pull every clip");
-        auto stop = runtime::spawnOnMain([engine]() { return engine->stop(); });
-        while (!stop.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        YDSync::testing::stopAndAwait(engine);
         pool->close();
         state.ResumeTiming();
     }

@@ -199,13 +199,9 @@ void SyncPassPullsThem(benchmark::State& state)
         dependencies.reachability = std::make_shared<testing::FakeReachability>();
         dependencies.lifecycle = std::make_shared<testing::FakeLifecycle>();
         auto engine = SyncEngine::create(dependencies);
-        bool done = false;
-        auto token = engine->reports().sink([&](const SyncPassReport&) { done = true; });
         state.ResumeTiming();
 
-        engine->start();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        testing::startAndAwaitFirstPass(*engine);
 
         state.PauseTiming();
         const auto stored = pool->readSync([](sql::Connection& db) {
@@ -213,9 +209,7 @@ void SyncPassPullsThem(benchmark::State& state)
         });
         if (stored != clipCount + editCount)
             state.SkipWithError("the pass did not pull every row");
-        auto stop = runtime::spawnOnMain([engine]() { return engine->stop(); });
-        while (!stop.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testing::stopAndAwait(engine);
         pool->close();
         state.ResumeTiming();
     }

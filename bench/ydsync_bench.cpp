@@ -36,22 +36,16 @@ void EnginePassPullsRows(benchmark::State& state)
         dependencies.reachability = std::make_shared<FakeReachability>();
         dependencies.lifecycle = std::make_shared<FakeLifecycle>();
         auto engine = SyncEngine::create(dependencies);
-        bool done = false;
-        auto token = engine->reports().sink([&](const SyncPassReport&) { done = true; });
         state.ResumeTiming();
 
-        engine->start();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        startAndAwaitFirstPass(*engine);
 
         state.PauseTiming();
         const auto rows = pool->readSync(
             [](sql::Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM note"); });
         if (rows != rowCount)
             state.SkipWithError("the pass did not pull every row");
-        auto stop = runtime::spawnOnMain([engine]() { return engine->stop(); });
-        while (!stop.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        stopAndAwait(engine);
         pool->close();
         state.ResumeTiming();
     }

@@ -2,6 +2,10 @@
 
 #include "YDSync/SyncSchema.h"
 #include "platform/runtime/Sleep.h"
+#include "platform/runtime/Task.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
 
 #include <map>
 #include <mutex>
@@ -251,6 +255,22 @@ runtime::Task<SyncResponse> FakeTransport::send(SyncRequest request)
 std::function<SyncResponse(const SyncRequest&)> failWith(SyncTransportError::Code code)
 {
     return [code](const SyncRequest&) -> SyncResponse { throw SyncTransportError(code); };
+}
+
+void startAndAwaitFirstPass(SyncEngine& engine)
+{
+    bool done = false;
+    auto token = engine.reports().sink([&](const SyncPassReport&) { done = true; });
+    engine.start();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void stopAndAwait(const std::shared_ptr<SyncEngine>& engine)
+{
+    auto stop = runtime::spawnOnMain([engine]() { return engine->stop(); });
+    while (!stop.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 } // namespace YDSync::testing

@@ -226,6 +226,11 @@ public:
 
 std::function<SyncResponse(const SyncRequest&)> failWith(SyncTransportError::Code code);
 
+// For benchmarks on the main thread: starts the engine and turns the event loop until
+// its first pass reports; then stops it and turns the loop until it has stopped.
+void startAndAwaitFirstPass(SyncEngine& engine);
+void stopAndAwait(const std::shared_ptr<SyncEngine>& engine);
+
 class FakeReachability final : public NetworkReachabilityClientProtocol {
 public:
     explicit FakeReachability(NetworkReachabilityState state = NetworkReachabilityState::online) : subject_(state) {}
