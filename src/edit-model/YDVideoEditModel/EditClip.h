@@ -1,6 +1,8 @@
 #pragma once
 // The main track's clips and the audio track's items.
 
+#include <cstdint>
+
 #include <QUuid>
 
 #include "edit-model/YDVideoEditModel/Coding.h"
@@ -8,6 +10,10 @@
 #include "edit-model/YDVideoEditModel/Keyframes.h"
 
 namespace YDVideoEditModel {
+
+struct EditClip;
+// Declared ahead of any clip list, so that every list of clips finds it.
+inline std::uint64_t sharedListKey(const EditClip& clip);
 
 // One clip: source seconds inPoint ... outPoint of a take, played at `speed`. Its sound
 // may start `audioLead` source seconds before its picture (J cut) and run `audioTail`
@@ -61,6 +67,17 @@ struct EditClip {
 
     bool operator==(const EditClip&) const = default;
 };
+
+// A clip list keys its clips by source, so that a search for the clips of one source
+// skips the chunks that hold none (see SharedList::chunkMayHold).
+inline std::uint64_t clipSourceKey(const QUuid& source)
+{
+    return static_cast<std::uint64_t>(qHash(source));
+}
+inline std::uint64_t sharedListKey(const EditClip& clip)
+{
+    return clipSourceKey(clip.source);
+}
 
 // Sound of a source placed on the timeline at `start`, independent of the clips.
 struct EditAudioItem {

@@ -1,12 +1,46 @@
 #include "edit-model/YDVideoEditModel/LineCuts.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/PunchIn.h"
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 
 namespace YDVideoEditModel {
+
+namespace {
+
+// Calls visit(index, clip) for each clip whose source may be one of `sources`, in list
+// order, skipping the chunks of the list that hold no clip of them.
+template <typename Visit>
+void forClipsOfSources(const SharedList<EditClip>& clips, std::span<const QUuid> sources, Visit&& visit)
+{
+    std::vector<std::uint64_t> keys;
+    keys.reserve(sources.size());
+    for (const QUuid& source : sources)
+        keys.push_back(clipSourceKey(source));
+    for (std::size_t chunk = 0; chunk < clips.chunkCount(); ++chunk) {
+        if (std::none_of(keys.begin(), keys.end(), [&](std::uint64_t key) { return clips.chunkMayHold(chunk, key); }))
+            continue;
+        const std::span<const EditClip> items = clips.chunk(chunk);
+        const std::size_t start = clips.chunkStart(chunk);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            visit(start + i, items[i]);
+    }
+}
+
+template <typename Visit>
+void forClipsOf(const SharedList<EditClip>& clips, const QUuid& source, Visit&& visit)
+{
+    forClipsOfSources(clips, std::span(&source, 1), [&](std::size_t at, const EditClip& clip) {
+        if (clip.source == source)
+            visit(at, clip);
+    });
+}
+
+} // namespace
 
 UsedFootage usedFootage(const EditProject& project)
 {
@@ -88,49 +122,69 @@ std::optional<EditClip> neighbourClip(const EditProject& project, int slot)
     return project.clips[slot > 0 ? static_cast<std::size_t>(slot - 1) : 0];
 }
 
-std::optional<LinesCut> cuttingLines(const EditProject& project, std::span<const ProjectLine> lines,
-                                     const MakeID& makeID)
+namespace {
+
+// A cut and where it changed the clip list.
+struct ClipsCut {
+    LinesCut cut;
+    std::vector<ClipRange> changed; // in the new list, ascending
+};
+
+// cuttingLines, touching only the clips the lines' footage overlaps: the other clips
+// stay where they are, in the chunks the list shares with the project's.
+std::optional<ClipsCut> cutClips(const EditProject& project, std::span<const ProjectLine> lines, const MakeID& makeID)
 {
     // By source, in the order first met; a few lines at most, so a list beats hashing
     // the source of every clip.
     std::vector<std::pair<QUuid, std::vector<SourceRange>>> cutRanges;
+    std::vector<QUuid> sources;
     for (const ProjectLine& line : lines) {
         auto entry = std::find_if(cutRanges.begin(), cutRanges.end(),
                                   [&](const auto& ranges) { return ranges.first == line.source; });
-        if (entry == cutRanges.end())
+        if (entry == cutRanges.end()) {
             entry = cutRanges.insert(cutRanges.end(), {line.source, {}});
+            sources.push_back(line.source);
+        }
         entry->second.push_back(footageSpan(line));
     }
     if (project.clips.empty())
         return std::nullopt;
 
-    std::vector<EditClip> clips;
-    clips.reserve(project.clips.size() + 1);
+    // Each overlapped clip, by its index, with the pieces that replace it.
+    struct Replacement {
+        std::size_t at;
+        std::vector<EditClip> pieces;
+    };
+    std::vector<Replacement> replacements;
     std::optional<int> slot;
-    QHash<QUuid, std::shared_ptr<const MidpointIndex>> indexes;
-    for (const EditClip& clip : project.clips) {
-        std::vector<SourceRange> overlapping;
-        if (const auto ranges = std::find_if(cutRanges.begin(), cutRanges.end(),
-                                             [&](const auto& entry) { return entry.first == clip.source; });
-            ranges != cutRanges.end()) {
-            for (const SourceRange& range : ranges->second) {
-                if (range.upperBound > clip.inPoint && range.lowerBound < clip.outPoint)
-                    overlapping.push_back(range);
-            }
+    std::ptrdiff_t grown = 0; // clips made minus clips replaced so far
+    std::optional<QUuid> indexed;
+    std::shared_ptr<const MidpointIndex> index;
+    std::vector<SourceRange> overlapping;
+    forClipsOfSources(project.clips, sources, [&](std::size_t at, const EditClip& clip) {
+        const auto ranges = std::find_if(cutRanges.begin(), cutRanges.end(),
+                                         [&](const auto& entry) { return entry.first == clip.source; });
+        if (ranges == cutRanges.end())
+            return;
+        overlapping.clear();
+        for (const SourceRange& range : ranges->second) {
+            if (range.upperBound > clip.inPoint && range.lowerBound < clip.outPoint)
+                overlapping.push_back(range);
         }
-        if (overlapping.empty()) {
-            clips.push_back(clip);
-            continue;
-        }
+        if (overlapping.empty())
+            return;
         double firstCut = overlapping.front().lowerBound;
         for (const SourceRange& range : overlapping)
             firstCut = std::min(firstCut, range.lowerBound);
 
-        auto index = indexes.find(clip.source);
-        if (index == indexes.end())
-            index = indexes.insert(clip.source, MidpointIndex::shared(project.transcripts.value(clip.source)));
-        const auto& entries = (*index)->entries;
-
+        if (indexed != clip.source) {
+            index = MidpointIndex::of(project, clip.source);
+            indexed = clip.source;
+        }
+        const auto& entries = index->entries;
+        // Where this clip's pieces go in the new list.
+        const auto newAt = static_cast<std::ptrdiff_t>(at) + grown;
+        Replacement replacement{at, {}};
         for (const SourceRange& remainder : subtractRanges({clip.inPoint, clip.outPoint}, overlapping)) {
             if (remainder.upperBound - remainder.lowerBound < minimumPieceLength)
                 continue;
@@ -141,7 +195,7 @@ std::optional<LinesCut> cuttingLines(const EditProject& project, std::span<const
             if (word == entries.end() || word->midpoint > remainder.upperBound)
                 continue;
             if (!slot && remainder.lowerBound >= firstCut)
-                slot = static_cast<int>(clips.size());
+                slot = static_cast<int>(newAt + static_cast<std::ptrdiff_t>(replacement.pieces.size()));
             EditClip piece = clip;
             if (remainder.lowerBound > clip.inPoint) {
                 piece.id = makeID();
@@ -152,25 +206,83 @@ std::optional<LinesCut> cuttingLines(const EditProject& project, std::span<const
                 piece.outPoint = remainder.upperBound;
                 piece.audioTail = 0;
             }
-            clips.push_back(std::move(piece));
+            replacement.pieces.push_back(std::move(piece));
         }
         if (!slot)
-            slot = static_cast<int>(clips.size());
-    }
+            slot = static_cast<int>(newAt + static_cast<std::ptrdiff_t>(replacement.pieces.size()));
+        grown += static_cast<std::ptrdiff_t>(replacement.pieces.size()) - 1;
+        replacements.push_back(std::move(replacement));
+    });
     if (!slot)
         return std::nullopt;
-    if (clips.size() > static_cast<std::size_t>(EditLimits::maxClips))
+    const auto total = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(project.clips.size()) + grown);
+    if (total > static_cast<std::size_t>(EditLimits::maxClips))
         throw EditError::limitReached(EditItemKind::clip);
 
-    LinesCut cut{project, *slot};
-    cut.project.clips = SharedList<EditClip>(std::move(clips));
-    return cut;
+    ClipsCut result{LinesCut{project, *slot}, {}};
+    result.changed.reserve(replacements.size());
+    std::ptrdiff_t shift = 0;
+    for (const Replacement& replacement : replacements) {
+        result.changed.push_back({static_cast<std::size_t>(static_cast<std::ptrdiff_t>(replacement.at) + shift),
+                                  replacement.pieces.size()});
+        shift += static_cast<std::ptrdiff_t>(replacement.pieces.size()) - 1;
+    }
+    SharedList<EditClip>& clips = result.cut.project.clips;
+    if (replacements.size() * SharedList<EditClip>::chunkCapacity > clips.size()) {
+        // Clips all over the list: one new list.
+        std::vector<EditClip> all;
+        all.reserve(total);
+        std::size_t next = 0;
+        for (Replacement& replacement : replacements) {
+            for (; next < replacement.at; ++next)
+                all.push_back(project.clips[next]);
+            std::move(replacement.pieces.begin(), replacement.pieces.end(), std::back_inserter(all));
+            next = replacement.at + 1;
+        }
+        for (; next < project.clips.size(); ++next)
+            all.push_back(project.clips[next]);
+        clips = SharedList<EditClip>(std::move(all));
+    } else {
+        // From the back, so that the indexes of the earlier ones still hold.
+        for (auto replacement = replacements.rbegin(); replacement != replacements.rend(); ++replacement)
+            clips.replace(replacement->at, 1, std::move(replacement->pieces));
+    }
+    return result;
 }
 
-std::optional<EditProject> restoringLines(const EditProject& project, std::span<const ProjectLine> lines, int slot,
+} // namespace
+
+std::optional<LinesCut> cuttingLines(const EditProject& project, std::span<const ProjectLine> lines,
+                                     const MakeID& makeID)
+{
+    std::optional<ClipsCut> cut = cutClips(project, lines, makeID);
+    if (!cut)
+        return std::nullopt;
+    return std::move(cut->cut);
+}
+
+namespace {
+
+// A restore and where its clips went.
+struct ClipsRestored {
+    EditProject project;
+    ClipRange inserted;
+};
+
+std::optional<ClipsRestored> restoreClips(const EditProject& project, std::span<const ProjectLine> lines, int slot,
                                           const std::optional<EditClip>& neighbour, const MakeID& makeID)
 {
-    UsedFootage used = usedFootage(project);
+    // Only the lines' sources are asked about: their clips, in list order.
+    std::vector<QUuid> sources;
+    for (const ProjectLine& line : lines) {
+        if (std::find(sources.begin(), sources.end(), line.source) == sources.end())
+            sources.push_back(line.source);
+    }
+    UsedFootage used;
+    forClipsOfSources(project.clips, sources, [&](std::size_t, const EditClip& clip) {
+        if (std::find(sources.begin(), sources.end(), clip.source) != sources.end())
+            used[clip.source].push_back({clip.inPoint, clip.outPoint});
+    });
     std::vector<EditClip> restored;
     for (const ProjectLine& line : lines) {
         for (const SourceRange& piece : unshownPieces(line, used)) {
@@ -185,23 +297,64 @@ std::optional<EditProject> restoringLines(const EditProject& project, std::span<
     if (project.clips.size() + restored.size() > static_cast<std::size_t>(EditLimits::maxClips))
         throw EditError::limitReached(EditItemKind::clip);
 
-    EditProject result = project;
-    std::vector<EditClip>& clips = result.clips.mutate();
-    const auto at = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(slot, 0)), 0, clips.size());
-    clips.insert(clips.begin() + static_cast<std::ptrdiff_t>(at), restored.begin(), restored.end());
+    ClipsRestored result{project, {}};
+    const auto at = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(slot, 0)), 0, project.clips.size());
+    result.inserted = {at, restored.size()};
+    result.project.clips.replace(at, 0, std::move(restored));
     return result;
+}
+
+} // namespace
+
+std::optional<EditProject> restoringLines(const EditProject& project, std::span<const ProjectLine> lines, int slot,
+                                          const std::optional<EditClip>& neighbour, const MakeID& makeID)
+{
+    std::optional<ClipsRestored> restored = restoreClips(project, lines, slot, neighbour, makeID);
+    if (!restored)
+        return std::nullopt;
+    return std::move(restored->project);
 }
 
 namespace {
 
+// Line ids to their first index, per line list (by a share of its storage): a script
+// is tapped line after line while its lines stay the same.
+struct KeptLineIndex {
+    std::shared_ptr<const void> lines;
+    QHash<QUuid, std::size_t> firstIndex;
+};
+constexpr std::size_t keptLineIndexCount = 4;
+// Below this many lines a look at each is as quick as hashing.
+constexpr std::size_t indexedLinesFrom = 32;
+
 std::size_t lineIndexOf(const EditProject& project, const QUuid& lineID)
 {
-    const auto& lines = project.lines.vector();
-    const auto found =
-        std::find_if(lines.begin(), lines.end(), [&](const ProjectLine& line) { return line.id == lineID; });
-    if (found == lines.end())
+    const auto& lines = project.lines;
+    if (lines.size() < indexedLinesFrom) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].id == lineID)
+                return i;
+        }
         throw EditError::unknownItem(lineID);
-    return static_cast<std::size_t>(found - lines.begin());
+    }
+    thread_local std::deque<KeptLineIndex> kept; // the most recently made first
+    const std::shared_ptr<const void> token = lines.storageToken();
+    auto entry = std::find_if(kept.begin(), kept.end(), [&](const KeptLineIndex& index) { return index.lines == token; });
+    if (entry == kept.end()) {
+        KeptLineIndex index{token, {}};
+        index.firstIndex.reserve(static_cast<qsizetype>(lines.size()));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!index.firstIndex.contains(lines[i].id))
+                index.firstIndex.insert(lines[i].id, i);
+        kept.push_front(std::move(index));
+        if (kept.size() > keptLineIndexCount)
+            kept.pop_back();
+        entry = kept.begin();
+    }
+    const auto found = entry->firstIndex.constFind(lineID);
+    if (found == entry->firstIndex.constEnd())
+        throw EditError::unknownItem(lineID);
+    return *found;
 }
 
 // Which lines play, answered from the clips and the sources' kept word indexes rather
@@ -225,18 +378,14 @@ public:
     std::optional<ClosedRange<int>> playingClips(const ProjectLine& line) const
     {
         if (!clipsBySource_) {
-            // One line: a look at every clip is cheaper than sorting them by source.
+            // One line: a look at the chunks that may hold clips of its source.
             std::shared_ptr<const MidpointIndex> index;
             std::optional<ClosedRange<int>> playing;
-            int at = 0;
-            for (const EditClip& clip : project_.clips) {
-                if (clip.source == line.source) {
-                    if (!index)
-                        index = MidpointIndex::of(project_, line.source);
-                    note(*index, line, clip, at, playing);
-                }
-                ++at;
-            }
+            forClipsOf(project_.clips, line.source, [&](std::size_t at, const EditClip& clip) {
+                if (!index)
+                    index = MidpointIndex::of(project_, line.source);
+                note(*index, line, clip, static_cast<int>(at), playing);
+            });
             return playing;
         }
         const auto clips = clipsBySource_->constFind(line.source);
@@ -252,7 +401,9 @@ public:
     // restoreSlot, asking only the lines it needs.
     int restoreSlot(std::size_t lineIndex)
     {
-        if (!clipsBySource_) {
+        // A list in one piece is sorted by source once; a list in chunks is searched
+        // by the chunks' keys.
+        if (!clipsBySource_ && project_.clips.chunkCount() == 1) {
             clipsBySource_.emplace();
             int at = 0;
             for (const EditClip& clip : project_.clips)
@@ -292,10 +443,10 @@ EditProject cutLine(const EditProject& project, const QUuid& lineID, const MakeI
     const ProjectLine& line = project.lines[lineIndexOf(project, lineID)];
     if (!LinePlay(project).playingClips(line))
         return project;
-    const std::optional<LinesCut> cut = cuttingLines(project, std::span(&line, 1), makeID);
+    std::optional<ClipsCut> cut = cutClips(project, std::span(&line, 1), makeID);
     if (!cut)
         return project;
-    return applyingPunchIn(cut->project);
+    return applyingPunchIn(std::move(cut->cut.project), project, cut->changed);
 }
 
 EditProject restoreLine(const EditProject& project, const QUuid& lineID, const MakeID& makeID)
@@ -307,11 +458,11 @@ EditProject restoreLine(const EditProject& project, const QUuid& lineID, const M
     if (line.cut == LineCutReason::spokenOverlay || !play.hasWords(line) || play.playingClips(line))
         return project;
     const int slot = play.restoreSlot(index);
-    const std::optional<EditProject> restored =
-        restoringLines(project, std::span(&line, 1), slot, neighbourClip(project, slot), makeID);
+    std::optional<ClipsRestored> restored =
+        restoreClips(project, std::span(&line, 1), slot, neighbourClip(project, slot), makeID);
     if (!restored)
         return project;
-    return applyingPunchIn(*restored);
+    return applyingPunchIn(std::move(restored->project), project, std::span(&restored->inserted, 1));
 }
 
 EditProject swappingHook(const EditProject& project, const QUuid& takeID, const MakeID& makeID)

@@ -3,69 +3,226 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 
 namespace YDVideoEditModel {
 
-EditProject applyingPunchIn(const EditProject& project)
-{
-    if (!project.punchIn || project.clips.empty())
-        return project;
-    const double punchIn = *project.punchIn;
+namespace {
 
-    // Whether a clip's picture holds a word, asked only where the rule needs it (a
-    // break inside one source) and looked up in the source's kept index, which
-    // neighbouring clips mostly share: no walk over every word of the edit on each tap.
-    std::optional<QUuid> indexed;
-    std::shared_ptr<const MidpointIndex> index;
-    const auto hasWords = [&](const EditClip& clip) {
-        if (indexed != clip.source) {
-            index = MidpointIndex::of(project, clip.source);
-            indexed = clip.source;
+// Compared as stored values: -0 and NaN count as changes, as assigning them did.
+bool sameZoom(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The rule, one clip after the other. Whether a clip's picture holds a word is asked
+// only where the rule needs it (a break inside one source) and looked up in the
+// source's kept index, which neighbouring clips mostly share.
+class PunchInRule {
+public:
+    explicit PunchInRule(const EditProject& project)
+        : project_(project)
+        , punchIn_(*project.punchIn)
+    {
+    }
+
+    bool keepsZoom(const EditClip& clip) const
+    {
+        return !clip.keyframes.empty() || (clip.zoom != 1 && clip.zoom != punchIn_);
+    }
+
+    // The zoom of `clip` after the clip the rule saw last, which it then remembers.
+    double next(const EditClip& clip)
+    {
+        if (keepsZoom(clip)) {
+            previous_.reset();
+            return clip.zoom;
         }
-        return index->hasWordsWithin({clip.inPoint, clip.outPoint});
-    };
+        double zoom = 1;
+        if (!previous_ || previous_->clip->source != clip.source)
+            zoom = 1;
+        else if (std::abs(clip.inPoint - previous_->clip->outPoint) <= punchInContinuity)
+            zoom = previous_->zoom;
+        else if (hasWords(clip) && hasWords(*previous_->clip))
+            zoom = previous_->zoom == 1 ? punchIn_ : 1;
+        previous_ = Step{&clip, zoom};
+        return zoom;
+    }
+
+    // Goes on as if the rule had just derived `clip`'s stored zoom.
+    void resumeAfter(const EditClip* clip)
+    {
+        if (!clip || keepsZoom(*clip))
+            previous_.reset();
+        else
+            previous_ = Step{clip, clip->zoom};
+    }
+
+private:
+    bool hasWords(const EditClip& clip)
+    {
+        if (indexed_ != clip.source) {
+            index_ = MidpointIndex::of(project_, clip.source);
+            indexed_ = clip.source;
+        }
+        return index_->hasWordsWithin({clip.inPoint, clip.outPoint});
+    }
 
     // What the rule remembers of the clip before: the clip as it was and the zoom it got.
     struct Step {
         const EditClip* clip;
         double zoom;
     };
-    // The zooms first, so that the clips are copied only when one of them changes.
-    std::optional<Step> previous;
-    const std::vector<EditClip>& clips = project.clips.vector();
-    std::vector<double> zooms;
-    zooms.reserve(clips.size());
-    bool changes = false;
-    for (std::size_t i = 0; i < clips.size(); ++i) {
-        const EditClip& clip = clips[i];
-        if (!clip.keyframes.empty() || (clip.zoom != 1 && clip.zoom != punchIn)) {
-            previous.reset();
-            zooms.push_back(clip.zoom);
-            continue;
-        }
-        double zoom = 1;
-        if (!previous || previous->clip->source != clip.source)
-            zoom = 1;
-        else if (std::abs(clip.inPoint - previous->clip->outPoint) <= punchInContinuity)
-            zoom = previous->zoom;
-        else if (hasWords(clip) && hasWords(*previous->clip))
-            zoom = previous->zoom == 1 ? punchIn : 1;
-        previous = Step{&clip, zoom};
-        zooms.push_back(zoom);
-        // Compared as stored values: -0 and NaN count as changes, as assigning them did.
-        changes = changes || !(std::bit_cast<std::uint64_t>(zoom) == std::bit_cast<std::uint64_t>(clip.zoom));
+
+    const EditProject& project_;
+    const double punchIn_;
+    std::optional<Step> previous_;
+    std::optional<QUuid> indexed_;
+    std::shared_ptr<const MidpointIndex> index_;
+};
+
+// Clip lists known to follow the rule, with what the rule read besides the clips: the
+// punch-in and the transcripts (by a share of their storage, so neither can change
+// while kept). A cut and the cuts after it: a few in turn.
+struct Settled {
+    std::shared_ptr<const void> clips;
+    std::shared_ptr<const void> transcripts;
+    double punchIn;
+};
+constexpr std::size_t settledCount = 4;
+
+std::deque<Settled>& settledLists()
+{
+    thread_local std::deque<Settled> settled; // the most recent first
+    return settled;
+}
+
+bool isSettled(const EditProject& project)
+{
+    const std::shared_ptr<const void> clips = project.clips.storageToken();
+    const std::shared_ptr<const void> transcripts = project.transcripts.storageToken();
+    for (const Settled& entry : settledLists()) {
+        if (entry.clips == clips && entry.transcripts == transcripts && sameZoom(entry.punchIn, *project.punchIn))
+            return true;
     }
-    if (!changes)
+    return false;
+}
+
+void noteSettled(const EditProject& project)
+{
+    if (project.clips.empty() || isSettled(project))
+        return;
+    auto& settled = settledLists();
+    settled.push_front({project.clips.storageToken(), project.transcripts.storageToken(), *project.punchIn});
+    if (settled.size() > settledCount)
+        settled.pop_back();
+}
+
+// The project with the derived zooms set; the clips of each run of changes are copied
+// alone (with the chunks that hold them).
+EditProject withZooms(EditProject project, const std::vector<std::pair<std::size_t, double>>& zooms)
+{
+    for (std::size_t run = 0; run < zooms.size();) {
+        std::size_t end = run + 1;
+        while (end < zooms.size() && zooms[end].first == zooms[end - 1].first + 1)
+            ++end;
+        const std::size_t first = zooms[run].first;
+        std::vector<EditClip> clips;
+        clips.reserve(end - run);
+        for (std::size_t i = run; i < end; ++i) {
+            clips.push_back(project.clips[zooms[i].first]);
+            clips.back().zoom = zooms[i].second;
+        }
+        project.clips.replace(first, clips.size(), std::move(clips));
+        run = end;
+    }
+    return project;
+}
+
+} // namespace
+
+EditProject applyingPunchIn(const EditProject& project)
+{
+    if (!project.punchIn || project.clips.empty())
         return project;
-    EditProject result = project;
-    std::vector<EditClip>& changed = result.clips.mutate();
-    for (std::size_t i = 0; i < changed.size(); ++i)
-        changed[i].zoom = zooms[i];
+    // The zooms first, so that the clips are copied only when one of them changes.
+    PunchInRule rule(project);
+    std::vector<std::pair<std::size_t, double>> zooms;
+    for (std::size_t chunk = 0; chunk < project.clips.chunkCount(); ++chunk) {
+        const std::span<const EditClip> clips = project.clips.chunk(chunk);
+        const std::size_t start = project.clips.chunkStart(chunk);
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const double zoom = rule.next(clips[i]);
+            if (!sameZoom(zoom, clips[i].zoom))
+                zooms.emplace_back(start + i, zoom);
+        }
+    }
+    const auto changedProject = [&] {
+        if (zooms.size() * 4 <= project.clips.size() || project.clips.chunkCount() != 1)
+            return withZooms(project, zooms);
+        // Many changes on a list in one piece: one copy of it.
+        EditProject result = project;
+        std::vector<EditClip>& clips = result.clips.mutate();
+        for (const auto& [at, zoom] : zooms)
+            clips[at].zoom = zoom;
+        return result;
+    };
+    EditProject result = changedProject();
+    noteSettled(result);
+    return result;
+}
+
+EditProject applyingPunchIn(EditProject project, const EditProject& before, std::span<const ClipRange> changed)
+{
+    if (!project.punchIn || project.clips.empty())
+        return project;
+    if (!before.punchIn || !sameZoom(*before.punchIn, *project.punchIn) ||
+        !project.transcripts.sharesStorageWith(before.transcripts) || !isSettled(before))
+        return applyingPunchIn(project);
+
+    // Every clip outside the changed ranges is one of `before`'s with the zoom the rule
+    // gave it there. The rule carries only (clip, zoom) from one clip to the next, so
+    // the derivation starts from the clip before a changed range as stored, and once an
+    // unchanged clip comes out with its stored zoom (or keeps its own), all that follows
+    // comes out as stored too.
+    const SharedList<EditClip>& clips = project.clips;
+    const std::size_t count = clips.size();
+    PunchInRule rule(project);
+    std::vector<std::pair<std::size_t, double>> zooms;
+    std::size_t at = 0;
+    bool resume = true;
+    for (std::size_t range = 0; range < changed.size(); ++range) {
+        const std::size_t first = std::min(changed[range].first, count);
+        if (resume || at < first) {
+            at = first;
+            rule.resumeAfter(at > 0 ? &clips[at - 1] : nullptr);
+        }
+        const std::size_t end = std::min(first + changed[range].count, count);
+        for (; at < end; ++at) {
+            const double zoom = rule.next(clips[at]);
+            if (!sameZoom(zoom, clips[at].zoom))
+                zooms.emplace_back(at, zoom);
+        }
+        const std::size_t nextFirst = range + 1 < changed.size() ? changed[range + 1].first : count;
+        resume = false;
+        while (at < count && at < nextFirst) {
+            const EditClip& clip = clips[at++];
+            const double zoom = rule.next(clip);
+            if (sameZoom(zoom, clip.zoom)) {
+                resume = true;
+                break;
+            }
+            zooms.emplace_back(at - 1, zoom);
+        }
+    }
+    EditProject result = withZooms(std::move(project), zooms);
+    noteSettled(result);
     return result;
 }
 
