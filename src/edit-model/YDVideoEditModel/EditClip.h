@@ -2,6 +2,7 @@
 // The main track's clips and the audio track's items.
 
 #include <cstdint>
+#include <cstring>
 
 #include <QUuid>
 
@@ -72,7 +73,12 @@ struct EditClip {
 // skips the chunks that hold none (see SharedList::chunkMayHold).
 inline std::uint64_t clipSourceKey(const QUuid& source)
 {
-    return static_cast<std::uint64_t>(qHash(source));
+    // The id's two halves folded and multiplied: the top bits of the product depend on
+    // every bit of the id, whether ids are random or counted.
+    std::uint64_t halves[2];
+    static_assert(sizeof(halves) == sizeof(QUuid));
+    std::memcpy(halves, &source, sizeof(halves));
+    return ((halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full) >> 52;
 }
 inline std::uint64_t sharedListKey(const EditClip& clip)
 {

@@ -40,6 +40,37 @@ void forClipsOf(const SharedList<EditClip>& clips, const QUuid& source, Visit&& 
     });
 }
 
+// A clip of the source asked about, with its index in the list.
+struct SourceClip {
+    std::size_t at;
+    const EditClip* clip;
+};
+
+std::vector<SourceClip> clipsOfSource(const SharedList<EditClip>& clips, const QUuid& source)
+{
+    std::vector<SourceClip> found;
+    forClipsOf(clips, source, [&](std::size_t at, const EditClip& clip) { found.push_back({at, &clip}); });
+    return found;
+}
+
+// The lowest to highest index of the clips (of the line's source) playing a word of the
+// line: a word both hold. None when none plays.
+std::optional<ClosedRange<int>> playingClipsAmong(const EditProject& project, const ProjectLine& line,
+                                                  std::span<const SourceClip> clips)
+{
+    if (clips.empty())
+        return std::nullopt;
+    const std::shared_ptr<const MidpointIndex> index = MidpointIndex::of(project, line.source);
+    std::optional<ClosedRange<int>> playing;
+    for (const SourceClip& clip : clips) {
+        if (!index->hasWordsWithin({std::max(line.start, clip.clip->inPoint), std::min(line.end, clip.clip->outPoint)}))
+            continue;
+        const int at = static_cast<int>(clip.at);
+        playing = playing ? ClosedRange<int>{playing->lowerBound, at} : ClosedRange<int>{at, at};
+    }
+    return playing;
+}
+
 } // namespace
 
 UsedFootage usedFootage(const EditProject& project)
@@ -132,7 +163,10 @@ struct ClipsCut {
 
 // cuttingLines, touching only the clips the lines' footage overlaps: the other clips
 // stay where they are, in the chunks the list shares with the project's.
-std::optional<ClipsCut> cutClips(const EditProject& project, std::span<const ProjectLine> lines, const MakeID& makeID)
+// `candidates`, when given, are the clips of the lines' sources (the one source of a
+// single line), already looked up.
+std::optional<ClipsCut> cutClips(const EditProject& project, std::span<const ProjectLine> lines, const MakeID& makeID,
+                                 const std::vector<SourceClip>* candidates = nullptr)
 {
     // By source, in the order first met; a few lines at most, so a list beats hashing
     // the source of every clip.
@@ -161,7 +195,7 @@ std::optional<ClipsCut> cutClips(const EditProject& project, std::span<const Pro
     std::optional<QUuid> indexed;
     std::shared_ptr<const MidpointIndex> index;
     std::vector<SourceRange> overlapping;
-    forClipsOfSources(project.clips, sources, [&](std::size_t at, const EditClip& clip) {
+    const auto cutClip = [&](std::size_t at, const EditClip& clip) {
         const auto ranges = std::find_if(cutRanges.begin(), cutRanges.end(),
                                          [&](const auto& entry) { return entry.first == clip.source; });
         if (ranges == cutRanges.end())
@@ -212,7 +246,13 @@ std::optional<ClipsCut> cutClips(const EditProject& project, std::span<const Pro
             slot = static_cast<int>(newAt + static_cast<std::ptrdiff_t>(replacement.pieces.size()));
         grown += static_cast<std::ptrdiff_t>(replacement.pieces.size()) - 1;
         replacements.push_back(std::move(replacement));
-    });
+    };
+    if (candidates) {
+        for (const SourceClip& candidate : *candidates)
+            cutClip(candidate.at, *candidate.clip);
+    } else {
+        forClipsOfSources(project.clips, sources, cutClip);
+    }
     if (!slot)
         return std::nullopt;
     const auto total = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(project.clips.size()) + grown);
@@ -377,17 +417,8 @@ public:
     // reading's `playing->clips`); none when none plays.
     std::optional<ClosedRange<int>> playingClips(const ProjectLine& line) const
     {
-        if (!clipsBySource_) {
-            // One line: a look at the chunks that may hold clips of its source.
-            std::shared_ptr<const MidpointIndex> index;
-            std::optional<ClosedRange<int>> playing;
-            forClipsOf(project_.clips, line.source, [&](std::size_t at, const EditClip& clip) {
-                if (!index)
-                    index = MidpointIndex::of(project_, line.source);
-                note(*index, line, clip, static_cast<int>(at), playing);
-            });
-            return playing;
-        }
+        if (!clipsBySource_)
+            return playingClipsAmong(project_, line, clipsOfSource(project_.clips, line.source));
         const auto clips = clipsBySource_->constFind(line.source);
         if (clips == clipsBySource_->constEnd())
             return std::nullopt;
@@ -441,9 +472,11 @@ private:
 EditProject cutLine(const EditProject& project, const QUuid& lineID, const MakeID& makeID)
 {
     const ProjectLine& line = project.lines[lineIndexOf(project, lineID)];
-    if (!LinePlay(project).playingClips(line))
+    // Both questions are about the clips of the line's source: looked up once.
+    const std::vector<SourceClip> clips = clipsOfSource(project.clips, line.source);
+    if (!playingClipsAmong(project, line, clips))
         return project;
-    std::optional<ClipsCut> cut = cutClips(project, std::span(&line, 1), makeID);
+    std::optional<ClipsCut> cut = cutClips(project, std::span(&line, 1), makeID, &clips);
     if (!cut)
         return project;
     return applyingPunchIn(std::move(cut->cut.project), project, cut->changed);

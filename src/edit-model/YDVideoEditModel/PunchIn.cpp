@@ -116,10 +116,13 @@ bool isSettled(const EditProject& project)
 
 void noteSettled(const EditProject& project)
 {
-    if (project.clips.empty() || isSettled(project))
+    if (project.clips.empty())
         return;
     auto& settled = settledLists();
-    settled.push_front({project.clips.storageToken(), project.transcripts.storageToken(), *project.punchIn});
+    std::shared_ptr<const void> clips = project.clips.storageToken();
+    if (!settled.empty() && settled.front().clips == clips)
+        return;
+    settled.push_front({std::move(clips), project.transcripts.storageToken(), *project.punchIn});
     if (settled.size() > settledCount)
         settled.pop_back();
 }

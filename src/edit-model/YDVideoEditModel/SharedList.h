@@ -12,9 +12,9 @@
 // join the chunks into one vector once per storage, on first use, from any thread.
 //
 // An element type may name a key per element with a free function
-// `std::uint64_t sharedListKey(const T&)` found by argument-dependent lookup: each chunk
-// then keeps a mask of its elements' keys, and `chunkMayHold` lets a search skip the
-// chunks that cannot hold an element with a given key.
+// `std::uint64_t sharedListKey(const T&)` found by argument-dependent lookup (its low
+// twelve bits count): each chunk then keeps a mask of its elements' keys, and
+// `chunkMayHold` lets a search skip the chunks that cannot hold an element with a key.
 //
 //     SharedList<EditClip> clips = project.clips;  // shares
 //     clips.replace(4, 1, {left, right});          // copies one chunk, shares the rest
@@ -43,7 +43,7 @@ public:
 
     // The most elements one chunk holds: a change copies about this many elements and
     // the list's chunk pointers (size / chunkCapacity of them).
-    static constexpr std::size_t chunkCapacity = 32;
+    static constexpr std::size_t chunkCapacity = 16;
 
     SharedList() = default;
     SharedList(std::vector<T> items)
@@ -59,7 +59,7 @@ public:
     {
         if (!m_storage)
             return 0;
-        return m_storage->chunks.empty() ? m_storage->items.size() : m_storage->ends.back();
+        return m_storage->chunks.empty() ? m_storage->items.size() : m_storage->chunks.back().end;
     }
     bool empty() const { return size() == 0; }
     const std::vector<T>& vector() const { return m_storage ? m_storage->joined() : emptyVector(); }
@@ -71,7 +71,7 @@ public:
         if (m_storage->chunks.empty())
             return m_storage->items[index];
         const std::size_t chunk = m_storage->chunkHolding(index);
-        return m_storage->chunks[chunk]->items[index - m_storage->start(chunk)];
+        return m_storage->chunks[chunk].chunk->items[index - m_storage->start(chunk)];
     }
     const T& at(std::size_t index) const
     {
@@ -93,14 +93,15 @@ public:
     std::span<const T> chunk(std::size_t chunk) const
     {
         return m_storage->chunks.empty() ? std::span<const T>(m_storage->items)
-                                         : std::span<const T>(m_storage->chunks[chunk]->items);
+                                         : std::span<const T>(m_storage->chunks[chunk].chunk->items);
     }
     // The index of the chunk's first element in the list.
     std::size_t chunkStart(std::size_t chunk) const { return m_storage->chunks.empty() ? 0 : m_storage->start(chunk); }
     // False only when no element of the chunk has `key` (see sharedListKey above).
     bool chunkMayHold(std::size_t chunk, std::uint64_t key) const
     {
-        return m_storage->chunks.empty() || (m_storage->chunks[chunk]->keys & keyBit(key)) != 0;
+        const std::uint64_t bits = keyBit(key);
+        return m_storage->chunks.empty() || (m_storage->chunks[chunk].chunk->keys & bits) == bits;
     }
 
     // The elements for changing in place; copies them first when another list shares
@@ -215,7 +216,12 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t keyBit(std::uint64_t key) { return std::uint64_t{1} << (key % 64); }
+    // Two bits of the chunk's mask per key (its low and next six bits): a chunk of a
+    // few distinct keys then rarely seems to hold another.
+    static constexpr std::uint64_t keyBit(std::uint64_t key)
+    {
+        return (std::uint64_t{1} << (key % 64)) | (std::uint64_t{1} << (key / 64 % 64));
+    }
 
     static std::uint64_t keyBitOf(const T& item)
     {
@@ -251,8 +257,8 @@ private:
             m_storage.use_count() != 1 || !m_storage->items.empty())
             return false;
         const std::size_t chunk = m_storage->chunkHolding(first);
-        const std::shared_ptr<Chunk>& held = m_storage->chunks[chunk];
-        if (first + count > m_storage->ends[chunk] || held.use_count() != 1)
+        const std::shared_ptr<Chunk>& held = m_storage->chunks[chunk].chunk;
+        if (first + count > m_storage->chunks[chunk].end || held.use_count() != 1)
             return false;
         // See mutate.
         std::atomic_thread_fence(std::memory_order_acquire);
@@ -262,58 +268,65 @@ private:
         return true;
     }
 
+    struct Part {
+        std::shared_ptr<Chunk> chunk;
+        std::size_t end = 0; // elements up to the end of the chunk
+    };
+
     struct Storage {
         // The elements when `chunks` is empty; otherwise their joined copy, made on first need.
         std::vector<T> items;
-        std::vector<std::shared_ptr<Chunk>> chunks;
-        std::vector<std::size_t> ends; // elements up to the end of each chunk
+        std::vector<Part> chunks;
         std::once_flag joinedOnce;
 
         explicit Storage(std::vector<T> elements)
             : items(std::move(elements))
         {
         }
-        Storage(std::vector<std::shared_ptr<Chunk>> parts)
+        // `parts` with their ends counted.
+        explicit Storage(std::vector<Part>&& parts)
             : chunks(std::move(parts))
         {
-            ends.reserve(chunks.size());
             std::size_t end = 0;
-            for (const auto& chunk : chunks)
-                ends.push_back(end += chunk->items.size());
+            for (Part& part : chunks)
+                part.end = end += part.chunk->items.size();
         }
 
-        std::size_t start(std::size_t chunk) const { return chunk == 0 ? 0 : ends[chunk - 1]; }
+        std::size_t start(std::size_t chunk) const { return chunk == 0 ? 0 : chunks[chunk - 1].end; }
         std::size_t chunkHolding(std::size_t index) const
         {
-            return static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), index) - ends.begin());
+            return static_cast<std::size_t>(
+                std::upper_bound(chunks.begin(), chunks.end(), index,
+                                 [](std::size_t at, const Part& part) { return at < part.end; }) -
+                chunks.begin());
         }
 
         std::vector<T>& joined()
         {
             if (!chunks.empty()) {
                 std::call_once(joinedOnce, [this] {
-                    items.reserve(ends.back());
-                    for (const auto& chunk : chunks)
-                        items.insert(items.end(), chunk->items.begin(), chunk->items.end());
+                    items.reserve(chunks.back().end);
+                    for (const Part& part : chunks)
+                        items.insert(items.end(), part.chunk->items.begin(), part.chunk->items.end());
                 });
             }
             return items;
         }
 
         // `run` cut into chunks of about equal size, appended to `parts`.
-        static void appendChunks(std::vector<std::shared_ptr<Chunk>>& parts, std::vector<T> run)
+        static void appendChunks(std::vector<Part>& parts, std::vector<T> run)
         {
             const std::size_t pieces = (run.size() + chunkCapacity - 1) / chunkCapacity;
             if (pieces <= 1) {
                 if (!run.empty())
-                    parts.push_back(std::make_shared<Chunk>(std::move(run)));
+                    parts.push_back({std::make_shared<Chunk>(std::move(run))});
                 return;
             }
             for (std::size_t piece = 0; piece < pieces; ++piece) {
                 const auto from = static_cast<std::ptrdiff_t>(run.size() * piece / pieces);
                 const auto to = static_cast<std::ptrdiff_t>(run.size() * (piece + 1) / pieces);
-                parts.push_back(std::make_shared<Chunk>(
-                    std::vector<T>(std::make_move_iterator(run.begin() + from), std::make_move_iterator(run.begin() + to))));
+                parts.push_back({std::make_shared<Chunk>(
+                    std::vector<T>(std::make_move_iterator(run.begin() + from), std::make_move_iterator(run.begin() + to)))});
             }
         }
 
@@ -327,7 +340,7 @@ private:
             run.insert(run.end(), std::make_move_iterator(replacement.begin()),
                        std::make_move_iterator(replacement.end()));
             run.insert(run.end(), all.begin() + static_cast<std::ptrdiff_t>(first + count), all.end());
-            std::vector<std::shared_ptr<Chunk>> parts;
+            std::vector<Part> parts;
             appendChunks(parts, std::move(run));
             return std::make_shared<Storage>(std::move(parts));
         }
@@ -340,32 +353,34 @@ private:
             // chunk boundary goes at the end of the chunk before it.
             std::size_t from = count > 0 ? chunkHolding(first) : first == 0 ? 0 : chunkHolding(first - 1);
             std::size_t to = (count > 0 ? chunkHolding(first + count - 1) : from) + 1;
-            std::size_t runSize = ends[to - 1] - start(from) - count + replacement.size();
+            std::size_t runSize = chunks[to - 1].end - start(from) - count + replacement.size();
             // Keep chunks from thinning out under many removals.
             if (runSize < chunkCapacity / 2) {
                 if (to < chunks.size())
-                    runSize += chunks[to++]->items.size();
+                    runSize += chunks[to++].chunk->items.size();
                 else if (from > 0)
-                    runSize += chunks[--from]->items.size();
+                    runSize += chunks[--from].chunk->items.size();
             }
             std::vector<T> run;
             run.reserve(runSize);
-            for (std::size_t chunk = from; chunk < to; ++chunk) {
-                const std::size_t begin = start(chunk);
-                for (std::size_t i = 0; i < chunks[chunk]->items.size(); ++i) {
-                    const std::size_t at = begin + i;
-                    if (at == first)
-                        run.insert(run.end(), std::make_move_iterator(replacement.begin()),
-                                   std::make_move_iterator(replacement.end()));
-                    if (at < first || at >= first + count)
-                        run.push_back(chunks[chunk]->items[i]);
+            // Appends the elements at list positions [low, high) of chunks [from, to).
+            const auto copy = [&](std::size_t low, std::size_t high) {
+                for (std::size_t chunk = from; chunk < to && low < high; ++chunk) {
+                    const std::size_t begin = start(chunk);
+                    const std::size_t end = std::min(chunks[chunk].end, high);
+                    if (low >= end)
+                        continue;
+                    const auto& items = chunks[chunk].chunk->items;
+                    run.insert(run.end(), items.begin() + static_cast<std::ptrdiff_t>(low - begin),
+                               items.begin() + static_cast<std::ptrdiff_t>(end - begin));
+                    low = end;
                 }
-            }
-            if (first == ends[to - 1])
-                run.insert(run.end(), std::make_move_iterator(replacement.begin()),
-                           std::make_move_iterator(replacement.end()));
+            };
+            copy(start(from), first);
+            run.insert(run.end(), std::make_move_iterator(replacement.begin()), std::make_move_iterator(replacement.end()));
+            copy(first + count, chunks[to - 1].end);
 
-            std::vector<std::shared_ptr<Chunk>> parts;
+            std::vector<Part> parts;
             parts.reserve(chunks.size() + run.size() / chunkCapacity + 1);
             parts.insert(parts.end(), chunks.begin(), chunks.begin() + static_cast<std::ptrdiff_t>(from));
             appendChunks(parts, std::move(run));

@@ -1,0 +1,158 @@
+// Shared lists changed by ranges: the chunks a change touches are copied, the others are
+// shared, and no copy of a list ever sees a later change of another.
+
+#include <numeric>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "edit-model/YDVideoEditModel/EditClip.h"
+#include "edit-model/YDVideoEditModel/SharedList.h"
+#include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+
+namespace YDVideoEditModel::test {
+namespace {
+
+// Every way of reading the list gives the model's elements.
+void expectElements(const SharedList<int>& list, const std::vector<int>& model, bool joined)
+{
+    ASSERT_EQ(list.size(), model.size());
+    std::vector<int> byIndex, byChunk;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        byIndex.push_back(list[i]);
+    for (std::size_t chunk = 0; chunk < list.chunkCount(); ++chunk) {
+        EXPECT_EQ(list.chunkStart(chunk), byChunk.size());
+        const std::span<const int> items = list.chunk(chunk);
+        EXPECT_FALSE(items.empty());
+        if (list.chunkCount() > 1)
+            EXPECT_LE(items.size(), SharedList<int>::chunkCapacity);
+        byChunk.insert(byChunk.end(), items.begin(), items.end());
+    }
+    EXPECT_EQ(byIndex, model);
+    EXPECT_EQ(byChunk, model);
+    if (joined)
+        EXPECT_EQ(list.vector(), model);
+}
+
+TEST(ChunkedList, ChangesMatchAPlainVectorAndSpareEveryCopy)
+{
+    std::vector<int> model(100);
+    std::iota(model.begin(), model.end(), 0);
+    SharedList<int> list(model);
+    std::vector<std::pair<SharedList<int>, std::vector<int>>> kept;
+    std::mt19937 random(27);
+    const auto below = [&](std::size_t bound) { return static_cast<std::size_t>(random() % (bound + 1)); };
+    int next = 1000;
+    for (int step = 0; step < 600; ++step) {
+        // Half the steps keep a copy (so the next change must copy), half change a list
+        // no one else holds (so chunks may change in place).
+        if (step % 2 == 0)
+            kept.emplace_back(list, model);
+        const std::size_t first = below(model.size() ? model.size() - 1 : 0);
+        switch (random() % 6) {
+        case 0: { // replace a range, growing or shrinking
+            const std::size_t count = std::min(below(5), model.size() - std::min(first, model.size()));
+            std::vector<int> items(below(6));
+            for (int& item : items)
+                item = next++;
+            list.replace(first, count, items);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(first),
+                        model.begin() + static_cast<std::ptrdiff_t>(first + count));
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(first), items.begin(), items.end());
+            break;
+        }
+        case 1: // as many in place of as many
+            if (!model.empty()) {
+                const std::size_t count = std::min<std::size_t>(3, model.size() - first);
+                std::vector<int> items(count, next++);
+                list.replace(first, count, items);
+                std::copy(items.begin(), items.end(), model.begin() + static_cast<std::ptrdiff_t>(first));
+            }
+            break;
+        case 2:
+            list.insert(first, next);
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(first), next++);
+            break;
+        case 3:
+            if (!model.empty()) {
+                list.erase(first);
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(first));
+            }
+            break;
+        case 4:
+            if (!model.empty()) {
+                list.set(first, next);
+                model[first] = next++;
+            }
+            break;
+        case 5:
+            list.push_back(next);
+            model.push_back(next++);
+            break;
+        }
+        // Joining now and then: a joined list must not be changed in place behind its copy.
+        expectElements(list, model, step % 5 == 0);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    for (const auto& [copy, elements] : kept)
+        expectElements(copy, elements, true);
+}
+
+TEST(ChunkedList, SharedChunksDivergeOnChange)
+{
+    std::vector<int> model(64);
+    std::iota(model.begin(), model.end(), 0);
+    SharedList<int> a(model);
+    a.replace(10, 1, {-10}); // now in chunks
+    SharedList<int> b = a;
+    b.set(10, -11);          // a chunk of b's own
+    b.set(10, -12);          // changed again, in place
+    b.set(60, -60);          // a chunk b shares with a
+    const std::vector<int> joined = b.vector();
+    b.set(11, -13); // after the join: the joined copy must follow
+    model[10] = -10;
+    EXPECT_EQ(a.vector(), model);
+    EXPECT_EQ(joined[10], -12);
+    EXPECT_EQ(b[11], -13);
+    EXPECT_EQ(b.vector()[11], -13);
+    EXPECT_EQ(b.vector()[60], -60);
+
+    // Equal elements in other chunks are equal lists; a changed element is not.
+    SharedList<int> plain(a.vector());
+    EXPECT_EQ(plain, a);
+    plain.set(63, 0);
+    EXPECT_NE(plain, a);
+
+    // A changed-in-place list joined into one vector again, its source untouched.
+    SharedList<int> c = a;
+    c.mutate()[0] = -1;
+    EXPECT_EQ(c[0], -1);
+    EXPECT_EQ(a[0], 0);
+
+    // Removing everything leaves an empty list.
+    c.replace(0, c.size(), {});
+    EXPECT_TRUE(c.empty());
+    EXPECT_EQ(c, SharedList<int>());
+}
+
+TEST(ChunkedList, ChunksOfClipsNameTheirSources)
+{
+    std::vector<EditClip> clips;
+    for (int i = 0; i < 90; ++i)
+        clips.push_back(EditClip(uuid(i), uuid(500 + i / 6), i, i + 1, 1, 1, 0, 0, EditFit::fill, 1));
+    SharedList<EditClip> list(clips);
+    list.replace(0, 1, {});
+    ASSERT_GT(list.chunkCount(), 2u);
+    bool skipped = false;
+    for (std::size_t chunk = 0; chunk < list.chunkCount(); ++chunk) {
+        for (const EditClip& clip : list.chunk(chunk))
+            EXPECT_TRUE(list.chunkMayHold(chunk, clipSourceKey(clip.source)));
+        skipped = skipped || !list.chunkMayHold(chunk, clipSourceKey(uuid(500)));
+    }
+    // Source 500 lives in the first chunk only; the others let a search skip them.
+    EXPECT_TRUE(skipped);
+}
+
+} // namespace
+} // namespace YDVideoEditModel::test
