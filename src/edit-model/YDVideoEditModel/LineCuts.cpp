@@ -31,15 +31,6 @@ void forClipsOfSources(const SharedList<EditClip>& clips, std::span<const QUuid>
     }
 }
 
-template <typename Visit>
-void forClipsOf(const SharedList<EditClip>& clips, const QUuid& source, Visit&& visit)
-{
-    forClipsOfSources(clips, std::span(&source, 1), [&](std::size_t at, const EditClip& clip) {
-        if (clip.source == source)
-            visit(at, clip);
-    });
-}
-
 // A clip of the source asked about, with its index in the list.
 struct SourceClip {
     std::size_t at;
@@ -49,7 +40,18 @@ struct SourceClip {
 std::vector<SourceClip> clipsOfSource(const SharedList<EditClip>& clips, const QUuid& source)
 {
     std::vector<SourceClip> found;
-    forClipsOf(clips, source, [&](std::size_t at, const EditClip& clip) { found.push_back({at, &clip}); });
+    found.reserve(8);
+    const std::uint64_t key = clipSourceKey(source);
+    for (std::size_t chunk = 0; chunk < clips.chunkCount(); ++chunk) {
+        if (!clips.chunkMayHold(chunk, key))
+            continue;
+        const std::span<const EditClip> items = clips.chunk(chunk);
+        const std::size_t start = clips.chunkStart(chunk);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].source == source)
+                found.push_back({start + i, &items[i]});
+        }
+    }
     return found;
 }
 
@@ -171,14 +173,11 @@ std::optional<ClipsCut> cutClips(const EditProject& project, std::span<const Pro
     // By source, in the order first met; a few lines at most, so a list beats hashing
     // the source of every clip.
     std::vector<std::pair<QUuid, std::vector<SourceRange>>> cutRanges;
-    std::vector<QUuid> sources;
     for (const ProjectLine& line : lines) {
         auto entry = std::find_if(cutRanges.begin(), cutRanges.end(),
                                   [&](const auto& ranges) { return ranges.first == line.source; });
-        if (entry == cutRanges.end()) {
+        if (entry == cutRanges.end())
             entry = cutRanges.insert(cutRanges.end(), {line.source, {}});
-            sources.push_back(line.source);
-        }
         entry->second.push_back(footageSpan(line));
     }
     if (project.clips.empty())
@@ -251,6 +250,9 @@ std::optional<ClipsCut> cutClips(const EditProject& project, std::span<const Pro
         for (const SourceClip& candidate : *candidates)
             cutClip(candidate.at, *candidate.clip);
     } else {
+        std::vector<QUuid> sources;
+        for (const auto& entry : cutRanges)
+            sources.push_back(entry.first);
         forClipsOfSources(project.clips, sources, cutClip);
     }
     if (!slot)
@@ -259,7 +261,7 @@ std::optional<ClipsCut> cutClips(const EditProject& project, std::span<const Pro
     if (total > static_cast<std::size_t>(EditLimits::maxClips))
         throw EditError::limitReached(EditItemKind::clip);
 
-    ClipsCut result{LinesCut{project, *slot}, {}};
+    ClipsCut result{{project, *slot}, {}};
     result.changed.reserve(replacements.size());
     std::ptrdiff_t shift = 0;
     for (const Replacement& replacement : replacements) {

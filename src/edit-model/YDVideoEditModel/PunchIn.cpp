@@ -105,10 +105,9 @@ std::deque<Settled>& settledLists()
 
 bool isSettled(const EditProject& project)
 {
-    const std::shared_ptr<const void> clips = project.clips.storageToken();
-    const std::shared_ptr<const void> transcripts = project.transcripts.storageToken();
     for (const Settled& entry : settledLists()) {
-        if (entry.clips == clips && entry.transcripts == transcripts && sameZoom(entry.punchIn, *project.punchIn))
+        if (project.clips.hasStorage(entry.clips) && project.transcripts.hasStorage(entry.transcripts) &&
+            sameZoom(entry.punchIn, *project.punchIn))
             return true;
     }
     return false;
@@ -119,17 +118,17 @@ void noteSettled(const EditProject& project)
     if (project.clips.empty())
         return;
     auto& settled = settledLists();
-    std::shared_ptr<const void> clips = project.clips.storageToken();
-    if (!settled.empty() && settled.front().clips == clips)
+    if (!settled.empty() && project.clips.hasStorage(settled.front().clips) &&
+        project.transcripts.hasStorage(settled.front().transcripts) && sameZoom(settled.front().punchIn, *project.punchIn))
         return;
-    settled.push_front({std::move(clips), project.transcripts.storageToken(), *project.punchIn});
+    settled.push_front({project.clips.storageToken(), project.transcripts.storageToken(), *project.punchIn});
     if (settled.size() > settledCount)
         settled.pop_back();
 }
 
-// The project with the derived zooms set; the clips of each run of changes are copied
-// alone (with the chunks that hold them).
-EditProject withZooms(EditProject project, const std::vector<std::pair<std::size_t, double>>& zooms)
+// Sets the derived zooms; the clips of each run of changes are copied alone (with the
+// chunks that hold them, unless the project alone holds those).
+void setZooms(EditProject& project, const std::vector<std::pair<std::size_t, double>>& zooms)
 {
     for (std::size_t run = 0; run < zooms.size();) {
         std::size_t end = run + 1;
@@ -145,7 +144,6 @@ EditProject withZooms(EditProject project, const std::vector<std::pair<std::size
         project.clips.replace(first, clips.size(), std::move(clips));
         run = end;
     }
-    return project;
 }
 
 } // namespace
@@ -167,10 +165,12 @@ EditProject applyingPunchIn(const EditProject& project)
         }
     }
     const auto changedProject = [&] {
-        if (zooms.size() * 4 <= project.clips.size() || project.clips.chunkCount() != 1)
-            return withZooms(project, zooms);
-        // Many changes on a list in one piece: one copy of it.
         EditProject result = project;
+        if (zooms.size() * 4 <= project.clips.size() || project.clips.chunkCount() != 1) {
+            setZooms(result, zooms);
+            return result;
+        }
+        // Many changes on a list in one piece: one copy of it.
         std::vector<EditClip>& clips = result.clips.mutate();
         for (const auto& [at, zoom] : zooms)
             clips[at].zoom = zoom;
@@ -224,9 +224,9 @@ EditProject applyingPunchIn(EditProject project, const EditProject& before, std:
             zooms.emplace_back(at - 1, zoom);
         }
     }
-    EditProject result = withZooms(std::move(project), zooms);
-    noteSettled(result);
-    return result;
+    setZooms(project, zooms);
+    noteSettled(project);
+    return project;
 }
 
 } // namespace YDVideoEditModel

@@ -101,7 +101,7 @@ public:
     bool chunkMayHold(std::size_t chunk, std::uint64_t key) const
     {
         const std::uint64_t bits = keyBit(key);
-        return m_storage->chunks.empty() || (m_storage->chunks[chunk].chunk->keys & bits) == bits;
+        return m_storage->chunks.empty() || (m_storage->chunks[chunk].keys & bits) == bits;
     }
 
     // The elements for changing in place; copies them first when another list shares
@@ -183,6 +183,8 @@ public:
     // token lives the storage is shared, so any change to a list holding it copies first
     // and the list's token changes. An equal token therefore means equal elements.
     std::shared_ptr<const void> storageToken() const { return m_storage; }
+    // Whether `token` is a share of this list's storage (asked without taking a share).
+    bool hasStorage(const std::shared_ptr<const void>& token) const { return token == m_storage; }
 
     // Element by element; runs of elements that both lists share are equal unread.
     friend bool operator==(const SharedList& a, const SharedList& b)
@@ -265,12 +267,14 @@ private:
         std::move(items.begin(), items.end(),
                   held->items.begin() + static_cast<std::ptrdiff_t>(first - m_storage->start(chunk)));
         held->rekey();
+        m_storage->chunks[chunk].keys = held->keys;
         return true;
     }
 
     struct Part {
         std::shared_ptr<Chunk> chunk;
-        std::size_t end = 0; // elements up to the end of the chunk
+        std::size_t end = 0;     // elements up to the end of the chunk
+        std::uint64_t keys = 0;  // the chunk's, at hand for a search
     };
 
     struct Storage {
@@ -288,8 +292,10 @@ private:
             : chunks(std::move(parts))
         {
             std::size_t end = 0;
-            for (Part& part : chunks)
+            for (Part& part : chunks) {
                 part.end = end += part.chunk->items.size();
+                part.keys = part.chunk->keys;
+            }
         }
 
         std::size_t start(std::size_t chunk) const { return chunk == 0 ? 0 : chunks[chunk - 1].end; }

@@ -63,6 +63,8 @@ public:
     // A share of the map's storage (see SharedList::storageToken). It covers the map, not
     // the word lists: their own tokens cover them.
     std::shared_ptr<const void> storageToken() const { return m_entries; }
+    // Whether `token` is a share of the map's storage (asked without taking a share).
+    bool hasStorage(const std::shared_ptr<const void>& token) const { return token == m_entries; }
     // Ends at once when both share their storage.
     friend bool operator==(const Transcripts& a, const Transcripts& b);
 
