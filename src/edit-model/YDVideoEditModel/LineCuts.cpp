@@ -1,7 +1,6 @@
 #include "edit-model/YDVideoEditModel/LineCuts.h"
 
 #include <algorithm>
-#include <array>
 #include <deque>
 
 #include "edit-model/YDVideoEditModel/EditError.h"

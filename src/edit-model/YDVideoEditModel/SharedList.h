@@ -6,10 +6,11 @@
 //
 // A list changed by ranges (`replace`, and `insert`, `erase` and `set` once it is in
 // chunks) keeps its elements in chunks of at most `chunkCapacity`: the change copies the
-// chunks it touches and shares every other chunk with the list it came from, so one
-// change costs the same at 20 elements and at 2,000. Reading it element by element
-// (`operator[]`, `chunk`) costs nothing extra; `vector()`, iteration and the span view
-// join the chunks into one vector once per storage, on first use, from any thread.
+// chunks it touches and the chunk pointers, and shares every other chunk with the list it
+// came from, so a change of one element in 500 copies about 16 elements and 32 pointers.
+// Reading it element by element (`operator[]`, `chunk`) costs nothing extra; `vector()`,
+// iteration and the span view join the chunks into one vector once per storage, on first
+// use, from any thread. Lists never changed by ranges stay one vector, as before.
 //
 // An element type may name a key per element with a free function
 // `std::uint64_t sharedListKey(const T&)` found by argument-dependent lookup (its low

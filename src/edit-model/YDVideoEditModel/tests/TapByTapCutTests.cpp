@@ -83,7 +83,8 @@ EditProject referenceRestore(const EditProject& project, const QUuid& lineID, Co
 
 // Four sources of 24 three-second lines, eight words a line. Sources 0 and 1 play in
 // runs, a clip every two lines; sources 2 and 3 take turns, a clip a line. One clip is
-// keyframed, one has a zoom of its own, one is split where its first line ends.
+// keyframed, one has a zoom of its own, one is split where its first line ends, and the
+// first two lines play again at the end, so that cutting one changes two far clips.
 EditProject tappedScript()
 {
     std::vector<ProjectLine> lines;
@@ -117,6 +118,9 @@ EditProject tappedScript()
         clips.push_back(turns[i]);
         clips.push_back(turns[24 + i]);
     }
+    EditClip again = runs[0];
+    again.id = uuid(clipID++);
+    clips.push_back(again);
     EditProject project = projectWith(clips, Transcripts(std::move(transcripts)), lines);
     project.punchIn = tapPunchIn;
     return project;
@@ -130,6 +134,8 @@ TEST(TapByTapCuts, EveryCutAndRestoreEqualsAFreshComputation)
         order.push_back(line.id);
     std::mt19937 random(5);
     std::shuffle(order.begin(), order.end(), random);
+    // First the line that plays twice (in the run and at the end).
+    std::iter_swap(order.begin(), std::find(order.begin(), order.end(), uuid(1000)));
 
     EditProject project = script;
     CountingIDs ids;
