@@ -226,6 +226,7 @@ SyncResponse FakeService::answer(const SyncRequest& request)
     std::size_t index = 0;
     while (index < log.size() && log[index].sequence <= request.cursor)
         ++index;
+    response.rows.reserve(std::min<std::size_t>(log.size() - index, static_cast<std::size_t>(std::max<std::int64_t>(pageSize, 0))));
     for (; index < log.size() && taken < pageSize; ++index, ++taken) {
         response.rows.push_back(log[index].row);
         response.cursor = log[index].sequence;
