@@ -541,6 +541,32 @@ TEST_F(SyncEngineTest, EachDomainAppliesItsShareOfAMixedPage)
     EXPECT_EQ(titles("tag"), (std::vector<QString>{"a:A:1", "b:B:1"}));
 }
 
+// A page whose write fails half way (its rows already in the mirror and handed to the
+// domain) leaves nothing of itself behind; the next pass asks for it again and gets all.
+TEST_F(SyncEngineTest, AFailedPageWriteIsPulledAgainWhole)
+{
+    service.seed("note", 250);
+    service.pageSize = 100;
+    int applies = 0;
+    notes->onApply = [&applies] {
+        if (++applies == 2)
+            throw std::runtime_error("the disk is full");
+    };
+    startAndWaitForReports(1);
+    EXPECT_EQ(reports[0].outcome, SyncPassOutcome::failed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM note"), 100);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ydSyncServerRow"), 100);
+    EXPECT_EQ(read([](sql::Connection& db) { return SyncCursorStore::feedCursor(db); }), 100);
+
+    notes->onApply = nullptr;
+    engine->requestPass();
+    waitForReports(2);
+    EXPECT_EQ(reports[1].outcome, SyncPassOutcome::idle);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM note"), 250);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ydSyncServerRow"), 250);
+    EXPECT_EQ(transport->requests.back().cursor, 200);
+}
+
 TEST_F(SyncEngineTest, StopAwaitsItsTasks)
 {
     transport->clock = clock;
