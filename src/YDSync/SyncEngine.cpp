@@ -3,6 +3,9 @@
 #include "YDSync/SyncSchema.h"
 #include "YDSync/SyncStores.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace YDSync {
 
 namespace {
@@ -19,6 +22,70 @@ bool isTransportError(std::exception_ptr error, SyncTransportError::Code code)
     } catch (...) {
         return false;
     }
+}
+
+// Each domain's share of an answer, every list in the answer's order. The rows move out
+// of the answer rather than being copied: a page of thousands of rows is handed on
+// whole to the domain that takes all of it. A row goes to every domain of its name (to
+// each a copy, should two domains share one name); a row of no domain goes nowhere.
+std::vector<SyncDomainResult> domainShares(SyncResponse& answer, const std::vector<QString>& names)
+{
+    const std::size_t count = names.size();
+    std::vector<SyncDomainResult> shares(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const auto& acknowledgement : answer.accepted)
+            if (acknowledgement.domain == names[i])
+                shares[i].accepted.push_back(acknowledgement);
+        for (const auto& rejection : answer.rejected)
+            if (rejection.domain == names[i])
+                shares[i].rejected.push_back(rejection);
+    }
+    if (answer.rows.empty() || count == 0)
+        return shares;
+
+    const bool namesUnique = [&] {
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t j = i + 1; j < count; ++j)
+                if (names[i] == names[j])
+                    return false;
+        return true;
+    }();
+    std::vector<SyncRow> rows = std::move(answer.rows);
+    answer.rows.clear();
+    if (!namesUnique) {
+        for (std::size_t i = 0; i < count; ++i)
+            for (const auto& row : rows)
+                if (row.domain == names[i])
+                    shares[i].rows.push_back(row);
+        return shares;
+    }
+    constexpr std::size_t noDomain = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> owners;
+    owners.reserve(rows.size());
+    std::vector<std::size_t> taken(count, 0);
+    // Rows come in runs of one domain: the last match is tried first.
+    std::size_t last = noDomain;
+    for (const auto& row : rows) {
+        if (last == noDomain || row.domain != names[last]) {
+            const auto found = std::find(names.begin(), names.end(), row.domain);
+            last = found == names.end() ? noDomain : static_cast<std::size_t>(found - names.begin());
+        }
+        owners.push_back(last);
+        if (last != noDomain)
+            ++taken[last];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (taken[i] == rows.size()) {
+            shares[i].rows = std::move(rows);
+            return shares;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        shares[i].rows.reserve(taken[i]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (owners[r] != noDomain)
+            shares[owners[r]].rows.push_back(std::move(rows[r]));
+    return shares;
 }
 
 } // namespace
@@ -348,7 +415,7 @@ runtime::Task<SyncEngine::PassEnd> SyncEngine::runPass(std::int64_t generation)
         }
         checkEngine(generation);
         checkAnswer(*answer, *request, state);
-        auto applied = std::make_shared<const SyncResponse>(std::move(*answer));
+        auto applied = std::make_shared<SyncResponse>(std::move(*answer));
         co_await applyAnswer(applied);
         tally_.add(*applied);
         state.pullDue = applied->hasMore;
@@ -469,7 +536,7 @@ runtime::Task<void> SyncEngine::setAsideChange(SyncChange change, PassState& sta
     ++tally_.setAside;
 }
 
-runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<const SyncResponse> answer)
+runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<SyncResponse> answer)
 {
     std::optional<QString> horizon;
     if (answer->horizon && (!appliedHorizon_ || *appliedHorizon_ != *answer->horizon))
@@ -490,19 +557,10 @@ runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<const SyncResponse> 
             else
                 SyncServerRows::remove(rejection.domain, rejection.id, db);
         }
+        // The mirror has the rows now: they move on to the domains that take them.
+        std::vector<SyncDomainResult> shares = domainShares(*answer, names);
         for (std::size_t i = 0; i < domains.size(); ++i) {
-            const QString& name = names[i];
-            SyncDomainResult share;
-            for (const auto& acknowledgement : answer->accepted)
-                if (acknowledgement.domain == name)
-                    share.accepted.push_back(acknowledgement);
-            for (const auto& rejection : answer->rejected)
-                if (rejection.domain == name)
-                    share.rejected.push_back(rejection);
-            for (const auto& row : answer->rows)
-                if (row.domain == name)
-                    share.rows.push_back(row);
-            domains[i]->apply(share, db);
+            domains[i]->apply(shares[i], db);
         }
         if (horizon) {
             for (std::size_t i = 0; i < domains.size(); ++i)

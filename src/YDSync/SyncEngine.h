@@ -125,7 +125,9 @@ private:
     runtime::Task<std::optional<SyncRequest>> nextRequest(PassState& state, std::int64_t generation);
     runtime::Task<SyncResponse> send(SyncRequest request);
     runtime::Task<std::optional<SyncResponse>> isolate(SyncRequest request, PassState& state, std::int64_t generation);
-    runtime::Task<void> applyAnswer(std::shared_ptr<const SyncResponse> answer);
+    // Applies the answer in one write. Its rows move out to the domains that take them,
+    // so the answer keeps everything but its rows.
+    runtime::Task<void> applyAnswer(std::shared_ptr<SyncResponse> answer);
     runtime::Task<void> setAsideChange(SyncChange change, PassState& state, std::int64_t generation);
 
     // Throws runtime::CancellationError when the pass task is cancelled, the engine

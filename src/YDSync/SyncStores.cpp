@@ -4,6 +4,7 @@
 #include "platform/json/Json.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <limits>
 #include <string>
@@ -147,6 +148,23 @@ const QString& storeSQL()
     return sql;
 }
 
+// How many rows one statement of a page store takes.
+constexpr std::size_t storeGroupSize = 64;
+
+// storeSQL() with storeGroupSize rows of VALUES.
+const QString& groupStoreSQL()
+{
+    static const QString sql = [] {
+        const QString one = QStringLiteral("(?, ?, ?, ?)");
+        QStringList values;
+        for (std::size_t i = 0; i < storeGroupSize; ++i)
+            values.append(one);
+        QString text = storeSQL();
+        return text.replace(one, values.join(QStringLiteral(", ")));
+    }();
+    return sql;
+}
+
 void writeText(json::TextWriter& writer, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -189,11 +207,34 @@ void store(const SyncRow& row, sql::Connection& db)
 
 void store(const std::vector<SyncRow>& rows, sql::Connection& db)
 {
-    if (rows.empty())
+    // Full groups go through one statement of many VALUES: SQLite takes them in order,
+    // each under the same conflict rule, so a group ends exactly as its rows stored one
+    // by one would, while a statement's own cost (reset, opening and closing its
+    // cursors) is paid once a group instead of once a row. The rest go one by one.
+    const std::size_t grouped = rows.size() - rows.size() % storeGroupSize;
+    if (grouped > 0) {
+        auto statement = db.prepare(groupStoreSQL());
+        sql::Arguments arguments;
+        arguments.reserve(4 * storeGroupSize);
+        for (std::size_t start = 0; start < grouped; start += storeGroupSize) {
+            arguments.clear();
+            for (std::size_t i = start; i < start + storeGroupSize; ++i) {
+                const SyncRow& row = rows[i];
+                arguments.emplace_back(row.domain);
+                arguments.emplace_back(row.id);
+                arguments.emplace_back(row.version);
+                arguments.emplace_back(payload(row));
+            }
+            statement.execute(arguments);
+        }
+    }
+    if (grouped == rows.size())
         return;
     auto statement = db.prepare(storeSQL());
-    for (const auto& row : rows)
+    for (std::size_t i = grouped; i < rows.size(); ++i) {
+        const SyncRow& row = rows[i];
         statement.execute({row.domain, row.id, row.version, payload(row)});
+    }
 }
 
 void remove(const QString& domain, const QString& id, sql::Connection& db)

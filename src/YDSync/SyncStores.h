@@ -60,7 +60,7 @@ namespace SyncServerRows {
 QByteArray payload(const SyncRow& row);
 // Replaces a stored copy of an equal or lower version; ignores an older row.
 void store(const SyncRow& row, sql::Connection& db);
-// store() for each row of a page, in order, through one prepared statement.
+// store() for each row of a page, in order, many rows to a statement.
 void store(const std::vector<SyncRow>& rows, sql::Connection& db);
 void remove(const QString& domain, const QString& id, sql::Connection& db);
 void removeAll(sql::Connection& db);

@@ -226,6 +226,10 @@ SyncResponse FakeService::answer(const SyncRequest& request)
     std::size_t index = 0;
     while (index < log.size() && log[index].sequence <= request.cursor)
         ++index;
+    // A page of the size it will have, so that a big page is not grown (and faulted in)
+    // step by step.
+    const auto room = static_cast<std::size_t>(std::max<std::int64_t>(pageSize, 0));
+    response.rows.reserve(std::min(log.size() - index, room));
     for (; index < log.size() && taken < pageSize; ++index, ++taken) {
         response.rows.push_back(log[index].row);
         response.cursor = log[index].sequence;

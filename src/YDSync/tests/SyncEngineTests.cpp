@@ -490,6 +490,83 @@ TEST_F(SyncEngineTest, HorizonsAndUnservedDomains)
     }));
 }
 
+// One page mixing domains: each domain gets its own rows in the answer's order (a later
+// copy of a row wins), a row of no domain only reaches the mirror, and two domains of one
+// name both get the rows.
+TEST_F(SyncEngineTest, EachDomainAppliesItsShareOfAMixedPage)
+{
+    auto row = [](const QString& domain, const QString& id, std::int64_t version, const QString& title) {
+        SyncRow row;
+        row.domain = domain;
+        row.id = id;
+        row.version = version;
+        row.fields = SyncJSON::object({{QStringLiteral("title"), SyncJSON::string(title)}});
+        return row;
+    };
+    transport->handler = [&](const SyncRequest& request) {
+        SyncResponse response = answerFrom(request, 5, false);
+        response.rows = {row("note", "a", 1, "A"), row("tag", "x", 1, "X1"), row("other", "z", 1, "Z"),
+                         row("note", "b", 1, "B"), row("tag", "x", 2, "X2")};
+        return response;
+    };
+    const auto titles = [this](const QString& table) {
+        return read([table](sql::Connection& db) {
+            std::vector<QString> result;
+            for (const auto& r : db.fetchAll(QStringLiteral("SELECT id || ':' || title || ':' || version FROM %1 ORDER BY id")
+                                                 .arg(table)))
+                result.push_back(r.get<QString>(0));
+            return result;
+        });
+    };
+
+    makeEngine({notes, std::make_shared<TagDomain>("tag")});
+    startAndWaitForReports(1);
+    EXPECT_EQ(reports[0].outcome, SyncPassOutcome::idle);
+    EXPECT_EQ(titles("note"), (std::vector<QString>{"a:A:1", "b:B:1"}));
+    EXPECT_EQ(titles("tag"), (std::vector<QString>{"x:X2:2"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ydSyncServerRow"), 4);
+    EXPECT_EQ(count("SELECT version FROM ydSyncServerRow WHERE domain = 'tag' AND id = 'x'"), 2);
+
+    // A second engine over a fresh database, whose two domains are both called "note".
+    runtime::test::runTask([engine = engine]() { return engine->stop(); });
+    subscriptions.clear();
+    reports.clear();
+    pool->writeSync([](sql::Connection& db) {
+        for (const char* table : {"note", "tag", "ydSyncServerRow", "ydSyncCursor", "ydSyncReader"})
+            db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    });
+    makeEngine({notes, std::make_shared<TagDomain>("note")});
+    startAndWaitForReports(1);
+    EXPECT_EQ(titles("note"), (std::vector<QString>{"a:A:1", "b:B:1"}));
+    EXPECT_EQ(titles("tag"), (std::vector<QString>{"a:A:1", "b:B:1"}));
+}
+
+// A page whose write fails half way (its rows already in the mirror and handed to the
+// domain) leaves nothing of itself behind; the next pass asks for it again and gets all.
+TEST_F(SyncEngineTest, AFailedPageWriteIsPulledAgainWhole)
+{
+    service.seed("note", 250);
+    service.pageSize = 100;
+    int applies = 0;
+    notes->onApply = [&applies] {
+        if (++applies == 2)
+            throw std::runtime_error("the disk is full");
+    };
+    startAndWaitForReports(1);
+    EXPECT_EQ(reports[0].outcome, SyncPassOutcome::failed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM note"), 100);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ydSyncServerRow"), 100);
+    EXPECT_EQ(read([](sql::Connection& db) { return SyncCursorStore::feedCursor(db); }), 100);
+
+    notes->onApply = nullptr;
+    engine->requestPass();
+    waitForReports(2);
+    EXPECT_EQ(reports[1].outcome, SyncPassOutcome::idle);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM note"), 250);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ydSyncServerRow"), 250);
+    EXPECT_EQ(transport->requests.back().cursor, 200);
+}
+
 TEST_F(SyncEngineTest, StopAwaitsItsTasks)
 {
     transport->clock = clock;

@@ -188,6 +188,41 @@ TEST_F(SyncDatabaseTest, ServerRowsKeepTheNewestCopy)
     EXPECT_THROW(SyncServerRows::store(nan, *db), json::EncodingError);
 }
 
+// A page goes into the mirror many rows to a statement: it must end exactly as storing
+// its rows one by one does, repeats and older copies within one statement included.
+TEST_F(SyncDatabaseTest, APageOfServerRowsStoresAsItsRowsOneByOne)
+{
+    std::vector<SyncRow> page;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 50; ++k) {
+            SyncRow row = serverRow(QStringLiteral("r%1").arg(k), (round * 3 + k) % 4,
+                                    QStringLiteral("round %1").arg(round));
+            if (k % 10 == 0)
+                row.domain = QStringLiteral("tag");
+            if (k % 7 == 0) {
+                row.deleted = true;
+                row.fields.reset();
+            }
+            page.push_back(row);
+        }
+    }
+    auto other = sql::Connection::open(path("other.sqlite"));
+    makeMigrator().migrate(*other);
+    for (auto* target : {db.get(), other.get()})
+        SyncServerRows::store(serverRow("r1", 9, "kept"), *target);
+
+    SyncServerRows::store(page, *db);
+    for (const auto& row : page)
+        SyncServerRows::store(row, *other);
+
+    const QString all = QStringLiteral("SELECT domain || '/' || id || '/' || version || '/' || CAST(payload AS TEXT) "
+                                       "FROM ydSyncServerRow ORDER BY domain, id");
+    const auto stored = db->fetchValues<QString>(all);
+    EXPECT_EQ(stored.size(), 50u);
+    EXPECT_EQ(stored, other->fetchValues<QString>(all));
+    EXPECT_EQ(SyncServerRows::row("note", "r1", *db), serverRow("r1", 9, "kept"));
+}
+
 // The mirror's payload is written by hand for speed: it must stay the row's JSON
 // encoding byte for byte, whatever the row holds.
 TEST_F(SyncDatabaseTest, StoredPayloadsAreTheRowsJSONEncoding)
