@@ -18,6 +18,7 @@
 #                                                  a libFuzzer target over a reader of
 #                                                  outside data, built in the sanitizer
 #                                                  tree only; ctest runs it for SECONDS
+#                                                  (a share of TOVO_FUZZ_BUDGET)
 #
 # Include paths are rooted at src/, so code includes "platform/runtime/Task.h" or
 # "foundation/YDFoundation/Locked.h". After every folder is added, tovo_check_layers()
@@ -46,10 +47,15 @@ function(tovo_warnings target)
     # clang 14 cannot emit the function-type check into split coroutine functions
     # ("Cannot represent a difference across sections"), so that one check is off.
     # Coverage counters (fuzzer-no-link) let the fuzzers, which link these same
-    # libraries, steer by the code they reach; plain programs ignore them.
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined,fuzzer-no-link
+    # libraries, steer by the code they reach; plain programs ignore them. Only the
+    # libraries and the fuzzers carry them: a fuzzer never runs a test program's or a
+    # benchmark's code, and the counters cost a tenth of a test file's compile. Test
+    # support libraries opt out (TOVO_NO_COVERAGE) with their precompiled header, which
+    # must be built with the same flags.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                            -fno-sanitize=function -fno-omit-frame-pointer
-                           -fno-sanitize-recover=undefined)
+                           -fno-sanitize-recover=undefined
+                           $<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY>,$<NOT:$<BOOL:$<TARGET_PROPERTY:TOVO_NO_COVERAGE>>>>:-fsanitize=fuzzer-no-link>)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
@@ -84,9 +90,17 @@ function(tovo_make_pch_targets)
     file(WRITE ${CMAKE_BINARY_DIR}/tovo_pch_tests.cpp "// precompiled header carrier\n")
     add_library(tovo_pch_tests STATIC ${CMAKE_BINARY_DIR}/tovo_pch_tests.cpp)
     target_link_libraries(tovo_pch_tests PUBLIC Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+    set_property(TARGET tovo_pch_tests PROPERTY TOVO_NO_COVERAGE ON)
     tovo_warnings(tovo_pch_tests)
     target_precompile_headers(tovo_pch_tests PRIVATE ${TOVO_ROOT}/cmake/pch/common.h ${TOVO_ROOT}/cmake/pch/tests.h)
   endif()
+endfunction()
+
+# Test code (test programs and the libraries only they link) shares the tests'
+# precompiled header and, like it, carries no coverage counters.
+function(tovo_use_test_pch target)
+  set_property(TARGET ${target} PROPERTY TOVO_NO_COVERAGE ON)
+  target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
 endfunction()
 
 # Records a target for the layer check: its home folder (where its headers live), the
@@ -141,7 +155,7 @@ function(tovo_tests target)
   set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS} ${ARG_MAIN})
   tovo_warnings(${target})
   tovo_unity(${target} ${ARG_SEPARATE})
-  target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
+  tovo_use_test_pch(${target})
   tovo_register(${target} tests)
   # One process runs every test of the program: starting a process per test costs more
   # than the tests themselves, most of all under the sanitizers. GoogleTest's own output
@@ -173,6 +187,32 @@ function(tovo_unity target)
   endif()
 endfunction()
 
+# Every fuzzer together runs for at most this long in ctest, so the test phase stays
+# bounded as fuzzers are added: each gets its SECONDS, scaled down in proportion when
+# their sum is over the budget, and never less than TOVO_FUZZ_MIN_SECONDS. Run one by
+# hand, or raise the budget, to fuzz longer.
+set(TOVO_FUZZ_BUDGET 240 CACHE STRING "Seconds of fuzzing shared by every fuzzer in ctest")
+set(TOVO_FUZZ_MIN_SECONDS 5 CACHE STRING "Fewest seconds a fuzzer runs in ctest")
+
+function(tovo_share_fuzz_budget)
+  get_property(fuzzers GLOBAL PROPERTY TOVO_FUZZERS)
+  set(wanted 0)
+  foreach(fuzzer IN LISTS fuzzers)
+    get_target_property(seconds ${fuzzer} TOVO_FUZZ_WANTED)
+    math(EXPR wanted "${wanted} + ${seconds}")
+  endforeach()
+  foreach(fuzzer IN LISTS fuzzers)
+    get_target_property(seconds ${fuzzer} TOVO_FUZZ_WANTED)
+    if(wanted GREATER TOVO_FUZZ_BUDGET)
+      math(EXPR seconds "${seconds} * ${TOVO_FUZZ_BUDGET} / ${wanted}")
+    endif()
+    if(seconds LESS TOVO_FUZZ_MIN_SECONDS)
+      set(seconds ${TOVO_FUZZ_MIN_SECONDS})
+    endif()
+    set_property(TARGET ${fuzzer} PROPERTY TOVO_FUZZ_SECONDS ${seconds})
+  endforeach()
+endfunction()
+
 # A fuzzer links the libraries it reads through, which the sanitizer tree already builds
 # with coverage, so nothing is compiled twice. New inputs it finds go to the build
 # folder, never to the sources; a crash leaves its input in <build>/fuzz/<name>/artifacts.
@@ -191,12 +231,21 @@ function(tovo_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_property(TARGET ${name} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS})
   tovo_warnings(${name})
+  # The harness instantiates the readers' header templates: count its code too.
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   tovo_register(${name} tests)
 
   set(work ${CMAKE_BINARY_DIR}/fuzz/${name})
   file(MAKE_DIRECTORY ${work}/corpus ${work}/artifacts)
-  set(options -max_total_time=${ARG_SECONDS} -max_len=${ARG_MAX_LEN} -timeout=10
+  set_property(TARGET ${name} PROPERTY TOVO_FUZZ_WANTED ${ARG_SECONDS})
+  get_property(fuzzers GLOBAL PROPERTY TOVO_FUZZERS)
+  if(NOT fuzzers)
+    # The share is known once every folder has added its fuzzers.
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tovo_share_fuzz_budget)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TOVO_FUZZERS ${name})
+  set(options -max_total_time=$<TARGET_PROPERTY:${name},TOVO_FUZZ_SECONDS> -max_len=${ARG_MAX_LEN} -timeout=10
               -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=${work}/artifacts/)
   if(ARG_DICT)
     cmake_path(ABSOLUTE_PATH ARG_DICT BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})

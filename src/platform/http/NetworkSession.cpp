@@ -166,7 +166,10 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, pending, ceiling, stopWhenTooLarge] {
             if (pending->tooLarge)
                 return;
-            pending->body += reply->read(std::max<std::int64_t>(0, ceiling + 1 - pending->body.size()));
+            // Read what has arrived, never more than one byte past the ceiling: asking
+            // read() for the whole room would allocate the ceiling (tens of MB) each time.
+            const std::int64_t room = std::max<std::int64_t>(0, ceiling + 1 - pending->body.size());
+            pending->body += reply->read(std::min<std::int64_t>(reply->bytesAvailable(), room));
             stopWhenTooLarge(pending->body.size() > ceiling);
         });
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending, continuation, url, ceiling] {

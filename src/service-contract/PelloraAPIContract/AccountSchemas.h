@@ -340,3 +340,15 @@ struct FeedbackAccepted : S::Value<FeedbackAccepted> {
 };
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Onboarding);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AccountTraits);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SetCaptionLook);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SetVisualSearch);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SupportMessage);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SupportAccepted);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::BetaFeedbackEdit);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::BetaFeedback);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::WebFeedback);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Feedback);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::FeedbackAccepted);

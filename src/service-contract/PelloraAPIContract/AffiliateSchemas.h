@@ -394,3 +394,30 @@ struct AffiliateScriptUseRequest : S::Value<AffiliateScriptUseRequest> {
 };
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Referral);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ReferralClickScreen);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ReferralClickClaim);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ReferralClickClaimResult);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateCommissionRow);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateClawbackRow);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateEarningRow);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateSummaryRequest);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateTotals);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateCounts);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateBank);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateSignupsActivity);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateActivity);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateScript);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliatePromoScript);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateSummary);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateCodeRequest);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateEarningsCursor);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateEarningsRequest);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateEarningsPage);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliatePayoutsCursor);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliatePayoutsRequest);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliatePayout);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliatePayoutsPage);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateBankLink);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AffiliateScriptUseRequest);

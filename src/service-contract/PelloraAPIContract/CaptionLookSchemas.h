@@ -176,3 +176,12 @@ struct CaptionLook : S::Value<CaptionLook> {
 };
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CaptionStroke);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CaptionShadow);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CaptionGlow);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CaptionBox);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CaptionActive);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CaptionPacing);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CaptionPlace);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CaptionLook);

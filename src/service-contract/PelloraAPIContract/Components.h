@@ -271,3 +271,20 @@ struct Bootstrap : S::Value<Bootstrap> {
 } // namespace Components
 
 } // namespace PelloraAPIContract
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::APIError);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Health);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OkResult);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Empty);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::PageCursor);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Impersonate);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Session);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::IdRequest);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Account);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SignInWithApple);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AppleTicket);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SignedIn);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::PushDevice);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::DeleteAccount);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::UpgradePolicy);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Bootstrap);

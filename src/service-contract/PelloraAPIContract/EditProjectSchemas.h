@@ -446,3 +446,20 @@ struct EditProject : S::Value<EditProject> {
 };
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ClipKeyframe);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectClip);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::VideoCrop);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectAudio);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AudioCleanup);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectCaptions);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::LinePiece);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::LineSpokenOverlay);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectLine);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectWord);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::TextKeyframe);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectText);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::PictureKeyframe);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectImage);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectVideo);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::EditProject);

@@ -285,3 +285,22 @@ struct OverlayDraftBatch : S::Value<OverlayDraftBatch> {
 };
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::StartOverlay);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayStart);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Overlay);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Overlays);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::RenameOverlay);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayIds);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::DeletedOverlays);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayLinksRequest);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayLinks);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SearchOverlays);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayModels);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CreateOverlayDraft);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayDraftId);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayDraft);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayDrafts);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CreateOverlayDraftBatch);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayDraftBatchId);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlayDraftBatch);

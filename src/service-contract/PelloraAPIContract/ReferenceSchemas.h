@@ -174,3 +174,14 @@ struct ReferencePageRequest : S::Value<ReferencePageRequest> {
 };
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ReferenceProfile);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Reference);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::StartReference);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ReferenceStart);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ReferenceId);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ReferenceIds);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::RenameReference);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::DeletedReferences);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ReferencePage);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ReferencePageRequest);

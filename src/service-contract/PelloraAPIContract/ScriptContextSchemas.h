@@ -557,3 +557,30 @@ struct SaveCreatorProfile : S::Value<SaveCreatorProfile> {
 };
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::FreeJSONObject);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFieldOption);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFieldLimits);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptField);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProductCardDefinition);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFrameworkFit);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptBeat);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFrameworkLessonStep);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFrameworkLessonLine);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFrameworkLessonExample);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFrameworkLesson);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFrameworkDefinition);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFrameworkRef);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFieldTyped);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFieldFilled);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFieldFilledFrom);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFieldOrigin);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFieldOriginSent);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptProduct);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SaveScriptProduct);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptProductConflict);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::FillScriptProduct);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptFieldProposal);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptProductFill);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CreatorProfile);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SaveCreatorProfile);

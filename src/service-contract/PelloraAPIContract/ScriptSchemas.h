@@ -442,3 +442,23 @@ struct ScriptsContext : S::Value<ScriptsContext> {
 };
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptPartBeat);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptPart);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptCheck);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptPick);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Script);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptSummary);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptConflict);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptSet);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptSetSummary);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptSetPage);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptSetId);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ListScriptSets);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::WriteScripts);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::RewriteScript);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::RemixScript);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::EditScript);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::UseScript);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptsContextRequest);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptsContext);

@@ -419,3 +419,25 @@ using AccountSettingsSyncUpsert = SyncUpsertRecord<"account_settings", AccountSe
 using AccountSettingsSyncRow = SyncRowRecord<"account_settings", AccountSettingsSyncRowFields>;
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectSyncChangeFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ProjectSyncRowFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::VideoFolderSyncChangeFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::VideoFolderSyncRowFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ClipSyncChangeFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ClipSyncRowFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::TagSyncChangeFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::TagSyncRowFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ClipTagSyncRowFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ClipTagSyncUpsert);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::EditSyncChangeFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::EditSyncRowFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::EditProjectSyncSave);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::EditCopySyncChange);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlaySyncChangeFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::OverlaySyncRowFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptSyncChangeFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptSyncRowFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::ScriptSetSyncRowFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AccountSettingsSyncChangeFields);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::AccountSettingsSyncRowFields);

@@ -248,3 +248,16 @@ struct Project : S::Value<Project> {
 };
 
 } // namespace PelloraAPIContract::Components::Schemas
+
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SyncChange);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SyncRowHeader);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SyncRow);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SyncAcknowledgement);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SyncRejection);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SyncDocument);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SyncRequest);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::SyncResponse);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Tag);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Tags);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CreateTag);
+SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Project);

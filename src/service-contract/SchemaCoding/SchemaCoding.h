@@ -369,6 +369,18 @@ bool equal(const T& a, const T& b);
 template <typename T>
 std::size_t hash(const T& value, std::size_t seed = 0);
 
+// A schema that many files code names its operations here, outside every namespace, and
+// its library instantiates them once with SCHEMA_CODING_INSTANTIATE: the coding templates
+// are most of the compile time of every file that reads, writes or compares a big schema.
+#define SCHEMA_CODING_OPERATIONS_(prefix, T)                                                         \
+    prefix T SchemaCoding::decode<T>(const SchemaCoding::Json&);                                     \
+    prefix SchemaCoding::Json SchemaCoding::encode<T>(const T&);                                     \
+    prefix bool SchemaCoding::equal<T>(const T&, const T&);                                          \
+    prefix std::size_t SchemaCoding::hash<T>(const T&, std::size_t);                                 \
+    prefix void SchemaCoding::detail::encodeTo<T>(json::TextWriter&, const T&)
+#define SCHEMA_CODING_EXTERN(T) SCHEMA_CODING_OPERATIONS_(extern template, T)
+#define SCHEMA_CODING_INSTANTIATE(T) SCHEMA_CODING_OPERATIONS_(template, T)
+
 // A whole body: the bytes must be one JSON value of the schema.
 template <typename T>
 T decodeBody(const QByteArray& body)
