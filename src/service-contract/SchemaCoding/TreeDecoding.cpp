@@ -103,7 +103,7 @@ const json::Value* TreeObject::find(std::string_view key)
     const std::size_t count = members_.size();
     const bool asciiKey = isAscii(key);
     for (std::size_t step = 0; step < count; ++step) {
-        const std::size_t index = (next_ + step) % count;
+        const std::size_t index = next_ + step < count ? next_ + step : next_ + step - count;
         const QString& name = members_[index].first;
         if (asciiKey ? sameAsAscii(name, key) : sameText(name, key)) {
             next_ = index + 1;
