@@ -1,6 +1,5 @@
 // One library sync pass that pulls 10,000 clip rows through the library's domains, beside
-// a raw SQLite insert of the same clip rows in one transaction, measured first in the
-// same run: each pass reports its time as a multiple of it ("timesRawInsert").
+// a raw SQLite insert of the same clip rows in one transaction.
 
 #include "YDSync/SyncEngine.h"
 #include "YDSync/testing/SyncTesting.h"
@@ -14,18 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 namespace {
-
-// The raw insert's time per iteration in this run: it runs before the passes, which
-// report their own time as a multiple of it ("timesRawInsert").
-double rawInsertMilliseconds = 0;
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 constexpr int clipCount = 10'000;
 
@@ -46,7 +34,6 @@ YDSync::SyncJSON clipFields(int index)
 
 void LibraryPassPullsClips(benchmark::State& state)
 {
-    double timed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -65,11 +52,9 @@ void LibraryPassPullsClips(benchmark::State& state)
         dependencies.lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
         auto engine = YDSync::SyncEngine::create(dependencies);
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
 
         YDSync::testing::startAndAwaitFirstPass(*engine);
 
-        timed += millisecondsSince(start);
         state.PauseTiming();
         const auto rows = pool->readSync(
             [](sql::Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM clip"); });
@@ -79,14 +64,12 @@ void LibraryPassPullsClips(benchmark::State& state)
         pool->close();
         state.ResumeTiming();
     }
-    if (rawInsertMilliseconds > 0)
-        state.counters["timesRawInsert"] = timed / static_cast<double>(state.iterations()) / rawInsertMilliseconds;
     state.SetItemsProcessed(state.iterations() * clipCount);
 }
+BENCHMARK(LibraryPassPullsClips)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RawInsertOfTheSameClips(benchmark::State& state)
 {
-    double timed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -95,7 +78,6 @@ void RawInsertOfTheSameClips(benchmark::State& state)
         auto db = sql::Connection::open(path);
         db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
 
         db->inTransaction(sql::TransactionKind::immediate, [&] {
             auto insert = db->prepare(QStringLiteral(
@@ -107,17 +89,13 @@ void RawInsertOfTheSameClips(benchmark::State& state)
                                 QStringLiteral("p%1").arg(i % 100), 50'000'000 + i});
         });
 
-        timed += millisecondsSince(start);
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
     }
-    rawInsertMilliseconds = timed / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * clipCount);
 }
-
 BENCHMARK(RawInsertOfTheSameClips)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LibraryPassPullsClips)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,9 +1,7 @@
 // Importing 10,000 clips and 1,000 edits into an account's library: through the library
 // store (each import its own write transaction, as the application calls it, and all of
 // them in one transaction), and through one sync pass that pulls them from the service;
-// beside raw SQLite inserts of the same rows in one transaction, measured before the
-// passes in the same run: each pass reports its time as a multiple of it
-// ("timesRawInsert").
+// beside raw SQLite inserts of the same rows in one transaction.
 
 #include "YDSync/SyncEngine.h"
 #include "YDSync/testing/SyncTesting.h"
@@ -20,22 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 using namespace AppSync;
 using namespace YDSync;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
 namespace {
-
-// The raw insert's time per iteration in this run: it runs before the passes, which
-// report their own time as a multiple of it ("timesRawInsert").
-double rawInsertMilliseconds = 0;
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 constexpr int clipCount = 10'000;
 constexpr int editCount = 1'000;
@@ -155,6 +142,7 @@ void StoreImportEachInItsOwnTransaction(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (clipCount + editCount));
 }
+BENCHMARK(StoreImportEachInItsOwnTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void StoreImportInOneTransaction(benchmark::State& state)
 {
@@ -182,12 +170,12 @@ void StoreImportInOneTransaction(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (clipCount + editCount));
 }
+BENCHMARK(StoreImportInOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SyncPassPullsThem(benchmark::State& state)
 {
     const auto rows = std::make_shared<std::vector<SyncRow>>(serviceRows());
     const std::int64_t page = state.range(0);
-    double timed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -212,11 +200,9 @@ void SyncPassPullsThem(benchmark::State& state)
         dependencies.lifecycle = std::make_shared<testing::FakeLifecycle>();
         auto engine = SyncEngine::create(dependencies);
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
 
         testing::startAndAwaitFirstPass(*engine);
 
-        timed += millisecondsSince(start);
         state.PauseTiming();
         const auto stored = pool->readSync([](sql::Connection& db) {
             return *db.fetchValue<std::int64_t>("SELECT (SELECT COUNT(*) FROM clip) + (SELECT COUNT(*) FROM videoEdit)");
@@ -227,20 +213,17 @@ void SyncPassPullsThem(benchmark::State& state)
         pool->close();
         state.ResumeTiming();
     }
-    if (rawInsertMilliseconds > 0)
-        state.counters["timesRawInsert"] = timed / static_cast<double>(state.iterations()) / rawInsertMilliseconds;
     state.SetItemsProcessed(state.iterations() * (clipCount + editCount));
 }
+BENCHMARK(SyncPassPullsThem)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RawInsertOfTheSameRows(benchmark::State& state)
 {
-    double timed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
         auto pool = openLibrary(folder);
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
 
         pool->writeSync([](sql::Connection& db) {
             auto clip = db.prepare(QStringLiteral(
@@ -262,19 +245,13 @@ void RawInsertOfTheSameRows(benchmark::State& state)
                               QStringLiteral("2025-06-01T10:00:00Z"), QStringLiteral("2025-06-01T10:05:00Z")});
         });
 
-        timed += millisecondsSince(start);
         state.PauseTiming();
         pool->close();
         state.ResumeTiming();
     }
-    rawInsertMilliseconds = timed / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * (clipCount + editCount));
 }
-
-BENCHMARK(StoreImportEachInItsOwnTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(StoreImportInOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RawInsertOfTheSameRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SyncPassPullsThem)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
