@@ -30,6 +30,7 @@
 #include "YDSync/SyncStores.h"
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/PelloraSyncedRow.h"
+#include "service-contract/SchemaCoding/TreeDecoding.h"
 
 #include <QString>
 
@@ -244,9 +245,9 @@ protected:
         if (!row.fields)
             return std::nullopt;
         try {
-            // The tree as JSON, read by the schema: what decoding its text would give,
-            // without writing and parsing the text.
-            return SchemaCoding::decode<Fields>(row.fields->toJson());
+            // Read from the tree in place: what the schema reads from the tree's JSON
+            // (SyncJSON's integer policy), without writing the tree out.
+            return SchemaCoding::decodeTree<Fields>(*row.fields, json::Numbers::integers);
         } catch (const std::exception&) {
             return std::nullopt;
         }

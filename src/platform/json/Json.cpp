@@ -27,6 +27,8 @@ bool isHex(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+} // namespace
+
 // Every code point below U+0300 is its own normal form and composes with nothing before
 // it, so text made only of those is equal to other such text only when it is the same.
 bool isTriviallyNormal(const QString& text)
@@ -45,8 +47,6 @@ bool isTriviallyNormal(std::string_view utf8)
             return false;
     return true;
 }
-
-} // namespace
 
 bool textEqual(const QString& a, const QString& b)
 {

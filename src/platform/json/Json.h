@@ -116,6 +116,11 @@ bool textEqual(std::string_view utf8, std::string_view other);
 // Agrees with textEqual.
 std::size_t textHash(const QString& text, std::size_t seed);
 std::size_t textHash(std::string_view utf8, std::size_t seed);
+// Whether every code point of the text lies below U+0300: such text is canonically
+// equal to other such text only when the two are the same (a quick test before
+// textEqual's full comparison).
+bool isTriviallyNormal(const QString& text);
+bool isTriviallyNormal(std::string_view utf8);
 
 // The whole input must be one JSON value (surrounding whitespace allowed).
 Json parse(std::string_view text);

@@ -1,0 +1,319 @@
+#include "service-contract/SchemaCoding/TreeDecoding.h"
+
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+
+#include <gtest/gtest.h>
+
+// Reading a schema from a tree must give what reading the tree's Json gives: the same
+// value, or the same error of the same kind. One schema holds every kind of field.
+namespace treefixture {
+
+namespace S = SchemaCoding;
+using S::Json;
+
+enum class Mood { calm, loud, quiet };
+constexpr auto schemaEnumeration(Mood)
+{
+    return S::enumeration("Mood", "calm", "loud", "quiet");
+}
+
+// Text read upper-cased; absent or null reads as "NONE".
+struct UpperText {
+    static QString decode(const Json& value) { return S::decode<QString>(value).toUpper(); }
+    static Json encode(const QString& value) { return S::encode(value); }
+    static void encodeTo(json::TextWriter& writer, const QString& value) { S::detail::writeText(writer, value); }
+    static QString absent() { return QStringLiteral("NONE"); }
+};
+
+struct Inner : S::Value<Inner> {
+    QString name;
+    std::int64_t size = 0;
+
+    static constexpr auto coding()
+    {
+        return S::closedObject(S::field("name", &Inner::name), S::field("size", &Inner::size));
+    }
+};
+
+struct Red : S::Value<Red> {
+    S::Constant<"red"> kind;
+    std::int64_t shade = 0;
+
+    static constexpr auto coding() { return S::openObject(S::field("kind", &Red::kind), S::field("shade", &Red::shade)); }
+};
+
+struct Blue : S::Value<Blue> {
+    S::Constant<"blue"> kind;
+    QString name;
+
+    static constexpr auto coding() { return S::openObject(S::field("kind", &Blue::kind), S::field("name", &Blue::name)); }
+};
+
+struct Color : S::Value<Color> {
+    std::variant<Red, Blue> value;
+
+    static constexpr auto coding() { return S::oneOf(&Color::value, "kind", "red", "blue"); }
+};
+
+struct Row : S::Value<Row> {
+    S::Constant<"row"> marker;
+    QString name;
+    std::optional<QString> projectId;
+    std::int64_t size = 0;
+    std::optional<std::int32_t> count;
+    double seconds = 0;
+    std::optional<double> rate;
+    std::optional<float> ratio;
+    bool ready = false;
+    std::vector<QString> ids;
+    std::optional<std::vector<std::int64_t>> parts;
+    Mood mood = Mood::calm;
+    Inner inner;
+    std::optional<Inner> next;
+    std::optional<S::AnyValue> extra;
+    std::optional<S::Map<QString>> labels;
+    std::optional<Color> color;
+    QString code;
+    std::optional<QString> cafe;
+
+    static constexpr auto coding()
+    {
+        using T = Row;
+        return S::openObject(
+            S::field("marker", &T::marker), S::field("name", &T::name), S::field("projectId", &T::projectId),
+            S::field("size", &T::size), S::field("count", &T::count), S::field("seconds", &T::seconds),
+            S::field("rate", &T::rate), S::field("ratio", &T::ratio), S::field("ready", &T::ready),
+            S::field("ids", &T::ids), S::field("parts", &T::parts), S::field("mood", &T::mood),
+            S::field("inner", &T::inner), S::field("next", &T::next), S::field("extra", &T::extra),
+            S::field("labels", &T::labels), S::field("color", &T::color),
+            S::codedField<UpperText>("code", &T::code), S::field("caf\xc3\xa9", &T::cafe));
+    }
+};
+
+// A closed top level, as the change fields are.
+struct Closed : S::Value<Closed> {
+    QString name;
+    std::optional<bool> flag;
+
+    static constexpr auto coding()
+    {
+        return S::closedObject(S::field("name", &Closed::name), S::field("flag", &Closed::flag));
+    }
+};
+
+std::string kindOf(const std::exception& error)
+{
+    if (dynamic_cast<const S::ValueNotFoundError*>(&error))
+        return "not found";
+    if (dynamic_cast<const S::DataCorruptedError*>(&error))
+        return "corrupted";
+    if (dynamic_cast<const json::DecodingError*>(&error))
+        return "decoding";
+    if (dynamic_cast<const json::EncodingError*>(&error))
+        return "encoding";
+    return typeid(error).name();
+}
+
+template <typename T>
+struct Reading {
+    std::optional<T> value;
+    std::string error; // kind and message
+};
+
+template <typename T, typename Read>
+Reading<T> attempt(Read&& read)
+{
+    Reading<T> reading;
+    try {
+        reading.value = read();
+    } catch (const std::exception& error) {
+        reading.error = kindOf(error) + ": " + error.what();
+    }
+    return reading;
+}
+
+// Both readings of `tree`; the tree's own reading must match the Json one.
+template <typename T>
+std::pair<Reading<T>, Reading<T>> readBoth(const json::Value& tree, json::Numbers numbers = json::Numbers::integers)
+{
+    auto throughJson = attempt<T>([&] { return S::decode<T>(tree.toJson(numbers)); });
+    auto fromTree = attempt<T>([&] { return S::decodeTree<T>(tree, numbers); });
+    return {std::move(throughJson), std::move(fromTree)};
+}
+
+// As the sync engine reads a row's fields: integers kept, equal keys merged.
+json::Value treeOf(const char* text)
+{
+    return json::Value::fromJson(json::parse(text), {.numbers = json::Numbers::integers, .mergeEquivalentKeys = true});
+}
+
+constexpr const char* base = R"("marker":"row","name":"Take 1","size":5,"seconds":1.5,"ready":true,"ids":["a","B"],)"
+                             R"("mood":"calm","inner":{"name":"x","size":1})";
+
+std::string rowText(const std::string& more)
+{
+    return "{" + std::string(base) + (more.empty() ? "" : "," + more) + "}";
+}
+
+} // namespace treefixture
+
+using namespace treefixture;
+
+TEST(TreeDecoding, ReadsEveryRowAsItsJsonDoes)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"the required fields", rowText(""), true},
+        {"every optional field",
+         rowText(R"("projectId":"P1","count":7,"rate":2,"ratio":0.5,"parts":[1,2],"next":{"name":"n","size":2},)"
+                 R"("extra":{"a":[1,2.5,null,"x"]},"labels":{"a":"x","b":"y"},"color":{"kind":"blue","name":"b"},)"
+                 R"("code":"abc","café":"latte")"),
+         true},
+        {"optional fields null", rowText(R"("projectId":null,"count":null,"next":null,"extra":null,"code":null)"), true},
+        {"unknown keys ignored", rowText(R"("later":{"deep":[1,{"x":2}]},"other":1e300)"), true},
+        {"a whole floating number as an integer", rowText(R"("count":7.0,"parts":[2.0])"), true},
+        {"an integer as a double", rowText(R"("rate":3)"), true},
+        {"a key spelled decomposed", rowText(R"("cafe\u0301":"au lait")"), true},
+        {"byte order mark and noncharacters in text", rowText(R"("projectId":"\ufeffp\uffff\ufffe")"), true},
+        {"a one-of member", rowText(R"("color":{"kind":"red","shade":3})"), true},
+        {"a fractional integer", rowText(R"("count":1.5)"), false},
+        {"an integer beyond its type", rowText(R"("count":3000000000)"), false},
+        {"an integer beyond 64 bits", rowText(R"("parts":[1,18446744073709551615])"), false},
+        {"a float beyond its type", rowText(R"("ratio":1e300)"), false},
+        {"text where a number stands", rowText(R"("rate":"2")"), false},
+        {"a number where text stands", rowText(R"("projectId":12.5)"), false},
+        {"an object where text stands", rowText(R"("projectId":{"a":1})"), false},
+        {"a bad array element", rowText(R"("parts":[1,"two"])"), false},
+        {"an array that is not one", rowText(R"("parts":{"0":1})"), false},
+        {"an unknown enumeration word", rowText(R"("mood":"angry")"), false},
+        {"an enumeration word in another case", rowText(R"("mood":"Calm")"), false},
+        {"a boolean as a number", rowText(R"("ready":1)"), false},
+        {"an unknown key in a closed object", rowText(R"("next":{"name":"n","size":2,"z":1,"y":2})"), false},
+        {"a missing key in a nested object", rowText(R"("next":{"size":2})"), false},
+        {"a nested object that is not one", rowText(R"("next":[1])"), false},
+        {"an unknown one-of word", rowText(R"("color":{"kind":"green"})"), false},
+        {"a bad map value", rowText(R"("labels":{"a":"x","b":2})"), false},
+        {"a custom-coded field of the wrong kind", rowText(R"("code":5)"), false},
+        {"the marker of another record", R"({"marker":"other","name":"n","size":1,"seconds":1,"ready":true,"ids":[],"mood":"calm","inner":{"name":"x","size":1}})", false},
+        {"a required key missing", R"({"marker":"row","size":1,"seconds":1,"ready":true,"ids":[],"mood":"calm","inner":{"name":"x","size":1}})", false},
+        {"an array", "[1,2]", false},
+        {"text", R"("row")", false},
+        {"null", "null", false},
+    };
+    for (const auto& testCase : cases) {
+        const auto [throughJson, fromTree] = readBoth<Row>(treeOf(testCase.text.c_str()));
+        EXPECT_EQ(fromTree.error, throughJson.error) << testCase.name;
+        ASSERT_EQ(fromTree.value.has_value(), testCase.reads) << testCase.name << ": " << throughJson.error;
+        if (fromTree.value && throughJson.value) {
+            EXPECT_TRUE(S::equal(*fromTree.value, *throughJson.value)) << testCase.name;
+            // Text exactly as its Json gives it, not only canonically equal.
+            EXPECT_EQ(fromTree.value->projectId, throughJson.value->projectId) << testCase.name;
+            EXPECT_EQ(fromTree.value->cafe, throughJson.value->cafe) << testCase.name;
+        }
+    }
+}
+
+TEST(TreeDecoding, ErrorsNameThePathOfTheValue)
+{
+    const auto [throughJson, fromTree] = readBoth<Row>(treeOf(rowText(R"("next":{"name":"n","size":"2"})").c_str()));
+    EXPECT_EQ(fromTree.error, "decoding: key \"next\": key \"size\": expected integer, found string");
+    EXPECT_EQ(fromTree.error, throughJson.error);
+}
+
+TEST(TreeDecoding, TreesBuiltInCodeReadAsTheirJson)
+{
+    using V = json::Value;
+    const auto rowWith = [](std::vector<std::pair<QString, V>> more) {
+        V::Object members{{"marker", V::string("row")}, {"name", V::string("Take")},    {"size", V::integer(1)},
+                          {"seconds", V::number(1)},     {"ready", V::boolean(false)}, {"ids", V::array({})},
+                          {"mood", V::string("loud")},
+                          {"inner", V::object({{"name", V::string("x")}, {"size", V::integer(1)}})}};
+        for (auto& member : more)
+            members.push_back(std::move(member));
+        return V::object(std::move(members)); // members as given: a name may stand twice
+    };
+    V deep = V::array({});
+    for (int level = 0; level < json::maxDepth + 5; ++level)
+        deep = V::array({deep});
+    const QString loneSurrogate = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const std::uint64_t beyondSigned = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1;
+    V beyondSignedValue = V::fromJson(Json(beyondSigned), {.numbers = json::Numbers::exact});
+
+    struct Case {
+        const char* name;
+        V tree;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"a name that stands twice keeps its later value", rowWith({{"name", V::string("Later")}}), true},
+        {"exact and decomposed spellings of one key", rowWith({{QString::fromUtf8("cafe\xcc\x81"), V::string("d")},
+                                                              {QString::fromUtf8("caf\xc3\xa9"), V::string("c")}}),
+         true},
+        {"a repeated unknown key in a closed object counts once",
+         rowWith({{"next", V::object({{"name", V::string("n")},
+                                      {"size", V::integer(1)},
+                                      {"z", V::integer(1)},
+                                      {"z", V::integer(2)},
+                                      {"y", V::integer(3)}})}}),
+         false},
+        {"text with a lone surrogate", rowWith({{"projectId", V::string(loneSurrogate)}}), true},
+        {"a key with a lone surrogate", rowWith({{loneSurrogate, V::integer(1)}}), true},
+        {"unknown keys one only in their Json form",
+         rowWith({{"next", V::object({{"name", V::string("n")},
+                                      {"size", V::integer(1)},
+                                      {QStringLiteral("x") + QChar(0xD800), V::integer(1)},
+                                      {QStringLiteral("x") + QChar(0xDBFF), V::integer(2)}})}}),
+         false},
+        {"NaN in an unknown key", rowWith({{"later", V::number(std::nan(""))}}), false},
+        {"infinity where a number is read", rowWith({{"rate", V::number(std::numeric_limits<double>::infinity())}}), false},
+        {"an integer beyond the signed range", rowWith({{"size", beyondSignedValue}}), false},
+        {"an integer beyond the signed range as a double", rowWith({{"rate", beyondSignedValue}}), true},
+        {"a free value nested too deep", rowWith({{"extra", deep}}), false},
+    };
+    for (const auto& testCase : cases) {
+        const auto [throughJson, fromTree] = readBoth<Row>(testCase.tree);
+        EXPECT_EQ(fromTree.error, throughJson.error) << testCase.name;
+        ASSERT_EQ(fromTree.value.has_value(), testCase.reads) << testCase.name << ": " << throughJson.error;
+        if (fromTree.value && throughJson.value) {
+            EXPECT_TRUE(S::equal(*fromTree.value, *throughJson.value)) << testCase.name;
+            EXPECT_EQ(fromTree.value->name, throughJson.value->name) << testCase.name;
+            EXPECT_EQ(fromTree.value->projectId, throughJson.value->projectId) << testCase.name;
+            EXPECT_EQ(fromTree.value->cafe, throughJson.value->cafe) << testCase.name;
+        }
+    }
+}
+
+TEST(TreeDecoding, FollowsTheNumberPolicyOfTheJsonForm)
+{
+    using V = json::Value;
+    // Under floating a whole number is written as an integer, so it reads as one.
+    const V tree = V::object({{"marker", V::string("row")}, {"name", V::string("n")}, {"size", V::number(4)},
+                              {"seconds", V::number(std::nan(""))}, {"ready", V::boolean(true)}, {"ids", V::array({})},
+                              {"mood", V::string("quiet")},
+                              {"inner", V::object({{"name", V::string("x")}, {"size", V::number(2)}})}});
+    const auto [throughJson, fromTree] = readBoth<Row>(tree, json::Numbers::floating);
+    ASSERT_TRUE(fromTree.value) << fromTree.error;
+    ASSERT_TRUE(throughJson.value) << throughJson.error;
+    EXPECT_EQ(fromTree.value->size, 4);
+    EXPECT_TRUE(std::isnan(fromTree.value->seconds));
+    EXPECT_TRUE(std::isnan(throughJson.value->seconds));
+
+    const auto [integersJson, integersTree] = readBoth<Row>(tree, json::Numbers::integers);
+    EXPECT_EQ(integersTree.error, integersJson.error);
+    EXPECT_EQ(integersTree.error.rfind("encoding: ", 0), 0u) << integersTree.error;
+}
+
+TEST(TreeDecoding, AClosedTopLevelRefusesUnknownKeysAsItsJsonDoes)
+{
+    for (const char* text : {R"({"name":"a"})", R"({"name":"a","flag":true,"other":1})", R"({"flag":true})"}) {
+        const auto [throughJson, fromTree] = readBoth<Closed>(treeOf(text));
+        EXPECT_EQ(fromTree.error, throughJson.error) << text;
+        EXPECT_EQ(fromTree.value.has_value(), throughJson.value.has_value()) << text;
+    }
+}
