@@ -7,10 +7,9 @@
 
 #include "app-sync/LibraryDatabase.h"
 #include "app-sync/PelloraLibraryDomains.h"
+#include "app-sync/testing/RowFieldsReadings.h"
 #include "platform/json/Json.h"
 #include "platform/sql/DatabasePool.h"
-#include "service-contract/PelloraAPIContract/SyncDomainSchemas.h"
-#include "service-contract/SchemaCoding/TreeDecoding.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -19,8 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <typeinfo>
 
 namespace {
 
@@ -50,41 +47,18 @@ Library& library()
     std::abort();
 }
 
-// Reads `fields` as `Fields` from the tree (as the domains do) and through the tree's
-// JSON; a different value or error is a finding. (The fuzzer links the library only, so
-// the tests' helper for this is not at hand.)
-template <class Fields>
-void compareReadings(const YDSync::SyncJSON& fields)
-{
-    std::optional<Fields> throughJson, fromTree;
-    std::string jsonError, treeError;
-    try {
-        throughJson = SchemaCoding::decode<Fields>(fields.toJson());
-    } catch (const std::exception& error) {
-        jsonError = typeid(error).name() + std::string(": ") + error.what();
-    }
-    try {
-        fromTree = SchemaCoding::decodeTree<Fields>(fields, json::Numbers::integers);
-    } catch (const std::exception& error) {
-        treeError = typeid(error).name() + std::string(": ") + error.what();
-    }
-    if (treeError == jsonError && (!fromTree || !throughJson || SchemaCoding::equal(*fromTree, *throughJson)))
-        return;
-    std::fprintf(stderr, "from the tree: %s\nthrough JSON: %s\n", treeError.c_str(), jsonError.c_str());
-    finding("fields read differently from their tree");
-}
-
+// Every domain's fields read from the row's tree, as the domains read them, and through
+// the tree's JSON: a different value or error is a finding.
 void compareEveryDomainsReading(const YDSync::SyncJSON& fields)
 {
-    namespace Schemas = PelloraAPIContract::Components::Schemas;
-    compareReadings<Schemas::ProjectSyncRowFields>(fields);
-    compareReadings<Schemas::VideoFolderSyncRowFields>(fields);
-    compareReadings<Schemas::TagSyncRowFields>(fields);
-    compareReadings<Schemas::ClipTagSyncRowFields>(fields);
-    compareReadings<Schemas::ClipSyncRowFields>(fields);
-    compareReadings<Schemas::EditSyncRowFields>(fields);
-    compareReadings<Schemas::OverlaySyncRowFields>(fields);
-    compareReadings<Schemas::AccountSettingsSyncRowFields>(fields);
+    for (const char* domain :
+         {"project", "video_folder", "tag", "clip_tag", "clip", "edit", "overlay", "account_settings"}) {
+        const auto reading = AppSync::testing::compareRowFieldsReadings(QString::fromLatin1(domain), fields);
+        if (reading && reading->difference) {
+            std::fprintf(stderr, "%s: %s\n", domain, reading->difference->c_str());
+            finding("fields read differently from their tree");
+        }
+    }
 }
 
 } // namespace
