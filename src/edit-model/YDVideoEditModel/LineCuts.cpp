@@ -12,7 +12,7 @@ namespace YDVideoEditModel {
 namespace {
 
 // Calls visit(index, clip) for each clip whose source may be one of `sources`, in list
-// order, skipping the chunks of the list that hold no clip of them.
+// order, skipping the parts of the list that hold no clip of them.
 template <typename Visit>
 void forClipsOfSources(const SharedList<EditClip>& clips, std::span<const QUuid> sources, Visit&& visit)
 {
@@ -20,14 +20,10 @@ void forClipsOfSources(const SharedList<EditClip>& clips, std::span<const QUuid>
     keys.reserve(sources.size());
     for (const QUuid& source : sources)
         keys.push_back(clipSourceKey(source));
-    for (std::size_t chunk = 0; chunk < clips.chunkCount(); ++chunk) {
-        if (std::none_of(keys.begin(), keys.end(), [&](std::uint64_t key) { return clips.chunkMayHold(chunk, key); }))
-            continue;
-        const std::span<const EditClip> items = clips.chunk(chunk);
-        const std::size_t start = clips.chunkStart(chunk);
+    clips.forEachChunkMayHold(keys, [&](std::size_t start, std::span<const EditClip> items) {
         for (std::size_t i = 0; i < items.size(); ++i)
             visit(start + i, items[i]);
-    }
+    });
 }
 
 // A clip of the source asked about, with its index in the list.
@@ -41,16 +37,12 @@ std::vector<SourceClip> clipsOfSource(const SharedList<EditClip>& clips, const Q
     std::vector<SourceClip> found;
     found.reserve(8);
     const std::uint64_t key = clipSourceKey(source);
-    for (std::size_t chunk = 0; chunk < clips.chunkCount(); ++chunk) {
-        if (!clips.chunkMayHold(chunk, key))
-            continue;
-        const std::span<const EditClip> items = clips.chunk(chunk);
-        const std::size_t start = clips.chunkStart(chunk);
+    clips.forEachChunkMayHold(std::span(&key, 1), [&](std::size_t start, std::span<const EditClip> items) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (items[i].source == source)
                 found.push_back({start + i, &items[i]});
         }
-    }
+    });
     return found;
 }
 

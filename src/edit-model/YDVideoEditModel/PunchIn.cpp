@@ -155,15 +155,13 @@ EditProject applyingPunchIn(const EditProject& project)
     // The zooms first, so that the clips are copied only when one of them changes.
     PunchInRule rule(project);
     std::vector<std::pair<std::size_t, double>> zooms;
-    for (std::size_t chunk = 0; chunk < project.clips.chunkCount(); ++chunk) {
-        const std::span<const EditClip> clips = project.clips.chunk(chunk);
-        const std::size_t start = project.clips.chunkStart(chunk);
+    project.clips.forEachChunk([&](std::size_t start, std::span<const EditClip> clips) {
         for (std::size_t i = 0; i < clips.size(); ++i) {
             const double zoom = rule.next(clips[i]);
             if (!sameZoom(zoom, clips[i].zoom))
                 zooms.emplace_back(start + i, zoom);
         }
-    }
+    });
     const auto changedProject = [&] {
         EditProject result = project;
         if (zooms.size() * 4 <= project.clips.size() || project.clips.chunkCount() != 1) {

@@ -5,29 +5,38 @@
 // undo, so the large lists of a project are SharedLists.
 //
 // A list changed by ranges (`replace`, and `insert`, `erase` and `set` once it is in
-// chunks) keeps its elements in chunks of at most `chunkCapacity`: the change copies the
-// chunks it touches and the chunk pointers, and shares every other chunk with the list it
-// came from, so a change of one element in 500 copies about 16 elements and 32 pointers.
-// Reading it element by element (`operator[]`, `chunk`) costs nothing extra; `vector()`,
-// iteration and the span view join the chunks into one vector once per storage, on first
-// use, from any thread. Lists never changed by ranges stay one vector, as before.
+// chunks) keeps its elements in chunks of at most `chunkCapacity`, the leaves of a
+// balanced tree whose nodes hold at most `branching` children each. A change copies the
+// chunks it touches and the nodes on the way down to them, and shares every other chunk
+// and node with the list it came from, so a change of one element in 500 copies about 16
+// elements and two nodes, and costs the same in a list of 50 as in one of 5,000.
+// Reading it element by element (`operator[]`, `chunk`) walks down the tree (two or three
+// nodes); `vector()`, iteration and the span view join the chunks into one vector once
+// per storage, on first use, from any thread. Lists never changed by ranges stay one
+// vector, as before.
 //
 // An element type may name a key per element with a free function
 // `std::uint64_t sharedListKey(const T&)` found by argument-dependent lookup (its low
-// twelve bits count): each chunk then keeps a mask of its elements' keys, and
-// `chunkMayHold` lets a search skip the chunks that cannot hold an element with a key.
+// twelve bits count): each chunk and each node then keeps a mask of the keys below it,
+// and `forEachChunkMayHold` skips whole subtrees that cannot hold an element with a key.
+//
+// Thread safety: as a std::vector of values. Distinct lists (copies included) may be read
+// and changed on different threads at once; one list is read on many threads or changed
+// on one.
 //
 //     SharedList<EditClip> clips = project.clips;  // shares
 //     clips.replace(4, 1, {left, right});          // copies one chunk, shares the rest
 //     for (const EditClip& clip : clips) ...       // joins once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <span>
 #include <utility>
@@ -42,9 +51,12 @@ public:
     using const_iterator = typename std::vector<T>::const_iterator;
     using iterator = const_iterator;
 
-    // The most elements one chunk holds: a change copies about this many elements and
-    // the list's chunk pointers (size / chunkCapacity of them).
+    // The most elements one chunk holds: a change copies about this many elements.
     static constexpr std::size_t chunkCapacity = 16;
+    // The most children one node of the chunk tree holds: a change copies this many
+    // pointers per level of the tree. Small, so the copies stay few; a tree of 64
+    // chunks (up to 1,024 elements) has two levels above its chunks.
+    static constexpr std::size_t branching = 8;
 
     SharedList() = default;
     SharedList(std::vector<T> items)
@@ -60,7 +72,7 @@ public:
     {
         if (!m_storage)
             return 0;
-        return m_storage->chunks.empty() ? m_storage->items.size() : m_storage->chunks.back().end;
+        return m_storage->root ? m_storage->root->size : m_storage->items.size();
     }
     bool empty() const { return size() == 0; }
     const std::vector<T>& vector() const { return m_storage ? m_storage->joined() : emptyVector(); }
@@ -69,10 +81,10 @@ public:
     const_iterator end() const { return vector().end(); }
     const T& operator[](std::size_t index) const
     {
-        if (m_storage->chunks.empty())
+        if (!m_storage->root)
             return m_storage->items[index];
-        const std::size_t chunk = m_storage->chunkHolding(index);
-        return m_storage->chunks[chunk].chunk->items[index - m_storage->start(chunk)];
+        const Found found = leafHolding(*m_storage->root, index);
+        return found.leaf->items[index - found.start];
     }
     const T& at(std::size_t index) const
     {
@@ -84,25 +96,63 @@ public:
     const T& back() const { return (*this)[size() - 1]; }
 
     // The elements chunk by chunk, in order: one chunk for a list never changed by
-    // ranges, none for an empty one.
+    // ranges, none for an empty one (an emptied one included). Reaching a chunk by its
+    // number walks down the tree; forEachChunk visits them all at once.
     std::size_t chunkCount() const
     {
         if (!m_storage)
             return 0;
-        return m_storage->chunks.empty() ? 1 : m_storage->chunks.size();
+        return m_storage->root ? m_storage->root->leaves : m_storage->items.empty() ? 0 : 1;
     }
     std::span<const T> chunk(std::size_t chunk) const
     {
-        return m_storage->chunks.empty() ? std::span<const T>(m_storage->items)
-                                         : std::span<const T>(m_storage->chunks[chunk].chunk->items);
+        if (!m_storage->root)
+            return m_storage->items;
+        return leafNumbered(*m_storage->root, chunk).leaf->items;
     }
     // The index of the chunk's first element in the list.
-    std::size_t chunkStart(std::size_t chunk) const { return m_storage->chunks.empty() ? 0 : m_storage->start(chunk); }
+    std::size_t chunkStart(std::size_t chunk) const
+    {
+        return m_storage->root ? leafNumbered(*m_storage->root, chunk).start : 0;
+    }
     // False only when no element of the chunk has `key` (see sharedListKey above).
     bool chunkMayHold(std::size_t chunk, std::uint64_t key) const
     {
         const std::uint64_t bits = keyBit(key);
-        return m_storage->chunks.empty() || (m_storage->chunks[chunk].keys & bits) == bits;
+        return !m_storage->root || (leafNumbered(*m_storage->root, chunk).leaf->keys & bits) == bits;
+    }
+
+    // Calls visit(start, elements) for every chunk in order, with the index of its first
+    // element in the list.
+    template <typename Visit>
+    void forEachChunk(Visit&& visit) const
+    {
+        if (!m_storage)
+            return;
+        if (m_storage->root)
+            visitLeaves(*m_storage->root, 0, 0, nullptr, visit);
+        else if (!m_storage->items.empty())
+            visit(std::size_t{0}, std::span<const T>(m_storage->items));
+    }
+    // forEachChunk, skipping the chunks (and whole subtrees of them) that hold no element
+    // with one of `keys`. A chunk it visits may still hold none.
+    template <typename Visit>
+    void forEachChunkMayHold(std::span<const std::uint64_t> keys, Visit&& visit) const
+    {
+        if (!m_storage || keys.empty())
+            return;
+        if (!m_storage->root) {
+            if (!m_storage->items.empty())
+                visit(std::size_t{0}, std::span<const T>(m_storage->items));
+            return;
+        }
+        if (keys.size() == 1)
+            return visitLeaves(*m_storage->root, 0, keyBit(keys.front()), nullptr, visit);
+        KeyBits bits;
+        bits.reserve(keys.size());
+        for (const std::uint64_t key : keys)
+            bits.push_back(keyBit(key));
+        visitLeaves(*m_storage->root, 0, 0, &bits, visit);
     }
 
     // The elements for changing in place; copies them first when another list shares
@@ -117,7 +167,7 @@ public:
             // Pairs with the release of the last other owner's decrement, so its reads
             // of the elements happen before our writes.
             std::atomic_thread_fence(std::memory_order_acquire);
-            if (!m_storage->chunks.empty()) {
+            if (m_storage->root) {
                 std::vector<T> items = std::move(m_storage->joined());
                 m_storage = std::make_shared<Storage>(std::move(items));
             }
@@ -135,7 +185,7 @@ public:
         }
         if (replacesInPlace(first, count, items))
             return;
-        if (!m_storage || (m_storage->chunks.empty() && total <= chunkCapacity)) {
+        if (!m_storage || (!m_storage->root && total <= chunkCapacity)) {
             auto& all = mutate();
             const auto at = all.begin() + static_cast<std::ptrdiff_t>(first);
             all.erase(at, at + static_cast<std::ptrdiff_t>(count));
@@ -143,34 +193,34 @@ public:
                        std::make_move_iterator(items.end()));
             return;
         }
-        m_storage = m_storage->chunks.empty() ? Storage::splitting(m_storage->items, first, count, std::move(items))
-                                              : m_storage->replacing(first, count, std::move(items));
+        m_storage = std::make_shared<Storage>(m_storage->root ? replacing(*m_storage->root, first, count, items)
+                                                              : splitting(m_storage->items, first, count, items));
     }
 
     void push_back(T value)
     {
-        if (m_storage && !m_storage->chunks.empty())
+        if (m_storage && m_storage->root)
             replace(size(), 0, {std::move(value)});
         else
             mutate().push_back(std::move(value));
     }
     void insert(std::size_t index, T value)
     {
-        if (m_storage && !m_storage->chunks.empty())
+        if (m_storage && m_storage->root)
             return replace(index, 0, {std::move(value)});
         auto& items = mutate();
         items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), std::move(value));
     }
     void erase(std::size_t index)
     {
-        if (m_storage && !m_storage->chunks.empty())
+        if (m_storage && m_storage->root)
             return replace(index, 1, {});
         auto& items = mutate();
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
     }
     void set(std::size_t index, T value)
     {
-        if (m_storage && !m_storage->chunks.empty())
+        if (m_storage && m_storage->root)
             return replace(index, 1, {std::move(value)});
         mutate()[index] = std::move(value);
     }
@@ -194,11 +244,13 @@ public:
             return true;
         if (a.size() != b.size())
             return false;
+        const std::vector<std::span<const T>> chunksA = a.chunkSpans();
+        const std::vector<std::span<const T>> chunksB = b.chunkSpans();
         std::size_t chunkA = 0, chunkB = 0, atA = 0, atB = 0;
         std::size_t left = a.size();
         while (left > 0) {
-            const std::span<const T> runA = a.chunk(chunkA).subspan(atA);
-            const std::span<const T> runB = b.chunk(chunkB).subspan(atB);
+            const std::span<const T> runA = chunksA[chunkA].subspan(atA);
+            const std::span<const T> runB = chunksB[chunkB].subspan(atB);
             const std::size_t length = std::min(runA.size(), runB.size());
             if (runA.data() != runB.data() && !std::equal(runA.begin(), runA.begin() + static_cast<std::ptrdiff_t>(length),
                                                           runB.begin()))
@@ -206,11 +258,11 @@ public:
             left -= length;
             atA += length;
             atB += length;
-            if (atA == a.chunk(chunkA).size()) {
+            if (atA == chunksA[chunkA].size()) {
                 ++chunkA;
                 atA = 0;
             }
-            if (atB == b.chunk(chunkB).size()) {
+            if (atB == chunksB[chunkB].size()) {
                 ++chunkB;
                 atB = 0;
             }
@@ -219,8 +271,8 @@ public:
     }
 
 private:
-    // Two bits of the chunk's mask per key (its low and next six bits): a chunk of a
-    // few distinct keys then rarely seems to hold another.
+    // Two bits of the mask per key (its low and next six bits): a chunk of a few
+    // distinct keys then rarely seems to hold another.
     static constexpr std::uint64_t keyBit(std::uint64_t key)
     {
         return (std::uint64_t{1} << (key % 64)) | (std::uint64_t{1} << (key / 64 % 64));
@@ -234,167 +286,493 @@ private:
             return ~std::uint64_t{0};
     }
 
-    // Chunks are shared between lists and never change while shared.
-    struct Chunk {
-        std::vector<T> items; // never empty
-        std::uint64_t keys = 0;
+    // The tree. Nodes are shared between lists and never change while shared. Every
+    // chunk is at the same depth; below the root a chunk holds at least half of
+    // chunkCapacity elements and a branch at least half of `branching` children.
+    struct Node {
+        // Owners: storages and branches. Counted in the node, so sharing one costs an
+        // increment and no control block.
+        std::atomic<std::size_t> owners{1};
+        std::size_t size = 0;   // elements below
+        std::size_t leaves = 0; // chunks below
+        std::uint64_t keys = 0; // the key bits of every element below
+        int height = 0;         // 0 for a chunk
 
-        explicit Chunk(std::vector<T> elements)
+        Node() = default;
+        // The counts, not the owners.
+        Node(const Node& other)
+            : size(other.size)
+            , leaves(other.leaves)
+            , keys(other.keys)
+            , height(other.height)
+        {
+        }
+        Node& operator=(const Node&) = delete;
+    };
+
+    struct Leaf;
+    struct Branch;
+
+    // One owner of a node; the last one deletes it.
+    class NodePtr {
+    public:
+        NodePtr() = default;
+        NodePtr(std::nullptr_t) {}
+        // Takes the one owner a new node starts with.
+        static NodePtr adopt(Node* made)
+        {
+            NodePtr owner;
+            owner.m_node = made;
+            return owner;
+        }
+        NodePtr(const NodePtr& other)
+            : m_node(other.m_node)
+        {
+            if (m_node)
+                m_node->owners.fetch_add(1, std::memory_order_relaxed);
+        }
+        NodePtr(NodePtr&& other) noexcept
+            : m_node(std::exchange(other.m_node, nullptr))
+        {
+        }
+        NodePtr& operator=(NodePtr other) noexcept
+        {
+            std::swap(m_node, other.m_node);
+            return *this;
+        }
+        ~NodePtr()
+        {
+            // Releases this owner's reads of the node before the last owner deletes it.
+            if (m_node && m_node->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                if (m_node->height == 0)
+                    delete static_cast<Leaf*>(m_node);
+                else
+                    delete static_cast<Branch*>(m_node);
+            }
+        }
+        Node* get() const { return m_node; }
+        Node& operator*() const { return *m_node; }
+        Node* operator->() const { return m_node; }
+        explicit operator bool() const { return m_node != nullptr; }
+        // Whether this is the node's only owner: then no other list reads it, and the
+        // acquire orders the other owners' last reads before our writes.
+        bool unique() const { return m_node->owners.load(std::memory_order_acquire) == 1; }
+
+    private:
+        Node* m_node = nullptr;
+    };
+
+    struct Leaf : Node {
+        std::vector<T> items; // never empty
+
+        explicit Leaf(std::vector<T> elements)
             : items(std::move(elements))
         {
+            this->size = items.size();
+            this->leaves = 1;
             rekey();
         }
         void rekey()
         {
-            keys = 0;
+            std::uint64_t keys = 0;
             for (const T& item : items)
                 keys |= keyBitOf(item);
+            this->keys = keys;
         }
     };
 
-    // As many elements in place of as many within one chunk that no other list holds
-    // (nor a joined copy of): the list's own edit of a chunk it just made.
+    struct Branch : Node {
+        std::size_t count = 0;
+        std::array<NodePtr, branching> children;
+        // Per child, at hand without reading it: the elements and chunks up to its end,
+        // and its key bits.
+        std::array<std::size_t, branching> ends{};
+        std::array<std::size_t, branching> leafEnds{};
+        std::array<std::uint64_t, branching> childKeys{};
+
+        // Over `nodes` (1 ... branching of them, all of one height), moved from.
+        explicit Branch(std::span<NodePtr> nodes)
+        {
+            this->height = nodes.front()->height + 1;
+            count = nodes.size();
+            std::size_t end = 0, leafEnd = 0;
+            std::uint64_t keys = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const Node& child = *nodes[i];
+                ends[i] = end += child.size;
+                leafEnds[i] = leafEnd += child.leaves;
+                childKeys[i] = child.keys;
+                keys |= child.keys;
+                children[i] = std::move(nodes[i]);
+            }
+            this->size = end;
+            this->leaves = leafEnd;
+            this->keys = keys;
+        }
+        std::size_t start(std::size_t child) const { return child == 0 ? 0 : ends[child - 1]; }
+        // The child holding element `index` (< size).
+        std::size_t childHolding(std::size_t index) const
+        {
+            std::size_t child = 0;
+            while (child + 1 < count && ends[child] <= index)
+                ++child;
+            return child;
+        }
+        // `old` with child `changed` in place of its child of that number.
+        Branch(const Branch& old, std::size_t child, NodePtr changed)
+            : Node(old)
+            , count(old.count)
+            , ends(old.ends)
+            , leafEnds(old.leafEnds)
+            , childKeys(old.childKeys)
+        {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i != child)
+                    children[i] = old.children[i];
+            }
+            const Node& now = *changed;
+            const Node& was = *old.children[child];
+            const std::size_t grown = now.size - was.size; // wraps when it shrank, as wanted
+            for (std::size_t i = child; i < count; ++i)
+                ends[i] += grown;
+            this->size += grown;
+            childKeys[child] = now.keys;
+            std::uint64_t keys = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                keys |= childKeys[i];
+            this->keys = keys;
+            children[child] = std::move(changed);
+        }
+        void rekey()
+        {
+            std::uint64_t keys = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                keys |= childKeys[i] = children[i]->keys;
+            this->keys = keys;
+        }
+    };
+
+    static const Leaf& asLeaf(const Node& node) { return static_cast<const Leaf&>(node); }
+    static const Branch& asBranch(const Node& node) { return static_cast<const Branch&>(node); }
+
+    struct Found {
+        const Leaf* leaf;
+        std::size_t start; // the index of its first element in the list
+    };
+
+    static Found leafHolding(const Node& root, std::size_t index)
+    {
+        const Node* node = &root;
+        std::size_t start = 0;
+        while (node->height > 0) {
+            const Branch& branch = asBranch(*node);
+            const std::size_t child = branch.childHolding(index - start);
+            start += branch.start(child);
+            node = branch.children[child].get();
+        }
+        return {&asLeaf(*node), start};
+    }
+
+    static Found leafNumbered(const Node& root, std::size_t number)
+    {
+        const Node* node = &root;
+        std::size_t start = 0;
+        while (node->height > 0) {
+            const Branch& branch = asBranch(*node);
+            std::size_t child = 0;
+            while (child + 1 < branch.count && branch.leafEnds[child] <= number)
+                ++child;
+            if (child > 0)
+                number -= branch.leafEnds[child - 1];
+            start += branch.start(child);
+            node = branch.children[child].get();
+        }
+        return {&asLeaf(*node), start};
+    }
+
+    using KeyBits = std::vector<std::uint64_t>;
+
+    // Whether a node with key bits `keys` may hold one of the keys asked about: `bits`
+    // for one key (0 for every node), else any of `many`.
+    static bool mayHold(std::uint64_t keys, std::uint64_t bits, const KeyBits* many)
+    {
+        if (!many)
+            return (keys & bits) == bits;
+        return std::any_of(many->begin(), many->end(), [&](std::uint64_t key) { return (keys & key) == key; });
+    }
+
+    template <typename Visit>
+    static void visitLeaves(const Node& node, std::size_t start, std::uint64_t bits, const KeyBits* many, Visit& visit)
+    {
+        if (node.height == 0) {
+            if (mayHold(node.keys, bits, many))
+                visit(start, std::span<const T>(asLeaf(node).items));
+            return;
+        }
+        const Branch& branch = asBranch(node);
+        for (std::size_t child = 0; child < branch.count; ++child) {
+            if (mayHold(branch.childKeys[child], bits, many))
+                visitLeaves(*branch.children[child], start + branch.start(child), bits, many, visit);
+        }
+    }
+
+    std::vector<std::span<const T>> chunkSpans() const
+    {
+        std::vector<std::span<const T>> spans;
+        spans.reserve(chunkCount());
+        forEachChunk([&](std::size_t, std::span<const T> items) { spans.push_back(items); });
+        return spans;
+    }
+
+    // As many elements in place of as many within one chunk that no other list holds,
+    // reached through nodes no other list holds (nor a joined copy of them): the list's
+    // own edit of a chunk it just made.
     bool replacesInPlace(std::size_t first, std::size_t count, std::vector<T>& items)
     {
-        if (!m_storage || m_storage->chunks.empty() || count == 0 || count != items.size() ||
-            m_storage.use_count() != 1 || !m_storage->items.empty())
+        if (!m_storage || !m_storage->root || count == 0 || count != items.size() || m_storage.use_count() != 1 ||
+            !m_storage->items.empty() || !m_storage->root.unique())
             return false;
-        const std::size_t chunk = m_storage->chunkHolding(first);
-        const std::shared_ptr<Chunk>& held = m_storage->chunks[chunk].chunk;
-        if (first + count > m_storage->chunks[chunk].end || held.use_count() != 1)
+        // The branches on the way down, root first; a deeper tree than this takes the
+        // copying way (a tree of 2^40 elements is not).
+        std::array<Branch*, 40> path;
+        std::size_t depth = 0;
+        Node* node = m_storage->root.get();
+        std::size_t start = 0;
+        while (node->height > 0) {
+            auto& branch = static_cast<Branch&>(*node);
+            const std::size_t child = branch.childHolding(first - start);
+            if (depth == path.size() || !branch.children[child].unique())
+                return false;
+            path[depth++] = &branch;
+            start += branch.start(child);
+            node = branch.children[child].get();
+        }
+        auto& leaf = static_cast<Leaf&>(*node);
+        if (first + count > start + leaf.items.size())
             return false;
         // See mutate.
         std::atomic_thread_fence(std::memory_order_acquire);
-        std::move(items.begin(), items.end(),
-                  held->items.begin() + static_cast<std::ptrdiff_t>(first - m_storage->start(chunk)));
-        held->rekey();
-        m_storage->chunks[chunk].keys = held->keys;
+        std::move(items.begin(), items.end(), leaf.items.begin() + static_cast<std::ptrdiff_t>(first - start));
+        leaf.rekey();
+        while (depth > 0)
+            path[--depth]->rekey();
         return true;
     }
 
-    struct Part {
-        std::shared_ptr<Chunk> chunk;
-        std::size_t end = 0;     // elements up to the end of the chunk
-        std::uint64_t keys = 0;  // the chunk's, at hand for a search
-    };
+    // The tree with the replacement when it stays within one chunk and leaves that chunk
+    // neither too small nor too large: the chunk and the branches above it are copied,
+    // nothing else is made. Null otherwise (the elements are then untouched).
+    static NodePtr replacingWithin(const Node& node, std::size_t first, std::size_t count, std::vector<T>& items,
+                                   bool root)
+    {
+        if (node.height == 0) {
+            const std::vector<T>& old = asLeaf(node).items;
+            const std::size_t size = old.size() - count + items.size();
+            if (size > chunkCapacity || size < (root ? 1 : chunkCapacity / 2))
+                return nullptr;
+            std::vector<T> run;
+            run.reserve(size);
+            run.insert(run.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(first));
+            run.insert(run.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+            run.insert(run.end(), old.begin() + static_cast<std::ptrdiff_t>(first + count), old.end());
+            return NodePtr::adopt(new Leaf(std::move(run)));
+        }
+        const Branch& branch = asBranch(node);
+        const std::size_t child = count > 0 ? branch.childHolding(first) : first == 0 ? 0 : branch.childHolding(first - 1);
+        if (first + count > branch.ends[child])
+            return nullptr;
+        const std::size_t start = branch.start(child);
+        NodePtr changed = replacingWithin(*branch.children[child], first - start, count, items, false);
+        if (!changed)
+            return nullptr;
+        return NodePtr::adopt(new Branch(branch, child, std::move(changed)));
+    }
+
+    // The nodes made while replacing, before they are grouped under their parent: a
+    // change of one chunk makes a few, kept on the stack.
+    using Nodes = std::pmr::vector<NodePtr>;
+
+    static bool undersized(const Node& node)
+    {
+        return node.height == 0 ? node.size < chunkCapacity / 2 : asBranch(node).count < branching / 2;
+    }
+
+    // `run` cut into chunks of about equal size, appended to `out`.
+    static void appendLeaves(Nodes& out, std::vector<T>& run)
+    {
+        const std::size_t pieces = (run.size() + chunkCapacity - 1) / chunkCapacity;
+        if (pieces <= 1) {
+            if (!run.empty())
+                out.push_back(NodePtr::adopt(new Leaf(std::move(run))));
+            return;
+        }
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            const auto from = static_cast<std::ptrdiff_t>(run.size() * piece / pieces);
+            const auto to = static_cast<std::ptrdiff_t>(run.size() * (piece + 1) / pieces);
+            out.push_back(NodePtr::adopt(new Leaf(
+                std::vector<T>(std::make_move_iterator(run.begin() + from), std::make_move_iterator(run.begin() + to)))));
+        }
+    }
+
+    // Branches over `nodes` (all of one height, moved from) in groups of about equal
+    // size, appended to `out`.
+    static void appendBranches(Nodes& out, std::span<NodePtr> nodes)
+    {
+        const std::size_t groups = (nodes.size() + branching - 1) / branching;
+        for (std::size_t group = 0; group < groups; ++group) {
+            const std::size_t from = nodes.size() * group / groups;
+            const std::size_t to = nodes.size() * (group + 1) / groups;
+            out.push_back(NodePtr::adopt(new Branch(nodes.subspan(from, to - from))));
+        }
+    }
+
+    // Two neighbours of one height as one node, or two of about equal size.
+    static void appendJoined(Nodes& out, const Node& left, const Node& right)
+    {
+        if (left.height == 0) {
+            std::vector<T> run;
+            run.reserve(left.size + right.size);
+            run.insert(run.end(), asLeaf(left).items.begin(), asLeaf(left).items.end());
+            run.insert(run.end(), asLeaf(right).items.begin(), asLeaf(right).items.end());
+            appendLeaves(out, run);
+            return;
+        }
+        std::array<NodePtr, 2 * branching> nodes;
+        const Branch& a = asBranch(left);
+        const Branch& b = asBranch(right);
+        std::copy(a.children.begin(), a.children.begin() + static_cast<std::ptrdiff_t>(a.count), nodes.begin());
+        std::copy(b.children.begin(), b.children.begin() + static_cast<std::ptrdiff_t>(b.count),
+                  nodes.begin() + static_cast<std::ptrdiff_t>(a.count));
+        appendBranches(out, std::span(nodes).first(a.count + b.count));
+    }
+
+    // Joins each undersized node of `nodes` with a neighbour, while it has one.
+    static void joinUndersized(Nodes& nodes)
+    {
+        for (std::size_t i = 0; i < nodes.size() && nodes.size() > 1;) {
+            if (!undersized(*nodes[i])) {
+                ++i;
+                continue;
+            }
+            const std::size_t left = i + 1 < nodes.size() ? i : i - 1;
+            Nodes joined(nodes.get_allocator());
+            appendJoined(joined, *nodes[left], *nodes[left + 1]);
+            const auto at = nodes.begin() + static_cast<std::ptrdiff_t>(left);
+            nodes.erase(at, at + 2);
+            nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(left), std::make_move_iterator(joined.begin()),
+                         std::make_move_iterator(joined.end()));
+            i = left; // one joined node may still be undersized
+        }
+    }
+
+    // The nodes of `node`'s height that hold its elements with `count` from `first`
+    // replaced by `items` (moved from), appended to `out`: none when nothing is left,
+    // more than one when it grew, undersized ones when it shrank (the caller joins them
+    // with their neighbours).
+    static void replaceIn(const Node& node, std::size_t first, std::size_t count, std::vector<T>& items, Nodes& out)
+    {
+        if (node.height == 0) {
+            const std::vector<T>& old = asLeaf(node).items;
+            std::vector<T> run;
+            run.reserve(old.size() - count + items.size());
+            run.insert(run.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(first));
+            run.insert(run.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+            run.insert(run.end(), old.begin() + static_cast<std::ptrdiff_t>(first + count), old.end());
+            appendLeaves(out, run);
+            return;
+        }
+        const Branch& branch = asBranch(node);
+        // The children [from, to] that the replaced elements touch; an insertion at a
+        // boundary goes at the end of the child before it.
+        const std::size_t from = count > 0 ? branch.childHolding(first) : first == 0 ? 0 : branch.childHolding(first - 1);
+        const std::size_t to = count > 0 ? branch.childHolding(first + count - 1) : from;
+        Nodes children(out.get_allocator());
+        children.reserve(branch.count + 2 * branching);
+        children.insert(children.end(), branch.children.begin(), branch.children.begin() + static_cast<std::ptrdiff_t>(from));
+        const std::size_t fromStart = branch.start(from);
+        const std::size_t fromCount = std::min(first + count, branch.ends[from]) - first;
+        replaceIn(*branch.children[from], first - fromStart, fromCount, items, children);
+        if (to != from) {
+            std::vector<T> none;
+            const std::size_t toStart = branch.start(to);
+            replaceIn(*branch.children[to], 0, first + count - toStart, none, children);
+        }
+        children.insert(children.end(), branch.children.begin() + static_cast<std::ptrdiff_t>(to + 1),
+                        branch.children.begin() + static_cast<std::ptrdiff_t>(branch.count));
+        joinUndersized(children);
+        appendBranches(out, children);
+    }
+
+    // Nodes of one height under new roots until one is left; a root of one child gives
+    // way to it.
+    static NodePtr rootOver(Nodes& nodes)
+    {
+        while (nodes.size() > 1) {
+            Nodes parents(nodes.get_allocator());
+            appendBranches(parents, nodes);
+            nodes.swap(parents);
+        }
+        NodePtr root = std::move(nodes.front());
+        while (root->height > 0 && asBranch(*root).count == 1)
+            root = asBranch(*root).children[0];
+        return root;
+    }
+
+    // The tree's elements with the replacement: the chunks and nodes it touches are made
+    // again, the others are shared.
+    static NodePtr replacing(const Node& root, std::size_t first, std::size_t count, std::vector<T>& items)
+    {
+        if (NodePtr within = replacingWithin(root, first, count, items, true))
+            return within;
+        std::array<std::byte, 128 * sizeof(NodePtr)> buffer;
+        std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
+        Nodes nodes(&memory);
+        nodes.reserve(2 * branching);
+        replaceIn(root, first, count, items, nodes);
+        joinUndersized(nodes);
+        return rootOver(nodes);
+    }
+
+    // A flat list's elements with the replacement, in a tree.
+    static NodePtr splitting(const std::vector<T>& all, std::size_t first, std::size_t count, std::vector<T>& items)
+    {
+        std::vector<T> run;
+        run.reserve(all.size() - count + items.size());
+        run.insert(run.end(), all.begin(), all.begin() + static_cast<std::ptrdiff_t>(first));
+        run.insert(run.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        run.insert(run.end(), all.begin() + static_cast<std::ptrdiff_t>(first + count), all.end());
+        Nodes nodes(std::pmr::new_delete_resource());
+        appendLeaves(nodes, run);
+        return rootOver(nodes);
+    }
 
     struct Storage {
-        // The elements when `chunks` is empty; otherwise their joined copy, made on first need.
+        // The elements when `root` is null; otherwise their joined copy, made on first need.
         std::vector<T> items;
-        std::vector<Part> chunks;
+        NodePtr root;
         std::once_flag joinedOnce;
 
         explicit Storage(std::vector<T> elements)
             : items(std::move(elements))
         {
         }
-        // `parts` with their ends counted.
-        explicit Storage(std::vector<Part>&& parts)
-            : chunks(std::move(parts))
+        explicit Storage(NodePtr tree)
+            : root(std::move(tree))
         {
-            std::size_t end = 0;
-            for (Part& part : chunks) {
-                part.end = end += part.chunk->items.size();
-                part.keys = part.chunk->keys;
-            }
-        }
-
-        std::size_t start(std::size_t chunk) const { return chunk == 0 ? 0 : chunks[chunk - 1].end; }
-        std::size_t chunkHolding(std::size_t index) const
-        {
-            return static_cast<std::size_t>(
-                std::upper_bound(chunks.begin(), chunks.end(), index,
-                                 [](std::size_t at, const Part& part) { return at < part.end; }) -
-                chunks.begin());
         }
 
         std::vector<T>& joined()
         {
-            if (!chunks.empty()) {
+            if (root) {
                 std::call_once(joinedOnce, [this] {
-                    items.reserve(chunks.back().end);
-                    for (const Part& part : chunks)
-                        items.insert(items.end(), part.chunk->items.begin(), part.chunk->items.end());
+                    items.reserve(root->size);
+                    auto append = [this](std::size_t, std::span<const T> chunk) {
+                        items.insert(items.end(), chunk.begin(), chunk.end());
+                    };
+                    visitLeaves(*root, 0, 0, nullptr, append);
                 });
             }
             return items;
-        }
-
-        // `run` cut into chunks of about equal size, appended to `parts`.
-        static void appendChunks(std::vector<Part>& parts, std::vector<T> run)
-        {
-            const std::size_t pieces = (run.size() + chunkCapacity - 1) / chunkCapacity;
-            if (pieces <= 1) {
-                if (!run.empty())
-                    parts.push_back({std::make_shared<Chunk>(std::move(run))});
-                return;
-            }
-            for (std::size_t piece = 0; piece < pieces; ++piece) {
-                const auto from = static_cast<std::ptrdiff_t>(run.size() * piece / pieces);
-                const auto to = static_cast<std::ptrdiff_t>(run.size() * (piece + 1) / pieces);
-                parts.push_back({std::make_shared<Chunk>(
-                    std::vector<T>(std::make_move_iterator(run.begin() + from), std::make_move_iterator(run.begin() + to)))});
-            }
-        }
-
-        // A flat list's elements with the replacement, in chunks.
-        static std::shared_ptr<Storage> splitting(const std::vector<T>& all, std::size_t first, std::size_t count,
-                                                  std::vector<T> replacement)
-        {
-            std::vector<T> run;
-            run.reserve(all.size() - count + replacement.size());
-            run.insert(run.end(), all.begin(), all.begin() + static_cast<std::ptrdiff_t>(first));
-            run.insert(run.end(), std::make_move_iterator(replacement.begin()),
-                       std::make_move_iterator(replacement.end()));
-            run.insert(run.end(), all.begin() + static_cast<std::ptrdiff_t>(first + count), all.end());
-            std::vector<Part> parts;
-            appendChunks(parts, std::move(run));
-            return std::make_shared<Storage>(std::move(parts));
-        }
-
-        // This storage's chunks with the replacement: the chunks it touches are made
-        // again (with a neighbour when they come out small), the others are shared.
-        std::shared_ptr<Storage> replacing(std::size_t first, std::size_t count, std::vector<T> replacement) const
-        {
-            // The chunks [from, to) that the replaced elements touch; an insertion at a
-            // chunk boundary goes at the end of the chunk before it.
-            std::size_t from = count > 0 ? chunkHolding(first) : first == 0 ? 0 : chunkHolding(first - 1);
-            std::size_t to = (count > 0 ? chunkHolding(first + count - 1) : from) + 1;
-            std::size_t runSize = chunks[to - 1].end - start(from) - count + replacement.size();
-            // Keep chunks from thinning out under many removals.
-            if (runSize < chunkCapacity / 2) {
-                if (to < chunks.size())
-                    runSize += chunks[to++].chunk->items.size();
-                else if (from > 0)
-                    runSize += chunks[--from].chunk->items.size();
-            }
-            std::vector<T> run;
-            run.reserve(runSize);
-            // Appends the elements at list positions [low, high) of chunks [from, to).
-            const auto copy = [&](std::size_t low, std::size_t high) {
-                for (std::size_t chunk = from; chunk < to && low < high; ++chunk) {
-                    const std::size_t begin = start(chunk);
-                    const std::size_t end = std::min(chunks[chunk].end, high);
-                    if (low >= end)
-                        continue;
-                    const auto& items = chunks[chunk].chunk->items;
-                    run.insert(run.end(), items.begin() + static_cast<std::ptrdiff_t>(low - begin),
-                               items.begin() + static_cast<std::ptrdiff_t>(end - begin));
-                    low = end;
-                }
-            };
-            copy(start(from), first);
-            run.insert(run.end(), std::make_move_iterator(replacement.begin()), std::make_move_iterator(replacement.end()));
-            copy(first + count, chunks[to - 1].end);
-
-            std::vector<Part> parts;
-            parts.reserve(chunks.size() + run.size() / chunkCapacity + 1);
-            parts.insert(parts.end(), chunks.begin(), chunks.begin() + static_cast<std::ptrdiff_t>(from));
-            appendChunks(parts, std::move(run));
-            parts.insert(parts.end(), chunks.begin() + static_cast<std::ptrdiff_t>(to), chunks.end());
-            if (parts.empty())
-                return nullptr;
-            return std::make_shared<Storage>(std::move(parts));
         }
     };
 

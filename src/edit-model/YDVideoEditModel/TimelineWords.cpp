@@ -95,8 +95,20 @@ std::shared_ptr<const MidpointIndex> MidpointIndex::shared(const TranscriptWords
 
 std::shared_ptr<const MidpointIndex> MidpointIndex::of(const EditProject& project, const QUuid& source)
 {
+    // One edit asks about one source several times: the last answer is kept with a
+    // share of the transcripts it came from, which then cannot change while kept.
+    struct Last {
+        std::shared_ptr<const void> transcripts;
+        QUuid source;
+        std::shared_ptr<const MidpointIndex> index;
+    };
+    thread_local Last last;
+    if (last.index && last.source == source && project.transcripts.hasStorage(last.transcripts))
+        return last.index;
     const TranscriptWords* words = project.transcripts.find(source);
-    return shared(words ? *words : TranscriptWords());
+    std::shared_ptr<const MidpointIndex> index = shared(words ? *words : TranscriptWords());
+    last = {project.transcripts.storageToken(), source, index};
+    return index;
 }
 
 bool MidpointIndex::hasWordsWithin(ClosedRange<double> range) const
