@@ -33,6 +33,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <ext/atomicity.h>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -291,8 +292,9 @@ private:
     // chunkCapacity elements and a branch at least half of `branching` children.
     struct Node {
         // Owners: storages and branches. Counted in the node, so sharing one costs an
-        // increment and no control block.
-        std::atomic<std::size_t> owners{1};
+        // increment and no control block; counted as std::shared_ptr counts (without a
+        // locked instruction while the process has one thread).
+        _Atomic_word owners = 1;
         std::size_t size = 0;   // elements below
         std::size_t leaves = 0; // chunks below
         std::uint64_t keys = 0; // the key bits of every element below
@@ -329,7 +331,7 @@ private:
             : m_node(other.m_node)
         {
             if (m_node)
-                m_node->owners.fetch_add(1, std::memory_order_relaxed);
+                __gnu_cxx::__atomic_add_dispatch(&m_node->owners, 1);
         }
         NodePtr(NodePtr&& other) noexcept
             : m_node(std::exchange(other.m_node, nullptr))
@@ -343,7 +345,7 @@ private:
         ~NodePtr()
         {
             // Releases this owner's reads of the node before the last owner deletes it.
-            if (m_node && m_node->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            if (m_node && __gnu_cxx::__exchange_and_add_dispatch(&m_node->owners, -1) == 1) {
                 if (m_node->height == 0)
                     delete static_cast<Leaf*>(m_node);
                 else
@@ -356,7 +358,7 @@ private:
         explicit operator bool() const { return m_node != nullptr; }
         // Whether this is the node's only owner: then no other list reads it, and the
         // acquire orders the other owners' last reads before our writes.
-        bool unique() const { return m_node->owners.load(std::memory_order_acquire) == 1; }
+        bool unique() const { return __atomic_load_n(&m_node->owners, __ATOMIC_ACQUIRE) == 1; }
 
     private:
         Node* m_node = nullptr;
