@@ -103,6 +103,25 @@ function(tovo_use_test_pch target)
   target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
 endfunction()
 
+# Benchmarks share a precompiled header as well: each is one large file. The tests' one
+# where it is built (the same flags: no coverage counters); in an optimised build the
+# libraries' one, whose flags are theirs. A sanitizer build without tests keeps none: its
+# library header carries coverage counters that benchmarks do not.
+function(tovo_benchmarks_use_pch)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    if(TARGET tovo_pch_tests)
+      tovo_use_test_pch(${target})
+    elseif(NOT TOVO_SANITIZE)
+      target_precompile_headers(${target} REUSE_FROM tovo_pch)
+    endif()
+  endforeach()
+endfunction()
+
 # Records a target for the layer check: its home folder (where its headers live), the
 # folder of the CMakeLists that made it, and its sources.
 function(tovo_register target kind)
