@@ -369,6 +369,12 @@ function(tovo_check_layers)
         continue()
       endif()
       tovo_owner("${homes}" ${file} owner)
+      # Test and fuzzer files that no target lists belong to programs this configuration
+      # does not make (tests or fuzzers off), never to the library above them.
+      file(RELATIVE_PATH relative ${home} ${file})
+      if(kind STREQUAL "library" AND relative MATCHES "(^|/)(tests|fuzz)/")
+        continue()
+      endif()
       if(owner STREQUAL target)
         list(APPEND files ${file})
       endif()
