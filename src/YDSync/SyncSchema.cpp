@@ -126,6 +126,20 @@ QHash<QUuid, std::int64_t> positions(sql::Connection& db)
     return result;
 }
 
+bool holdsNoPendingRow(const QString& table, sql::Connection& db)
+{
+    if (db.fetchValue<bool>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ydSyncEditOrder)")).value_or(true))
+        return false;
+    // The insert and update triggers are the ones that enter marks; installTriggers
+    // creates the three and fills the order with the table's marks in one go.
+    return db
+        .fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND "
+                                                 "tbl_name = ? AND name IN (?, ?)"),
+                                  {table, QStringLiteral("ydSyncEditOrderInsert_") + table,
+                                   QStringLiteral("ydSyncEditOrderUpdate_") + table})
+        .value_or(0) == 2;
+}
+
 std::vector<SyncChange> merge(const std::vector<DomainChanges>& pairs, const QHash<QUuid, std::int64_t>& positions,
                               std::int64_t limit)
 {
