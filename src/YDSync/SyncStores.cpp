@@ -120,6 +120,11 @@ QSet<QString> names(sql::Connection& db)
 
 void replace(const std::vector<QString>& names, sql::Connection& db)
 {
+    // Every answer names the domains, nearly always as before: the same set is left as
+    // it stands rather than written again.
+    const QSet<QString> wanted(names.begin(), names.end());
+    if (SyncServerDomainStore::names(db) == wanted)
+        return;
     db.execute(QStringLiteral("DELETE FROM ydSyncServerDomain"));
     QSet<QString> inserted;
     for (const auto& name : names) {

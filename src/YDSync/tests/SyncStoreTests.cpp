@@ -180,6 +180,13 @@ TEST_F(SyncDatabaseTest, DocumentsFeedsAndDomains)
 
     SyncServerDomainStore::replace({"a", "b", "a"}, *db);
     EXPECT_EQ(SyncServerDomainStore::names(*db), (QSet<QString>{"a", "b"}));
+    // The same set in another order stays; one name more or less replaces it.
+    SyncServerDomainStore::replace({"b", "a"}, *db);
+    EXPECT_EQ(SyncServerDomainStore::names(*db), (QSet<QString>{"a", "b"}));
+    SyncServerDomainStore::replace({"b"}, *db);
+    EXPECT_EQ(SyncServerDomainStore::names(*db), (QSet<QString>{"b"}));
+    SyncServerDomainStore::replace({"b", "A"}, *db);
+    EXPECT_EQ(SyncServerDomainStore::names(*db), (QSet<QString>{"b", "A"}));
     SyncServerDomainStore::replace({}, *db);
     EXPECT_TRUE(SyncServerDomainStore::names(*db).isEmpty());
 }

@@ -145,12 +145,24 @@ void appendString(std::string& out, QStringView text)
 {
     const char16_t* units = text.utf16();
     const auto count = static_cast<std::size_t>(text.size());
+    std::size_t escapes = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (units[i] >= 0x80) {
             const QByteArray utf8 = text.toUtf8();
             appendString(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
             return;
         }
+        escapes += needsEscape(units[i]) ? 1 : 0;
+    }
+    if (escapes == 0) {
+        const std::size_t start = out.size();
+        out.resize(start + count + 2);
+        char* at = out.data() + start;
+        *at++ = '"';
+        for (std::size_t i = 0; i < count; ++i)
+            *at++ = static_cast<char>(units[i]);
+        *at = '"';
+        return;
     }
     out.push_back('"');
     for (std::size_t i = 0; i < count; ++i) {
