@@ -103,6 +103,30 @@ function(tovo_use_test_pch target)
   target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
 endfunction()
 
+# Benchmarks share a precompiled header as well: each is one large file. It holds what
+# the libraries' one holds (no GoogleTest, whose `testing` namespace meets ours). In an
+# optimised build that header is reused as it is; in a sanitizer build it is built once
+# more without the libraries' coverage counters, which benchmarks do not carry.
+function(tovo_benchmarks_use_pch)
+  set(pch tovo_pch)
+  if(TOVO_SANITIZE)
+    set(pch tovo_pch_bench)
+    file(WRITE ${CMAKE_BINARY_DIR}/tovo_pch_bench.cpp "// precompiled header carrier\n")
+    add_library(tovo_pch_bench STATIC ${CMAKE_BINARY_DIR}/tovo_pch_bench.cpp)
+    target_link_libraries(tovo_pch_bench PUBLIC Qt6::Core nlohmann_json::nlohmann_json)
+    set_property(TARGET tovo_pch_bench PROPERTY TOVO_NO_COVERAGE ON)
+    tovo_warnings(tovo_pch_bench)
+    target_precompile_headers(tovo_pch_bench PRIVATE ${TOVO_ROOT}/cmake/pch/common.h)
+  endif()
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_precompile_headers(${target} REUSE_FROM ${pch})
+    endif()
+  endforeach()
+endfunction()
+
 # Records a target for the layer check: its home folder (where its headers live), the
 # folder of the CMakeLists that made it, and its sources.
 function(tovo_register target kind)
@@ -345,6 +369,12 @@ function(tovo_check_layers)
         continue()
       endif()
       tovo_owner("${homes}" ${file} owner)
+      # Test and fuzzer files that no target lists belong to programs this configuration
+      # does not make (tests or fuzzers off), never to the library above them.
+      file(RELATIVE_PATH relative ${home} ${file})
+      if(kind STREQUAL "library" AND relative MATCHES "(^|/)(tests|fuzz)/")
+        continue()
+      endif()
       if(owner STREQUAL target)
         list(APPEND files ${file})
       endif()

@@ -45,7 +45,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -298,24 +297,63 @@ concept SelfCoded = requires(const T& value, const Json& json) {
 
 enum class Keys { open, closed };
 
+namespace detail {
+template <std::size_t I, typename E>
+struct ShapeSlot {
+    E element;
+};
+
+template <typename Indexes, typename... E>
+struct ShapeListBase;
+
+template <std::size_t... I, typename... E>
+struct ShapeListBase<std::index_sequence<I...>, E...> : ShapeSlot<I, E>... {
+    constexpr explicit ShapeListBase(E... elements)
+        : ShapeSlot<I, E>{elements}...
+    {
+    }
+
+    template <typename Fn>
+    constexpr decltype(auto) applyTo(Fn&& fn) const
+    {
+        return std::forward<Fn>(fn)(static_cast<const ShapeSlot<I, E>&>(*this).element...);
+    }
+};
+} // namespace detail
+
+// The fields, slots or parts of a shape. A plain list, not a std::tuple: every schema
+// header makes one per schema, and a tuple's constrained constructors made each one
+// cost dozens of trait instantiations in every file that includes the header.
+template <typename... E>
+struct ShapeList : detail::ShapeListBase<std::index_sequence_for<E...>, E...> {
+    using detail::ShapeListBase<std::index_sequence_for<E...>, E...>::ShapeListBase;
+};
+
+// `fn(elements...)`, as std::apply does for a tuple.
+template <typename Fn, typename... E>
+constexpr decltype(auto) applyList(Fn&& fn, const ShapeList<E...>& list)
+{
+    return list.applyTo(std::forward<Fn>(fn));
+}
+
 template <typename... F>
 struct ObjectShape {
     Keys keys;
-    std::tuple<F...> fields;
+    ShapeList<F...> fields;
 };
 
 // Keys outside the table are ignored when read, and not kept.
 template <typename... F>
 constexpr ObjectShape<F...> openObject(F... fields)
 {
-    return {Keys::open, {fields...}};
+    return {Keys::open, ShapeList<F...>(fields...)};
 }
 
 // Keys outside the table fail the reading, whatever their value.
 template <typename... F>
 constexpr ObjectShape<F...> closedObject(F... fields)
 {
-    return {Keys::closed, {fields...}};
+    return {Keys::closed, ShapeList<F...>(fields...)};
 }
 
 template <typename T, typename... M>
@@ -335,24 +373,24 @@ constexpr OneOfShape<T, M...> oneOf(std::variant<M...> T::*member, std::string_v
 
 template <typename T, typename... M>
 struct AnyOfShape {
-    std::tuple<std::optional<M> T::*...> slots;
+    ShapeList<std::optional<M> T::*...> slots;
 };
 
 template <typename T, typename... M>
 constexpr AnyOfShape<T, M...> anyOf(std::optional<M> T::*... slots)
 {
-    return {{slots...}};
+    return {ShapeList<std::optional<M> T::*...>(slots...)};
 }
 
 template <typename T, typename... M>
 struct AllOfShape {
-    std::tuple<M T::*...> parts;
+    ShapeList<M T::*...> parts;
 };
 
 template <typename T, typename... M>
 constexpr AllOfShape<T, M...> allOf(M T::*... parts)
 {
-    return {{parts...}};
+    return {ShapeList<M T::*...>(parts...)};
 }
 
 template <typename T>
@@ -421,7 +459,7 @@ struct Hash {
 template <Schema T>
 constexpr auto codingKeys()
 {
-    return std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; },
+    return applyList([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; },
                       T::coding().fields);
 }
 
@@ -541,7 +579,7 @@ T decodeShape(const Json& json, const ObjectShape<F...>& shape)
     if (!json.is_object())
         json::throwExpected("object", json);
     T value{};
-    std::apply([&](const auto&... f) { (readField(json, value, f), ...); }, shape.fields);
+    applyList([&](const auto&... f) { (readField(json, value, f), ...); }, shape.fields);
     if (shape.keys == Keys::closed) {
         constexpr auto keys = codingKeys<T>();
         std::string first;
@@ -556,20 +594,20 @@ Json encodeShape(const T& value, const ObjectShape<F...>& shape)
 {
     Json object = Json::object();
     object.get_ref<Json::object_t&>().reserve(sizeof...(F));
-    std::apply([&](const auto&... f) { (writeField(object, value, f), ...); }, shape.fields);
+    applyList([&](const auto&... f) { (writeField(object, value, f), ...); }, shape.fields);
     return object;
 }
 
 template <typename T, typename... F>
 bool equalShape(const T& a, const T& b, const ObjectShape<F...>& shape)
 {
-    return std::apply([&](const auto&... f) { return (equal(a.*f.member, b.*f.member) && ...); }, shape.fields);
+    return applyList([&](const auto&... f) { return (equal(a.*f.member, b.*f.member) && ...); }, shape.fields);
 }
 
 template <typename T, typename... F>
 std::size_t hashShape(const T& value, std::size_t seed, const ObjectShape<F...>& shape)
 {
-    std::apply([&](const auto&... f) { ((seed = hash(value.*f.member, seed)), ...); }, shape.fields);
+    applyList([&](const auto&... f) { ((seed = hash(value.*f.member, seed)), ...); }, shape.fields);
     return seed;
 }
 
@@ -654,7 +692,7 @@ bool markerMayMatch(const Json& json, const Field<T, M, Coding>& field)
 template <typename... F>
 bool markersMayMatchShape(const Json& json, const ObjectShape<F...>& shape)
 {
-    return std::apply([&](const auto&... f) { return (markerMayMatch(json, f) && ...); }, shape.fields);
+    return applyList([&](const auto&... f) { return (markerMayMatch(json, f) && ...); }, shape.fields);
 }
 
 // Whether `json` may be a `M`: false only when one of M's one-value markers (a required
@@ -701,7 +739,7 @@ T decodeShape(const Json& json, const AnyOfShape<T, M...>& shape)
     if (json.is_null())
         throwNoMember({});
     bool any = false;
-    std::apply([&](const auto&... slot) { (tryMember(json, value.*slot, any), ...); }, shape.slots);
+    applyList([&](const auto&... slot) { (tryMember(json, value.*slot, any), ...); }, shape.slots);
     if (any)
         return value;
     std::vector<std::string> errors;
@@ -713,10 +751,10 @@ T decodeShape(const Json& json, const AnyOfShape<T, M...>& shape)
 template <typename T, typename... M>
 Json encodeShape(const T& value, const AnyOfShape<T, M...>& shape)
 {
-    if (!std::apply([&](const auto&... slot) { return (bool(value.*slot) || ...); }, shape.slots))
+    if (!applyList([&](const auto&... slot) { return (bool(value.*slot) || ...); }, shape.slots))
         throwEmptyAnyOf();
     Json object = Json::object();
-    std::apply(
+    applyList(
         [&](const auto&... slot) {
             ((value.*slot ? mergeAbsent(object, encode(*(value.*slot))) : void()), ...);
         },
@@ -727,13 +765,13 @@ Json encodeShape(const T& value, const AnyOfShape<T, M...>& shape)
 template <typename T, typename... M>
 bool equalShape(const T& a, const T& b, const AnyOfShape<T, M...>& shape)
 {
-    return std::apply([&](const auto&... slot) { return (equal(a.*slot, b.*slot) && ...); }, shape.slots);
+    return applyList([&](const auto&... slot) { return (equal(a.*slot, b.*slot) && ...); }, shape.slots);
 }
 
 template <typename T, typename... M>
 std::size_t hashShape(const T& value, std::size_t seed, const AnyOfShape<T, M...>& shape)
 {
-    std::apply([&](const auto&... slot) { ((seed = hash(value.*slot, seed)), ...); }, shape.slots);
+    applyList([&](const auto&... slot) { ((seed = hash(value.*slot, seed)), ...); }, shape.slots);
     return seed;
 }
 
@@ -741,7 +779,7 @@ template <typename T, typename... M>
 T decodeShape(const Json& json, const AllOfShape<T, M...>& shape)
 {
     T value{};
-    std::apply(
+    applyList(
         [&](const auto&... part) {
             ((value.*part = decode<std::decay_t<decltype(value.*part)>>(json)), ...);
         },
@@ -753,20 +791,20 @@ template <typename T, typename... M>
 Json encodeShape(const T& value, const AllOfShape<T, M...>& shape)
 {
     Json object = Json::object();
-    std::apply([&](const auto&... part) { (merge(object, encode(value.*part)), ...); }, shape.parts);
+    applyList([&](const auto&... part) { (merge(object, encode(value.*part)), ...); }, shape.parts);
     return object;
 }
 
 template <typename T, typename... M>
 bool equalShape(const T& a, const T& b, const AllOfShape<T, M...>& shape)
 {
-    return std::apply([&](const auto&... part) { return (equal(a.*part, b.*part) && ...); }, shape.parts);
+    return applyList([&](const auto&... part) { return (equal(a.*part, b.*part) && ...); }, shape.parts);
 }
 
 template <typename T, typename... M>
 std::size_t hashShape(const T& value, std::size_t seed, const AllOfShape<T, M...>& shape)
 {
-    std::apply([&](const auto&... part) { ((seed = hash(value.*part, seed)), ...); }, shape.parts);
+    applyList([&](const auto&... part) { ((seed = hash(value.*part, seed)), ...); }, shape.parts);
     return seed;
 }
 
@@ -970,7 +1008,7 @@ template <typename T, typename... F>
 void encodeShapeTo(json::TextWriter& writer, const T& value, const ObjectShape<F...>& shape)
 {
     writer.beginObject();
-    std::apply(
+    applyList(
         [&](const auto&... field) {
             (
                 [&] {
@@ -1041,7 +1079,7 @@ template <typename T, typename... F>
 void encodeObjectMemberTo(json::TextWriter& writer, const T& value, const ObjectShape<F...>& shape,
                           std::vector<std::string_view>& keys)
 {
-    std::apply([&](const auto&... field) { (encodeFieldOnce(writer, value, field, keys), ...); }, shape.fields);
+    applyList([&](const auto&... field) { (encodeFieldOnce(writer, value, field, keys), ...); }, shape.fields);
 }
 
 // One member of an any-of into the object being written: its keys not written yet.
@@ -1071,12 +1109,12 @@ void encodeMemberTo(json::TextWriter& writer, const M& member, std::vector<std::
 template <typename T, typename... M>
 void encodeShapeTo(json::TextWriter& writer, const T& value, const AnyOfShape<T, M...>& shape)
 {
-    if (!std::apply([&](const auto&... slot) { return (bool(value.*slot) || ...); }, shape.slots))
+    if (!applyList([&](const auto&... slot) { return (bool(value.*slot) || ...); }, shape.slots))
         throwEmptyAnyOf();
     std::vector<std::string_view> keys;
     std::deque<std::string> treeKeys; // never moves what it holds: `keys` views into it
     writer.beginObject();
-    std::apply([&](const auto&... slot) { ((value.*slot ? encodeMemberTo(writer, *(value.*slot), keys, treeKeys) : void()), ...); },
+    applyList([&](const auto&... slot) { ((value.*slot ? encodeMemberTo(writer, *(value.*slot), keys, treeKeys) : void()), ...); },
                shape.slots);
     writer.endObject();
 }

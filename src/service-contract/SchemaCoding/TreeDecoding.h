@@ -128,7 +128,7 @@ T decodeTreeShape(const json::Value& tree, const ObjectShape<F...>& shape, json:
     if (!object.namesKeepTheirText())
         return decode<T>(tree.toJson(numbers));
     T value{};
-    std::apply([&](const auto&... f) { (readTreeField(object, value, f, numbers), ...); }, shape.fields);
+    applyList([&](const auto&... f) { (readTreeField(object, value, f, numbers), ...); }, shape.fields);
     if (shape.keys == Keys::closed) {
         constexpr auto keys = codingKeys<T>();
         std::string first;

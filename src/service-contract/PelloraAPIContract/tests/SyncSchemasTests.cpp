@@ -26,7 +26,7 @@ template <typename Union>
 std::vector<int> present(const Union& value)
 {
     std::vector<int> members;
-    std::apply(
+    SchemaCoding::applyList(
         [&](const auto&... slot) {
             int index = 0;
             ((++index, (value.*slot ? members.push_back(index) : void())), ...);
