@@ -138,9 +138,9 @@ void appendString(std::string& out, std::string_view text)
     out.push_back('"');
 }
 
-// Text held as UTF-16: ASCII text (keys, ids, most names) is its own UTF-8 and goes in
-// unit by unit; anything else through its UTF-8 bytes, so the result is always what
-// appendString(text.toUtf8()) writes.
+// Text held as UTF-16: ASCII text (keys, ids, most names) is its own UTF-8 and is copied
+// straight in (escaped where it must be); anything else goes through its UTF-8 bytes, so
+// the result is always what appendString(text.toUtf8()) writes.
 void appendString(std::string& out, QStringView text)
 {
     const char16_t* units = text.utf16();
