@@ -76,6 +76,10 @@ public:
 
     std::vector<SyncChange> pendingChanges(sql::Connection& db, std::int64_t limit) const override
     {
+        // The mark has no index: skip the scan of the whole table when the edit order
+        // shows there is nothing to find.
+        if (SyncEditOrder::holdsNoPendingRow(sql::tableName<LocalRow>(), db))
+            return {};
         const auto rows = sql::fetchAll(
             db, sql::Query<LocalRow>()
                     .filter(sql::Column(QStringLiteral("pendingMutationId")).isNotNull())

@@ -597,7 +597,9 @@ PendingBatch SyncEngine::readPendingBatch(sql::Connection& db, const SyncDomains
     batch.cursor = SyncCursorStore::feedCursor(db);
     batch.feed = SyncFeedStore::feed(db);
     batch.floor = SyncCursorStore::floor(db);
-    batch.changes = SyncEditOrder::merge(pairs, SyncEditOrder::positions(db), limit);
+    // Without a change there is nothing to order.
+    if (std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) { return !pair.changes.empty(); }))
+        batch.changes = SyncEditOrder::merge(pairs, SyncEditOrder::positions(db), limit);
     return batch;
 }
 

@@ -126,6 +126,20 @@ QHash<QUuid, std::int64_t> positions(sql::Connection& db)
     return result;
 }
 
+bool holdsNoPendingRow(const QString& table, sql::Connection& db)
+{
+    // The query for the empty order stands for tables with the insert and update
+    // triggers (the ones that enter marks; installTriggers creates the three and fills
+    // the order with the table's marks in one go), and is kept until the schema changes.
+    const QString query = db.tableSQL(table, QLatin1StringView("ydSyncNoPendingRow"), [&](const std::vector<QString>&) {
+        const auto triggers = db.fetchValue<std::int64_t>(
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ? AND name IN (?, ?)"),
+            {table, QStringLiteral("ydSyncEditOrderInsert_") + table, QStringLiteral("ydSyncEditOrderUpdate_") + table});
+        return triggers.value_or(0) == 2 ? QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM ydSyncEditOrder)") : QString();
+    });
+    return !query.isEmpty() && db.fetchValue<bool>(query).value_or(false);
+}
+
 std::vector<SyncChange> merge(const std::vector<DomainChanges>& pairs, const QHash<QUuid, std::int64_t>& positions,
                               std::int64_t limit)
 {

@@ -38,6 +38,12 @@ const QString& positionSQL();
 // Every pending mutation id with its position.
 QHash<QUuid, std::int64_t> positions(sql::Connection& db);
 
+// True when `table` can hold no pending row: its triggers are installed and the edit
+// order is empty. Every pending mark set on a table with the triggers enters the order
+// (and leaves it only with the mark), so an empty order answers for the whole table
+// without scanning it; false says nothing.
+bool holdsNoPendingRow(const QString& table, sql::Connection& db);
+
 // One served domain's input to the merge: its pending changes in its own order and
 // its per-request maximum.
 struct DomainChanges {

@@ -120,6 +120,11 @@ QSet<QString> names(sql::Connection& db)
 
 void replace(const std::vector<QString>& names, sql::Connection& db)
 {
+    // Every answer names the domains, nearly always as before: the same set is left as
+    // it stands rather than written again.
+    const QSet<QString> wanted(names.begin(), names.end());
+    if (SyncServerDomainStore::names(db) == wanted)
+        return;
     db.execute(QStringLiteral("DELETE FROM ydSyncServerDomain"));
     QSet<QString> inserted;
     for (const auto& name : names) {
@@ -165,12 +170,6 @@ const QString& groupStoreSQL()
     return sql;
 }
 
-void writeText(json::TextWriter& writer, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    writer.string(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
-
 } // namespace
 
 QByteArray payload(const SyncRow& row)
@@ -182,9 +181,9 @@ QByteArray payload(const SyncRow& row)
     text.clear();
     json::TextWriter writer(text);
     text.append(R"({"domain":)");
-    writeText(writer, row.domain);
+    writer.string(row.domain);
     text.append(R"(,"id":)");
-    writeText(writer, row.id);
+    writer.string(row.id);
     text.append(R"(,"version":)");
     writer.integer(row.version);
     text.append(row.deleted ? R"(,"deleted":true)" : R"(,"deleted":false)");

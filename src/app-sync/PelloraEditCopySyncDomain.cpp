@@ -83,6 +83,8 @@ QString PelloraEditCopySyncDomain::name() const
 
 std::vector<SyncChange> PelloraEditCopySyncDomain::pendingChanges(sql::Connection& db, std::int64_t limit) const
 {
+    if (YDSync::SyncEditOrder::holdsNoPendingRow(sql::tableName<PelloraEditCopyRecord>(), db))
+        return {};
     const auto rows = sql::fetchAll(
         db, sql::Query<PelloraEditCopyRecord>()
                 .order(sql::Ordering::literal(YDSync::SyncEditOrder::positionSQL() + QStringLiteral(" ASC")),

@@ -52,6 +52,8 @@ QString PelloraEditProjectSyncDomain::name() const
 
 std::vector<SyncChange> PelloraEditProjectSyncDomain::pendingChanges(sql::Connection& db, std::int64_t limit) const
 {
+    if (YDSync::SyncEditOrder::holdsNoPendingRow(sql::tableName<PelloraEditProjectSaveRecord>(), db))
+        return {};
     const auto rows = sql::fetchAll(
         db, sql::Query<PelloraEditProjectSaveRecord>()
                 .filter(sql::Column(QStringLiteral("pendingMutationId")).isNotNull())

@@ -41,6 +41,8 @@ QString PelloraVideoEditSyncDomain::name() const
 
 std::vector<SyncChange> PelloraVideoEditSyncDomain::pendingChanges(sql::Connection& db, std::int64_t limit) const
 {
+    if (YDSync::SyncEditOrder::holdsNoPendingRow(sql::tableName<PelloraVideoEditRecord>(), db))
+        return {};
     const auto id = sql::Expression::literal(sql::Column(QStringLiteral("id")).sql());
     const auto rows = sql::fetchAll(
         db, sql::Query<PelloraVideoEditRecord>()

@@ -125,6 +125,24 @@ TEST_F(SyncDatabaseTest, InstallingTriggersBackfillsInRowidOrder)
     EXPECT_EQ(editPositions().size(), 2u);
 }
 
+TEST_F(SyncDatabaseTest, AnEmptyEditOrderAnswersOnlyForTablesWithTheTriggers)
+{
+    const QString note = QStringLiteral("note");
+    EXPECT_TRUE(SyncEditOrder::holdsNoPendingRow(note, *db));
+    const QUuid mark = editNote(*db, "a", "A");
+    EXPECT_FALSE(SyncEditOrder::holdsNoPendingRow(note, *db));
+    // A mark on another table of the order counts too: the order is not split by table.
+    EXPECT_FALSE(SyncEditOrder::holdsNoPendingRow(QStringLiteral("tag"), *db));
+    EXPECT_EQ(NoteDomain(note).pendingChanges(*db, 10).front().mutationId, mark);
+    db->execute(QStringLiteral("UPDATE note SET pendingMutationId = NULL"));
+    EXPECT_TRUE(SyncEditOrder::holdsNoPendingRow(note, *db));
+
+    // Without the triggers nothing is known, whatever the order holds.
+    db->execute(QStringLiteral("CREATE TABLE bare (id TEXT PRIMARY KEY, pendingMutationId BLOB)"));
+    db->execute(QStringLiteral("INSERT INTO bare VALUES ('x', ?)"), {QUuid::createUuid()});
+    EXPECT_FALSE(SyncEditOrder::holdsNoPendingRow(QStringLiteral("bare"), *db));
+}
+
 // MARK: Stores
 
 TEST_F(SyncDatabaseTest, CursorsMoveByTheirRules)
@@ -162,6 +180,13 @@ TEST_F(SyncDatabaseTest, DocumentsFeedsAndDomains)
 
     SyncServerDomainStore::replace({"a", "b", "a"}, *db);
     EXPECT_EQ(SyncServerDomainStore::names(*db), (QSet<QString>{"a", "b"}));
+    // The same set in another order stays; one name more or less replaces it.
+    SyncServerDomainStore::replace({"b", "a"}, *db);
+    EXPECT_EQ(SyncServerDomainStore::names(*db), (QSet<QString>{"a", "b"}));
+    SyncServerDomainStore::replace({"b"}, *db);
+    EXPECT_EQ(SyncServerDomainStore::names(*db), (QSet<QString>{"b"}));
+    SyncServerDomainStore::replace({"b", "A"}, *db);
+    EXPECT_EQ(SyncServerDomainStore::names(*db), (QSet<QString>{"b", "A"}));
     SyncServerDomainStore::replace({}, *db);
     EXPECT_TRUE(SyncServerDomainStore::names(*db).isEmpty());
 }

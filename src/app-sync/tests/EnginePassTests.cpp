@@ -1,5 +1,6 @@
 // The library's domains in real passes of the sync engine through its fake transport:
-// a refused folder move reaches its row and the list of refusals in the same pass.
+// a refused folder move reaches its row and the list of refusals in the same pass; an
+// edit made between two pages of a pass goes out in that pass.
 
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/PelloraFolderMoveRefusal.h"
@@ -17,6 +18,23 @@ using namespace AppSync;
 using namespace AppSync::testing;
 using namespace std::chrono_literals;
 
+namespace {
+
+// An engine over the library's domains, speaking through `transport`.
+std::shared_ptr<YDSync::SyncEngine> libraryEngine(const std::shared_ptr<sql::DatabasePool>& pool,
+                                                  const std::shared_ptr<YDSync::testing::FakeTransport>& transport)
+{
+    YDSync::SyncEngine::Dependencies dependencies;
+    dependencies.database = pool;
+    dependencies.transport = transport;
+    dependencies.domains = libraryDomains(std::make_shared<PelloraSyncAnswers>());
+    dependencies.reachability = std::make_shared<YDSync::testing::FakeReachability>();
+    dependencies.lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
+    return YDSync::SyncEngine::create(dependencies);
+}
+
+} // namespace
+
 TEST(EnginePass, AFolderMovedInsideItselfIsRefusedRecordedAndPutBack)
 {
     QTemporaryDir folder;
@@ -32,13 +50,7 @@ TEST(EnginePass, AFolderMovedInsideItselfIsRefusedRecordedAndPutBack)
 
     auto transport = std::make_shared<YDSync::testing::FakeTransport>();
     transport->handler = [&](const YDSync::SyncRequest& request) { return service.answer(request); };
-    YDSync::SyncEngine::Dependencies dependencies;
-    dependencies.database = pool;
-    dependencies.transport = transport;
-    dependencies.domains = libraryDomains(std::make_shared<PelloraSyncAnswers>());
-    dependencies.reachability = std::make_shared<YDSync::testing::FakeReachability>();
-    dependencies.lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
-    auto engine = YDSync::SyncEngine::create(dependencies);
+    auto engine = libraryEngine(pool, transport);
     std::vector<YDSync::SyncPassReport> reports;
     auto token = engine->reports().sink([&](const YDSync::SyncPassReport& report) { reports.push_back(report); });
     engine->start();
@@ -67,5 +79,61 @@ TEST(EnginePass, AFolderMovedInsideItselfIsRefusedRecordedAndPutBack)
         EXPECT_EQ(readFolderMoveRefusals(db),
                   (std::vector<PelloraFolderMoveRefusal>{{1, PelloraFolderMoveRefusal::Reason::insideItself, "f2"}}));
     });
+    runtime::test::runTask([engine] { return engine->stop(); }, 20s);
+}
+
+TEST(EnginePass, AnEditMadeBetweenTwoPagesIsPushedInThatPassAndWins)
+{
+    QTemporaryDir folder;
+    auto pool = openLibrary(folder.filePath("library.sqlite"));
+    FakeLibraryService service;
+    service.seedProjects(3);
+    service.pageSize = 2;
+
+    const QUuid mark = QUuid::createUuid();
+    const auto readProject = [&] {
+        return pool->readSync(
+            [](sql::Connection& db) { return *PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p000"); });
+    };
+    std::vector<std::size_t> changesSent;
+    auto transport = std::make_shared<YDSync::testing::FakeTransport>();
+    transport->handler = [&](const YDSync::SyncRequest& request) {
+        changesSent.push_back(request.changes.size());
+        if (changesSent.size() == 2) {
+            // The first page is stored; the user renames one of its projects, and the
+            // page about to come carries the service's own rename of it.
+            pool->writeSync([&](sql::Connection& db) {
+                auto project = *PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p000");
+                project.name = "Local";
+                project.nameEdited = true;
+                project.pendingMutationId = mark;
+                PelloraLibraryStore::updateRow(db, project);
+            });
+            service.put("project", "p000",
+                        YDSync::SyncJSON::object({{"name", YDSync::SyncJSON::string("Service")},
+                                                  {"createdAt", YDSync::SyncJSON::string("2025-01-01T00:00:00Z")}}));
+        } else if (changesSent.size() == 3) {
+            // That page left the pending row alone.
+            const auto project = readProject();
+            EXPECT_EQ(project.name, "Local");
+            EXPECT_EQ(project.pendingMutationId, mark);
+        }
+        return service.answer(request);
+    };
+    auto engine = libraryEngine(pool, transport);
+    std::vector<YDSync::SyncPassReport> reports;
+    auto token = engine->reports().sink([&](const YDSync::SyncPassReport& report) { reports.push_back(report); });
+    engine->start();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return reports.size() == 1; }, 20s));
+
+    // The edit went out in the same pass, right after the page it came between.
+    EXPECT_EQ(changesSent, (std::vector<std::size_t>{0, 0, 1}));
+    EXPECT_EQ(reports.front().outcome, YDSync::SyncPassOutcome::idle);
+    const auto project = readProject();
+    EXPECT_EQ(project.name, "Local");
+    EXPECT_FALSE(project.pendingMutationId);
+    EXPECT_FALSE(project.nameEdited);
+    EXPECT_EQ(project.version, 3);
+    EXPECT_EQ(service.row("project", "p000")->fields->member("name")->stringValue(), "Local");
     runtime::test::runTask([engine] { return engine->stop(); }, 20s);
 }

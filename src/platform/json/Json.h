@@ -89,6 +89,10 @@ public:
     // An object's next key; its value follows.
     void key(std::string_view key);
     void string(std::string_view text);
+    // The same for text held as UTF-16 (a QString): written exactly as its toUtf8()
+    // would be.
+    void key(QStringView key);
+    void string(QStringView text);
     void number(double value);
     void integer(std::int64_t value);
     void integer(std::uint64_t value);

@@ -297,11 +297,9 @@ void Value::writeTo(TextWriter& writer, Numbers numbers) const
         writer.number(number);
         return;
     }
-    case Kind::string: {
-        const QByteArray text = stringValue().toUtf8();
-        writer.string(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    case Kind::string:
+        writer.string(stringValue());
         return;
-    }
     case Kind::array:
         writer.beginArray();
         for (const auto& element : arrayValue())
@@ -311,8 +309,7 @@ void Value::writeTo(TextWriter& writer, Numbers numbers) const
     case Kind::object: {
         writer.beginObject();
         for (const auto& [key, member] : objectValue()) {
-            const QByteArray utf8 = key.toUtf8();
-            writer.key(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+            writer.key(key);
             member.writeTo(writer, numbers);
         }
         writer.endObject();

@@ -79,6 +79,47 @@ void appendNumber(std::string& out, double number)
     out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
+// A character below 0x20, '"', '\\' or '/': written as an escape.
+bool needsEscape(unsigned c)
+{
+    return c < 0x20 || c == '"' || c == '\\' || c == '/';
+}
+
+void appendEscape(std::string& out, unsigned char c)
+{
+    switch (c) {
+    case '"':
+        out.append("\\\"", 2);
+        break;
+    case '\\':
+        out.append("\\\\", 2);
+        break;
+    case '/':
+        out.append("\\/", 2);
+        break;
+    case '\b':
+        out.append("\\b", 2);
+        break;
+    case '\f':
+        out.append("\\f", 2);
+        break;
+    case '\n':
+        out.append("\\n", 2);
+        break;
+    case '\r':
+        out.append("\\r", 2);
+        break;
+    case '\t':
+        out.append("\\t", 2);
+        break;
+    default: {
+        static constexpr char digits[] = "0123456789abcdef";
+        const char escaped[6] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 15]};
+        out.append(escaped, 6);
+    }
+    }
+}
+
 void appendString(std::string& out, std::string_view text)
 {
     if (!isUtf8(text))
@@ -87,43 +128,50 @@ void appendString(std::string& out, std::string_view text)
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
+        if (!needsEscape(c))
             continue;
         out.append(text.data() + runStart, i - runStart);
         runStart = i + 1;
-        switch (c) {
-        case '"':
-            out.append("\\\"", 2);
-            break;
-        case '\\':
-            out.append("\\\\", 2);
-            break;
-        case '/':
-            out.append("\\/", 2);
-            break;
-        case '\b':
-            out.append("\\b", 2);
-            break;
-        case '\f':
-            out.append("\\f", 2);
-            break;
-        case '\n':
-            out.append("\\n", 2);
-            break;
-        case '\r':
-            out.append("\\r", 2);
-            break;
-        case '\t':
-            out.append("\\t", 2);
-            break;
-        default: {
-            static constexpr char digits[] = "0123456789abcdef";
-            const char escaped[6] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 15]};
-            out.append(escaped, 6);
-        }
-        }
+        appendEscape(out, c);
     }
     out.append(text.data() + runStart, text.size() - runStart);
+    out.push_back('"');
+}
+
+// Text held as UTF-16: ASCII text (keys, ids, most names) is its own UTF-8 and is copied
+// straight in (escaped where it must be); anything else goes through its UTF-8 bytes, so
+// the result is always what appendString(text.toUtf8()) writes.
+void appendString(std::string& out, QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const auto count = static_cast<std::size_t>(text.size());
+    std::size_t escapes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (units[i] >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            appendString(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+            return;
+        }
+        escapes += needsEscape(units[i]) ? 1 : 0;
+    }
+    if (escapes == 0) {
+        const std::size_t start = out.size();
+        out.resize(start + count + 2);
+        char* at = out.data() + start;
+        *at++ = '"';
+        for (std::size_t i = 0; i < count; ++i)
+            *at++ = static_cast<char>(units[i]);
+        *at = '"';
+        return;
+    }
+    out.push_back('"');
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto c = static_cast<unsigned char>(units[i]);
+        if (needsEscape(c))
+            appendEscape(out, c);
+        else
+            out.push_back(static_cast<char>(c));
+    }
     out.push_back('"');
 }
 
@@ -356,6 +404,28 @@ void TextWriter::key(std::string_view key)
 }
 
 void TextWriter::string(std::string_view text)
+{
+    separate();
+    try {
+        appendString(m_out, text);
+    } catch (const NotUtf8&) {
+        throw EncodingError("cannot encode text that is not UTF-8");
+    }
+}
+
+void TextWriter::key(QStringView key)
+{
+    separate();
+    try {
+        appendString(m_out, key);
+    } catch (const NotUtf8&) {
+        throw EncodingError("cannot encode text that is not UTF-8");
+    }
+    m_out.push_back(':');
+    m_afterKey = true;
+}
+
+void TextWriter::string(QStringView text)
 {
     separate();
     try {

@@ -114,6 +114,36 @@ TEST(JsonTextWriter, WritesWhatDumpWritesForTheSameTree)
     EXPECT_THROW(json::TextWriter::write([](json::TextWriter& w) { w.string("\xff"); }), json::EncodingError);
 }
 
+TEST(JsonTextWriter, WritesUtf16TextAsItsUtf8)
+{
+    // ASCII text takes a path of its own; each case must come out as its UTF-8 does.
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("Take 12"),
+        QStringLiteral("a/b \"quoted\" back\\slash"),
+        QStringLiteral("tab\tline\ncr\rff\fbs\b") + QChar(0x01) + QChar(0x1f) + QChar(0x7f),
+        QStringLiteral("caf\u00e9 / \u65e5\u672c"),
+        QString::fromUtf8("\xF0\x9F\x8E\xAC" " clip"), // a surrogate pair
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" surrogate"),
+    };
+    for (const QString& text : cases) {
+        const QByteArray utf8 = text.toUtf8();
+        const std::string_view view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        const auto write = [](auto&& argument) {
+            return json::TextWriter::write([&](json::TextWriter& w) {
+                w.beginObject();
+                w.key(argument);
+                w.beginArray();
+                w.string(argument);
+                w.string(argument);
+                w.endArray();
+                w.endObject();
+            });
+        };
+        EXPECT_EQ(write(QStringView(text)), write(view)) << text.toStdString();
+    }
+}
+
 TEST(JsonParse, KeepsKeyOrderAsWritten)
 {
     const std::string text = R"({"zeta":1,"alpha":{"y":2,"b":3},"mid":[]})";
