@@ -10,4 +10,8 @@ cmake -S "$root" -B "$dir" -G Ninja -DTOVO_WERROR=ON \
   -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   "$@" >/dev/null
+# TOVO_CONFIGURE_ONLY=1 stops after the configure step (and its layer check).
+if [ "${TOVO_CONFIGURE_ONLY:-}" = 1 ]; then
+  exit 0
+fi
 cmake --build "$dir" --parallel "$jobs"

@@ -19,6 +19,13 @@ if [ "${1:-}" = "--plain" ]; then
   exit 0
 fi
 
+# The layer check runs when a tree is configured and sees the files that tree lists: the
+# optimised tree has no fuzzers, and a build may leave the tests out. Configure both
+# shapes too (nothing is built) so that neither can break a developer's build unseen.
+for tests in ON OFF; do
+  TOVO_CONFIGURE_ONLY=1 "$root/scripts/build.sh" "$root/build-configure-check" -DTOVO_BUILD_TESTS=$tests
+done
+
 dir="$root/build-sanitize"
 "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON -DTOVO_BUILD_BENCHMARKS=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1
