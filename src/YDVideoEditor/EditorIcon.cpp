@@ -40,6 +40,6 @@ const std::vector<EditorIcon>& allEditorIcons()
     return icons;
 }
 
-QString symbol(EditorIcon icon) { return QString::fromLatin1(symbols[std::size_t(icon)]); }
+QString symbolName(EditorIcon icon) { return QString::fromLatin1(symbols[std::size_t(icon)]); }
 
 } // namespace YDVideoEditor

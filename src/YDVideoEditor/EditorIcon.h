@@ -1,6 +1,6 @@
 #pragma once
 // The editor's icon vocabulary: every picture an editor view shows is named by an
-// EditorIcon. Each has a system symbol name (symbol()), drawn through the UI layer's
+// EditorIcon. Each has a system symbol name (symbolName()), drawn through the UI layer's
 // symbol table unless the host's appearance supplies its own picture
 // (VideoEditorAppearance::icon, EditorTheme::image). Plain values, any thread.
 //
@@ -25,6 +25,6 @@ enum class EditorIcon {
 // Every icon, in declaration order.
 const std::vector<EditorIcon>& allEditorIcons();
 // The system symbol the icon shows when the appearance gives no picture ("xmark").
-QString symbol(EditorIcon icon);
+QString symbolName(EditorIcon icon);
 
 } // namespace YDVideoEditor

@@ -36,7 +36,7 @@ QFont EditorTheme::weightedScaledFont(ui::TextStyle style, QFont::Weight weight,
 
 QImage EditorTheme::image(EditorIcon icon, double points, ui::SymbolWeight weight, double devicePixelRatio) const
 {
-    return image(icon, points, symbol(icon), weight, devicePixelRatio);
+    return image(icon, points, symbolName(icon), weight, devicePixelRatio);
 }
 
 QImage EditorTheme::image(EditorIcon icon, double points, const QString& fallbackSymbol, ui::SymbolWeight weight,
@@ -47,6 +47,42 @@ QImage EditorTheme::image(EditorIcon icon, double points, const QString& fallbac
             return templateImage(*picture);
     }
     return ui::systemSymbolImage(fallbackSymbol, points, weight, devicePixelRatio);
+}
+
+YDControls::ControlSkin EditorTheme::controlSkin() const
+{
+    return appearance.controls ? *appearance.controls : derivedControlSkin();
+}
+
+YDControls::ControlSkin EditorTheme::derivedControlSkin() const
+{
+    const auto& c = appearance.colors;
+    YDControls::ControlSkin skin = YDControls::ControlSkin::system(c.accent, c.onAccent);
+    skin.accent = c.accent;
+    skin.switchOff = c.raisedHigh;
+    skin.knob = c.handle;
+    skin.knobShadow = YDDesignSystem::ShadowLayer{c.shadow.withAlphaComponent(0.55), 3, 0, 2};
+    skin.check = c.onAccent;
+    skin.ring = c.raisedHigh;
+    skin.track = c.raised;
+    skin.trackShadow = std::nullopt;
+    skin.chosenText = c.onAccent;
+    skin.idleText = c.textPrimary;
+    skin.font = [font = appearance.uiFont](const ui::TraitCollection& traits) {
+        return ui::scaledFont(font(14, QFont::DemiBold), ui::TextStyle::subheadline, traits);
+    };
+    skin.trackHeight = 38;
+    skin.trackRadius = appearance.radii.large;
+    skin.thumbRadius = 9;
+    return skin;
+}
+
+YDControls::ControlFeedback EditorTheme::controlFeedback() const
+{
+    return YDControls::ControlFeedback{
+        .selection = [haptics = haptics] { if (haptics) haptics->play(YDVideoEditorCore::VideoFeel::step); },
+        .detent = [haptics = haptics] { if (haptics) haptics->play(YDVideoEditorCore::VideoFeel::detent); },
+    };
 }
 
 QImage templateImage(const QImage& image) { return ui::tintedMask(image, Qt::black); }

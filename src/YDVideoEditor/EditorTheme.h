@@ -41,6 +41,14 @@ struct EditorTheme {
     // fallback symbol differs from the icon's own).
     QImage image(EditorIcon icon, double points, const QString& fallbackSymbol, ui::SymbolWeight weight,
                  double devicePixelRatio = 1) const;
+
+    // The skin of the panels' segmented controls and switches: the appearance's
+    // `controls` when set, else derivedControlSkin().
+    YDControls::ControlSkin controlSkin() const;
+    // A skin from the theme's colours and font.
+    YDControls::ControlSkin derivedControlSkin() const;
+    // Those controls' feedback: selection plays the step feel, a detent the detent feel.
+    YDControls::ControlFeedback controlFeedback() const;
 };
 
 // An image as a template: its alpha, whatever its colours.
