@@ -58,6 +58,8 @@ struct TopBarFixture : ::testing::Test {
         bar->saveChip()->saveState = EditorSaveState::unsaved;
         bar->saveChip()->refresh();
         ui::setFrame(bar.get(), QRectF(0, 0, width, 52));
+        bar->show();
+        bar->setNeedsLayout();
         bar->layoutIfNeeded();
     }
     QPointF inBar(QWidget* widget, QPointF point) const { return widget->mapTo(bar.get(), point); }
@@ -101,6 +103,7 @@ TEST_F(TopBarFixture, TheChipTurnsToItsIconOnePointBelowItsMinimumLabelledWidth)
     for (const Case& c : {Case{minimum, EditorSaveChip::Style::labelled}, Case{minimum - 1, EditorSaveChip::Style::icon},
                           Case{minimum + 200, EditorSaveChip::Style::labelled}}) {
         ui::setFrame(bar.get(), QRectF(0, 0, fixed + c.room, 52));
+        bar->setNeedsLayout();
         bar->layoutIfNeeded();
         EXPECT_EQ(bar->saveChip()->room, c.room);
         EXPECT_EQ(bar->saveChip()->style, c.style) << c.room;

@@ -86,6 +86,7 @@ TEST(EditorToastViewTest, TheFadeBeginsTwoPointSixSecondsAfterTheLatestShow)
     auto clock = std::make_shared<runtime::ManualClock>();
     EditorToastView toast(standardTheme(), nullptr, clock);
     toast.setUp();
+    toast.setVisible(true);
     QStringList announced;
     auto token = ui::accessibilityAnnouncements().sink([&](const QString& text) { announced << text; });
     toast.show(QStringLiteral("First"), {});
