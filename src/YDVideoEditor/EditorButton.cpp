@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
 
@@ -29,9 +30,20 @@ QSizeF EditorButton::titleSize(double width) const
     const QFontMetricsF metrics(configuration_.titleFont);
     if (configuration_.titleLineBreak == Configuration::LineBreak::truncateTail)
         return {std::ceil(metrics.horizontalAdvance(configuration_.title)), std::ceil(metrics.height())};
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6),
-                                               Qt::TextWordWrap | Qt::AlignHCenter, configuration_.title);
-    return {std::ceil(bounds.width()), std::ceil(bounds.height())};
+    // Words wrap; a word wider than the line breaks inside rather than being cut off.
+    QTextLayout layout(configuration_.title, configuration_.titleFont);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0, widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {std::ceil(widest), std::ceil(height)};
 }
 
 QSizeF EditorButton::intrinsicContentSize() const
@@ -138,7 +150,9 @@ void EditorButton::draw(QPainter& painter)
             const QString shown = QFontMetricsF(c.titleFont).elidedText(c.title, Qt::ElideRight, titleRect.width());
             painter.drawText(titleRect, Qt::AlignCenter, shown);
         } else {
-            painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, c.title);
+            QTextOption option(Qt::AlignHCenter | Qt::AlignTop);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            painter.drawText(titleRect, c.title, option);
         }
     }
 }

@@ -66,7 +66,9 @@ void EditorLoadingView::setUp()
     icon_->setTintColor(colors.textSecondary);
     spinner_->setColor(colors.textSecondary);
     titleLabel_->setNumberOfLines(0);
+    titleLabel_->setCentered(true);
     detailLabel_->setNumberOfLines(0);
+    detailLabel_->setCentered(true);
     progressView_->progressTint = colors.accent;
     progressView_->trackTint = colors.raisedHigh;
 

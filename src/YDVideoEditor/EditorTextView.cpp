@@ -30,7 +30,7 @@ double layOut(QTextLayout& layout, const std::vector<EditorTextView::Run>& runs,
         layout.setFont(runs.front().font);
     layout.setFormats(formats);
     QTextOption option;
-    option.setWrapMode(lines == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
+    option.setWrapMode(lines == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     double height = 0;
@@ -84,6 +84,12 @@ void EditorTextView::setNumberOfLines(int lines)
 
 void EditorTextView::setMinimumScaleFactor(double scale) { minimumScale_ = scale; }
 
+void EditorTextView::setCentered(bool centered)
+{
+    centered_ = centered;
+    update();
+}
+
 QSizeF EditorTextView::sizeThatFits(const QSizeF& size) const
 {
     if (runs_.empty())
@@ -126,7 +132,8 @@ void EditorTextView::draw(QPainter& painter)
         QTextLine line = layout.lineAt(i);
         const bool cut = i == last && line.textStart() + line.textLength() < layout.text().size();
         if (!cut) {
-            line.draw(&painter, QPointF(0, top));
+            const double x = centered_ ? (bounds().width() - line.naturalTextWidth()) / 2 : 0;
+            line.draw(&painter, QPointF(x, top));
             continue;
         }
         const QString rest = layout.text().mid(line.textStart());
@@ -134,7 +141,8 @@ void EditorTextView::draw(QPainter& painter)
         painter.setFont(font);
         painter.setPen(runs.back().color.qColor(traitCollection()));
         const QString shown = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, bounds().width());
-        painter.drawText(QRectF(0, top + line.y(), bounds().width(), line.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        painter.drawText(QRectF(0, top + line.y(), bounds().width(), line.height()),
+                         (centered_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, shown);
     }
 }
 

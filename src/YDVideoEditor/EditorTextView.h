@@ -30,6 +30,8 @@ public:
     void setNumberOfLines(int lines);
     // Shrinks a one-run, one-line text down to this scale of its font to fit.
     void setMinimumScaleFactor(double scale);
+    // Leading (the default) or centred lines.
+    void setCentered(bool centered);
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
@@ -42,6 +44,7 @@ private:
     std::vector<Run> runs_;
     int lines_ = 1;
     double minimumScale_ = 1;
+    bool centered_ = false;
 };
 
 } // namespace YDVideoEditor

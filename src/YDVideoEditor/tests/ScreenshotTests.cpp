@@ -15,18 +15,21 @@ namespace {
 
 using test::standardTheme;
 
-// Renders `view` on the editor's background and saves it as /tmp/editor38-<name>.png.
+// Grabs `view` on a backdrop of the editor's background colour (the bars draw none of
+// their own) and saves it as /tmp/editor38-<name>.png.
 QImage renderOnBackground(QWidget* view, const QString& name)
 {
-    const QImage image = view->grab().toImage();
-    QImage framed(image.size(), QImage::Format_ARGB32_Premultiplied);
-    framed.fill(standardTheme().colors().background.qColor());
-    {
-        QPainter painter(&framed);
-        painter.drawImage(0, 0, image);
-    }
-    framed.save(QStringLiteral("/tmp/editor38-") + name + QStringLiteral(".png"));
-    return framed;
+    const QRectF frame = ui::frame(view);
+    QWidget* oldParent = view->parentWidget();
+    ui::View backdrop;
+    backdrop.setBackgroundColor(standardTheme().colors().background);
+    ui::setFrame(&backdrop, QRectF(QPointF(0, 0), frame.size()));
+    ui::addSubview(&backdrop, view);
+    ui::setFrame(view, QRectF(QPointF(0, 0), frame.size()));
+    const QImage image = backdrop.grab().toImage();
+    image.save(QStringLiteral("/tmp/editor38-") + name + QStringLiteral(".png"));
+    view->setParent(oldParent);
+    return image;
 }
 
 std::vector<EditorTool> sampleTools()
