@@ -4,7 +4,7 @@
 // waits), a title over a detail line, and the job's action buttons. A failed job hides
 // ring and title and puts a warning-coloured title before the detail. Buttons are made
 // again only when the list of action ids changes; a tap runs the action last given for
-// its id. Main thread.
+// its id. show(strip) hides the widget's own show(): use setVisible(true). Main thread.
 //
 //     auto* strip = new EditorStripView(theme, toolbar);
 //     strip->setUp();

@@ -2,8 +2,9 @@
 // The editor's one-line notice with an icon: show() slides it in, it stays 2.6 s on the
 // continuous clock and fades out. A new notice replaces the current one at once and
 // restarts the wait, so the fade always begins 2.6 s after the latest show(). The
-// toast stays in place, transparent, between notices. Main thread; the clock is
-// injectable for tests.
+// toast stays in place, transparent, between notices. show(text, image) hides the
+// widget's own show(): the owner makes it visible with setVisible(true). Main thread;
+// the clock is injectable for tests.
 //
 //     auto* toast = new EditorToastView(theme, screen);
 //     toast->setUp();

@@ -240,3 +240,48 @@ TEST(EditorStripViewTest, ButtonsStayWhileTheIdsDoAndRunTheLatestAction)
 
 } // namespace
 } // namespace YDVideoEditor
+
+namespace YDVideoEditor {
+namespace {
+
+TEST(EditorStripViewTest, ReduceMotionMakesTheRingJump)
+{
+    for (bool reduce : {false, true}) {
+        ui::updateSystemSettings([reduce](ui::SystemSettings& s) { s.reduceMotion = reduce; });
+        EditorStripView view(test::standardTheme());
+        view.setUp();
+        ui::test::recordingAnimator().records.clear();
+        view.show({EditorStrip::Icon::progress(0.5), QStringLiteral("T"), QStringLiteral("D"), {}});
+        EXPECT_EQ(ui::test::recordingAnimator().records.size(), reduce ? 0u : 1u) << reduce;
+        EXPECT_DOUBLE_EQ(view.iconView()->strokeEnd(), 0.5);
+    }
+}
+
+TEST_F(ToolbarFixture, OnlyButtonsMadeAfterHoversIsSetGetTheHighlight)
+{
+    toolbar->showTools(tools(2), {});
+    EXPECT_EQ(toolbar->rowButtons()[0]->cornerRadius(), 0);
+    toolbar->hovers = true;
+    toolbar->showTools(tools(3), {});
+    for (EditorButton* button : toolbar->rowButtons())
+        EXPECT_EQ(button->cornerRadius(), 10);
+}
+
+TEST_F(ToolbarFixture, ANewStripFadesInUnlessOneShowsOrMotionIsReduced)
+{
+    const EditorStrip strip{EditorStrip::Icon::waiting(), QStringLiteral("Waiting"), QStringLiteral("In line"), {}};
+    ui::test::recordingAnimator().records.clear();
+    toolbar->showStrip(strip, {});
+    toolbar->showStrip(strip, {});
+    EXPECT_EQ(ui::test::recordingAnimator().records.size(), 1u);
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.reduceMotion = true; });
+    toolbar->showTools(tools(1), {});
+    ui::test::recordingAnimator().records.clear();
+    toolbar->showStrip(strip, {});
+    EXPECT_TRUE(ui::test::recordingAnimator().records.empty());
+    EXPECT_TRUE(toolbar->shownTools().empty());
+    EXPECT_FALSE(toolbar->hasTool(QStringLiteral("tool0")));
+}
+
+} // namespace
+} // namespace YDVideoEditor
