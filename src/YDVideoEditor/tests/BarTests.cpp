@@ -111,6 +111,20 @@ TEST_F(TopBarFixture, TheChipTurnsToItsIconOnePointBelowItsMinimumLabelledWidth)
     }
 }
 
+TEST_F(TopBarFixture, OnlyALayoutAtANewWidthRefreshesTheChip)
+{
+    make(true, true, 600);
+    // A name change the chip has not been refreshed for shows only after a refresh.
+    bar->saveChip()->name = QStringLiteral("Renamed");
+    bar->setNeedsLayout();
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->saveChip()->accessibilityLabel(), QStringLiteral("Morning routine, Unsaved changes"));
+    ui::setFrame(bar.get(), QRectF(0, 0, 601, 52));
+    bar->setNeedsLayout();
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->saveChip()->accessibilityLabel(), QStringLiteral("Renamed, Unsaved changes"));
+}
+
 TEST_F(TopBarFixture, ALeadingInsetTakesRoomAndMovesTheCloseButton)
 {
     make(true, true, 700);
