@@ -2,11 +2,11 @@
 
 #include "PelloraUI/PelloraBundle.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QFile>
 #include <QHash>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <array>
 #include <cmath>
 #include <map>
@@ -25,8 +25,8 @@ const std::array<const char*, 59> iconRawValues{
     "teleprompter", "delete_back", "play_fill", "camera_off", "mic_off", "close", "check", "minus", "plus",
 };
 
-// The one table: every kit icon raw value and every system symbol name the kit draws,
-// to the icon set's file. Filled variants have no file of their own in the set: they
+// The one table of kit icons: every kit icon raw value to the icon set's file (system
+// symbol names are the UI layer's table, ui::systemSymbolFile). Filled variants have no file of their own in the set: they
 // are drawn from the outline with its closed shapes filled ("search_fill" is the search
 // glass with a solid lens).
 const std::map<QString, QString>& files()
@@ -49,9 +49,6 @@ const std::map<QString, QString>& files()
         {"teleprompter", "scroll-text"}, {"delete_back", "delete"}, {"play_fill", "play"},
         {"camera_off", "camera-off"}, {"mic_off", "mic-off"}, {"close", "x"}, {"check", "check"},
         {"minus", "minus"}, {"plus", "plus"},
-        // System symbol names ("plus" and "minus" share the icons' entries).
-        {"checkmark", "check"}, {"xmark", "x"}, {"apple.logo", "apple"},
-        {"arrow.up.right", "arrow-up-right"}, {"arrow.down", "arrow-down"},
     };
     return table;
 }
@@ -103,41 +100,21 @@ const std::vector<SymbolRow>& symbolRows()
     return rows;
 }
 
-bool isFilledName(const QString& name)
-{
-    return name.endsWith(QLatin1String("_fill")) || name.endsWith(QLatin1String(".fill"));
-}
-
-// Draws the named file square at `pixels` as an alpha mask; null when it cannot.
+// Draws a kit icon's file square at `pixels` as an alpha mask; null when it cannot. The
+// set draws outlines only: a "_fill" variant fills the outline's closed shapes.
 QImage drawFile(const QString& name, int pixels, double devicePixelRatio)
 {
-    const auto file = iconFile(name);
-    if (!file || pixels <= 0)
+    const auto table = files().find(name);
+    if (table == files().end() || pixels <= 0)
         return {};
-    const auto path = kitBundle().url(QStringLiteral("icons/") + *file, QStringLiteral("svg"));
+    const auto path = kitBundle().url(QStringLiteral("icons/") + table->second, QStringLiteral("svg"));
     if (!path)
         return {};
     QFile source(*path);
     if (!source.open(QIODevice::ReadOnly))
         return {};
-    QByteArray svg = source.readAll();
-    // The set draws outlines only: a filled variant fills the outline's closed shapes
-    // (the strokes stay, so open lines such as a handle still show).
-    if (isFilledName(name))
-        svg.replace("fill=\"none\"", "fill=\"black\"");
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        return {};
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
-    }
-    image.setDevicePixelRatio(devicePixelRatio);
-    return image;
+    return ui::drawSymbolMask(source.readAll(), pixels, devicePixelRatio, 2,
+                              name.endsWith(QLatin1String("_fill")));
 }
 
 QHash<QString, QImage>& iconCache()
@@ -166,22 +143,14 @@ double basePoints(PelloraSymbolSize size)
 std::optional<QString> iconFile(const QString& name)
 {
     const auto& table = files();
-    auto found = table.find(name);
-    if (found == table.end())
-        return std::nullopt;
-    return found->second;
+    if (auto found = table.find(name); found != table.end())
+        return found->second;
+    if (auto system = ui::systemSymbolFile(name))
+        return system->file;
+    return std::nullopt;
 }
 
-QImage tinted(const QImage& mask, const QColor& color)
-{
-    if (mask.isNull())
-        return {};
-    QImage image = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(image.rect(), color);
-    return image;
-}
+QImage tinted(const QImage& mask, const QColor& color) { return ui::tintedMask(mask, color); }
 
 namespace PelloraIcons {
 
@@ -250,7 +219,7 @@ QImage image(const PelloraGlyph& glyph, double points, double devicePixelRatio)
         return PelloraIcons::image(*icon, points, devicePixelRatio);
     if (const auto* turnedIcon = std::get_if<PelloraGlyph::Turned>(&glyph.kind))
         return turned(PelloraIcons::image(turnedIcon->icon, points, devicePixelRatio));
-    return drawFile(std::get<QString>(glyph.kind), int(std::lround(points * devicePixelRatio)), devicePixelRatio);
+    return ui::systemSymbolImage(std::get<QString>(glyph.kind), points, ui::SymbolWeight::regular, devicePixelRatio);
 }
 
 } // namespace PelloraGlyphs

@@ -2,8 +2,8 @@
 // The kit's small pictures. A PelloraSymbol names what a control shows; its glyph is a
 // kit icon (PelloraIcon), the icon turned a quarter turn clockwise, or a system symbol
 // name. Neither kind ships with this platform: both are drawn from one free SVG icon set
-// (Lucide, ISC licence) compiled into the kit bundle, through the one table in
-// PelloraSymbol.cpp that maps every icon and symbol name to its file. Images are alpha
+// (Lucide, ISC licence): kit icons from the kit bundle through the table in
+// PelloraSymbol.cpp, system symbol names through the UI layer's (ui::systemSymbolImage). Images are alpha
 // masks (template images): whoever shows one tints it (tinted()). Drawn icons are cached
 // per name and point size for the process. Main thread.
 //
