@@ -1,6 +1,7 @@
 #include "platform/audio/AudioTrackReader.h"
 
 #include "platform/audio/AudioFileError.h"
+#include "platform/media/FFmpeg.h"
 #include "platform/media/InputFile.h"
 #include "platform/media/MediaError.h"
 
@@ -25,12 +26,7 @@ constexpr int maximumSourceRate = 1'000'000;
 // A decoded frame larger than this is not audio a file of ours holds.
 constexpr int maximumFrameSamples = 1 << 20;
 
-std::string errorText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
+using media::ffmpegErrorText;
 
 // Where the file says the track ends, from the track's own length or else the file's.
 std::optional<double> statedEndOf(const AVStream* stream, const AVFormatContext* format)
@@ -112,11 +108,11 @@ AudioTrackReader::AudioTrackReader(const media::AssetTrack& track) : codec_(std:
     if (!c.decoder)
         throw std::bad_alloc();
     if (const int copied = avcodec_parameters_to_context(c.decoder, stream->codecpar); copied < 0)
-        throw MediaError(MediaError::Code::cannotOpen, "Cannot set the audio decoder up: " + errorText(copied));
+        throw MediaError(MediaError::Code::cannotOpen, "Cannot set the audio decoder up: " + ffmpegErrorText(copied));
     c.decoder->pkt_timebase = stream->time_base;
     c.decoder->thread_count = 1;
     if (const int started = avcodec_open2(c.decoder, decoder, nullptr); started < 0)
-        throw MediaError(MediaError::Code::cannotOpen, "Cannot open the audio decoder: " + errorText(started));
+        throw MediaError(MediaError::Code::cannotOpen, "Cannot open the audio decoder: " + ffmpegErrorText(started));
     c.packet = av_packet_alloc();
     c.frame = av_frame_alloc();
     if (!c.packet || !c.frame)
@@ -212,7 +208,7 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
                 auto* out = reinterpret_cast<std::uint8_t*>(buffer.samples.data());
                 const int made = room > 0 ? swr_convert(c.resampler, &out, room, nullptr, 0) : 0;
                 if (made < 0)
-                    return fail("Cannot convert the audio: " + errorText(made));
+                    return fail("Cannot convert the audio: " + ffmpegErrorText(made));
                 buffer.samples.resize(std::size_t(made) * std::size_t(c.outChannels));
                 swr_free(&c.resampler);
                 if (made > 0) {
@@ -246,14 +242,14 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
             if (read < 0) {
                 if (stopIfCancelled())
                     return std::nullopt;
-                return fail("Cannot read the media file: " + errorText(read));
+                return fail("Cannot read the media file: " + ffmpegErrorText(read));
             }
             if (c.packet->stream_index == c.stream) {
                 const int sent = avcodec_send_packet(c.decoder, c.packet);
                 // A damaged packet is skipped, as players do; anything else ends reading.
                 if (sent < 0 && sent != AVERROR_INVALIDDATA) {
                     av_packet_unref(c.packet);
-                    return fail("Cannot decode the audio: " + errorText(sent));
+                    return fail("Cannot decode the audio: " + ffmpegErrorText(sent));
                 }
             }
             av_packet_unref(c.packet);
@@ -262,7 +258,7 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
         if (received < 0) {
             if (received == AVERROR_INVALIDDATA)
                 continue;
-            return fail("Cannot decode the audio: " + errorText(received));
+            return fail("Cannot decode the audio: " + ffmpegErrorText(received));
         }
 
         // One decoded frame: (re)build the resampler for its format, then convert.
@@ -328,7 +324,7 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
                                      frame->nb_samples);
         av_frame_unref(frame);
         if (made < 0)
-            return fail("Cannot convert the audio: " + errorText(made));
+            return fail("Cannot convert the audio: " + ffmpegErrorText(made));
         if (made == 0)
             continue;
         buffer.samples.resize(std::size_t(made) * std::size_t(c.outChannels));
