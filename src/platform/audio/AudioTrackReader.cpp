@@ -31,6 +31,9 @@ using media::ffmpegErrorText;
 // Where the file says the track ends, from the track's own length or else the file's.
 std::optional<double> statedEndOf(const AVStream* stream, const AVFormatContext* format)
 {
+    // A length guessed from the bit rate (an MP3 without a header) states nothing.
+    if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+        return std::nullopt;
     const AVRational base = stream->time_base;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && base.num > 0 && base.den > 0) {
         const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
