@@ -5,8 +5,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <pthread.h>
-#include <thread>
 
 namespace YDVideoEditorCore {
 
@@ -27,6 +25,13 @@ void Mix::setLastChunk(runtime::Clock::Instant instant)
 {
     runtime::MutexLock lock(lastChunkMutex_);
     lastChunk_ = instant;
+}
+
+runtime::Executor& Mix::thread()
+{
+    if (!thread_)
+        thread_ = std::make_unique<runtime::ThreadExecutor>("MixLimiter");
+    return *thread_;
 }
 
 void Mix::giveUp(std::exception_ptr error)
@@ -85,7 +90,7 @@ runtime::Task<void> render(runtime::Clock::Duration stallLimit, std::shared_ptr<
     const QUuid id = QUuid::createUuid();
     mix->waiters->add(id, std::move(progress));
 
-    std::thread thread([mix, totalFrames] {
+    mix->thread().enqueue([mix, totalFrames] {
         try {
             run(*mix, totalFrames);
             mix->waiters->finish();
@@ -93,8 +98,6 @@ runtime::Task<void> render(runtime::Clock::Duration stallLimit, std::shared_ptr<
             mix->waiters->finishWithError(std::current_exception());
         }
     });
-    pthread_setname_np(thread.native_handle(), "MixLimiter");
-    thread.detach();
 
     auto watchdog = runtime::spawn(runtime::requireCurrentTask().executor(),
                                    [mix, stallLimit]() { return watch(mix, stallLimit); });

@@ -7,7 +7,8 @@
 //   auto mix = std::make_shared<Mix>(std::move(decoder), std::move(file), PeakLimiter(2, 1));
 //   co_await MixLimiter::render(10s, mix, [](double m) { ... }, totalFrames);
 //
-// Threads: the mix thread alone touches the decoder, the limiter and the file; it
+// Threads: the mix owns its thread, an executor that ends with the mix (never a thread
+// of nobody's). The mix thread alone touches the decoder, the limiter and the file; it
 // reports progress (called on that thread). The watchdog runs as a task on the caller's
 // executor. `lastChunk` has its own lock, `isGivenUp` is an atomic flag; every outcome
 // goes through the mix's JobWaiters, so the first of finished, stalled and cancelled
@@ -26,6 +27,7 @@
 #include "platform/media/Composition.h"
 #include "platform/media/MediaTime.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/Task.h"
 #include "platform/runtime/ThreadSafety.h"
 
@@ -55,7 +57,13 @@ public:
     // Finishes every waiter with `error` and tells the thread to stop.
     void giveUp(std::exception_ptr error);
 
+    // The mix's own thread "MixLimiter", made on first use. Its job holds the mix, so
+    // a mix given up while its decoder is held up lives until the job ends, and the
+    // thread then ends with it.
+    runtime::Executor& thread();
+
 private:
+    std::unique_ptr<runtime::ThreadExecutor> thread_;
     mutable runtime::Mutex lastChunkMutex_;
     runtime::Clock::Instant lastChunk_ TOVO_GUARDED_BY(lastChunkMutex_);
 };

@@ -1,15 +1,13 @@
 #include "platform/audio/AudioTrackReader.h"
 
 #include "platform/audio/AudioFileError.h"
+#include "platform/media/FFmpeg.h"
+#include "platform/media/InputFile.h"
 #include "platform/media/MediaError.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -28,18 +26,31 @@ constexpr int maximumSourceRate = 1'000'000;
 // A decoded frame larger than this is not audio a file of ours holds.
 constexpr int maximumFrameSamples = 1 << 20;
 
-std::string errorText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
+using media::ffmpegErrorText;
 
-int interrupted(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
+// Where the file says the track ends, from the track's own length or else the file's.
+std::optional<double> statedEndOf(const AVStream* stream, const AVFormatContext* format)
+{
+    // A length guessed from the bit rate (an MP3 without a header) states nothing.
+    if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+        return std::nullopt;
+    const AVRational base = stream->time_base;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && base.num > 0 && base.den > 0) {
+        const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        return double(start + stream->duration) * base.num / base.den;
+    }
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+        const std::int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+        return double(start + format->duration) / AV_TIME_BASE;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
 struct AudioTrackReader::Codec {
+    // Declared first, destroyed last: everything below reads through it.
+    std::unique_ptr<media::InputFile> file;
     AVFormatContext* format = nullptr;
     AVCodecContext* decoder = nullptr;
     SwrContext* resampler = nullptr;
@@ -59,6 +70,12 @@ struct AudioTrackReader::Codec {
     bool decoderEnded = false; // the decoder has given its last frame
     // The output frame the next buffer starts at, once known.
     std::optional<std::int64_t> next;
+    // Output frames handed out, and the most frames one decoded frame held.
+    std::int64_t madeFrames = 0;
+    int largestFrame = 0;
+    // Where the file says the track ends, in seconds from its time zero; none when it
+    // does not say.
+    std::optional<double> statedEnd;
 
     ~Codec()
     {
@@ -67,35 +84,15 @@ struct AudioTrackReader::Codec {
         av_packet_free(&packet);
         swr_free(&resampler);
         avcodec_free_context(&decoder);
-        avformat_close_input(&format);
     }
 };
 
 AudioTrackReader::AudioTrackReader(const media::AssetTrack& track) : codec_(std::make_unique<Codec>())
 {
     using media::MediaError;
-    if (!track.url.isLocalFile())
-        throw MediaError(MediaError::Code::cannotOpen, "Only local files can be decoded");
-    av_log_set_level(AV_LOG_ERROR);
-    const QByteArray path = QFile::encodeName(track.url.toLocalFile());
-    struct stat status {};
-    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw MediaError(MediaError::Code::cannotOpen, "The media file is missing or not a regular file");
-
     Codec& c = *codec_;
-    c.format = avformat_alloc_context();
-    if (!c.format)
-        throw std::bad_alloc();
-    c.format->interrupt_callback.callback = interrupted;
-    c.format->interrupt_callback.opaque = &cancelled_;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&c.format, path.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        throw MediaError(MediaError::Code::cannotOpen, "Cannot open the media file: " + errorText(opened));
-    if (const int found = avformat_find_stream_info(c.format, nullptr); found < 0)
-        throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: " + errorText(found));
+    c.file = media::InputFile::open(track.url, &cancelled_);
+    c.format = c.file->format();
     if (track.streamIndex < 0 || unsigned(track.streamIndex) >= c.format->nb_streams)
         throw MediaError(MediaError::Code::cannotOpen, "The media file has no such track");
     c.stream = track.streamIndex;
@@ -103,6 +100,7 @@ AudioTrackReader::AudioTrackReader(const media::AssetTrack& track) : codec_(std:
     if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
         throw MediaError(MediaError::Code::cannotOpen, "The track is not audio");
     c.timeBase = stream->time_base;
+    c.statedEnd = statedEndOf(stream, c.format);
     for (unsigned i = 0; i < c.format->nb_streams; ++i)
         c.format->streams[i]->discard = int(i) == c.stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
@@ -113,11 +111,11 @@ AudioTrackReader::AudioTrackReader(const media::AssetTrack& track) : codec_(std:
     if (!c.decoder)
         throw std::bad_alloc();
     if (const int copied = avcodec_parameters_to_context(c.decoder, stream->codecpar); copied < 0)
-        throw MediaError(MediaError::Code::cannotOpen, "Cannot set the audio decoder up: " + errorText(copied));
+        throw MediaError(MediaError::Code::cannotOpen, "Cannot set the audio decoder up: " + ffmpegErrorText(copied));
     c.decoder->pkt_timebase = stream->time_base;
     c.decoder->thread_count = 1;
     if (const int started = avcodec_open2(c.decoder, decoder, nullptr); started < 0)
-        throw MediaError(MediaError::Code::cannotOpen, "Cannot open the audio decoder: " + errorText(started));
+        throw MediaError(MediaError::Code::cannotOpen, "Cannot open the audio decoder: " + ffmpegErrorText(started));
     c.packet = av_packet_alloc();
     c.frame = av_frame_alloc();
     if (!c.packet || !c.frame)
@@ -159,6 +157,28 @@ void AudioTrackReader::startReading()
 
 void AudioTrackReader::cancelReading() { cancelled_.store(true); }
 
+bool AudioTrackReader::endsEarly() const
+{
+    const Codec& c = *codec_;
+    if (!c.statedEnd)
+        return false;
+    // Without timestamps the audio is taken to start at the track's time zero.
+    const double end = double(c.next ? *c.next : c.madeFrames) / c.outRate;
+    // One frame of the codec (its own length, or the longest decoded) and a little
+    // rounding may be missing: encoders pad and trim the last frame.
+    const int codecFrame = std::max(c.decoder->frame_size * c.outRate / std::max(c.decoder->sample_rate, 1), c.largestFrame);
+    const double allowance = double(codecFrame) / c.outRate + 0.002;
+    return *c.statedEnd - end > allowance;
+}
+
+std::optional<SampleBuffer> AudioTrackReader::failTruncated()
+{
+    status_ = Status::failed;
+    error_ = std::make_exception_ptr(media::MediaError(
+        media::MediaError::Code::cannotDecode, "The audio ends before the length its file states: the file is cut short"));
+    return std::nullopt;
+}
+
 std::optional<SampleBuffer> AudioTrackReader::fail(const std::string& message)
 {
     status_ = Status::failed;
@@ -191,16 +211,19 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
                 auto* out = reinterpret_cast<std::uint8_t*>(buffer.samples.data());
                 const int made = room > 0 ? swr_convert(c.resampler, &out, room, nullptr, 0) : 0;
                 if (made < 0)
-                    return fail("Cannot convert the audio: " + errorText(made));
+                    return fail("Cannot convert the audio: " + ffmpegErrorText(made));
                 buffer.samples.resize(std::size_t(made) * std::size_t(c.outChannels));
                 swr_free(&c.resampler);
                 if (made > 0) {
                     buffer.presentationTime = c.next ? media::MediaTime(*c.next, c.outRate) : media::MediaTime::invalid();
                     if (c.next)
                         *c.next += made;
+                    c.madeFrames += made;
                     return buffer;
                 }
             }
+            if (endsEarly())
+                return failTruncated();
             status_ = Status::completed;
             return std::nullopt;
         }
@@ -222,14 +245,14 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
             if (read < 0) {
                 if (stopIfCancelled())
                     return std::nullopt;
-                return fail("Cannot read the media file: " + errorText(read));
+                return fail("Cannot read the media file: " + ffmpegErrorText(read));
             }
             if (c.packet->stream_index == c.stream) {
                 const int sent = avcodec_send_packet(c.decoder, c.packet);
                 // A damaged packet is skipped, as players do; anything else ends reading.
                 if (sent < 0 && sent != AVERROR_INVALIDDATA) {
                     av_packet_unref(c.packet);
-                    return fail("Cannot decode the audio: " + errorText(sent));
+                    return fail("Cannot decode the audio: " + ffmpegErrorText(sent));
                 }
             }
             av_packet_unref(c.packet);
@@ -238,7 +261,7 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
         if (received < 0) {
             if (received == AVERROR_INVALIDDATA)
                 continue;
-            return fail("Cannot decode the audio: " + errorText(received));
+            return fail("Cannot decode the audio: " + ffmpegErrorText(received));
         }
 
         // One decoded frame: (re)build the resampler for its format, then convert.
@@ -291,6 +314,7 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
                 c.next = std::int64_t(std::llround(*ideal));
         }
 
+        c.largestFrame = std::max(c.largestFrame, frame->nb_samples * c.outRate / std::max(frame->sample_rate, 1) + 1);
         const int room = swr_get_out_samples(c.resampler, frame->nb_samples);
         if (room < 0 || room > 4 * maximumFrameSamples) {
             av_frame_unref(frame);
@@ -303,13 +327,14 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
                                      frame->nb_samples);
         av_frame_unref(frame);
         if (made < 0)
-            return fail("Cannot convert the audio: " + errorText(made));
+            return fail("Cannot convert the audio: " + ffmpegErrorText(made));
         if (made == 0)
             continue;
         buffer.samples.resize(std::size_t(made) * std::size_t(c.outChannels));
         buffer.presentationTime = c.next ? media::MediaTime(*c.next, c.outRate) : media::MediaTime::invalid();
         if (c.next)
             *c.next += made;
+        c.madeFrames += made;
         return buffer;
     }
 }

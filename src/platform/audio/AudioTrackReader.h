@@ -16,7 +16,8 @@
 // time base, whichever is more) starts a buffer at the new time, so a caller can fill
 // real gaps with silence without being misled by timestamp rounding.
 //
-// The file is outside data: only regular local files are opened, reading stops at the
+// The file is outside data: only regular local files of single-file formats are opened
+// (media::InputFile), reading stops at the
 // first hard error, a packet the decoder calls invalid is skipped, and a track with
 // more than 64 channels or a sample rate above 1 MHz is refused. `cancelReading` may be
 // called from any thread; it interrupts the file I/O, and the reader reports `cancelled`.
@@ -64,7 +65,9 @@ public:
     // The next buffer, or none at the end of the track, on failure or after cancelling.
     std::optional<SampleBuffer> copyNextSampleBuffer();
     Status status() const { return status_; }
-    // The failure that ended reading (an audio::AudioFileError), or null.
+    // The failure that ended reading, or null: an audio::AudioFileError, or a
+    // media::MediaError (cannotDecode) when the audio ends more than a frame before
+    // the length the file states (a file cut short).
     std::exception_ptr error() const { return error_; }
     void cancelReading();
 
@@ -72,6 +75,8 @@ public:
 
 private:
     std::optional<SampleBuffer> fail(const std::string& message);
+    bool endsEarly() const;
+    std::optional<SampleBuffer> failTruncated();
 
     std::unique_ptr<Codec> codec_;
     std::atomic<bool> cancelled_{false};

@@ -37,6 +37,37 @@ AffineTransform AffineTransform::inverted() const
             (b * tx - a * ty) / determinant};
 }
 
+bool AffineTransform::isRightAngleTurn() const
+{
+    const auto unit = [](double v) { return v == 0 || v == 1 || v == -1; };
+    if (!unit(a) || !unit(b) || !unit(c) || !unit(d))
+        return false;
+    return (a != 0 && d != 0 && b == 0 && c == 0) || (a == 0 && d == 0 && b != 0 && c != 0);
+}
+
+std::optional<AffineTransform> AffineTransform::orientationOfDisplayMatrix(const std::int32_t (&matrix)[9], QSizeF size)
+{
+    const std::int64_t entries[4] = {matrix[0], matrix[1], matrix[3], matrix[4]};
+    std::int64_t largest = 0;
+    for (const std::int64_t v : entries)
+        largest = std::max(largest, v < 0 ? -v : v);
+    if (largest == 0)
+        return std::nullopt;
+    // Writers that compute a turn in floating point leave a trace of the cosine of a
+    // right angle; anything larger than this share of the matrix is a real skew.
+    const auto sign = [largest](std::int64_t v) {
+        const std::int64_t magnitude = v < 0 ? -v : v;
+        return magnitude * 1024 <= largest ? 0.0 : (v < 0 ? -1.0 : 1.0);
+    };
+    AffineTransform turn(sign(entries[0]), sign(entries[1]), sign(entries[2]), sign(entries[3]), 0, 0);
+    if (!turn.isRightAngleTurn())
+        return std::nullopt;
+    const QRectF upright = turn.mapRect(QRectF(QPointF(0, 0), size));
+    turn.tx = upright.left() == 0 ? 0 : -upright.left();
+    turn.ty = upright.top() == 0 ? 0 : -upright.top();
+    return turn;
+}
+
 QPointF AffineTransform::map(const QPointF& p) const
 {
     return {a * p.x() + c * p.y() + tx, b * p.x() + d * p.y() + ty};

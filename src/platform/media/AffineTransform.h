@@ -13,10 +13,13 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QTransform>
 
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 
 namespace media {
 
@@ -45,6 +48,16 @@ struct AffineTransform {
     // The transform that undoes this one; a singular transform is returned unchanged.
     AffineTransform inverted() const;
     bool isIdentity() const { return *this == identity(); }
+    // True when a, b, c and d only turn by a multiple of a right angle, mirrored or
+    // not (each 0, 1 or -1, one non-zero per row and column); the translation is free.
+    bool isRightAngleTurn() const;
+
+    // The turn and mirror a movie's display matrix asks for (a, b, c, d and tx, ty in
+    // 16.16 fixed point at 0, 1, 3, 4, 6, 7; u, v, w at 2, 5, 8), with the translation
+    // that puts the upright picture of `size` at the origin. The matrix's scale, its
+    // translation and its last column are left out: a file cannot make a picture
+    // larger than it is stored. Null for a matrix that is not a right-angle turn.
+    static std::optional<AffineTransform> orientationOfDisplayMatrix(const std::int32_t (&matrix)[9], QSizeF size);
 
     QPointF map(const QPointF& point) const;
     // The smallest upright rectangle holding the mapped corners of `rect`.

@@ -1,12 +1,9 @@
 #include "platform/media/Asset.h"
 
-#include "platform/media/FFmpeg.h"
+#include "platform/media/InputFile.h"
 #include "platform/media/MediaError.h"
-#include "platform/media/MediaInput.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -115,10 +112,6 @@ private:
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-
 [[noreturn]] void failUnrepresentable()
 {
     throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: its times lie beyond what can be represented");
@@ -155,7 +148,8 @@ std::optional<MediaType> mediaTypeOf(const AVStream* stream)
     }
 }
 
-// The display matrix: a, b, c, d and tx, ty in 16.16 fixed point, w in 2.30.
+// The turn the display matrix asks for; a matrix that does anything else (a skew, a
+// free angle, a projection, nothing at all) makes the file unreadable.
 AffineTransform displayTransform(const AVStream* stream)
 {
     size_t size = 0;
@@ -164,9 +158,12 @@ AffineTransform displayTransform(const AVStream* stream)
         return AffineTransform::identity();
     std::int32_t m[9];
     std::memcpy(m, data, sizeof m);
-    const double w = m[8] ? m[8] / double(1 << 30) : 1.0;
-    const auto fixed = [w](std::int32_t v) { return v / 65536.0 / w; };
-    return {fixed(m[0]), fixed(m[1]), fixed(m[3]), fixed(m[4]), fixed(m[6]), fixed(m[7])};
+    const auto turn = AffineTransform::orientationOfDisplayMatrix(
+        m, QSizeF(stream->codecpar->width, stream->codecpar->height));
+    if (!turn)
+        throw MediaError(MediaError::Code::cannotOpen,
+                         "Cannot read the media file: its video's display matrix is not a right-angle turn");
+    return *turn;
 }
 
 double frameRateOf(const AVStream* stream)
@@ -203,29 +200,8 @@ MediaTimeRange timeRangeOf(const AVStream* stream, const AVFormatContext* format
 
 ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asset, std::atomic<bool>& abandoned)
 {
-    if (!url.isLocalFile())
-        throw MediaError(MediaError::Code::cannotOpen, "Only local files can be opened as media");
-    detail::prepareFFmpeg();
-    const QByteArray path = QFile::encodeName(url.toLocalFile());
-    // Opened first and closed last: the format context reads through it.
-    const auto input = detail::MediaInput::open(url.toLocalFile(), &abandoned);
-
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw)
-        throw std::bad_alloc();
-    raw->interrupt_callback.callback = detail::interruptWhenSet;
-    raw->interrupt_callback.opaque = &abandoned;
-    input->attach(raw);
-    // Playlists and other indirect formats may name further inputs: only files are read.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&raw, path.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        throw MediaError(MediaError::Code::cannotOpen, "Cannot open the media file: " + detail::ffmpegErrorText(opened));
-    const std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
-    if (const int found = avformat_find_stream_info(format.get(), nullptr); found < 0)
-        throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: " + detail::ffmpegErrorText(found));
+    const auto file = InputFile::open(url, &abandoned);
+    AVFormatContext* const format = file->format();
 
     auto contents = std::make_shared<Contents>();
     std::optional<MediaTime> end;
@@ -237,7 +213,7 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
         auto track = std::make_shared<AssetTrack>();
         track->trackID = static_cast<TrackID>(i + 1);
         track->mediaType = *type;
-        track->timeRange = timeRangeOf(stream, format.get());
+        track->timeRange = timeRangeOf(stream, format);
         if (*type == MediaType::video) {
             track->naturalSize = QSizeF(stream->codecpar->width, stream->codecpar->height);
             track->preferredTransform = displayTransform(stream);

@@ -55,7 +55,7 @@ public:
     SourceDecoder(const AssetTrack& track, int outputRate, int channels, const std::atomic<bool>* stop)
         : stop_(stop), outputRate_(outputRate), channels_(channels)
     {
-        file_ = detail::InputFile::open(track.url, stop);
+        file_ = InputFile::open(track.url, stop);
         stream_ = file_->selectStream(track.streamIndex, AVMEDIA_TYPE_AUDIO);
         const AVCodecParameters* parameters = stream_->codecpar;
         if (parameters->ch_layout.nb_channels < 1 || parameters->ch_layout.nb_channels > kMaximumChannels
@@ -196,9 +196,9 @@ private:
     const std::atomic<bool>* stop_;
     int outputRate_;
     int channels_;
-    std::unique_ptr<detail::InputFile> file_;
+    std::unique_ptr<InputFile> file_;
     AVStream* stream_ = nullptr;
-    detail::CodecContextPtr codec_;
+    CodecContextPtr codec_;
     std::unique_ptr<AVFrame, FrameDeleter> frame_;
     std::unique_ptr<SwrContext, ResamplerDeleter> resampler_;
     int inputRate_ = 0;

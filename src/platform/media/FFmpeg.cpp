@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace media::detail {
+namespace media {
 
 std::string ffmpegErrorText(int error)
 {
@@ -25,8 +25,11 @@ void prepareFFmpeg()
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
+namespace detail {
+
 void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
 
 int interruptWhenSet(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
 
-} // namespace media::detail
+} // namespace detail
+} // namespace media

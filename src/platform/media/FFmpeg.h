@@ -1,11 +1,23 @@
 #pragma once
-// What every part of the media layer that calls FFmpeg shares.
+// What every part of the media layers that calls FFmpeg shares: the error text and the
+// log level in public, the frame deleter and the interrupt callback inside this layer.
 
 #include <string>
 
 struct AVFrame;
 
-namespace media::detail {
+namespace media {
+
+// FFmpeg's text for an AVERROR code.
+std::string ffmpegErrorText(int error);
+
+// Keeps FFmpeg's own log to errors; called before anything first calls FFmpeg.
+void prepareFFmpeg();
+
+namespace detail {
+
+using media::ffmpegErrorText;
+using media::prepareFFmpeg;
 
 // Frees a frame FFmpeg allocated: the deleter of std::unique_ptr<AVFrame, FrameDeleter>.
 struct FrameDeleter {
@@ -15,10 +27,5 @@ struct FrameDeleter {
 // FFmpeg's interrupt callback over a std::atomic<bool>: non-zero (stop) once it is set.
 int interruptWhenSet(void* flag);
 
-// FFmpeg's text for an AVERROR code.
-std::string ffmpegErrorText(int error);
-
-// Keeps FFmpeg's own log to errors; called before the layer first calls FFmpeg.
-void prepareFFmpeg();
-
-} // namespace media::detail
+} // namespace detail
+} // namespace media

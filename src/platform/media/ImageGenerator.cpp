@@ -24,17 +24,22 @@ struct ImageGenerator::Decoder {
 
 namespace {
 
+[[noreturn]] void failToTurn()
+{
+    throw MediaError(MediaError::Code::cannotDecode, "The video's transform is not a right-angle turn");
+}
+
 // The stored size whose upright picture fits `maximum`, keeping the aspect.
 QSize fittedStoredSize(const AssetTrack& track, bool upright, QSizeF maximum)
 {
     const QSizeF stored = track.naturalSize;
     if (maximum.isEmpty() || stored.isEmpty())
         return stored.toSize();
-    QSizeF shown = stored;
-    if (upright) {
-        const QRectF turned = track.preferredTransform.mapRect(QRectF(QPointF(0, 0), stored));
-        shown = QSizeF(std::abs(turned.width()), std::abs(turned.height()));
-    }
+    if (upright && !track.preferredTransform.isRightAngleTurn())
+        failToTurn();
+    // A right-angle turn swaps the sides or keeps them; it never scales.
+    const bool swaps = upright && track.preferredTransform.a == 0;
+    const QSizeF shown = swaps ? stored.transposed() : stored;
     const double scale = std::min({maximum.width() / shown.width(), maximum.height() / shown.height(), 1.0});
     const QSizeF target(stored.width() * scale, stored.height() * scale);
     return QSize(std::max(1, static_cast<int>(std::lround(target.width()))),
@@ -43,11 +48,31 @@ QSize fittedStoredSize(const AssetTrack& track, bool upright, QSizeF maximum)
 
 QImage uprightImage(const QImage& stored, const AffineTransform& transform)
 {
-    if (transform == AffineTransform())
+    if (!transform.isRightAngleTurn())
+        failToTurn();
+    if (transform.a == 1 && transform.b == 0 && transform.c == 0 && transform.d == 1)
         return stored;
     // Only the turn and mirror of the transform: the translation places the picture.
-    QTransform turn(transform.a, transform.b, transform.c, transform.d, 0, 0);
-    return stored.transformed(turn, Qt::SmoothTransformation);
+    const QTransform turn(transform.a, transform.b, transform.c, transform.d, 0, 0);
+    QImage turned = stored.transformed(turn, Qt::FastTransformation);
+    if (turned.isNull())
+        throw MediaError(MediaError::Code::cannotDecode, "Cannot turn the picture upright");
+    return turned;
+}
+
+// `image`, made smaller when it does not fit `maximum` (an empty maximum fits all).
+QImage fitted(QImage image, QSizeF maximum)
+{
+    if (maximum.isEmpty())
+        return image;
+    const QSize bound(std::max(1, static_cast<int>(std::floor(maximum.width()))),
+                      std::max(1, static_cast<int>(std::floor(maximum.height()))));
+    if (image.width() <= bound.width() && image.height() <= bound.height())
+        return image;
+    QImage smaller = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (smaller.isNull())
+        throw MediaError(MediaError::Code::cannotDecode, "Cannot scale the picture down");
+    return smaller;
 }
 
 } // namespace
@@ -108,7 +133,8 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
             const auto frame = exact ? decoder->reader->frameAt(time) : decoder->reader->frameNear(time, before, after);
             if (!frame || frame->isNull())
                 throw MediaError(MediaError::Code::cannotDecode, "No frame is shown at that time");
-            image = upright ? uprightImage(frame->image, decoder->track->preferredTransform) : frame->image;
+            image = fitted(upright ? uprightImage(frame->image, decoder->track->preferredTransform) : frame->image,
+                           maximum);
             // The picture outlives the decoder's own buffers.
             image.detach();
             actual = frame->presentationTime;

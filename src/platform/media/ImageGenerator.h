@@ -14,7 +14,10 @@
 // forward without seeking) and share one decoder while more of them wait; it is closed
 // when the last waiting request is answered. The completion runs
 // on a pool thread with the picture, or a null picture and the failure (MediaError for
-// an asset without video or a time that shows no frame). Outside data: read through
+// an asset without video, a time that shows no frame, or a track transform that is not
+// a right-angle turn: a picture is never null without a failure). The picture always
+// fits the maximum size; only the turn of the track's transform is applied, never a
+// scale. Outside data: read through
 // VideoTrackReader (regular local files only). Destroying the generator cancels the
 // decoding of requests still waiting; their completions still run, with a failure.
 

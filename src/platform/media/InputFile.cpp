@@ -13,13 +13,22 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace media::detail {
+namespace media {
+
+using detail::ffmpegErrorText;
+using detail::MediaInput;
+
+const char* InputFile::allowedFormats()
+{
+    // Demuxers whose names list several (mov: mp4, m4a; matroska: webm) match by any.
+    return "mov,matroska,avi,mpegts,wav,aiff,caf,mp3,aac,flac,ogg";
+}
 
 std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bool>* stop)
 {
     if (!url.isLocalFile())
         throw MediaError(MediaError::Code::cannotOpen, "Only local files can be opened as media");
-    prepareFFmpeg();
+    detail::prepareFFmpeg();
     std::unique_ptr<InputFile> file(new InputFile);
     file->stop_ = stop;
     file->packet_ = av_packet_alloc();
@@ -29,11 +38,14 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
         throw std::bad_alloc();
-    raw->interrupt_callback.callback = interruptWhenSet;
-    raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stop);
+    if (stop) {
+        raw->interrupt_callback.callback = detail::interruptWhenSet;
+        raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stop);
+    }
     file->input_->attach(raw);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", allowedFormats(), 0);
     const QByteArray path = QFile::encodeName(url.toLocalFile());
     const int opened = avformat_open_input(&raw, path.constData(), nullptr, &options);
     av_dict_free(&options);
@@ -118,4 +130,4 @@ bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream)
     }
 }
 
-} // namespace media::detail
+} // namespace media

@@ -1,9 +1,14 @@
 #pragma once
-// A media file opened for reading by the decoders of this layer: libavformat over a
-// MediaInput (regular local files only, every read checks the stop flag), its streams
-// probed.
+// A media file from outside opened for reading: libavformat over a MediaInput (regular
+// local files only, every read checks the stop flag), its streams probed. Every reader
+// of media files opens them here and nowhere else.
 //
-//   auto file = media::detail::InputFile::open(url, &stop);   // throws MediaError
+// Only demuxers that read the one file are allowed (QuickTime/MPEG-4, Matroska/WebM,
+// AVI, MPEG-TS, WAVE, AIFF, CAF, MP3, ADTS AAC, FLAC, Ogg): a concat script, a playlist
+// or an image sequence names further files, which may be FIFOs, devices or the script
+// itself, and is refused as a file that cannot be opened.
+//
+//   auto file = media::InputFile::open(url, &stop);   // throws MediaError
 //   AVFormatContext* format = file->format();
 
 #include <atomic>
@@ -16,9 +21,11 @@ struct AVFormatContext;
 struct AVPacket;
 struct AVStream;
 
-namespace media::detail {
+namespace media {
 
+namespace detail {
 class MediaInput;
+}
 
 struct CodecContextDeleter {
     void operator()(AVCodecContext* codec) const;
@@ -27,13 +34,17 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 
 class InputFile {
 public:
-    // Throws MediaError (cannotOpen) for anything but a readable local media file.
+    // Throws MediaError (cannotOpen) for anything but a readable local media file of an
+    // allowed format. A null `stop` never stops.
     static std::unique_ptr<InputFile> open(const QUrl& url, const std::atomic<bool>* stop);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
     AVFormatContext* format() const { return format_; }
+
+    // The demuxers open() allows, as libavformat's comma-separated format list.
+    static const char* allowedFormats();
 
     // Chooses stream `index`, which must hold `mediaType` (an AVMediaType), and stops
     // reading the others. Throws MediaError (cannotOpen).
@@ -50,10 +61,10 @@ private:
     InputFile() = default;
 
     // Declared first, destroyed last: the format context reads through it.
-    std::unique_ptr<MediaInput> input_;
+    std::unique_ptr<detail::MediaInput> input_;
     AVFormatContext* format_ = nullptr;
     const std::atomic<bool>* stop_ = nullptr;
     AVPacket* packet_ = nullptr;
 };
 
-} // namespace media::detail
+} // namespace media

@@ -91,9 +91,9 @@ struct VideoTrackReader::State {
 
     Options options;
     std::atomic<bool> stop{false};
-    std::unique_ptr<detail::InputFile> file;
+    std::unique_ptr<InputFile> file;
     AVStream* stream = nullptr;
-    detail::CodecContextPtr codec;
+    CodecContextPtr codec;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
     QSize outputSize;
@@ -130,7 +130,7 @@ struct VideoTrackReader::State {
 
     void open(const AssetTrack& track)
     {
-        file = detail::InputFile::open(track.url, &stop);
+        file = InputFile::open(track.url, &stop);
         stream = file->selectStream(track.streamIndex, AVMEDIA_TYPE_VIDEO);
         const AVCodecParameters* parameters = stream->codecpar;
         if (parameters->width < 1 || parameters->height < 1 || parameters->width > kMaximumPictureSide

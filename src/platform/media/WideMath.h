@@ -1,7 +1,7 @@
 #pragma once
 // 128-bit integer arithmetic that media time's exact rounding rests on.
 
-namespace media::detail {
+namespace media {
 
 using Wide = __int128;
 
@@ -17,4 +17,9 @@ inline Wide divideRounded(Wide n, Wide d)
     return q;
 }
 
-} // namespace media::detail
+namespace detail {
+using media::divideRounded;
+using media::Wide;
+} // namespace detail
+
+} // namespace media

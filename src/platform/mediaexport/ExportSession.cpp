@@ -7,10 +7,13 @@
 #include "platform/mediaexport/FrameComposer.h"
 #include "platform/mediaexport/MovieWriter.h"
 #include "platform/runtime/Continuation.h"
+#include "platform/runtime/Executor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,11 +21,14 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mediaexport {
@@ -139,8 +145,8 @@ private:
 // The number of frames of `duration` at one frame per `frameDuration`, rounded up.
 std::int64_t frameCount(const media::MediaTime& duration, const media::MediaTime& frameDuration)
 {
-    const media::detail::Wide n = static_cast<media::detail::Wide>(duration.value()) * frameDuration.timescale();
-    const media::detail::Wide d = static_cast<media::detail::Wide>(duration.timescale()) * frameDuration.value();
+    const media::Wide n = static_cast<media::Wide>(duration.value()) * frameDuration.timescale();
+    const media::Wide d = static_cast<media::Wide>(duration.timescale()) * frameDuration.value();
     if (d <= 0 || n <= 0)
         return 0;
     return static_cast<std::int64_t>((n + d - 1) / d);
@@ -187,28 +193,124 @@ std::exception_ptr asExportError(std::exception_ptr error)
     }
 }
 
-// A new file beside `destination` that nobody else has, its name hidden and ending
-// ".partial" and the destination's container extension.
-QString reserveTemporaryFile(const QString& destination, OutputFileType type)
+// Partial files of ours: hidden, the destination's base name (shortened as needed), a
+// random 16-digit hex number, ".partial" and the container's extension.
+const QRegularExpression& partialName()
 {
-    const QFileInfo info(destination);
-    const QString folder = info.absolutePath();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QStringLiteral("%1/.%2-%3.partial.%4")
-                                 .arg(folder, info.completeBaseName())
-                                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
-                                 .arg(type == OutputFileType::quickTimeMovie ? "mov" : "mp4");
-        const QByteArray path = QFile::encodeName(name);
-        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (descriptor >= 0) {
-            ::close(descriptor);
-            return name;
-        }
-        if (errno != EEXIST)
-            throw ExportError(ExportError::Code::cannotWrite,
-                              "Cannot write in the movie's folder: " + std::string(std::strerror(errno)));
+    static const QRegularExpression pattern(QStringLiteral("^\\..*-[0-9a-f]{16}\\.partial\\.(mov|mp4)$"));
+    return pattern;
+}
+
+// A partial file younger than this may be one another export has made and not yet
+// locked: it is left alone.
+constexpr int kSweepAgeSeconds = 10;
+
+// Removes the partial files in `folder` that no running export holds: what crashed
+// exports left. An export holds its partial file locked while it writes.
+void sweepPartialFiles(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const std::time_t now = std::time(nullptr);
+    for (const QString& name : names) {
+        if (!partialName().match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Only the regular file still at the name, old enough, and held by nobody.
+        if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && now - opened.st_mtime >= kSweepAgeSeconds
+            && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0
+            && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            ::unlink(path.constData());
+        ::close(descriptor);
     }
-    throw ExportError(ExportError::Code::cannotWrite, "Cannot make a temporary file in the movie's folder");
+}
+
+// The longest file name the folder takes, in bytes.
+std::size_t longestName(const QString& folder)
+{
+    const long longest = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+}
+
+// `base` shortened, whole characters at a time, until `fixed` more bytes fit in `limit`.
+QString shortenedToFit(QString base, std::size_t fixed, std::size_t limit)
+{
+    while (!base.isEmpty() && static_cast<std::size_t>(QFile::encodeName(base).size()) + fixed > limit) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate())
+            base.chop(1);
+    }
+    return base;
+}
+
+// The partial file an export writes, locked while it is held so that no sweep takes it.
+class PartialFile {
+public:
+    // A new partial file beside `destination` that nobody else has. Throws ExportError.
+    PartialFile(const QString& destination, OutputFileType type)
+    {
+        const QFileInfo info(destination);
+        const QString folder = info.absolutePath();
+        sweepPartialFiles(folder);
+        const QString extension = type == OutputFileType::quickTimeMovie ? QStringLiteral("mov") : QStringLiteral("mp4");
+        // "." before, "-" and 16 digits and ".partial." and the extension after.
+        const std::size_t fixed = 1 + 1 + 16 + 9 + static_cast<std::size_t>(extension.size());
+        const QString base = shortenedToFit(info.completeBaseName(), fixed, longestName(folder));
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QString name = QStringLiteral("%1/.%2-%3.partial.%4")
+                                     .arg(folder, base)
+                                     .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                                     .arg(extension);
+            const QByteArray path = QFile::encodeName(name);
+            const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (descriptor >= 0) {
+                ::flock(descriptor, LOCK_EX);
+                descriptor_ = descriptor;
+                path_ = name;
+                return;
+            }
+            if (errno != EEXIST)
+                throw ExportError(ExportError::Code::cannotWrite,
+                                  "Cannot write in the movie's folder: " + std::string(std::strerror(errno)));
+        }
+        throw ExportError(ExportError::Code::cannotWrite, "Cannot make a temporary file in the movie's folder");
+    }
+    // Removes the file unless it was put in place.
+    ~PartialFile()
+    {
+        if (!path_.isEmpty())
+            ::unlink(QFile::encodeName(path_).constData());
+        ::close(descriptor_);
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    const QString& path() const { return path_; }
+
+    // Renames the file to `destination`; it is then no longer removed.
+    void putInPlace(const QString& destination)
+    {
+        if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(destination).constData()) != 0)
+            throw ExportError(ExportError::Code::cannotWrite,
+                              "Cannot put the movie in place: " + std::string(std::strerror(errno)));
+        path_.clear();
+    }
+
+private:
+    int descriptor_ = -1;
+    QString path_;
+};
+
+// Fails before any work when the destination cannot take a movie.
+void checkDestination(const QString& destination)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(destination).constData(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw ExportError(ExportError::Code::cannotWrite, "The movie's destination is a folder");
 }
 
 } // namespace
@@ -265,7 +367,21 @@ ExportSession::ExportSession(Private, std::shared_ptr<const media::Composition> 
 {
 }
 
-ExportSession::~ExportSession() = default;
+ExportSession::~ExportSession()
+{
+    cancelExport();
+    std::thread worker;
+    {
+        runtime::MutexLock lock(mutex_);
+        worker = std::move(worker_);
+    }
+    if (!worker.joinable())
+        return;
+    if (worker.get_id() == std::this_thread::get_id())
+        worker.detach(); // the completion let the last reference go: the thread ends now
+    else
+        worker.join();
+}
 
 OutputFileType ExportSession::fileTypeFor(const QUrl& url)
 {
@@ -333,33 +449,31 @@ runtime::Task<void> ExportSession::exportTo(QUrl url, OutputFileType type)
 
 void ExportSession::exportAsynchronously(std::function<void()> completion)
 {
-    std::shared_ptr<Run> run;
-    {
-        runtime::MutexLock lock(mutex_);
-        // A session exports once; a second call changes nothing of the first.
-        if (status_ == Status::unknown) {
-            status_ = Status::waiting;
-            run = run_ = std::make_shared<Run>();
-        }
-    }
-    auto self = shared_from_this();
-    if (!run) {
-        std::thread([completion = std::move(completion)] {
+    runtime::MutexLock lock(mutex_);
+    // A session exports once; a second call changes nothing of the first.
+    if (status_ != Status::unknown) {
+        runtime::threadPoolExecutor()->enqueue([completion = std::move(completion)] {
             if (completion)
                 completion();
-        }).detach();
+        });
         return;
     }
-    std::thread([self, run, completion = std::move(completion)] {
-        self->perform(*run);
+    status_ = Status::waiting;
+    auto run = run_ = std::make_shared<Run>();
+    // The session owns the thread and waits for it when destroyed; the thread holds
+    // no reference to the session, so dropping the last one cancels the export.
+    worker_ = std::thread([this, run, completion = std::move(completion)]() mutable {
+        perform(*run);
+        // The completion may let the last reference to the session go: nothing of the
+        // session is touched after it.
         if (completion)
             completion();
-    }).detach();
+    });
 }
 
 void ExportSession::perform(Run& run)
 {
-    QString temporary;
+    std::optional<PartialFile> temporary;
     try {
         {
             runtime::MutexLock lock(mutex_);
@@ -373,6 +487,7 @@ void ExportSession::perform(Run& run)
         if (!url.isLocalFile() || url.toLocalFile().isEmpty())
             throw ExportError(ExportError::Code::cannotWrite, "The movie must go to a local file");
         const QString destination = url.toLocalFile();
+        checkDestination(destination);
         const media::MediaTimeRange range = timeRange();
         if (!range.isValid() || range.isEmpty() || !range.end().isNumeric())
             throw ExportError(ExportError::Code::invalidSettings, "The time range to export is empty");
@@ -401,9 +516,9 @@ void ExportSession::perform(Run& run)
         if (run.stop.load())
             throw runtime::CancellationError();
 
-        temporary = reserveTemporaryFile(destination, fileType_);
+        temporary.emplace(destination, fileType_);
         detail::MovieSettings settings;
-        settings.path = QFile::encodeName(temporary).toStdString();
+        settings.path = QFile::encodeName(temporary->path()).toStdString();
         settings.fileType = fileType_;
         settings.preset = preset_;
         settings.size = size;
@@ -501,14 +616,12 @@ void ExportSession::perform(Run& run)
         runtime::MutexLock lock(mutex_);
         if (cancelRequested_.load())
             throw runtime::CancellationError();
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0)
-            throw ExportError(ExportError::Code::cannotWrite, "Cannot put the movie in place: " + std::string(std::strerror(errno)));
-        temporary.clear();
+        temporary->putInPlace(destination);
+        temporary.reset();
         progress_.store(1.0);
         status_ = Status::completed;
     } catch (...) {
-        if (!temporary.isEmpty())
-            ::unlink(QFile::encodeName(temporary).constData());
+        temporary.reset();
         const bool cancelled = cancelRequested_.load();
         if (cancelled)
             finishRun(Status::cancelled, nullptr);

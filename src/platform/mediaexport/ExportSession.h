@@ -19,6 +19,13 @@
 // A session exports once. Its status, progress and error may be read from any thread
 // while it runs; `cancelExport` may be called from any thread. Reading, composing and
 // encoding run on threads of the session's own, never on the caller's executor.
+// Destroying the session cancels a running export and waits for its threads (the
+// completion still runs first); a session held by its own completion is let go on the
+// export's thread once the completion returns.
+//
+// Before the first frame, partial files of this naming that no running export holds
+// (left by exports that crashed) are removed from the destination's folder; a
+// destination that is a folder fails at once.
 
 #include "platform/mediaexport/ExportError.h"
 #include "platform/media/AudioMix.h"
@@ -34,6 +41,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <QImage>
 #include <QUrl>
@@ -146,6 +154,8 @@ private:
     std::atomic<bool> cancelRequested_{false};
     std::atomic<double> progress_{0};
     std::shared_ptr<Run> run_ TOVO_GUARDED_BY(mutex_);
+    // Runs the export; joined by the destructor.
+    std::thread worker_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace mediaexport

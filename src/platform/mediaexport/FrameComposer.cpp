@@ -80,8 +80,16 @@ private:
     std::exception_ptr error_;
 };
 
+// Wider or taller than this no encoder takes and no memory budget holds.
+constexpr double kLargestSide = 16384;
+
+// Even pixels; empty for a side under one pixel. A side that is not a number or lies
+// beyond kLargestSide throws ExportError (invalidSettings).
 QSize evenSize(QSizeF size)
 {
+    const auto inRange = [](double v) { return std::isfinite(v) && v <= kLargestSide; };
+    if (!inRange(size.width()) || !inRange(size.height()))
+        throw ExportError(ExportError::Code::invalidSettings, "The picture size is out of range");
     const auto even = [](double v) { return std::max(2, static_cast<int>(std::floor(v)) & ~1); };
     if (size.width() < 1 || size.height() < 1)
         return QSize();
@@ -96,6 +104,9 @@ QSize uprightSize(const media::Composition& composition)
             if (segment.isEmpty())
                 continue;
             const auto& source = *segment.sourceTrack;
+            // The stored size is checked as well: a side that is not a number is lost in
+            // the turned rectangle's bounds.
+            evenSize(source.naturalSize);
             const QRectF upright = source.preferredTransform.mapRect(QRectF(QPointF(0, 0), source.naturalSize));
             return evenSize(QSizeF(std::abs(upright.width()), std::abs(upright.height())));
         }

@@ -28,7 +28,8 @@ namespace mediaexport {
 class FrameComposer {
 public:
     // `videoComposition` may be null: the render size is then the first video track's
-    // upright size.
+    // upright size. Throws ExportError (invalidSettings) for a render size that is not
+    // a number or has a side beyond 16384 pixels.
     FrameComposer(std::shared_ptr<const media::Composition> composition,
                   std::shared_ptr<const media::VideoComposition> videoComposition);
 

@@ -25,14 +25,14 @@ constexpr std::int64_t kAudioBitRate = 192'000;
 
 [[noreturn]] void failEncoding(const std::string& what, int error)
 {
-    throw ExportError(ExportError::Code::cannotEncode, what + ": " + media::detail::ffmpegErrorText(error));
+    throw ExportError(ExportError::Code::cannotEncode, what + ": " + media::ffmpegErrorText(error));
 }
 
 [[noreturn]] void failWriting(const std::string& what, int error)
 {
     // FFmpeg's file errors are negated errno values.
     const int systemError = error < 0 && error > -4096 ? -error : 0;
-    throw ExportError(ExportError::Code::cannotWrite, what + ": " + media::detail::ffmpegErrorText(error), systemError);
+    throw ExportError(ExportError::Code::cannotWrite, what + ": " + media::ffmpegErrorText(error), systemError);
 }
 
 int interrupted(void* stop) { return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; }
@@ -214,7 +214,7 @@ struct MovieWriter::State {
 
     void open()
     {
-        media::detail::prepareFFmpeg();
+        media::prepareFFmpeg();
         const char* container = settings.fileType == OutputFileType::quickTimeMovie ? "mov" : "mp4";
         const std::string url = "file:" + settings.path;
         if (const int made = avformat_alloc_output_context2(&format, nullptr, container, url.c_str()); made < 0)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <condition_variable>
@@ -151,4 +153,43 @@ TEST_F(MixLimiterTest, CancellingTheCallerEndsTheRenderAtOnce)
     EXPECT_THROW(handle.get(), runtime::CancellationError);
     EXPECT_TRUE(mix->isGivenUp.load());
     decoder->release();
+}
+
+namespace {
+
+// Threads of this process named "MixLimiter".
+int mixThreads()
+{
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "MixLimiter")
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(MixLimiterTest, AMixGivenUpWhileItsDecoderIsHeldEndsWithItsThread)
+{
+    // Threads of mixes of the tests before end once their decoders let go.
+    ASSERT_TRUE(runtime::test::runUntil([] { return mixThreads() == 0; }, 10s));
+    std::weak_ptr<Mix> watched;
+    {
+        auto mix = makeMix(48'000, /*blocks*/ true);
+        watched = mix;
+        auto handle = runtime::spawnOnMain([mix]() { return MixLimiter::render(10s, mix, {}, 48'000); });
+        runtime::test::drainEvents();
+        EXPECT_EQ(mixThreads(), 1);
+        handle.cancel();
+        runtime::test::drainEvents();
+        ASSERT_TRUE(handle.isFinished());
+    }
+    runtime::test::drainEvents();
+    // The thread holds the mix while its decoder is held up...
+    EXPECT_FALSE(watched.expired());
+    decoder->release();
+    // ...and the mix and its thread end together once it lets go.
+    EXPECT_TRUE(runtime::test::runUntil([&] { return watched.expired() && mixThreads() == 0; }, 10s));
 }

@@ -2,19 +2,17 @@
 // finds in its first streams, to 48 kHz mono and stereo.
 #include "platform/audio/AudioTrackReader.h"
 #include "platform/media/MediaError.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
 
-#include <unistd.h>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QString path = QDir::temp().filePath(QStringLiteral("audio-track-fuzz-%1.bin").arg(::getpid()));
+    static const QString path = runtime::test::scratchPath(QStringLiteral("audio-track.bin"));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -1,19 +1,17 @@
 // Feeds arbitrary bytes to the CAF reader as a file and reads every frame it claims.
 #include "platform/audio/AudioFileError.h"
 #include "platform/audio/CafReader.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 
-#include <unistd.h>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QString path = QDir::temp().filePath(QStringLiteral("caf-reader-fuzz-%1.caf").arg(::getpid()));
+    static const QString path = runtime::test::scratchPath(QStringLiteral("caf-reader.caf"));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -115,6 +116,72 @@ TEST(AudioTrackReaderTest, RefusesFilesItCannotReadAndStopsWhenCancelled)
     reader.cancelReading();
     EXPECT_FALSE(reader.copyNextSampleBuffer());
     EXPECT_EQ(reader.status(), AudioTrackReader::Status::cancelled);
+}
+
+TEST(AudioTrackReaderTest, AFileCutShortFailsAndOneCutInsideItsLastFrameCompletes)
+{
+    QTemporaryDir dir;
+    const auto tone = audio::testing::sine(440, 0.3, 3 * 48000, 48000);
+    struct Case {
+        const char* name;
+        // What is left of the file.
+        double keep;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"half.wav", 0.5, false},
+        {"half.mkv", 0.5, false},
+        {"most.wav", 0.9, false},
+        // 16 samples of the last packet gone: less than a frame.
+        {"tail.wav", -64, true},
+        {"whole.mkv", 1.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        audio::testing::writeTestAudio(path, {.channels = {tone}});
+        QFile file(path);
+        const qint64 size = file.size();
+        ASSERT_TRUE(file.resize(c.keep < 0 ? size + qint64(c.keep) : qint64(double(size) * c.keep)));
+        const auto track = firstAudioTrack(path);
+        ASSERT_TRUE(track);
+        AudioTrackReader reader(*track);
+        ASSERT_TRUE(reader.setOutput(1, 48000));
+        reader.startReading();
+        const Decoded decoded = readAll(reader, 1);
+        if (c.completes) {
+            EXPECT_EQ(reader.status(), AudioTrackReader::Status::completed);
+            EXPECT_NEAR(double(decoded.frames), 3 * 48000, 1024);
+            continue;
+        }
+        EXPECT_EQ(reader.status(), AudioTrackReader::Status::failed) << decoded.frames << " frames";
+        try {
+            std::rethrow_exception(reader.error());
+        } catch (const media::MediaError& error) {
+            EXPECT_EQ(error.code(), media::MediaError::Code::cannotDecode);
+        } catch (...) {
+            ADD_FAILURE() << "not a decoding failure";
+        }
+    }
+}
+
+TEST(AudioTrackReaderTest, RefusesAScriptThatNamesOtherFiles)
+{
+    QTemporaryDir dir;
+    audio::testing::writeTestAudio(dir.filePath("tone.wav"), {.channels = {audio::testing::sine(440, 0.3, 4800, 48000)}});
+    QFile script(dir.filePath("list.ffconcat"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("ffconcat version 1.0\nfile 'tone.wav'\n");
+    script.close();
+    media::AssetTrack track;
+    track.url = QUrl::fromLocalFile(script.fileName());
+    track.streamIndex = 0;
+    try {
+        AudioTrackReader reader(track);
+        ADD_FAILURE() << "the script was opened";
+    } catch (const media::MediaError& error) {
+        EXPECT_EQ(error.code(), media::MediaError::Code::cannotOpen);
+    }
 }
 
 } // namespace

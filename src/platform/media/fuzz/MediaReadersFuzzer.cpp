@@ -4,15 +4,13 @@
 #include "platform/media/CompositionAudioReader.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoTrackReader.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
-
-#include <unistd.h>
 
 namespace {
 
@@ -31,7 +29,7 @@ std::shared_ptr<media::AssetTrack> trackOf(const QString& path, int stream, medi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QString path = QDir::temp().filePath(QStringLiteral("media-readers-fuzz-%1.bin").arg(::getpid()));
+    static const QString path = runtime::test::scratchPath(QStringLiteral("media-readers.bin"));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

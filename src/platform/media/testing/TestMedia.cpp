@@ -295,6 +295,31 @@ int readFrameNumber(const QImage& picture)
     return number;
 }
 
+void patchTrackMatrix(const QString& path, const std::int32_t (&matrix)[9])
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot open the movie to patch");
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf("tkhd");
+    if (at < 4 || at + 4 >= bytes.size())
+        throw std::runtime_error("the movie has no track header");
+    // After the box's size and type: version and flags, two times, the track ID, 4
+    // reserved bytes and the duration (times and duration 8 bytes each in version 1),
+    // 8 reserved bytes, layer, alternate group, volume and 2 reserved bytes.
+    const qsizetype box = at - 4;
+    const qsizetype offset = box + (bytes[at + 4] == 1 ? 60 : 48);
+    if (offset + 36 > bytes.size())
+        throw std::runtime_error("the movie's track header is cut short");
+    for (int i = 0; i < 9; ++i) {
+        const auto value = static_cast<std::uint32_t>(matrix[i]);
+        for (int byte = 0; byte < 4; ++byte)
+            bytes[offset + 4 * i + byte] = static_cast<char>((value >> (24 - 8 * byte)) & 0xff);
+    }
+    if (!file.seek(0) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the patched movie");
+}
+
 void writeTestMedia(const QString& path, const TestMediaSpec& spec)
 {
     Writer writer(path, spec);

@@ -53,6 +53,12 @@ struct TestMediaSpec {
 // Writes the file; throws std::runtime_error when FFmpeg cannot.
 void writeTestMedia(const QString& path, const TestMediaSpec& spec);
 
+// Overwrites the display matrix of the first track header ("tkhd") of the QuickTime or
+// MPEG-4 file at `path` with `matrix` (a, b, u, c, d, v, tx, ty, w as stored: 16.16
+// fixed point, u, v and w 2.30), as a hostile file would carry it. Throws
+// std::runtime_error when the file has no track header.
+void patchTrackMatrix(const QString& path, const std::int32_t (&matrix)[9]);
+
 inline constexpr int kFrameNumberBits = 10;
 // The index the bars of a picture written with `frameNumberBars` show, read from an
 // upright picture of any size in a 32-bit format; -1 when the bars are not there.

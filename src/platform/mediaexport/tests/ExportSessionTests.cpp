@@ -17,8 +17,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
+#include <ctime>
 #include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utime.h>
 
 namespace mediaexport {
 namespace {
@@ -447,6 +455,125 @@ TEST_F(ExportSessionTest, refusesWhatItCannotWrite)
     exportNow(once, output("short.mp4"));
     EXPECT_THROW(exportNow(once, output("again.mp4")), ExportError);
     EXPECT_EQ(leftovers(), QStringList({"short.mp4"}));
+}
+
+// A partial file of the naming exports use, aged `ageSeconds`.
+QString writePartial(const QString& folder, const QString& name, int ageSeconds)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("half a movie");
+    file.close();
+    const std::time_t then = std::time(nullptr) - ageSeconds;
+    const struct utimbuf times{then, then};
+    ::utime(QFile::encodeName(path).constData(), &times);
+    return path;
+}
+
+TEST_F(ExportSessionTest, partialFilesOfCrashedExportsAreSweptAndThoseHeldAreKept)
+{
+    const QString folder = out_.path();
+    const QString crashed = QStringLiteral(".movie-0123456789abcdef.partial.mp4");
+    const QString crashedMov = QStringLiteral(".other-fedcba9876543210.partial.mov");
+    const QString held = QStringLiteral(".held-00000000000000aa.partial.mp4");
+    const QString fresh = QStringLiteral(".fresh-00000000000000bb.partial.mp4");
+    const QString notOurs = QStringLiteral(".notes-0123456789abcdef.partial.txt");
+    for (const QString& name : {crashed, crashedMov, held, notOurs})
+        ASSERT_FALSE(writePartial(folder, name, 3600).isEmpty());
+    ASSERT_FALSE(writePartial(folder, fresh, 0).isEmpty());
+    // Another export, still running, holds its file.
+    const int holder = ::open(QFile::encodeName(folder + QLatin1Char('/') + held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    // While it writes, an export holds its own partial file the same way.
+    auto exporting = session();
+    exporting->setTimeRange({MediaTime::zero(), frames30(3)});
+    std::atomic<int> lockedWhileWriting{-1};
+    exporting->setOverlayPass([&](QImage&, const MediaTime&) {
+        if (lockedWhileWriting.load() >= 0)
+            return;
+        for (const QString& name : QDir(folder).entryList({QStringLiteral(".movie-*.partial.mp4")},
+                                                          QDir::Files | QDir::Hidden)) {
+            if (name == crashed)
+                continue;
+            const int own = ::open(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), O_RDONLY | O_CLOEXEC);
+            lockedWhileWriting = own >= 0 && ::flock(own, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 1 : 0;
+            ::close(own);
+        }
+    });
+    exportNow(exporting, output("movie.mp4"));
+    ::close(holder);
+
+    EXPECT_EQ(lockedWhileWriting.load(), 1);
+    QStringList expected{QStringLiteral("movie.mp4"), held, fresh, notOurs};
+    expected.sort();
+    QStringList left = leftovers();
+    left.sort();
+    EXPECT_EQ(left, expected);
+}
+
+TEST_F(ExportSessionTest, longDestinationNamesAreWrittenUnderAShortenedPartialName)
+{
+    const QString names[] = {
+        QString(250, QLatin1Char('m')) + QStringLiteral(".mp4"),                 // 254 bytes
+        QString(125, QChar(0x00e9)) + QStringLiteral(".mov"),                    // 254 bytes in UTF-8
+        // Four bytes a character: shortening never splits one.
+        QString::fromUcs4(U"\U0001F3AC").repeated(62) + QStringLiteral(".mp4"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        auto exporting = session();
+        exporting->setTimeRange({MediaTime::zero(), frames30(2)});
+        exportNow(exporting, output(name));
+        EXPECT_TRUE(loadTrack(output(name), MediaType::video));
+        EXPECT_EQ(leftovers(), QStringList({name}));
+        QFile::remove(output(name));
+    }
+}
+
+TEST_F(ExportSessionTest, aDestinationThatIsAFolderFailsBeforeTheFirstFrame)
+{
+    ASSERT_TRUE(QDir(out_.path()).mkdir(QStringLiteral("movie.mp4")));
+    auto exporting = session();
+    std::atomic<int> frames{0};
+    exporting->setOverlayPass([&](QImage&, const MediaTime&) { ++frames; });
+    try {
+        exportNow(exporting, output("movie.mp4"));
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::cannotWrite);
+    }
+    EXPECT_EQ(frames.load(), 0);
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"movie.mp4"}));
+}
+
+TEST_F(ExportSessionTest, destroyingTheSessionMidExportOrMidCancelStopsAndWaitsForIt)
+{
+    for (const bool cancelFirst : {false, true}) {
+        SCOPED_TRACE(cancelFirst ? "mid-cancel" : "mid-export");
+        auto exporting = session();
+        exporting->setOutputURL(QUrl::fromLocalFile(output("movie.mp4")));
+        // Shared with the threads, which may outlive this scope only by a fault.
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        auto completions = std::make_shared<std::atomic<int>>(0);
+        exporting->setOverlayPass([started](QImage&, const MediaTime&) {
+            started->store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        exporting->exportAsynchronously([completions] { ++*completions; });
+        ASSERT_TRUE(runtime::test::runUntil([&] { return started->load(); }, std::chrono::seconds(20)));
+        if (cancelFirst)
+            exporting->cancelExport();
+        exporting.reset();
+        // The completion has run and nothing is left behind, the partial file included.
+        EXPECT_EQ(completions->load(), 1);
+        EXPECT_EQ(leftovers(), QStringList());
+    }
 }
 
 } // namespace

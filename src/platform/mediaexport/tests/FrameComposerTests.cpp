@@ -1,3 +1,4 @@
+#include "platform/mediaexport/ExportError.h"
 #include "platform/mediaexport/FrameComposer.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,37 @@ TEST(FrameComposerTests, withoutAVideoCompositionTracksAreDrawnUpright)
     one.compositionTime = MediaTime(1, 2);
     one.frames = {{plainTrack->trackID(), solid(QSize(36, 64), Qt::green)}};
     EXPECT_EQ(passing.compose(one).image.constBits(), one.frames[0].second.image.constBits());
+}
+
+TEST(FrameComposerTests, renderSizesOutOfRangeAreInvalidSettings)
+{
+    const double nan = std::nan("");
+    const double infinity = HUGE_VAL;
+    const QSizeF sizes[] = {{1.7e11, 1080}, {1080, 1.7e11}, {nan, 1080}, {1080, infinity}, {16385, 2}, {1e300, 1e300}};
+    for (const QSizeF size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+        // Set as the video composition's render size, and reached as the upright size
+        // of a source without one.
+        auto video = std::make_shared<media::VideoComposition>();
+        video->setRenderSize(size);
+        auto composition = std::make_shared<media::Composition>();
+        const auto track = composition->addMutableTrack(media::MediaType::video);
+        track->insertTimeRange({MediaTime::zero(), MediaTime(1, 1)}, sourceTrack(size, media::AffineTransform()),
+                               MediaTime::zero());
+        for (const auto& videoComposition : {video, std::shared_ptr<media::VideoComposition>()}) {
+            try {
+                FrameComposer composer(composition, videoComposition);
+                ADD_FAILURE() << "made a composer of " << composer.renderSize().width() << " x "
+                              << composer.renderSize().height();
+            } catch (const ExportError& error) {
+                EXPECT_EQ(error.code(), ExportError::Code::invalidSettings);
+            }
+        }
+    }
+    // The largest side allowed still composes.
+    auto video = std::make_shared<media::VideoComposition>();
+    video->setRenderSize(QSizeF(16384, 2.5));
+    EXPECT_EQ(FrameComposer(std::make_shared<media::Composition>(), video).renderSize(), QSize(16384, 2));
 }
 
 } // namespace

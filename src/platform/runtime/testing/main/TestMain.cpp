@@ -1,9 +1,14 @@
-// The main() of every test program: the Qt application object first, then GoogleTest.
+// The main() of every test program: the temporary folder pointed at a scratch folder of
+// the process's own (removed at exit, swept after a crash), the Qt application object,
+// then GoogleTest.
+#include "platform/runtime/testing/ScratchFolder.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    runtime::test::useScratchFolderAsTemporary();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

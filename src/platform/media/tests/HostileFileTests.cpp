@@ -1,0 +1,198 @@
+// Files crafted to attack the readers: display matrices that scale, skew or collapse
+// the picture, and scripts and playlists that name further files.
+#include "platform/media/Asset.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/media/InputFile.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace media {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int32_t U = 0x10000; // 1.0 in 16.16
+constexpr std::int32_t W = 1 << 30; // 1.0 in 2.30
+
+class HostileFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir();
+        testing::writeTestMedia(path("plain.mp4"), {.width = 160, .height = 90, .frameCount = 3});
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static QString path(const QString& name) { return dir_->filePath(name); }
+    static void writeText(const QString& name, const QByteArray& text)
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    static std::vector<AssetTrackPtr> videoTracks(const QString& file)
+    {
+        auto asset = Asset::make(QUrl::fromLocalFile(file));
+        return runtime::test::runTask([asset] { return asset->loadTracks(MediaType::video); });
+    }
+
+    struct Thumbnail {
+        QImage image;
+        std::exception_ptr error;
+    };
+    static Thumbnail thumbnail(const QString& file, QSizeF maximum)
+    {
+        auto generator = ImageGenerator::make(Asset::make(QUrl::fromLocalFile(file)));
+        generator->setAppliesPreferredTrackTransform(true);
+        generator->setMaximumSize(maximum);
+        std::promise<Thumbnail> made;
+        generator->generateImage(MediaTime::zero(), [&made](QImage image, MediaTime, std::exception_ptr error) {
+            made.set_value({std::move(image), error});
+        });
+        return made.get_future().get();
+    }
+
+    static QTemporaryDir* dir_;
+};
+
+QTemporaryDir* HostileFileTest::dir_ = nullptr;
+
+std::optional<MediaError::Code> failureOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const MediaError& error) {
+        return error.code();
+    }
+    return std::nullopt;
+}
+
+TEST_F(HostileFileTest, OnlyTheRightAngleTurnOfADisplayMatrixIsTakenAndThumbnailsFitTheMaximum)
+{
+    struct Case {
+        const char* name;
+        std::int32_t matrix[9];
+        // The transform the track reports; none when the file must be refused.
+        std::optional<AffineTransform> turn;
+    };
+    const Case cases[] = {
+        // w = 1 in 2.30 scales everything by 2^30.
+        {"scale-by-w", {U, 0, 0, 0, U, 0, 0, 0, 1}, AffineTransform()},
+        {"largest-scale", {0x7fffffff, 0, 0, 0, 0x7fffffff, 0, 0, 0, W}, AffineTransform()},
+        {"far-translation", {U, 0, 0, 0, U, 0, 0x7fff0000, 0x7fff0000, W}, AffineTransform()},
+        {"turn-scaled", {0, 2 * U, 0, -2 * U, 0, 0, 0, 0, W}, AffineTransform(0, 1, -1, 0, 90, 0)},
+        {"turn-back", {0, -U, 0, U, 0, 0, 0, 160 * U, W}, AffineTransform(0, -1, 1, 0, 0, 160)},
+        {"half-turn", {-U, 0, 0, 0, -U, 0, 0, 0, W}, AffineTransform(-1, 0, 0, -1, 160, 90)},
+        {"mirror", {-U / 4, 0, 0, 0, 3 * U, 0, 0, 0, W}, AffineTransform(-1, 0, 0, 1, 160, 0)},
+        // A turn computed in floating point keeps a trace of the cosine.
+        {"turn-rounded", {3, U, 0, -U, -2, 0, 90 * U, 0, W}, AffineTransform(0, 1, -1, 0, 90, 0)},
+        {"forty-five-degrees", {46341, 46341, 0, -46341, 46341, 0, 0, 0, W}, std::nullopt},
+        {"shear", {U, 0, 0, U / 2, U, 0, 0, 0, W}, std::nullopt},
+        {"singular", {U, U, 0, U, U, 0, 0, 0, W}, std::nullopt},
+        {"zero", {0, 0, 0, 0, 0, 0, 0, 0, W}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name) + ".mp4");
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(path("plain.mp4"), file));
+        testing::patchTrackMatrix(file, c.matrix);
+
+        const Thumbnail made = thumbnail(file, QSizeF(160, 160));
+        if (!c.turn) {
+            EXPECT_EQ(failureOf([&] { videoTracks(file); }), MediaError::Code::cannotOpen);
+            // Never a null picture without a failure.
+            EXPECT_TRUE(made.image.isNull());
+            EXPECT_TRUE(made.error);
+            continue;
+        }
+        const auto tracks = videoTracks(file);
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_EQ(tracks[0]->preferredTransform, *c.turn);
+        const QRectF upright = tracks[0]->preferredTransform.mapRect(QRectF(QPointF(), tracks[0]->naturalSize));
+        EXPECT_EQ(upright.topLeft(), QPointF(0, 0));
+
+        ASSERT_FALSE(made.error);
+        EXPECT_EQ(made.image.size(), upright.size().toSize());
+        EXPECT_LE(made.image.width(), 160);
+        EXPECT_LE(made.image.height(), 160);
+        // Smaller maximums are kept too, the aspect with them.
+        const Thumbnail small = thumbnail(file, QSizeF(40, 40));
+        ASSERT_FALSE(small.error);
+        EXPECT_LE(small.image.width(), 40);
+        EXPECT_LE(small.image.height(), 40);
+        EXPECT_EQ(small.image.width() > small.image.height(), upright.width() > upright.height());
+    }
+}
+
+TEST_F(HostileFileTest, ScriptsPlaylistsAndImageSequencesAreRefusedWithoutOpeningWhatTheyName)
+{
+    const QByteArray fifo = QFile::encodeName(path("pipe.mp4"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    writeText("fifo.ffconcat", "ffconcat version 1.0\nfile 'pipe.mp4'\n");
+    writeText("self.ffconcat", "ffconcat version 1.0\nfile 'self.ffconcat'\nfile 'self.ffconcat'\n");
+    writeText("list.m3u8", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                           "#EXTINF:0.1,\nplain.mp4\n#EXT-X-ENDLIST\n");
+    // A picture named as a numbered sequence, with its numbered pictures beside it.
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (const char* name : {"shot%03d.png", "shot001.png", "shot002.png"})
+        ASSERT_TRUE(picture.save(path(QString::fromLatin1(name)), "PNG"));
+
+    for (const char* name : {"fifo.ffconcat", "self.ffconcat", "list.m3u8", "shot%03d.png"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QString::fromLatin1(name));
+        // Run aside so that a read stuck on the FIFO can be freed and reported.
+        auto opened = std::async(std::launch::async, [file] {
+            return failureOf([&] {
+                std::atomic<bool> stop{false};
+                InputFile::open(QUrl::fromLocalFile(file), &stop);
+            });
+        });
+        if (opened.wait_for(30s) != std::future_status::ready) {
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+            ADD_FAILURE() << "opening blocked on a file the script names";
+        }
+        EXPECT_EQ(opened.get(), MediaError::Code::cannotOpen);
+        EXPECT_EQ(failureOf([&] { videoTracks(file); }), MediaError::Code::cannotOpen);
+    }
+}
+
+TEST_F(HostileFileTest, SingleFileFormatsStillOpen)
+{
+    for (const char* name : {"clip.mov", "clip.mkv", "clip.avi", "clip.ts"})
+        testing::writeTestMedia(path(QString::fromLatin1(name)), {.frameCount = 3, .audioSeconds = 0.2});
+    for (const char* name : {"tone.m4a", "tone.aac"})
+        testing::writeTestMedia(path(QString::fromLatin1(name)), {.frameCount = 0, .audioSeconds = 0.2});
+    for (const char* name : {"plain.mp4", "clip.mov", "clip.mkv", "clip.avi", "clip.ts", "tone.m4a", "tone.aac"}) {
+        SCOPED_TRACE(name);
+        std::atomic<bool> stop{false};
+        EXPECT_EQ(failureOf([&] { InputFile::open(QUrl::fromLocalFile(path(QString::fromLatin1(name))), &stop); }),
+                  std::nullopt);
+    }
+}
+
+} // namespace
+} // namespace media
