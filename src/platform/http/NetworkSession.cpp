@@ -4,6 +4,7 @@
 #include "platform/runtime/Executor.h"
 
 #include <QHostAddress>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -94,6 +95,42 @@ struct Pending {
     bool tooLarge = false;
 };
 
+// Whether sending the request twice has the effect of sending it once, so that a
+// connection the server closed before answering may be tried again: the safe methods and
+// PUT. DELETE is idempotent to HTTP, but a repeated delete is answered "not found" after
+// the first one took effect, so it goes once, as POST and PATCH do.
+bool mayBeSentAgain(const QByteArray& method)
+{
+    return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "TRACE" || method == "PUT";
+}
+
+// A body that can be read only once. QtNetwork sends a request again on its own when the
+// connection closes before an answer; it must rewind the body to do that, and when it
+// cannot, it fails the request (ContentReSendError) instead of sending it twice.
+class ReadOnceBody final : public QIODevice {
+public:
+    explicit ReadOnceBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return bytes_.size() - position_ + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return position_ == bytes_.size() && QIODevice::bytesAvailable() == 0; }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maximum) override
+    {
+        const qint64 count = std::min<qint64>(maximum, bytes_.size() - position_);
+        std::copy_n(bytes_.constData() + position_, count, data);
+        position_ += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 position_ = 0;
+};
+
 // A name or value with a line break (or a NUL) would end the field early and let the
 // rest read as fields or a body of its own.
 bool breaksFraming(const QByteArray& text)
@@ -143,9 +180,23 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
     const auto url = request.url;
     co_return co_await runtime::withContinuation<Reply>([&](runtime::Continuation<Reply> continuation) {
         // Only QtNetwork's own HEAD knows that no body follows the answer's Content-Length.
-        QNetworkReply* reply = request.body               ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
-                               : request.method == "HEAD" ? manager->head(networkRequest)
-                                                          : manager->sendCustomRequest(networkRequest, request.method);
+        QNetworkReply* reply = nullptr;
+        if (!mayBeSentAgain(request.method)) {
+            // Sent exactly once: a body QtNetwork cannot rewind (an empty one when the
+            // request has none), streamed as it is rather than copied into a rewindable
+            // buffer.
+            auto* body = new ReadOnceBody(request.body.value_or(QByteArray()));
+            networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body->bytesAvailable());
+            networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            reply = manager->sendCustomRequest(networkRequest, request.method, body);
+            body->setParent(reply);
+        } else if (request.body) {
+            reply = manager->sendCustomRequest(networkRequest, request.method, *request.body);
+        } else if (request.method == "HEAD") {
+            reply = manager->head(networkRequest);
+        } else {
+            reply = manager->sendCustomRequest(networkRequest, request.method);
+        }
         pending->reply = reply;
         // Stops reading as soon as the answer declares or brings more than the ceiling.
         const std::int64_t ceiling = std::min(request.maximumAnswerBytes, std::numeric_limits<std::int64_t>::max() - 1);
