@@ -157,6 +157,10 @@ AppleWebSignIn::TicketReading AppleWebSignIn::readTicket(const QUrl& endURL, con
     const QString host = endURL.host(QUrl::FullyEncoded);
     if (endURL.scheme() != QStringLiteral("https") || host.isEmpty() || host.toLower() != serverHost.toLower())
         return missing;
+    // The return address names no port and no user: a URL with either is another
+    // endpoint (or a host in disguise), never the service's end path.
+    if (endURL.port(443) != 443 || !endURL.userInfo().isEmpty() || endURL.authority().contains(u'@'))
+        return missing;
     if (!endURL.isValid() || endURL.path() != endPath)
         return missing;
     const auto items = queryItems(endURL);
