@@ -231,6 +231,25 @@ TEST_F(WebSignIn, OutcomesAndEndURLsMapToResults)
     }
 }
 
+// A server on a port of its own (a stand-in) takes its end URL on that port only.
+TEST(WebSignInEndURL, IsOnTheServersOwnPort)
+{
+    using Kind = AppleWebSignIn::TicketReading::Kind;
+    const QUrl server("https://api.example.com:8443");
+    const struct {
+        const char* authority;
+        Kind kind;
+    } rows[] = {
+        {"api.example.com:8443", Kind::ticket},
+        {"api.example.com", Kind::missing},
+        {"api.example.com:443", Kind::missing},
+        {"user@api.example.com:8443", Kind::missing},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AppleWebSignIn::readTicket(endURL("?ticket=" + goodTicket, row.authority), server).kind, row.kind)
+            << row.authority;
+}
+
 TEST_F(WebSignIn, ASecondSignInWhileOneRunsGetsNoneAndLeavesTheFirst)
 {
     session->hold = true;

@@ -38,7 +38,7 @@ protected:
     void start(const std::string& path)
     {
         const QUrl url(server.origin().toString() + QString::fromStdString(path));
-        window.start(url, {QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done")}, nullptr,
+        window.start(url, {QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done"), server.port()}, nullptr,
                      [this](AuthenticationWindow::Result r) {
                          result = std::move(r);
                          ++results;
@@ -93,6 +93,10 @@ TEST(AuthenticationWindowMatch, OtherHostsPortsUsersAndPathsAreNotTheCallback)
     };
     for (const auto& row : rows)
         EXPECT_EQ(AuthenticationWindow::matches(QUrl(row.url), callback), row.matches) << row.url;
+
+    const AuthenticationWindow::CallbackMatch onItsOwnPort{QStringLiteral("127.0.0.1"), QStringLiteral("/done"), 8443};
+    EXPECT_TRUE(AuthenticationWindow::matches(QUrl("https://127.0.0.1:8443/done"), onItsOwnPort));
+    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("https://127.0.0.1/done"), onItsOwnPort));
 }
 
 TEST_F(AuthenticationWindowTest, ClosingTheWindowEndsIt)
