@@ -107,14 +107,24 @@ bool mayBeSentAgain(const QByteArray& method)
 // A body that can be read only once. QtNetwork sends a request again on its own when the
 // connection closes before an answer; it must rewind the body to do that, and when it
 // cannot, it fails the request (ContentReSendError) instead of sending it twice.
+// QtNetwork also rewinds it on a 307 or 308 answer, after the answer's head has reached
+// this thread: once a head has come, a rewind sends nothing again, and is allowed.
 class ReadOnceBody final : public QIODevice {
 public:
-    explicit ReadOnceBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    explicit ReadOnceBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    void answered() { answered_ = true; }
 
     bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return bytes_.size() - position_ + QIODevice::bytesAvailable(); }
-    bool atEnd() const override { return position_ == bytes_.size() && QIODevice::bytesAvailable() == 0; }
-    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return bytes_.size() - position_; }
+    bool atEnd() const override { return position_ == bytes_.size(); }
+    bool reset() override
+    {
+        if (!answered_)
+            return false;
+        position_ = 0;
+        return true;
+    }
 
 protected:
     qint64 readData(char* data, qint64 maximum) override
@@ -129,6 +139,7 @@ protected:
 private:
     QByteArray bytes_;
     qint64 position_ = 0;
+    bool answered_ = false;
 };
 
 // A name or value with a line break (or a NUL) would end the field early and let the
@@ -138,7 +149,7 @@ bool breaksFraming(const QByteArray& text)
     return text.contains('\r') || text.contains('\n') || text.contains('\0');
 }
 
-runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Request request)
+runtime::Task<Reply> sendOnce(std::shared_ptr<NetworkSession::State> state, Request request)
 {
     if (const auto code = refusal(request.url, state->configuration))
         throw net::URLError(*code, request.url);
@@ -190,6 +201,7 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
             networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
             reply = manager->sendCustomRequest(networkRequest, request.method, body);
             body->setParent(reply);
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, body, [body] { body->answered(); });
         } else if (request.body) {
             reply = manager->sendCustomRequest(networkRequest, request.method, *request.body);
         } else if (request.method == "HEAD") {
@@ -256,6 +268,60 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
             continuation.resume(std::move(answer));
         });
     });
+}
+
+// As many hops as QtNetwork follows by itself.
+constexpr int kMaximumRedirects = 50;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl& one, const QUrl& other)
+{
+    return one.scheme().compare(other.scheme(), Qt::CaseInsensitive) == 0
+        && one.host().compare(other.host(), Qt::CaseInsensitive) == 0 && one.port() == other.port();
+}
+
+void removeHeader(HeaderList& headers, const QByteArray& name)
+{
+    std::erase_if(headers, [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Request request)
+{
+    if (mayBeSentAgain(request.method) || request.redirects == Redirects::returnAsAnswer)
+        co_return co_await sendOnce(state, std::move(request));
+    // QtNetwork follows a 307 or 308 by rewinding the body, which a body sent once
+    // refuses; so these requests follow their redirects here, each hop a request of its
+    // own, by the rules QtNetwork applies to the others.
+    request.redirects = Redirects::returnAsAnswer;
+    for (int hop = 0;; ++hop) {
+        Reply reply = co_await sendOnce(state, request);
+        const auto location = std::find_if(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
+            return header.first.compare("Location", Qt::CaseInsensitive) == 0;
+        });
+        if (!isRedirect(reply.status) || location == reply.headers.end() || location->second.isEmpty())
+            co_return reply;
+        if (hop == kMaximumRedirects)
+            throw net::URLError(net::URLError::Code::httpTooManyRedirects, request.url);
+        const QUrl next = request.url.resolved(QUrl::fromEncoded(location->second));
+        if (request.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0
+            && next.scheme().compare(u"https", Qt::CaseInsensitive) != 0)
+            throw net::URLError(net::URLError::Code::appTransportSecurityRequiresSecureConnection, next);
+        // Credentials stay with the origin they were given for.
+        if (!sameOrigin(request.url, next)) {
+            removeHeader(request.headers, "Authorization");
+            removeHeader(request.headers, "Cookie");
+        }
+        if (reply.status == 303 || (reply.status != 307 && reply.status != 308 && request.method == "POST")) {
+            request.method = "GET";
+            request.body.reset();
+            removeHeader(request.headers, "Content-Type");
+        }
+        request.url = next;
+    }
 }
 
 } // namespace

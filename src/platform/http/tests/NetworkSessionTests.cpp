@@ -305,3 +305,38 @@ TEST_F(NetworkSessionOverLoopback, RequestsSentOnceCarryTheirBodyWhole)
     EXPECT_EQ(server.requests().back().method, "DELETE");
     EXPECT_EQ(server.requestCount(), 3u);
 }
+
+// A redirect is an answer, not a lost connection: 307 and 308 carry the body on; 301,
+// 302 and 303 turn a POST into a GET, as QtNetwork does for the requests it follows.
+TEST_F(NetworkSessionOverLoopback, RedirectsOfRequestsSentOnceStillCarryTheirBody)
+{
+    server.answer("POST", "/v1/new", CannedAnswer{.status = 201, .body = "{}"});
+    server.answer("GET", "/v1/new", CannedAnswer{.status = 200, .body = "{}"});
+    server.answer("PATCH", "/v1/new", CannedAnswer{.status = 200, .body = "{}"});
+    const struct {
+        int status;
+        const char* method;
+        const char* followedAs;
+        const char* body;
+    } cases[] = {
+        {307, "POST", "POST", "payload"}, {308, "POST", "POST", "payload"}, {303, "POST", "GET", ""},
+        {302, "POST", "GET", ""},         {301, "POST", "GET", ""},         {308, "PATCH", "PATCH", "payload"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.method);
+        server.answer(c.method, "/v1/moved", CannedAnswer{.status = c.status, .body = "", .headers = {{"Location", "/v1/new"}}});
+        const auto before = server.requestCount();
+        const auto reply = send(Request{.url = url("/v1/moved"), .method = c.method, .body = QByteArray("payload")});
+        EXPECT_EQ(reply.url, url("/v1/new"));
+        EXPECT_EQ(server.requestCount(), before + 2);
+        EXPECT_EQ(server.requests().back().method, c.followedAs);
+        EXPECT_EQ(server.requests().back().body, c.body);
+    }
+
+    server.answer("POST", "/v1/loop", CannedAnswer{.status = 307, .body = "", .headers = {{"Location", "/v1/loop"}}});
+    EXPECT_EQ(failureOf(Request{.url = url("/v1/loop"), .method = "POST", .body = QByteArray("x")}),
+              Code::httpTooManyRedirects);
+    const auto asAnswer = send(Request{.url = url("/v1/loop"), .method = "POST", .body = QByteArray("x"),
+                                       .redirects = Redirects::returnAsAnswer});
+    EXPECT_EQ(asAnswer.status, 307);
+}
