@@ -157,6 +157,10 @@ AppleWebSignIn::TicketReading AppleWebSignIn::readTicket(const QUrl& endURL, con
     const QString host = endURL.host(QUrl::FullyEncoded);
     if (endURL.scheme() != QStringLiteral("https") || host.isEmpty() || host.toLower() != serverHost.toLower())
         return missing;
+    // The server's own port (https's default when it names none), and no user part: a URL
+    // with another port or a user is another endpoint (or a host in disguise).
+    if (endURL.port(443) != server.port(443) || !endURL.userInfo().isEmpty() || endURL.authority().contains(u'@'))
+        return missing;
     if (!endURL.isValid() || endURL.path() != endPath)
         return missing;
     const auto items = queryItems(endURL);
@@ -228,7 +232,7 @@ runtime::Task<std::optional<AppleCredential>> AppleWebSignIn::authorize()
     WebAuthenticationOutcome outcome;
     {
         RunningFlag running(isRunning_);
-        outcome = co_await runSession(*url, WebAuthenticationCallback{*host, endPath}, anchor);
+        outcome = co_await runSession(*url, WebAuthenticationCallback{*host, endPath, server.port(443)}, anchor);
     }
 
     switch (outcome.kind) {

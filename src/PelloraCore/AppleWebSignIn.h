@@ -2,7 +2,8 @@
 // Sign in with Apple through Apple's web page, the way this desktop signs in: the page
 // opens in a web authentication session with the service as its redirect target; Apple
 // posts its answer to the service's return path; the session ends when the browser
-// reaches the service's end path on the same host with a ticket in its query. The
+// reaches the service's end path on the same host and port (https's default unless the
+// server names another), with no user part and a ticket in its query. The
 // credential carries the ticket, the PKCE code verifier and the raw nonce.
 //
 //   auto apple = PelloraCore::AppleWebSignIn::create(origin, keyWindow, session);

@@ -105,11 +105,35 @@ QString SessionStoreFailure::description() const
 const QString KeychainSessionStore::serviceName = QStringLiteral("com.yarrowdune.vovuzu.session");
 
 KeychainSessionStore::KeychainSessionStore(std::shared_ptr<secrets::SecretStore> secrets, QString service,
-                                           QString account)
+                                           QString account, std::shared_ptr<defaults::Store> defaults)
     : service(std::move(service))
     , account(std::move(account))
     , secrets_(std::move(secrets))
+    , defaults_(defaults ? std::move(defaults) : std::make_shared<defaults::InMemoryStore>())
 {
+}
+
+QString KeychainSessionStore::removalOwedKey() const
+{
+    return QStringLiteral("session.removalOwed.") + account;
+}
+
+bool KeychainSessionStore::removalOwed() const
+{
+    return defaults_->value<bool>(removalOwedKey()).value_or(false);
+}
+
+void KeychainSessionStore::setRemovalOwed(bool owed)
+{
+    // A marker that cannot reach the disk still holds for this process (and is logged).
+    try {
+        if (owed)
+            defaults_->set(removalOwedKey(), true);
+        else if (removalOwed())
+            defaults_->remove(removalOwedKey());
+    } catch (const defaults::SaveError&) {
+    } catch (const std::invalid_argument&) {
+    }
 }
 
 QString KeychainSessionStore::accountFor(const QUrl& origin)
@@ -118,7 +142,7 @@ QString KeychainSessionStore::accountFor(const QUrl& origin)
     return host.isEmpty() ? origin.toString(QUrl::FullyEncoded) : host;
 }
 
-std::shared_ptr<SessionStoring> KeychainSessionStore::live(const QUrl& origin)
+std::shared_ptr<SessionStoring> KeychainSessionStore::live(const QUrl& origin, std::shared_ptr<defaults::Store> defaults)
 {
     std::shared_ptr<secrets::SecretStore> secrets =
         secrets::SecretServiceStore::connect(QStringLiteral("com.yarrowdune.vovuzu.Session"), QStringLiteral("Tovo AI session"));
@@ -127,7 +151,9 @@ std::shared_ptr<SessionStoring> KeychainSessionStore::live(const QUrl& origin)
         log.error("No Secret Service answered; sessions are kept in memory and end with the application");
         secrets = std::make_shared<secrets::InMemorySecretStore>();
     }
-    return std::make_shared<KeychainSessionStore>(std::move(secrets), serviceName, accountFor(origin));
+    if (!defaults)
+        defaults = defaults::FileStore::standard();
+    return std::make_shared<KeychainSessionStore>(std::move(secrets), serviceName, accountFor(origin), std::move(defaults));
 }
 
 std::optional<QByteArray> KeychainSessionStore::readData(const QString& accountText)
@@ -159,6 +185,16 @@ void KeychainSessionStore::remove(const QString& accountText)
 
 std::optional<StoredSession> KeychainSessionStore::read()
 {
+    // The user signed out of this session: it is not theirs to come back to, whatever
+    // the keyring still holds.
+    if (removalOwed()) {
+        try {
+            remove(account);
+            setRemovalOwed(false);
+        } catch (const SessionStoreFailure&) {
+        }
+        return std::nullopt;
+    }
     auto data = readData(account);
     if (!data)
         return std::nullopt;
@@ -182,11 +218,18 @@ void KeychainSessionStore::save(const StoredSession& session)
         throw SessionStoreFailure::keychain(SessionStoreFailure::param);
     }
     write(value, account);
+    setRemovalOwed(false);
 }
 
 void KeychainSessionStore::clear()
 {
-    remove(account);
+    try {
+        remove(account);
+    } catch (const SessionStoreFailure&) {
+        setRemovalOwed(true);
+        throw;
+    }
+    setRemovalOwed(false);
 }
 
 QStringList KeychainSessionStore::readSignedOut()

@@ -11,8 +11,14 @@
 // A damaged session item reads as no session and is removed (a failed removal is
 // ignored); a damaged signed-out item reads as the empty list and is left for the next
 // write to replace.
+//
+// A session that could not be cleared (a locked keyring keeps its items) is owed a
+// removal: a marker in the defaults says so, clear() still fails, and from then on the
+// session reads as none while every read tries the removal again, also at the next
+// start, until it succeeds or a new session is saved over it. The marker holds no secret.
 
 #include "PelloraCore/SessionStoring.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/secrets/SecretStore.h"
 
 #include <memory>
@@ -23,7 +29,9 @@ namespace PelloraCore {
 
 class KeychainSessionStore final : public SessionStoring {
 public:
-    KeychainSessionStore(std::shared_ptr<secrets::SecretStore> secrets, QString service, QString account);
+    // `defaults` keeps the owed-removal marker; memory only when none is given.
+    KeychainSessionStore(std::shared_ptr<secrets::SecretStore> secrets, QString service, QString account,
+                         std::shared_ptr<defaults::Store> defaults = nullptr);
 
     // "com.yarrowdune.vovuzu.session"
     static const QString serviceName;
@@ -31,8 +39,11 @@ public:
     // whole URL text when it has no host.
     static QString accountFor(const QUrl& origin);
     // The composition root's store: the Secret Service, or when none answers, memory
-    // only (and a log line says sessions will not outlive the process).
-    static std::shared_ptr<SessionStoring> live(const QUrl& origin);
+    // only (and a log line says sessions will not outlive the process). The marker goes
+    // to `defaults`, the application's standard suite when none is given.
+    static std::shared_ptr<SessionStoring> live(const QUrl& origin, std::shared_ptr<defaults::Store> defaults = nullptr);
+    // The defaults key of the owed-removal marker: "session.removalOwed." + the account.
+    QString removalOwedKey() const;
 
     std::optional<StoredSession> read() override;
     void save(const StoredSession& session) override;
@@ -48,8 +59,11 @@ private:
     std::optional<QByteArray> readData(const QString& accountText);
     void write(const QByteArray& value, const QString& accountText);
     void remove(const QString& accountText);
+    bool removalOwed() const;
+    void setRemovalOwed(bool owed);
 
     std::shared_ptr<secrets::SecretStore> secrets_;
+    std::shared_ptr<defaults::Store> defaults_;
 };
 
 } // namespace PelloraCore

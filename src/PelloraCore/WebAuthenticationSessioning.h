@@ -16,6 +16,7 @@ namespace PelloraCore {
 struct WebAuthenticationCallback {
     QString host; // compared without letter case
     QString path; // compared exactly
+    int port = 443; // compared exactly; a URL that names no port is on 443
     bool operator==(const WebAuthenticationCallback&) const = default;
 };
 

@@ -48,7 +48,7 @@ runtime::Task<WebAuthenticationOutcome> LiveWebAuthenticationSession::start(QUrl
     Window* window = window_.get();
     const auto result = co_await runtime::withContinuation<Window::Result>(
         [window, url, callback, anchor](runtime::Continuation<Window::Result> continuation) {
-            window->start(url, {callback.host, callback.path}, anchor,
+            window->start(url, {callback.host, callback.path, callback.port}, anchor,
                           [continuation](Window::Result result) { continuation.resume(std::move(result)); });
         });
     window_.reset();

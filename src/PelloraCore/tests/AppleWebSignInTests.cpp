@@ -210,6 +210,11 @@ TEST_F(WebSignIn, OutcomesAndEndURLsMapToResults)
         {"another host", Outcome::callback(endURL("?ticket=" + goodTicket, "evil.example.com")), Case::failed, "no reason"},
         {"plain http", Outcome::callback(QUrl("http://api.example.com/v1/auth/apple/mac/done?ticket=" + goodTicket)), Case::failed, "no reason"},
         {"another path", Outcome::callback(QUrl("https://api.example.com/v1/auth/apple/mac/done/?ticket=" + goodTicket)), Case::failed, "no reason"},
+        {"default port named", Outcome::callback(endURL("?ticket=" + goodTicket, "api.example.com:443")), std::nullopt, ""},
+        {"another port", Outcome::callback(endURL("?ticket=" + goodTicket, "api.example.com:4443")), Case::failed, "no reason"},
+        {"user and password", Outcome::callback(endURL("?ticket=" + goodTicket, "user:pw@api.example.com")), Case::failed, "no reason"},
+        {"user only", Outcome::callback(endURL("?ticket=" + goodTicket, "user@api.example.com")), Case::failed, "no reason"},
+        {"empty user", Outcome::callback(endURL("?ticket=" + goodTicket, "@api.example.com")), Case::failed, "no reason"},
     };
     for (const auto& row : rows) {
         LogCapture::lines().clear();
@@ -224,6 +229,25 @@ TEST_F(WebSignIn, OutcomesAndEndURLsMapToResults)
             EXPECT_EQ(LogCapture::count(row.logged), 1) << row.name;
         }
     }
+}
+
+// A server on a port of its own (a stand-in) takes its end URL on that port only.
+TEST(WebSignInEndURL, IsOnTheServersOwnPort)
+{
+    using Kind = AppleWebSignIn::TicketReading::Kind;
+    const QUrl server("https://api.example.com:8443");
+    const struct {
+        const char* authority;
+        Kind kind;
+    } rows[] = {
+        {"api.example.com:8443", Kind::ticket},
+        {"api.example.com", Kind::missing},
+        {"api.example.com:443", Kind::missing},
+        {"user@api.example.com:8443", Kind::missing},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AppleWebSignIn::readTicket(endURL("?ticket=" + goodTicket, row.authority), server).kind, row.kind)
+            << row.authority;
 }
 
 TEST_F(WebSignIn, ASecondSignInWhileOneRunsGetsNoneAndLeavesTheFirst)

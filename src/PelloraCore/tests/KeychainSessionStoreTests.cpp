@@ -143,6 +143,47 @@ TEST_F(KeychainStore, FailuresCarryTheirStatus)
     EXPECT_EQ(SessionStoreFailure::keychain(-25308).description(), QStringLiteral("keychain(-25308)"));
 }
 
+// Signing out while the keyring is locked: the clear fails as locked, the session the
+// keyring still holds never signs the user back in, and the removal is tried again at
+// every read (a later start included) until it goes.
+TEST_F(KeychainStore, ASessionThatCouldNotBeClearedIsOwedItsRemoval)
+{
+    auto defaults = std::make_shared<defaults::InMemoryStore>();
+    const auto launch = [&] {
+        return std::make_unique<KeychainSessionStore>(secrets, KeychainSessionStore::serviceName, "api.example.com", defaults);
+    };
+    auto running = launch();
+    running->save({"t1", "a1"});
+    secrets->failRemoves = SecretStoreError::Kind::locked;
+    EXPECT_EQ(statusOf([&] { running->clear(); }), SessionStoreFailure::interactionNotAllowed);
+    EXPECT_EQ(running->read(), std::nullopt) << "the user signed out";
+
+    auto nextStart = launch();
+    EXPECT_EQ(nextStart->read(), std::nullopt) << "still locked: still signed out";
+    EXPECT_TRUE(secrets->memory.read(sessionKey)) << "the keyring still holds it";
+
+    secrets->failRemoves.reset();
+    auto unlockedStart = launch();
+    EXPECT_EQ(unlockedStart->read(), std::nullopt);
+    EXPECT_EQ(secrets->memory.read(sessionKey), std::nullopt) << "the owed removal took place";
+    EXPECT_TRUE(defaults->keys().isEmpty()) << "and the marker went with it";
+
+    secrets->memory.write(sessionKey, StoredSession{"t2", "a2"}.toJSON());
+    EXPECT_EQ(launch()->read(), (StoredSession{"t2", "a2"})) << "a session kept later reads as usual";
+}
+
+TEST_F(KeychainStore, SigningInAgainSettlesAnOwedRemoval)
+{
+    auto defaults = std::make_shared<defaults::InMemoryStore>();
+    KeychainSessionStore owing(secrets, KeychainSessionStore::serviceName, "api.example.com", defaults);
+    owing.save({"t1", "a1"});
+    secrets->failRemoves = SecretStoreError::Kind::unavailable;
+    EXPECT_EQ(statusOf([&] { owing.clear(); }), SessionStoreFailure::notAvailable);
+    owing.save({"t2", "a2"}); // the next sign-in replaces the item
+    EXPECT_EQ(owing.read(), (StoredSession{"t2", "a2"}));
+    EXPECT_TRUE(defaults->keys().isEmpty());
+}
+
 TEST(KeychainAccount, IsTheOriginsHostAlone)
 {
     EXPECT_EQ(KeychainSessionStore::accountFor(QUrl("https://api.example.com:8443/base")), "api.example.com");

@@ -39,7 +39,8 @@ protected:
     http::testing::LoopbackServer server;
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::shared_ptr<LiveWebAuthenticationSession> session = std::make_shared<LiveWebAuthenticationSession>(clock);
-    const WebAuthenticationCallback callback{QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done")};
+    const WebAuthenticationCallback callback{QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done"),
+                                             server.port()};
 
     void SetUp() override
     {

@@ -4,6 +4,7 @@
 #include "platform/runtime/Executor.h"
 
 #include <QHostAddress>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -94,6 +95,53 @@ struct Pending {
     bool tooLarge = false;
 };
 
+// Whether sending the request twice has the effect of sending it once, so that a
+// connection the server closed before answering may be tried again: the safe methods and
+// PUT. DELETE is idempotent to HTTP, but a repeated delete is answered "not found" after
+// the first one took effect, so it goes once, as POST and PATCH do.
+bool mayBeSentAgain(const QByteArray& method)
+{
+    return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "TRACE" || method == "PUT";
+}
+
+// A body that can be read only once. QtNetwork sends a request again on its own when the
+// connection closes before an answer; it must rewind the body to do that, and when it
+// cannot, it fails the request (ContentReSendError) instead of sending it twice.
+// QtNetwork also rewinds it on a 307 or 308 answer, after the answer's head has reached
+// this thread: once a head has come, a rewind sends nothing again, and is allowed.
+class ReadOnceBody final : public QIODevice {
+public:
+    explicit ReadOnceBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    void answered() { answered_ = true; }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return bytes_.size() - position_; }
+    bool atEnd() const override { return position_ == bytes_.size(); }
+    bool reset() override
+    {
+        if (!answered_)
+            return false;
+        position_ = 0;
+        return true;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maximum) override
+    {
+        const qint64 count = std::min<qint64>(maximum, bytes_.size() - position_);
+        std::copy_n(bytes_.constData() + position_, count, data);
+        position_ += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 position_ = 0;
+    bool answered_ = false;
+};
+
 // A name or value with a line break (or a NUL) would end the field early and let the
 // rest read as fields or a body of its own.
 bool breaksFraming(const QByteArray& text)
@@ -101,7 +149,7 @@ bool breaksFraming(const QByteArray& text)
     return text.contains('\r') || text.contains('\n') || text.contains('\0');
 }
 
-runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Request request)
+runtime::Task<Reply> sendOnce(std::shared_ptr<NetworkSession::State> state, Request request)
 {
     if (const auto code = refusal(request.url, state->configuration))
         throw net::URLError(*code, request.url);
@@ -143,9 +191,24 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
     const auto url = request.url;
     co_return co_await runtime::withContinuation<Reply>([&](runtime::Continuation<Reply> continuation) {
         // Only QtNetwork's own HEAD knows that no body follows the answer's Content-Length.
-        QNetworkReply* reply = request.body               ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
-                               : request.method == "HEAD" ? manager->head(networkRequest)
-                                                          : manager->sendCustomRequest(networkRequest, request.method);
+        QNetworkReply* reply = nullptr;
+        if (!mayBeSentAgain(request.method)) {
+            // Sent exactly once: a body QtNetwork cannot rewind (an empty one when the
+            // request has none), streamed as it is rather than copied into a rewindable
+            // buffer.
+            auto* body = new ReadOnceBody(request.body.value_or(QByteArray()));
+            networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body->bytesAvailable());
+            networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            reply = manager->sendCustomRequest(networkRequest, request.method, body);
+            body->setParent(reply);
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, body, [body] { body->answered(); });
+        } else if (request.body) {
+            reply = manager->sendCustomRequest(networkRequest, request.method, *request.body);
+        } else if (request.method == "HEAD") {
+            reply = manager->head(networkRequest);
+        } else {
+            reply = manager->sendCustomRequest(networkRequest, request.method);
+        }
         pending->reply = reply;
         // Stops reading as soon as the answer declares or brings more than the ceiling.
         const std::int64_t ceiling = std::min(request.maximumAnswerBytes, std::numeric_limits<std::int64_t>::max() - 1);
@@ -205,6 +268,60 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
             continuation.resume(std::move(answer));
         });
     });
+}
+
+// As many hops as QtNetwork follows by itself.
+constexpr int kMaximumRedirects = 50;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl& one, const QUrl& other)
+{
+    return one.scheme().compare(other.scheme(), Qt::CaseInsensitive) == 0
+        && one.host().compare(other.host(), Qt::CaseInsensitive) == 0 && one.port() == other.port();
+}
+
+void removeHeader(HeaderList& headers, const QByteArray& name)
+{
+    std::erase_if(headers, [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Request request)
+{
+    if (mayBeSentAgain(request.method) || request.redirects == Redirects::returnAsAnswer)
+        co_return co_await sendOnce(state, std::move(request));
+    // QtNetwork follows a 307 or 308 by rewinding the body, which a body sent once
+    // refuses; so these requests follow their redirects here, each hop a request of its
+    // own, by the rules QtNetwork applies to the others.
+    request.redirects = Redirects::returnAsAnswer;
+    for (int hop = 0;; ++hop) {
+        Reply reply = co_await sendOnce(state, request);
+        const auto location = std::find_if(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
+            return header.first.compare("Location", Qt::CaseInsensitive) == 0;
+        });
+        if (!isRedirect(reply.status) || location == reply.headers.end() || location->second.isEmpty())
+            co_return reply;
+        if (hop == kMaximumRedirects)
+            throw net::URLError(net::URLError::Code::httpTooManyRedirects, request.url);
+        const QUrl next = request.url.resolved(QUrl::fromEncoded(location->second));
+        if (request.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0
+            && next.scheme().compare(u"https", Qt::CaseInsensitive) != 0)
+            throw net::URLError(net::URLError::Code::appTransportSecurityRequiresSecureConnection, next);
+        // Credentials stay with the origin they were given for.
+        if (!sameOrigin(request.url, next)) {
+            removeHeader(request.headers, "Authorization");
+            removeHeader(request.headers, "Cookie");
+        }
+        if (reply.status == 303 || (reply.status != 307 && reply.status != 308 && request.method == "POST")) {
+            request.method = "GET";
+            request.body.reset();
+            removeHeader(request.headers, "Content-Type");
+        }
+        request.url = next;
+    }
 }
 
 } // namespace

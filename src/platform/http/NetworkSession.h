@@ -10,6 +10,15 @@
 // (a connection dropped mid-body, a broken chunked encoding, a body that does not
 // decode under its Content-Encoding) throws, and so does an answer larger than the
 // request's ceiling, as soon as it passes it.
+//
+// A connection the server closes before the status line is tried once more only for
+// GET, HEAD, OPTIONS, TRACE and PUT, whose repeat has the effect of one. Every other
+// method (POST, PATCH, DELETE, ...) is sent exactly once and fails with
+// networkConnectionLost; it always carries a body, "Content-Length: 0" when it has none.
+// Such a request follows its redirects as a new request per hop (307 and 308 keep the
+// method and body, 301 and 302 turn a POST into a GET, 303 anything into a GET; at most
+// 50 hops, never from https to http, and without Authorization or Cookie once the
+// origin changes).
 
 #include "platform/net/URLError.h"
 #include "platform/runtime/Task.h"

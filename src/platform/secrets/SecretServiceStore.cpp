@@ -1,6 +1,14 @@
 #include "platform/secrets/SecretServiceStore.h"
 
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/ThreadSafety.h"
+
 #include <libsecret/secret.h>
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <set>
 
 namespace secrets {
 
@@ -26,6 +34,7 @@ void freeError(GError* error) { g_error_free(error); }
 void freeTable(GHashTable* table) { g_hash_table_unref(table); }
 void freeValue(SecretValue* value) { secret_value_unref(value); }
 void freeItems(GList* items) { g_list_free_full(items, g_object_unref); }
+void freeCancellable(GCancellable* cancellable) { g_object_unref(cancellable); }
 
 QString messageOf(const GError* error)
 {
@@ -46,24 +55,109 @@ SecretStoreError errorFrom(const GError* error)
     return {SecretStoreError::Kind::failed, messageOf(error)};
 }
 
+
+// The one thread every keyring call of the process runs on, so that no caller's thread
+// waits for the bus longer than its own bound allows. Never destroyed: a call still
+// winding down after its caller stopped waiting may run at exit.
+runtime::Executor& keyringWorker()
+{
+    static auto* worker = new runtime::ThreadExecutor("secret service");
+    return *worker;
+}
+
 } // namespace
 
+// Hands calls to the keyring worker and waits for each at most the store's bound. A call
+// whose bound passes is cancelled (GDBus returns from a cancelled call at once), so a
+// keyring daemon that never answers holds neither the caller nor the worker.
+class SecretServiceStore::CallGate {
+public:
+    explicit CallGate(std::chrono::milliseconds bound) : bound_(bound) {}
+
+    std::chrono::milliseconds bound() const { return bound_; }
+
+    // Cancels the calls under way and fails every later one.
+    void cancelAll()
+    {
+        runtime::MutexLock lock(mutex_);
+        cancelled_ = true;
+        for (GCancellable* running : running_)
+            g_cancellable_cancel(running);
+    }
+
+    template <typename Result>
+    Result run(std::function<Result(GCancellable*)> call)
+    {
+        // Shared with the worker, which may finish after the caller stopped waiting.
+        struct Slot {
+            runtime::Mutex mutex;
+            std::condition_variable done;
+            bool finished TOVO_GUARDED_BY(mutex) = false;
+            std::optional<Result> result;
+            std::exception_ptr failure;
+            Owned<GCancellable, freeCancellable> cancellable{g_cancellable_new()};
+        };
+        auto slot = std::make_shared<Slot>();
+        {
+            runtime::MutexLock lock(mutex_);
+            if (cancelled_)
+                throw SecretStoreError(SecretStoreError::Kind::unavailable, QStringLiteral("the store was cancelled"));
+            running_.insert(slot->cancellable.get());
+        }
+        keyringWorker().enqueue([slot, call = std::move(call)] {
+            try {
+                slot->result = call(slot->cancellable.get());
+            } catch (...) {
+                slot->failure = std::current_exception();
+            }
+            runtime::MutexLock lock(slot->mutex);
+            slot->finished = true;
+            slot->done.notify_all();
+        });
+        bool finished = false;
+        {
+            const auto deadline = std::chrono::steady_clock::now() + bound_;
+            runtime::UniqueLock lock(slot->mutex);
+            while (!slot->finished && lock.waitUntil(slot->done, deadline) != std::cv_status::timeout) {
+            }
+            finished = slot->finished;
+        }
+        {
+            runtime::MutexLock lock(mutex_);
+            running_.erase(slot->cancellable.get());
+        }
+        if (!finished) {
+            g_cancellable_cancel(slot->cancellable.get());
+            throw SecretStoreError(SecretStoreError::Kind::unavailable,
+                                   QStringLiteral("the Secret Service did not answer in time"));
+        }
+        if (slot->failure)
+            std::rethrow_exception(slot->failure);
+        return std::move(*slot->result);
+    }
+
+private:
+    const std::chrono::milliseconds bound_;
+    runtime::Mutex mutex_;
+    bool cancelled_ TOVO_GUARDED_BY(mutex_) = false;
+    std::set<GCancellable*> running_ TOVO_GUARDED_BY(mutex_);
+};
+
+// What the calls use on the worker; shared with them, so that a call that outlives its
+// waiting caller (or the store) still finds it.
 struct SecretServiceStore::Impl {
     QByteArray schemaName;
     QByteArray label;
     SecretSchema schema{};
     SecretService* service = nullptr;
-    GCancellable* cancellable = nullptr;
 
     ~Impl()
     {
         if (service)
             g_object_unref(service);
-        if (cancellable)
-            g_object_unref(cancellable);
     }
 
-    // The attributes of a key; the texts live as long as `storage`.
+    // The attributes of a key; the texts live as long as `serviceText` and `accountText`.
     GHashTable* attributes(const SecretKey& key, QByteArray& serviceText, QByteArray& accountText) const
     {
         serviceText = key.service.toUtf8();
@@ -73,11 +167,26 @@ struct SecretServiceStore::Impl {
         g_hash_table_insert(table, const_cast<char*>("account"), accountText.data());
         return table;
     }
+
+    // The items kept under `key`, locked ones included.
+    GList* search(const SecretKey& key, SecretSearchFlags flags, GCancellable* cancellable) const
+    {
+        QByteArray serviceText, accountText;
+        Owned<GHashTable, freeTable> table(attributes(key, serviceText, accountText));
+        Owned<GError, freeError> error;
+        GList* items = secret_service_search_sync(service, &schema, table.get(), flags, cancellable, &error.value);
+        if (error.get()) {
+            g_list_free_full(items, g_object_unref);
+            throw errorFrom(error.get());
+        }
+        return items;
+    }
 };
 
-std::shared_ptr<SecretServiceStore> SecretServiceStore::connect(const QString& schemaName, const QString& label)
+std::shared_ptr<SecretServiceStore> SecretServiceStore::connect(const QString& schemaName, const QString& label,
+                                                                std::chrono::milliseconds bound)
 {
-    auto impl = std::make_unique<Impl>();
+    auto impl = std::make_shared<Impl>();
     impl->schemaName = schemaName.toUtf8();
     impl->label = label.toUtf8();
     impl->schema.name = impl->schemaName.constData();
@@ -85,82 +194,94 @@ std::shared_ptr<SecretServiceStore> SecretServiceStore::connect(const QString& s
     impl->schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
     impl->schema.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
     impl->schema.attributes[2] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
-    impl->cancellable = g_cancellable_new();
 
-    Owned<GError, freeError> error;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, impl->cancellable, &error.value);
-    if (!service)
+    auto gate = std::make_shared<CallGate>(bound);
+    try {
+        const bool answers = gate->run<bool>([impl](GCancellable* cancellable) {
+            Owned<GError, freeError> error;
+            impl->service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error.value);
+            if (!impl->service)
+                return false;
+            // A service that is on the bus but does not answer its own calls is no
+            // service: a search for nothing proves it answers.
+            Owned<GList, freeItems> found(impl->search({QStringLiteral("probe"), QString()}, SECRET_SEARCH_NONE, cancellable));
+            return true;
+        });
+        if (!answers)
+            return nullptr;
+    } catch (const SecretStoreError&) {
         return nullptr;
-    impl->service = service;
-    // A service that is on the bus but does not answer its own calls is no service: a
-    // search for nothing proves it answers.
-    QByteArray probeService, probeAccount;
-    Owned<GHashTable, freeTable> probe(impl->attributes({QStringLiteral("probe"), QString()}, probeService, probeAccount));
-    Owned<GError, freeError> probeError;
-    Owned<GList, freeItems> found(secret_service_search_sync(service, &impl->schema, probe.get(), SECRET_SEARCH_NONE,
-                                                             impl->cancellable, &probeError.value));
-    if (probeError.get())
-        return nullptr;
-    return std::make_shared<SecretServiceStore>(std::move(impl));
+    }
+    return std::make_shared<SecretServiceStore>(std::move(impl), std::move(gate));
 }
 
-SecretServiceStore::SecretServiceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SecretServiceStore::SecretServiceStore(std::shared_ptr<Impl> impl, std::shared_ptr<CallGate> gate)
+    : impl_(std::move(impl))
+    , gate_(std::move(gate))
+{
+}
 
 SecretServiceStore::~SecretServiceStore() = default;
 
 void SecretServiceStore::cancel()
 {
-    g_cancellable_cancel(impl_->cancellable);
+    gate_->cancelAll();
 }
 
 std::optional<QByteArray> SecretServiceStore::read(const SecretKey& key)
 {
-    QByteArray serviceText, accountText;
-    Owned<GHashTable, freeTable> attributes(impl_->attributes(key, serviceText, accountText));
-    Owned<GError, freeError> error;
-    // No SECRET_SEARCH_UNLOCK: a locked item is reported, never prompted for.
-    Owned<GList, freeItems> items(secret_service_search_sync(
-        impl_->service, &impl_->schema, attributes.get(), SECRET_SEARCH_LOAD_SECRETS, impl_->cancellable, &error.value));
-    if (error.get())
-        throw errorFrom(error.get());
-    if (!items.get())
-        return std::nullopt;
-    auto* item = static_cast<SecretItem*>(items.get()->data);
-    if (secret_item_get_locked(item))
-        throw SecretStoreError(SecretStoreError::Kind::locked, QStringLiteral("the item is locked"));
-    Owned<SecretValue, freeValue> value(secret_item_get_secret(item));
-    if (!value.get())
-        throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("the item gave no secret"));
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
-    if (length > static_cast<gsize>(maximumSecretBytes))
-        throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("secret too large"));
-    return QByteArray(bytes, static_cast<qsizetype>(length));
+    return gate_->run<std::optional<QByteArray>>([impl = impl_, key](GCancellable* cancellable) -> std::optional<QByteArray> {
+        // No SECRET_SEARCH_UNLOCK: a locked item is reported, never prompted for.
+        Owned<GList, freeItems> items(impl->search(key, SECRET_SEARCH_LOAD_SECRETS, cancellable));
+        if (!items.get())
+            return std::nullopt;
+        auto* item = static_cast<SecretItem*>(items.get()->data);
+        if (secret_item_get_locked(item))
+            throw SecretStoreError(SecretStoreError::Kind::locked, QStringLiteral("the item is locked"));
+        Owned<SecretValue, freeValue> value(secret_item_get_secret(item));
+        if (!value.get())
+            throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("the item gave no secret"));
+        gsize length = 0;
+        const gchar* bytes = secret_value_get(value.get(), &length);
+        if (length > static_cast<gsize>(maximumSecretBytes))
+            throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("secret too large"));
+        return QByteArray(bytes, static_cast<qsizetype>(length));
+    });
 }
 
 void SecretServiceStore::write(const SecretKey& key, const QByteArray& secret)
 {
     if (secret.size() > maximumSecretBytes)
         throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("secret too large"));
-    QByteArray serviceText, accountText;
-    Owned<GHashTable, freeTable> attributes(impl_->attributes(key, serviceText, accountText));
-    Owned<SecretValue, freeValue> value(secret_value_new(secret.constData(), secret.size(), "application/octet-stream"));
-    Owned<GError, freeError> error;
-    // Storing under the same attributes replaces the earlier item.
-    if (!secret_service_store_sync(impl_->service, &impl_->schema, attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                   impl_->label.constData(), value.get(), impl_->cancellable, &error.value))
-        throw errorFrom(error.get());
+    gate_->run<bool>([impl = impl_, key, secret](GCancellable* cancellable) {
+        QByteArray serviceText, accountText;
+        Owned<GHashTable, freeTable> attributes(impl->attributes(key, serviceText, accountText));
+        Owned<SecretValue, freeValue> value(secret_value_new(secret.constData(), secret.size(), "application/octet-stream"));
+        Owned<GError, freeError> error;
+        // Storing under the same attributes replaces the earlier item.
+        if (!secret_service_store_sync(impl->service, &impl->schema, attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                       impl->label.constData(), value.get(), cancellable, &error.value))
+            throw errorFrom(error.get());
+        return true;
+    });
 }
 
 void SecretServiceStore::remove(const SecretKey& key)
 {
-    QByteArray serviceText, accountText;
-    Owned<GHashTable, freeTable> attributes(impl_->attributes(key, serviceText, accountText));
-    Owned<GError, freeError> error;
-    // False without an error means there was nothing to remove.
-    if (!secret_service_clear_sync(impl_->service, &impl_->schema, attributes.get(), impl_->cancellable, &error.value)
-        && error.get())
-        throw errorFrom(error.get());
+    gate_->run<bool>([impl = impl_, key](GCancellable* cancellable) {
+        // libsecret's clear passes over locked items and reports "nothing removed", which
+        // would read as success: look first, and refuse while any matching item is locked.
+        Owned<GList, freeItems> items(impl->search(key, SECRET_SEARCH_ALL, cancellable));
+        for (GList* entry = items.get(); entry; entry = entry->next)
+            if (secret_item_get_locked(static_cast<SecretItem*>(entry->data)))
+                throw SecretStoreError(SecretStoreError::Kind::locked, QStringLiteral("a matching item is locked"));
+        for (GList* entry = items.get(); entry; entry = entry->next) {
+            Owned<GError, freeError> error;
+            if (!secret_item_delete_sync(static_cast<SecretItem*>(entry->data), cancellable, &error.value))
+                throw errorFrom(error.get());
+        }
+        return true;
+    });
 }
 
 } // namespace secrets

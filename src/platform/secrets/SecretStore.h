@@ -6,9 +6,9 @@
 //   store->write({"com.example.session", "api.example.com"}, json);
 //   std::optional<QByteArray> kept = store->read({"com.example.session", "api.example.com"});
 //
-// Calls are synchronous and block the caller for the store's round trips; a D-Bus call
-// ends with the bus's timeout at the latest. Failures are SecretStoreError; a missing
-// secret is not a failure (read gives none, remove succeeds).
+// Calls are synchronous and block the caller for the store's round trips; the live store
+// waits a few seconds at most. Failures are SecretStoreError; a missing secret is not a
+// failure (read gives none, remove succeeds), a locked one is (remove leaves it).
 
 #include <exception>
 #include <optional>
@@ -55,7 +55,8 @@ public:
     virtual std::optional<QByteArray> read(const SecretKey& key) = 0;
     // Keeps `secret` under `key` in place of any earlier one.
     virtual void write(const SecretKey& key, const QByteArray& secret) = 0;
-    // Removes the secret under `key`; nothing kept is not a failure.
+    // Removes the secret under `key`; nothing kept is not a failure, a secret that cannot
+    // be removed now (locked) is.
     virtual void remove(const SecretKey& key) = 0;
 };
 

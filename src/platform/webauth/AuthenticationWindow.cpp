@@ -130,8 +130,11 @@ AuthenticationWindow::~AuthenticationWindow()
 
 bool AuthenticationWindow::matches(const QUrl& url, const CallbackMatch& callback)
 {
+    // Only the callback's port, and no user part: "https://user@host/..." and
+    // "https://host:4443/..." are other endpoints.
     return url.scheme() == QStringLiteral("https") && !url.host().isEmpty()
-        && url.host(QUrl::FullyEncoded).compare(callback.host, Qt::CaseInsensitive) == 0 && url.path() == callback.path;
+        && url.host(QUrl::FullyEncoded).compare(callback.host, Qt::CaseInsensitive) == 0 && url.port(443) == callback.port
+        && url.userInfo().isEmpty() && !url.authority().contains(u'@') && url.path() == callback.path;
 }
 
 void AuthenticationWindow::abandon()

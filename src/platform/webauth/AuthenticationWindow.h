@@ -8,7 +8,8 @@
 //                 [](webauth::AuthenticationWindow::Result result) { ... });
 //
 // The callback matches a navigation whose scheme is "https", whose host equals the
-// given host in any letter case, and whose path is exactly the given one, whether the
+// given host in any letter case, on the given port, with no user part, and whose path
+// is exactly the given one, whether the
 // page navigates there itself or a server redirects there. The result comes once, on
 // the main thread: the callback URL; `closed` when the user (or anyone) closed the
 // window; `loadFailed` when the first page could not be loaded. Main thread only.
@@ -31,6 +32,7 @@ public:
     struct CallbackMatch {
         QString host;
         QString path;
+        int port = 443; // a URL that names no port is on 443
     };
 
     struct Result {

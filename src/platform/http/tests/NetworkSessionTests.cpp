@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -36,6 +38,7 @@ public:
                     if (!request->contains("\r\n\r\n"))
                         return;
                     lastRequest = *request;
+                    ++requestCount;
                     socket->write(answer_);
                     if (close_)
                         socket->disconnectFromHost();
@@ -46,6 +49,7 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/x").arg(server_.serverPort())); }
 
     QByteArray lastRequest;
+    int requestCount = 0;
 
 private:
     QTcpServer server_;
@@ -256,3 +260,83 @@ TEST_F(NetworkSessionOverLoopback, AnAnswerLargerThanTheCeilingFailsAsSoonAsItPa
 }
 
 } // namespace
+
+TEST_F(NetworkSessionOverLoopback, OnlyRepeatableRequestsAreSentAgainWhenTheServerClosesWithoutAnswering)
+{
+    struct Case {
+        const char* method;
+        std::optional<QByteArray> body;
+        int sent;
+    };
+    const Case cases[] = {
+        // One retry, as before, for what may be sent twice.
+        {"GET", std::nullopt, 2},
+        {"HEAD", std::nullopt, 2},
+        {"OPTIONS", std::nullopt, 2},
+        {"PUT", QByteArray("{}"), 2},
+        // Everything else goes once, with or without a body.
+        {"POST", QByteArray(R"({"feedback":"once"})"), 1},
+        {"POST", std::nullopt, 1},
+        {"POST", QByteArray(), 1},
+        {"PATCH", QByteArray("{}"), 1},
+        {"DELETE", std::nullopt, 1},
+        {"DELETE", QByteArray("{}"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + (c.body ? " with a body" : ""));
+        RawServer raw(""); // reads the request and closes
+        EXPECT_EQ(failureOf(Request{.url = raw.url(), .method = c.method, .body = c.body}), Code::networkConnectionLost);
+        EXPECT_EQ(raw.requestCount, c.sent);
+    }
+}
+
+TEST_F(NetworkSessionOverLoopback, RequestsSentOnceCarryTheirBodyWhole)
+{
+    server.answer("POST", "/v1/post", CannedAnswer{.status = 201, .body = "{}"});
+    server.answer("DELETE", "/v1/delete", CannedAnswer{.status = 204, .contentType = ""});
+    const QByteArray large(300 * 1024, 'b'); // more than one socket write
+    EXPECT_EQ(send(Request{.url = url("/v1/post"), .method = "POST", .body = large}).status, 201);
+    EXPECT_EQ(server.requests().back().body, large.toStdString());
+    EXPECT_EQ(server.requests().back().header("Content-Length"), std::to_string(large.size()));
+    EXPECT_EQ(send(Request{.url = url("/v1/post"), .method = "POST"}).status, 201);
+    EXPECT_EQ(server.requests().back().body, "");
+    EXPECT_EQ(server.requests().back().header("Content-Length"), "0");
+    EXPECT_EQ(send(Request{.url = url("/v1/delete"), .method = "DELETE"}).status, 204);
+    EXPECT_EQ(server.requests().back().method, "DELETE");
+    EXPECT_EQ(server.requestCount(), 3u);
+}
+
+// A redirect is an answer, not a lost connection: 307 and 308 carry the body on; 301,
+// 302 and 303 turn a POST into a GET, as QtNetwork does for the requests it follows.
+TEST_F(NetworkSessionOverLoopback, RedirectsOfRequestsSentOnceStillCarryTheirBody)
+{
+    server.answer("POST", "/v1/new", CannedAnswer{.status = 201, .body = "{}"});
+    server.answer("GET", "/v1/new", CannedAnswer{.status = 200, .body = "{}"});
+    server.answer("PATCH", "/v1/new", CannedAnswer{.status = 200, .body = "{}"});
+    const struct {
+        int status;
+        const char* method;
+        const char* followedAs;
+        const char* body;
+    } cases[] = {
+        {307, "POST", "POST", "payload"}, {308, "POST", "POST", "payload"}, {303, "POST", "GET", ""},
+        {302, "POST", "GET", ""},         {301, "POST", "GET", ""},         {308, "PATCH", "PATCH", "payload"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.method);
+        server.answer(c.method, "/v1/moved", CannedAnswer{.status = c.status, .body = "", .headers = {{"Location", "/v1/new"}}});
+        const auto before = server.requestCount();
+        const auto reply = send(Request{.url = url("/v1/moved"), .method = c.method, .body = QByteArray("payload")});
+        EXPECT_EQ(reply.url, url("/v1/new"));
+        EXPECT_EQ(server.requestCount(), before + 2);
+        EXPECT_EQ(server.requests().back().method, c.followedAs);
+        EXPECT_EQ(server.requests().back().body, c.body);
+    }
+
+    server.answer("POST", "/v1/loop", CannedAnswer{.status = 307, .body = "", .headers = {{"Location", "/v1/loop"}}});
+    EXPECT_EQ(failureOf(Request{.url = url("/v1/loop"), .method = "POST", .body = QByteArray("x")}),
+              Code::httpTooManyRedirects);
+    const auto asAnswer = send(Request{.url = url("/v1/loop"), .method = "POST", .body = QByteArray("x"),
+                                       .redirects = Redirects::returnAsAnswer});
+    EXPECT_EQ(asAnswer.status, 307);
+}

@@ -4,10 +4,103 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <gio/gio.h>
+
+#include <csignal>
+#include <sys/types.h>
+
 namespace secrets::testing {
+
+namespace {
+
+constexpr char keyringPassword[] = "private-test-keyring";
+
+GDBusConnection* connectTo(const QString& address)
+{
+    return g_dbus_connection_new_for_address_sync(
+        address.toUtf8().constData(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+}
+
+// Whether the daemon lists its login collection yet: it makes it a moment after it has
+// taken its name on the bus, and a write before then finds no default collection.
+bool hasLoginCollection(GDBusConnection* bus)
+{
+    GVariant* answer = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (!answer)
+        return false;
+    GVariant* collections = nullptr;
+    g_variant_get(answer, "(v)", &collections);
+    bool found = false;
+    GVariantIter iterator;
+    const char* path = nullptr;
+    g_variant_iter_init(&iterator, collections);
+    while (g_variant_iter_next(&iterator, "&o", &path))
+        found = found || g_str_has_suffix(path, "/collection/login");
+    g_variant_unref(collections);
+    g_variant_unref(answer);
+    return found;
+}
+
+GVariant* callService(GDBusConnection* bus, const char* interface, const char* method, GVariant* arguments)
+{
+    return g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", interface, method,
+                                       arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+}
+
+// The keyring's password as a secret of a plain session of this connection; none when
+// no session opens.
+GVariant* passwordSecret(GDBusConnection* bus)
+{
+    GVariant* opened = callService(bus, "org.freedesktop.Secret.Service", "OpenSession",
+                                   g_variant_new("(sv)", "plain", g_variant_new_string("")));
+    if (!opened)
+        return nullptr;
+    GVariant* output = nullptr;
+    const char* session = nullptr;
+    g_variant_get(opened, "(v&o)", &output, &session);
+    GVariant* secret = g_variant_new(
+        "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, keyringPassword, sizeof keyringPassword - 1, 1), "text/plain");
+    g_variant_unref(output);
+    g_variant_unref(opened);
+    return secret;
+}
+
+// Makes the login collection and the default alias the way --unlock does, for when the
+// daemon did not (it sometimes loses the password it was given).
+bool makeLoginCollection(GDBusConnection* bus)
+{
+    GVariant* secret = passwordSecret(bus);
+    if (!secret)
+        return false;
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label", g_variant_new_string("login"));
+    GVariant* made = callService(bus, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+                                 "CreateWithMasterPassword", g_variant_new("(a{sv}@(oayays))", &properties, secret));
+    if (!made)
+        return false;
+    const char* collection = nullptr;
+    g_variant_get(made, "(&o)", &collection);
+    GVariant* aliased =
+        callService(bus, "org.freedesktop.Secret.Service", "SetAlias", g_variant_new("(so)", "default", collection));
+    g_variant_unref(made);
+    if (!aliased)
+        return false;
+    g_variant_unref(aliased);
+    return true;
+}
+
+} // namespace
 
 PrivateKeyring::~PrivateKeyring()
 {
+    resumeKeyring();
     if (bus_ && bus_->state() != QProcess::NotRunning) {
         bus_->terminate();
         if (!bus_->waitForFinished(5000))
@@ -66,13 +159,26 @@ bool PrivateKeyring::start()
         why_ = QStringLiteral("gnome-keyring-daemon did not start");
         return false;
     }
-    keyring.write("private-test-keyring");
+    keyring.write(keyringPassword);
     keyring.closeWriteChannel();
     if (!keyring.waitForFinished(15000) || keyring.exitCode() != 0) {
         why_ = QStringLiteral("gnome-keyring-daemon failed: ") + QString::fromUtf8(keyring.readAllStandardError());
         return false;
     }
-    return true;
+    GDBusConnection* bus = connectTo(address_);
+    bool ready = false;
+    for (int attempt = 0; bus && !ready && attempt < 20; ++attempt) {
+        ready = hasLoginCollection(bus);
+        if (!ready)
+            g_usleep(100 * 1000);
+    }
+    if (bus && !ready)
+        ready = makeLoginCollection(bus) && hasLoginCollection(bus);
+    if (bus)
+        g_object_unref(bus);
+    if (!ready)
+        why_ = QStringLiteral("gnome-keyring-daemon made no login collection");
+    return ready;
 }
 
 bool PrivateKeyring::lockDefaultCollection()
@@ -87,6 +193,58 @@ bool PrivateKeyring::lockDefaultCollection()
                 QStringLiteral("org.freedesktop.Secret.Service.Lock"),
                 QStringLiteral("array:objpath:/org/freedesktop/secrets/aliases/default")});
     return send.waitForFinished(10000) && send.exitCode() == 0;
+}
+
+bool PrivateKeyring::unlockDefaultCollection()
+{
+    GDBusConnection* bus = connectTo(address_);
+    if (!bus)
+        return false;
+    bool unlocked = false;
+    GVariant* alias = callService(bus, "org.freedesktop.Secret.Service", "ReadAlias", g_variant_new("(s)", "default"));
+    GVariant* secret = alias ? passwordSecret(bus) : nullptr;
+    if (secret) {
+        const char* collection = nullptr;
+        g_variant_get(alias, "(&o)", &collection);
+        if (GVariant* done = callService(bus, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+                                         "UnlockWithMasterPassword", g_variant_new("(o@(oayays))", collection, secret))) {
+            unlocked = true;
+            g_variant_unref(done);
+        }
+    }
+    if (alias)
+        g_variant_unref(alias);
+    g_object_unref(bus);
+    return unlocked;
+}
+
+bool PrivateKeyring::pauseKeyring()
+{
+    if (keyringProcess_ == 0) {
+        // The daemon forked away from us: ask the bus which process owns the name.
+        QProcess send;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        send.setProcessEnvironment(environment);
+        send.start(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--print-reply=literal"),
+                    QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                    QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                    QStringLiteral("string:org.freedesktop.secrets")});
+        if (!send.waitForFinished(10000) || send.exitCode() != 0)
+            return false;
+        // "   uint32 1234"
+        const auto words = QString::fromUtf8(send.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+        keyringProcess_ = words.isEmpty() ? 0 : words.last().toLongLong();
+        if (keyringProcess_ <= 0)
+            return false;
+    }
+    return ::kill(static_cast<pid_t>(keyringProcess_), SIGSTOP) == 0;
+}
+
+bool PrivateKeyring::resumeKeyring()
+{
+    return keyringProcess_ > 0 && ::kill(static_cast<pid_t>(keyringProcess_), SIGCONT) == 0;
 }
 
 } // namespace secrets::testing

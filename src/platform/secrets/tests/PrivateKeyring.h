@@ -22,11 +22,20 @@ public:
 
     // Locks the keyring's default collection, as the desktop does when the screen locks.
     bool lockDefaultCollection();
+    // Unlocks it again with the keyring's password, without a prompt (GNOME Keyring's own
+    // interface for that).
+    bool unlockDefaultCollection();
+
+    // Stops the keyring daemon (SIGSTOP) so that it takes calls and never answers them, as
+    // a hung daemon does, and lets it go on again; the bus itself keeps running.
+    bool pauseKeyring();
+    bool resumeKeyring();
 
 private:
     QTemporaryDir home_;
     std::unique_ptr<QProcess> bus_;
     QString address_;
+    qint64 keyringProcess_ = 0;
     QString why_;
 };
 

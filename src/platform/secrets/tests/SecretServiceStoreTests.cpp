@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 namespace {
 
+using namespace std::chrono_literals;
 using secrets::SecretKey;
 using secrets::SecretServiceStore;
 using secrets::SecretStoreError;
@@ -17,7 +21,7 @@ protected:
     {
         keyring = new secrets::testing::PrivateKeyring;
         if (keyring->start())
-            store = SecretServiceStore::connect(QStringLiteral("com.yarrowdune.vovuzu.Test"), QStringLiteral("Test secret"));
+            store = SecretServiceStore::connect(QStringLiteral("com.yarrowdune.vovuzu.Test"), QStringLiteral("Test secret"), 1s);
     }
     static void TearDownTestSuite()
     {
@@ -73,10 +77,63 @@ TEST_F(LiveSecretStore, ALockedCollectionReadsAsLocked)
     ASSERT_TRUE(keyring->lockDefaultCollection());
     try {
         store->read(session);
-        FAIL() << "a locked item must not read";
+        ADD_FAILURE() << "a locked item must not read";
     } catch (const SecretStoreError& error) {
         EXPECT_EQ(error.kind(), SecretStoreError::Kind::locked);
     }
+    ASSERT_TRUE(keyring->unlockDefaultCollection());
+    store->remove(session);
+}
+
+TEST_F(LiveSecretStore, RemovingALockedSecretIsRefusedAndLeavesIt)
+{
+    store->write(session, "still kept");
+    store->write(signedOut, "also locked");
+    ASSERT_TRUE(keyring->lockDefaultCollection());
+    const auto kindOf = [](const std::function<void()>& call) -> std::optional<SecretStoreError::Kind> {
+        try {
+            call();
+        } catch (const SecretStoreError& error) {
+            return error.kind();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(kindOf([] { store->remove(session); }), SecretStoreError::Kind::locked);
+    EXPECT_EQ(kindOf([] { store->read(session); }), SecretStoreError::Kind::locked) << "the item is still there";
+    EXPECT_EQ(kindOf([] { store->remove({session.service, QStringLiteral("nobody")}); }), std::nullopt)
+        << "nothing kept under the key is still not a failure";
+
+    ASSERT_TRUE(keyring->unlockDefaultCollection());
+    EXPECT_EQ(store->read(session), QByteArray("still kept"));
+    store->remove(session);
+    store->remove(signedOut);
+    EXPECT_EQ(store->read(session), std::nullopt);
+    EXPECT_EQ(store->read(signedOut), std::nullopt);
+}
+
+// A daemon that takes calls and never answers costs each call the store's bound, never
+// the bus's 25 s timeout, and the store answers again once the daemon does.
+TEST_F(LiveSecretStore, AHungKeyringCostsACallItsBoundOnly)
+{
+    ASSERT_TRUE(keyring->pauseKeyring());
+    const auto started = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::steady_clock::now() - started; };
+    auto bounded = SecretServiceStore::connect(QStringLiteral("com.yarrowdune.vovuzu.Test"), QStringLiteral("Test secret"), 500ms);
+    EXPECT_EQ(bounded, nullptr) << "a service that does not answer is none";
+    EXPECT_LT(elapsed(), 10s);
+
+    try {
+        store->read({session.service, QStringLiteral("hung")});
+        ADD_FAILURE() << "a hung keyring gave an answer";
+    } catch (const SecretStoreError& error) {
+        EXPECT_EQ(error.kind(), SecretStoreError::Kind::unavailable);
+    }
+    EXPECT_THROW(store->remove({session.service, QStringLiteral("hung")}), SecretStoreError);
+    EXPECT_THROW(store->write({session.service, QStringLiteral("hung")}, "x"), SecretStoreError);
+    EXPECT_LT(elapsed(), 20s) << "the store's calls waited the bus's timeout";
+
+    ASSERT_TRUE(keyring->resumeKeyring());
+    EXPECT_EQ(store->read({session.service, QStringLiteral("nobody")}), std::nullopt);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
     void start(const std::string& path)
     {
         const QUrl url(server.origin().toString() + QString::fromStdString(path));
-        window.start(url, {QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done")}, nullptr,
+        window.start(url, {QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done"), server.port()}, nullptr,
                      [this](AuthenticationWindow::Result r) {
                          result = std::move(r);
                          ++results;
@@ -71,14 +71,32 @@ TEST_F(AuthenticationWindowTest, StopsAtACallbackAServerRedirectsTo)
     EXPECT_EQ(result->url.query(), QStringLiteral("ticket=fromRedirect"));
 }
 
-TEST(AuthenticationWindowMatch, OtherHostsAndPathsAreNotTheCallback)
+TEST(AuthenticationWindowMatch, OtherHostsPortsUsersAndPathsAreNotTheCallback)
 {
     const AuthenticationWindow::CallbackMatch callback{QStringLiteral("Api.Example.com"), QStringLiteral("/done")};
-    EXPECT_TRUE(AuthenticationWindow::matches(QUrl("https://api.example.COM/done?ticket=1"), callback));
-    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("http://api.example.com/done"), callback));
-    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("https://api.example.com.evil.test/done"), callback));
-    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("https://api.example.com/done/"), callback));
-    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("https://api.example.com/Done"), callback));
+    const struct {
+        const char* url;
+        bool matches;
+    } rows[] = {
+        {"https://api.example.COM/done?ticket=1", true},
+        {"https://api.example.com:443/done", true},
+        {"http://api.example.com/done", false},
+        {"https://api.example.com.evil.test/done", false},
+        {"https://api.example.com/done/", false},
+        {"https://api.example.com/Done", false},
+        {"https://api.example.com:4443/done", false},
+        {"https://api.example.com:80/done", false},
+        {"https://user:pw@api.example.com/done", false},
+        {"https://user@api.example.com/done", false},
+        {"https://:pw@api.example.com/done", false},
+        {"https://@api.example.com/done", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AuthenticationWindow::matches(QUrl(row.url), callback), row.matches) << row.url;
+
+    const AuthenticationWindow::CallbackMatch onItsOwnPort{QStringLiteral("127.0.0.1"), QStringLiteral("/done"), 8443};
+    EXPECT_TRUE(AuthenticationWindow::matches(QUrl("https://127.0.0.1:8443/done"), onItsOwnPort));
+    EXPECT_FALSE(AuthenticationWindow::matches(QUrl("https://127.0.0.1/done"), onItsOwnPort));
 }
 
 TEST_F(AuthenticationWindowTest, ClosingTheWindowEndsIt)
