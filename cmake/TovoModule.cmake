@@ -400,8 +400,9 @@ endfunction()
 
 # The layer rule, checked at configure time so that it holds as the code grows:
 # - every target's folder has a rank in the module map (cmake/TovoRanks.cmake);
-# - no target links, and no file includes a header of, a module above its rank, or one
-#   beside it that the map does not let it use;
+# - no library links, and no file of a library includes a header of, a module above its
+#   rank, or one beside it that the map does not let it use (test programs and fuzzers
+#   may use any module);
 # - a file may include a header of another module only if its target links that module
 #   (a header only through PUBLIC_DEPS, since its includers see what it includes).
 function(tovo_check_layers)
