@@ -1,12 +1,13 @@
 # The module map's ranks: every module folder under src/ and the rank it stands at.
 # docs/modules.md says what each folder is for; keep the two in step.
 #
-# A target may use (link, or include a header of) a module of a lower rank, and any module
-# of its own family (the first folder under src/: every platform/ library may use the
-# others). A module of the same rank in another family it may use only where tovo_uses()
-# below says so. Nothing may use a module of a higher rank. tovo_check_layers()
-# (TovoModule.cmake) refuses the configure step otherwise, and refuses a target whose
-# folder is not listed here.
+# A library (test-support libraries included) may use (link, or include a header of) a
+# module of a lower rank, and any module of its own family (the first folder under src/:
+# every platform/ library may use the others). A module of the same rank in another
+# family it may use only where tovo_uses() below says so. No library may use a module of
+# a higher rank; test programs and fuzzers, which nothing links, may use any.
+# tovo_check_layers() (TovoModule.cmake) refuses the configure step otherwise, and
+# refuses a target whose folder is not listed here.
 #
 # A folder's entry covers its tests/, testing/ and fuzz/ folders and any folder below it
 # that is not listed on its own.
