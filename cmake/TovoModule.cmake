@@ -22,7 +22,8 @@
 #
 # Include paths are rooted at src/, so code includes "platform/runtime/Task.h" or
 # "foundation/YDFoundation/Locked.h". After every folder is added, tovo_check_layers()
-# refuses a file that includes a header of a module its target does not link.
+# refuses a file that includes a header of a module its target does not link, and a link
+# or an include that points up a rank of the module map (cmake/TovoRanks.cmake).
 
 option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 # Unity batches cut compile time nearly in half: every library and test program compiles
@@ -32,9 +33,14 @@ option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 # SEPARATE. Turn it off (-DTOVO_UNITY=OFF) to compile file by file, as an IDE does.
 option(TOVO_UNITY "Compile each target in unity batches" ON)
 set(TOVO_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# Precompiled headers (below) parse Qt, nlohmann/json and GoogleTest once per build
+# instead of once per batch. Turn them off (-DTOVO_PCH=OFF) to measure what they save or
+# when a tool cannot read clang's .pch files.
+option(TOVO_PCH "Share precompiled headers across libraries, test programs and benchmarks" ON)
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH TOVO_ROOT)
 set(TOVO_SOURCE_ROOT ${TOVO_ROOT}/src)
+include(${CMAKE_CURRENT_LIST_DIR}/TovoRanks.cmake)
 
 function(tovo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch -Wthread-safety)
@@ -78,7 +84,7 @@ endfunction()
 # One precompiled header shared by every library and one by every test program:
 # Qt and nlohmann/json dominate compile time, so they are parsed once per build.
 function(tovo_make_pch_targets)
-  if(TARGET tovo_pch)
+  if(NOT TOVO_PCH OR TARGET tovo_pch)
     return()
   endif()
   file(WRITE ${CMAKE_BINARY_DIR}/tovo_pch.cpp "// precompiled header carrier\n")
@@ -91,16 +97,29 @@ function(tovo_make_pch_targets)
     add_library(tovo_pch_tests STATIC ${CMAKE_BINARY_DIR}/tovo_pch_tests.cpp)
     target_link_libraries(tovo_pch_tests PUBLIC Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
     set_property(TARGET tovo_pch_tests PROPERTY TOVO_NO_COVERAGE ON)
+    tovo_test_debug_info(tovo_pch_tests)
     tovo_warnings(tovo_pch_tests)
     target_precompile_headers(tovo_pch_tests PRIVATE ${TOVO_ROOT}/cmake/pch/common.h ${TOVO_ROOT}/cmake/pch/tests.h)
   endif()
 endfunction()
 
+# In the sanitizer tree test code carries no debug info: GoogleTest names a failure's file
+# and line itself, and a sanitizer's trace keeps the lines of the libraries, which stay at
+# -g1. It takes a sixth off compiling test programs.
+function(tovo_test_debug_info target)
+  if(TOVO_SANITIZE)
+    target_compile_options(${target} PRIVATE -g0)
+  endif()
+endfunction()
+
 # Test code (test programs and the libraries only they link) shares the tests'
-# precompiled header and, like it, carries no coverage counters.
+# precompiled header and, like it, carries no coverage counters and no debug info.
 function(tovo_use_test_pch target)
   set_property(TARGET ${target} PROPERTY TOVO_NO_COVERAGE ON)
-  target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
+  tovo_test_debug_info(${target})
+  if(TOVO_PCH)
+    target_precompile_headers(${target} REUSE_FROM tovo_pch_tests)
+  endif()
 endfunction()
 
 # Benchmarks share a precompiled header as well: each is one large file. It holds what
@@ -108,6 +127,9 @@ endfunction()
 # optimised build that header is reused as it is; in a sanitizer build it is built once
 # more without the libraries' coverage counters, which benchmarks do not carry.
 function(tovo_benchmarks_use_pch)
+  if(NOT TOVO_PCH)
+    return()
+  endif()
   set(pch tovo_pch)
   if(TOVO_SANITIZE)
     set(pch tovo_pch_bench)
@@ -161,7 +183,9 @@ function(tovo_library target)
   set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS})
   tovo_warnings(${target})
   tovo_unity(${target} ${ARG_SEPARATE})
-  target_precompile_headers(${target} REUSE_FROM tovo_pch)
+  if(TOVO_PCH)
+    target_precompile_headers(${target} REUSE_FROM tovo_pch)
+  endif()
   tovo_register(${target} library)
 endfunction()
 
@@ -305,12 +329,85 @@ function(tovo_public_closure target out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# Gives every registered target the folder of the module map it belongs to (the longest
+# listed folder holding its home) and that folder's rank; a target in an unlisted folder
+# is a fault.
+function(tovo_place_targets out)
+  get_property(folders GLOBAL PROPERTY TOVO_RANK_FOLDERS)
+  get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
+  set(faults "")
+  foreach(target IN LISTS targets)
+    get_target_property(home ${target} TOVO_HOME)
+    file(RELATIVE_PATH relative ${TOVO_SOURCE_ROOT} ${home})
+    set(best "")
+    set(best_length 0)
+    foreach(folder IN LISTS folders)
+      string(FIND "${relative}/" "${folder}/" at)
+      string(LENGTH "${folder}" length)
+      if(at EQUAL 0 AND length GREATER best_length)
+        set(best ${folder})
+        set(best_length ${length})
+      endif()
+    endforeach()
+    if(best STREQUAL "")
+      list(APPEND faults "${target} (src/${relative}): its folder has no rank in the module map, so add it to cmake/TovoRanks.cmake (tovo_rank) and give it a line in docs/modules.md")
+    else()
+      get_property(rank GLOBAL PROPERTY TOVO_RANK_OF_${best})
+      set_property(TARGET ${target} PROPERTY TOVO_FOLDER ${best})
+      set_property(TARGET ${target} PROPERTY TOVO_RANK ${rank})
+    endif()
+  endforeach()
+  set(${out} ${faults} PARENT_SCOPE)
+endfunction()
+
+# Why <target> may not use <other> by the module map's ranks, or "" when it may. Ranks
+# bind libraries; test programs and fuzzers are leaves that nothing links, so they may
+# reach any module (a contract test runs over the real transport).
+function(tovo_rank_verdict target other out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(kind ${target} TOVO_KIND)
+  if(NOT kind STREQUAL "library")
+    return()
+  endif()
+  get_target_property(rank ${target} TOVO_RANK)
+  get_target_property(other_rank ${other} TOVO_RANK)
+  if(rank STREQUAL "rank-NOTFOUND" OR other_rank STREQUAL "other_rank-NOTFOUND"
+     OR other_rank LESS rank)
+    return()
+  endif()
+  get_target_property(folder ${target} TOVO_FOLDER)
+  get_target_property(other_folder ${other} TOVO_FOLDER)
+  list(GET TOVO_RANKS ${rank} rank_name)
+  list(GET TOVO_RANKS ${other_rank} other_rank_name)
+  if(other_rank GREATER rank)
+    set(${out} "${other} (${other_folder}, rank ${other_rank_name}) is above ${target} (${folder}, rank ${rank_name})" PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX REPLACE "/.*" "" family "${folder}")
+  string(REGEX REPLACE "/.*" "" other_family "${other_folder}")
+  if(family STREQUAL other_family)
+    return()
+  endif()
+  get_property(uses GLOBAL PROPERTY TOVO_USES_OF_${folder})
+  foreach(used IN LISTS uses)
+    string(FIND "${other_folder}/" "${used}/" at)
+    if(at EQUAL 0)
+      return()
+    endif()
+  endforeach()
+  set(${out} "${other} (${other_folder}) stands beside ${target} (${folder}) at rank ${rank_name}, and cmake/TovoRanks.cmake does not let ${folder} use it (tovo_uses)" PARENT_SCOPE)
+endfunction()
+
 # The layer rule, checked at configure time so that it holds as the code grows:
+# - every target's folder has a rank in the module map (cmake/TovoRanks.cmake);
+# - no library links, and no file of a library includes a header of, a module above its
+#   rank, or one beside it that the map does not let it use (test programs and fuzzers
+#   may use any module);
 # - a file may include a header of another module only if its target links that module
-#   (a header only through PUBLIC_DEPS, since its includers see what it includes);
-# - nothing under src/platform links or includes a module outside src/platform.
+#   (a header only through PUBLIC_DEPS, since its includers see what it includes).
 function(tovo_check_layers)
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
+  tovo_place_targets(faults)
   # Homes of every target, longest first, so the deepest home owns a file.
   set(homes "")
   foreach(target IN LISTS targets)
@@ -333,7 +430,6 @@ function(tovo_check_layers)
     endforeach()
   endforeach()
 
-  set(faults "")
   foreach(target IN LISTS targets)
     get_target_property(kind ${target} TOVO_KIND)
     get_target_property(home ${target} TOVO_HOME)
@@ -349,10 +445,6 @@ function(tovo_check_layers)
         endif()
       endif()
     endforeach()
-    set(in_platform OFF)
-    if(home MATCHES "^${TOVO_SOURCE_ROOT}/platform(/|$)")
-      set(in_platform ON)
-    endif()
 
     # The target's files: its sources and every file under its home that no deeper
     # target owns (headers are often not listed as sources).
@@ -369,10 +461,11 @@ function(tovo_check_layers)
         continue()
       endif()
       tovo_owner("${homes}" ${file} owner)
-      # Test and fuzzer files that no target lists belong to programs this configuration
-      # does not make (tests or fuzzers off), never to the library above them.
+      # Test, test-support and fuzzer files that no target lists belong to targets this
+      # configuration does not make (tests, benchmarks or fuzzers off), never to the
+      # library above them.
       file(RELATIVE_PATH relative ${home} ${file})
-      if(kind STREQUAL "library" AND relative MATCHES "(^|/)(tests|fuzz)/")
+      if(kind STREQUAL "library" AND relative MATCHES "(^|/)(tests|testing|fuzz)/")
         continue()
       endif()
       if(owner STREQUAL target)
@@ -406,8 +499,9 @@ function(tovo_check_layers)
         if(kind STREQUAL "tests" AND owner_kind STREQUAL "tests" AND owner_home STREQUAL home)
           continue()
         endif()
-        if(in_platform AND NOT owner_home MATCHES "^${TOVO_SOURCE_ROOT}/platform(/|$)")
-          list(APPEND faults "${file}: platform code includes \"${included}\" of ${owner}, a module above it")
+        tovo_rank_verdict(${target} ${owner} verdict)
+        if(verdict)
+          list(APPEND faults "${file}: includes \"${included}\" of ${owner}: ${verdict}")
         elseif(NOT owner IN_LIST allowed)
           if(file MATCHES "\\.h$" AND kind STREQUAL "library")
             list(APPEND faults "${file}: includes \"${included}\" of ${owner}, which ${target} does not link through PUBLIC_DEPS")
@@ -418,17 +512,18 @@ function(tovo_check_layers)
       endforeach()
     endforeach()
 
-    if(in_platform)
-      get_target_property(public_deps ${target} TOVO_PUBLIC_DEPS)
-      foreach(dep IN LISTS public_deps private_deps)
-        if(TARGET ${dep})
-          get_target_property(dep_home ${dep} TOVO_HOME)
-          if(dep_home AND NOT dep_home MATCHES "^${TOVO_SOURCE_ROOT}/platform(/|$)")
-            list(APPEND faults "${target}: platform target links ${dep}, a module above it")
+    get_target_property(public_deps ${target} TOVO_PUBLIC_DEPS)
+    foreach(dep IN LISTS public_deps private_deps)
+      if(TARGET ${dep})
+        get_target_property(registered ${dep} TOVO_KIND)
+        if(registered)
+          tovo_rank_verdict(${target} ${dep} verdict)
+          if(verdict)
+            list(APPEND faults "${target}: links ${dep}: ${verdict}")
           endif()
         endif()
-      endforeach()
-    endif()
+      endif()
+    endforeach()
   endforeach()
 
   if(faults)

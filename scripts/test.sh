@@ -20,10 +20,13 @@ if [ "${1:-}" = "--plain" ]; then
 fi
 
 # The layer check runs when a tree is configured and sees the files that tree lists: the
-# optimised tree has no fuzzers, and a build may leave the tests out. Configure both
-# shapes too (nothing is built) so that neither can break a developer's build unseen.
-for tests in ON OFF; do
-  TOVO_CONFIGURE_ONLY=1 "$root/scripts/build.sh" "$root/build-configure-check" -DTOVO_BUILD_TESTS=$tests
+# optimised tree has no fuzzers, and a build may leave the tests, or the tests and the
+# benchmarks (and with them every test-support library), out. Configure those shapes
+# too (nothing is built) so that none can break a developer's build unseen.
+for shape in "ON ON" "OFF ON" "OFF OFF"; do
+  read -r tests benchmarks <<<"$shape"
+  TOVO_CONFIGURE_ONLY=1 "$root/scripts/build.sh" "$root/build-configure-check" \
+    -DTOVO_BUILD_TESTS=$tests -DTOVO_BUILD_BENCHMARKS=$benchmarks
 done
 
 dir="$root/build-sanitize"

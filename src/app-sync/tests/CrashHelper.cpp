@@ -2,7 +2,7 @@
 // crash test at a chosen point. It tells the test through a pipe when it gets there,
 // then waits to be killed.
 //
-//   appsync_crash_helper <database> <point> <fd>
+//   app-sync_crash_helper <database> <point> <fd>
 //
 // Points: "complete" (run the pass to its end and report "done"), "between-pages" (the
 // send of the third exchange, after two answers were committed), "inside-write" (inside
