@@ -1,8 +1,8 @@
-#include "PelloraUI/PelloraHaptics.h"
-#include "PelloraUI/PelloraPageStrip.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraSlide.h"
-#include "PelloraUI/PelloraSlideOverView.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/presentation/PelloraPageStrip.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "PelloraUI/presentation/PelloraSlide.h"
+#include "PelloraUI/presentation/PelloraSlideOverView.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

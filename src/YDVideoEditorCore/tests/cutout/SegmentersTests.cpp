@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/CombinedSegmentingSession.h"
-#include "YDVideoEditorCore/VisionCutoutSegmenters.h"
+#include "YDVideoEditorCore/cutout/CombinedSegmentingSession.h"
+#include "YDVideoEditorCore/cutout/VisionCutoutSegmenters.h"
 #include "platform/segmentation/PersonSegmentationModel.h"
 #include "YDVideoEditorCore/tests/cutout/FakeSegmentationRequest.h"
 

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/StillCutout.h"
-#include "YDVideoEditorCore/VisionStillCutout.h"
+#include "YDVideoEditorCore/cutout/StillCutout.h"
+#include "YDVideoEditorCore/cutout/VisionStillCutout.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "YDVideoEditorCore/tests/cutout/FakeSegmentationRequest.h"
 
