@@ -27,6 +27,7 @@ protected:
 PelloraGroupView::PelloraGroupView(const ComponentTheme& theme, const std::vector<PelloraRow>& rows)
     : theme_(theme), clip_(new GroupClip(this)), stack_(new ui::StackView(clip_)), colors_(theme.state().colors)
 {
+    setHeightFollowsWidth();
     setCornerRadius(cornerRadius);
     setContinuousCorners(true);
     clip_->setCornerRadius(cornerRadius);
@@ -110,8 +111,6 @@ QSizeF PelloraGroupView::sizeThatFits(const QSizeF& size) const
     const double width = size.width() > 0 ? size.width() : 343;
     return QSizeF(width, stack_->sizeThatFits(QSizeF(width, -1)).height());
 }
-
-int PelloraGroupView::heightForWidth(int width) const { return int(sizeThatFits(QSizeF(width, -1)).height()); }
 
 void PelloraGroupView::layoutSubviews()
 {

@@ -36,8 +36,6 @@ public:
     QPainterPath shadowPath() const { return layerShadow().path.value_or(QPainterPath()); }
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void layoutSubviews() override;

@@ -113,6 +113,7 @@ PelloraRowContentView::PelloraRowContentView(const ComponentTheme& theme)
       toggle_(new YDControls::SoftSwitch(pelloraControlSkin(theme.state().colors), pelloraControlFeedback(), false)),
       colors_(theme.state().colors)
 {
+    setHeightFollowsWidth();
     value_->setNumberOfLines(1);
     expand_->setRotation(std::numbers::pi / 2);
     for (QWidget* view : std::initializer_list<QWidget*>{leadingSymbol_, leadingPoster_, leadingOverlay_, leadingMark_,
@@ -477,8 +478,6 @@ QSizeF PelloraRowContentView::sizeThatFits(const QSizeF& size) const
     const double width = size.width() > 0 ? size.width() : 343;
     return QSizeF(width, plan(width).height);
 }
-
-int PelloraRowContentView::heightForWidth(int width) const { return int(sizeThatFits(QSizeF(width, -1)).height()); }
 
 QRectF PelloraRowContentView::textColumnFrame() const { return plan(width()).textColumn; }
 

@@ -88,8 +88,6 @@ public:
     QRectF textColumnFrame() const;
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void layoutSubviews() override;

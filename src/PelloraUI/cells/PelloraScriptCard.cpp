@@ -17,6 +17,7 @@ PelloraScriptCard::PelloraScriptCard(const ComponentTheme& theme, const QString&
       note_(new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary)),
       stack_(new ui::StackView), card_(nullptr)
 {
+    setHeightFollowsWidth();
     lines_->setNumberOfLines(lineLimit);
     stack_->setSpacing(YDDesignSystem::spacing().quarter);
     stack_->addArrangedSubview(header_);

@@ -40,8 +40,6 @@ public:
     ui::StackView* stack() const { return stack_; }
 
     QSizeF sizeThatFits(const QSizeF& size) const override { return card_->sizeThatFits(size); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return int(std::ceil(sizeThatFits(QSizeF(width, -1)).height())); }
 
 protected:
     void layoutSubviews() override { ui::setFrame(card_, bounds()); }

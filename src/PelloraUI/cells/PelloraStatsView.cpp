@@ -93,6 +93,7 @@ PelloraStatsView::PelloraStatsView(const ComponentTheme& theme) : PelloraStatsVi
 PelloraStatsView::PelloraStatsView(const ComponentTheme& theme, Metrics metrics)
     : theme_(theme), metrics_(metrics), colors_(theme.state().colors)
 {
+    setHeightFollowsWidth();
     applyAxis();
     followTextSize(this, [this] { applyAxis(); });
     followTheme(this, theme, colors_, [this] { colourHairlines(); });
@@ -141,8 +142,6 @@ QSizeF PelloraStatsView::sizeThatFits(const QSizeF& size) const
         tallest = std::max(tallest, column->sizeThatFits(QSizeF(each, -1)).height());
     return QSizeF(width, axis_ == Axis::horizontal ? tallest : tallest * double(columns_.size()));
 }
-
-int PelloraStatsView::heightForWidth(int width) const { return int(sizeThatFits(QSizeF(width, -1)).height()); }
 
 void PelloraStatsView::layoutSubviews()
 {

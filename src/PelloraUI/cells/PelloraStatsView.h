@@ -74,8 +74,6 @@ public:
     static double hairlineThickness(double displayScale);
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void layoutSubviews() override;

@@ -14,6 +14,7 @@ PelloraChoiceButton::PelloraChoiceButton(const ComponentTheme& theme, const QStr
     : action_(std::move(action)), colors_(theme.state().colors), emoji_(new ui::Label(emoji.value_or(QString()), this)),
       title_(new PelloraLabel(theme, PelloraType::Style::headline, &ColorTokens::textPrimary))
 {
+    setHeightFollowsWidth();
     title_->setParent(this);
     title_->setText(title);
     title_->setUserInteractionEnabled(false);
@@ -104,8 +105,6 @@ QSize PelloraChoiceButton::sizeHint() const
     const QSizeF fits = sizeThatFits(QSizeF(-1, -1));
     return QSize(int(fits.width()), int(fits.height()));
 }
-
-int PelloraChoiceButton::heightForWidth(int width) const { return int(sizeThatFits(QSizeF(width, -1)).height()); }
 
 void PelloraChoiceButton::layoutSubviews()
 {

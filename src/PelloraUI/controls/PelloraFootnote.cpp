@@ -7,6 +7,7 @@ namespace PelloraUI {
 PelloraFootnote::PelloraFootnote(const ComponentTheme& theme, const QString& text)
     : label_(new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary))
 {
+    setHeightFollowsWidth();
     label_->setParent(this);
     label_->setText(text);
 }
@@ -16,11 +17,6 @@ QSizeF PelloraFootnote::sizeThatFits(const QSizeF& size) const
     const double inset = YDDesignSystem::spacing().quarter;
     const double width = size.width() > 0 ? size.width() : 343;
     return QSizeF(width, label_->sizeThatFits(QSizeF(std::max(1.0, width - 2 * inset), -1)).height());
-}
-
-int PelloraFootnote::heightForWidth(int width) const
-{
-    return int(std::ceil(sizeThatFits(QSizeF(width, -1)).height()));
 }
 
 void PelloraFootnote::layoutSubviews()

@@ -10,8 +10,6 @@ public:
     PelloraFootnote(const ComponentTheme& theme, const QString& text);
     PelloraLabel* label() const { return label_; }
     QSizeF sizeThatFits(const QSizeF& size) const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void layoutSubviews() override;

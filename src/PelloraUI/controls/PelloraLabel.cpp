@@ -30,6 +30,7 @@ QTextLayout::FormatRange formatRange(const TextRange& range, const QTextCharForm
 PelloraLabel::PelloraLabel(const ComponentTheme& theme, PelloraType::Style style, ColorKey color)
     : style_(style), color_(std::move(color)), colors_(theme.state().colors)
 {
+    setHeightFollowsWidth();
     followTextSize(this, [this] { rerender(); });
     followTheme(this, theme, colors_, [this] { rerender(); });
 }
@@ -219,8 +220,6 @@ QSize PelloraLabel::sizeHint() const
     const QSizeF fits = sizeThatFits(QSizeF(-1, -1));
     return QSize(int(std::ceil(fits.width())), int(std::ceil(fits.height())));
 }
-
-int PelloraLabel::heightForWidth(int width) const { return int(std::ceil(sizeThatFits(QSizeF(width, -1)).height())); }
 
 std::vector<QRectF> PelloraLabel::markRects() const
 {

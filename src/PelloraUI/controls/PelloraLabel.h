@@ -66,8 +66,6 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
     bool isAccessibilityElement() const override { return value_ && !value_->string.isEmpty(); }
     QString accessibilityLabel() const override;

@@ -17,6 +17,7 @@ PelloraFooterBar::PelloraFooterBar(const ComponentTheme& theme, QWidget* content
 PelloraFooterBar::PelloraFooterBar(const ComponentTheme& theme, QWidget* content, Metrics metrics)
     : content_(content), metrics_(metrics), colors_(theme.state().colors)
 {
+    setHeightFollowsWidth();
     content_->setParent(this);
     content_->show();
     followTheme(this, theme, colors_, [this] {
@@ -61,8 +62,6 @@ QSizeF PelloraFooterBar::sizeThatFits(const QSizeF& size) const
     const double width = size.width() > 0 ? size.width() : 375;
     return QSizeF(width, std::ceil(metrics_.top + contentHeight(width) + bottomGap()));
 }
-
-int PelloraFooterBar::heightForWidth(int width) const { return int(sizeThatFits(QSizeF(width, -1)).height()); }
 
 QSize PelloraFooterBar::sizeHint() const { return sizeThatFits(QSizeF(375, -1)).toSize(); }
 

@@ -35,8 +35,6 @@ public:
     QRectF contentFrame(double width) const;
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:

@@ -144,6 +144,7 @@ PelloraStateView::PelloraStateView(const ComponentTheme& theme) : PelloraStateVi
 PelloraStateView::PelloraStateView(const ComponentTheme& theme, Metrics metrics)
     : theme_(theme), metrics_(metrics), stack_(new ui::StackView(this)), colors_(theme.state().colors)
 {
+    setHeightFollowsWidth();
     stack_->setAxis(ui::StackView::Axis::vertical);
     stack_->setAlignment(ui::StackView::Alignment::center);
     stack_->setSpacing(metrics_.spacing);
@@ -300,8 +301,6 @@ QSizeF PelloraStateView::sizeThatFits(const QSizeF& size) const
     const double inner = std::max(1.0, width - 2 * metrics_.sideInset);
     return QSizeF(width, stack_->sizeThatFits(QSizeF(inner, -1)).height());
 }
-
-int PelloraStateView::heightForWidth(int width) const { return int(std::ceil(sizeThatFits(QSizeF(width, -1)).height())); }
 
 void PelloraStateView::layoutSubviews()
 {

@@ -78,8 +78,6 @@ public:
     int buildCount() const { return builds_; }
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void layoutSubviews() override;

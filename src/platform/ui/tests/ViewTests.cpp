@@ -69,6 +69,52 @@ TEST(ViewTest, ParentViewsPaintTheShadowsOfTheirChildren)
     EXPECT_EQ(pixelAt(image, QPointF(5, 5)), QColor(Qt::white));
 }
 
+// A view whose wanted height is a fixed fraction of its width, as text that wraps.
+class Ratio : public ui::View {
+public:
+    explicit Ratio(bool follows) { setHeightFollowsWidth(follows); }
+    double ratio = 0.5;
+    mutable int asked = 0;
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        ++asked;
+        return QSizeF(size.width(), size.width() * ratio);
+    }
+};
+
+TEST(ViewTest, HeightForWidthRoundsTheFittingHeightUp)
+{
+    struct Case {
+        int width;
+        double ratio;
+        int height;
+    };
+    // A fraction of a point rounds up, so the last line of text is never cut; whole
+    // heights stay as they are.
+    for (const Case& c : {Case{101, 0.5, 51}, Case{100, 0.5, 50}, Case{10, 0.01, 1}, Case{0, 0.5, 0}}) {
+        Ratio view(true);
+        view.ratio = c.ratio;
+        EXPECT_TRUE(view.hasHeightForWidth());
+        EXPECT_EQ(view.heightForWidth(c.width), c.height) << c.width << " at " << c.ratio;
+    }
+}
+
+TEST(ViewTest, OnlyViewsThatSaySoReportAHeightForWidth)
+{
+    Ratio view(false);
+    EXPECT_FALSE(view.hasHeightForWidth());
+    EXPECT_EQ(view.heightForWidth(200), -1);
+    EXPECT_EQ(view.asked, 0);
+
+    // A plain view that opts in without its own sizeThatFits() answers from its size
+    // hint, not by asking itself again.
+    struct Plain : ui::View {
+        Plain() { setHeightFollowsWidth(); }
+        QSize sizeHint() const override { return QSize(10, 17); }
+    } plain;
+    EXPECT_EQ(plain.heightForWidth(300), 17);
+}
+
 TEST(LabelTest, WrapsByWordsUpToItsNumberOfLines)
 {
     ui::Label label(QStringLiteral("one two three four five six"));
