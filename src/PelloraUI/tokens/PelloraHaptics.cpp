@@ -98,7 +98,7 @@ bool isNotification(PelloraHaptic haptic)
 std::unique_ptr<PelloraHaptics>& sharedPlayer()
 {
     static std::unique_ptr<PelloraHaptics> player = std::make_unique<PelloraHaptics>(
-        std::make_shared<UnsupportedHapticHardware>(), runtime::continuousClock());
+        haptics::systemHapticHardware(), runtime::continuousClock());
     return player;
 }
 

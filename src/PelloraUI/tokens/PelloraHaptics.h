@@ -1,15 +1,16 @@
 #pragma once
 // Haptics: named patterns of short taps and longer hums (PelloraHaptic), played through
 // one shared player (PelloraHaptics::shared()). Controls and view models name a pattern;
-// only the player turns beats into engine events. The engine is an interface: desktops
-// have no haptic hardware, so the default engine reports no support and nothing plays;
-// tests install a recording one. A warmer (an event filter) prepares the player as soon
+// only the player turns beats into engine events. The engine and the hardware come from
+// the haptics seam (platform/haptics): desktops have no haptic hardware, so the default
+// reports no support and nothing plays; tests install a recording one. A warmer (an event filter) prepares the player as soon
 // as a press begins anywhere in the view it watches; PelloraHover follows the pointer
 // over a view. Main thread only.
 //
 //     PelloraHaptics::shared().play(PelloraHaptic::success);
 //     new PelloraHapticsWarmer(rootView, [] { PelloraHaptics::shared().prepare(); });
 
+#include "platform/haptics/PatternEngine.h"
 #include "platform/runtime/Clock.h"
 
 #include <QObject>
@@ -28,22 +29,10 @@ enum class PelloraHaptic {
     slideOver, slideAway, snap, cut, limit, recordStart, recordStop, countdownTick,
 };
 
-struct PelloraHapticTap {
-    double at = 0;
-    float intensity = 0;
-    float sharpness = 0;
-    bool operator==(const PelloraHapticTap&) const = default;
-};
-struct PelloraHapticHum {
-    double at = 0;
-    double duration = 0;
-    float intensity = 0;
-    float sharpness = 0;
-    float attack = 0;
-    float release = 0;
-    bool operator==(const PelloraHapticHum&) const = default;
-};
-using PelloraHapticBeat = std::variant<PelloraHapticTap, PelloraHapticHum>;
+// A pattern's beats are the haptics seam's taps and hums.
+using PelloraHapticTap = haptics::Tap;
+using PelloraHapticHum = haptics::Hum;
+using PelloraHapticBeat = haptics::Beat;
 
 
 const std::vector<PelloraHaptic>& allHaptics();
@@ -54,30 +43,10 @@ double duration(PelloraHaptic haptic);
 // the beats at 0.
 std::vector<PelloraHapticBeat> playedBeats(PelloraHaptic haptic, bool reduceMotion);
 
-// What plays the beats. Every failure is a false return, swallowed by the player.
-class HapticEngine {
-public:
-    virtual ~HapticEngine() = default;
-    virtual bool start() = 0;
-    // Stops the pattern that `play` started last, at once.
-    virtual void stopPlaying() = 0;
-    virtual bool play(const std::vector<PelloraHapticBeat>& beats) = 0;
-};
-
-// Makes the engine when first needed; none when the hardware has no haptics.
-class HapticHardware {
-public:
-    virtual ~HapticHardware() = default;
-    virtual bool supportsHaptics() const = 0;
-    virtual std::unique_ptr<HapticEngine> makeEngine() = 0;
-};
-
-// This platform's hardware: no haptics.
-class UnsupportedHapticHardware : public HapticHardware {
-public:
-    bool supportsHaptics() const override { return false; }
-    std::unique_ptr<HapticEngine> makeEngine() override { return nullptr; }
-};
+// The engine and hardware are the haptics seam's; the player only chooses what plays.
+using HapticEngine = haptics::HapticEngine;
+using HapticHardware = haptics::HapticHardware;
+using UnsupportedHapticHardware = haptics::UnsupportedHapticHardware;
 
 class PelloraHaptics {
 public:
