@@ -7,6 +7,7 @@
 //     auto* card = new PelloraCardView(theme, PelloraCardView::Style::plain, content,
 //                                      PelloraCardView::standardInsets());
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraAnodizedView.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/View.h"
@@ -19,7 +20,7 @@ class PelloraCardView : public ui::View {
 public:
     enum class Style { plain, warning, floating, sky };
 
-    static constexpr double cornerRadius = 10;
+    static constexpr double cornerRadius = PelloraRadius::card;
     // The glow: a 170-point circle whose box starts 120 points in from the right edge
     // and 110 up from the bottom, white at 14 %.
     static constexpr double glowDiameter = 170;

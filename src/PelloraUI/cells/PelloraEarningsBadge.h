@@ -6,6 +6,7 @@
 //     auto* badge = new PelloraEarningsBadge(theme, tr("Earned"));
 //     badge->setAmount(210);   // "$210"
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/StackView.h"
 
@@ -14,7 +15,7 @@ namespace PelloraUI {
 class PelloraEarningsBadge : public ui::View {
 public:
     static constexpr double coinSide = 30;
-    static constexpr double cornerRadius = 8;
+    static constexpr double cornerRadius = PelloraRadius::small;
 
     PelloraEarningsBadge(const ComponentTheme& theme, const QString& label);
 

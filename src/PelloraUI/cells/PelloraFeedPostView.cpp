@@ -1,3 +1,4 @@
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/cells/PelloraFeedPostView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/runtime/ThreadSafety.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr double feedSideInset = 16;
 constexpr double feedPillVertical = 5;
 constexpr double feedPillRadius = 12;
-constexpr double feedActionRadius = 10;
+constexpr double feedActionRadius = PelloraRadius::control;
 
 // The shade over the video, painted from the view's stops.
 class FeedShade : public ui::View {

@@ -10,6 +10,7 @@
 //     row->setPosition(PelloraGroupPosition::of(index, count));
 //     row->setChosen(model.isChosen(item));
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/CollectionViewCell.h"
 
@@ -48,7 +49,7 @@ public:
 // cutting it exactly at the seams.
 class PelloraGroupCard : public ui::View {
 public:
-    static constexpr double radius = 10;
+    static constexpr double radius = PelloraRadius::card;
     static constexpr double sharedEdgeReach = 40;
     using View::View;
 

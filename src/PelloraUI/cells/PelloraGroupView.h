@@ -8,6 +8,7 @@
 //     group->setRows({accountRow, plansRow});
 //     group->setRows(rows, screenshotView);   // a lead above the rows
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/cells/PelloraRowView.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/StackView.h"
@@ -19,7 +20,7 @@ namespace PelloraUI {
 
 class PelloraGroupView : public ui::View {
 public:
-    static constexpr double cornerRadius = 10;
+    static constexpr double cornerRadius = PelloraRadius::card;
 
     PelloraGroupView(const ComponentTheme& theme, const std::vector<PelloraRow>& rows);
 

@@ -7,6 +7,7 @@
 //     auto* banner = new PelloraPayoutBanner(theme, tr("Payout on the way"), tr("Friday"),
 //                                            tr("Your $120 lands in 2 days."), tr("$120"));
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/StackView.h"
 
@@ -14,7 +15,7 @@ namespace PelloraUI {
 
 class PelloraPayoutBanner : public ui::View {
 public:
-    static constexpr double cornerRadius = 10;
+    static constexpr double cornerRadius = PelloraRadius::card;
     static constexpr double coinSide = 38;
     static constexpr double coinRadius = 11;
 

@@ -9,6 +9,7 @@
 //     auto* tile = new PelloraShapeTile(theme, tr("9:16"), tr("Captions"), 9.0 / 16.0, true, false);
 //     tile->setOnTap([this, tile] { tile->setOn(model.toggle(variant)); });
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "design-system/YDDesignSystem/YDControl.h"
@@ -20,7 +21,7 @@ namespace PelloraUI {
 class PelloraShapeTile : public YDDesignSystem::YDControl {
 public:
     struct Metrics {
-        double cornerRadius = 10;
+        double cornerRadius = PelloraRadius::card;
         double glyphLongSide = 60;
         double glyphRadius = 4;
         double containerTop = 12;

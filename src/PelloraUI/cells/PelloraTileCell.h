@@ -13,6 +13,7 @@
 //
 //     cell.configure(PelloraTile{PelloraSymbol::allFootage, tr("All footage"), tr("128 clips")}, theme);
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/cells/PelloraPressCard.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
@@ -32,7 +33,7 @@ struct PelloraTile {
 class PelloraTileView : public PelloraPressCard {
 public:
     struct Metrics {
-        double cornerRadius = 10;
+        double cornerRadius = PelloraRadius::card;
         double inset = 12;
         double spacing = 8;
         double badgeSide = 32;

@@ -8,6 +8,7 @@
 //     auto* pill = new PelloraUploadsPill(theme, [this] { scrollToUploads(); });
 //     pill->setCounts(uploading, waiting, fraction);
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 
@@ -18,7 +19,7 @@ namespace PelloraUI {
 class PelloraUploadsPill : public YDDesignSystem::YDControl {
 public:
     struct Metrics {
-        double cornerRadius = 10;
+        double cornerRadius = PelloraRadius::card;
         double ringSide = 20;
         double ringLineWidth = 3;
         double ringInset = 1.5; // the ring's radius is half its side less this

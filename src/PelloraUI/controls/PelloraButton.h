@@ -13,6 +13,7 @@
 //                                    PelloraButton::Treatment::primary, PelloraButton::Size::regular,
 //                                    [this] { model_.save(); });
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraAnodizedView.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
@@ -45,7 +46,7 @@ public:
     static Metrics metrics(Size size);
     static constexpr double verticalInset = 8;
     static constexpr double symbolSpacing = 8;
-    static constexpr double cornerRadius = 10;
+    static constexpr double cornerRadius = PelloraRadius::control;
     static constexpr double disabledAlpha = 0.45;
 
     // The colours a treatment pins, and its shadow.

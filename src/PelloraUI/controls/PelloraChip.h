@@ -9,6 +9,7 @@
 //     auto* recent = new PelloraChip(theme, tr("Recent"), std::nullopt, PelloraChip::Style::filter,
 //                                    [this] { filter(Recent); });
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
@@ -25,7 +26,7 @@ class PelloraChip : public PelloraPressable {
 public:
     enum class Style { filter, wash };
     static constexpr double filterMinimumHeight = 32;
-    static constexpr double cornerRadius = 8;
+    static constexpr double cornerRadius = PelloraRadius::small;
     static constexpr double symbolSpacing = 6;
 
     PelloraChip(const ComponentTheme& theme, QString title, std::optional<PelloraSymbol> symbol, Style style,

@@ -10,6 +10,7 @@
 //                                            [this] { pick(Daily); });
 //     answer->setChosen(true, true);
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
@@ -26,7 +27,7 @@ public:
     static constexpr double minimumHeight = 52;
     static constexpr double verticalInset = 12;
     static constexpr double horizontalInset = 16;
-    static constexpr double cornerRadius = 10;
+    static constexpr double cornerRadius = PelloraRadius::control;
     static constexpr double emojiMinimumWidth = 28;
 
     PelloraChoiceButton(const ComponentTheme& theme, const QString& title, std::optional<QString> emoji,

@@ -1,6 +1,7 @@
 #pragma once
 // PelloraChoiceChip: one choice of a choice row: a bordered chip with a one-line title,
 // tinted on an accent-muted fill while chosen. Main thread.
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 
@@ -9,7 +10,7 @@ namespace PelloraUI {
 class PelloraChoiceChip : public PelloraPressable {
 public:
     static constexpr double minimumHeight = 44;
-    static constexpr double cornerRadius = 8;
+    static constexpr double cornerRadius = PelloraRadius::small;
     static constexpr double borderWidth = 1.5;
     // A title too long for the chip shrinks down to this before it is cut.
     static constexpr double minimumTitleScale = 0.7;

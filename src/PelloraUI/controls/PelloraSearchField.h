@@ -7,6 +7,7 @@
 //
 //     auto* find = new PelloraSearchField(theme, tr("Find a video"), [this](const QString& t) { filter(t); });
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/SubscriptionBag.h"
@@ -20,7 +21,7 @@ class PelloraSearchField : public ui::TextField {
 public:
     static constexpr double fieldWidth = 220;
     static constexpr double fieldHeight = 30;
-    static constexpr double cornerRadius = 8;
+    static constexpr double cornerRadius = PelloraRadius::small;
 
     PelloraSearchField(const ComponentTheme& theme, QString placeholder, std::function<void(const QString&)> onChange);
 

@@ -9,6 +9,7 @@
 //                        n > 1 ? std::function<void()>([=] { setCount(n - 1); }) : nullptr,
 //                        [=] { setCount(n + 1); }});
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
@@ -30,7 +31,7 @@ public:
     static constexpr double buttonWidth = 44;
     static constexpr double labelMinimumWidth = 48;
     static constexpr double pillHeight = 34;
-    static constexpr double pillRadius = 10;
+    static constexpr double pillRadius = PelloraRadius::control;
 
     explicit PelloraStepper(const ComponentTheme& theme);
 

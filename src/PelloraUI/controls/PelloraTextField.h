@@ -8,6 +8,7 @@
 //     auto* name = new PelloraTextField(theme, PelloraTextField::Kind::text(PelloraSymbol::tag), tr("Tag name"));
 //     name->field()->addEditingChangedAction([=] { validate(name->field()->text()); });
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/ColorKey.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
@@ -31,7 +32,7 @@ public:
         std::optional<PelloraSymbol> symbol;
     };
     static constexpr double minimumHeight = 46;
-    static constexpr double cornerRadius = 10;
+    static constexpr double cornerRadius = PelloraRadius::control;
     static constexpr double refusedBorder = 2;
 
     PelloraTextField(const ComponentTheme& theme, Kind kind, QString placeholder);

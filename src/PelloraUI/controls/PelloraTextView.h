@@ -6,6 +6,7 @@
 //     auto* message = new PelloraTextView(theme, tr("What happened?"));
 //     send(message->text());
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/View.h"
 
@@ -15,7 +16,7 @@ namespace PelloraUI {
 
 class PelloraTextView : public ui::View {
 public:
-    static constexpr double cornerRadius = 10;
+    static constexpr double cornerRadius = PelloraRadius::control;
     PelloraTextView(const ComponentTheme& theme, QString placeholder);
 
     QPlainTextEdit* textView() const { return editor_; }

@@ -8,6 +8,7 @@
 //     auto* sidebar = new PelloraToolbarButton(theme,
 //         PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sidebar, tr("Show sidebar")), [this] { toggle(); });
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
@@ -30,7 +31,7 @@ public:
     };
     static constexpr double buttonHeight = 30;
     static constexpr double textInset = 12;
-    static constexpr double cornerRadius = 8;
+    static constexpr double cornerRadius = PelloraRadius::small;
 
     PelloraToolbarButton(const ComponentTheme& theme, Kind kind, std::function<void()> action);
 

@@ -2,6 +2,7 @@
 // SignInWithAppleButton: the sign-in button drawn by us, since the platform's own does
 // not exist here: a rounded panel, black or white, with the apple glyph and "Sign in
 // with Apple". No vendor artwork. Main thread.
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 
 namespace PelloraUI {
@@ -12,7 +13,7 @@ public:
     explicit SignInWithAppleButton(Style style, QWidget* parent = nullptr);
 
     Style style() const { return style_; }
-    static constexpr double cornerRadius = 10;
+    static constexpr double cornerRadius = PelloraRadius::control;
 
     QString accessibilityLabel() const override;
 

@@ -5,6 +5,7 @@
 // Fixed size (196 × 128, or 152 with the mascot) whatever the text size; decoration:
 // no touches, hidden from accessibility. Main thread.
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/mascot/PelloraMascotView.h"
 #include "PelloraUI/cells/PelloraPosterView.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
@@ -21,7 +22,7 @@ public:
     // A poster card of the art.
     class Card : public ui::View {
     public:
-        static constexpr double cornerRadius = 10;
+        static constexpr double cornerRadius = PelloraRadius::card;
         static constexpr double posterInset = 4;
         static constexpr double posterCornerRadius = 6;
         Card(const ComponentTheme& theme, int tone, double width, double height, double angle);

@@ -10,6 +10,7 @@
 //     toolbar->setBreadcrumb(folder.name);
 //     toolbar->setControls({selectButton, moreButton});
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/StackView.h"
@@ -22,7 +23,7 @@
 namespace PelloraUI {
 
 struct PelloraDesktopToolbarStyle {
-    double height = 52;
+    double height = PelloraDesktopLayout::toolbarHeight;
     double leadingMargin = 20;
     double trailingMargin = 16;
     double gap = 10;

@@ -11,6 +11,7 @@
 //     tip->onDismiss = [] { defaults.set("home.folderTipSeen", true); };
 //     tip->show(navigation->view(), newFolderButton);
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/AnimatedValue.h"
@@ -44,7 +45,7 @@ public:
     static constexpr double maximumWidth = 300;
     static constexpr double minimumWidth = 52;
     static constexpr double gap = 12;
-    static constexpr double maximumRadius = 10;
+    static constexpr double maximumRadius = PelloraRadius::card;
     static constexpr double arrowHalfWidth = 16;
     static constexpr double arrowHeight = 8;
     static constexpr double arrivalOffset = 4;

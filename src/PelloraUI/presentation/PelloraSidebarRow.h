@@ -10,6 +10,7 @@
 //     row->configure(PelloraSidebarRowContent::folder(name, depth, PelloraSidebarDisclosure::collapsed), theme);
 //     if (row->disclosureContains(click)) toggle(folder);
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
@@ -47,7 +48,7 @@ struct PelloraSidebarRowContent {
 };
 
 struct PelloraSidebarRowStyle {
-    double cornerRadius = 8;
+    double cornerRadius = PelloraRadius::small;
     double inset = 10;
     double spacing = 10;
     double disclosureSize = 12;

@@ -14,6 +14,7 @@
 //     toaster->show(tr("Saved"), PelloraToaster::Feel::success, std::nullopt, screenView);
 //     toaster->showInWindow(PelloraToast::error(failure.message));
 
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraAction.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraText.h"
@@ -106,7 +107,7 @@ struct PelloraToast {
 
 // The metrics of a toast card.
 struct PelloraToastStyle {
-    double cornerRadius = 10;
+    double cornerRadius = PelloraRadius::card;
     double verticalInset = 12;
     double horizontalInset = 16;
     double spacing = 12;

@@ -19,21 +19,21 @@
 
 namespace PelloraUI {
 
+// The corner radii several kit views share. A view's own number, stated for that view
+// alone, stays in the view's metrics; the design system's CornerRadius is the design
+// system's own set and is not the kit's.
 namespace PelloraRadius {
+// Chips, badges, search fields, toolbar buttons and sidebar rows.
 inline constexpr double small = 8;
+// Buttons, text entry and steppers.
 inline constexpr double control = 10;
-inline constexpr double field = 12;
-inline constexpr double card = 16;
-inline constexpr double sheet = 20;
+// Cards and grouped lists, tiles, toasts and popovers (at most).
+inline constexpr double card = 10;
 } // namespace PelloraRadius
 
 namespace PelloraLayout {
 // Small controls take touches in at least this square about their centre.
 inline constexpr QSizeF minimumTouch{44, 44};
-inline constexpr double gutter = 16;
-inline constexpr double rowHeight = 52;
-inline constexpr double buttonHeight = 50;
-inline constexpr double compactButtonHeight = 36;
 } // namespace PelloraLayout
 
 namespace PelloraDesktopLayout {
