@@ -27,11 +27,7 @@ PelloraShapeTile::PelloraShapeTile(const ComponentTheme& theme, const QString& s
     setCornerRadius(metrics_.cornerRadius);
     setContinuousCorners(true);
     setIsAccessibilityElement(true);
-    // The tile owns the callback: a gone tile is never called.
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
-        if (onTap_)
-            onTap_();
-    });
+    setPrimaryAction({});
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }
 

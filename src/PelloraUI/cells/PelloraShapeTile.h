@@ -40,7 +40,7 @@ public:
 
     bool isOn() const { return on_; }
     void setOn(bool on);
-    void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
+    void setOnTap(std::function<void()> onTap) { setPrimaryAction(std::move(onTap)); }
 
     // The outline and the caption bar, in the tile's coordinates.
     QRectF glyphFrame() const;
@@ -68,7 +68,6 @@ private:
     double aspect_;
     bool captions_;
     bool on_;
-    std::function<void()> onTap_;
     PelloraLabel* shape_;
     PelloraLabel* detail_;
     PelloraSelectionMark* mark_;

@@ -156,7 +156,7 @@ PelloraAddTile::PelloraAddTile(const ComponentTheme& theme, const QString& title
       symbol_(new PelloraSymbolView(theme, PelloraSymbol::add, PelloraSymbolSize::small,
                                     ColorKey::kit(QStringLiteral("pellora.tint")))),
       title_(new PelloraLabel(theme, PelloraType::Style::footnoteStrong, ColorKey::kit(QStringLiteral("pellora.tint")))),
-      action_(std::move(action)), colors_(theme.state().colors)
+      colors_(theme.state().colors)
 {
     setCornerRadius(metrics_.cornerRadius);
     setContinuousCorners(true);
@@ -169,11 +169,7 @@ PelloraAddTile::PelloraAddTile(const ComponentTheme& theme, const QString& title
     for (QWidget* part : std::initializer_list<QWidget*>{badge_, symbol_, title_})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     setIsAccessibilityElement(true);
-    // The tile owns the action: it cannot run once the tile is gone.
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
-        if (action_)
-            action_();
-    });
+    setPrimaryAction(std::move(action));
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }
 

@@ -158,7 +158,6 @@ private:
     ui::View* badge_;
     PelloraSymbolView* symbol_;
     PelloraLabel* title_;
-    std::function<void()> action_;
     ColorTokens colors_;
 };
 

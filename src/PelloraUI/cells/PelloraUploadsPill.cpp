@@ -16,15 +16,11 @@
 namespace PelloraUI {
 
 PelloraUploadsPill::PelloraUploadsPill(const ComponentTheme& theme, std::function<void()> action)
-    : action_(std::move(action)), colors_(theme.state().colors)
+    : colors_(theme.state().colors)
 {
     setCornerRadius(metrics_.cornerRadius);
     setContinuousCorners(true);
-    // The pill holds the callback: it cannot run once the pill is gone.
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
-        if (action_)
-            action_();
-    });
+    setPrimaryAction(std::move(action));
     setIsAccessibilityElement(true);
     setAccessibilityHint(kitText(QStringLiteral("Shows the clips uploading now."),
                                  QStringLiteral("Hint of the pill that counts the clips uploading and waiting.")));

@@ -61,7 +61,6 @@ private:
     QRectF ringFrame() const;
 
     Metrics metrics_;
-    std::function<void()> action_;
     int uploading_ = 0;
     int waiting_ = 0;
     double fraction_ = 0;

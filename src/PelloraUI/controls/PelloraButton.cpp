@@ -66,16 +66,11 @@ PelloraButton::PelloraButton(const ComponentTheme& theme, QString title, std::op
       symbol_(symbol),
       treatment_(treatment),
       size_(size),
-      action_(std::move(action)),
       colors_(theme.state().colors),
       content_(new Content(this))
 {
     setMinimumHeight(int(metrics(size).minimumHeight));
-    // The action stored at the moment of the tap runs.
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
-        if (action_)
-            action_();
-    });
+    setPrimaryAction(std::move(action));
     followTextSize(this, [this] { applyLook(); });
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }

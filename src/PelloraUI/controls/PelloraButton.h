@@ -71,7 +71,7 @@ public:
     Treatment treatment() const { return treatment_; }
     void setTreatment(Treatment treatment);
     Size buttonSize() const { return size_; }
-    void setAction(std::function<void()> action) { action_ = std::move(action); }
+    void setAction(std::function<void()> action) { setPrimaryAction(std::move(action)); }
 
     // What is shown now.
     QWidget* backgroundView() const { return background_; }
@@ -108,7 +108,6 @@ private:
     std::optional<PelloraSymbol> symbol_;
     Treatment treatment_;
     Size size_;
-    std::function<void()> action_;
     bool loading_ = false;
     PelloraFinish finish_ = PelloraFinish::flat;
     ColorTokens colors_;

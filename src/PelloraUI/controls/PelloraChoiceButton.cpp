@@ -11,7 +11,7 @@ namespace PelloraUI {
 
 PelloraChoiceButton::PelloraChoiceButton(const ComponentTheme& theme, const QString& title,
                                          std::optional<QString> emoji, bool usesMark, std::function<void()> action)
-    : action_(std::move(action)), colors_(theme.state().colors), emoji_(new ui::Label(emoji.value_or(QString()), this)),
+    : colors_(theme.state().colors), emoji_(new ui::Label(emoji.value_or(QString()), this)),
       title_(new PelloraLabel(theme, PelloraType::Style::headline, &ColorTokens::textPrimary))
 {
     setHeightFollowsWidth();
@@ -31,10 +31,7 @@ PelloraChoiceButton::PelloraChoiceButton(const ComponentTheme& theme, const QStr
         check_->setAlpha(0);
     }
     setMinimumHeight(int(minimumHeight));
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
-        if (action_)
-            action_();
-    });
+    setPrimaryAction(std::move(action));
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }
 

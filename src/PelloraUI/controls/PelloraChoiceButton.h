@@ -35,7 +35,7 @@ public:
 
     bool isChosen() const { return chosen_; }
     void setChosen(bool chosen, bool animated);
-    void setAction(std::function<void()> action) { action_ = std::move(action); }
+    void setAction(std::function<void()> action) { setPrimaryAction(std::move(action)); }
 
     PelloraLabel* titleLabel() const { return title_; }
     ui::Label* emojiLabel() const { return emoji_; }
@@ -58,7 +58,6 @@ private:
     QWidget* end() const;
     double titleWidth(double width) const;
 
-    std::function<void()> action_;
     bool chosen_ = false;
     bool wasHighlighted_ = false;
     ColorTokens colors_;

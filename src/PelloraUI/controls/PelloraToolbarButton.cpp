@@ -9,16 +9,13 @@
 namespace PelloraUI {
 
 PelloraToolbarButton::PelloraToolbarButton(const ComponentTheme& theme, Kind kind, std::function<void()> action)
-    : kind_(std::move(kind)), action_(std::move(action)), colors_(theme.state().colors),
+    : kind_(std::move(kind)), colors_(theme.state().colors),
       hover_(new PelloraHover([this](bool) { applyLook(); }))
 {
     setFixedHeight(int(buttonHeight));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     hover_->attach(this);
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
-        if (action_)
-            action_();
-    });
+    setPrimaryAction(std::move(action));
     followTextSize(this, [this] { applyLook(); });
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }

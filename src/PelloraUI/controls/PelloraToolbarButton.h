@@ -37,7 +37,7 @@ public:
 
     Kind kind() const { return kind_; }
     void setKind(Kind kind);
-    void setAction(std::function<void()> action) { action_ = std::move(action); }
+    void setAction(std::function<void()> action) { setPrimaryAction(std::move(action)); }
     bool isHovered() const { return hover_->isHovered(); }
     PelloraHover* hover() const { return hover_; }
     QColor backgroundColorNow() const { return background_; }
@@ -54,7 +54,6 @@ private:
     void applyLook();
 
     Kind kind_;
-    std::function<void()> action_;
     ColorTokens colors_;
     PelloraHover* hover_;
     QColor foreground_;

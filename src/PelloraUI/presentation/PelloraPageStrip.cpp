@@ -68,8 +68,8 @@ void PelloraPageStrip::install()
     row_->show();
     overName_->install(nameFont());
     underName_->install(nameFont());
-    overName_->addAction(ui::ControlEvent::primaryActionTriggered, [this] { onPick_(Side::over); });
-    underName_->addAction(ui::ControlEvent::primaryActionTriggered, [this] { onPick_(Side::under); });
+    overName_->addAction(ui::ControlEvent::primaryActionTriggered, [this] { onPick_.send(Side::over); });
+    underName_->addAction(ui::ControlEvent::primaryActionTriggered, [this] { onPick_.send(Side::under); });
     overName_->setParent(row_);
     underName_->setParent(row_);
     overName_->show();

@@ -12,6 +12,7 @@
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ValueOut.h"
 
 #include <functional>
 
@@ -51,8 +52,10 @@ public:
 
     PelloraPageStrip(const ComponentTheme& theme, const QString& overTitle, const QString& underTitle);
 
-    std::function<void(Side)> onPick() const { return onPick_; }
-    void setOnPick(std::function<void(Side)> onPick) { onPick_ = std::move(onPick); }
+    std::function<void(Side)> onPick() const { return onPick_.handler(); }
+    void setOnPick(std::function<void(Side)> onPick) { onPick_.setHandler(std::move(onPick)); }
+    // Every pick, for owners other than the one that set onPick.
+    runtime::Publisher<Side> picks() const { return onPick_.publisher(); }
     double progress() const { return progress_; }
     void setProgress(double progress);
     bool showsUnder() const { return showsUnder_; }
@@ -75,7 +78,7 @@ private:
     void install();
     void applyProgress();
 
-    std::function<void(Side)> onPick_ = [](Side) {};
+    ui::ValueOut<Side> onPick_{[](Side) {}};
     ComponentTheme theme_;
     PelloraPageName* overName_;
     PelloraPageName* underName_;

@@ -84,7 +84,7 @@ void PelloraSlideOverView::applyProgress()
 {
     ++generation_;
     presented_.set(progress_);
-    onProgress_(progress_);
+    onProgress_.send(progress_);
 }
 
 void PelloraSlideOverView::place(double p)
@@ -104,7 +104,7 @@ void PelloraSlideOverView::animateProgress(double to, const ui::Animation& anima
     const double from = presentedProgress();
     progress_ = std::clamp(to, 0.0, 1.0);
     const int generation = ++generation_;
-    onProgress_(progress_);
+    onProgress_.send(progress_);
     presented_.start(from, progress_, animation, [this, generation, completion](bool finished) {
         if (generation != generation_)
             return; // stopped or replaced: its completion never runs
@@ -137,7 +137,7 @@ void PelloraSlideOverView::layoutSubviews()
     overHolder_->setLayerShadow(shadow);
     place(presentedProgress());
     if (!presented_.isRunning())
-        onProgress_(progress_);
+        onProgress_.send(progress_);
 }
 
 } // namespace PelloraUI

@@ -11,6 +11,7 @@
 
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ValueOut.h"
 
 #include <functional>
 
@@ -36,8 +37,10 @@ public:
 
     double progress() const { return progress_; }
     void setProgress(double progress);
-    std::function<void(double)> onProgress() const { return onProgress_; }
-    void setOnProgress(std::function<void(double)> onProgress) { onProgress_ = std::move(onProgress); }
+    std::function<void(double)> onProgress() const { return onProgress_.handler(); }
+    void setOnProgress(std::function<void(double)> onProgress) { onProgress_.setHandler(std::move(onProgress)); }
+    // Every progress change, for owners other than the one that set onProgress.
+    runtime::Publisher<double> progressChanges() const { return onProgress_.publisher(); }
     // What the screen shows now: the animated position while an animation runs.
     double presentedProgress() const;
     void setOverShown(bool shown);
@@ -68,7 +71,7 @@ private:
     ui::View* over_;
     double progress_ = 0;
     double bottomInset_ = 0;
-    std::function<void(double)> onProgress_ = [](double) {};
+    ui::ValueOut<double> onProgress_{[](double) {}};
     ui::AnimatedValue<double> presented_{0.0, [this] { place(presented_.value()); }};
     // Bumped by every new animation or stop, so a stopped one never completes.
     int generation_ = 0;

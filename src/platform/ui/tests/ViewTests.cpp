@@ -1,6 +1,8 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -113,6 +115,66 @@ TEST(ViewTest, OnlyViewsThatSaySoReportAHeightForWidth)
         QSize sizeHint() const override { return QSize(10, 17); }
     } plain;
     EXPECT_EQ(plain.heightForWidth(300), 17);
+}
+
+TEST(ControlTest, ThePrimaryActionKeepsItsPlaceWhenReplaced)
+{
+    ui::Control control;
+    std::vector<QString> ran;
+    control.addAction(ui::ControlEvent::primaryActionTriggered, [&] { ran.push_back("before"); });
+    control.setPrimaryAction([&] { ran.push_back("first"); });
+    control.addAction(ui::ControlEvent::primaryActionTriggered, [&] { ran.push_back("after"); });
+    control.setPrimaryAction([&] { ran.push_back("second"); });
+    EXPECT_EQ(control.actionCount(ui::ControlEvent::primaryActionTriggered), 3);
+    EXPECT_TRUE(control.sendActions(ui::ControlEvent::primaryActionTriggered));
+    EXPECT_EQ(ran, (std::vector<QString>{"before", "second", "after"}));
+
+    ran.clear();
+    control.setPrimaryAction({});
+    control.sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(ran, (std::vector<QString>{"before", "after"}));
+}
+
+TEST(ControlTest, APrimaryActionThatDeletesItsControlEndsTheSending)
+{
+    auto* control = new ui::Control;
+    int later = 0;
+    control->setPrimaryAction([control] { delete control; });
+    control->addAction(ui::ControlEvent::primaryActionTriggered, [&] { ++later; });
+    EXPECT_FALSE(control->sendActions(ui::ControlEvent::primaryActionTriggered));
+    EXPECT_EQ(later, 0);
+}
+
+TEST(ValueOutTest, TheNamedHandlerAndBoundOwnersGetEveryValue)
+{
+    ui::ValueOut<int> out{[](int) {}};
+    std::vector<int> named;
+    std::vector<int> bound;
+    ui::SubscriptionBag bag;
+    bag.bind(out.publisher(), [&](int value) { bound.push_back(value); });
+    out.send(1);
+    out.setHandler([&](int value) { named.push_back(value); });
+    out.send(2);
+    out.setHandler({});
+    out.send(3);
+    EXPECT_EQ(named, (std::vector<int>{2}));
+    EXPECT_EQ(bound, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(out.handler());
+}
+
+TEST(ValueOutTest, AHandlerMayDeleteTheOwnerWhileAValueIsDelivered)
+{
+    struct Owner {
+        ui::ValueOut<int> out;
+    };
+    auto* owner = new Owner;
+    int got = 0;
+    owner->out.setHandler([&](int value) {
+        got = value;
+        delete owner;
+    });
+    owner->out.send(7);
+    EXPECT_EQ(got, 7);
 }
 
 TEST(LabelTest, WrapsByWordsUpToItsNumberOfLines)
