@@ -204,12 +204,11 @@ void PelloraPopoverView::dismiss(bool animated)
         ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, anchor_);
     if (wasShown_ && onDismiss)
         onDismiss();
-    auto remove = [self = QPointer<PelloraPopoverView>(this)](bool) {
-        if (!self)
-            return;
-        self->hide();
-        self->setParent(nullptr);
-        self->deleteLater();
+    // The fade is a member: destroying the popover ends it without calling this.
+    auto remove = [this](bool) {
+        hide();
+        setParent(nullptr);
+        deleteLater();
     };
     if (!animated) {
         remove(true);

@@ -12,6 +12,12 @@ namespace PelloraUI {
 
 PelloraSlide::PelloraSlide(PelloraSlideOverView* pager) : QObject(pager), pager_(pager) {}
 
+PelloraSlide::~PelloraSlide()
+{
+    if (settling_ && pager_)
+        pager_->stopAnimation();
+}
+
 void PelloraSlide::attach()
 {
     if (pan_)
@@ -116,10 +122,9 @@ void PelloraSlide::settle(bool toOver, bool animated, double velocity)
             ? ui::Animation::easeOut(reducedSettleDuration, QStringLiteral("slide.settle"))
             : ui::Animation::spring(settleDuration, settleDamping, u, QStringLiteral("slide.settle"));
         settling_ = true;
-        QPointer<PelloraSlide> self(this);
-        pager_->animateProgress(h, timing, [self, toOver](bool finished) {
-            if (self && finished)
-                self->finish(toOver);
+        pager_->animateProgress(h, timing, [this, toOver](bool finished) {
+            if (finished)
+                finish(toOver);
         });
         if (toOver != (d > middle))
             onCrossMiddle();
@@ -151,18 +156,17 @@ bool PelloraSlide::peek()
     settling_ = true;
     pager_->over()->setUserInteractionEnabled(false);
     pager_->setOverShown(true);
-    QPointer<PelloraSlide> self(this);
     pager_->animateProgress(peekProgress,
                             ui::Animation::spring(peekDuration, peekDamping, 0, QStringLiteral("slide.peek")),
-                            [self](bool finished) {
-                                if (!self || !finished)
+                            [this](bool finished) {
+                                if (!finished)
                                     return;
                                 ui::Animation back = ui::Animation::spring(peekDuration, settleDamping, 0,
                                                                            QStringLiteral("slide.peekBack"));
                                 back.delay = peekReturnDelay;
-                                self->pager_->animateProgress(0, back, [self](bool done) {
-                                    if (self && done)
-                                        self->finish(false);
+                                pager_->animateProgress(0, back, [this](bool done) {
+                                    if (done)
+                                        finish(false);
                                 });
                             });
     return true;

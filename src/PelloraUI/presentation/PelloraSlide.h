@@ -39,6 +39,8 @@ public:
     static constexpr double peekReturnDelay = 0.35;
 
     explicit PelloraSlide(PelloraSlideOverView* pager);
+    // Stops the settle or peek it started on the pager, whose completion calls back here.
+    ~PelloraSlide() override;
 
     std::function<bool(Direction, QPointF)> canBegin = [](Direction, QPointF) { return false; };
     std::function<void()> onStart = [] {};

@@ -1,5 +1,7 @@
 #include "PelloraUI/presentation/PelloraSlideOverView.h"
 
+#include "PelloraUI/presentation/PelloraSlide.h"
+
 #include "platform/ui/Geometry.h"
 
 #include <QPainter>
@@ -46,6 +48,16 @@ private:
 };
 
 } // namespace
+
+PelloraSlideOverView::~PelloraSlideOverView()
+{
+    // A slide drives this pager's animation and stops it when it goes; slides go first,
+    // while the pager is whole.
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        if (auto* slide = dynamic_cast<PelloraSlide*>(child))
+            delete slide;
+}
 
 PelloraSlideOverView::PelloraSlideOverView(QWidget* parent)
     : View(parent), under_(new ui::View(this)), dim_(new ui::View(this)), overHolder_(new ui::View),

@@ -29,6 +29,7 @@ public:
     static constexpr double roundedCornerRadius = 39;
 
     explicit PelloraSlideOverView(QWidget* parent = nullptr);
+    ~PelloraSlideOverView() override;
 
     ui::View* under() const { return under_; }
     ui::View* over() const { return over_; }

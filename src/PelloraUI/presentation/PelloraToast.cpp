@@ -31,27 +31,6 @@ public:
 };
 
 // Re-places a toast when its container changes size.
-class ToastPlacement : public QObject {
-public:
-    ToastPlacement(PelloraToastView* toast, QWidget* container, std::function<QRectF()> frame)
-        : QObject(toast), toast_(toast), frame_(std::move(frame))
-    {
-        container->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize && toast_) {
-            toast_->restingFrame = frame_();
-            ui::setFrame(toast_, toast_->restingFrame.translated(0, toast_->rise.value()));
-        }
-        return false;
-    }
-
-private:
-    QPointer<PelloraToastView> toast_;
-    std::function<QRectF()> frame_;
-};
-
 void runOnMain(std::function<void()> work)
 {
     if (QThread::currentThread() == qApp->thread())
@@ -122,6 +101,23 @@ void PelloraToastView::layoutSubviews()
     }
     const double labelHeight = label_->sizeThatFits(QSizeF(content.width(), 10000)).height();
     ui::setFrame(label_, QRectF(content.left(), content.center().y() - labelHeight / 2, content.width(), labelHeight));
+}
+
+void PelloraToastView::followContainer(QWidget* container, std::function<QRectF()> frame)
+{
+    frameInContainer_ = std::move(frame);
+    restingFrame = frameInContainer_();
+    // The filter goes with the toast: Qt drops an event filter when its object is deleted.
+    container->installEventFilter(this);
+}
+
+bool PelloraToastView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == parentWidget() && frameInContainer_) {
+        restingFrame = frameInContainer_();
+        ui::setFrame(this, restingFrame.translated(0, rise.value()));
+    }
+    return ui::View::eventFilter(watched, event);
 }
 
 void PelloraToastView::placeForRise() { ui::setFrame(this, restingFrame.translated(0, rise.value())); }
@@ -208,8 +204,7 @@ void PelloraToaster::present(const PelloraText& text, Feel feel, std::optional<P
         return QRectF(margin, bottom - height, width, height);
     };
     ui::addSubview(container, toast);
-    new ToastPlacement(toast, container, frame);
-    toast->restingFrame = frame();
+    toast->followContainer(container, frame);
     showing_ = toast;
     onShowing(true);
 

@@ -130,12 +130,18 @@ public:
     // The toast's alpha, faded in and out by the toaster.
     ui::AnimatedValue<double> fade{1.0, [this] { setAlpha(fade.value()); }};
 
+    // Places the toast at `frame` (in `container`) now and whenever the container
+    // resizes, for as long as the toast lives.
+    void followContainer(QWidget* container, std::function<QRectF()> frame);
+
 protected:
     void layoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeForRise();
 
+    std::function<QRectF()> frameInContainer_;
     PelloraToastStyle style_;
     ColorTokens colors_;
     PelloraLabel* label_;
