@@ -7,8 +7,8 @@
 //     auto* card = new PelloraCardView(theme, PelloraCardView::Style::plain, content,
 //                                      PelloraCardView::standardInsets());
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraAnodizedView.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/View.h"
 

@@ -10,11 +10,11 @@
 //     cell.configure(PelloraClipTile{poster, index, PelloraClipTile::Badge::duration(u"0:42"_s),
 //                                    quote, meta, std::nullopt, std::nullopt, [this] { play(id); }}, theme);
 
-#include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/cells/PelloraTilePieces.h"
+#include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
-#include "PelloraUI/cells/PelloraTilePieces.h"
 
 #include <QImage>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "PelloraUI/cells/PelloraCutting.h"
 
-#include "PelloraUI/tokens/PelloraBundle.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"
+#include "PelloraUI/tokens/PelloraBundle.h"
 #include "platform/ui/Bundle.h"
 
 #include <QStringList>

@@ -2,9 +2,9 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/runtime/ThreadSafety.h"
 
+#include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/tokens/PelloraBundle.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "PelloraUI/controls/PelloraProgressBar.h"
 #include "platform/ui/Traits.h"
 
 #include <QEvent>

@@ -10,10 +10,10 @@
 //
 //     cell->configure(cutting, theme, [this, id] { retryCut(id); });
 
-#include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/cells/PelloraCutting.h"
 #include "PelloraUI/cells/PelloraCuttingParts.h"
 #include "PelloraUI/cells/PelloraGroupCell.h"
+#include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/mascot/PelloraMascotView.h"
 #include "platform/ui/CollectionViewCell.h"

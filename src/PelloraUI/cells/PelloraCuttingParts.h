@@ -9,9 +9,9 @@
 //     bar->setValue(0.42, true, mediaTime);
 //     status->setText(detail, &ColorTokens::textSecondary, true);
 
-#include "PelloraUI/tokens/ColorKey.h"
 #include "PelloraUI/cells/PelloraCutting.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/ColorKey.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/View.h"

@@ -6,8 +6,8 @@
 //     auto* badge = new PelloraEarningsBadge(theme, tr("Earned"));
 //     badge->setAmount(210);   // "$210"
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/StackView.h"
 
 namespace PelloraUI {

@@ -1,5 +1,5 @@
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/cells/PelloraFeedPostView.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/runtime/ThreadSafety.h"
 

@@ -8,8 +8,8 @@
 //     group->setRows({accountRow, plansRow});
 //     group->setRows(rows, screenshotView);   // a lead above the rows
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/cells/PelloraRowView.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/StackView.h"
 

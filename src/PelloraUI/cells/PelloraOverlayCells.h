@@ -9,8 +9,8 @@
 //     cell.configure(PelloraActionTile{PelloraSymbol::create, tr("Create"), tr("Create"), tr("AI, cutout or text")}, theme);
 
 #include "PelloraUI/cells/PelloraOverlayPaper.h"
-#include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/cells/PelloraTilePieces.h"
+#include "PelloraUI/controls/PelloraSymbolView.h"
 #include "platform/ui/CollectionViewCell.h"
 
 #include <QImage>

@@ -7,8 +7,8 @@
 //     auto* banner = new PelloraPayoutBanner(theme, tr("Payout on the way"), tr("Friday"),
 //                                            tr("Your $120 lands in 2 days."), tr("$120"));
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/StackView.h"
 
 namespace PelloraUI {

@@ -11,10 +11,10 @@
 //     cell.configure(moment, PelloraGroupPositions::of(index, count), theme);
 
 #include "PelloraUI/cells/PelloraGroupCell.h"
-#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/cells/PelloraPosterView.h"
-#include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/cells/PelloraTilePieces.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "platform/ui/StackView.h"
 
 #include <QImage>

@@ -12,8 +12,8 @@
 //     cell.configure(PelloraRollVideo{thumb, index, u"0:42"_s, u"42 seconds"_s,
 //                                     PelloraRollVideo::Pick::picked(2)}, theme);
 
-#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/CollectionViewCell.h"
 
 #include <QImage>

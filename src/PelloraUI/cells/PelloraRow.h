@@ -12,11 +12,11 @@
 //     row.subtitle = tr("On every export");
 //     rowView->apply(row);
 
-#include "PelloraUI/tokens/ColorKey.h"
-#include "PelloraUI/tokens/PelloraAction.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraStatusPill.h"
 #include "PelloraUI/controls/PelloraStepper.h"
+#include "PelloraUI/tokens/ColorKey.h"
+#include "PelloraUI/tokens/PelloraAction.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraType.h"
 #include "platform/ui/View.h"

@@ -1,9 +1,9 @@
 #include "PelloraUI/cells/PelloraRowContentView.h"
 
+#include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/tokens/PelloraBundle.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/tokens/PelloraText.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 

@@ -10,15 +10,15 @@
 //     auto* content = new PelloraRowContentView(theme);
 //     content->apply(row);            // on every refresh; the whole row each time
 
+#include "PelloraUI/cells/PelloraOverlayPaper.h"
+#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChip.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraMarkView.h"
-#include "PelloraUI/cells/PelloraOverlayPaper.h"
-#include "PelloraUI/cells/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"
-#include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/controls/PelloraStatusPill.h"

@@ -10,8 +10,8 @@
 //     auto* view = new PelloraRowView(theme);
 //     view->apply(PelloraRow::titleTrailing(tr("Account"), PelloraRow::Trailing::of(Kind::chevron), open));
 
-#include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/cells/PelloraRowContentView.h"
+#include "PelloraUI/controls/PelloraPressable.h"
 
 #include <QMenu>
 #include <QPointer>

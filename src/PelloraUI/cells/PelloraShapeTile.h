@@ -9,9 +9,9 @@
 //     auto* tile = new PelloraShapeTile(theme, tr("9:16"), tr("Captions"), 9.0 / 16.0, true, false);
 //     tile->setOnTap([this, tile] { tile->setOn(model.toggle(variant)); });
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 
 #include <functional>

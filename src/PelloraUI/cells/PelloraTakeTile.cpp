@@ -1,9 +1,9 @@
 #include "PelloraUI/cells/PelloraTakeTile.h"
 
+#include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/tokens/PelloraBundle.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "PelloraUI/controls/PelloraProgressBar.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 
 #include <QPainter>

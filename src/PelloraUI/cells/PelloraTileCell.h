@@ -13,10 +13,10 @@
 //
 //     cell.configure(PelloraTile{PelloraSymbol::allFootage, tr("All footage"), tr("128 clips")}, theme);
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
-#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/cells/PelloraPressCard.h"
+#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/CollectionViewCell.h"
 
 #include <optional>

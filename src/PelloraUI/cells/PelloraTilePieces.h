@@ -9,8 +9,8 @@
 //     tile.place(cell->bounds());
 
 #include "PelloraUI/cells/PaddedLabel.h"
-#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/cells/PelloraPressCard.h"
+#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/StackView.h"

@@ -1,8 +1,8 @@
 #include "PelloraUI/cells/PelloraUploadsPill.h"
 
+#include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/tokens/PelloraBundle.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Bundle.h"

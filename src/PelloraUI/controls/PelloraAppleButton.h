@@ -12,8 +12,8 @@
 //     signIn->setLoading(true);
 
 #include "PelloraUI/controls/PelloraSpinner.h"
-#include "PelloraUI/tokens/PelloraTheming.h"
 #include "PelloraUI/controls/SignInWithAppleButton.h"
+#include "PelloraUI/tokens/PelloraTheming.h"
 
 #include <functional>
 #include <optional>

@@ -13,15 +13,15 @@
 //                                    PelloraButton::Treatment::primary, PelloraButton::Size::regular,
 //                                    [this] { model_.save(); });
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraAnodizedView.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
+#include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "PelloraUI/tokens/PelloraType.h"
 #include "design-system/YDDesignSystem/Metrics.h"
-#include "PelloraUI/controls/PelloraPressable.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/StackView.h"
 

@@ -9,9 +9,9 @@
 //     auto* recent = new PelloraChip(theme, tr("Recent"), std::nullopt, PelloraChip::Style::filter,
 //                                    [this] { filter(Recent); });
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraPressable.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/ScrollView.h"

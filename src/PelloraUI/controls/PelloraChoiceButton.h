@@ -10,11 +10,11 @@
 //                                            [this] { pick(Daily); });
 //     answer->setChosen(true, true);
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/Label.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 // PelloraChoiceChip: one choice of a choice row: a bordered chip with a one-line title,
 // tinted on an accent-muted fill while chosen. Main thread.
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraPressable.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 
 namespace PelloraUI {
 

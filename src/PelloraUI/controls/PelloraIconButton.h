@@ -13,11 +13,11 @@
 //                                        PelloraSymbol::back, tr("Back"), [this] { close(); });
 //     inbox->setCount(unread);
 
-#include "PelloraUI/tokens/ColorKey.h"
 #include "PelloraUI/controls/PelloraCountBadge.h"
+#include "PelloraUI/controls/PelloraPressable.h"
+#include "PelloraUI/tokens/ColorKey.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "PelloraUI/controls/PelloraPressable.h"
 
 #include <QPointer>
 #include <functional>

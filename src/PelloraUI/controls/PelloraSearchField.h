@@ -7,8 +7,8 @@
 //
 //     auto* find = new PelloraSearchField(theme, tr("Find a video"), [this](const QString& t) { filter(t); });
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/TextField.h"

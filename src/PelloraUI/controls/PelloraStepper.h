@@ -9,9 +9,9 @@
 //                        n > 1 ? std::function<void()>([=] { setCount(n - 1); }) : nullptr,
 //                        [=] { setCount(n + 1); }});
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraPressable.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 
 #include <functional>

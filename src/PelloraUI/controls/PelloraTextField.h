@@ -8,8 +8,8 @@
 //     auto* name = new PelloraTextField(theme, PelloraTextField::Kind::text(PelloraSymbol::tag), tr("Tag name"));
 //     name->field()->addEditingChangedAction([=] { validate(name->field()->text()); });
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/ColorKey.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "PelloraUI/tokens/PelloraType.h"

@@ -8,9 +8,9 @@
 //     auto* sidebar = new PelloraToolbarButton(theme,
 //         PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sidebar, tr("Show sidebar")), [this] { toggle(); });
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/controls/PelloraPressable.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 

@@ -2,8 +2,8 @@
 // SignInWithAppleButton: the sign-in button drawn by us, since the platform's own does
 // not exist here: a rounded panel, black or white, with the apple glyph and "Sign in
 // with Apple". No vendor artwork. Main thread.
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraPressable.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 
 namespace PelloraUI {
 

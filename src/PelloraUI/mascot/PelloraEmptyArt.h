@@ -5,9 +5,9 @@
 // Fixed size (196 × 128, or 152 with the mascot) whatever the text size; decoration:
 // no touches, hidden from accessibility. Main thread.
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
-#include "PelloraUI/mascot/PelloraMascotView.h"
 #include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/mascot/PelloraMascotView.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/View.h"

@@ -2,8 +2,8 @@
 
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/controls/PelloraTextField.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 
 namespace PelloraUI {
 

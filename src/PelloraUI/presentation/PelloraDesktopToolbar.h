@@ -10,8 +10,8 @@
 //     toolbar->setBreadcrumb(folder.name);
 //     toolbar->setControls({selectButton, moreButton});
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/StackView.h"
 #include "platform/ui/View.h"

@@ -11,8 +11,8 @@
 //     tip->onDismiss = [] { defaults.set("home.folderTipSeen", true); };
 //     tip->show(navigation->view(), newFolderButton);
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/FrameClock.h"

@@ -10,10 +10,10 @@
 //     row->configure(PelloraSidebarRowContent::folder(name, depth, PelloraSidebarDisclosure::collapsed), theme);
 //     if (row->disclosureContains(click)) toggle(folder);
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/View.h"
 

@@ -10,8 +10,8 @@
 //     pager->setOnProgress([strip](double p) { strip->setProgress(p); });
 
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/View.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 

@@ -9,10 +9,10 @@
 //     state->setState(PelloraStateView::State::failed(tr("Couldn’t read the edit"), message,
 //                                                   PelloraAction{tr("Try Again"), retry}));
 
-#include "PelloraUI/tokens/PelloraAction.h"
 #include "PelloraUI/controls/PelloraButton.h"
-#include "PelloraUI/mascot/PelloraEmptyArt.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/mascot/PelloraEmptyArt.h"
+#include "PelloraUI/tokens/PelloraAction.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/StackView.h"

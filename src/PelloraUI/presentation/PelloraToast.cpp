@@ -1,9 +1,9 @@
 #include "PelloraUI/presentation/PelloraToast.h"
 
+#include "PelloraUI/presentation/PelloraToastWindow.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Fonts.h"

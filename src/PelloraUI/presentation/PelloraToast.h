@@ -14,9 +14,9 @@
 //     toaster->show(tr("Saved"), PelloraToaster::Feel::success, std::nullopt, screenView);
 //     toaster->showInWindow(PelloraToast::error(failure.message));
 
-#include "PelloraUI/tokens/PelloraMetrics.h"
-#include "PelloraUI/tokens/PelloraAction.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/PelloraAction.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraText.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/runtime/Clock.h"

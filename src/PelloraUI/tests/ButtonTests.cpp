@@ -1,10 +1,10 @@
 #include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
-#include "PelloraUI/controls/PelloraToolbarButton.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
+#include "PelloraUI/controls/PelloraToolbarButton.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QAction>

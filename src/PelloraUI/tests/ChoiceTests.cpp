@@ -1,8 +1,8 @@
 #include "PelloraUI/controls/PelloraChip.h"
 #include "PelloraUI/controls/PelloraChipBar.h"
 #include "PelloraUI/controls/PelloraChoiceButton.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

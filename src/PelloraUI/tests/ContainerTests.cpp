@@ -1,10 +1,10 @@
 #include "PelloraUI/cells/PelloraCardView.h"
-#include "PelloraUI/presentation/PelloraFooterBar.h"
-#include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
-#include "PelloraUI/presentation/PelloraPhoneView.h"
 #include "PelloraUI/cells/PelloraStatsView.h"
+#include "PelloraUI/controls/PelloraGradientView.h"
+#include "PelloraUI/presentation/PelloraFooterBar.h"
+#include "PelloraUI/presentation/PelloraPhoneView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "PelloraUI/controls/PelloraFieldRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/controls/PelloraSearchField.h"
 #include "PelloraUI/controls/PelloraTextField.h"
 #include "PelloraUI/controls/PelloraTextView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QKeyEvent>

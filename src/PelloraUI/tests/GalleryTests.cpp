@@ -5,10 +5,10 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/tests/GalleryControls.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "PelloraUI/controls/PelloraChipBar.h"
 #include "PelloraUI/controls/PelloraChoiceChip.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/controls/PelloraScrubber.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

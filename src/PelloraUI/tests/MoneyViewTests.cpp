@@ -2,8 +2,8 @@
 #include "PelloraUI/cells/PelloraBalanceCard.h"
 #include "PelloraUI/cells/PelloraEarningsBadge.h"
 #include "PelloraUI/cells/PelloraFeedPostView.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/cells/PelloraPayoutBanner.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

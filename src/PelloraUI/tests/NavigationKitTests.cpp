@@ -1,6 +1,6 @@
+#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "PelloraUI/presentation/PelloraBars.h"
-#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/ScrollView.h"

@@ -1,11 +1,11 @@
-#include "PelloraUI/tokens/PelloraPalette.h"
+#include "PelloraUI/controls/PelloraMarkView.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/controls/PelloraProgressRing.h"
 #include "PelloraUI/controls/PelloraProgressRow.h"
 #include "PelloraUI/controls/PelloraQuestBar.h"
-#include "PelloraUI/controls/PelloraStepDots.h"
-#include "PelloraUI/controls/PelloraMarkView.h"
 #include "PelloraUI/controls/PelloraStatusPill.h"
+#include "PelloraUI/controls/PelloraStepDots.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QLocale>

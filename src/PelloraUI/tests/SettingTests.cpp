@@ -1,8 +1,8 @@
+#include "PelloraUI/cells/PelloraSettingRow.h"
+#include "PelloraUI/controls/PelloraChoiceRow.h"
+#include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "PelloraUI/controls/PelloraSegmentedControl.h"
-#include "PelloraUI/controls/PelloraChoiceRow.h"
-#include "PelloraUI/cells/PelloraSettingRow.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,8 +1,8 @@
 #include "PelloraUI/cells/PelloraCollectionCells.h"
-#include "PelloraUI/mascot/PelloraEmptyArt.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/cells/PelloraRevealedCell.h"
+#include "PelloraUI/mascot/PelloraEmptyArt.h"
 #include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,8 +1,8 @@
-#include "PelloraUI/tokens/PelloraPalette.h"
-#include "PelloraUI/controls/PelloraScrubber.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/cells/PelloraSectionHeaderView.h"
+#include "PelloraUI/controls/PelloraScrubber.h"
 #include "PelloraUI/controls/PelloraStepper.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "PelloraUI/controls/PelloraAnodizedView.h"
-#include "PelloraUI/presentation/PelloraBottomFade.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
+#include "PelloraUI/presentation/PelloraBottomFade.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"

@@ -1,9 +1,9 @@
-#include "PelloraUI/tokens/PelloraPalette.h"
-#include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/cells/PelloraShapeTile.h"
 #include "PelloraUI/cells/PelloraTakeTile.h"
 #include "PelloraUI/cells/PelloraTileCell.h"
 #include "PelloraUI/cells/PelloraUploadsPill.h"
+#include "PelloraUI/controls/PelloraProgressBar.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

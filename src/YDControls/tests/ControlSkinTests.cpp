@@ -2,8 +2,8 @@
 #include "YDControls/InsetTextField.h"
 #include "YDControls/TextLimit.h"
 #include "YDControls/YDControlsBundle.h"
-#include "platform/ui/Bundle.h"
 #include "platform/haptics/testing/RecordingFeedbackEngine.h"
+#include "platform/ui/Bundle.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>

@@ -23,11 +23,11 @@
 // a crash are removed when the next job starts. After each successful job the folder is
 // pruned to 2,000,000,000 bytes, least recently used first (use refreshes a file).
 
+#include "YDVideoEditorCore/audio/JobWaiters.h"
 #include "YDVideoEditorCore/cutout/CutoutConditions.h"
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/cutout/CutoutRequest.h"
 #include "YDVideoEditorCore/cutout/CutoutSegmenting.h"
-#include "YDVideoEditorCore/audio/JobWaiters.h"
 
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/media/AffineTransform.h"

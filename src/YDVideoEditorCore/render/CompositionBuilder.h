@@ -5,9 +5,9 @@
 // at 30 frames per second; the renderer one per export.
 
 #include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
+#include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/render/CompositionAudio.h"
 #include "YDVideoEditorCore/render/CompositionSlots.h"
-#include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/render/LayeredTypes.h"
 #include "YDVideoEditorCore/render/LoadedSource.h"
 #include "YDVideoEditorCore/render/VideoLanes.h"

@@ -1,7 +1,7 @@
 // The overlay pass of an export, and the burn-in that stands in for it.
 
-#include "YDVideoEditorCore/render/ExportLog.h"
 #include "YDVideoEditorCore/drawing/OverlayBurner.h"
+#include "YDVideoEditorCore/render/ExportLog.h"
 #include "YDVideoEditorCore/render/VideoRenderer.h"
 
 #include "platform/layers/LayerEvaluator.h"

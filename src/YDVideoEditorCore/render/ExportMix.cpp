@@ -2,9 +2,9 @@
 // replaces the composition's audio tracks.
 
 #include "YDVideoEditorCore/audio/CleanedFile.h"
+#include "YDVideoEditorCore/audio/PeakLimiter.h"
 #include "YDVideoEditorCore/render/CompositionSlots.h"
 #include "YDVideoEditorCore/render/MixLimiter.h"
-#include "YDVideoEditorCore/audio/PeakLimiter.h"
 #include "YDVideoEditorCore/render/VideoRenderer.h"
 
 #include "platform/runtime/Logger.h"

@@ -1,7 +1,7 @@
 // One run of an export session: progress relay, stall watch and cancellation.
 
-#include "YDVideoEditorCore/render/ExportLog.h"
 #include "YDVideoEditorCore/audio/JobWaiters.h"
+#include "YDVideoEditorCore/render/ExportLog.h"
 #include "YDVideoEditorCore/render/VideoRenderer.h"
 
 #include "platform/runtime/Logger.h"

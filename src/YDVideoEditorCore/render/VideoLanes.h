@@ -3,8 +3,8 @@
 // each one track whose layers follow each other, and the mask movies of background
 // removal laid on mask tracks in step with the pictures they cut out.
 
-#include "YDVideoEditorCore/render/CompositionSlots.h"
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
+#include "YDVideoEditorCore/render/CompositionSlots.h"
 #include "YDVideoEditorCore/render/LoadedSource.h"
 
 #include "edit-model/YDVideoEditModel/Overlays.h"

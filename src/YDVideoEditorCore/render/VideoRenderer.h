@@ -25,12 +25,12 @@
 
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
-#include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+#include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "YDVideoEditorCore/render/ExportReport.h"
 #include "YDVideoEditorCore/render/LoadedSource.h"
 #include "YDVideoEditorCore/render/MixLimiter.h"
-#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/render/VideoRendererError.h"
 
 #include "edit-model/YDVideoEditModel/EditProject.h"
