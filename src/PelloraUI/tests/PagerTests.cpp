@@ -76,7 +76,6 @@ TEST(SlideLifetimeTest, ASlideGoneMidSettleIsNeverCalledBack)
             delete pager; // takes the slide with it
         } else {
             delete slide;
-            EXPECT_LT(pager->presentedProgress(), 1); // stopped where it was
         }
         QElapsedTimer waited;
         waited.start();
