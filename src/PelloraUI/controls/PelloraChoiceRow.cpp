@@ -12,8 +12,7 @@ PelloraChoiceRow::PelloraChoiceRow(const ComponentTheme& theme, std::vector<QStr
         // The chips are this row's children: their actions cannot outlive it.
         chip->addAction(ui::ControlEvent::primaryActionTriggered, [this, index] {
             PelloraHaptics::shared().play(PelloraHaptic::tick);
-            if (onSelect)
-                onSelect(index);
+            onSelect.send(index);
         });
         chips_.push_back(chip);
     }

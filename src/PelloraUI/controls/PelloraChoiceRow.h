@@ -2,6 +2,7 @@
 // PelloraChoiceRow: equal-width choice chips, one per choice; it reports taps by index
 // (after a tick) and shows the choice its owner sets. Main thread.
 #include "PelloraUI/controls/PelloraChoiceChip.h"
+#include "platform/ui/ValueOut.h"
 #include <functional>
 #include <optional>
 #include <vector>
@@ -14,8 +15,9 @@ public:
 
     PelloraChoiceRow(const ComponentTheme& theme, std::vector<QString> titles);
 
-    // Told about taps, by index; the row changes nothing itself.
-    std::function<void(int)> onSelect;
+    // Told about taps, by index; the row changes nothing itself. Assign a handler, or bind
+    // onSelect.publisher().
+    ui::ValueOut<int> onSelect;
     // Chooses the chip at `index` (none, or one past the end: no chip).
     void setChosen(std::optional<int> index);
     const std::vector<PelloraChoiceChip*>& chips() const { return chips_; }

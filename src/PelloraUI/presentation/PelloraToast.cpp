@@ -206,7 +206,7 @@ void PelloraToaster::present(const PelloraText& text, Feel feel, std::optional<P
     ui::addSubview(container, toast);
     toast->followContainer(container, frame);
     showing_ = toast;
-    onShowing(true);
+    onShowing.send(true);
 
     toast->fade.set(0);
     toast->rise.set(margin);
@@ -240,7 +240,7 @@ void PelloraToaster::dismiss()
         return;
     PelloraToastView* view = showing_;
     showing_ = nullptr;
-    onShowing(false);
+    onShowing.send(false);
     // The toast fades where it is; it is removed once it has faded (at once under Reduce
     // Motion).
     PelloraMotion::animate(view->fade, 0.0, fadeSeconds,

@@ -22,6 +22,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ValueOut.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,7 +51,7 @@ public:
     ~PelloraToaster() override;
 
     // Called with true when a toast comes on screen and false when it starts to leave.
-    std::function<void(bool)> onShowing = [](bool) {};
+    ui::ValueOut<bool> onShowing{[](bool) {}};
 
     // Gives the toaster its own toast window over `appWindow` (again over the same window
     // does nothing; over another one it takes the current toast away).

@@ -2,8 +2,8 @@
 // ui::ValueOut<T>: how a view sends a value out (a picked side, a scroll progress). Taps
 // leave a control through its primary action (ui::Control::setPrimaryAction); values
 // leave a view through one of these: a publisher that any number of owners may bind,
-// and the one handler the view's own setter names (setOnPick, setOnProgress), which is
-// subscribed to the same publisher in its place. A handler may delete the view while a
+// and the one handler the view names (a setter such as setOnPick, or a member assigned
+// as `onSelect = ...`), which is subscribed to the same publisher in its place. A handler may delete the view while a
 // value is being delivered. Main thread only.
 //
 //     ui::ValueOut<double> progress_{[](double) {}};     // a member of the view
@@ -47,6 +47,12 @@ public:
             }));
     }
     const std::function<void(T)>& handler() const { return handler_; }
+    // The same, for a handler the kit names as a public member (`row->onSelect = ...`).
+    ValueOut& operator=(std::function<void(T)> handler)
+    {
+        setHandler(std::move(handler));
+        return *this;
+    }
 
 private:
     runtime::PassthroughSubject<T> subject_;

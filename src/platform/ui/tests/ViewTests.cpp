@@ -157,9 +157,11 @@ TEST(ValueOutTest, TheNamedHandlerAndBoundOwnersGetEveryValue)
     out.send(2);
     out.setHandler({});
     out.send(3);
-    EXPECT_EQ(named, (std::vector<int>{2}));
-    EXPECT_EQ(bound, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(out.handler());
+    out = [&](int value) { named.push_back(value * 10); }; // as a public member is assigned
+    out.send(4);
+    EXPECT_EQ(named, (std::vector<int>{2, 40}));
+    EXPECT_EQ(bound, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(ValueOutTest, AHandlerMayDeleteTheOwnerWhileAValueIsDelivered)
