@@ -5,10 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "YDVideoEditorCore/AudioFileChunks.h"
-#include "YDVideoEditorCore/CleanedFile.h"
-#include "YDVideoEditorCore/CleaningRender.h"
-#include "YDVideoEditorCore/LoudnessMeter.h"
+#include "YDVideoEditorCore/audio/AudioFileChunks.h"
+#include "YDVideoEditorCore/audio/CleanedFile.h"
+#include "YDVideoEditorCore/audio/CleaningRender.h"
+#include "YDVideoEditorCore/audio/LoudnessMeter.h"
 
 #include "platform/audio/testing/TestAudio.h"
 

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "YDVideoEditorCore/CompositionBuilder.h"
+#include "YDVideoEditorCore/render/CompositionBuilder.h"
 
 using namespace YDVideoEditorCore;
 using namespace YDVideoEditModel;

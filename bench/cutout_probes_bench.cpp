@@ -9,10 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "YDVideoEditorCore/FinishThroughHandler.h"
-#include "YDVideoEditorCore/MaskWriter.h"
-#include "YDVideoEditorCore/ThumbnailProvider.h"
-#include "YDVideoEditorCore/Waveform.h"
+#include "YDVideoEditorCore/cutout/FinishThroughHandler.h"
+#include "YDVideoEditorCore/cutout/MaskWriter.h"
+#include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
+#include "YDVideoEditorCore/cutout/Waveform.h"
 
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Executor.h"

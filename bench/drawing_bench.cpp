@@ -2,9 +2,9 @@
 // masked video layer, three text overlays, a caption line burned in) must take well
 // under a 30 fps frame on one core; and one caption line laid out and drawn. CPU time
 // is the whole process's, so work QtGui spreads over its own threads counts too.
-#include "YDVideoEditorCore/CaptionRasterizer.h"
-#include "YDVideoEditorCore/LayeredCompositor.h"
-#include "YDVideoEditorCore/OverlayBurner.h"
+#include "YDVideoEditorCore/drawing/CaptionRasterizer.h"
+#include "YDVideoEditorCore/drawing/LayeredCompositor.h"
+#include "YDVideoEditorCore/drawing/OverlayBurner.h"
 #include "YDVideoEditorCore/testing/DrawingFixtures.h"
 #include "YDVideoEditorCore/testing/DrawingScene.h"
 

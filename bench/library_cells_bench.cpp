@@ -4,9 +4,9 @@
 // scrolled grid does it, laid out and painted offscreen.
 #include <QApplication>
 
-#include "PelloraUI/PelloraClipCell.h"
-#include "PelloraUI/PelloraCuttingCell.h"
-#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/cells/PelloraClipCell.h"
+#include "PelloraUI/cells/PelloraCuttingCell.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Install.h"
 
 #include <benchmark/benchmark.h>

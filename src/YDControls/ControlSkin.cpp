@@ -1,6 +1,6 @@
 #include "YDControls/ControlSkin.h"
 
-#include "platform/ui/Feedback.h"
+#include "platform/haptics/FeedbackEngine.h"
 #include "platform/ui/Fonts.h"
 
 namespace YDControls {
@@ -33,8 +33,8 @@ ControlSkin ControlSkin::system(const ui::Color& accent, const ui::Color& onAcce
 ControlFeedback ControlFeedback::system()
 {
     return ControlFeedback{
-        [] { ui::SelectionFeedbackGenerator().selectionChanged(); },
-        [] { ui::ImpactFeedbackGenerator(ui::ImpactFeedbackGenerator::Style::medium).impactOccurred(); },
+        [] { haptics::systemFeedbackEngine()->makeSelection()->selectionChanged(); },
+        [] { haptics::systemFeedbackEngine()->makeImpact(haptics::ImpactStyle::medium)->impactOccurred(1.0); },
     };
 }
 

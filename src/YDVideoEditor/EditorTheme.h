@@ -9,7 +9,7 @@
 //     QImage mask = theme.image(EditorIcon::close, 17, ui::SymbolWeight::semibold);
 
 #include "YDVideoEditor/VideoEditorAppearance.h"
-#include "YDVideoEditorCore/VideoHaptics.h"
+#include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/SystemSymbols.h"
 

@@ -1,10 +1,10 @@
-#include "PelloraUI/PelloraAppleButton.h"
-#include "PelloraUI/PelloraButton.h"
-#include "PelloraUI/PelloraIconButton.h"
-#include "PelloraUI/PelloraToolbarButton.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraSelectionMark.h"
-#include "PelloraUI/PelloraSpinner.h"
+#include "PelloraUI/controls/PelloraAppleButton.h"
+#include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraIconButton.h"
+#include "PelloraUI/controls/PelloraSelectionMark.h"
+#include "PelloraUI/controls/PelloraSpinner.h"
+#include "PelloraUI/controls/PelloraToolbarButton.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "PelloraUI/PelloraChip.h"
-#include "PelloraUI/PelloraChipBar.h"
-#include "PelloraUI/PelloraChoiceButton.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraSymbolView.h"
+#include "PelloraUI/controls/PelloraChip.h"
+#include "PelloraUI/controls/PelloraChipBar.h"
+#include "PelloraUI/controls/PelloraChoiceButton.h"
+#include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Clip tiles, overlay and action tiles, and the pieces they share.
-#include "PelloraUI/PelloraClipCell.h"
-#include "PelloraUI/PelloraOverlayCells.h"
-#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/cells/PelloraClipCell.h"
+#include "PelloraUI/cells/PelloraOverlayCells.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

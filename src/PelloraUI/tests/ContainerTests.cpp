@@ -1,10 +1,10 @@
-#include "PelloraUI/PelloraCardView.h"
-#include "PelloraUI/PelloraFooterBar.h"
-#include "PelloraUI/PelloraGradientView.h"
-#include "PelloraUI/PelloraGroupView.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraPhoneView.h"
-#include "PelloraUI/PelloraStatsView.h"
+#include "PelloraUI/cells/PelloraCardView.h"
+#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/cells/PelloraStatsView.h"
+#include "PelloraUI/controls/PelloraGradientView.h"
+#include "PelloraUI/presentation/PelloraFooterBar.h"
+#include "PelloraUI/presentation/PelloraPhoneView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "PelloraUI/PelloraDesktopToolbar.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraSidebarRow.h"
+#include "PelloraUI/presentation/PelloraDesktopToolbar.h"
+#include "PelloraUI/presentation/PelloraSidebarRow.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QLocale>

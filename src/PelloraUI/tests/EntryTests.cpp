@@ -1,9 +1,9 @@
-#include "PelloraUI/PelloraFieldRow.h"
-#include "PelloraUI/PelloraFootnote.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraSearchField.h"
-#include "PelloraUI/PelloraTextField.h"
-#include "PelloraUI/PelloraTextView.h"
+#include "PelloraUI/controls/PelloraFieldRow.h"
+#include "PelloraUI/controls/PelloraFootnote.h"
+#include "PelloraUI/controls/PelloraSearchField.h"
+#include "PelloraUI/controls/PelloraTextField.h"
+#include "PelloraUI/controls/PelloraTextView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // The controls added to the gallery beyond the first ones, one place to extend.
 
-#include "PelloraUI/PelloraTheming.h"
+#include "PelloraUI/tokens/PelloraTheming.h"
 
 #include <QWidget>
 #include <vector>

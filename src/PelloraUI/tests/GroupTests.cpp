@@ -1,7 +1,7 @@
-#include "PelloraUI/PelloraBeatBar.h"
-#include "PelloraUI/PelloraBurstView.h"
-#include "PelloraUI/PelloraGroupCell.h"
-#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/cells/PelloraGroupCell.h"
+#include "PelloraUI/controls/PelloraBeatBar.h"
+#include "PelloraUI/mascot/PelloraBurstView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

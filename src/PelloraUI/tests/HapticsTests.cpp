@@ -1,4 +1,4 @@
-#include "PelloraUI/PelloraHaptics.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"

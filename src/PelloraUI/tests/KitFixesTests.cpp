@@ -1,8 +1,8 @@
-#include "PelloraUI/PelloraChipBar.h"
-#include "PelloraUI/PelloraChoiceChip.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraScrubber.h"
-#include "PelloraUI/PelloraSymbol.h"
+#include "PelloraUI/controls/PelloraChipBar.h"
+#include "PelloraUI/controls/PelloraChoiceChip.h"
+#include "PelloraUI/controls/PelloraScrubber.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "PelloraUI/tokens/PelloraSymbol.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

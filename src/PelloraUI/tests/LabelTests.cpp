@@ -1,5 +1,5 @@
-#include "PelloraUI/PelloraLabel.h"
-#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

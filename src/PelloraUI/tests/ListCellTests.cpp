@@ -1,6 +1,6 @@
-#include "PelloraUI/PelloraListCell.h"
-#include "PelloraUI/PelloraListLayout.h"
-#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/cells/PelloraListCell.h"
+#include "PelloraUI/cells/PelloraListLayout.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

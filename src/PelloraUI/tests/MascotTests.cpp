@@ -1,6 +1,6 @@
-#include "PelloraUI/PelloraAnodizedView.h"
-#include "PelloraUI/PelloraMascotView.h"
-#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/controls/PelloraAnodizedView.h"
+#include "PelloraUI/mascot/PelloraMascotView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,9 +1,9 @@
 // The balance card, the earnings badge, the payout banner and the feed post mock.
-#include "PelloraUI/PelloraBalanceCard.h"
-#include "PelloraUI/PelloraEarningsBadge.h"
-#include "PelloraUI/PelloraFeedPostView.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraPayoutBanner.h"
+#include "PelloraUI/cells/PelloraBalanceCard.h"
+#include "PelloraUI/cells/PelloraEarningsBadge.h"
+#include "PelloraUI/cells/PelloraFeedPostView.h"
+#include "PelloraUI/cells/PelloraPayoutBanner.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "PelloraUI/PelloraBarItem.h"
-#include "PelloraUI/PelloraBars.h"
-#include "PelloraUI/PelloraLabel.h"
-#include "PelloraUI/PelloraNavigationController.h"
-#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/presentation/PelloraBarItem.h"
+#include "PelloraUI/presentation/PelloraBars.h"
+#include "PelloraUI/presentation/PelloraNavigationController.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,11 +1,13 @@
-#include "PelloraUI/PelloraHaptics.h"
-#include "PelloraUI/PelloraPageStrip.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraSlide.h"
-#include "PelloraUI/PelloraSlideOverView.h"
+#include "PelloraUI/presentation/PelloraPageStrip.h"
+#include "PelloraUI/presentation/PelloraSlide.h"
+#include "PelloraUI/presentation/PelloraSlideOverView.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,34 @@ TEST(SlideOverViewTest, PresentedProgressIsWhatTheScreenShows)
     EXPECT_LT(pager.presentedProgress(), 0.5);
     pager.stopAnimation();
     EXPECT_FALSE(completed);
+    ui::setAnimator(std::shared_ptr<ui::Animator>(&ui::test::recordingAnimator(), [](ui::Animator*) {}));
+}
+
+TEST(SlideLifetimeTest, ASlideGoneMidSettleIsNeverCalledBack)
+{
+    // Live animations: the recording animator would finish them at once.
+    ui::setAnimator(ui::makeLiveAnimator());
+    for (const bool pagerGoesToo : {false, true}) {
+        auto* pager = new PelloraSlideOverView;
+        ui::test::showWindow(pager, QSize(400, 300));
+        auto* slide = new PelloraSlide(pager);
+        int settles = 0;
+        slide->onSettle = [&](bool) { ++settles; };
+        slide->settle(true, true, 0);
+        ASSERT_TRUE(slide->isSettling());
+        if (pagerGoesToo) {
+            delete pager; // takes the slide with it
+        } else {
+            delete slide;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 700)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(settles, 0) << pagerGoesToo;
+        if (!pagerGoesToo)
+            delete pager;
+    }
     ui::setAnimator(std::shared_ptr<ui::Animator>(&ui::test::recordingAnimator(), [](ui::Animator*) {}));
 }
 

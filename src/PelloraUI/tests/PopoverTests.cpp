@@ -1,5 +1,5 @@
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraPopoverView.h"
+#include "PelloraUI/presentation/PelloraPopoverView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

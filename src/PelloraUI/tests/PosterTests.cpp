@@ -1,6 +1,6 @@
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraVideoFrameView.h"
-#include "PelloraUI/PelloraVideoPosterCell.h"
+#include "PelloraUI/cells/PelloraVideoPosterCell.h"
+#include "PelloraUI/controls/PelloraVideoFrameView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,5 +1,5 @@
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraQRCodeView.h"
+#include "PelloraUI/controls/PelloraQRCodeView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

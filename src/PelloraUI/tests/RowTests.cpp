@@ -1,7 +1,7 @@
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraProgressBar.h"
-#include "PelloraUI/PelloraRowView.h"
-#include "PelloraUI/PelloraScriptCard.h"
+#include "PelloraUI/cells/PelloraRowView.h"
+#include "PelloraUI/cells/PelloraScriptCard.h"
+#include "PelloraUI/controls/PelloraProgressBar.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QContextMenuEvent>

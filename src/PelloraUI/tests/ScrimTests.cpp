@@ -1,5 +1,5 @@
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraScrimView.h"
+#include "PelloraUI/presentation/PelloraScrimView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

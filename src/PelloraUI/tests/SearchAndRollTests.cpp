@@ -1,8 +1,8 @@
 // Search result cells, camera-roll cells and the roll controls.
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraResultCells.h"
-#include "PelloraUI/PelloraRollCells.h"
-#include "PelloraUI/PelloraRollControls.h"
+#include "PelloraUI/cells/PelloraResultCells.h"
+#include "PelloraUI/cells/PelloraRollCells.h"
+#include "PelloraUI/controls/PelloraRollControls.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

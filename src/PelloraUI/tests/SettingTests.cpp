@@ -1,8 +1,8 @@
-#include "PelloraUI/PelloraHaptics.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraSegmentedControl.h"
-#include "PelloraUI/PelloraChoiceRow.h"
-#include "PelloraUI/PelloraSettingRow.h"
+#include "PelloraUI/cells/PelloraSettingRow.h"
+#include "PelloraUI/controls/PelloraChoiceRow.h"
+#include "PelloraUI/controls/PelloraSegmentedControl.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,8 +1,8 @@
-#include "PelloraUI/PelloraCollectionCells.h"
-#include "PelloraUI/PelloraEmptyArt.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraRevealedCell.h"
-#include "PelloraUI/PelloraStateView.h"
+#include "PelloraUI/cells/PelloraCollectionCells.h"
+#include "PelloraUI/cells/PelloraRevealedCell.h"
+#include "PelloraUI/mascot/PelloraEmptyArt.h"
+#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,8 +1,8 @@
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraScrubber.h"
-#include "PelloraUI/PelloraSectionHeader.h"
-#include "PelloraUI/PelloraSectionHeaderView.h"
-#include "PelloraUI/PelloraStepper.h"
+#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/cells/PelloraSectionHeaderView.h"
+#include "PelloraUI/controls/PelloraScrubber.h"
+#include "PelloraUI/controls/PelloraStepper.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QPointer>

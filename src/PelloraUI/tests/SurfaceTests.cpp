@@ -1,8 +1,8 @@
-#include "PelloraUI/PelloraAnodizedView.h"
-#include "PelloraUI/PelloraBottomFade.h"
-#include "PelloraUI/PelloraGradientView.h"
-#include "PelloraUI/PelloraMetrics.h"
-#include "PelloraUI/PelloraPalette.h"
+#include "PelloraUI/controls/PelloraAnodizedView.h"
+#include "PelloraUI/controls/PelloraGradientView.h"
+#include "PelloraUI/presentation/PelloraBottomFade.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "PelloraUI/ColorKey.h"
-#include "PelloraUI/PelloraBundle.h"
-#include "PelloraUI/PelloraFolderWords.h"
-#include "PelloraUI/PelloraMetrics.h"
-#include "PelloraUI/PelloraPalette.h"
-#include "PelloraUI/PelloraSymbol.h"
-#include "PelloraUI/PelloraType.h"
+#include "PelloraUI/tokens/ColorKey.h"
+#include "PelloraUI/tokens/PelloraBundle.h"
+#include "PelloraUI/tokens/PelloraFolderWords.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "PelloraUI/tokens/PelloraSymbol.h"
+#include "PelloraUI/tokens/PelloraType.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QFontMetricsF>

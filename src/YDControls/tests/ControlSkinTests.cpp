@@ -2,6 +2,7 @@
 #include "YDControls/InsetTextField.h"
 #include "YDControls/TextLimit.h"
 #include "YDControls/YDControlsBundle.h"
+#include "platform/haptics/testing/RecordingFeedbackEngine.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -85,12 +86,22 @@ TEST(ControlSkinTest, SystemSkinUsesTheAccentForTheCheckAndNoTrackShadow)
 
 TEST(ControlFeedbackTest, SystemFeedbackPlaysASelectionAndAMediumImpact)
 {
-    auto player = ui::test::recordFeedback();
+    auto engine = std::make_shared<haptics::RecordingFeedbackEngine>();
+    haptics::installSystemFeedbackEngine(engine);
     const ControlFeedback feedback = ControlFeedback::system();
     feedback.selection();
     feedback.detent();
-    EXPECT_EQ(player->events, (std::vector<ui::FeedbackEvent>{ui::FeedbackEvent::selection,
-                                                               ui::FeedbackEvent::impactMedium}));
+    std::vector<haptics::FeedbackEvent> played;
+    for (const haptics::FeedbackEvent& event : engine->events())
+        if (event.kind == haptics::FeedbackEvent::Kind::selection || event.kind == haptics::FeedbackEvent::Kind::impact)
+            played.push_back(event);
+    using Kind = haptics::FeedbackEvent::Kind;
+    using Generator = haptics::FeedbackEvent::Generator;
+    EXPECT_EQ(played, (std::vector<haptics::FeedbackEvent>{
+                          {.kind = Kind::selection, .generator = Generator::selection},
+                          {.kind = Kind::impact, .generator = Generator::impact, .style = haptics::ImpactStyle::medium,
+                           .intensity = 1.0},
+                      }));
 }
 
 TEST(ResourceBundleTest, TakesTheFirstCandidateThatHoldsTheBundle)

@@ -4,8 +4,8 @@
 // in a scratch folder, listed, covered and pruned there. A crash, a sanitizer report or
 // an exception is a finding.
 
-#include "YDVideoEditorCore/CutoutMaker.h"
-#include "YDVideoEditorCore/PersonFrames.h"
+#include "YDVideoEditorCore/cutout/CutoutMaker.h"
+#include "YDVideoEditorCore/cutout/PersonFrames.h"
 
 #include <QByteArray>
 #include <QDir>

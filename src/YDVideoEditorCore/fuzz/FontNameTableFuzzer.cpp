@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the 'name' table reader used when a user imports a font.
-#include "YDVideoEditorCore/FontNameTable.h"
+#include "YDVideoEditorCore/drawing/FontNameTable.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
-#include "YDVideoEditorCore/CompositionSlots.h"
+#include "YDVideoEditorCore/render/CompositionSlots.h"
 
 #include <QPainter>
 

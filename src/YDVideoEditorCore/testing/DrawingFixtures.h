@@ -2,8 +2,8 @@
 // Generated pictures and a scripted compositor request for the drawing tests: colour
 // bars, a moving square, solid frames and rectangular masks, read back pixel by pixel.
 
-#include "YDVideoEditorCore/LayeredCompositor.h"
-#include "YDVideoEditorCore/LayeredTypes.h"
+#include "YDVideoEditorCore/drawing/LayeredCompositor.h"
+#include "YDVideoEditorCore/render/LayeredTypes.h"
 
 #include "platform/frames/CompositionRequest.h"
 

@@ -1,7 +1,7 @@
 #include "YDVideoEditorCore/testing/DrawingScene.h"
 
-#include "YDVideoEditorCore/CompositionSlots.h"
-#include "YDVideoEditorCore/LayeredInstructions.h"
+#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/render/LayeredInstructions.h"
 #include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
 #include <QLinearGradient>

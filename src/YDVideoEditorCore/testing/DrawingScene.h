@@ -4,9 +4,9 @@
 // video layer of a moving square cut out by a rounded mask, text overlays and a caption line, all built through
 // the real flat-overlay, element and overlay-tree code.
 
-#include "YDVideoEditorCore/LayeredTypes.h"
-#include "YDVideoEditorCore/OverlayBurner.h"
-#include "YDVideoEditorCore/OverlayLayerBuilder.h"
+#include "YDVideoEditorCore/drawing/OverlayBurner.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+#include "YDVideoEditorCore/render/LayeredTypes.h"
 
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"

@@ -9,8 +9,8 @@
 //
 // Thread-safe: the run calls from pool threads while the test reads the record.
 
-#include "YDVideoEditorCore/CutoutConditions.h"
-#include "YDVideoEditorCore/CutoutSegmenting.h"
+#include "YDVideoEditorCore/cutout/CutoutConditions.h"
+#include "YDVideoEditorCore/cutout/CutoutSegmenting.h"
 
 #include "platform/runtime/ThreadSafety.h"
 

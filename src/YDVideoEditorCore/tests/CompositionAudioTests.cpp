@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/CompositionAudio.h"
+#include "YDVideoEditorCore/render/CompositionAudio.h"
 
 #include "YDVideoEditorCore/tests/Fixtures.h"
 

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/CompositionBuilder.h"
-#include "YDVideoEditorCore/LayeredCompositor.h"
+#include "YDVideoEditorCore/drawing/LayeredCompositor.h"
+#include "YDVideoEditorCore/render/CompositionBuilder.h"
 
 #include "YDVideoEditorCore/tests/Fixtures.h"
 

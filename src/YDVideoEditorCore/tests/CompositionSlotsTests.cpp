@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/CompositionSlots.h"
+#include "YDVideoEditorCore/render/CompositionSlots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/CutoutMasks.h"
+#include "YDVideoEditorCore/cutout/CutoutMasks.h"
 
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"

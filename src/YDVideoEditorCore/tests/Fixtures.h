@@ -2,9 +2,9 @@
 // Hand-made media for the composition tests: tracks with a time range and no file, and
 // loaded sources built from them.
 
-#include "YDVideoEditorCore/CompositionSlots.h"
-#include "YDVideoEditorCore/CutoutMasks.h"
-#include "YDVideoEditorCore/LoadedSource.h"
+#include "YDVideoEditorCore/cutout/CutoutMasks.h"
+#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/render/LoadedSource.h"
 
 #include "platform/media/Composition.h"
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/LayeredInstructions.h"
+#include "YDVideoEditorCore/render/LayeredInstructions.h"
 
 #include "YDVideoEditorCore/tests/Fixtures.h"
 

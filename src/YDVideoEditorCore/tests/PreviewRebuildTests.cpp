@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/CompositionBuilder.h"
+#include "YDVideoEditorCore/render/CompositionBuilder.h"
 
 #include "YDVideoEditorCore/tests/Fixtures.h"
 

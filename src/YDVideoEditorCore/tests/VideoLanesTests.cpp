@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/VideoLanes.h"
+#include "YDVideoEditorCore/render/VideoLanes.h"
 
 #include "YDVideoEditorCore/tests/Fixtures.h"
 

@@ -1,4 +1,5 @@
 #include "platform/haptics/FeedbackEngine.h"
+#include "platform/haptics/PatternEngine.h"
 
 namespace haptics {
 
@@ -36,9 +37,25 @@ std::unique_ptr<NotificationFeedbackGenerator> UnsupportedFeedbackEngine::makeNo
     return std::make_unique<SilentNotification>();
 }
 
-std::shared_ptr<FeedbackEngine> systemFeedbackEngine() {
-    static const auto engine = std::make_shared<UnsupportedFeedbackEngine>();
+namespace {
+std::shared_ptr<FeedbackEngine>& installedEngine() {
+    static std::shared_ptr<FeedbackEngine> engine;
     return engine;
+}
+} // namespace
+
+std::shared_ptr<FeedbackEngine> systemFeedbackEngine() {
+    static const auto unsupported = std::make_shared<UnsupportedFeedbackEngine>();
+    if (const auto& installed = installedEngine())
+        return installed;
+    return unsupported;
+}
+
+void installSystemFeedbackEngine(std::shared_ptr<FeedbackEngine> engine) { installedEngine() = std::move(engine); }
+
+std::shared_ptr<HapticHardware> systemHapticHardware() {
+    static const auto hardware = std::make_shared<UnsupportedHapticHardware>();
+    return hardware;
 }
 
 } // namespace haptics

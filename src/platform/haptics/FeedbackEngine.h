@@ -55,7 +55,11 @@ public:
     std::unique_ptr<NotificationFeedbackGenerator> makeNotification() override;
 };
 
-// This machine's engine (the unsupported one on desktops).
+// This machine's engine (the unsupported one on desktops), or the one installed in its
+// place.
 std::shared_ptr<FeedbackEngine> systemFeedbackEngine();
+// Puts `engine` in the machine's engine's place (a test's recording engine); nullptr
+// restores the machine's own.
+void installSystemFeedbackEngine(std::shared_ptr<FeedbackEngine> engine);
 
 } // namespace haptics

@@ -243,6 +243,7 @@ Asset::Asset(Private, QUrl url) : url_(std::move(url)) {}
 Asset::~Asset()
 {
     // Nobody can want the running probe's result any more.
+    runtime::MutexLock lock(mutex_);
     if (running_)
         running_->abandoned.store(true);
 }
@@ -254,7 +255,7 @@ runtime::Task<std::shared_ptr<const Asset::Contents>> Asset::contentsOf(std::sha
         runtime::checkCancellation();
         std::shared_ptr<Probe> probe;
         {
-            std::lock_guard lock(self.mutex_);
+            runtime::MutexLock lock(self.mutex_);
             if (self.contents_)
                 co_return self.contents_;
             if (self.failure_)
@@ -273,7 +274,7 @@ runtime::Task<std::shared_ptr<const Asset::Contents>> Asset::contentsOf(std::sha
                             error = std::current_exception();
                         }
                         if (auto owner = weak.lock()) {
-                            std::lock_guard lock(owner->mutex_);
+                            runtime::MutexLock lock(owner->mutex_);
                             if (contents)
                                 owner->contents_ = contents;
                             else if (!probe->abandoned.load())

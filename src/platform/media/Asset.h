@@ -14,6 +14,7 @@
 #include "platform/media/AffineTransform.h"
 #include "platform/media/MediaTime.h"
 #include "platform/runtime/Task.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <cstdint>
 #include <memory>
@@ -95,10 +96,10 @@ private:
     static runtime::Task<MediaTime> durationOf(std::shared_ptr<const Asset> asset);
 
     QUrl url_;
-    mutable std::mutex mutex_;
-    mutable std::shared_ptr<const Contents> contents_;
-    mutable std::exception_ptr failure_;
-    mutable std::shared_ptr<Probe> running_;
+    mutable runtime::Mutex mutex_;
+    mutable std::shared_ptr<const Contents> contents_ TOVO_GUARDED_BY(mutex_);
+    mutable std::exception_ptr failure_ TOVO_GUARDED_BY(mutex_);
+    mutable std::shared_ptr<Probe> running_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace media

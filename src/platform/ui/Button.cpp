@@ -8,6 +8,7 @@ namespace ui {
 Button::Button(const QString& title, QWidget* parent)
     : Control(parent), title_(new Label(title, this)), tint_(SystemColor::systemBlue()), filledTitle_(Qt::white)
 {
+    setHeightFollowsWidth();
     title_->setUserInteractionEnabled(false);
     title_->setAlignment(Qt::AlignCenter);
     title_->setNumberOfLines(0);
@@ -73,8 +74,6 @@ QSize Button::sizeHint() const
     const QSizeF size = sizeThatFits(QSizeF(-1, -1));
     return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
-
-int Button::heightForWidth(int width) const { return int(std::ceil(sizeThatFits(QSizeF(width, 0)).height())); }
 
 void Button::layoutSubviews() { setFrame(title_, insets_.inset(bounds())); }
 

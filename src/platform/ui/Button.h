@@ -29,8 +29,6 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
     QString accessibilityLabel() const override;
     AccessibilityTraits accessibilityTraits() const override;

@@ -17,6 +17,18 @@ Control::ActionId Control::addAction(ControlEvent event, std::function<void()> a
 
 void Control::removeAction(ActionId id) { actions_.erase(id); }
 
+void Control::setPrimaryAction(std::function<void()> action)
+{
+    primary_ = std::move(action);
+    if (primaryAdded_)
+        return;
+    primaryAdded_ = true;
+    addAction(ControlEvent::primaryActionTriggered, [this] {
+        if (primary_)
+            primary_();
+    });
+}
+
 bool Control::sendActions(ControlEvent event)
 {
     // An action may add or remove actions, or delete the control.

@@ -42,6 +42,13 @@ public:
     bool sendActions(ControlEvent event);
     int actionCount(ControlEvent event) const;
 
+    // The one action a tap runs on a control that has one (a button's, a tile's): the
+    // event-out mechanism of every tapped control. It sits in the primary-action list at
+    // the place where it was first set; later calls replace it there. The action stored
+    // when the tap comes is the one that runs, and none runs once the control is gone.
+    void setPrimaryAction(std::function<void()> action);
+    const std::function<void()>& primaryAction() const { return primary_; }
+
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
     bool isSelected() const { return selected_; }
@@ -91,6 +98,8 @@ private:
     };
     std::map<ActionId, Entry> actions_;
     ActionId nextId_ = 1;
+    std::function<void()> primary_;
+    bool primaryAdded_ = false;
     bool highlighted_ = false;
     bool selected_ = false;
     bool tracking_ = false;

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QApplication>
@@ -181,6 +182,7 @@ void NavigationController::layoutContent()
 
 void NavigationController::pushViewController(ViewController* controller, bool animated)
 {
+    runtime::assertMainThread("NavigationController::pushViewController");
     if (!controller)
         return;
     ViewController* leaving = topViewController();
@@ -191,6 +193,7 @@ void NavigationController::pushViewController(ViewController* controller, bool a
 
 ViewController* NavigationController::popViewController(bool animated)
 {
+    runtime::assertMainThread("NavigationController::popViewController");
     if (stack_.size() < 2)
         return nullptr;
     ViewController* popped = stack_.back();

@@ -143,9 +143,26 @@ void View::layoutIfNeeded()
 
 QSizeF View::sizeThatFits(const QSizeF& size) const
 {
-    if (hasHeightForWidth())
+    // A view whose height follows its width through this base answers its own
+    // sizeThatFits(); asking heightForWidth() here would come straight back.
+    if (hasHeightForWidth() && !heightFollowsWidth_)
         return QSizeF(size.width(), heightForWidth(int(size.width())));
     return QSizeF(sizeHint());
+}
+
+int View::heightForWidth(int width) const
+{
+    if (!heightFollowsWidth_)
+        return QWidget::heightForWidth(width);
+    return int(std::ceil(sizeThatFits(QSizeF(width, -1)).height()));
+}
+
+void View::setHeightFollowsWidth(bool follows)
+{
+    if (heightFollowsWidth_ == follows)
+        return;
+    heightFollowsWidth_ = follows;
+    updateGeometry();
 }
 
 bool View::pointInside(const QPointF& point) const { return bounds().contains(point); }

@@ -95,6 +95,10 @@ public:
     void layoutIfNeeded();
     // The size the view wants within `size` (the height it needs at that width, say).
     virtual QSizeF sizeThatFits(const QSizeF& size) const;
+    // Qt's height-for-width, for views that said setHeightFollowsWidth(): the height
+    // sizeThatFits() gives at that width, rounded up to whole points so nothing clips.
+    bool hasHeightForWidth() const override { return heightFollowsWidth_; }
+    int heightForWidth(int width) const override;
     QRectF bounds() const { return QRectF(rect()); }
 
     // MARK: Touches
@@ -146,6 +150,10 @@ protected:
     // Override to paint; the painter is antialiased and carries the effective alpha,
     // and the background has been filled.
     virtual void draw(QPainter& painter);
+    // Makes Qt's layouts ask this view's sizeThatFits() for its height at a width. A
+    // view that overrides heightForWidth() itself overrides hasHeightForWidth() too.
+    void setHeightFollowsWidth(bool follows = true);
+
     // The focus ring drawn while the view has keyboard focus; empty for none.
     virtual QPainterPath focusHaloShape() const { return {}; }
 
@@ -166,6 +174,7 @@ private:
     unsigned corners_ = unsigned(Corner::all);
     std::vector<Shadow> shadows_;
     bool layoutPending_ = false;
+    bool heightFollowsWidth_ = false;
     // The halo marks focus that came from the keyboard or the program, not a click or
     // the window becoming active.
     bool showsHalo_ = false;

@@ -1,8 +1,8 @@
-#include "YDVideoEditorCore/AudioCleanerError.h"
-#include "YDVideoEditorCore/AudioDecoder.h"
-#include "YDVideoEditorCore/AudioFileChunks.h"
-#include "YDVideoEditorCore/CleanedFile.h"
-#include "YDVideoEditorCore/ProgressReporter.h"
+#include "YDVideoEditorCore/audio/AudioCleanerError.h"
+#include "YDVideoEditorCore/audio/AudioDecoder.h"
+#include "YDVideoEditorCore/audio/AudioFileChunks.h"
+#include "YDVideoEditorCore/audio/CleanedFile.h"
+#include "YDVideoEditorCore/audio/ProgressReporter.h"
 
 #include "platform/audio/CafReader.h"
 #include "platform/audio/testing/TestAudio.h"

@@ -1,7 +1,7 @@
-#include "YDVideoEditorCore/AudioCleaner.h"
-#include "YDVideoEditorCore/AudioCleanerError.h"
-#include "YDVideoEditorCore/LoudnessMeter.h"
-#include "YDVideoEditorCore/NoiseFloorMeter.h"
+#include "YDVideoEditorCore/audio/AudioCleaner.h"
+#include "YDVideoEditorCore/audio/AudioCleanerError.h"
+#include "YDVideoEditorCore/audio/LoudnessMeter.h"
+#include "YDVideoEditorCore/audio/NoiseFloorMeter.h"
 
 #include "platform/audio/CafReader.h"
 #include "platform/audio/testing/TestAudio.h"

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/AudioCleaner.h"
-#include "YDVideoEditorCore/AudioCleanupTypes.h"
+#include "YDVideoEditorCore/audio/AudioCleaner.h"
+#include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/AudioCleanerError.h"
-#include "YDVideoEditorCore/CleaningRender.h"
+#include "YDVideoEditorCore/audio/AudioCleanerError.h"
+#include "YDVideoEditorCore/audio/CleaningRender.h"
 
 #include "platform/audio/CafReader.h"
 #include "platform/audio/HighPassFilterUnit.h"

@@ -1,6 +1,6 @@
-#include "YDVideoEditorCore/Expander.h"
-#include "YDVideoEditorCore/LevelDetector.h"
-#include "YDVideoEditorCore/NoiseFloorMeter.h"
+#include "YDVideoEditorCore/audio/Expander.h"
+#include "YDVideoEditorCore/audio/LevelDetector.h"
+#include "YDVideoEditorCore/audio/NoiseFloorMeter.h"
 
 #include <gtest/gtest.h>
 

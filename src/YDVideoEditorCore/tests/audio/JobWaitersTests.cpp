@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/JobWaiters.h"
+#include "YDVideoEditorCore/audio/JobWaiters.h"
 
 #include "platform/runtime/testing/RunTask.h"
 

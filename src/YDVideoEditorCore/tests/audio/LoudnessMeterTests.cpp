@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/LoudnessMeter.h"
+#include "YDVideoEditorCore/audio/LoudnessMeter.h"
 
 #include "platform/audio/testing/TestAudio.h"
 

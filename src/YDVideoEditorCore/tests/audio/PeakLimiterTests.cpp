@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/PeakLimiter.h"
+#include "YDVideoEditorCore/audio/PeakLimiter.h"
 
 #include "platform/audio/testing/TestAudio.h"
 

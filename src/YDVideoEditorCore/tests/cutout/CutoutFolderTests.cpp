@@ -1,6 +1,6 @@
-#include "YDVideoEditorCore/CutoutMaker.h"
-#include "YDVideoEditorCore/MaskWriter.h"
-#include "YDVideoEditorCore/PersonFrames.h"
+#include "YDVideoEditorCore/cutout/CutoutMaker.h"
+#include "YDVideoEditorCore/cutout/MaskWriter.h"
+#include "YDVideoEditorCore/cutout/PersonFrames.h"
 
 #include "platform/machine/ApplicationState.h"
 #include "platform/mediaexport/ExportError.h"

@@ -1,7 +1,7 @@
 // The cutout run and maker on generated footage with the deterministic fake segmenter;
 // mask movies are read back through the media layer frame by frame.
-#include "YDVideoEditorCore/CutoutMaker.h"
-#include "YDVideoEditorCore/PersonFrames.h"
+#include "YDVideoEditorCore/cutout/CutoutMaker.h"
+#include "YDVideoEditorCore/cutout/PersonFrames.h"
 #include "YDVideoEditorCore/testing/FakeCutoutSegmenter.h"
 
 #include "platform/media/VideoTrackReader.h"

@@ -1,6 +1,6 @@
 // Thumbnails and waveforms of generated footage.
-#include "YDVideoEditorCore/ThumbnailProvider.h"
-#include "YDVideoEditorCore/Waveform.h"
+#include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
+#include "YDVideoEditorCore/cutout/Waveform.h"
 
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/CutoutSegmenting.h"
-#include "YDVideoEditorCore/Planar8.h"
+#include "YDVideoEditorCore/cutout/CutoutSegmenting.h"
+#include "YDVideoEditorCore/cutout/Planar8.h"
 
 #include <gtest/gtest.h>
 

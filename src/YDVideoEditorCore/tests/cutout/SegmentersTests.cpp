@@ -1,7 +1,7 @@
-#include "YDVideoEditorCore/CombinedSegmentingSession.h"
-#include "YDVideoEditorCore/VisionCutoutSegmenters.h"
-#include "platform/segmentation/PersonSegmentationModel.h"
+#include "YDVideoEditorCore/cutout/CombinedSegmentingSession.h"
+#include "YDVideoEditorCore/cutout/VisionCutoutSegmenters.h"
 #include "YDVideoEditorCore/tests/cutout/FakeSegmentationRequest.h"
+#include "platform/segmentation/PersonSegmentationModel.h"
 
 #include <QDir>
 #include <QPainter>

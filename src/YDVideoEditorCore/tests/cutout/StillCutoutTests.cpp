@@ -1,7 +1,7 @@
-#include "YDVideoEditorCore/StillCutout.h"
-#include "YDVideoEditorCore/VisionStillCutout.h"
-#include "platform/runtime/testing/RunTask.h"
+#include "YDVideoEditorCore/cutout/StillCutout.h"
+#include "YDVideoEditorCore/cutout/VisionStillCutout.h"
 #include "YDVideoEditorCore/tests/cutout/FakeSegmentationRequest.h"
+#include "platform/runtime/testing/RunTask.h"
 
 #include <QBuffer>
 

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/VideoHaptics.h"
-#include "YDVideoEditorCore/EditorBackgroundWork.h"
+#include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
+#include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "platform/haptics/testing/RecordingFeedbackEngine.h"
 
 #include <gtest/gtest.h>

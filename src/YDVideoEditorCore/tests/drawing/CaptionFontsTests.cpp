@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/CaptionFonts.h"
+#include "YDVideoEditorCore/drawing/CaptionFonts.h"
 
 #include <gtest/gtest.h>
 

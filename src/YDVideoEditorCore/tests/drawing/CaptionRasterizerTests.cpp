@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/CaptionFonts.h"
-#include "YDVideoEditorCore/CaptionRasterizer.h"
+#include "YDVideoEditorCore/drawing/CaptionFonts.h"
+#include "YDVideoEditorCore/drawing/CaptionRasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/OverlayBurner.h"
+#include "YDVideoEditorCore/drawing/OverlayBurner.h"
 #include "YDVideoEditorCore/testing/DrawingFixtures.h"
 #include "YDVideoEditorCore/testing/DrawingScene.h"
 

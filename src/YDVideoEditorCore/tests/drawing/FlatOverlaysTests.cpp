@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/OverlayLayerBuilder.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "YDVideoEditorCore/CaptionFonts.h"
-#include "YDVideoEditorCore/CaptionRasterizer.h"
-#include "YDVideoEditorCore/TextRasterizer.h"
+#include "YDVideoEditorCore/drawing/CaptionFonts.h"
+#include "YDVideoEditorCore/drawing/CaptionRasterizer.h"
+#include "YDVideoEditorCore/drawing/TextRasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/LayeredCompositor.h"
+#include "YDVideoEditorCore/drawing/LayeredCompositor.h"
 #include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/CompositionSlots.h"
-#include "YDVideoEditorCore/LayeredTypes.h"
+#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/render/LayeredTypes.h"
 #include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/OverlayBurner.h"
+#include "YDVideoEditorCore/drawing/OverlayBurner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/CaptionSample.h"
-#include "YDVideoEditorCore/OverlayLayerBuilder.h"
+#include "YDVideoEditorCore/drawing/CaptionSample.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/TextRasterizer.h"
+#include "YDVideoEditorCore/drawing/TextRasterizer.h"
 
 #include <gtest/gtest.h>
 

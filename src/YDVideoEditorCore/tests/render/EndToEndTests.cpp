@@ -1,8 +1,8 @@
 // Generated edits rendered to real movie files and checked against the compositor's own
 // frames. Set TOVO_KEEP_EXPORTS to a folder to keep the movies for a look.
 
-#include "YDVideoEditorCore/CompositionSlots.h"
-#include "YDVideoEditorCore/VideoRenderer.h"
+#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/render/VideoRenderer.h"
 #include "YDVideoEditorCore/testing/DrawingScene.h"
 
 #include "edit-model/YDVideoEditModel/Timeline.h"

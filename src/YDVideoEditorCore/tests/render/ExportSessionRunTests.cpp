@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/VideoRenderer.h"
+#include "YDVideoEditorCore/render/VideoRenderer.h"
 
 #include "YDVideoEditorCore/testing/ScriptedExportSession.h"
 

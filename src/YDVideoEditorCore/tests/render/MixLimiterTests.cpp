@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/MixLimiter.h"
+#include "YDVideoEditorCore/render/MixLimiter.h"
 
 #include "platform/audio/CafReader.h"
 #include "platform/runtime/testing/RunTask.h"

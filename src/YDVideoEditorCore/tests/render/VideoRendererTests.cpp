@@ -1,7 +1,7 @@
-#include "YDVideoEditorCore/VideoRenderer.h"
+#include "YDVideoEditorCore/render/VideoRenderer.h"
 
-#include "YDVideoEditorCore/AudioCleanerError.h"
-#include "YDVideoEditorCore/CompositionSlots.h"
+#include "YDVideoEditorCore/audio/AudioCleanerError.h"
+#include "YDVideoEditorCore/render/CompositionSlots.h"
 #include "YDVideoEditorCore/testing/ScriptedExportSession.h"
 
 #include "edit-model/YDVideoEditModel/CaptionLook.h"

@@ -1,7 +1,8 @@
 // The main() of widget test programs: a QApplication (widgets need one, on the
 // offscreen platform), the UI layer installed, and an animator that jumps to the end.
-// After each test the settings, the feedback player and the animator's records are
+// After each test the settings, the haptic feedback engine and the animator's records are
 // reset, so tests do not see each other's changes.
+#include "platform/haptics/FeedbackEngine.h"
 #include "platform/ui/Install.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -19,7 +20,7 @@ class ResetUiState : public ::testing::EmptyTestEventListener {
             widget->close();
         ui::test::drainEvents();
         ui::settingsStore()->update(ui::SystemSettings{});
-        ui::setFeedbackPlayer(std::make_shared<ui::NoFeedbackPlayer>());
+        haptics::installSystemFeedbackEngine(nullptr);
         ui::test::recordingAnimator().records.clear();
     }
 };

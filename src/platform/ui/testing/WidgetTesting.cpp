@@ -65,13 +65,6 @@ RecordingAnimator& recordingAnimator()
     return *animator;
 }
 
-std::shared_ptr<RecordingFeedbackPlayer> recordFeedback()
-{
-    auto player = std::make_shared<RecordingFeedbackPlayer>();
-    setFeedbackPlayer(player);
-    return player;
-}
-
 void drainAndDelete()
 {
     drainEvents();

@@ -7,7 +7,6 @@
 
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/Feedback.h"
 
 #include <QColor>
 #include <QImage>
@@ -44,15 +43,6 @@ public:
 // The animator every widget test runs with (installed by the test main, emptied after
 // each test).
 RecordingAnimator& recordingAnimator();
-
-class RecordingFeedbackPlayer : public FeedbackPlayer {
-public:
-    void play(FeedbackEvent event) override { events.push_back(event); }
-    std::vector<FeedbackEvent> events;
-};
-
-// Installs a fresh recording player for the current test and returns it.
-std::shared_ptr<RecordingFeedbackPlayer> recordFeedback();
 
 // Turns the event loop and deletes the objects whose deletion was deferred.
 void drainAndDelete();

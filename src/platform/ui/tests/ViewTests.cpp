@@ -1,6 +1,8 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -67,6 +69,114 @@ TEST(ViewTest, ParentViewsPaintTheShadowsOfTheirChildren)
     // Below the card, where only the shadow falls.
     EXPECT_LT(pixelAt(image, QPointF(70, 104)).lightness(), 200);
     EXPECT_EQ(pixelAt(image, QPointF(5, 5)), QColor(Qt::white));
+}
+
+// A view whose wanted height is a fixed fraction of its width, as text that wraps.
+class Ratio : public ui::View {
+public:
+    explicit Ratio(bool follows) { setHeightFollowsWidth(follows); }
+    double ratio = 0.5;
+    mutable int asked = 0;
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        ++asked;
+        return QSizeF(size.width(), size.width() * ratio);
+    }
+};
+
+TEST(ViewTest, HeightForWidthRoundsTheFittingHeightUp)
+{
+    struct Case {
+        int width;
+        double ratio;
+        int height;
+    };
+    // A fraction of a point rounds up, so the last line of text is never cut; whole
+    // heights stay as they are.
+    for (const Case& c : {Case{101, 0.5, 51}, Case{100, 0.5, 50}, Case{10, 0.01, 1}, Case{0, 0.5, 0}}) {
+        Ratio view(true);
+        view.ratio = c.ratio;
+        EXPECT_TRUE(view.hasHeightForWidth());
+        EXPECT_EQ(view.heightForWidth(c.width), c.height) << c.width << " at " << c.ratio;
+    }
+}
+
+TEST(ViewTest, OnlyViewsThatSaySoReportAHeightForWidth)
+{
+    Ratio view(false);
+    EXPECT_FALSE(view.hasHeightForWidth());
+    EXPECT_EQ(view.heightForWidth(200), -1);
+    EXPECT_EQ(view.asked, 0);
+
+    // A plain view that opts in without its own sizeThatFits() answers from its size
+    // hint, not by asking itself again.
+    struct Plain : ui::View {
+        Plain() { setHeightFollowsWidth(); }
+        QSize sizeHint() const override { return QSize(10, 17); }
+    } plain;
+    EXPECT_EQ(plain.heightForWidth(300), 17);
+}
+
+TEST(ControlTest, ThePrimaryActionKeepsItsPlaceWhenReplaced)
+{
+    ui::Control control;
+    std::vector<QString> ran;
+    control.addAction(ui::ControlEvent::primaryActionTriggered, [&] { ran.push_back("before"); });
+    control.setPrimaryAction([&] { ran.push_back("first"); });
+    control.addAction(ui::ControlEvent::primaryActionTriggered, [&] { ran.push_back("after"); });
+    control.setPrimaryAction([&] { ran.push_back("second"); });
+    EXPECT_EQ(control.actionCount(ui::ControlEvent::primaryActionTriggered), 3);
+    EXPECT_TRUE(control.sendActions(ui::ControlEvent::primaryActionTriggered));
+    EXPECT_EQ(ran, (std::vector<QString>{"before", "second", "after"}));
+
+    ran.clear();
+    control.setPrimaryAction({});
+    control.sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(ran, (std::vector<QString>{"before", "after"}));
+}
+
+TEST(ControlTest, APrimaryActionThatDeletesItsControlEndsTheSending)
+{
+    auto* control = new ui::Control;
+    int later = 0;
+    control->setPrimaryAction([control] { delete control; });
+    control->addAction(ui::ControlEvent::primaryActionTriggered, [&] { ++later; });
+    EXPECT_FALSE(control->sendActions(ui::ControlEvent::primaryActionTriggered));
+    EXPECT_EQ(later, 0);
+}
+
+TEST(ValueOutTest, TheNamedHandlerAndBoundOwnersGetEveryValue)
+{
+    ui::ValueOut<int> out{[](int) {}};
+    std::vector<int> named;
+    std::vector<int> bound;
+    ui::SubscriptionBag bag;
+    bag.bind(out.publisher(), [&](int value) { bound.push_back(value); });
+    out.send(1);
+    out.setHandler([&](int value) { named.push_back(value); });
+    out.send(2);
+    out.setHandler({});
+    out.send(3);
+    EXPECT_FALSE(out.handler());
+    out = [&](int value) { named.push_back(value * 10); }; // as a public member is assigned
+    out.send(4);
+    EXPECT_EQ(named, (std::vector<int>{2, 40}));
+    EXPECT_EQ(bound, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(ValueOutTest, AHandlerMayDeleteTheOwnerWhileAValueIsDelivered)
+{
+    struct Owner {
+        ui::ValueOut<int> out;
+    };
+    auto* owner = new Owner;
+    int got = 0;
+    owner->out.setHandler([&](int value) {
+        got = value;
+        delete owner;
+    });
+    owner->out.send(7);
+    EXPECT_EQ(got, 7);
 }
 
 TEST(LabelTest, WrapsByWordsUpToItsNumberOfLines)

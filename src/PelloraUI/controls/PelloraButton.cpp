@@ -1,0 +1,300 @@
+#include "PelloraUI/controls/PelloraButton.h"
+
+#include "PelloraUI/tokens/PelloraMetrics.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/ui/StackView.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace PelloraUI {
+
+namespace {
+
+constexpr int titleFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+} // namespace
+
+// The layer over the background view that shows the symbol and the title.
+class PelloraButton::Content : public ui::View {
+public:
+    explicit Content(PelloraButton* button) : View(button), button_(button)
+    {
+        setUserInteractionEnabled(false);
+    }
+
+protected:
+    void draw(QPainter& painter) override { button_->drawContent(painter); }
+
+private:
+    PelloraButton* button_;
+};
+
+PelloraButton::Metrics PelloraButton::metrics(Size size)
+{
+    if (size == Size::regular)
+        return {PelloraType::Style::headline, 52, 17, 20, 8};
+    return {PelloraType::Style::callout, 36, 13, 14, 6};
+}
+
+PelloraButton::Look PelloraButton::look(Treatment treatment, const ColorTokens& colors)
+{
+    const auto accentShadow = PelloraElevation::accent(colors);
+    switch (treatment) {
+    case Treatment::primary:
+        return {colors.textOnAccent, colors.accent, accentShadow};
+    case Treatment::secondary:
+        return {PelloraColors::tint(colors), colors.toolbarButtonBackground, std::nullopt};
+    case Treatment::destructive:
+        return {colors.destructive, colors.destructiveMuted, std::nullopt};
+    case Treatment::text:
+        return {PelloraColors::tint(colors), ui::Color::clear(), std::nullopt};
+    case Treatment::record:
+        return {colors.textOnDark, ui::Color::clear(), accentShadow};
+    case Treatment::overVideo:
+        return {PelloraColors::onWhite(colors), colors.textOnDark, std::nullopt};
+    }
+    return {};
+}
+
+PelloraButton::PelloraButton(const ComponentTheme& theme, QString title, std::optional<PelloraSymbol> symbol,
+                             Treatment treatment, Size size, std::function<void()> action)
+    : theme_(theme),
+      title_(std::move(title)),
+      symbol_(symbol),
+      treatment_(treatment),
+      size_(size),
+      colors_(theme.state().colors),
+      content_(new Content(this))
+{
+    setMinimumHeight(int(metrics(size).minimumHeight));
+    setPrimaryAction(std::move(action));
+    followTextSize(this, [this] { applyLook(); });
+    followTheme(this, theme, colors_, [this] { applyLook(); });
+}
+
+void PelloraButton::setTitle(const QString& title)
+{
+    title_ = title;
+    applyLook();
+}
+
+void PelloraButton::setSymbol(std::optional<PelloraSymbol> symbol)
+{
+    symbol_ = symbol;
+    applyLook();
+}
+
+void PelloraButton::setLoading(bool loading)
+{
+    loading_ = loading;
+    applyLook();
+}
+
+void PelloraButton::setFinish(PelloraFinish finish)
+{
+    if (finish == finish_)
+        return;
+    finish_ = finish;
+    applyLook();
+}
+
+void PelloraButton::setTreatment(Treatment treatment)
+{
+    if (treatment == treatment_)
+        return;
+    treatment_ = treatment;
+    applyLook();
+}
+
+QFont PelloraButton::titleFont() const { return PelloraType::font(metrics(size_).style, traitCollection()); }
+
+double PelloraButton::symbolPointSize() const
+{
+    return std::round(ui::scaledValue(metrics(size_).symbolPoints, ui::TextStyle::body,
+                                      traitCollection().preferredContentSizeCategory));
+}
+
+double PelloraButton::horizontalInset() const
+{
+    const Metrics m = metrics(size_);
+    return treatment_ == Treatment::text ? m.textHorizontalInset : m.horizontalInset;
+}
+
+double PelloraButton::leadingWidth() const
+{
+    if (loading_ && spinner_)
+        return spinner_->sizeHint().width() + symbolSpacing;
+    if (!symbolImage_.isNull())
+        return symbolImage_.width() / symbolImage_.devicePixelRatio() + symbolSpacing;
+    return 0;
+}
+
+void PelloraButton::applyLook()
+{
+    ++builds_;
+    const ui::TraitCollection traits = traitCollection();
+    const Look chosen = look(treatment_, colors_);
+    foreground_ = chosen.foreground.qColor(traits);
+    fill_ = chosen.background.qColor(traits);
+
+    symbolImage_ = symbol_ ? PelloraGlyphs::image(PelloraSymbols::glyph(*symbol_), symbolPointSize(),
+                                                  devicePixelRatioF())
+                           : QImage();
+    if (!symbolImage_.isNull())
+        symbolImage_ = tinted(symbolImage_, foreground_);
+
+    if (loading_ && !spinner_) {
+        spinner_ = new PelloraSpinner(theme_, PelloraSpinner::Size::small, this);
+    }
+    if (spinner_) {
+        QColor track = foreground_;
+        track.setAlphaF(0.3f);
+        spinner_->setStrokeColors(track, foreground_);
+        spinner_->setVisible(loading_);
+    }
+
+    // The surface behind the content: made at most once each, kept when not shown.
+    QWidget* wanted = nullptr;
+    const bool surfaced = treatment_ == Treatment::primary || treatment_ == Treatment::record;
+    if (finish_ == PelloraFinish::anodized && surfaced) {
+        if (!anodized_) {
+            anodized_ = new PelloraAnodizedView(treatment_ == Treatment::record ? PelloraAnodizedView::Kind::pill
+                                                                                : PelloraAnodizedView::Kind::button,
+                                                PelloraCorners::radius(cornerRadius), this);
+        }
+        wanted = anodized_;
+    } else if (treatment_ == Treatment::record) {
+        if (!gradient_) {
+            gradient_ = new PelloraGradientView(theme_, PelloraCorners::radius(cornerRadius));
+            gradient_->setParent(this);
+        }
+        wanted = gradient_;
+    }
+    for (QWidget* surface : {static_cast<QWidget*>(gradient_), static_cast<QWidget*>(anodized_)}) {
+        if (surface)
+            surface->setVisible(surface == wanted);
+    }
+    background_ = wanted;
+    if (background_)
+        background_->lower();
+    content_->raise();
+    if (spinner_)
+        spinner_->raise();
+    content_->update();
+
+    YDDesignSystem::applyShadow(*this, chosen.shadow, traits);
+    setAccessibilityValue(QString());
+    updateGeometry();
+    setNeedsLayout();
+    update();
+    applyPressState();
+}
+
+void PelloraButton::applyPressState() { applyPressLook(treatment_ != Treatment::text, disabledAlpha); }
+
+void PelloraButton::stateDidChange()
+{
+    PelloraPressable::stateDidChange();
+    if (isHighlighted() != wasHighlighted_) {
+        wasHighlighted_ = isHighlighted();
+        applyPressState();
+    }
+}
+
+void PelloraButton::changeEvent(QEvent* event)
+{
+    PelloraPressable::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        applyPressState();
+}
+
+QString PelloraButton::accessibilityLabel() const
+{
+    const QString own = PelloraPressable::accessibilityLabel();
+    return own.isEmpty() ? title_ : own;
+}
+
+QSizeF PelloraButton::sizeThatFits(const QSizeF& size) const
+{
+    const QFontMetricsF fm(titleFont());
+    const double inset = horizontalInset();
+    const double leading = leadingWidth();
+    double textWidth = fm.horizontalAdvance(title_);
+    if (size.width() > 0)
+        textWidth = std::min(textWidth, std::max(1.0, size.width() - 2 * inset - leading));
+    const QRectF text = fm.boundingRect(QRectF(0, 0, std::max(1.0, textWidth), 1e6), titleFlags, title_);
+    double contentHeight = text.height();
+    if (!symbolImage_.isNull())
+        contentHeight = std::max(contentHeight, symbolImage_.height() / symbolImage_.devicePixelRatio());
+    const double width = std::ceil(text.width() + leading + 2 * inset);
+    const double height = std::max(metrics(size_).minimumHeight, std::ceil(contentHeight + 2 * verticalInset));
+    return QSizeF(size.width() > 0 ? size.width() : width, height);
+}
+
+QSize PelloraButton::sizeHint() const
+{
+    const QSizeF fits = sizeThatFits(QSizeF(-1, -1));
+    return QSize(int(fits.width()), int(fits.height()));
+}
+
+QPainterPath PelloraButton::focusHaloShape() const
+{
+    QPainterPath path;
+    path.addRoundedRect(bounds().adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+    return path;
+}
+
+void PelloraButton::layoutSubviews()
+{
+    if (background_)
+        background_->setGeometry(rect());
+    content_->setGeometry(rect());
+    ui::Shadow shadow = layerShadow();
+    QPainterPath path;
+    path.addRoundedRect(bounds(), cornerRadius, cornerRadius);
+    shadow.path = path;
+    setLayerShadow(shadow);
+    if (spinner_ && loading_) {
+        const double content = leadingWidth() + QFontMetricsF(titleFont()).horizontalAdvance(title_);
+        const double left = std::max(horizontalInset(), (width() - content) / 2);
+        const QSize side = spinner_->sizeHint();
+        spinner_->setGeometry(int(std::round(left)), int(std::round((height() - side.height()) / 2.0)), side.width(),
+                              side.height());
+    }
+}
+
+void PelloraButton::draw(QPainter& painter)
+{
+    if (fill_.alpha() > 0) {
+        QPainterPath shape;
+        shape.addRoundedRect(bounds(), cornerRadius, cornerRadius);
+        painter.fillPath(shape, fill_);
+    }
+}
+
+void PelloraButton::drawContent(QPainter& painter)
+{
+    const QFont font = titleFont();
+    const QFontMetricsF metrics(font);
+    const double inset = horizontalInset();
+    const double leading = leadingWidth();
+    const double available = std::max(1.0, width() - 2 * inset - leading);
+    const QRectF text =
+        metrics.boundingRect(QRectF(0, 0, std::min(available, metrics.horizontalAdvance(title_) + 1), 1e6),
+                             titleFlags, title_);
+    const double contentWidth = leading + text.width();
+    const double left = std::max(inset, (width() - contentWidth) / 2);
+    if (!loading_ && !symbolImage_.isNull()) {
+        const QSizeF side = QSizeF(symbolImage_.size()) / symbolImage_.devicePixelRatio();
+        painter.drawImage(QRectF(QPointF(left, (height() - side.height()) / 2), side), symbolImage_);
+    }
+    painter.setFont(font);
+    painter.setPen(foreground_);
+    painter.drawText(QRectF(left + leading, (height() - text.height()) / 2, text.width(), text.height()), titleFlags,
+                     title_);
+}
+
+} // namespace PelloraUI

@@ -1,0 +1,51 @@
+#pragma once
+// PelloraGradientView: a patch of the kit's sky gradient with fixed-radius or capsule
+// corners, repainted for its size on every layout and recoloured at once on every
+// theme state. PelloraBottomFade: a strip that fades the screen background in from
+// clear over its top 40 points; a screen attaches it below its action bar on every
+// layout pass and insets its list by coveredHeight(). Both ignore touches. Main thread.
+//
+//     auto* mark = new PelloraGradientView(theme, PelloraCorners::capsule());
+//     fade->attach(rootView, actionBar);  list->setBottomInset(fade->coveredHeight());
+
+#include "PelloraUI/tokens/PelloraTheming.h"
+#include "platform/ui/View.h"
+
+#include <QLinearGradient>
+#include <QPointer>
+
+namespace PelloraUI {
+
+// The kit's corner shape: a fixed radius, or half the current height.
+struct PelloraCorners {
+    static PelloraCorners radius(double points) { return PelloraCorners{false, points}; }
+    static PelloraCorners capsule() { return PelloraCorners{true, 0}; }
+    double radiusFor(double height) const { return isCapsule ? height * 0.5 : points; }
+
+    bool isCapsule = false;
+    double points = 0;
+    bool operator==(const PelloraCorners&) const = default;
+};
+
+class PelloraGradientView : public ui::View {
+public:
+    PelloraGradientView(const ComponentTheme& theme, PelloraCorners corners);
+
+    PelloraCorners corners() const { return corners_; }
+    const ColorTokens& colors() const { return colors_; }
+    // The gradient as painted now (for the current size and tokens).
+    QLinearGradient gradient() const { return gradient_; }
+
+protected:
+    void layoutSubviews() override;
+    void draw(QPainter& painter) override;
+
+private:
+    void repaint();
+
+    PelloraCorners corners_;
+    ColorTokens colors_;
+    QLinearGradient gradient_;
+};
+
+} // namespace PelloraUI

@@ -1,0 +1,208 @@
+#include "PelloraUI/controls/PelloraIconButton.h"
+
+#include "PelloraUI/tokens/PelloraMetrics.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "design-system/YDDesignSystem/Metrics.h"
+
+#include <QKeyEvent>
+#include <QMoveEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <cmath>
+
+namespace PelloraUI {
+
+namespace {
+
+constexpr double roundInset = 8.5;
+constexpr double roundMinimum = 34;
+constexpr double badgeCornerInset = 3;
+// The glass disc: the dark material's look, a translucent near-black.
+const QColor glassFill(18, 18, 22, 150);
+
+} // namespace
+
+PelloraIconButton::PelloraIconButton(const ComponentTheme& theme, Style style, PelloraSymbol symbol, QString label,
+                                     std::function<void()> action)
+    : theme_(theme), style_(style), symbol_(symbol), action_(std::move(action)), colors_(theme.state().colors)
+{
+    setAccessibilityLabel(label);
+    addAction(ui::ControlEvent::primaryActionTriggered, [this] { trigger(); });
+    followTextSize(this, [this] { applyLook(); });
+    followTheme(this, theme, colors_, [this] { applyLook(); });
+}
+
+PelloraIconButton::PelloraIconButton(const ComponentTheme& theme, PelloraSymbol symbol, QString label,
+                                     std::vector<PelloraMenuItem> menu)
+    : PelloraIconButton(theme, Style::round, symbol, std::move(label), {})
+{
+    menu_ = std::move(menu);
+}
+
+PelloraGlyph PelloraIconButton::glyph(Style style, PelloraSymbol symbol)
+{
+    if (style != Style::plain) {
+        switch (symbol) {
+        case PelloraSymbol::account:
+            return {PelloraIcon::personFill};
+        case PelloraSymbol::search:
+            return {PelloraIcon::searchFill};
+        case PelloraSymbol::tag:
+            return {PelloraIcon::tagFill};
+        default:
+            break;
+        }
+    }
+    return PelloraSymbols::glyph(symbol);
+}
+
+double PelloraIconButton::symbolPointSize() const
+{
+    const double base = style_ == Style::plain ? 20 : 17;
+    return std::round(ui::scaledValue(base, ui::TextStyle::body, traitCollection().preferredContentSizeCategory));
+}
+
+void PelloraIconButton::setSymbol(PelloraSymbol symbol)
+{
+    symbol_ = symbol;
+    applyLook();
+}
+
+void PelloraIconButton::setFill(ColorKey fill)
+{
+    fill_ = std::move(fill);
+    applyLook();
+}
+
+void PelloraIconButton::setCount(int count)
+{
+    if (count == count_)
+        return;
+    count_ = count;
+    if (!badge_)
+        badge_ = new PelloraCountBadge(theme_, this);
+    badge_->setCount(count);
+    setNeedsLayout();
+    placeBadge();
+}
+
+void PelloraIconButton::applyLook()
+{
+    const ui::TraitCollection traits = traitCollection();
+    const QColor foreground =
+        (style_ == Style::glass ? colors_.textOnDark : PelloraColors::tint(colors_)).qColor(traits);
+    image_ = tinted(PelloraGlyphs::image(glyph(style_, symbol_), symbolPointSize(), devicePixelRatioF()), foreground);
+    background_ = style_ == Style::round ? fill_(colors_).qColor(traits)
+        : style_ == Style::glass         ? glassFill
+                                         : QColor(Qt::transparent);
+    if (style_ == Style::round)
+        YDDesignSystem::applyShadow(*this, PelloraElevation::card(colors_), traits);
+    updateGeometry();
+    setNeedsLayout();
+    update();
+}
+
+void PelloraIconButton::trigger()
+{
+    if (!menu_.empty()) {
+        delete openMenu_;
+        openMenu_ = new QMenu(this);
+        for (const PelloraMenuItem& item : menu_) {
+            QAction* entry = openMenu_->addAction(item.title);
+            if (item.symbol)
+                entry->setIcon(QIcon(QPixmap::fromImage(tinted(PelloraSymbols::menuImage(*item.symbol),
+                                                               palette().color(QPalette::Text)))));
+            QObject::connect(entry, &QAction::triggered, openMenu_, [handler = item.handler] {
+                if (handler)
+                    handler();
+            });
+        }
+        openMenu_->popup(mapToGlobal(QPoint(0, height())));
+        return;
+    }
+    if (action_)
+        action_();
+}
+
+QSize PelloraIconButton::sizeHint() const
+{
+    const double symbol = symbolPointSize();
+    if (style_ == Style::plain) {
+        const double side = std::max(PelloraLayout::minimumTouch.width(), symbol);
+        return QSize(int(side), int(side));
+    }
+    const double side = std::max(roundMinimum, std::ceil(symbol + 2 * roundInset));
+    return QSize(int(side), int(side));
+}
+
+void PelloraIconButton::stateDidChange()
+{
+    PelloraPressable::stateDidChange();
+    applyPressLook(false);
+}
+
+void PelloraIconButton::layoutSubviews()
+{
+    placeBadge();
+    if (style_ == Style::round) {
+        ui::Shadow shadow = layerShadow();
+        QPainterPath oval;
+        oval.addEllipse(bounds());
+        shadow.path = oval;
+        setLayerShadow(shadow);
+    }
+}
+
+void PelloraIconButton::placeBadge()
+{
+    if (!badge_ || count_ <= 0)
+        return;
+    // The badge straddles the top-right corner, beyond the button's bounds: it lives in
+    // the button's parent (children are clipped to their parent), over the button.
+    QWidget* host = parentWidget() ? parentWidget() : static_cast<QWidget*>(this);
+    if (badge_->parentWidget() != host) {
+        badge_->setParent(host);
+        badge_->setVisible(count_ >= 1);
+    }
+    const QSize size = badge_->sizeHint();
+    const QPointF centre = mapTo(host, QPointF(width() - badgeCornerInset, badgeCornerInset));
+    ui::setFrame(badge_, QRectF(centre - QPointF(size.width() / 2.0, size.height() / 2.0), QSizeF(size)));
+    badge_->raise();
+}
+
+void PelloraIconButton::moveEvent(QMoveEvent* event)
+{
+    PelloraPressable::moveEvent(event);
+    placeBadge();
+}
+
+bool PelloraIconButton::event(QEvent* event)
+{
+    const bool handled = PelloraPressable::event(event);
+    if (event->type() == QEvent::ParentChange)
+        placeBadge();
+    return handled;
+}
+
+PelloraIconButton::~PelloraIconButton()
+{
+    // A badge that moved into the parent goes with the button.
+    if (badge_ && badge_->parentWidget() != this)
+        delete badge_;
+}
+
+void PelloraIconButton::draw(QPainter& painter)
+{
+    if (background_.alpha() > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(background_);
+        painter.drawEllipse(bounds());
+    }
+    if (image_.isNull())
+        return;
+    const QSizeF side = QSizeF(image_.size()) / image_.devicePixelRatio();
+    painter.drawImage(QRectF(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), side), image_);
+}
+
+} // namespace PelloraUI

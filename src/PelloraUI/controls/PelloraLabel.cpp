@@ -1,0 +1,321 @@
+#include "PelloraUI/controls/PelloraLabel.h"
+
+#include "PelloraUI/tokens/PelloraPalette.h"
+
+#include <algorithm>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <cmath>
+
+namespace PelloraUI {
+
+namespace {
+
+// The patch reaches this far beyond its glyphs on each side.
+constexpr double markOverhang = 2;
+constexpr double markRadius = 4;
+
+QTextLayout::FormatRange formatRange(const TextRange& range, const QTextCharFormat& format)
+{
+    QTextLayout::FormatRange out;
+    out.start = range.start;
+    out.length = range.length;
+    out.format = format;
+    return out;
+}
+
+} // namespace
+
+PelloraLabel::PelloraLabel(const ComponentTheme& theme, PelloraType::Style style, ColorKey color)
+    : style_(style), color_(std::move(color)), colors_(theme.state().colors)
+{
+    setHeightFollowsWidth();
+    followTextSize(this, [this] { rerender(); });
+    followTheme(this, theme, colors_, [this] { rerender(); });
+}
+
+PelloraLabel* PelloraLabel::wordMark(const ComponentTheme& theme, PelloraType::Style style)
+{
+    auto* label = new PelloraLabel(theme, style, &ColorTokens::textPrimary);
+    const QString mark = QStringLiteral("tovo ai.");
+    label->setValue(PelloraText(mark, {}, {}, PelloraText::ranges(QStringLiteral("."), mark)));
+    label->setAccessibilityLabel(QStringLiteral("Tovo AI"));
+    return label;
+}
+
+void PelloraLabel::setValue(const PelloraText& value)
+{
+    value_ = value;
+    rerender();
+}
+
+void PelloraLabel::setText(const std::optional<QString>& text)
+{
+    if (text)
+        value_ = PelloraText(*text);
+    else
+        value_.reset();
+    rerender();
+}
+
+void PelloraLabel::setStyle(PelloraType::Style style)
+{
+    style_ = style;
+    rerender();
+}
+
+void PelloraLabel::setColor(ColorKey color)
+{
+    color_ = std::move(color);
+    rerender();
+}
+
+void PelloraLabel::setTextAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    rerender();
+}
+
+QFont PelloraLabel::font() const { return fontAt(fitScale_); }
+
+void PelloraLabel::setMaximumContentSizeCategory(std::optional<ui::ContentSizeCategory> category)
+{
+    maximumCategory_ = category;
+    rerender();
+}
+
+QFont PelloraLabel::fontAt(double scale) const
+{
+    ui::TraitCollection traits = traitCollection();
+    if (maximumCategory_ && traits.preferredContentSizeCategory > *maximumCategory_)
+        traits.preferredContentSizeCategory = *maximumCategory_;
+    QFont scaled = PelloraType::font(style_, traits);
+    if (scale < 1) {
+        if (scaled.pointSizeF() > 0)
+            scaled.setPointSizeF(scaled.pointSizeF() * scale);
+        else
+            scaled.setPixelSize(std::max(1, int(std::lround(scaled.pixelSize() * scale))));
+    }
+    return scaled;
+}
+
+void PelloraLabel::setMinimumScaleFactor(double factor)
+{
+    minimumScale_ = std::clamp(factor, 0.0, 1.0);
+    rerender();
+}
+
+double PelloraLabel::lineHeight() const { return PelloraType::attributes(style_, font()).lineHeight; }
+
+QString PelloraLabel::accessibilityLabel() const
+{
+    const QString own = View::accessibilityLabel();
+    return own.isEmpty() ? text() : own;
+}
+
+void PelloraLabel::rerender()
+{
+    if (rendering_)
+        return;
+    rendering_ = true;
+    ++renders_;
+    fitScale_ = 1;
+    if (minimumScale_ > 0 && lines_ == 1 && value_ && width() > 0) {
+        double natural = 0;
+        layOut(-1, nullptr, &natural, 1);
+        // Glyph widths do not scale exactly with the size: keep a hair of room.
+        if (natural > width())
+            fitScale_ = std::max(minimumScale_, width() / natural * 0.98);
+    }
+    layout_ = value_ ? layOut(width(), &laidLines_) : nullptr;
+    updateGeometry();
+    update();
+    rendering_ = false;
+}
+
+void PelloraLabel::layoutSubviews() { rerender(); }
+
+std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, double* usedWidth, double scale) const
+{
+    if (!value_)
+        return nullptr;
+    const ui::TraitCollection traits = traitCollection();
+    const PelloraType::Attributes attributes = PelloraType::attributes(style_, fontAt(scale > 0 ? scale : fitScale_));
+    QFont base = attributes.font;
+    base.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern);
+
+    auto layout = std::make_unique<QTextLayout>(value_->string, base);
+    QTextOption option(alignment_);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout->setTextOption(option);
+
+    // Later formats win where ranges overlap: strikes, strongs, accents, marks.
+    QList<QTextLayout::FormatRange> formats;
+    QTextCharFormat ink;
+    ink.setForeground(color_(colors_).qColor(traits));
+    formats.append(formatRange(TextRange{0, int(value_->string.size())}, ink));
+    QTextCharFormat muted;
+    muted.setForeground(colors_.textMuted.qColor(traits));
+    for (const TextRange& range : value_->strikes)
+        formats.append(formatRange(range, muted));
+    QTextCharFormat strong;
+    strong.setFontWeight(QFont::DemiBold);
+    for (const TextRange& range : value_->strongs)
+        formats.append(formatRange(range, strong));
+    QTextCharFormat accent;
+    accent.setForeground(PelloraColors::tint(colors_).qColor(traits));
+    for (const TextRange& range : value_->accents)
+        formats.append(formatRange(range, accent));
+    QTextCharFormat marked;
+    marked.setForeground(PelloraColors::onHighlighter(colors_).qColor(traits));
+    for (const TextRange& range : value_->marks)
+        formats.append(formatRange(range, marked));
+    layout->setFormats(formats);
+
+    const double line = attributes.lineHeight;
+    const double available = width > 0 ? width : 1e6;
+    int count = 0;
+    double widest = 0;
+    layout->beginLayout();
+    while (true) {
+        if (lines_ > 0 && count >= lines_)
+            break;
+        QTextLine next = layout->createLine();
+        if (!next.isValid())
+            break;
+        next.setLineWidth(available);
+        // The glyphs sit centred in the fixed line.
+        next.setPosition(QPointF(0, count * line + (line - next.height()) * 0.5));
+        widest = std::max(widest, next.naturalTextWidth());
+        ++count;
+    }
+    layout->endLayout();
+    if (lineCount)
+        *lineCount = count;
+    if (usedWidth)
+        *usedWidth = widest;
+    return layout;
+}
+
+QPointF PelloraLabel::origin(int lineCount) const
+{
+    const double textHeight = lineCount * lineHeight();
+    return QPointF(0, std::round((height() - textHeight) * 0.5));
+}
+
+QSizeF PelloraLabel::sizeThatFits(const QSizeF& size) const
+{
+    if (!value_ || value_->string.isEmpty())
+        return QSizeF(0, 0);
+    int count = 0;
+    double widest = 0;
+    // The size the text wants: at the style's own size, before any fitting.
+    layOut(size.width() > 0 ? size.width() : -1, &count, &widest, 1);
+    return QSizeF(std::ceil(widest), count * PelloraType::attributes(style_, fontAt(1)).lineHeight);
+}
+
+QSize PelloraLabel::sizeHint() const
+{
+    const QSizeF fits = sizeThatFits(QSizeF(-1, -1));
+    return QSize(int(std::ceil(fits.width())), int(std::ceil(fits.height())));
+}
+
+std::vector<QRectF> PelloraLabel::markRects() const
+{
+    if (!value_ || value_->marks.empty() || !layout_)
+        return {};
+    const QString& text = value_->string;
+    const QPointF at = origin(laidLines_);
+    const QFontMetricsF metrics(font());
+    std::vector<QRectF> rects;
+    for (const TextRange& mark : value_->marks) {
+        for (int i = 0; i < layout_->lineCount(); ++i) {
+            const QTextLine line = layout_->lineAt(i);
+            const int lineStart = line.textStart(), lineEnd = line.textStart() + line.textLength();
+            const int start = std::max(mark.start, lineStart), end = std::min(mark.end(), lineEnd);
+            if (start >= end)
+                continue;
+            const double boxLeft = line.cursorToX(start), boxRight = line.cursorToX(end);
+            double left = boxLeft - markOverhang, right = boxRight + markOverhang;
+            // The nearest printed characters of the line on either side bound the patch.
+            for (int j = start - 1; j >= lineStart; --j) {
+                if (!text[j].isSpace()) {
+                    const double glyphRight = line.cursorToX(j + 1);
+                    if (glyphRight <= boxLeft)
+                        left = std::max(left, glyphRight);
+                    break;
+                }
+            }
+            for (int j = end; j < lineEnd; ++j) {
+                if (!text[j].isSpace()) {
+                    const double glyphLeft = line.cursorToX(j);
+                    if (glyphLeft >= boxRight)
+                        right = std::min(right, glyphLeft);
+                    break;
+                }
+            }
+            const double baseline = line.y() + line.ascent();
+            rects.emplace_back(at.x() + line.x() + left, at.y() + baseline - metrics.ascent(), right - left,
+                               metrics.ascent() + metrics.descent());
+        }
+    }
+    return rects;
+}
+
+void PelloraLabel::draw(QPainter& painter)
+{
+    if (!layout_)
+        return;
+    const ui::TraitCollection traits = traitCollection();
+    const QColor paint = PelloraColors::highlighter(colors_).qColor(traits);
+    painter.setPen(Qt::NoPen);
+    for (const QRectF& rect : markRects()) {
+        QPainterPath patch;
+        patch.addRoundedRect(rect, markRadius, markRadius);
+        painter.fillPath(patch, paint);
+    }
+    const QPointF at = origin(laidLines_);
+    const int lineCount = layout_->lineCount();
+    const QTextLine last = lineCount > 0 ? layout_->lineAt(lineCount - 1) : QTextLine();
+    const bool truncated = lines_ > 0 && last.isValid() && last.textStart() + last.textLength() < value_->string.size();
+    if (!truncated) {
+        layout_->draw(&painter, at);
+    } else {
+        // Cut at the line limit: the last line shows what fits of the rest, with an ellipsis.
+        for (int i = 0; i + 1 < lineCount; ++i)
+            layout_->lineAt(i).draw(&painter, at);
+        QString rest = value_->string.mid(last.textStart()).simplified();
+        QFont font = layout_->font();
+        const QFontMetricsF metrics(font);
+        rest = metrics.elidedText(rest, Qt::ElideRight, last.width());
+        double x = at.x() + last.x();
+        if (alignment_ & Qt::AlignHCenter)
+            x += (last.width() - metrics.horizontalAdvance(rest)) / 2;
+        else if (alignment_ & Qt::AlignRight)
+            x += last.width() - metrics.horizontalAdvance(rest);
+        painter.setFont(font);
+        painter.setPen(color_(colors_).qColor(traits));
+        painter.drawText(QPointF(x, at.y() + last.y() + last.ascent()), rest);
+    }
+    if (value_->strikes.empty())
+        return;
+    // The strike line stays muted whatever colour its letters take.
+    QPen pen(colors_.textMuted.qColor(traits));
+    pen.setWidthF(2);
+    painter.setPen(pen);
+    const QFontMetricsF metrics(font());
+    for (const TextRange& strike : value_->strikes) {
+        for (int i = 0; i < layout_->lineCount(); ++i) {
+            const QTextLine line = layout_->lineAt(i);
+            const int start = std::max(strike.start, line.textStart());
+            const int end = std::min(strike.end(), line.textStart() + line.textLength());
+            if (start >= end)
+                continue;
+            const double y = at.y() + line.y() + line.ascent() - metrics.xHeight() * 0.5;
+            painter.drawLine(QPointF(at.x() + line.cursorToX(start), y), QPointF(at.x() + line.cursorToX(end), y));
+        }
+    }
+}
+
+} // namespace PelloraUI

@@ -1,0 +1,47 @@
+#pragma once
+// PelloraStatusPill: a list row's status text on a soft wash whose colour says the
+// tone (waiting, positive, accent, quiet); hidden from assistive technologies (the row
+// reads its status). PelloraMarkView: one kit symbol in the tint on an accent-muted
+// rounded square, at a row's or field's leading edge. Main thread.
+//
+//     pill->label()->setText(tr("Ready"));  pill->setTone(PelloraStatusTone::positive);
+
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/PelloraSymbol.h"
+#include "PelloraUI/tokens/PelloraTheming.h"
+
+#include <optional>
+
+namespace PelloraUI {
+
+// The tone of a list row's status.
+enum class PelloraStatusTone { waiting, positive, accent, quiet };
+
+class PelloraStatusPill : public ui::View {
+public:
+    static constexpr double verticalInset = 3;
+    static constexpr double horizontalInset = 7;
+    static constexpr double cornerRadius = 6;
+
+    explicit PelloraStatusPill(const ComponentTheme& theme);
+
+    PelloraLabel* label() const { return label_; }
+    PelloraStatusTone tone() const { return tone_; }
+    void setTone(PelloraStatusTone tone);
+
+    QSize sizeHint() const override;
+    QSizeF sizeThatFits(const QSizeF&) const override { return QSizeF(sizeHint()); }
+    bool isAccessibilityElement() const override { return false; }
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void applyLook();
+
+    PelloraStatusTone tone_ = PelloraStatusTone::quiet;
+    ColorTokens colors_;
+    PelloraLabel* label_;
+};
+
+} // namespace PelloraUI

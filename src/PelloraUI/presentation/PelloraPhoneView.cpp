@@ -1,0 +1,165 @@
+#include "PelloraUI/presentation/PelloraPhoneView.h"
+
+#include "PelloraUI/tokens/PelloraMetrics.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Shapes.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace PelloraUI {
+
+namespace {
+
+constexpr double timeLeft = 42;
+constexpr double timeCentreY = 30;
+constexpr double timePoints = 17;
+constexpr double islandRadius = 18;
+constexpr double homeIndicatorRadius = 2.5;
+constexpr double rimAlpha = 0.4;
+
+QPainterPath rounded(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+} // namespace
+
+const QColor& PelloraPhoneView::bodyInk()
+{
+    static const QColor ink(11, 11, 16);
+    return ink;
+}
+
+const QColor& PelloraPhoneView::rimColour()
+{
+    static const QColor rim(42, 45, 56);
+    return rim;
+}
+
+PelloraPhoneView::PelloraPhoneView(const ComponentTheme& theme, StatusBar statusBar)
+    : screen_(new ui::View(this)), statusBar_(statusBar), colors_(theme.state().colors)
+{
+    screen_->resize(screenSize.toSize());
+    // The screen is drawn scaled by the phone, never by itself.
+    screen_->hide();
+    setUserInteractionEnabled(false);
+    setAccessibilityElementsHidden(true);
+    followTheme(this, theme, colors_, [this] {
+        YDDesignSystem::applyShadow(*this, PelloraElevation::floating(colors_), traitCollection());
+        update();
+    });
+}
+
+void PelloraPhoneView::setStatusBar(StatusBar statusBar)
+{
+    if (statusBar == statusBar_)
+        return;
+    statusBar_ = statusBar;
+    update();
+}
+
+double PelloraPhoneView::scale() const
+{
+    const double a = width() / designWidth;
+    return std::isfinite(a) && a > 0 ? a : 0;
+}
+
+QRectF PelloraPhoneView::screenHostFrame() const
+{
+    const double a = scale();
+    return bounds().adjusted(bezel * a, bezel * a, -bezel * a, -bezel * a);
+}
+
+QColor PelloraPhoneView::statusBarColor() const
+{
+    const ui::TraitCollection traits = traitCollection();
+    return (statusBar_ == StatusBar::dark ? colors_.textPrimary : colors_.textOnDark).qColor(traits);
+}
+
+QPainterPath PelloraPhoneView::glyphsPath()
+{
+    QPainterPath path;
+    // Signal bars.
+    path.addPath(rounded(QRectF(0, 9, 3, 4), 1));
+    path.addPath(rounded(QRectF(4.6, 6, 3, 7), 1));
+    path.addPath(rounded(QRectF(9.2, 3, 3, 10), 1));
+    path.addPath(rounded(QRectF(13.8, 0, 3, 13), 1));
+    // Wifi: three bands opening upwards.
+    for (const double outer : {12.0, 8.0, 4.0})
+        path.addPath(ui::ringSegment(QPointF(31, 12.5), outer, 2.4, -135, -45));
+    // Battery level and cap.
+    path.addPath(rounded(QRectF(50.5, 2.5, 20, 8), 2));
+    path.addPath(rounded(QRectF(74, 4.5, 1.6, 4), 0.8));
+    return path;
+}
+
+QPainterPath PelloraPhoneView::batteryRimPath() { return rounded(QRectF(48.5, 0.5, 24, 12), 3.6); }
+
+void PelloraPhoneView::layoutSubviews()
+{
+    const double a = scale();
+    if (a <= 0)
+        return;
+    setCornerRadius(bodyRadius * a);
+    setContinuousCorners(true);
+    setBackgroundColor(bodyInk());
+    ui::Shadow shadow = layerShadow();
+    shadow.path = ui::continuousRoundedRect(bounds(), bodyRadius * a);
+    setLayerShadow(shadow);
+}
+
+void PelloraPhoneView::draw(QPainter& painter)
+{
+    const double a = scale();
+    if (a <= 0)
+        return;
+    // The rim.
+    painter.setPen(QPen(rimColour(), rimWidth * a));
+    painter.setBrush(Qt::NoBrush);
+    const double half = rimWidth * a / 2;
+    painter.drawPath(ui::continuousRoundedRect(bounds().adjusted(half, half, -half, -half), bodyRadius * a - half));
+    // The screen glass: the content scaled, clipped to the rounded screen.
+    const QRectF host = screenHostFrame();
+    painter.save();
+    painter.setClipPath(ui::continuousRoundedRect(host, screenRadius * a));
+    painter.translate(host.center());
+    painter.scale(a, a);
+    painter.translate(-screenSize.width() / 2, -screenSize.height() / 2);
+    screen_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    drawChrome(painter);
+    painter.restore();
+}
+
+void PelloraPhoneView::drawChrome(QPainter& painter) const
+{
+    const QColor c = statusBarColor();
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(ui::continuousRoundedRect(islandFrame, islandRadius), bodyInk());
+    painter.fillPath(rounded(homeIndicatorFrame, homeIndicatorRadius), c);
+    if (statusBar_ == StatusBar::hidden)
+        return;
+    const QFont font = ui::systemFont(timePoints, QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const QString time = QStringLiteral("9:41");
+    painter.setFont(font);
+    painter.setPen(c);
+    const QRectF timeBox(timeLeft, timeCentreY - metrics.height() / 2, metrics.horizontalAdvance(time),
+                         metrics.height());
+    painter.drawText(timeBox, Qt::AlignCenter, time);
+    painter.save();
+    painter.translate(glyphsFrame.topLeft());
+    painter.fillPath(glyphsPath(), c);
+    QColor rim = c;
+    rim.setAlphaF(float(rim.alphaF() * rimAlpha));
+    painter.setPen(QPen(rim, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(batteryRimPath());
+    painter.restore();
+}
+
+} // namespace PelloraUI

@@ -1,0 +1,69 @@
+#pragma once
+// PelloraPhoneView: a stylised phone around a content view: a dark body with a thin
+// rim, a screen with continuous corners, the island, a status bar (the time "9:41",
+// signal bars, wifi and battery) and a home indicator. Content goes into `screen`, which
+// is always the phone's native 402 × 874 points; the whole phone, content included,
+// scales to the width it is given (widgets cannot be scaled here, so the phone draws
+// the screen's content scaled: call refresh() after changing it). Decoration: hidden
+// from accessibility, takes no touches. Main thread.
+//
+//     auto* phone = new PelloraPhoneView(theme, PelloraPhoneView::StatusBar::dark);
+//     page->setParent(phone->screen());  phone->refresh();
+
+#include "PelloraUI/tokens/PelloraTheming.h"
+#include "platform/ui/View.h"
+
+#include <QPainterPath>
+
+namespace PelloraUI {
+
+class PelloraPhoneView : public ui::View {
+public:
+    enum class StatusBar { dark, light, hidden };
+
+    static constexpr QSizeF screenSize{402, 874};
+    static constexpr ui::EdgeInsets safeInsets{62, 0, 34, 0};
+    static constexpr double aspectRatio = 426.0 / 898.0;
+    static constexpr double designWidth = 426;
+    static constexpr double bezel = 12;
+    static constexpr double bodyRadius = 74;
+    static constexpr double screenRadius = 62;
+    static constexpr double rimWidth = 2.5;
+    static constexpr QRectF islandFrame{139, 11, 124, 36};
+    static constexpr QRectF homeIndicatorFrame{131, 861, 140, 5};
+    static constexpr QRectF glyphsFrame{284, 23.5, 76, 13};
+    static const QColor& bodyInk();
+    static const QColor& rimColour();
+
+    PelloraPhoneView(const ComponentTheme& theme, StatusBar statusBar);
+
+    ui::View* screen() const { return screen_; }
+    StatusBar statusBar() const { return statusBar_; }
+    void setStatusBar(StatusBar statusBar);
+    // The scale a: the width over 426; 0 while the width is 0.
+    double scale() const;
+    QRectF screenHostFrame() const;
+    // The status bar's colour now; the glyphs and battery rim in the glyphs frame's
+    // coordinates.
+    QColor statusBarColor() const;
+    static QPainterPath glyphsPath();
+    static QPainterPath batteryRimPath();
+    // Draws the screen's content again.
+    void refresh() { update(); }
+
+    int heightForWidth(int width) const override { return int(std::round(width / aspectRatio)); }
+    bool hasHeightForWidth() const override { return true; }
+
+protected:
+    void layoutSubviews() override;
+    void draw(QPainter& painter) override;
+
+private:
+    void drawChrome(QPainter& painter) const;
+
+    ui::View* screen_;
+    StatusBar statusBar_;
+    ColorTokens colors_;
+};
+
+} // namespace PelloraUI

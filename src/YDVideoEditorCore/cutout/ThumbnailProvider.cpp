@@ -1,0 +1,92 @@
+#include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
+
+#include <cmath>
+
+namespace YDVideoEditorCore {
+
+std::size_t ThumbnailProvider::KeyHash::operator()(const Key& key) const
+{
+    return qHash(key.source) ^ (std::hash<std::int64_t>{}(key.bucket) + 0x9e3779b97f4a7c15ULL);
+}
+
+std::shared_ptr<ThumbnailProvider> ThumbnailProvider::create(double bucketSeconds, double maximumPixelSize,
+                                                             int capacity)
+{
+    return std::make_shared<ThumbnailProvider>(Private{}, bucketSeconds, maximumPixelSize, capacity);
+}
+
+ThumbnailProvider::ThumbnailProvider(Private, double bucketSeconds, double maximumPixelSize, int capacity)
+    : bucketSeconds_(bucketSeconds),
+      maximumPixelSize_(maximumPixelSize),
+      capacity_(capacity),
+      worker_(runtime::SerialExecutor::create("YDVideoEditorCore.ThumbnailProvider"))
+{
+}
+
+runtime::Task<std::optional<QImage>> ThumbnailProvider::thumbnail(QUuid source, std::shared_ptr<media::Asset> asset,
+                                                                  double time)
+{
+    auto self = shared_from_this();
+    co_await runtime::resumeOn(worker_);
+    const double index = std::floor(time / bucketSeconds_);
+    // A time that is not a number, or a bucket beyond 64 bits, is refused.
+    if (!std::isfinite(index) || index >= 9.2233720368547758e18)
+        co_return std::nullopt;
+    const Key key{source, std::max<std::int64_t>(static_cast<std::int64_t>(index), 0)};
+
+    if (const auto cached = cache_.find(key); cached != cache_.end())
+        co_return cached->second;
+    if (const auto running = pending_.find(key); running != pending_.end()) {
+        co_return co_await runtime::withContinuation<std::optional<QImage>>(
+            [this, key](Waiting waiting) { pending_[key].push_back(std::move(waiting)); });
+    }
+
+    pending_[key];
+    auto images = generator(source, std::move(asset));
+    const media::MediaTime middle =
+        media::MediaTime::fromSeconds(bucketSeconds_ * (static_cast<double>(key.bucket) + 0.5), 600);
+    std::optional<QImage> image = co_await runtime::withContinuation<std::optional<QImage>>(
+        [images, middle](runtime::Continuation<std::optional<QImage>> continuation) {
+            images->generateImage(middle, [continuation](QImage picture, media::MediaTime, std::exception_ptr error) {
+                continuation.resume(error || picture.isNull() ? std::nullopt : std::optional(std::move(picture)));
+            });
+        });
+    if (image)
+        store(*image, key);
+    std::vector<Waiting> joined;
+    if (const auto running = pending_.find(key); running != pending_.end()) {
+        joined = std::move(running->second);
+        pending_.erase(running);
+    }
+    for (const Waiting& waiting : joined)
+        waiting.resume(image);
+    co_return image;
+}
+
+std::shared_ptr<media::ImageGenerator> ThumbnailProvider::generator(const QUuid& source,
+                                                                     std::shared_ptr<media::Asset> asset)
+{
+    if (const auto found = generators_.constFind(source); found != generators_.constEnd())
+        return found.value();
+    auto made = media::ImageGenerator::make(std::move(asset));
+    made->setAppliesPreferredTrackTransform(true);
+    made->setMaximumSize(QSizeF(maximumPixelSize_, maximumPixelSize_));
+    const media::MediaTime tolerance = media::MediaTime::fromSeconds(bucketSeconds_ * 0.5, 600);
+    made->setRequestedTimeTolerance(tolerance, tolerance);
+    generators_.insert(source, made);
+    return made;
+}
+
+void ThumbnailProvider::store(QImage image, const Key& key)
+{
+    cache_[key] = std::move(image);
+    order_.push_back(key);
+    if (static_cast<std::int64_t>(order_.size()) > capacity_) {
+        const std::size_t excess = order_.size() - static_cast<std::size_t>(std::max(capacity_, 0));
+        for (std::size_t i = 0; i < excess; ++i)
+            cache_.erase(order_[i]);
+        order_.erase(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(excess));
+    }
+}
+
+} // namespace YDVideoEditorCore

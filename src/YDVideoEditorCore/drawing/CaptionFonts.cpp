@@ -1,0 +1,253 @@
+#include "YDVideoEditorCore/drawing/CaptionFonts.h"
+
+#include "YDVideoEditorCore/drawing/FontNameTable.h"
+#include "YDVideoEditorCore/drawing/TextRasterizer.h"
+
+#include "edit-model/YDVideoEditModel/CaptionLook.h"
+#include "platform/runtime/ThreadSafety.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHash>
+#include <QRawFont>
+
+#include <map>
+#include <mutex>
+
+namespace YDVideoEditorCore::CaptionFonts {
+
+namespace {
+
+constexpr qint64 kMaximumFontFileSize = 64 * 1024 * 1024;
+
+struct SystemStyle {
+    QString id;
+    QString displayName;
+    QString shortName;
+    QFont::Weight weight;
+    FontDesign design;
+};
+
+const std::vector<SystemStyle>& systemStyles()
+{
+    static const std::vector<SystemStyle> styles{
+        {"sf-pro-regular", "System Regular", "Regular", QFont::Normal, FontDesign::standard},
+        {"sf-pro-medium", "System Medium", "Medium", QFont::Medium, FontDesign::standard},
+        {"sf-pro-semibold", "System Semibold", "Semibold", QFont::DemiBold, FontDesign::standard},
+        {"sf-pro-bold", "System Bold", "Bold", QFont::Bold, FontDesign::standard},
+        {"sf-pro-heavy", "System Heavy", "Heavy", QFont::ExtraBold, FontDesign::standard},
+        {"sf-pro-black", "System Black", "Black", QFont::Black, FontDesign::standard},
+        {"sf-rounded-bold", "SF Rounded Bold", "Rounded", QFont::Bold, FontDesign::rounded},
+        {"new-york-bold", "New York Bold", "New York", QFont::Bold, FontDesign::serif},
+    };
+    return styles;
+}
+
+// How a registered face is asked for again.
+struct Face {
+    QString family;
+    QString styleName;
+    int weight = QFont::Normal;
+    bool italic = false;
+
+    QFont font(double size) const
+    {
+        QFont made(family);
+        made.setStyleName(styleName);
+        made.setWeight(QFont::Weight(weight));
+        made.setItalic(italic);
+        made.setPointSizeF(size > 0 ? size : 1);
+        return made;
+    }
+};
+
+// Registers font file data; the face it holds, or none when the data holds no font.
+std::optional<Face> registerData(const QByteArray& data)
+{
+    const QRawFont raw(data, 12);
+    if (!raw.isValid())
+        return std::nullopt;
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    if (id < 0)
+        return std::nullopt;
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    const QString family = families.isEmpty() ? raw.familyName() : families.front();
+    return Face{family, raw.styleName(), raw.weight(), raw.style() != QFont::StyleNormal};
+}
+
+struct Registry {
+    runtime::Mutex mutex;
+    std::map<QUuid, QString> customNames TOVO_GUARDED_BY(mutex);
+    std::map<QString, Face> facesByPostScriptName TOVO_GUARDED_BY(mutex);
+    std::map<QString, Face> builtInFaces TOVO_GUARDED_BY(mutex); // by id
+};
+
+Registry& registry()
+{
+    static Registry shared;
+    return shared;
+}
+
+QFont fallback(double size)
+{
+    return TextRasterizer::systemFont(FontDesign::standard, size, QFont::ExtraBold);
+}
+
+} // namespace
+
+QString fontsFolder()
+{
+    return QStringLiteral(":/YDVideoEditor_YDVideoEditorCore.bundle/Fonts");
+}
+
+const std::vector<CaptionFont>& builtIn()
+{
+    static const std::vector<CaptionFont> fonts = [] {
+        const std::vector<std::array<const char*, 3>> table{
+            {"montserrat-extrabold", "Montserrat ExtraBold", "Montserrat-ExtraBold"},
+            {"montserrat-black", "Montserrat Black", "Montserrat-Black"},
+            {"poppins-extrabold", "Poppins ExtraBold", "Poppins-ExtraBold"},
+            {"anton", "Anton", "Anton-Regular"},
+            {"bebas-neue", "Bebas Neue", "BebasNeue-Regular"},
+            {"archivo-black", "Archivo Black", "ArchivoBlack-Regular"},
+            {"lilita-one", "Lilita One", "LilitaOne"},
+            {"tovoers", "Tovoers", "Tovoers-Regular"},
+            {"luckiest-guy", "Luckiest Guy", "LuckiestGuy-Regular"},
+            {"permanent-marker", "Permanent Marker", "PermanentMarker-Regular"},
+            {"caveat-bold", "Caveat Bold", "Caveat-Bold"},
+            {"dm-serif-display", "DM Serif Display", "DMSerifDisplay-Regular"},
+            {"dm-serif-display-italic", "DM Serif Display Italic", "DMSerifDisplay-Italic"},
+            {"dm-mono-medium", "DM Mono Medium", "DMMono-Medium"},
+            {"inter-bold", "Inter Bold", "Inter-Bold"},
+            {"oswald-bold", "Oswald Bold", "Oswald-Bold"},
+        };
+        std::vector<CaptionFont> list;
+        for (const auto& [id, name, postScript] : table)
+            list.push_back({QString::fromLatin1(id), QString::fromLatin1(name), QString::fromLatin1(name),
+                            QString::fromLatin1(postScript), QString::fromLatin1(id)});
+        return list;
+    }();
+    return fonts;
+}
+
+const std::vector<CaptionFont>& system()
+{
+    static const std::vector<CaptionFont> fonts = [] {
+        std::vector<CaptionFont> list;
+        for (const SystemStyle& style : systemStyles())
+            list.push_back({style.id, style.displayName, style.shortName, QString(), std::nullopt});
+        return list;
+    }();
+    return fonts;
+}
+
+const std::vector<CaptionFont>& all()
+{
+    static const std::vector<CaptionFont> fonts = [] {
+        std::vector<CaptionFont> list = builtIn();
+        list.insert(list.end(), system().begin(), system().end());
+        return list;
+    }();
+    return fonts;
+}
+
+void registerBuiltIn()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::map<QString, Face> faces;
+        for (const CaptionFont& font : builtIn()) {
+            QFile file(fontsFolder() + QLatin1Char('/') + *font.file + QStringLiteral(".ttf"));
+            if (!file.open(QIODevice::ReadOnly))
+                continue; // a missing file leaves its id to the fallback
+            if (auto face = registerData(file.readAll()))
+                faces.emplace(font.id, *face);
+        }
+        Registry& shared = registry();
+        runtime::MutexLock lock(shared.mutex);
+        shared.builtInFaces = std::move(faces);
+    });
+}
+
+bool contains(const QString& id)
+{
+    if (const auto uuid = YDVideoEditModel::CaptionFontID::customUUID(id)) {
+        Registry& shared = registry();
+        runtime::MutexLock lock(shared.mutex);
+        return shared.customNames.count(*uuid) > 0;
+    }
+    for (const CaptionFont& font : all())
+        if (font.id == id)
+            return true;
+    return false;
+}
+
+QFont font(const QString& id, double size)
+{
+    Registry& shared = registry();
+    if (const auto uuid = YDVideoEditModel::CaptionFontID::customUUID(id)) {
+        std::optional<Face> face;
+        {
+            runtime::MutexLock lock(shared.mutex);
+            if (const auto name = shared.customNames.find(*uuid); name != shared.customNames.end())
+                if (const auto found = shared.facesByPostScriptName.find(name->second);
+                    found != shared.facesByPostScriptName.end())
+                    face = found->second;
+        }
+        return face ? face->font(size) : fallback(size);
+    }
+    for (const CaptionFont& builtInFont : builtIn()) {
+        if (builtInFont.id != id)
+            continue;
+        registerBuiltIn();
+        std::optional<Face> face;
+        {
+            runtime::MutexLock lock(shared.mutex);
+            if (const auto found = shared.builtInFaces.find(id); found != shared.builtInFaces.end())
+                face = found->second;
+        }
+        return face ? face->font(size) : fallback(size);
+    }
+    for (const SystemStyle& style : systemStyles())
+        if (style.id == id)
+            return TextRasterizer::systemFont(style.design, size, style.weight);
+    return fallback(size);
+}
+
+QString loadCustomFont(const QString& path, const QUuid& uuid)
+{
+    const auto corrupt = [] {
+        return CaptionFontError(CaptionFontError::Code::fileReadCorruptFile, "The font file is not readable.");
+    };
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() > kMaximumFontFileSize)
+        throw corrupt();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw corrupt();
+    const QByteArray data = file.read(kMaximumFontFileSize + 1);
+    if (data.size() > kMaximumFontFileSize)
+        throw corrupt();
+    const QRawFont raw(data, 12);
+    if (!raw.isValid())
+        throw corrupt();
+    const auto postScriptName = postScriptNameFromNameTable(raw.fontTable("name"));
+    if (!postScriptName)
+        throw corrupt();
+
+    Registry& shared = registry();
+    std::optional<Face> face = registerData(data);
+    if (!face) {
+        runtime::MutexLock lock(shared.mutex);
+        if (shared.facesByPostScriptName.count(*postScriptName) == 0)
+            throw CaptionFontError(CaptionFontError::Code::fontManager, "The font could not be registered.");
+    }
+    runtime::MutexLock lock(shared.mutex);
+    if (face)
+        shared.facesByPostScriptName[*postScriptName] = *face;
+    shared.customNames[uuid] = *postScriptName;
+    return *postScriptName;
+}
+
+} // namespace YDVideoEditorCore::CaptionFonts

@@ -1,0 +1,63 @@
+#pragma once
+// ui::ValueOut<T>: how a view sends a value out (a picked side, a scroll progress). Taps
+// leave a control through its primary action (ui::Control::setPrimaryAction); values
+// leave a view through one of these: a publisher that any number of owners may bind,
+// and the one handler the view names (a setter such as setOnPick, or a member assigned
+// as `onSelect = ...`), which is subscribed to the same publisher in its place. A handler may delete the view while a
+// value is being delivered. Main thread only.
+//
+//     ui::ValueOut<double> progress_{[](double) {}};     // a member of the view
+//     progress_.send(0.5);                               // when the value changes
+//     bind(slide->progress(), [this](double p) { fade(p); });  // in an owner view
+
+#include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Publisher.h"
+#include "platform/runtime/Subject.h"
+
+#include <functional>
+#include <utility>
+
+namespace ui {
+
+template <class T>
+class ValueOut {
+public:
+    explicit ValueOut(std::function<void(T)> handler = {}) { setHandler(std::move(handler)); }
+    ValueOut(const ValueOut&) = delete;
+    ValueOut& operator=(const ValueOut&) = delete;
+    ~ValueOut() { token_.cancel(); }
+
+    void send(const T& value) const
+    {
+        // A copy keeps the subject alive if a handler deletes the view that owns this.
+        const runtime::PassthroughSubject<T> subject = subject_;
+        subject.send(value);
+    }
+    runtime::Publisher<T> publisher() const { return subject_.publisher(); }
+
+    // Replaces the named handler (none when empty).
+    void setHandler(std::function<void(T)> handler)
+    {
+        token_.cancel();
+        token_ = {};
+        handler_ = std::move(handler);
+        if (handler_)
+            token_ = subject_.publisher().sink(std::function<void(const T&)>([handler = handler_](const T& value) {
+                handler(value);
+            }));
+    }
+    const std::function<void(T)>& handler() const { return handler_; }
+    // The same, for a handler the kit names as a public member (`row->onSelect = ...`).
+    ValueOut& operator=(std::function<void(T)> handler)
+    {
+        setHandler(std::move(handler));
+        return *this;
+    }
+
+private:
+    runtime::PassthroughSubject<T> subject_;
+    std::function<void(T)> handler_;
+    runtime::AnyCancellable token_;
+};
+
+} // namespace ui
