@@ -68,7 +68,8 @@ struct StoredRead {
     std::optional<StoredFileFailure> failure;
 };
 
-template <SchemaCoding::Schema T>
+// T is a schema, or a SchemaCoding::Map of them when the whole file is one keyed table.
+template <typename T>
 class StoredJSON {
 public:
     explicit StoredJSON(QString url) : url_(std::move(url)) {}

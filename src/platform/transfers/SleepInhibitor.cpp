@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace transfers {
 
 namespace {
@@ -40,7 +42,10 @@ std::unique_ptr<SleepInhibitor> SleepInhibitor::acquire(const QString& reason)
             }
         }
     }
-    log().info("No login manager answered; the machine may sleep during transfers");
+    // Once per process: without a login manager every later try fails the same way.
+    static bool told = false;
+    if (!std::exchange(told, true))
+        log().info("No login manager answered; the machine may sleep during transfers");
     return std::unique_ptr<SleepInhibitor>(new SleepInhibitor(-1));
 }
 
