@@ -124,6 +124,44 @@ TEST_P(TransferCrashTest, AKilledProcessesPartsAreSentAgainByTheNext)
     EXPECT_TRUE(runtime::test::runTask([&] { return transfers->activeKeys(); }).isEmpty());
 }
 
+TEST(OriginalsOnAFullDisk, FailClearlyAndLeaveTheIndexAsItWas)
+{
+    QTemporaryDir dir;
+    const QString kept = "00000000-0000-4000-8000-0000000000aa";
+    const QString big = "00000000-0000-4000-8000-0000000000bb";
+    QDir(dir.path()).mkpath("Originals");
+    {
+        QFile file(dir.filePath("Originals/" + kept + ".mov"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    const QByteArray index = QStringLiteral(R"({"%1":{"fileName":"%1.mov","size":4,"lastUsed":"2026-01-01T00:00:00Z"}})")
+                                 .arg(kept)
+                                 .toUtf8();
+    {
+        QFile file(dir.filePath("Originals/index.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(index);
+    }
+    LoopbackServer server;
+    server.answer("GET", "/" + big.toStdString(), {200, std::string(4 * 1024 * 1024, 'o'), "video/quicktime", {}});
+
+    const std::string argument = "fulldisk:" + std::to_string(server.port()) + ":" + big.toStdString();
+    auto child = YDSync::testing::launchCrashHelper(TRANSFERS_CRASH_HELPER, dir.path(), argument.c_str());
+    ASSERT_GT(child.pid, 0);
+    EXPECT_EQ(YDSync::testing::readChildLine(child), "download_failed");
+    const int status = YDSync::testing::reapChild(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    QFile after(dir.filePath("Originals/index.json"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), index);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Originals/" + kept + ".mov")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Originals/" + big + ".mov")));
+    // The cut-off download left nothing behind.
+    EXPECT_TRUE(QDir(dir.filePath("Transfers")).entryList({".partial-*", "*.download"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Points, TransferCrashTest, ::testing::Values("queued", "journaled"));
 
 } // namespace
