@@ -416,6 +416,8 @@ TEST_F(BackgroundTransfersTest, AnEarlierProcessesTransfersAreMadeAgainAndListed
     runtime::test::drainEvents();
     gate.releaseAll();
     events.clear();
+    const QString partial = QDir(downloads()).filePath(".partial-left-by-a-killed-process");
+    QFile(partial).open(QIODevice::WriteOnly);
 
     transfers = make();
     transfers->start();
@@ -423,6 +425,7 @@ TEST_F(BackgroundTransfersTest, AnEarlierProcessesTransfersAreMadeAgainAndListed
     for (int n = 1; n <= 8; ++n)
         expected.insert(TransferKey::part("c", n, 2));
     EXPECT_EQ(runtime::test::runTask([&] { return transfers->activeKeys(); }), expected);
+    EXPECT_FALSE(QFileInfo::exists(partial));
     ASSERT_TRUE(runtime::test::runUntil([&] { return eventsOf<TransferEvent::Uploaded>().size() == 8; }));
     for (int n = 1; n <= 8; ++n)
         EXPECT_EQ(last<TransferEvent::Uploaded>(TransferKey::part("c", n, 2))->body, QByteArray("ok") + QByteArray::number(n));

@@ -125,6 +125,10 @@ std::vector<TaskPtr> TransferSession::start()
         } catch (const std::exception&) {
             // A download then fails when its file cannot be made.
         }
+        // Half-written downloads of an earlier process: their tasks start anew.
+        QDir folder(configuration_.temporaryFolder);
+        for (const auto& partial : folder.entryList({QStringLiteral(".partial-*")}, QDir::Files | QDir::Hidden))
+            folder.remove(partial);
     }
     if (configuration_.journalPath.isEmpty())
         return recreated;
