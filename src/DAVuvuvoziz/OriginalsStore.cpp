@@ -182,7 +182,9 @@ std::optional<QUrl> OriginalsStore::cachedURL(const QString& clipId)
     if (entry == entries_.end())
         return std::nullopt;
     const QString path = QDir(directory_).filePath(entry->second.fileName);
-    if (QFileInfo(path).isFile())
+    // A kept original is always a file the store moved there; a link is someone else's.
+    const QFileInfo info(path);
+    if (info.isFile() && !info.isSymLink())
         return QUrl::fromLocalFile(path);
     entries_.erase(entry);
     return std::nullopt;

@@ -246,6 +246,17 @@ TEST_F(OriginalsStoreTest, HostileIdsNeverBecomePaths)
     QFile check(canary);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "keep me");
+
+    // A kept original swapped for a link out of the folder is not handed out: it is
+    // fetched again, and the link replaced by the store's own file.
+    const QString kept = files.value(clipA).toLocalFile();
+    QFile::remove(kept);
+    ASSERT_TRUE(QFile::link(canary, kept));
+    const auto again = runtime::test::runUntilDone(request({{clipA, "a.mov", 1}}));
+    EXPECT_FALSE(QFileInfo(again.value(clipA).toLocalFile()).isSymLink());
+    EXPECT_EQ(links->asked.size(), 2u);
+    check.seek(0);
+    EXPECT_EQ(check.readAll(), "keep me");
 }
 
 TEST_F(OriginalsStoreTest, AdoptedFilesTakeTheirNamesExtension)
