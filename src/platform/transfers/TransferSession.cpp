@@ -67,14 +67,11 @@ void TransferTask::resume()
     runtime::assertMainThread("TransferTask::resume");
     if (state_ != TaskState::suspended)
         return;
-    const auto session = session_.lock();
-    if (!session)
-        return;
-    const auto found = session->tasks_.find(identifier_);
-    if (found == session->tasks_.end())
+    const auto [session, self] = owner();
+    if (!self)
         return;
     state_ = TaskState::running;
-    session->begin(found->second);
+    session->begin(self);
 }
 
 void TransferTask::cancel()
@@ -82,11 +79,8 @@ void TransferTask::cancel()
     runtime::assertMainThread("TransferTask::cancel");
     if (state_ == TaskState::canceling || state_ == TaskState::completed)
         return;
-    const auto session = session_.lock();
-    if (!session)
-        return;
-    const auto found = session->tasks_.find(identifier_);
-    if (found == session->tasks_.end())
+    const auto [session, self] = owner();
+    if (!self)
         return;
     const bool wasRunning = state_ == TaskState::running && d_->reply;
     state_ = TaskState::canceling;
@@ -94,7 +88,18 @@ void TransferTask::cancel()
     if (wasRunning)
         d_->reply->abort(); // its finished signal completes the task
     else
-        session->finishLater(found->second, net::URLError(net::URLError::Code::cancelled, entry_.url));
+        session->finishLater(self, net::URLError(net::URLError::Code::cancelled, entry_.url));
+}
+
+std::pair<std::shared_ptr<TransferSession>, TaskPtr> TransferTask::owner() const
+{
+    auto session = session_.lock();
+    if (!session)
+        return {};
+    const auto found = session->tasks_.find(identifier_);
+    if (found == session->tasks_.end())
+        return {};
+    return {session, found->second};
 }
 
 std::shared_ptr<TransferSession> TransferSession::make(SessionConfiguration configuration, SessionDelegate delegate)

@@ -79,6 +79,9 @@ public:
 
 private:
     friend class TransferSession;
+    // The session and this task's own pointer while the session holds it; none after.
+    std::pair<std::shared_ptr<TransferSession>, std::shared_ptr<TransferTask>> owner() const;
+
     std::weak_ptr<TransferSession> session_;
     JournalEntry entry_;
     std::int64_t identifier_ = 0;
