@@ -414,7 +414,6 @@ TEST_F(BackgroundTransfersTest, AnEarlierProcessesTransfersAreMadeAgainAndListed
     subscription.cancel();
     transfers.reset();
     runtime::test::drainEvents();
-    gate.releaseAll();
     events.clear();
     const QString partial = QDir(downloads()).filePath(".partial-left-by-a-killed-process");
     QFile(partial).open(QIODevice::WriteOnly);
@@ -424,8 +423,10 @@ TEST_F(BackgroundTransfersTest, AnEarlierProcessesTransfersAreMadeAgainAndListed
     QSet<TransferKey> expected;
     for (int n = 1; n <= 8; ++n)
         expected.insert(TransferKey::part("c", n, 2));
+    // Listed while every answer is still held back, so none has ended before.
     EXPECT_EQ(runtime::test::runTask([&] { return transfers->activeKeys(); }), expected);
     EXPECT_FALSE(QFileInfo::exists(partial));
+    gate.releaseAll();
     ASSERT_TRUE(runtime::test::runUntil([&] { return eventsOf<TransferEvent::Uploaded>().size() == 8; }));
     for (int n = 1; n <= 8; ++n)
         EXPECT_EQ(last<TransferEvent::Uploaded>(TransferKey::part("c", n, 2))->body, QByteArray("ok") + QByteArray::number(n));

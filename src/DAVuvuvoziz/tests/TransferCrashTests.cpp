@@ -89,7 +89,6 @@ TEST_P(TransferCrashTest, AKilledProcessesPartsAreSentAgainByTheNext)
     ASSERT_TRUE(WIFSIGNALED(YDSync::testing::reapChild(child)));
     if (point == "journaled")
         EXPECT_EQ(server.requestCount(), 0u);
-    release();
 
     BackgroundTransfers::Options options;
     options.allowsPlainHTTPToLoopback = true;
@@ -101,8 +100,13 @@ TEST_P(TransferCrashTest, AKilledProcessesPartsAreSentAgainByTheNext)
     QSet<TransferKey> expected;
     for (int n = 1; n <= kParts; ++n)
         expected.insert(TransferKey::part("clip", n));
+    // Answers are held back until the keys are listed: whatever the new process has sent
+    // meanwhile (progress at most), no transfer has ended before its owner could see it.
     EXPECT_EQ(runtime::test::runTask([&] { return transfers->activeKeys(); }), expected);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(std::all_of(events.begin(), events.end(), [](const TransferEvent& event) {
+        return std::holds_alternative<TransferEvent::Progress>(event.payload);
+    }));
+    release();
 
     const auto uploaded = [&] {
         return std::count_if(events.begin(), events.end(), [](const TransferEvent& event) {
