@@ -77,15 +77,6 @@ QNetworkReply::NetworkError statusError(int status)
     }
 }
 
-// Whether the transfer itself failed: anything but the error that only restates the
-// answer's status. A failure after the status line (a dropped connection, a broken
-// chunked encoding, a body that does not decode) leaves an incomplete body behind.
-bool isTransferFailure(QNetworkReply::NetworkError error, const QVariant& status)
-{
-    if (error == QNetworkReply::NoError)
-        return false;
-    return !status.isValid() || error != statusError(status.toInt());
-}
 
 struct Pending {
     QPointer<QNetworkReply> reply;
@@ -343,6 +334,13 @@ std::shared_ptr<NetworkSession> NetworkSession::shared()
 {
     static const auto session = std::make_shared<NetworkSession>();
     return session;
+}
+
+bool isTransferFailure(QNetworkReply::NetworkError error, const QVariant& status)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    return !status.isValid() || error != statusError(status.toInt());
 }
 
 std::optional<net::URLError::Code> refusal(const QUrl& url, const SessionConfiguration& configuration)

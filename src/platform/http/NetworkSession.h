@@ -104,6 +104,12 @@ private:
 // abort of the idle timer apart from a cancel.
 net::URLError::Code urlErrorCode(QNetworkReply::NetworkError error, bool timedOutByIdle);
 
+// Whether the transfer itself failed: anything but the error that only restates the
+// answer's HTTP status (404, 500, ...). A failure after the status line (a dropped
+// connection, a broken chunked encoding, a body that does not decode) leaves an
+// incomplete body behind. `status` is the reply's HttpStatusCodeAttribute.
+bool isTransferFailure(QNetworkReply::NetworkError error, const QVariant& status);
+
 // Whether the URL may be requested under the configuration; the code to fail with when not.
 std::optional<net::URLError::Code> refusal(const QUrl& url, const SessionConfiguration& configuration);
 

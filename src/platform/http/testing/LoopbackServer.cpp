@@ -230,9 +230,16 @@ struct LoopbackServer::Impl {
 };
 
 LoopbackServer::LoopbackServer()
+    : LoopbackServer(0)
+{
+}
+
+LoopbackServer::LoopbackServer(std::size_t threads)
     : impl_(std::make_unique<Impl>())
 {
     auto* impl = impl_.get();
+    if (threads > 0)
+        impl->server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     const auto handler = [impl](const httplib::Request& request, httplib::Response& response) {
         impl->handle(request, response);
     };

@@ -58,6 +58,9 @@ public:
     using Responder = std::function<CannedAnswer(const RecordedRequest&)>;
 
     LoopbackServer();
+    // Serves up to `threads` connections at once (the library's default is one a core);
+    // tests that hold many requests open at a time need more.
+    explicit LoopbackServer(std::size_t threads);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -1,0 +1,70 @@
+#pragma once
+// The file work under every stored JSON document: reading a whole state file with
+// limits, writing one atomically, and keeping a damaged one aside. Kept apart from the
+// document coding so that every document type shares one copy of it.
+//
+// Any thread; the caller makes sure one file has one writer.
+
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+namespace DAVuvuvoziz {
+
+// A state file is read only up to this size; a larger one counts as damaged.
+inline constexpr std::int64_t kMaxStoredFileBytes = 64 * 1024 * 1024;
+
+// Why a load or a save of a state file gave nothing.
+struct StoredFileFailure {
+    enum class Kind {
+        // load
+        unreadable,  // cannot be opened or read (permissions, I/O)
+        notRegular,  // a FIFO, a device, a socket or a folder at the path
+        tooLarge,    // over kMaxStoredFileBytes
+        notJSON,     // not one JSON value (cut short, damaged, nested too deep)
+        undecodable, // JSON, but not of the document's shape (or an unreadable date)
+        // save
+        folder,   // the containing folder cannot be made
+        encoding, // the document cannot be written as JSON
+        write,    // the atomic write failed; the old file is unchanged
+    };
+
+    Kind kind = Kind::unreadable;
+    // What went wrong, in words, without the document's contents.
+    QString message;
+    // Where the file at the path was kept instead, when it was set aside.
+    std::optional<QString> keptAs;
+
+    friend bool operator==(const StoredFileFailure&, const StoredFileFailure&) = default;
+};
+
+const char* toRaw(StoredFileFailure::Kind kind);
+
+namespace detail {
+
+// The whole file, or the failure (not for a missing file: then neither is set).
+struct StoredBytes {
+    std::optional<QByteArray> bytes;
+    std::optional<StoredFileFailure> failure;
+};
+
+StoredBytes readStoredFile(const QString& path);
+
+// Creates the missing folders above `path` (0700) and replaces the file atomically
+// (0600). A file at the path that cannot be replaced in place (read-only, or not a
+// regular file) is set aside first.
+std::optional<StoredFileFailure> writeStoredFile(const QString& path, const QByteArray& bytes);
+
+// Renames what is at `path` to "<path>.damaged-<UTC time>" (a free variant of that
+// name), logs `failure` with the new name and records it in `failure.keptAs`. A folder,
+// or a path that is gone, is left alone.
+void setStoredFileAside(const QString& path, StoredFileFailure& failure);
+
+// Logs a failure of the file at `path` (nothing is logged for a missing file).
+void logStoredFileFailure(const QString& path, const StoredFileFailure& failure);
+
+} // namespace detail
+
+} // namespace DAVuvuvoziz

@@ -1,0 +1,53 @@
+#pragma once
+// What the upload center hands to its preparation step (UploadPreparation) and gets
+// back (PreparedUpload, kept in each upload record), the error that asks to be asked
+// again later (PrepareLater), and the words that name an upload's phase.
+//
+//   PreparedUpload prepared = PreparedUpload::fromJson(record.at("prepared"));
+//   if (auto phase = uploadPhaseFromRaw(text)) ...
+//
+// Plain values, any thread.
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include <QString>
+#include <QUrl>
+
+#include "platform/json/Json.h"
+
+namespace DAVuvuvoziz {
+
+struct UploadPreparation {
+    QString clipId;
+    QString name;
+    QUrl source;
+    QUrl folder;
+    // Main thread only: how far the preparation has got, 0...1.
+    std::function<void(double)> progress;
+};
+
+struct PreparedUpload {
+    QString fileName;    // inside the preparation's folder, e.g. "working.mp4"
+    QString contentType; // e.g. "video/mp4"
+
+    // Both keys required; other keys ignored. Throws json::DecodingError.
+    static PreparedUpload fromJson(const json::Json& object);
+    json::Json toJson() const;
+
+    friend bool operator==(const PreparedUpload&, const PreparedUpload&) = default;
+};
+
+// The preparation will not prepare the clip now; ask again later.
+struct PrepareLater : std::exception {
+    const char* what() const noexcept override { return "PrepareLater"; }
+    friend bool operator==(const PrepareLater&, const PrepareLater&) { return true; }
+};
+
+enum class UploadPhase { preparing, waiting, uploading, finishing, done, failed };
+
+QString toRaw(UploadPhase phase);
+std::optional<UploadPhase> uploadPhaseFromRaw(const QString& raw);
+
+} // namespace DAVuvuvoziz
