@@ -2,7 +2,7 @@
 //   "saving": says "reached", then saves two large documents in turn, forever.
 //   "complete": saves the small document once, says "done" and exits.
 
-#include "DAVuvuvoziz/tests/StoredDocument.h"
+#include "DAVuvuvoziz/testing/StoredDocument.h"
 #include "platform/runtime/testing/CrashChild.h"
 
 #include <QCoreApplication>

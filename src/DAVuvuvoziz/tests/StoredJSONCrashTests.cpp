@@ -1,7 +1,7 @@
 // A process killed while it saves a state file leaves the old document or the new one,
 // whole: never a part of one, never nothing.
 
-#include "DAVuvuvoziz/tests/StoredDocument.h"
+#include "DAVuvuvoziz/testing/StoredDocument.h"
 #include "platform/runtime/testing/CrashChild.h"
 
 #include <gtest/gtest.h>
