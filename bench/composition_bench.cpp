@@ -49,8 +49,9 @@ EditProject longEdit(int overlays = 40)
     std::vector<EditClip> clips;
     for (int index = 0; index < 500; ++index) {
         const double in = 1 + (index % 25) * 4.0;
-        EditClip clip(idNumber(index), idNumber(100000 + index % 20), in, in + 3.5, index % 7 == 0 ? 1.5 : 1, 1,
-                      index % 3 == 0 ? 0.3 : 0, index % 4 == 0 ? 0.2 : 0, EditFit::fill, 1.2, index % 2 ? 0.3 : 0);
+        EditClip clip{.id = idNumber(index), .source = idNumber(100000 + index % 20), .inPoint = in,
+                      .outPoint = in + 3.5, .speed = index % 7 == 0 ? 1.5 : 1, .audioLead = index % 3 == 0 ? 0.3 : 0,
+                      .audioTail = index % 4 == 0 ? 0.2 : 0, .zoom = 1.2, .denoise = index % 2 ? 0.3 : 0};
         if (index % 5 == 0)
             clip.keyframes = {EditKeyframe(in, 0.4, 0.5, 1.2, 1, EditEase::smooth),
                               EditKeyframe(in + 2, 0.6, 0.5, 1.5, 1, EditEase::linear)};

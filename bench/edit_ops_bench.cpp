@@ -27,8 +27,8 @@ EditProject longEdit()
     std::vector<EditClip> clips;
     for (int index = 0; index < 500; ++index) {
         const double in = 0.5 + (index % 25) * 4.0;
-        EditClip clip(idNumber(index), idNumber(100000 + index % sources), in, in + 3.5, 1, 1, 0.1, 0.2,
-                      EditFit::fill, 1.2, 0.3);
+        EditClip clip{.id = idNumber(index), .source = idNumber(100000 + index % sources), .inPoint = in,
+                      .outPoint = in + 3.5, .audioLead = 0.1, .audioTail = 0.2, .zoom = 1.2, .denoise = 0.3};
         if (index % 5 == 0)
             clip.keyframes = {EditKeyframe(in, 0.4, 0.5, 1.2, 1, EditEase::smooth),
                               EditKeyframe(in + 2, 0.6, 0.5, 1.5, 1, EditEase::linear)};

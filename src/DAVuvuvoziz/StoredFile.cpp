@@ -1,5 +1,6 @@
 #include "DAVuvuvoziz/StoredFile.h"
 
+#include "platform/runtime/KeepAside.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/RegularFile.h"
 
@@ -7,14 +8,12 @@
 #include <cstring>
 #include <system_error>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,27 +118,10 @@ StoredBytes readStoredFile(const QString& path)
 
 void setStoredFileAside(const QString& path, StoredFileFailure& failure)
 {
-    const QByteArray current = QFile::encodeName(path);
-    struct stat status {};
-    if (::lstat(current.constData(), &status) != 0 || S_ISDIR(status.st_mode)) {
-        logStoredFileFailure(path, failure);
-        return;
-    }
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        QString aside = path + QStringLiteral(".damaged-") + stamp;
-        if (attempt > 1)
-            aside += QStringLiteral("-%1").arg(attempt);
-        const QByteArray asideName = QFile::encodeName(aside);
-        // renameat2 with RENAME_NOREPLACE never overwrites an earlier kept file.
-        if (::renameat2(AT_FDCWD, current.constData(), AT_FDCWD, asideName.constData(), RENAME_NOREPLACE) == 0) {
-            failure.keptAs = aside;
-            break;
-        }
-        if (errno != EEXIST) {
-            log().error("Could not keep the state file {} aside: {}", path, runtime::pub(errnoText(errno)));
-            break;
-        }
+    try {
+        failure.keptAs = runtime::keepAside(path, runtime::KeepAside::move);
+    } catch (const std::system_error& error) {
+        log().error("Could not keep the state file {} aside: {}", path, runtime::pub(error.what()));
     }
     logStoredFileFailure(path, failure);
 }

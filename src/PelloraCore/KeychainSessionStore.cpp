@@ -1,6 +1,5 @@
 #include "PelloraCore/KeychainSessionStore.h"
 
-#include "PelloraCore/JsonField.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/Logger.h"
 #include "platform/secrets/InMemorySecretStore.h"
@@ -10,41 +9,18 @@ namespace PelloraCore {
 
 namespace {
 
-// Kept values are flat; anything nested deeper than this is damaged, and refusing it
-// before parsing keeps a hostile item from costing a deep parse.
+// Kept values are flat; anything nested deeper than this is damaged.
 constexpr int maximumNesting = 8;
-
-bool fitsNesting(const QByteArray& bytes)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : bytes) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maximumNesting)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 std::optional<json::Json> parseKept(const QByteArray& bytes)
 {
-    if (bytes.size() > secrets::SecretStore::maximumSecretBytes || !fitsNesting(bytes))
+    if (bytes.size() > secrets::SecretStore::maximumSecretBytes)
         return std::nullopt;
     try {
-        return json::parse(bytes);
+        auto parsed = json::parse(bytes);
+        if (json::nestsDeeperThan(parsed, maximumNesting))
+            return std::nullopt;
+        return parsed;
     } catch (const json::DecodingError&) {
         return std::nullopt;
     }
@@ -80,11 +56,11 @@ std::optional<StoredSession> StoredSession::fromJSON(const QByteArray& bytes)
     auto parsed = parseKept(bytes);
     if (!parsed || !parsed->is_object())
         return std::nullopt;
-    const auto* token = fieldOf(*parsed, "token");
-    const auto* accountId = fieldOf(*parsed, "accountId");
-    if (!token || !accountId || !token->is_string() || !accountId->is_string())
+    try {
+        return StoredSession{json::require<QString>(*parsed, "token"), json::require<QString>(*parsed, "accountId")};
+    } catch (const json::DecodingError&) {
         return std::nullopt;
-    return StoredSession{json::read<QString>(*token), json::read<QString>(*accountId)};
+    }
 }
 
 // MARK: SessionStoreFailure

@@ -1,6 +1,5 @@
 #include "PelloraCore/UpdatePolicySource.h"
 
-#include "PelloraCore/JsonField.h"
 #include "PelloraCore/ServiceFailure.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/json/Json.h"
@@ -13,18 +12,6 @@ using RUZadedaDUR::APIFailure;
 
 // The kept copy is ours, but the defaults file is outside data all the same.
 constexpr qsizetype maximumKeptBytes = 64 * 1024;
-
-std::optional<QString> optionalText(const json::Json& object, std::string_view key, bool& ok)
-{
-    const auto* member = fieldOf(object, key);
-    if (!member || member->is_null())
-        return std::nullopt;
-    if (!member->is_string()) {
-        ok = false;
-        return std::nullopt;
-    }
-    return json::read<QString>(*member);
-}
 
 } // namespace
 
@@ -51,14 +38,16 @@ std::optional<UpdatePolicy> UpdatePolicy::fromJSON(const QByteArray& bytes)
     }
     if (!object.is_object())
         return std::nullopt;
-    bool ok = true;
     UpdatePolicy policy;
-    policy.minimumVersion = optionalText(object, "minimumVersion", ok);
-    policy.latestVersion = optionalText(object, "latestVersion", ok);
-    const auto* url = fieldOf(object, "appStoreURL");
-    if (!ok || !url || !url->is_string())
+    QString url;
+    try {
+        policy.minimumVersion = json::optional<QString>(object, "minimumVersion");
+        policy.latestVersion = json::optional<QString>(object, "latestVersion");
+        url = json::require<QString>(object, "appStoreURL");
+    } catch (const json::DecodingError&) {
         return std::nullopt;
-    policy.appStoreURL = QUrl(json::read<QString>(*url), QUrl::StrictMode);
+    }
+    policy.appStoreURL = QUrl(url, QUrl::StrictMode);
     if (!policy.appStoreURL.isValid() || policy.appStoreURL.isEmpty())
         return std::nullopt;
     return policy;

@@ -1,5 +1,6 @@
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 
+#include "PelloraCore/AuthLog.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Logger.h"
 #include "platform/webauth/AuthenticationWindow.h"
@@ -9,14 +10,9 @@ namespace PelloraWebAuth {
 namespace {
 
 using namespace std::chrono_literals;
+using PelloraCore::authLog;
 using PelloraCore::WebAuthenticationOutcome;
 using Window = webauth::AuthenticationWindow;
-
-const runtime::Logger& authLog()
-{
-    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("auth"));
-    return log;
-}
 
 // How an ending that is not the callback is named in the log: a domain and a code.
 QString endingText(Window::Result::End end)

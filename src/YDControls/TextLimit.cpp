@@ -1,17 +1,8 @@
 #include "YDControls/TextLimit.h"
 
-#include <QTextBoundaryFinder>
+#include "platform/json/Graphemes.h"
 
 namespace YDControls {
-
-int graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
 
 bool TextLimit::fits(const QString& text, ui::TextRange range, const QString& replacement, int limit)
 {
@@ -24,7 +15,7 @@ bool TextLimit::fits(const QString& text, ui::TextRange range, const QString& re
     if (splitsPair(start) || splitsPair(end))
         return true;
     const QString result = text.left(start) + replacement + text.mid(end);
-    return graphemeCount(result) <= limit;
+    return json::graphemeCount(result) <= limit;
 }
 
 } // namespace YDControls

@@ -15,7 +15,4 @@ struct TextLimit {
     static bool fits(const QString& text, ui::TextRange range, const QString& replacement, int limit);
 };
 
-// The number of user-perceived characters (extended grapheme clusters).
-int graphemeCount(const QString& text);
-
 } // namespace YDControls

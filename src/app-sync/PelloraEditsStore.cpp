@@ -7,6 +7,7 @@
 #include "app-sync/PelloraVideoEditRecord.h"
 #include "app-sync/StoreTasks.h"
 #include "platform/sql/ValueObservation.h"
+#include "platform/json/Graphemes.h"
 
 namespace AppSync {
 
@@ -35,7 +36,7 @@ std::vector<sql::Value> lowercasedValues(const std::vector<QString>& ids)
 QString checkedEditName(const QString& name)
 {
     const QString checked = PelloraLibraryStore::checkedName(name, 3200);
-    if (detail::graphemeCount(checked) > 200)
+    if (json::graphemeCount(checked) > 200)
         throw PelloraSyncStoreError(PelloraSyncStoreError::Code::invalidName);
     return checked;
 }

@@ -98,10 +98,10 @@ runtime::Task<void> PelloraLibraryStore::moveClips(std::vector<QString> ids, std
     });
 }
 
-runtime::Task<void> PelloraLibraryStore::retagClips(std::vector<QString> clipIds, std::set<QString> addTagIds,
-                                                    std::set<QString> removeTagIds) const
+runtime::Task<void> PelloraLibraryStore::retagClips(Retagging retagging) const
 {
-    return database_->write([clipIds, addTagIds, removeTagIds](sql::Connection& db) {
+    return database_->write([clipIds = std::move(retagging.clipIds), addTagIds = std::move(retagging.addTagIds),
+                             removeTagIds = std::move(retagging.removeTagIds)](sql::Connection& db) {
         const auto adding = resolveTagIds(addTagIds, db);
         QSet<QString> liveTagIds;
         for (const auto& tag : liveTags(db))

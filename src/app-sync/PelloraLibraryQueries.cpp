@@ -8,7 +8,6 @@
 #include "app-sync/PelloraSyncStoreError.h"
 #include "app-sync/StoreTasks.h"
 
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -81,15 +80,6 @@ Clip clipOfRow(const PelloraClipRecord& row, const QSet<QString>& deletedProject
 }
 
 } // namespace
-
-qsizetype detail::graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 QString PelloraLibraryStore::checkedName(const QString& text, qsizetype maximum)
 {

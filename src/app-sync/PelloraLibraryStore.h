@@ -136,9 +136,15 @@ public:
     runtime::Task<void> deleteTag(QString id) const;
     runtime::Task<void> renameClip(QString id, QString name) const;
     runtime::Task<void> moveClips(std::vector<QString> ids, std::optional<QString> projectId) const;
+    // Which tags to add to and remove from which clips: three lists of ids, named so
+    // that none can take another's place.
+    struct Retagging {
+        std::vector<QString> clipIds;
+        std::set<QString> addTagIds;
+        std::set<QString> removeTagIds;
+    };
     // Adds runs before removes; at most 20 live tags per clip.
-    runtime::Task<void> retagClips(std::vector<QString> clipIds, std::set<QString> addTagIds,
-                                   std::set<QString> removeTagIds) const;
+    runtime::Task<void> retagClips(Retagging retagging) const;
     runtime::Task<void> removeClips(std::vector<QString> clipIds) const;
     runtime::Task<void> deleteTakenBackClip(QString clipId) const;
     runtime::Task<void> keepImportedClip(Clip clip) const;

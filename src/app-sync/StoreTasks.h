@@ -23,7 +23,4 @@ runtime::Task<T> failedTask(std::exception_ptr error)
         co_return T{};
 }
 
-// How many user-perceived characters (extended grapheme clusters) `text` has.
-qsizetype graphemeCount(const QString& text);
-
 } // namespace AppSync::detail

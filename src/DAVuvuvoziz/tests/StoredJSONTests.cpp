@@ -1,5 +1,5 @@
 #include "DAVuvuvoziz/StoredJSON.h"
-#include "DAVuvuvoziz/tests/StoredDocument.h"
+#include "DAVuvuvoziz/testing/StoredDocument.h"
 #include "platform/runtime/testing/LogCapture.h"
 
 #include <gtest/gtest.h>

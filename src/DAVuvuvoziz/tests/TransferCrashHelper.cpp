@@ -16,7 +16,7 @@
 #include "DAVuvuvoziz/BackgroundTransfers.h"
 #include "DAVuvuvoziz/OriginalsStore.h"
 #include "RUZadedaDUR/APIFailure.h"
-#include "YDSync/testing/CrashChild.h"
+#include "platform/runtime/testing/CrashChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,11 +65,11 @@ int fetchOnAFullDisk(const QString& folder, const QString& port, const QString& 
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     try {
         fetch.get();
-        YDSync::testing::tellParent("stored");
+        runtime::test::tellParent("stored");
     } catch (const RUZadedaDUR::APIFailure& failure) {
-        YDSync::testing::tellParent(failure.code().value_or(QStringLiteral("none")).toUtf8().constData());
+        runtime::test::tellParent(failure.code().value_or(QStringLiteral("none")).toUtf8().constData());
     } catch (...) {
-        YDSync::testing::tellParent("other");
+        runtime::test::tellParent("other");
     }
     return 0;
 }
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     const QStringList point = QString::fromLocal8Bit(argv[2]).split(u':');
     if (point.size() != 3)
         return 2;
-    YDSync::testing::setParentFd(std::atoi(argv[3]));
+    runtime::test::setParentFd(std::atoi(argv[3]));
 
     if (point[0] == u"fulldisk")
         return fetchOnAFullDisk(folder, point[1], point[2]);
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
                           TransferKey::part(QStringLiteral("clip"), n));
     }
     if (point[0] == u"journaled")
-        YDSync::testing::tellParentAndWait("reached");
-    YDSync::testing::tellParent("reached");
+        runtime::test::tellParentAndWait("reached");
+    runtime::test::tellParent("reached");
     return app.exec();
 }

@@ -1,6 +1,6 @@
 #include "DAVuvuvoziz/BackgroundTransfers.h"
 #include "DAVuvuvoziz/CRC32.h"
-#include "YDSync/testing/CrashChild.h"
+#include "platform/runtime/testing/CrashChild.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -75,9 +75,9 @@ TEST_P(TransferCrashTest, AKilledProcessesPartsAreSentAgainByTheNext)
 {
     const std::string point = GetParam();
     const std::string argument = point + ":" + std::to_string(server.port()) + ":" + std::to_string(kParts);
-    auto child = YDSync::testing::launchCrashHelper(TRANSFERS_CRASH_HELPER, dir.path(), argument.c_str());
+    auto child = runtime::test::launchCrashHelper(TRANSFERS_CRASH_HELPER, dir.path(), argument.c_str());
     ASSERT_GT(child.pid, 0);
-    ASSERT_EQ(YDSync::testing::readChildLine(child), "reached");
+    ASSERT_EQ(runtime::test::readChildLine(child), "reached");
     if (point == "queued") {
         // Killed mid-transfer: six parts are at the server, waiting for their answers.
         const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -86,7 +86,7 @@ TEST_P(TransferCrashTest, AKilledProcessesPartsAreSentAgainByTheNext)
         ASSERT_EQ(server.requestCount(), 6u);
     }
     ::kill(child.pid, SIGKILL);
-    ASSERT_TRUE(WIFSIGNALED(YDSync::testing::reapChild(child)));
+    ASSERT_TRUE(WIFSIGNALED(runtime::test::reapChild(child)));
     if (point == "journaled")
         EXPECT_EQ(server.requestCount(), 0u);
 
@@ -151,10 +151,10 @@ TEST(OriginalsOnAFullDisk, FailClearlyAndLeaveTheIndexAsItWas)
     server.answer("GET", "/" + big.toStdString(), {200, std::string(4 * 1024 * 1024, 'o'), "video/quicktime", {}});
 
     const std::string argument = "fulldisk:" + std::to_string(server.port()) + ":" + big.toStdString();
-    auto child = YDSync::testing::launchCrashHelper(TRANSFERS_CRASH_HELPER, dir.path(), argument.c_str());
+    auto child = runtime::test::launchCrashHelper(TRANSFERS_CRASH_HELPER, dir.path(), argument.c_str());
     ASSERT_GT(child.pid, 0);
-    EXPECT_EQ(YDSync::testing::readChildLine(child), "download_failed");
-    const int status = YDSync::testing::reapChild(child);
+    EXPECT_EQ(runtime::test::readChildLine(child), "download_failed");
+    const int status = runtime::test::reapChild(child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     QFile after(dir.filePath("Originals/index.json"));

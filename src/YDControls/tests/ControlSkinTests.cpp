@@ -5,6 +5,7 @@
 #include "platform/haptics/testing/RecordingFeedbackEngine.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/testing/WidgetTesting.h"
+#include "platform/json/Graphemes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,7 +38,7 @@ TEST(TextLimitTest, JudgesTheResultingTextInUserPerceivedCharacters)
          }) {
         EXPECT_EQ(TextLimit::fits(c.text, c.range, c.replacement, c.limit), c.fits) << c.name;
     }
-    EXPECT_EQ(graphemeCount(family), 1);
+    EXPECT_EQ(json::graphemeCount(family), 1);
 }
 
 TEST(TextLimitTest, AFieldCanBeCappedWithIt)

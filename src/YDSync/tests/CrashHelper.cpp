@@ -10,7 +10,7 @@
 // "after-service-accepted" (the service took the edits but the answer never arrives).
 
 #include "YDSync/SyncEngine.h"
-#include "YDSync/testing/CrashChild.h"
+#include "platform/runtime/testing/CrashChild.h"
 #include "YDSync/testing/SyncTesting.h"
 
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);
     const std::string point = argv[2];
-    setParentFd(std::atoi(argv[3]));
+    runtime::test::setParentFd(std::atoi(argv[3]));
 
     auto pool = openDatabase(path);
     auto service = std::make_shared<FakeService>();
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     if (point == "inside-write")
         domain->onApply = [applies] {
             if (++*applies == 2)
-                tellParentAndWait("reached");
+                runtime::test::tellParentAndWait("reached");
         };
 
     auto transport = std::make_shared<FakeTransport>();
@@ -50,10 +50,10 @@ int main(int argc, char** argv)
     transport->handler = [service, &sends, &point](const SyncRequest& request) {
         ++sends;
         if (point == "between-pages" && sends == 3)
-            tellParentAndWait("reached");
+            runtime::test::tellParentAndWait("reached");
         SyncResponse response = service->answer(request);
         if (point == "after-service-accepted" && !request.changes.empty())
-            tellParentAndWait("reached");
+            runtime::test::tellParentAndWait("reached");
         return response;
     };
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     dependencies.lifecycle = std::make_shared<FakeLifecycle>();
     auto engine = SyncEngine::create(dependencies);
     auto token = engine->reports().sink([&](const SyncPassReport& report) {
-        tellParent("done");
+        runtime::test::tellParent("done");
         app.exit(report.outcome == SyncPassOutcome::idle ? 0 : 3);
     });
     engine->start();

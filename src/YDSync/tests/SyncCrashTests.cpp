@@ -4,8 +4,8 @@
 // it has reached the point, so the kill lands exactly there.
 
 #include "YDSync/SyncStores.h"
-#include "YDSync/testing/CrashChild.h"
 #include "YDSync/testing/SyncTesting.h"
+#include "platform/runtime/testing/CrashChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +23,8 @@
 
 using namespace YDSync;
 using namespace YDSync::testing;
+using runtime::test::killAtPoint;
+using runtime::test::runToCompletion;
 
 namespace {
 
@@ -81,12 +83,7 @@ protected:
 
 TEST_P(SyncCrashTest, AKilledPassLosesNothingAndARestartCompletes)
 {
-    CrashChild child = launchCrashHelper(YDSYNC_CRASH_HELPER, path, GetParam());
-    ASSERT_GT(child.pid, 0);
-    ASSERT_EQ(readChildLine(child), "reached");
-    ::kill(child.pid, SIGKILL);
-    const int status = reapChild(child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(killAtPoint(YDSYNC_CRASH_HELPER, path, GetParam()));
 
     std::int64_t cursor = 0;
     int pending = 0;
@@ -101,12 +98,7 @@ TEST_P(SyncCrashTest, AKilledPassLosesNothingAndARestartCompletes)
         EXPECT_EQ(cursor, 200);
     }
 
-    CrashChild again = launchCrashHelper(YDSYNC_CRASH_HELPER, path, "complete");
-    ASSERT_GT(again.pid, 0);
-    EXPECT_EQ(readChildLine(again), "done");
-    const int exit = reapChild(again);
-    ASSERT_TRUE(WIFEXITED(exit));
-    EXPECT_EQ(WEXITSTATUS(exit), 0);
+    ASSERT_TRUE(runToCompletion(YDSYNC_CRASH_HELPER, path));
 
     expectNothingLost(cursor, pending);
     EXPECT_EQ(pending, 0);

@@ -35,17 +35,7 @@ class LayeredCompositor final : public frames::FrameCompositor {
 public:
     static const media::VideoCompositorClass& compositorClass();
 
-    frames::PixelFormat sourcePixelBufferAttributes() const override { return frames::PixelFormat::bgra32; }
-    frames::PixelFormat requiredPixelBufferAttributesForRenderContext() const override
-    {
-        return frames::PixelFormat::bgra32;
-    }
-    bool supportsWideColorSourceFrames() const override { return false; }
-    bool supportsHDRSourceFrames() const override { return false; }
-
-    void renderContextChanged() override {}
     void startVideoCompositionRequest(const std::shared_ptr<frames::CompositionRequest>& request) override;
-    void cancelAllPendingVideoCompositionRequests() override {}
 
     // Finishes `request` with its composed frame or with the reason it cannot be made.
     static void handle(frames::CompositionRequest& request);

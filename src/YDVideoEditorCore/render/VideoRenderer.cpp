@@ -96,15 +96,12 @@ QSet<QUuid> VideoRenderer::uncutClips(const EditProject& project, const CutoutMa
     return uncut;
 }
 
-runtime::Task<ExportReport> VideoRenderer::exportVideo(EditProject project, Media media, OverlayImages images,
-                                                       CutoutMasks masks, YDVideoEditModel::ExportSettings settings,
-                                                       YDVideoEditModel::VideoEditorFeatures features,
-                                                       std::shared_ptr<AudioCleaner> audioCleaner,
-                                                       QUrl destination, Progress progress) const
+runtime::Task<ExportReport> VideoRenderer::exportVideo(ExportRequest request) const
 {
     // The task runs after this call returns: it keeps a copy of the renderer.
-    return exportWith(*this, std::move(project), std::move(media), std::move(images), std::move(masks), settings,
-                      features, std::move(audioCleaner), std::move(destination), std::move(progress));
+    return exportWith(*this, std::move(request.project), std::move(request.media), std::move(request.images),
+                      std::move(request.masks), request.settings, request.features, std::move(request.audioCleaner),
+                      std::move(request.destination), std::move(request.progress));
 }
 
 runtime::Task<ExportReport> VideoRenderer::exportWith(VideoRenderer renderer, EditProject project, Media media,

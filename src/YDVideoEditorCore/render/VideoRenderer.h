@@ -9,8 +9,10 @@
 // without cleaning or cutout.
 //
 //   VideoRenderer renderer;   // default options
-//   ExportReport report = co_await renderer.exportVideo(project, media, images, masks, settings,
-//                                                       features, cleaner, destination, progress);
+//   ExportReport report = co_await renderer.exportVideo({.project = project, .media = media, .images = images,
+//                                                        .masks = masks, .settings = settings, .features = features,
+//                                                        .audioCleaner = cleaner, .destination = destination,
+//                                                        .progress = progress});
 //
 // Threads: `exportVideo` runs on the caller's task; steps run one after another.
 // Progress arrives on the producers' threads (session watcher, "MixLimiter" thread,
@@ -104,12 +106,21 @@ public:
     Options options;
     Environment environment;
 
+    // What one export takes, by name: nine values, several of the same kind.
+    struct ExportRequest {
+        YDVideoEditModel::EditProject project;
+        Media media;
+        OverlayImages images;
+        CutoutMasks masks;
+        YDVideoEditModel::ExportSettings settings;
+        YDVideoEditModel::VideoEditorFeatures features;
+        std::shared_ptr<AudioCleaner> audioCleaner;
+        QUrl destination;
+        Progress progress;
+    };
+
     // The export ("export" is a keyword here).
-    runtime::Task<ExportReport> exportVideo(YDVideoEditModel::EditProject project, Media media, OverlayImages images,
-                                            CutoutMasks masks, YDVideoEditModel::ExportSettings settings,
-                                            YDVideoEditModel::VideoEditorFeatures features,
-                                            std::shared_ptr<AudioCleaner> audioCleaner, QUrl destination,
-                                            Progress progress) const;
+    runtime::Task<ExportReport> exportVideo(ExportRequest request) const;
 
     // One run of a configured session to `url`: relays its fraction to `progress`, gives
     // up with `exportStalled` after ten unchanged checks (one every tenth of the stall

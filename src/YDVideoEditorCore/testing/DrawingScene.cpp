@@ -96,8 +96,7 @@ DrawingScene DrawingScene::make(const CaptionLook& look, int texts, bool maskedM
     const QUuid backdrop = fixedID(3);
 
     YDVideoEditModel::EditProject& project = scene.project;
-    project.clips = {YDVideoEditModel::EditClip(fixedID(10), clipSource, 0, 10, 1, 1, 0, 0,
-                                                YDVideoEditModel::EditFit::fill, 1)};
+    project.clips = {YDVideoEditModel::EditClip{.id = fixedID(10), .source = clipSource, .inPoint = 0, .outPoint = 10}};
     YDVideoEditModel::EditImage behind(fixedID(11), backdrop, 0, 10, 0.5, 0.5, 1);
     behind.fillsFrame = true;
     behind.track = -1;

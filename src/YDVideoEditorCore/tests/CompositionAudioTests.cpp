@@ -23,7 +23,8 @@ const QUuid kMusic = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-
 
 EditClip clip(double inPoint, double outPoint, double speed = 1, double lead = 0, double tail = 0)
 {
-    return EditClip(QUuid::createUuid(), kAudioSource, inPoint, outPoint, speed, 1, lead, tail, EditFit::fill, 1);
+    return EditClip{.id = QUuid::createUuid(), .source = kAudioSource, .inPoint = inPoint, .outPoint = outPoint,
+                    .speed = speed, .audioLead = lead, .audioTail = tail};
 }
 
 CleanedAudioTrack cleanedFile(double seconds)

@@ -94,7 +94,7 @@ protected:
 
 EditClip clip(int id, const QUuid& source, double inPoint, double outPoint, double speed = 1)
 {
-    return EditClip(uuid(id), source, inPoint, outPoint, speed, 1, 0, 0, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = source, .inPoint = inPoint, .outPoint = outPoint, .speed = speed};
 }
 
 EditVideoLayer layer(int id, double start, double length)

@@ -134,8 +134,8 @@ TEST(WithAudioRoom, RoomsOnlyWidenTheirOwnClips)
     YDVideoEditModel::EditProject project;
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
-    project.clips = {EditClip(a, QUuid::createUuid(), 1, 3, 1, 1, 0.8, 0, EditFit::fill, 1),
-                     EditClip(b, QUuid::createUuid(), 1, 3, 1, 1, 0, 0.1, EditFit::fill, 1)};
+    project.clips = {EditClip{.id = a, .source = QUuid::createUuid(), .inPoint = 1, .outPoint = 3, .audioLead = 0.8},
+                     EditClip{.id = b, .source = QUuid::createUuid(), .inPoint = 1, .outPoint = 3, .audioTail = 0.1}};
 
     EXPECT_TRUE(withAudioRoom(project, {}).clips.sharesStorageWith(project.clips));
     EXPECT_EQ(withAudioRoom(project, {{QUuid::createUuid(), {2, 2}}}), project);

@@ -148,7 +148,8 @@ protected:
     LayeredInstructionTest()
     {
         composition.addMutableTrack(media::MediaType::video); // the main track: id 1
-        plain = EditClip(QUuid::createUuid(), kLayeredSource, 0, 5, 1, 1, 0, 0, EditFit::fit, 1.5);
+        plain = EditClip{.id = QUuid::createUuid(), .source = kLayeredSource, .inPoint = 0, .outPoint = 5,
+                         .fit = EditFit::fit, .zoom = 1.5};
         masked = plain;
         masked.id = QUuid::createUuid();
         masked.removeBackground = true;

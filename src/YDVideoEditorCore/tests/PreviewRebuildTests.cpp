@@ -25,8 +25,8 @@ const QUuid kPreviewSource = QUuid::fromString(QStringLiteral("{00000000-0000-40
 EditProject edit()
 {
     EditProject project;
-    project.clips = {EditClip(QUuid::createUuid(), kPreviewSource, 0, 4, 1, 1, 0, 0, EditFit::fill, 1),
-                     EditClip(QUuid::createUuid(), kPreviewSource, 6, 9, 1, 1, 0, 0, EditFit::fill, 1)};
+    project.clips = {EditClip{.id = QUuid::createUuid(), .source = kPreviewSource, .inPoint = 0, .outPoint = 4},
+                     EditClip{.id = QUuid::createUuid(), .source = kPreviewSource, .inPoint = 6, .outPoint = 9}};
     project.audio = {EditAudioItem(QUuid::createUuid(), kPreviewSource, 1, 10, 12, 1, 0.3)};
     return project;
 }

@@ -240,7 +240,7 @@ using YDVideoEditModel::EditClip;
 
 ClipPlacement clipAt(int index, double start, double inPoint, double outPoint, bool removeBackground)
 {
-    EditClip clip(uuid(100 + index), kLaneSource, inPoint, outPoint, 1, 1, 0, 0, YDVideoEditModel::EditFit::fill, 1);
+    EditClip clip{.id = uuid(100 + index), .source = kLaneSource, .inPoint = inPoint, .outPoint = outPoint};
     clip.removeBackground = removeBackground;
     return {index, clip, start, outPoint - inPoint};
 }

@@ -10,7 +10,7 @@
 // "after-service-accepted" (the service took the edits but the answer never arrives).
 
 #include "YDSync/SyncEngine.h"
-#include "YDSync/testing/CrashChild.h"
+#include "platform/runtime/testing/CrashChild.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/PelloraLibraryDomains.h"
 #include "app-sync/testing/FakeLibraryService.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
         return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);
     const std::string point = argv[2];
-    testing::setParentFd(std::atoi(argv[3]));
+    runtime::test::setParentFd(std::atoi(argv[3]));
 
     auto pool = AppSync::testing::openLibrary(path);
     auto service = std::make_shared<AppSync::testing::FakeLibraryService>();
@@ -79,18 +79,18 @@ int main(int argc, char** argv)
     if (point == "inside-write")
         domains.front() = std::make_shared<HookedDomain>(domains.front(), [applies] {
             if (++*applies == 2)
-                testing::tellParentAndWait("reached");
+                runtime::test::tellParentAndWait("reached");
         });
 
-    auto transport = std::make_shared<testing::FakeTransport>();
+    auto transport = std::make_shared<YDSync::testing::FakeTransport>();
     int sends = 0;
     transport->handler = [service, &sends, &point](const SyncRequest& request) {
         ++sends;
         if (point == "between-pages" && sends == 3)
-            testing::tellParentAndWait("reached");
+            runtime::test::tellParentAndWait("reached");
         SyncResponse response = service->answer(request);
         if (point == "after-service-accepted" && !request.changes.empty())
-            testing::tellParentAndWait("reached");
+            runtime::test::tellParentAndWait("reached");
         return response;
     };
 
@@ -98,11 +98,11 @@ int main(int argc, char** argv)
     dependencies.database = pool;
     dependencies.transport = transport;
     dependencies.domains = domains;
-    dependencies.reachability = std::make_shared<testing::FakeReachability>();
-    dependencies.lifecycle = std::make_shared<testing::FakeLifecycle>();
+    dependencies.reachability = std::make_shared<YDSync::testing::FakeReachability>();
+    dependencies.lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
     auto engine = SyncEngine::create(dependencies);
     auto token = engine->reports().sink([&](const SyncPassReport& report) {
-        testing::tellParent("done");
+        runtime::test::tellParent("done");
         app.exit(report.outcome == SyncPassOutcome::idle ? 0 : 3);
     });
     engine->start();

@@ -4,10 +4,10 @@
 // through a pipe when it has reached the point, so the kill lands exactly there.
 
 #include "YDSync/SyncStores.h"
-#include "YDSync/testing/CrashChild.h"
 #include "app-sync/LibraryDatabase.h"
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/testing/LibraryTesting.h"
+#include "platform/runtime/testing/CrashChild.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,10 +22,8 @@
 
 using namespace AppSync;
 using namespace AppSync::testing;
-using YDSync::testing::CrashChild;
-using YDSync::testing::launchCrashHelper;
-using YDSync::testing::readChildLine;
-using YDSync::testing::reapChild;
+using runtime::test::killAtPoint;
+using runtime::test::runToCompletion;
 
 namespace {
 
@@ -107,12 +105,7 @@ protected:
 
 TEST_P(LibraryCrashTest, AKilledPassLosesNothingAndARestartCompletes)
 {
-    CrashChild child = launchCrashHelper(APPSYNC_CRASH_HELPER, path, GetParam());
-    ASSERT_GT(child.pid, 0);
-    ASSERT_EQ(readChildLine(child), "reached");
-    ::kill(child.pid, SIGKILL);
-    const int status = reapChild(child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(killAtPoint(APPSYNC_CRASH_HELPER, path, GetParam()));
 
     std::int64_t cursor = 0;
     int pending = 0;
@@ -127,12 +120,7 @@ TEST_P(LibraryCrashTest, AKilledPassLosesNothingAndARestartCompletes)
         EXPECT_EQ(cursor, 200);
     }
 
-    CrashChild again = launchCrashHelper(APPSYNC_CRASH_HELPER, path, "complete");
-    ASSERT_GT(again.pid, 0);
-    EXPECT_EQ(readChildLine(again), "done");
-    const int exit = reapChild(again);
-    ASSERT_TRUE(WIFEXITED(exit));
-    EXPECT_EQ(WEXITSTATUS(exit), 0);
+    ASSERT_TRUE(runToCompletion(APPSYNC_CRASH_HELPER, path));
 
     expectNothingLost(cursor, pending);
     EXPECT_EQ(pending, 0);

@@ -7,6 +7,7 @@
 #include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/Text.h"
+#include "platform/json/Graphemes.h"
 
 namespace YDVideoEditModel {
 
@@ -67,7 +68,7 @@ std::vector<CaptionLine> lines(std::span<const TimelineWord> words, const Captio
             if (word.word.lineBreak == WordLineBreak::force && !pendingBreak)
                 pendingBreak = word.start;
         } else if (!skipped) {
-            const qsizetype wordLength = graphemeCount(word.text);
+            const qsizetype wordLength = json::graphemeCount(word.text);
             if (!open.empty()) {
                 const TimelineWord& last = open.back();
                 const qsizetype withWord = length + 1 + wordLength;

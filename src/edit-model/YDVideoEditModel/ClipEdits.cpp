@@ -296,7 +296,7 @@ EditProject EditProject::insertClips(const std::vector<EditorSource>& sources, i
         if (!(source.duration >= shortestPiece))
             throw EditError::sourceHasNoDuration(source.id);
         result.clips.insert(static_cast<std::size_t>(at) + i,
-                            EditClip(makeID(), source.id, 0, source.duration, 1, 1, 0, 0, EditFit::fill, 1));
+                            EditClip{.id = makeID(), .source = source.id, .inPoint = 0, .outPoint = source.duration});
         if (!result.transcripts.contains(source.id) && !source.words.empty())
             result.transcripts.set(source.id, source.words);
     }

@@ -178,7 +178,8 @@ EditProject replacingClip(const EditProject& project, const QUuid& id, const Edi
 
     // A clip whose sound was extracted gets its own sound back when that sound goes.
     const double volume = !stays && clipSoundWasExtracted(project, old) ? 1 : old.volume;
-    EditClip clip(newID, source.id, start, out, 1, volume, 0, 0, old.fit, old.zoom);
+    EditClip clip{.id = newID, .source = source.id, .inPoint = start, .outPoint = out, .volume = volume,
+                  .fit = old.fit, .zoom = old.zoom};
     clip.denoise = old.denoise;
     clip.removeBackground = old.removeBackground;
 

@@ -49,22 +49,6 @@ template void writePlacedSpan(ObjectWriter&, const EditVideoLayer&);
 
 } // namespace coding
 
-EditClip::EditClip(QUuid id, QUuid source, double inPoint, double outPoint, double speed, double volume,
-                   double audioLead, double audioTail, EditFit fit, double zoom, double denoise)
-    : id(id)
-    , source(source)
-    , inPoint(inPoint)
-    , outPoint(outPoint)
-    , speed(speed)
-    , volume(volume)
-    , audioLead(audioLead)
-    , audioTail(audioTail)
-    , fit(fit)
-    , zoom(zoom)
-    , denoise(denoise)
-{
-}
-
 EditClip EditClip::fromJson(const Json& value)
 {
     coding::KeyedReader reader(value);

@@ -18,7 +18,9 @@ inline std::uint64_t sharedListKey(const EditClip& clip);
 
 // One clip: source seconds inPoint ... outPoint of a take, played at `speed`. Its sound
 // may start `audioLead` source seconds before its picture (J cut) and run `audioTail`
-// past it (L cut).
+// past it (L cut). Made with named fields, so that no two seconds can be swapped:
+//
+//   EditClip{.id = id, .source = take, .inPoint = 0, .outPoint = take.duration}
 struct EditClip {
     QUuid id;
     QUuid source;
@@ -34,10 +36,6 @@ struct EditClip {
     bool removeBackground = false;
     EditKeyframes keyframes; // the clip key set; times in source seconds
     UnknownFields unknownFields;
-
-    EditClip() = default;
-    EditClip(QUuid id, QUuid source, double inPoint, double outPoint, double speed, double volume, double audioLead,
-             double audioTail, EditFit fit, double zoom, double denoise = 0);
 
     // The pose without keyframes: centred at the clip's zoom.
     KeyframePose basePose() const { return {0.5, 0.5, zoom, 1}; }

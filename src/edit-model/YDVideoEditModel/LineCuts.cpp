@@ -319,9 +319,11 @@ std::optional<ClipsRestored> restoreClips(const EditProject& project, std::span<
     std::vector<EditClip> restored;
     for (const ProjectLine& line : lines) {
         for (const SourceRange& piece : unshownPieces(line, used)) {
-            EditClip clip(makeID(), line.source, piece.lowerBound, piece.upperBound, neighbour ? neighbour->speed : 1,
-                          neighbour ? neighbour->volume : 1, 0, 0, neighbour ? neighbour->fit : EditFit::fill, 1,
-                          neighbour ? neighbour->denoise : 0);
+            EditClip clip{.id = makeID(), .source = line.source, .inPoint = piece.lowerBound,
+                          .outPoint = piece.upperBound, .speed = neighbour ? neighbour->speed : 1,
+                          .volume = neighbour ? neighbour->volume : 1,
+                          .fit = neighbour ? neighbour->fit : EditFit::fill,
+                          .denoise = neighbour ? neighbour->denoise : 0};
             restored.push_back(std::move(clip));
         }
     }

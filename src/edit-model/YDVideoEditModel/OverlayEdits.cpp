@@ -10,6 +10,7 @@
 #include "edit-model/YDVideoEditModel/FoldMap.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "platform/json/Graphemes.h"
 
 namespace YDVideoEditModel {
 
@@ -144,7 +145,7 @@ void splitInList(SharedList<Overlay>& list, std::size_t index, const QUuid& newI
 EditText EditText::normalized() const
 {
     EditText result = *this;
-    if (graphemeCount(result.text, EditLimits::maxTextCharacters) > EditLimits::maxTextCharacters)
+    if (json::graphemeCount(result.text, EditLimits::maxTextCharacters) > EditLimits::maxTextCharacters)
         result.text = leadingGraphemes(result.text, EditLimits::maxTextCharacters);
     normalizeSpan(result);
     result.x = EditLimits::unitRange.clamp(result.x);

@@ -1,26 +1,13 @@
 #include "edit-model/YDVideoEditModel/Text.h"
 
 #include "platform/json/Json.h"
+#include "platform/json/Graphemes.h"
 
 #include <algorithm>
 
 #include <QTextBoundaryFinder>
 
 namespace YDVideoEditModel {
-
-qsizetype graphemeCount(QStringView text, qsizetype stopAfter)
-{
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-        if (stopAfter >= 0 && count > stopAfter)
-            break;
-    }
-    return count;
-}
 
 bool hasGraphemeCountIn(QStringView text, qsizetype least, qsizetype most)
 {
@@ -30,7 +17,7 @@ bool hasGraphemeCountIn(QStringView text, qsizetype least, qsizetype most)
         return false;
     if (text.size() <= most && least <= 1)
         return least == 0 || !text.isEmpty();
-    const qsizetype count = graphemeCount(text, most);
+    const qsizetype count = json::graphemeCount(text, most);
     return count >= least && count <= most;
 }
 

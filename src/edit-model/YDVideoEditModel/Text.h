@@ -7,9 +7,6 @@
 
 namespace YDVideoEditModel {
 
-// The number of grapheme clusters, counting no further than `stopAfter` + 1.
-qsizetype graphemeCount(QStringView text, qsizetype stopAfter = -1);
-
 // Whether the text holds `least` ... `most` grapheme clusters; counts only when the
 // UTF-16 length alone cannot tell.
 bool hasGraphemeCountIn(QStringView text, qsizetype least, qsizetype most);

@@ -1,6 +1,7 @@
 #include "platform/defaults/Defaults.h"
 
 #include "platform/defaults/SuiteFile.h"
+#include "platform/runtime/KeepAside.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/RegularFile.h"
 
@@ -254,34 +255,14 @@ void FileStore::load()
 
 void FileStore::keepDamagedFileAside() const
 {
-    const QByteArray current = QFile::encodeName(path_);
-    struct stat status {};
-    if (::lstat(current.constData(), &status) != 0) {
-        if (errno == ENOENT)
-            return; // gone meanwhile: nothing to keep
-        failSave(path_, QString::fromLocal8Bit(std::strerror(errno)));
+    // The damaged file stays at the path until the new one replaces it atomically; a
+    // folder there is left where it is, and the save that follows fails on it.
+    try {
+        if (const auto aside = runtime::keepAside(path_, runtime::KeepAside::link))
+            log().notice("Kept the damaged defaults file {} as {}", path_, *aside);
+    } catch (const std::system_error& error) {
+        failSave(path_, QString::fromLocal8Bit(error.what()));
     }
-    // A folder is left where it is; the save that follows fails on it.
-    if (S_ISDIR(status.st_mode))
-        return;
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        QString aside = path_ + QStringLiteral(".damaged-") + stamp;
-        if (attempt > 1)
-            aside += QStringLiteral("-%1").arg(attempt);
-        const QByteArray asideName = QFile::encodeName(aside);
-        // A second name for the same file, so the damaged one stays at the path until the
-        // new one replaces it atomically; a file system without links moves it instead.
-        if (::link(current.constData(), asideName.constData()) == 0
-            || (errno != EEXIST && ::rename(current.constData(), asideName.constData()) == 0)) {
-            log().notice("Kept the damaged defaults file {} as {}", path_, aside);
-            return;
-        }
-        if (errno != EEXIST)
-            failSave(path_, QStringLiteral("cannot keep the damaged file aside: ")
-                                + QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    failSave(path_, QStringLiteral("cannot find a free name to keep the damaged file aside"));
 }
 
 void FileStore::persist(const std::map<QString, Value>& values) const

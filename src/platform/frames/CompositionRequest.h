@@ -39,16 +39,19 @@ enum class PixelFormat { bgra32 };
 // possibly several at once.
 class FrameCompositor : public media::VideoCompositing {
 public:
-    // The format source frames arrive in, and the one output pictures must have.
-    virtual PixelFormat sourcePixelBufferAttributes() const = 0;
-    virtual PixelFormat requiredPixelBufferAttributesForRenderContext() const = 0;
-    virtual bool supportsWideColorSourceFrames() const = 0;
-    virtual bool supportsHDRSourceFrames() const = 0;
+    // The format source frames arrive in, and the one output pictures must have: BGRA,
+    // the only one the renderer makes. Neither wide colour nor HDR source frames.
+    virtual PixelFormat sourcePixelBufferAttributes() const { return PixelFormat::bgra32; }
+    virtual PixelFormat requiredPixelBufferAttributesForRenderContext() const { return PixelFormat::bgra32; }
+    virtual bool supportsWideColorSourceFrames() const { return false; }
+    virtual bool supportsHDRSourceFrames() const { return false; }
 
-    virtual void renderContextChanged() = 0;
+    // Nothing to do for a compositor that keeps no per-context state.
+    virtual void renderContextChanged() {}
     // Handles `request` and finishes it before returning.
     virtual void startVideoCompositionRequest(const std::shared_ptr<CompositionRequest>& request) = 0;
-    virtual void cancelAllPendingVideoCompositionRequests() = 0;
+    // Nothing is pending when every request is finished before its start returns.
+    virtual void cancelAllPendingVideoCompositionRequests() {}
 };
 
 } // namespace frames

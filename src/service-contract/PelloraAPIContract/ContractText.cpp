@@ -19,13 +19,4 @@ QString graphemePrefix(const QString& text, std::int64_t count)
     return text.left(end);
 }
 
-std::int64_t graphemeCount(const QString& text, std::int64_t stopAfter)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    std::int64_t count = 0;
-    while (count <= stopAfter && finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 } // namespace PelloraAPIContract

@@ -10,7 +10,5 @@ namespace PelloraAPIContract {
 
 // The first `count` user-perceived characters of `text`; the whole text when it has no more.
 QString graphemePrefix(const QString& text, std::int64_t count);
-// How many user-perceived characters `text` has, counting no further than `stopAfter` + 1.
-std::int64_t graphemeCount(const QString& text, std::int64_t stopAfter);
 
 } // namespace PelloraAPIContract

@@ -1,6 +1,7 @@
 #include "service-contract/PelloraAPIContract/ScriptContextSchemas.h"
 
 #include "service-contract/PelloraAPIContract/ContractText.h"
+#include "platform/json/Graphemes.h"
 
 namespace PelloraAPIContract::Components::Schemas {
 
@@ -78,7 +79,7 @@ bool ScriptField::acceptsText(const QString& text) const
     // A character takes at least one UTF-16 unit: a short text needs no counting.
     if (limit >= 0 && text.size() <= limit)
         return true;
-    return graphemeCount(text, limit) <= limit;
+    return json::graphemeCount(text, limit) <= limit;
 }
 
 bool ScriptField::canAddItem(std::size_t count) const

@@ -19,7 +19,7 @@ const QUuid kOther = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-
 
 EditClip clip(double speed = 1, double denoise = 0, QUuid source = kSource)
 {
-    EditClip made(QUuid::createUuid(), source, 0, 10, speed, 1, 0, 0, EditFit::fill, 1);
+    EditClip made{.id = QUuid::createUuid(), .source = source, .inPoint = 0, .outPoint = 10, .speed = speed};
     made.denoise = denoise;
     return made;
 }

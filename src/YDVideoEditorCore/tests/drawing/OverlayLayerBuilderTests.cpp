@@ -66,8 +66,8 @@ TEST(OverlayLayerBuilderTests, itemLayersAreNamedPlacedAndWaitForTheirPictures)
 {
     const QUuid picture = QUuid::createUuid();
     YDVideoEditModel::EditProject project;
-    project.clips = {YDVideoEditModel::EditClip(QUuid::createUuid(), QUuid::createUuid(), 0, 10, 1, 1, 0, 0,
-                                                YDVideoEditModel::EditFit::fill, 1)};
+    project.clips = {YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = QUuid::createUuid(), .inPoint = 0,
+                                                .outPoint = 10}};
     const EditImage image(QUuid::createUuid(), picture, 2, 4, 0.25, 0.5, 0.5);
     project.images = YDVideoEditModel::SharedList<EditImage>({image});
     const QSizeF render(1080, 1920);

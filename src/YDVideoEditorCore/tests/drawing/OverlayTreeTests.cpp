@@ -213,8 +213,8 @@ TEST(OverlayTreeTests, treeNamesCaptionLinesByIndexAndSweepsItsCaches)
 {
     YDVideoEditModel::EditProject project;
     const QUuid source = QUuid::createUuid();
-    project.clips = {YDVideoEditModel::EditClip(QUuid::createUuid(), source, 0, 4, 1, 1, 0, 0,
-                                                YDVideoEditModel::EditFit::fill, 1)};
+    project.clips = {YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .inPoint = 0,
+                                                .outPoint = 4}};
     OverlayLayerBuilder builder;
     EXPECT_TRUE(builder.build(YDVideoEditModel::EditProject(), {}, kRender)->sublayers().empty());
 

@@ -67,9 +67,9 @@ QImage badge()
 EditProject edit(const YDVideoEditModel::CaptionLook& look)
 {
     EditProject project;
-    EditClip first(uuid(1), kTalk, 0, 2, 1, 1, 0, 0.3, EditFit::fill, 1);
-    EditClip fast(uuid(2), kTalk, 3, 5, 2, 1, 0.3, 0, EditFit::fill, 1);
-    EditClip slow(uuid(3), kTalk, 6, 6.5, 0.5, 1, 0, 0, EditFit::fill, 1.2);
+    EditClip first{.id = uuid(1), .source = kTalk, .inPoint = 0, .outPoint = 2, .audioTail = 0.3};
+    EditClip fast{.id = uuid(2), .source = kTalk, .inPoint = 3, .outPoint = 5, .speed = 2, .audioLead = 0.3};
+    EditClip slow{.id = uuid(3), .source = kTalk, .inPoint = 6, .outPoint = 6.5, .speed = 0.5, .zoom = 1.2};
     project.clips = {first, fast, slow};
     EditVideoLayer layer(uuid(10), kBroll, 1, 0.5, 2.5, 1, 0.5, 1, 0.7, 0.72, 0.45);
     layer.removeBackground = true;
@@ -197,6 +197,21 @@ protected:
         return keep.isEmpty() ? out.filePath(name) : QDir(keep).filePath(name);
     }
 
+    // The edit with the badge and the masks, at 720p30 with every feature.
+    VideoRenderer::ExportRequest request(const EditProject& project, std::shared_ptr<AudioCleaner> cleaner,
+                                         QUrl destination, VideoRenderer::Progress progress)
+    {
+        return {.project = project,
+                .media = media(),
+                .images = {{kBadge, badge()}},
+                .masks = masks(),
+                .settings = YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p720, 30),
+                .features = YDVideoEditModel::VideoEditorFeatures::all,
+                .audioCleaner = std::move(cleaner),
+                .destination = std::move(destination),
+                .progress = std::move(progress)};
+    }
+
     ExportReport render(const EditProject& project, const QString& file, VideoRenderer::Options options)
     {
         const QUrl destination = QUrl::fromLocalFile(file);
@@ -204,10 +219,7 @@ protected:
         return runtime::test::runTask(
             [=, this]() {
                 return VideoRenderer(options).exportVideo(
-                    project, media(), {{kBadge, badge()}}, masks(),
-                    YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p720, 30),
-                    YDVideoEditModel::VideoEditorFeatures::all, cleaner, destination,
-                    [this](double p) { progress.push_back(p); });
+                    request(project, cleaner, destination, [this](double p) { progress.push_back(p); }));
             },
             180s);
     }
@@ -318,13 +330,10 @@ TEST_F(EndToEndTest, CancellingAtEachStageLeavesNothingUnderTheFinalName)
         const VideoRenderer renderer({}, environment);
         auto cleaner = AudioCleaner::create(temporary.filePath("CleanAudio"));
         auto handle = runtime::spawnOnMain([=, this]() {
-            return renderer.exportVideo(project, media(), {{kBadge, badge()}}, masks(),
-                                        YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p720, 30),
-                                        YDVideoEditModel::VideoEditorFeatures::all, cleaner, destination,
-                                        [crossed, stage](double p) {
-                                            if (p >= stage)
-                                                crossed->store(true);
-                                        });
+            return renderer.exportVideo(request(project, cleaner, destination, [crossed, stage](double p) {
+                if (p >= stage)
+                    crossed->store(true);
+            }));
         });
         ASSERT_TRUE(runtime::test::runUntil([&] { return crossed->load() || handle.isFinished(); }, 120s));
         handle.cancel();

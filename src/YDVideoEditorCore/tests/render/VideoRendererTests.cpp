@@ -57,7 +57,7 @@ private:
 
 EditClip clip(int id, double inPoint, double outPoint)
 {
-    return EditClip(uuid(id), kTalk, inPoint, outPoint, 1, 1, 0, 0, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = kTalk, .inPoint = inPoint, .outPoint = outPoint};
 }
 
 EditText text(int id)
@@ -122,10 +122,15 @@ protected:
                                             OverlayImages images = {})
     {
         return runtime::spawnOnMain([=, this]() {
-            return renderer.exportVideo(project, media, images, CutoutMasks{}, YDVideoEditModel::ExportSettings(),
-                                        YDVideoEditModel::VideoEditorFeatures::all,
-                                        AudioCleaner::create(temporary.filePath("CleanAudio")), destination,
-                                        [this](double p) { reported.push_back(p); });
+            return renderer.exportVideo({.project = project,
+                                         .media = media,
+                                         .images = images,
+                                         .masks = CutoutMasks{},
+                                         .settings = YDVideoEditModel::ExportSettings(),
+                                         .features = YDVideoEditModel::VideoEditorFeatures::all,
+                                         .audioCleaner = AudioCleaner::create(temporary.filePath("CleanAudio")),
+                                         .destination = destination,
+                                         .progress = [this](double p) { reported.push_back(p); }});
         });
     }
 

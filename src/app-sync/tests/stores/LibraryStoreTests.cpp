@@ -298,8 +298,8 @@ TEST_F(LibraryStoreTest, clipsInAScopeCarryTheirLiveTagsAndLiveProject)
     b.setOriginal(Schemas::OriginalFile{{}, QStringLiteral("b.mov"), 10, 3.5, QStringLiteral("m"), QStringLiteral("f")});
     insert(a);
     insert(b);
-    await(store().retagClips({QStringLiteral("a"), QStringLiteral("b")}, {liveTag, deadTag}, {}));
-    await(store().retagClips({QStringLiteral("b")}, {}, {liveTag}));
+    await(store().retagClips({.clipIds = {QStringLiteral("a"), QStringLiteral("b")}, .addTagIds = {liveTag, deadTag}}));
+    await(store().retagClips({.clipIds = {QStringLiteral("b")}, .removeTagIds = {liveTag}}));
     await(store().deleteTag(deadTag));
     await(store().deleteProject(gone));
 
@@ -330,12 +330,12 @@ TEST_F(LibraryStoreTest, retaggingRevivesLinksAndHoldsTwentyTagsPerClip)
         twenty.insert(tag(QStringLiteral("tag %1").arg(i)));
     const QString extra = *twenty.rbegin();
     twenty.erase(extra);
-    await(store().retagClips({QStringLiteral("C")}, twenty, {}));
+    await(store().retagClips({.clipIds = {QStringLiteral("C")}, .addTagIds = twenty}));
     const QString first = *twenty.begin();
     const auto firstLink = *row<PelloraClipTagRecord>(PelloraClipTagRecord::linkID(QStringLiteral("c"), first));
 
-    EXPECT_EQ(failure(store().retagClips({QStringLiteral("c")}, {extra}, {})), Code::limitReached);
-    await(store().retagClips({QStringLiteral("c")}, {extra}, {first}));
+    EXPECT_EQ(failure(store().retagClips({.clipIds = {QStringLiteral("c")}, .addTagIds = {extra}})), Code::limitReached);
+    await(store().retagClips({.clipIds = {QStringLiteral("c")}, .addTagIds = {extra}, .removeTagIds = {first}}));
     const auto removed = *row<PelloraClipTagRecord>(firstLink.id);
     EXPECT_TRUE(removed.isDeleted);
     EXPECT_NE(removed.pendingMutationId, firstLink.pendingMutationId);
@@ -343,16 +343,19 @@ TEST_F(LibraryStoreTest, retaggingRevivesLinksAndHoldsTwentyTagsPerClip)
     // Adding a live link again writes nothing; a removed one comes back with its version.
     write([&](sql::Connection& db) { db.execute(QStringLiteral("UPDATE clipTag SET version = 4 WHERE id = ?"), {firstLink.id}); });
     const auto extraLink = *row<PelloraClipTagRecord>(PelloraClipTagRecord::linkID(QStringLiteral("c"), extra));
-    await(store().retagClips({QStringLiteral("c")}, {extra}, {QStringLiteral("never-linked")}));
+    await(store().retagClips(
+        {.clipIds = {QStringLiteral("c")}, .addTagIds = {extra}, .removeTagIds = {QStringLiteral("never-linked")}}));
     EXPECT_EQ(*row<PelloraClipTagRecord>(extraLink.id), extraLink);
-    await(store().retagClips({QStringLiteral("c")}, {}, {extra}));
-    await(store().retagClips({QStringLiteral("c")}, {first}, {}));
+    await(store().retagClips({.clipIds = {QStringLiteral("c")}, .removeTagIds = {extra}}));
+    await(store().retagClips({.clipIds = {QStringLiteral("c")}, .addTagIds = {first}}));
     const auto revived = *row<PelloraClipTagRecord>(firstLink.id);
     EXPECT_FALSE(revived.isDeleted);
     EXPECT_EQ(revived.version, 4);
 
-    EXPECT_EQ(failure(store().retagClips({}, {QStringLiteral("unknown")}, {})), Code::notFound);
-    EXPECT_EQ(failure(store().retagClips({QStringLiteral("c"), QStringLiteral("missing")}, {}, {first})), Code::notFound);
+    EXPECT_EQ(failure(store().retagClips({.addTagIds = {QStringLiteral("unknown")}})), Code::notFound);
+    EXPECT_EQ(failure(store().retagClips(
+                  {.clipIds = {QStringLiteral("c"), QStringLiteral("missing")}, .removeTagIds = {first}})),
+              Code::notFound);
     EXPECT_FALSE(row<PelloraClipTagRecord>(firstLink.id)->isDeleted);
 }
 

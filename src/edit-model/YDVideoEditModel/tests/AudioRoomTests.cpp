@@ -12,7 +12,8 @@ constexpr int sourceB = 901;
 
 EditClip clipOf(int id, double in, double out, int source = sourceA, double lead = 0, double tail = 0)
 {
-    return EditClip(uuid(id), uuid(source), in, out, 1, 1, lead, tail, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .audioLead = lead,
+                    .audioTail = tail};
 }
 
 EditProject projectOf(std::vector<EditClip> clips, std::vector<EditWord> words = {})

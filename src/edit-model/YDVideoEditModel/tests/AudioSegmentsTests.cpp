@@ -16,7 +16,8 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 EditClip clipOf(int id, int source, double in, double out, double lead = 0, double tail = 0, double volume = 1)
 {
-    return EditClip(uuid(id), uuid(source), in, out, 1, volume, lead, tail, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .volume = volume,
+                    .audioLead = lead, .audioTail = tail};
 }
 
 void expectEnvelope(const std::vector<GainPoint>& actual, const std::vector<GainPoint>& expected,

@@ -18,8 +18,8 @@ EditProject project()
     for (int i = 0; i < 8; ++i)
         words.emplace_back(QStringLiteral("w%1").arg(i), i, i + 1);
     result.transcripts = Transcripts({{source, TranscriptWords(words)}});
-    result.clips = {EditClip(uuid(1), source, 0, 20, 1, 1, 0, 0, EditFit::fill, 1),
-                    EditClip(uuid(2), source, 0, 2, 1, 1, 0, 0, EditFit::fill, 1)};
+    result.clips = {EditClip{.id = uuid(1), .source = source, .inPoint = 0, .outPoint = 20},
+                    EditClip{.id = uuid(2), .source = source, .inPoint = 0, .outPoint = 2}};
     return result;
 }
 
@@ -153,7 +153,7 @@ TEST(CaptionRetyping, RunsOfOneSourceAreReplacedFromTheHighestIndexDown)
 TEST(CaptionRetyping, WordRunsSkipRepeatsAndKeepToTheClip)
 {
     EditProject edit = project();
-    edit.clips.set(0, EditClip(uuid(1), source, 4.5, 5.75, 1, 1, 0, 0, EditFit::fill, 1));
+    edit.clips.set(0, EditClip{.id = uuid(1), .source = source, .inPoint = 4.5, .outPoint = 5.75});
     const auto runs = wordRuns(edit, line({{1, 4}, {1, 4}, {1, 5}, {1, 7}, {9, 6}, {1, 8}}).words);
     // Word 4 counts once; 4 and 5 are held to the clip's 4.5 ... 5.75. A gap starts a
     // new run: word 7 lies past the clip's out point and shrinks to its start. A word

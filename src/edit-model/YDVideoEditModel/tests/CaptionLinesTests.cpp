@@ -145,7 +145,7 @@ TEST(CaptionLine, SuperWordAndPlace)
 TEST(CaptionLines, TheProjectsWordsUnderItsLook)
 {
     EditProject project;
-    project.clips = {EditClip(uuid(1), uuid(900), 0, 3, 1, 1, 0, 0, EditFit::fill, 1)};
+    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 3}};
     EXPECT_TRUE(captionLines(project).empty());
     project.transcripts.set(uuid(900), TranscriptWords{EditWord("one", 0, 0.5), EditWord("two.", 0.5, 1),
                                                        EditWord("three", 1, 1.5)});

@@ -222,7 +222,8 @@ TEST(ChunkTree, ASearchByKeySkipsWholeBranchesButNoChunkOfTheKey)
     // chunks of about thirty.
     std::vector<EditClip> clips;
     for (int i = 0; i < 480; ++i)
-        clips.push_back(EditClip(uuid(i), uuid(1000 + i / 6), i, i + 1, 1, 1, 0, 0, EditFit::fill, 1));
+        clips.push_back(EditClip{.id = uuid(i), .source = uuid(1000 + i / 6), .inPoint = double(i),
+                                 .outPoint = double(i + 1)});
     SharedList<EditClip> list(clips);
     list.replace(0, 1, {});
     ASSERT_GT(list.chunkCount(), 2 * SharedList<EditClip>::branching);

@@ -140,7 +140,8 @@ TEST(ChunkedList, ChunksOfClipsNameTheirSources)
 {
     std::vector<EditClip> clips;
     for (int i = 0; i < 90; ++i)
-        clips.push_back(EditClip(uuid(i), uuid(500 + i / 6), i, i + 1, 1, 1, 0, 0, EditFit::fill, 1));
+        clips.push_back(EditClip{.id = uuid(i), .source = uuid(500 + i / 6), .inPoint = double(i),
+                                 .outPoint = double(i + 1)});
     SharedList<EditClip> list(clips);
     list.replace(0, 1, {});
     ASSERT_GT(list.chunkCount(), 2u);

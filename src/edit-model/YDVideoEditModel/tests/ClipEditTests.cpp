@@ -9,7 +9,7 @@ namespace {
 
 EditClip clip(int id, double in, double out, double speed = 1, int source = 900)
 {
-    return EditClip(uuid(id), uuid(source), in, out, speed, 1, 0, 0, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .speed = speed};
 }
 
 EditProject withClips(std::vector<EditClip> clips)
@@ -287,7 +287,7 @@ TEST(ClipEdits, InsertingSources)
 
     const auto inside = three.insertClips(sources, 1, makeID);
     ASSERT_EQ(inside.clips.size(), 5u);
-    EXPECT_EQ(inside.clips[1], EditClip(uuid(100), uuid(950), 0, 3, 1, 1, 0, 0, EditFit::fill, 1));
+    EXPECT_EQ(inside.clips[1], (EditClip{.id = uuid(100), .source = uuid(950), .inPoint = 0, .outPoint = 3}));
     EXPECT_EQ(inside.clips[2].id, uuid(101));
     EXPECT_EQ(inside.clips[0].audioTail, 0);
     EXPECT_EQ(inside.clips[0].audioLead, 0.1);

@@ -16,7 +16,7 @@ MakeID counter()
 
 EditClip clipOf(int id, int source, double in, double out, double speed = 1)
 {
-    return EditClip(uuid(id), uuid(source), in, out, speed, 1, 0, 0, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .speed = speed};
 }
 
 EditAudioItem item(int id, int source, double start, double in, double out)
@@ -46,7 +46,8 @@ TEST(ClipReplacement, PickedFootageCoversTheClipsLength)
 
     const EditClip replaced =
         replacingClip(project, uuid(1), picked(30), uuid(2), asStored, {}, counter(), 10).clips[0];
-    EditClip expected(uuid(2), uuid(300), 10, 14, 1, 0.7, 0, 0, EditFit::fit, 2);
+    EditClip expected{.id = uuid(2), .source = uuid(300), .inPoint = 10, .outPoint = 14, .volume = 0.7,
+                      .fit = EditFit::fit, .zoom = 2};
     expected.denoise = 0.5;
     expected.removeBackground = true;
     EXPECT_EQ(replaced, expected);

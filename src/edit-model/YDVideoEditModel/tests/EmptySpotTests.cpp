@@ -8,7 +8,7 @@ namespace {
 
 EditClip clip(int id, double in, double out, int source = 900)
 {
-    return EditClip(uuid(id), uuid(source), in, out, 1, 1, 0, 0, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out};
 }
 
 ProjectLine cue(int id, double start, double end, std::optional<QUuid> overlay = std::nullopt, int source = 900,

@@ -20,10 +20,11 @@ EditText text(int id, std::optional<int> track)
 EditProject richProject()
 {
     EditProject project;
-    EditClip loud(uuid(1), uuid(900), 1, 3, 1.5, 0.4, 0.5, 0.2, EditFit::fit, 2, 0.7);
+    EditClip loud{.id = uuid(1), .source = uuid(900), .inPoint = 1, .outPoint = 3, .speed = 1.5, .volume = 0.4,
+                  .audioLead = 0.5, .audioTail = 0.2, .fit = EditFit::fit, .zoom = 2, .denoise = 0.7};
     loud.removeBackground = true;
     loud.keyframes = EditKeyframes{EditKeyframe(1, 0.4, 0.5, 2, 1, EditEase::smooth)};
-    EditClip muted(uuid(2), uuid(900), 4, 6, 1, 0, 0, 0, EditFit::fill, 1);
+    EditClip muted{.id = uuid(2), .source = uuid(900), .inPoint = 4, .outPoint = 6, .volume = 0};
     project.clips = {loud, muted};
     project.audio = {EditAudioItem(uuid(3), uuid(901), 0, 0, 1, 1, 1.5)};
     EditWord super(QStringLiteral("big"), 1, 1.5);

@@ -77,7 +77,7 @@ inline Json clipJson(int id, double in = 0, double out = 2)
 
 inline EditClip clip(int id, double in = 0, double out = 2)
 {
-    return EditClip(uuid(id), uuid(900), in, out, 1, 1, 0, 0, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = uuid(900), .inPoint = in, .outPoint = out};
 }
 
 struct ExpectedFailure {

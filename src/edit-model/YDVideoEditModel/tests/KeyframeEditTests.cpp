@@ -9,7 +9,8 @@ namespace {
 
 EditClip clip(int id, double in, double out, double speed = 1, double lead = 0, double tail = 0)
 {
-    return EditClip(uuid(id), uuid(900), in, out, speed, 1, lead, tail, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = uuid(900), .inPoint = in, .outPoint = out, .speed = speed,
+                    .audioLead = lead, .audioTail = tail};
 }
 
 EditText text(int id, double start, double end)

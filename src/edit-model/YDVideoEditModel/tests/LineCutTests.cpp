@@ -162,7 +162,7 @@ TEST_F(RestoreFixture, SlotsFollowTheScriptAndNeighboursTheSlot)
     project.clips = {};
     const EditProject restored = restoreLine(project, uuid(12), ids);
     ASSERT_EQ(restored.clips.size(), 1u);
-    EXPECT_EQ(restored.clips[0], EditClip(uuid(2000), sourceA, 3, 4, 1, 1, 0, 0, EditFit::fill, 1, 0));
+    EXPECT_EQ(restored.clips[0], (EditClip{.id = uuid(2000), .source = sourceA, .inPoint = 3, .outPoint = 4}));
 }
 
 TEST_F(RestoreFixture, OverlappingPiecesAndShownFootageAreRestoredOnce)

@@ -18,7 +18,7 @@ inline const QUuid sourceB = uuid(902);
 
 inline EditClip clipOf(int id, const QUuid& source, double in, double out, double speed = 1)
 {
-    return EditClip(uuid(id), source, in, out, speed, 1, 0, 0, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = source, .inPoint = in, .outPoint = out, .speed = speed};
 }
 
 // A line over start ... end of a source, with one piece of the same range.

@@ -9,7 +9,8 @@ namespace {
 
 EditClip clip(int id, double in, double out, double lead = 0, double tail = 0, int source = 900)
 {
-    return EditClip(uuid(id), uuid(source), in, out, 1, 1, lead, tail, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .audioLead = lead,
+                    .audioTail = tail};
 }
 
 EditText text(int id, double start, double end)

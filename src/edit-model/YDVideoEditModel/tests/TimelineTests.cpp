@@ -13,7 +13,7 @@ namespace {
 
 EditClip clipOf(int id, double in, double out, double speed = 1, int source = 900)
 {
-    EditClip clip(uuid(id), uuid(source), in, out, speed, 1, 0, 0, EditFit::fill, 1);
+    EditClip clip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .speed = speed};
     return clip;
 }
 

@@ -12,7 +12,8 @@ constexpr int sourceV = 901; // a voice-over
 
 EditClip clipOf(int id, double in, double out, double speed = 1, double volume = 1, int source = sourceA)
 {
-    return EditClip(uuid(id), uuid(source), in, out, speed, volume, 0, 0, EditFit::fill, 1);
+    return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .speed = speed,
+                    .volume = volume};
 }
 
 EditAudioItem voiceOver(int id, double start, double in, double out)

@@ -118,15 +118,6 @@ public:
 
 class MarkingCompositor final : public frames::FrameCompositor {
 public:
-    frames::PixelFormat sourcePixelBufferAttributes() const override { return frames::PixelFormat::bgra32; }
-    frames::PixelFormat requiredPixelBufferAttributesForRenderContext() const override
-    {
-        return frames::PixelFormat::bgra32;
-    }
-    bool supportsWideColorSourceFrames() const override { return false; }
-    bool supportsHDRSourceFrames() const override { return false; }
-    void renderContextChanged() override {}
-    void cancelAllPendingVideoCompositionRequests() override {}
     void startVideoCompositionRequest(const std::shared_ptr<frames::CompositionRequest>& request) override
     {
         const auto* instruction = dynamic_cast<const MarkingInstruction*>(request->instruction().get());

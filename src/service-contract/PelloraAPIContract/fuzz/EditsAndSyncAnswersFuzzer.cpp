@@ -7,35 +7,16 @@
 
 #include "service-contract/PelloraAPIContract/EditSchemas.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
+#include "service-contract/SchemaCoding/fuzz/ReadAndWrite.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using namespace PelloraAPIContract::Components::Schemas;
-
-template <typename T>
-void readAndWrite(const QByteArray& body)
-{
-    T value;
-    try {
-        value = SchemaCoding::decodeBody<T>(body);
-    } catch (const json::DecodingError&) {
-        return;
-    }
-    const QByteArray written = SchemaCoding::encodeBody(value);
-    if (written != json::dumpBytes(SchemaCoding::encode(value))) {
-        std::fprintf(stderr, "the text writer and the tree wrote different text\n");
-        std::abort();
-    }
-    if (!(SchemaCoding::decodeBody<T>(written) == value)) {
-        std::fprintf(stderr, "a value read back unequal after writing\n");
-        std::abort();
-    }
-}
+using SchemaCoding::fuzz::readAndWrite;
+constexpr auto both = SchemaCoding::fuzz::Writers::both;
 
 } // namespace
 
@@ -45,18 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray body(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     switch (data[0] % 12) {
-    case 0: readAndWrite<SyncResponse>(body); break;
-    case 1: readAndWrite<SyncRow>(body); break;
-    case 2: readAndWrite<SyncChange>(body); break;
-    case 3: readAndWrite<SyncRequest>(body); break;
-    case 4: readAndWrite<EditPage>(body); break;
-    case 5: readAndWrite<EditResult>(body); break;
-    case 6: readAndWrite<EditConflict>(body); break;
-    case 7: readAndWrite<Edits>(body); break;
-    case 8: readAndWrite<Emphasis>(body); break;
-    case 9: readAndWrite<Tags>(body); break;
-    case 10: readAndWrite<DeletedEdits>(body); break;
-    default: readAndWrite<Project>(body); break;
+    case 0: readAndWrite<SyncResponse>(body, both); break;
+    case 1: readAndWrite<SyncRow>(body, both); break;
+    case 2: readAndWrite<SyncChange>(body, both); break;
+    case 3: readAndWrite<SyncRequest>(body, both); break;
+    case 4: readAndWrite<EditPage>(body, both); break;
+    case 5: readAndWrite<EditResult>(body, both); break;
+    case 6: readAndWrite<EditConflict>(body, both); break;
+    case 7: readAndWrite<Edits>(body, both); break;
+    case 8: readAndWrite<Emphasis>(body, both); break;
+    case 9: readAndWrite<Tags>(body, both); break;
+    case 10: readAndWrite<DeletedEdits>(body, both); break;
+    default: readAndWrite<Project>(body, both); break;
     }
     return 0;
 }

@@ -6,31 +6,15 @@
 
 #include "service-contract/PelloraAPIContract/OverlaySchemas.h"
 #include "service-contract/PelloraAPIContract/ReferenceSchemas.h"
+#include "service-contract/SchemaCoding/fuzz/ReadAndWrite.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using namespace PelloraAPIContract::Components::Schemas;
-
-template <typename T>
-void readAndWrite(const QByteArray& body)
-{
-    T value;
-    try {
-        value = SchemaCoding::decodeBody<T>(body);
-    } catch (const json::DecodingError&) {
-        return;
-    }
-    const QByteArray written = SchemaCoding::encodeBody(value);
-    if (!(SchemaCoding::decodeBody<T>(written) == value)) {
-        std::fprintf(stderr, "a value read back unequal after writing\n");
-        std::abort();
-    }
-}
+using SchemaCoding::fuzz::readAndWrite;
 
 } // namespace
 

@@ -6,32 +6,15 @@
 // another exception) is a finding.
 
 #include "service-contract/PelloraAPIContract/ScriptSchemas.h"
+#include "service-contract/SchemaCoding/fuzz/ReadAndWrite.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using namespace PelloraAPIContract::Components::Schemas;
-
-template <typename T>
-std::optional<T> readAndWrite(const QByteArray& body)
-{
-    T value;
-    try {
-        value = SchemaCoding::decodeBody<T>(body);
-    } catch (const json::DecodingError&) {
-        return std::nullopt;
-    }
-    const QByteArray written = SchemaCoding::encodeBody(value);
-    if (!(SchemaCoding::decodeBody<T>(written) == value)) {
-        std::fprintf(stderr, "a value read back unequal after writing\n");
-        std::abort();
-    }
-    return value;
-}
+using SchemaCoding::fuzz::readAndWrite;
 
 void askFieldRules(const std::vector<ScriptField>& fields)
 {

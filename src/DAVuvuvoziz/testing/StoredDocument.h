@@ -1,6 +1,6 @@
 #pragma once
 // A document of the shape state files have: a list of records, dates, an optional
-// date and a number, for the stored-file tests and the crash helper.
+// date and a number, for the stored-file tests, the crash helper and the fuzzer.
 
 #include "DAVuvuvoziz/StoredJSON.h"
 
@@ -40,14 +40,7 @@ struct StoredDocument : S::Value<StoredDocument> {
     }
 };
 
-inline StoredDocument storedDocument(int entries, const QString& prefix = QStringLiteral("e"))
-{
-    StoredDocument document;
-    document.savedAt = QDateTime(QDate(2025, 3, 1), QTime(9, 30, 0), Qt::UTC);
-    document.ratio = 0.5;
-    for (int i = 0; i < entries; ++i)
-        document.entries.push_back({.id = prefix + QString::number(i), .size = i});
-    return document;
-}
+// `entries` records named "<prefix><index>", saved at 2025-03-01 09:30:00 UTC.
+StoredDocument storedDocument(int entries, const QString& prefix = QStringLiteral("e"));
 
 } // namespace DAVuvuvoziz::test

@@ -1,0 +1,13 @@
+#pragma once
+// The one length of every text limit: user-perceived characters (extended grapheme
+// clusters), as JSON text and what the user typed both count them.
+
+#include <QStringView>
+
+namespace json {
+
+// How many user-perceived characters `text` has. Counts no further than `stopAfter` + 1,
+// or to the end when `stopAfter` is negative.
+qsizetype graphemeCount(QStringView text, qsizetype stopAfter = -1);
+
+} // namespace json
