@@ -1,7 +1,8 @@
 #include "PelloraCore/KeychainSessionStore.h"
 
+#include "PelloraCore/AuthLog.h"
+
 #include "platform/json/Json.h"
-#include "platform/runtime/Logger.h"
 #include "platform/secrets/InMemorySecretStore.h"
 #include "platform/secrets/SecretServiceStore.h"
 
@@ -123,8 +124,7 @@ std::shared_ptr<SessionStoring> KeychainSessionStore::live(const QUrl& origin, s
     std::shared_ptr<secrets::SecretStore> secrets =
         secrets::SecretServiceStore::connect(QStringLiteral("com.yarrowdune.vovuzu.Session"), QStringLiteral("Tovo AI session"));
     if (!secrets) {
-        static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("auth"));
-        log.error("No Secret Service answered; sessions are kept in memory and end with the application");
+        authLog().error("No Secret Service answered; sessions are kept in memory and end with the application");
         secrets = std::make_shared<secrets::InMemorySecretStore>();
     }
     if (!defaults)
