@@ -49,8 +49,10 @@ EditProject scriptedEdit(int lineCount = defaultSources * linesPerSource, int li
             // A clip from this line through the next linesPerClip - 1 lines of the source.
             if (line % linesPerClip == 0) {
                 const int shown = std::min(linesPerClip, linesPerSource - line);
-                clips.emplace_back(idNumber(number), sourceID, start, start + shown * lineLength, 1, 1, 0, 0,
-                                   EditFit::fill, 1, 0);
+                clips.push_back(EditClip{.id = idNumber(number),
+                                         .source = sourceID,
+                                         .inPoint = start,
+                                         .outPoint = start + shown * lineLength});
             }
         }
         transcripts.emplace_back(sourceID, words);
