@@ -23,6 +23,17 @@ struct Signal {
     double expected; // LUFS for 1-6, dBTP for 15-23
 };
 
+// The samples frame by frame, as libebur128 takes them.
+inline std::vector<float> interleave(const YDVideoEditorCore::AudioChunk& audio)
+{
+    const std::size_t channels = audio.size();
+    std::vector<float> out(YDVideoEditorCore::frameCount(audio) * channels);
+    for (std::size_t i = 0; i < YDVideoEditorCore::frameCount(audio); ++i)
+        for (std::size_t c = 0; c < channels; ++c)
+            out[i * channels + c] = audio[c][i];
+    return out;
+}
+
 inline double amplitude(double dBFS) { return std::pow(10.0, dBFS / 20.0); }
 
 // A 1 kHz sine running through segments of (seconds, dBFS) with a continuous phase.

@@ -37,10 +37,7 @@ std::optional<double> reference(const AudioChunk& audio)
     ebur128_state* state = ebur128_init(channels, rate, EBUR128_MODE_I);
     if (channels == 1)
         ebur128_set_channel(state, 0, EBUR128_DUAL_MONO);
-    std::vector<float> interleaved(frameCount(audio) * channels);
-    for (std::size_t i = 0; i < frameCount(audio); ++i)
-        for (std::size_t c = 0; c < channels; ++c)
-            interleaved[i * channels + c] = audio[c][i];
+    const std::vector<float> interleaved = ebu::interleave(audio);
     ebur128_add_frames_float(state, interleaved.data(), frameCount(audio));
     double loudness = 0;
     ebur128_loudness_global(state, &loudness);

@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <ebur128.h>
 
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -96,10 +101,7 @@ double referencePeak(const AudioChunk& audio)
 {
     const auto channels = unsigned(audio.size());
     ebur128_state* state = ebur128_init(channels, 48000, EBUR128_MODE_TRUE_PEAK);
-    std::vector<float> interleaved(frameCount(audio) * channels);
-    for (std::size_t i = 0; i < frameCount(audio); ++i)
-        for (std::size_t c = 0; c < channels; ++c)
-            interleaved[i * channels + c] = audio[c][i];
+    const std::vector<float> interleaved = ebu::interleave(audio);
     ebur128_add_frames_float(state, interleaved.data(), frameCount(audio));
     double peak = 0;
     for (unsigned c = 0; c < channels; ++c) {
@@ -270,6 +272,45 @@ TEST(PeakLimiterTest, HoldsNoiseClicksAndClippedTonesUnderTheCeilingByAFinerMeas
         EXPECT_LE(fine, ceilingDB + toleranceDB) << c.name;
         EXPECT_LE(referencePeak(output), ceilingDB + toleranceDB) << c.name;
         EXPECT_GE(fine, ceilingDB - 0.5) << c.name;
+    }
+}
+
+// FFmpeg's own true-peak meter (the ebur128 filter, which reads to a tenth of a dB)
+// agrees: limited noise and the 0 dBTP signals read at most a tenth over the ceiling.
+TEST(PeakLimiterTest, FfmpegsTruePeakMeterFindsTheCeilingHeld)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto ffmpegPeak = [&](const AudioChunk& audio) -> std::optional<double> {
+        const QString path = folder.filePath(QStringLiteral("limited.wav"));
+        audio::testing::writeTestAudio(path, {.sampleRate = 48000, .channels = audio});
+        QProcess process;
+        process.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-nostats", "-i", path, "-af", "ebur128=peak=true",
+                                                 "-f", "null", "-"});
+        if (!process.waitForFinished(60000))
+            return std::nullopt;
+        const QString log = QString::fromUtf8(process.readAllStandardError());
+        const auto match = QRegularExpression(QStringLiteral(R"(True peak:\s*Peak:\s*(-?[0-9.]+) dBFS)")).match(log);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).toDouble();
+    };
+    std::vector<std::pair<std::string, AudioChunk>> inputs;
+    std::mt19937 random(5);
+    std::normal_distribution<double> normal(0, 0.3);
+    AudioChunk noise(2, std::vector<float>(48'000));
+    for (auto& channel : noise)
+        for (float& sample : channel)
+            sample = float(std::clamp(normal(random), -1.0, 1.0));
+    inputs.emplace_back("white noise", std::move(noise));
+    for (auto& signal : ebu::truePeakSignals(truePeak))
+        if (signal.number >= 20)
+            inputs.emplace_back("signal " + std::to_string(signal.number), std::move(signal.audio));
+    for (const auto& [name, audio] : inputs) {
+        PeakLimiter limiter(2, 2.0f);
+        const auto peak = ffmpegPeak(limit(limiter, audio));
+        ASSERT_TRUE(peak) << name;
+        EXPECT_LE(*peak, ceilingDB + toleranceDB) << name;
     }
 }
 
