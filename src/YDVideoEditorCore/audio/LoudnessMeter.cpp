@@ -9,19 +9,66 @@ namespace {
 
 double loudnessOf(double meanSquare) { return 10.0 * std::log10(std::max(meanSquare, 1e-20)) - 0.691; }
 
+double weightOf(LoudnessMeter::Channel channel)
+{
+    switch (channel) {
+    case LoudnessMeter::Channel::mono:
+        return 2.0;
+    case LoudnessMeter::Channel::left:
+    case LoudnessMeter::Channel::right:
+    case LoudnessMeter::Channel::centre:
+        return 1.0;
+    case LoudnessMeter::Channel::lowFrequency:
+        return 0.0;
+    case LoudnessMeter::Channel::surround:
+        return 1.41;
+    }
+    return 1.0;
+}
+
 } // namespace
+
+std::vector<LoudnessMeter::Channel> LoudnessMeter::layout(int channels)
+{
+    using enum Channel;
+    switch (channels) {
+    case 1:
+        return {mono};
+    case 2:
+        return {left, right};
+    case 3:
+        return {left, right, centre};
+    case 4:
+        return {left, right, surround, surround};
+    case 5:
+        return {left, right, centre, surround, surround};
+    default:
+        break;
+    }
+    if (channels <= 0)
+        return {};
+    std::vector<Channel> layout = {left, right, centre, lowFrequency};
+    layout.resize(std::size_t(channels), surround);
+    return layout;
+}
 
 std::optional<LoudnessMeter> LoudnessMeter::make(int channels, double sampleRate)
 {
-    if (channels <= 0 || !(sampleRate > 0) || !std::isfinite(sampleRate))
-        return std::nullopt;
-    return LoudnessMeter(channels, sampleRate);
+    return make(layout(channels), sampleRate);
 }
 
-LoudnessMeter::LoudnessMeter(int channels, double sampleRate)
-    : step_(std::max(1, int(std::round(sampleRate * 0.1)))), weight_(channels == 1 ? 2.0 : 1.0),
-      pending_(std::size_t(channels)), parts_(std::size_t(channels))
+std::optional<LoudnessMeter> LoudnessMeter::make(std::vector<Channel> layout, double sampleRate)
 {
+    if (layout.empty() || !(sampleRate > 0) || !std::isfinite(sampleRate))
+        return std::nullopt;
+    return LoudnessMeter(layout, sampleRate);
+}
+
+LoudnessMeter::LoudnessMeter(const std::vector<Channel>& layout, double sampleRate)
+    : step_(std::max(1, int(std::round(sampleRate * 0.1)))), pending_(layout.size()), parts_(layout.size())
+{
+    for (const Channel channel : layout)
+        weights_.push_back(weightOf(channel));
     // The high-shelf pre-filter, then the high-pass, for this rate.
     Section shelf{};
     {
@@ -47,7 +94,7 @@ LoudnessMeter::LoudnessMeter(int channels, double sampleRate)
         highPass.a1 = float(2 * (k * k - 1) / a0);
         highPass.a2 = float((1 - k / q + k * k) / a0);
     }
-    filters_.assign(std::size_t(channels), Filter{{shelf, highPass}});
+    filters_.assign(layout.size(), Filter{{shelf, highPass}});
 }
 
 void LoudnessMeter::Filter::run(float* samples, std::size_t count)
@@ -103,17 +150,18 @@ std::optional<double> LoudnessMeter::integrated()
     std::vector<double> blocks;
     if (m >= 4) {
         blocks.assign(m - 3, 0.0);
-        for (const auto& parts : parts_) {
+        for (std::size_t c = 0; c < parts_.size(); ++c) {
+            const auto& parts = parts_[c];
             for (std::size_t i = 0; i + 3 < m; ++i)
-                blocks[i] += weight_ * (parts[i] + parts[i + 1] + parts[i + 2] + parts[i + 3]) / 4;
+                blocks[i] += weights_[c] * (parts[i] + parts[i + 1] + parts[i + 2] + parts[i + 3]) / 4;
         }
     } else {
         double block = 0;
-        for (const auto& parts : parts_) {
+        for (std::size_t c = 0; c < parts_.size(); ++c) {
             double mean = 0;
-            for (const double value : parts)
+            for (const double value : parts_[c])
                 mean += value;
-            block += weight_ * mean / double(parts.size());
+            block += weights_[c] * mean / double(parts_[c].size());
         }
         blocks.push_back(block);
     }

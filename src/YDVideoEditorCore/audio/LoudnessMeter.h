@@ -10,7 +10,10 @@
 // A value: used by one task at a time. The meter keeps one double per channel and
 // 100 ms part, not the audio. `integrated` may measure the pending samples of a channel
 // that has no complete part yet, so take it once, at the end. A single channel counts
-// twice (weight 2), so mono and stereo of the same sound read alike.
+// twice (weight 2), so mono and stereo of the same sound read alike. With more channels
+// each is weighted by its place in the layout: left, right and centre 1.0, surround
+// channels 1.41 (+1.5 dB), the low-frequency channel not at all. A count alone implies
+// the usual layout for it (see `layout`); a caller that knows better passes its own.
 
 #include "YDVideoEditorCore/audio/AudioChunks.h"
 
@@ -23,7 +26,14 @@ namespace YDVideoEditorCore {
 
 class LoudnessMeter {
 public:
+    enum class Channel { mono, left, right, centre, lowFrequency, surround };
+
     static std::optional<LoudnessMeter> make(int channels, double sampleRate);
+    // None for an empty layout or no rate.
+    static std::optional<LoudnessMeter> make(std::vector<Channel> layout, double sampleRate);
+    // The layout a channel count implies, in the order files carry it: 1 mono; 2 L R;
+    // 3 L R C; 4 L R Ls Rs; 5 L R C Ls Rs; 6 and more L R C LFE and then surrounds.
+    static std::vector<Channel> layout(int channels);
 
     void add(const AudioChunk& chunk);
     std::optional<double> integrated();
@@ -42,12 +52,12 @@ private:
         void run(float* samples, std::size_t count);
     };
 
-    LoudnessMeter(int channels, double sampleRate);
+    LoudnessMeter(const std::vector<Channel>& layout, double sampleRate);
     // The mean square of the samples after filtering them with channel c's filter.
     double part(std::size_t channel, float* samples, std::size_t count);
 
     int step_;
-    double weight_;
+    std::vector<double> weights_; // per channel
     std::vector<Filter> filters_;
     std::vector<std::vector<float>> pending_;
     std::vector<std::vector<double>> parts_;

@@ -8,23 +8,37 @@ namespace YDVideoEditorCore {
 
 namespace {
 
-constexpr int taps = 12;
-
-// Sliding maximum of width 12: out[i] = max(in[i ... i + 11]) for i < in.size() - 11.
-std::vector<float> slidingMaximum12(const std::vector<float>& in)
+// Sliding maximum: out[i] = max(in[i ... i + width - 1]) for i + width <= in.size(),
+// built from windows of doubling widths.
+std::vector<float> slidingMaximum(const std::vector<float>& in, std::size_t width)
 {
-    const std::size_t n = in.size() >= taps - 1 ? in.size() - (taps - 1) : 0;
-    std::vector<float> w2(in.size()), w4(in.size()), w8(in.size());
-    for (std::size_t i = 0; i + 1 < in.size(); ++i)
-        w2[i] = std::max(in[i], in[i + 1]);
-    for (std::size_t i = 0; i + 3 < in.size(); ++i)
-        w4[i] = std::max(w2[i], w2[i + 2]);
-    for (std::size_t i = 0; i + 7 < in.size(); ++i)
-        w8[i] = std::max(w4[i], w4[i + 4]);
-    std::vector<float> out(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = std::max(w8[i], w4[i + 8]);
+    const std::size_t n = in.size() >= width ? in.size() - width + 1 : 0;
+    std::vector<float> out(n, 0.0f);
+    std::vector<float> level(in); // level[i]: the maximum of in[i ... i + size - 1]
+    std::size_t offset = 0;
+    for (std::size_t size = 1;; size *= 2) {
+        if (width & size) {
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = std::max(out[i], level[i + offset]);
+            offset += size;
+        }
+        if (size * 2 > width)
+            break;
+        for (std::size_t i = 0; i + size < level.size(); ++i)
+            level[i] = std::max(level[i], level[i + size]);
+    }
     return out;
+}
+
+// The zeroth-order modified Bessel function, for the Kaiser window.
+double besselI0(double x)
+{
+    double sum = 1, term = 1;
+    for (int k = 1; k < 60; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+    }
+    return sum;
 }
 
 } // namespace
@@ -32,29 +46,35 @@ std::vector<float> slidingMaximum12(const std::vector<float>& in)
 const PeakLimiter::Interpolator& PeakLimiter::interpolator()
 {
     static const Interpolator table = [] {
-        Interpolator built{};
-        const auto h = [](double x) {
+        constexpr double beta = 8.0;
+        constexpr double half = taps / 2;
+        const auto h = [&](double x) {
+            const double r = x / half;
+            const double window = std::fabs(r) < 1 ? besselI0(beta * std::sqrt(1 - r * r)) / besselI0(beta) : 0.0;
             if (x == 0)
-                return 1.0;
+                return window;
             const double px = std::numbers::pi * x;
-            return std::sin(px) / px * (0.5 + 0.5 * std::cos(px / 6.0));
+            return std::sin(px) / px * window;
         };
-        built.worstCaseGain = 0;
-        for (int j = 1; j <= 3; ++j) {
+        Interpolator built{};
+        built.worstCaseGain = 1;
+        for (int j = 1; j < oversampling; ++j) {
             std::array<double, taps> values{};
             double sum = 0;
             for (int k = 0; k < taps; ++k) {
-                values[std::size_t(k)] = h(j / 4.0 + 5 - k);
+                values[std::size_t(k)] = h(double(j) / oversampling + (half - 1) - k);
                 sum += values[std::size_t(k)];
             }
             float absolute = 0;
             for (int k = 0; k < taps; ++k) {
                 const auto tap = float(values[std::size_t(k)] / sum);
                 built.phases[std::size_t(j - 1)][std::size_t(k)] = tap;
+                built.lanes[std::size_t(k)][std::size_t(j - 1)] = tap;
                 absolute += std::fabs(tap);
             }
             built.worstCaseGain = std::max(built.worstCaseGain, absolute);
         }
+        built.lanes[std::size_t(half - 1)][oversampling - 1] = 1.0f;
         return built;
     }();
     return table;
@@ -62,11 +82,11 @@ const PeakLimiter::Interpolator& PeakLimiter::interpolator()
 
 PeakLimiter::PeakLimiter(int channels, float gain)
     : channels_(std::max(channels, 1)), gain_(gain), ceiling_(float(std::pow(10.0, -1.5 / 20.0))),
-      release_(float(1.0 - std::exp(-1.0 / 3840.0))),
+      held_(float(std::pow(10.0, (-1.5 - margin) / 20.0))), release_(float(1.0 - std::exp(-1.0 / 3840.0))),
       recent_(std::size_t(channels_), std::vector<float>(history, 0.0f)),
-      recentStretches_(history, 0.0f), waiting_(std::size_t(channels_))
+      recentStretches_(stretch - 1, 0.0f), waiting_(std::size_t(channels_))
 {
-    safe_ = ceiling_ / (interpolator().worstCaseGain * gain_);
+    safe_ = held_ / (interpolator().worstCaseGain * gain_);
     queue_.fill(Entry{0, 1.0f});
     minimums_.fill(1.0f);
 }
@@ -77,7 +97,7 @@ AudioChunk PeakLimiter::process(const AudioChunk& chunk)
     if (chunk.empty() || n == 0 || chunk.size() < std::size_t(channels_))
         return AudioChunk(std::size_t(channels_));
 
-    // Every channel with its 11-sample history in front, and their largest magnitudes.
+    // Every channel with its history in front, and their largest magnitudes.
     std::vector<std::vector<float>> extended(static_cast<std::size_t>(channels_));
     std::vector<float> peaks(n + history, 0.0f);
     for (std::size_t c = 0; c < extended.size(); ++c) {
@@ -92,42 +112,42 @@ AudioChunk PeakLimiter::process(const AudioChunk& chunk)
     }
 
     // A bound on the true peak at each new position; the true peak where the bound
-    // could reach the ceiling.
-    std::vector<float> estimates = slidingMaximum12(peaks);
-    const auto& phases = interpolator().phases;
+    // could reach the ceiling: all eight points of a window in one pass over its taps.
+    std::vector<float> estimates = slidingMaximum(peaks, taps);
+    const auto& lanes = interpolator().lanes;
     for (std::size_t i = 0; i < n; ++i) {
         if (estimates[i] <= safe_)
             continue;
         float peak = 0;
         for (const auto& ext : extended) {
             const float* x = ext.data() + i;
-            peak = std::max(peak, std::fabs(x[5]));
-            for (const auto& phase : phases) {
-                float sum = 0;
-                for (int k = 0; k < taps; ++k)
-                    sum += phase[std::size_t(k)] * x[k];
-                peak = std::max(peak, std::fabs(sum));
+            std::array<float, oversampling> points{};
+            for (std::size_t k = 0; k < std::size_t(taps); ++k) {
+                const auto& lane = lanes[k];
+                for (std::size_t p = 0; p < std::size_t(oversampling); ++p)
+                    points[p] += lane[p] * x[k];
             }
+            for (const float point : points)
+                peak = std::max(peak, std::fabs(point));
         }
         estimates[i] = peak;
     }
 
     std::vector<float> stretchInput;
-    stretchInput.reserve(history + n);
+    stretchInput.reserve(recentStretches_.size() + n);
     stretchInput.insert(stretchInput.end(), recentStretches_.begin(), recentStretches_.end());
     stretchInput.insert(stretchInput.end(), estimates.begin(), estimates.end());
-    recentStretches_.assign(stretchInput.end() - history, stretchInput.end());
-    const std::vector<float> stretches = slidingMaximum12(stretchInput);
+    recentStretches_.assign(stretchInput.end() - (stretch - 1), stretchInput.end());
+    const std::vector<float> stretches = slidingMaximum(stretchInput, stretch);
 
     std::vector<float> gains;
     gains.reserve(n);
     for (const float peak : stretches) {
         ++received_;
-        // The first 11 values belong to the zero history.
-        if (received_ < history + 1)
+        if (received_ < dropped + 1)
             continue;
         const float level = peak * gain_;
-        push(level > ceiling_ ? ceiling_ / level : 1.0f, gains);
+        push(level > held_ ? held_ / level : 1.0f, gains);
     }
     return apply(gains);
 }
@@ -191,7 +211,7 @@ AudioChunk PeakLimiter::flush()
     if (length_)
         return AudioChunk(std::size_t(channels_));
     length_ = received_;
-    AudioChunk result = process(AudioChunk(std::size_t(channels_), std::vector<float>(history, 0.0f)));
+    AudioChunk result = process(AudioChunk(std::size_t(channels_), std::vector<float>(dropped, 0.0f)));
     std::vector<float> gains;
     for (int i = 0; i < span - 1; ++i)
         push(1.0f, gains);

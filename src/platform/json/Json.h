@@ -101,7 +101,8 @@ public:
     // A whole tree as one value.
     void value(const Json& value);
 
-    // Runs `body` on a writer over a buffer the thread keeps and returns the text.
+    // Runs `body` on a writer over a buffer the thread keeps and returns the text. The
+    // body may itself write (a nested document, a dump): such a write takes its own buffer.
     static std::string write(const std::function<void(TextWriter&)>& body);
     static QByteArray writeBytes(const std::function<void(TextWriter&)>& body);
 

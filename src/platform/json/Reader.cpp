@@ -8,6 +8,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -309,6 +310,18 @@ Json parseFast(simdjson::dom::parser& parser, const char* padded, std::size_t si
     return result;
 }
 
+// Worded and positioned as the strict reader words its own errors (line and column
+// count bytes from 1).
+[[noreturn]] void throwNulByte(std::string_view text, std::size_t offset)
+{
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
+    throw DecodingError("[json.exception.parse_error.101] parse error at line " + std::to_string(line) +
+                        ", column " + std::to_string(column) + ": syntax error - unexpected NUL byte");
+}
+
 bool nestsDeeper(const Json& value, int remaining)
 {
     if (!value.is_structured())
@@ -335,6 +348,11 @@ bool nestsDeeperThan(const Json& value, int limit)
 
 Json parse(std::string_view text)
 {
+    // nlohmann's reader takes a NUL byte for the end of the input and would accept a
+    // value followed by anything after one; a NUL is never valid JSON text, so refuse it
+    // up front on both roads, where it stands.
+    if (const void* nul = std::memchr(text.data(), '\0', text.size()))
+        throwNulByte(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
     bool ok = false;
     Json result;
     if (text.size() <= kKeptCapacity) {

@@ -311,17 +311,28 @@ constexpr std::size_t kKeptBuffer = 16 * 1024 * 1024;
 template <typename Result, typename Write>
 Result writeOut(Write&& write)
 {
-    thread_local std::string scratch;
-    scratch.clear();
+    thread_local std::string kept;
+    thread_local bool keptInUse = false;
+    // A write made while another is under way on this thread (a body that writes a
+    // nested document or dumps a tree) takes a buffer of its own: the kept one still
+    // holds the outer text.
+    if (keptInUse) {
+        std::string own;
+        write(own);
+        return Result(own.data(), static_cast<typename Result::size_type>(own.size()));
+    }
+    kept.clear();
+    keptInUse = true;
     struct Release {
         ~Release()
         {
-            if (scratch.capacity() > kKeptBuffer)
-                std::string().swap(scratch);
+            keptInUse = false;
+            if (kept.capacity() > kKeptBuffer)
+                std::string().swap(kept);
         }
     } release;
-    write(scratch);
-    return Result(scratch.data(), static_cast<typename Result::size_type>(scratch.size()));
+    write(kept);
+    return Result(kept.data(), static_cast<typename Result::size_type>(kept.size()));
 }
 
 } // namespace

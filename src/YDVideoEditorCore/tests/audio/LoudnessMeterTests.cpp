@@ -1,6 +1,7 @@
 #include "YDVideoEditorCore/audio/LoudnessMeter.h"
 
 #include "platform/audio/testing/TestAudio.h"
+#include "EbuSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,7 @@ std::optional<double> reference(const AudioChunk& audio)
     ebur128_state* state = ebur128_init(channels, rate, EBUR128_MODE_I);
     if (channels == 1)
         ebur128_set_channel(state, 0, EBUR128_DUAL_MONO);
-    std::vector<float> interleaved(frameCount(audio) * channels);
-    for (std::size_t i = 0; i < frameCount(audio); ++i)
-        for (std::size_t c = 0; c < channels; ++c)
-            interleaved[i * channels + c] = audio[c][i];
+    const std::vector<float> interleaved = ebu::interleave(audio);
     ebur128_add_frames_float(state, interleaved.data(), frameCount(audio));
     double loudness = 0;
     ebur128_loudness_global(state, &loudness);
@@ -105,6 +103,50 @@ TEST(LoudnessMeterTest, AgreesWithTheReferenceMeterWithinATenthOfALoudnessUnit)
     // Both find nothing to measure in silence.
     EXPECT_FALSE(measure({std::vector<float>(rate * 5, 0.0f)}));
     EXPECT_FALSE(reference({std::vector<float>(rate * 5, 0.0f)}));
+}
+
+TEST(LoudnessMeterTest, ReadsTheEbuLoudnessSignalsAsPublishedAndAsTheReferenceDoes)
+{
+    for (const auto& signal : ebu::loudnessSignals()) {
+        const auto ours = measure(signal.audio);
+        const auto theirs = reference(signal.audio);
+        ASSERT_TRUE(ours && theirs) << signal.number;
+        EXPECT_NEAR(*ours, signal.expected, 0.1) << signal.number;
+        EXPECT_NEAR(*ours, *theirs, 0.1) << signal.number;
+    }
+}
+
+TEST(LoudnessMeterTest, WeighsEachChannelByItsPlaceInTheLayout)
+{
+    using enum LoudnessMeter::Channel;
+    const auto tone = sine(997, 0.1, rate * 5, rate);
+    const std::vector<float> silence(tone.size(), 0.0f);
+    const auto measureWith = [](std::vector<LoudnessMeter::Channel> layout, const AudioChunk& audio) {
+        auto meter = LoudnessMeter::make(std::move(layout), rate);
+        meter->add(audio);
+        return *meter->integrated();
+    };
+    const double front = measureWith({left, right}, {tone, silence});
+    // A surround channel counts +1.5 dB (1.41), the centre as the front, the
+    // low-frequency channel not at all.
+    EXPECT_NEAR(measureWith({left, right, centre, lowFrequency, surround, surround},
+                            {silence, silence, silence, silence, tone, silence}) - front,
+                10 * std::log10(1.41), 0.01);
+    EXPECT_NEAR(measureWith({left, right, centre}, {silence, silence, tone}), front, 0.01);
+    EXPECT_NEAR(measureWith({left, right, centre, lowFrequency, surround, surround},
+                            {tone, silence, silence, tone, silence, silence}),
+                front, 0.01);
+    // A count alone implies the usual layouts.
+    EXPECT_EQ(LoudnessMeter::layout(1), (std::vector{mono}));
+    EXPECT_EQ(LoudnessMeter::layout(2), (std::vector{left, right}));
+    EXPECT_EQ(LoudnessMeter::layout(5), (std::vector{left, right, centre, surround, surround}));
+    EXPECT_EQ(LoudnessMeter::layout(6), (std::vector{left, right, centre, lowFrequency, surround, surround}));
+    EXPECT_EQ(LoudnessMeter::layout(8).back(), surround);
+    EXPECT_TRUE(LoudnessMeter::layout(0).empty());
+    EXPECT_FALSE(LoudnessMeter::make(std::vector<LoudnessMeter::Channel>{}, rate));
+    // Six channels as files carry 5.1 agree with the reference meter's own map.
+    const AudioChunk surroundSound{tone, tone, tone, sine(60, 0.5, rate * 5, rate), tone, tone};
+    EXPECT_NEAR(*measure(surroundSound), *reference(surroundSound), 0.1);
 }
 
 TEST(LoudnessMeterTest, GatesTheQuietOut)

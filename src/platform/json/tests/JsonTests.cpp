@@ -114,6 +114,48 @@ TEST(JsonTextWriter, WritesWhatDumpWritesForTheSameTree)
     EXPECT_THROW(json::TextWriter::write([](json::TextWriter& w) { w.string("\xff"); }), json::EncodingError);
 }
 
+// A body may itself write text (a nested document, a dump of a tree) on the same thread;
+// neither may disturb the text the outer writer has written so far.
+TEST(JsonTextWriter, AWriteInsideAnotherLeavesTheOuterTextWhole)
+{
+    const Json inner = {{"b", 2}};
+    std::string nestedText;
+    QByteArray nestedBytes;
+    std::string dumped;
+    const std::string text = json::TextWriter::write([&](json::TextWriter& w) {
+        w.beginObject();
+        w.key("a");
+        w.integer(std::uint64_t(1));
+        nestedText = json::TextWriter::write([&](json::TextWriter& n) {
+            n.beginArray();
+            n.string("x");
+            // Three deep: the innermost must not disturb either writer around it.
+            nestedBytes = json::TextWriter::writeBytes([](json::TextWriter& m) { m.null(); });
+            n.string("y");
+            n.endArray();
+        });
+        dumped = json::dump(inner);
+        w.key("nested");
+        w.string(nestedText);
+        w.key("dumped");
+        w.value(json::parse(json::dumpBytes(inner)));
+        w.endObject();
+    });
+    EXPECT_EQ(nestedBytes, QByteArray("null"));
+    EXPECT_EQ(nestedText, R"(["x","y"])");
+    EXPECT_EQ(dumped, R"({"b":2})");
+    EXPECT_EQ(text, R"({"a":1,"nested":"[\"x\",\"y\"]","dumped":{"b":2}})");
+    // A failed inner write leaves the outer one usable too.
+    const std::string after = json::TextWriter::write([](json::TextWriter& w) {
+        w.beginArray();
+        w.integer(std::int64_t(7));
+        EXPECT_THROW(json::TextWriter::write([](json::TextWriter& n) { n.number(kNaN); }), json::EncodingError);
+        w.integer(std::int64_t(8));
+        w.endArray();
+    });
+    EXPECT_EQ(after, "[7,8]");
+}
+
 TEST(JsonTextWriter, WritesUtf16TextAsItsUtf8)
 {
     // ASCII text takes a path of its own; each case must come out as its UTF-8 does.
@@ -201,6 +243,72 @@ TEST(JsonParse, RefusesMalformedInputWithPosition)
     }
     EXPECT_THAT(errorOf<json::DecodingError>([] { json::parse("[1,]"); }), HasSubstr("line 1, column 4"));
     EXPECT_THROW(json::parse(QByteArray("{")), json::DecodingError);
+}
+
+// A raw NUL byte is never part of JSON text (not even inside a string, where it must be
+// escaped), so it cannot end the input early: whatever follows it is still input.
+TEST(JsonParse, TheWholeInputIsOneValueNulBytesIncluded)
+{
+    using namespace std::string_literals;
+    const std::vector<std::string> refused = {
+        "\0"s,
+        "123\0"s,                   // a number, then a NUL
+        "0\0"s,
+        "-1.5e3\0"s,
+        "\"abc\"\0"s,
+        "true\0"s,
+        "null\0"s,
+        "[1]\0"s,
+        "{\"a\":1}\0{\"b\":2}"s,    // a second document hidden after a NUL
+        "{\"a\":1}\0"s,
+        "[1]\0 "s,
+        " \0[1]"s,
+        "[1,\0 2]"s,
+        "[\0]"s,
+        "{\"a\"\0:1}"s,
+        "{\"a\":\0 1}"s,
+        "\"a\0b\""s,                // unescaped inside a string
+        "[\"a\0b\"]"s,
+        "{\"k\0\":1}"s,
+        "tr\0ue"s,
+        "12\0" "3"s,
+        // trailing data without a NUL
+        "123 456"s,
+        "{\"a\":1}{\"b\":2}"s,
+        "[1]]"s,
+        "\"a\" \"b\""s,
+        "1 ,"s,
+        "[1]x"s,
+    };
+    for (const auto& input : refused) {
+        const auto shown = QByteArray::fromStdString(input).toPercentEncoding().toStdString();
+        EXPECT_THROW(json::parse(input), json::DecodingError) << shown;
+        EXPECT_THROW(json::parse(QByteArray::fromStdString(input)), json::DecodingError) << shown;
+    }
+
+    struct Accepted {
+        std::string input;
+        Json value;
+    };
+    const std::vector<Accepted> accepted = {
+        {R"("a\u0000b")", Json("a\0b"s)},
+        {R"({"\u0000":0})", Json{{"\0"s, 0}}},
+        {R"(["\u0000","x"])", Json{"\0"s, "x"}},
+        {" 123 \n", Json(123)},
+        {"\t[1]\r\n", Json{1}},
+    };
+    for (const auto& c : accepted) {
+        Json value;
+        ASSERT_NO_THROW(value = json::parse(c.input)) << c.input;
+        EXPECT_EQ(value, c.value) << c.input;
+    }
+}
+
+TEST(JsonParse, NamesWhereANulByteStands)
+{
+    using namespace std::string_literals;
+    EXPECT_THAT(errorOf<json::DecodingError>([] { json::parse("[1,\n 23\0]"s); }),
+                HasSubstr("line 2, column 4"));
 }
 
 // MARK: Qt types
