@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "YDVideoEditorCore/PeakLimiter.h"
+#include "YDVideoEditorCore/audio/PeakLimiter.h"
 
 #include <cmath>
 #include <random>

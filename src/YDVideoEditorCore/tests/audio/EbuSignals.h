@@ -4,7 +4,7 @@
 // five channels L R C Ls Rs) and the true-peak signals 15-23 (stereo sines whose
 // waveform peaks fall between samples, and 0 dBTP signals of several shapes).
 
-#include "YDVideoEditorCore/AudioChunks.h"
+#include "YDVideoEditorCore/audio/AudioChunks.h"
 
 #include <algorithm>
 #include <cmath>
