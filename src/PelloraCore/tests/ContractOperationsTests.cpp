@@ -21,9 +21,11 @@ TEST_F(ContractOperations, RequestsGoAsTheServiceReadsThem)
 {
     auto api = client();
     service.answer("setCaptionLook", CannedAnswer{.body = accountJSON});
-    const Schemas::SetCaptionLook look{.look = SchemaCoding::AnyValue(json::parse(R"({"font":"Inter","size":48})"))};
+    const Schemas::SetCaptionLook look{
+        .look = Schemas::CaptionLook{.font = QStringLiteral("Inter"), .letterSpacing = 2.5}};
     const auto account = run([&] { return api->setCaptionLook({look}); }).ok().body.json();
-    EXPECT_EQ(account.captionLook, SchemaCoding::AnyValue(json::parse(R"({"font":"Inter"})")));
+    ASSERT_TRUE(account.captionLook);
+    EXPECT_EQ(account.captionLook->font, QStringLiteral("Inter"));
     EXPECT_FALSE(account.firstName);
 
     const auto request = service.requests("setCaptionLook").back();
@@ -32,7 +34,7 @@ TEST_F(ContractOperations, RequestsGoAsTheServiceReadsThem)
     EXPECT_EQ(request.header("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(request.header("Accept"), "application/json");
     EXPECT_EQ(request.header("Authorization"), "Bearer t1");
-    EXPECT_EQ(request.body, R"({"look":{"font":"Inter","size":48}})");
+    EXPECT_EQ(request.body, R"({"look":{"font":"Inter","letterSpacing":2.5}})");
 
     service.answer("setCaptionLook", CannedAnswer{.body = accountJSON});
     run([&] { return api->setCaptionLook({Schemas::SetCaptionLook{}}); });

@@ -185,10 +185,10 @@ struct AccountTraits : S::Value<AccountTraits> {
 
 // MARK: Settings
 
-// The caption look is carried as the account record carries it (a free JSON value);
-// without one the body is the empty object.
+// The caption look as the account record carries it; without one the body is the empty
+// object. A look that is not one fails the whole body.
 struct SetCaptionLook : S::Value<SetCaptionLook> {
-    std::optional<S::AnyValue> look;
+    std::optional<CaptionLook> look;
     static constexpr auto coding() { return S::closedObject(S::field("look", &SetCaptionLook::look)); }
 };
 

@@ -1,13 +1,14 @@
 #pragma once
 // The service's form of a caption look and its parts (outline, shadow, glow, box, the
 // active word's mark, pacing) and of a caption line's place on the frame. Shared by the
-// edit document's captions, the account's look and the account-settings sync rows.
+// edit document's captions, the account's look, the set-look request and the
+// account-settings sync rows. Components.h includes it for the account's look.
 //
 // Every member is optional, `{}` reads as a record with nothing set, a null reads as
 // absent, unknown keys are skipped and not kept, and nothing is checked against the
 // editor's ranges: the editor applies those when it reads its own look.
 
-#include "service-contract/PelloraAPIContract/Components.h"
+#include "service-contract/SchemaCoding/SchemaCoding.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,8 @@
 #include <QString>
 
 namespace PelloraAPIContract::Components::Schemas {
+
+namespace S = SchemaCoding;
 
 struct CaptionStroke : S::Value<CaptionStroke> {
     std::optional<QString> color;

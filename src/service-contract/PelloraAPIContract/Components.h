@@ -4,6 +4,7 @@
 // and bootstrap bodies. Each schema states its shape once (SchemaCoding); the endpoint
 // families add theirs in files of their own under the same namespace.
 
+#include "service-contract/PelloraAPIContract/CaptionLookSchemas.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
 #include <cstdint>
@@ -163,11 +164,11 @@ struct IdRequest : S::Value<IdRequest> {
 
 // MARK: Account
 
-// The account record. Its caption look is carried as a free JSON object until the edit
-// project schemas give it a type of its own.
+// The account record. Its caption look reads as a caption look: a look that is not one
+// (an unknown animation, a fractional word count, a number) fails the whole record.
 struct Account : S::Value<Account> {
     QString id;
-    std::optional<S::AnyValue> captionLook;
+    std::optional<CaptionLook> captionLook;
     QString createdAt;
     bool admin = false;
     std::optional<QString> firstName;

@@ -100,11 +100,37 @@ TEST(AccountTraitsSchema, StrictValuesLenientKeys)
         EXPECT_THROW(decode<AccountTraits>(parsed(text)), DecodingError) << text;
 }
 
+// A caption look inside an account or a set-look request is read as a caption look, so
+// a look that is not one fails the whole body instead of travelling on as free JSON.
+TEST(SettingSchemas, ALookThatIsNotACaptionLookFailsTheWholeBody)
+{
+    const char* looks[] = {
+        R"({"animation":"spin"})",          // no such animation
+        R"({"pacing":{"maxWords":3.5}})",   // word counts are whole
+        R"({"case":"title"})",              // no such case
+        R"(5)",                             // not an object
+        R"("Inter")",
+    };
+    for (const char* look : looks) {
+        const std::string request = std::string(R"({"look":)") + look + "}";
+        EXPECT_THROW(decode<SetCaptionLook>(parsed(request.c_str())), DecodingError) << request;
+        const std::string account = std::string(R"({"id":"a1","createdAt":"c","admin":false,"onboarded":true,"visualSearchOnUpload":false,"captionLook":)") + look + "}";
+        EXPECT_THROW(decode<Account>(parsed(account.c_str())), DecodingError) << account;
+    }
+    const Account account = decode<Account>(parsed(
+        R"({"id":"a1","createdAt":"c","admin":false,"onboarded":true,"visualSearchOnUpload":false,)"
+        R"("captionLook":{"font":"Inter","animation":"pop","pacing":{"maxWords":3}}})"));
+    ASSERT_TRUE(account.captionLook);
+    EXPECT_EQ(account.captionLook->font, QStringLiteral("Inter"));
+    EXPECT_EQ(account.captionLook->animation, CaptionLook::AnimationPayload::pop);
+    EXPECT_EQ(account.captionLook->pacing->maxWords, 3);
+}
+
 TEST(SettingSchemas, ClosedBodies)
 {
     EXPECT_EQ(encoded(SetCaptionLook{}), "{}");
-    const SetCaptionLook withLook{.look = SchemaCoding::AnyValue(json::parse(R"({"font":"Inter","size":48})"))};
-    EXPECT_EQ(encoded(withLook), R"({"look":{"font":"Inter","size":48}})");
+    const SetCaptionLook withLook{.look = CaptionLook{.font = QStringLiteral("Inter"), .letterSpacing = 2.5}};
+    EXPECT_EQ(encoded(withLook), R"({"look":{"font":"Inter","letterSpacing":2.5}})");
     EXPECT_FALSE(decode<SetCaptionLook>(parsed(R"({"look":null})")).look);
     EXPECT_THROW(decode<SetCaptionLook>(parsed(R"({"look":{},"x":1})")), DataCorruptedError);
     EXPECT_THROW(decode<SetCaptionLook>(parsed(R"({"Look":{}})")), DataCorruptedError);
