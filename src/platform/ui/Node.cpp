@@ -286,12 +286,12 @@ QRectF Node::accessibilityFrame() const
 
 void Node::draw(QPainter&) {}
 
-void Node::paint(QPainter& painter, const QRectF& dirtyInView, const QTransform& toView)
+void Node::paint(QPainter& painter, const QRegion& dirty, const QTransform& toView)
 {
     if (hidden_ || alpha_ <= 0 || !view_)
         return;
     const QTransform mine = transformToParent() * toView;
-    const bool meets = mine.mapRect(paintedArea()).intersects(dirtyInView);
+    const bool meets = dirty.intersects(mine.mapRect(paintedArea()).toAlignedRect());
     if (clips_ && !meets)
         return;
     painter.save();
@@ -315,7 +315,7 @@ void Node::paint(QPainter& painter, const QRectF& dirtyInView, const QTransform&
         painter.setClipPath(shape(), Qt::IntersectClip);
     }
     for (auto& child : children_)
-        child->paint(painter, dirtyInView, mine);
+        child->paint(painter, dirty, mine);
     if (clips_)
         painter.restore();
     if (meets && border_.width > 0) {
@@ -423,17 +423,17 @@ void NodeView::layoutSubviews() { root_->setFrame(bounds()); }
 
 void NodeView::paintEvent(QPaintEvent* event)
 {
-    dirty_ = QRectF(event->rect());
+    dirty_ = event->region();
     View::paintEvent(event);
 }
 
 void NodeView::draw(QPainter& painter)
 {
     paintedCount_ = 0;
-    const QRectF dirty = dirty_.isEmpty() ? bounds() : dirty_;
+    const QRegion dirty = dirty_.isEmpty() ? QRegion(rect()) : dirty_;
     paintBase_ = painter.transform();
     root_->paint(painter, dirty, QTransform());
-    dirty_ = QRectF();
+    dirty_ = QRegion();
 }
 
 } // namespace ui

@@ -21,6 +21,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QTimer>
 #include <QTransform>
 #include <functional>
@@ -141,7 +142,7 @@ protected:
 
 private:
     friend class NodeView;
-    void paint(QPainter& painter, const QRectF& dirtyInView, const QTransform& toView);
+    void paint(QPainter& painter, const QRegion& dirty, const QTransform& toView);
     void setView(NodeView* view);
     void dirtyInView();
 
@@ -227,7 +228,7 @@ private:
     std::vector<Deadline> deadlines_;
     int nextDeadline_ = 1;
     QTimer deadlineTimer_;
-    QRectF dirty_;
+    QRegion dirty_;
     QTransform paintBase_;
     int paintedCount_ = 0;
 };
