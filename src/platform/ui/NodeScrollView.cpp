@@ -186,7 +186,7 @@ void NodeScrollView::glide(const QPointF& to, double duration, std::function<voi
             done();
         return;
     }
-    glide_ = Glide{contentOffset(), to, host->now(), duration, std::move(done), 0};
+    glide_ = Glide{host, contentOffset(), to, host->now(), duration, std::move(done), 0};
     glide_->frame = host->scheduleDeadline(1.0 / FrameClock::framesPerSecond, [this] { glideStep(); });
 }
 
@@ -194,8 +194,8 @@ void NodeScrollView::stopGlide()
 {
     if (!glide_)
         return;
-    if (NodeView* host = view())
-        host->cancelDeadline(glide_->frame);
+    if (glide_->host)
+        glide_->host->cancelDeadline(glide_->frame);
     glide_.reset();
 }
 
@@ -203,9 +203,9 @@ void NodeScrollView::glideStep()
 {
     if (!glide_)
         return;
-    NodeView* host = view();
-    const double t = host ? (host->now() - glide_->start) / glide_->duration : 1;
-    if (t >= 1 || !host) {
+    NodeView* host = glide_->host;
+    const double t = host && host == view() ? (host->now() - glide_->start) / glide_->duration : 1;
+    if (t >= 1) {
         const QPointF to = glide_->to;
         auto done = std::move(glide_->done);
         glide_.reset();

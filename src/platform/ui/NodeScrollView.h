@@ -12,6 +12,8 @@
 #include "platform/ui/NodeGestures.h"
 #include "platform/ui/ScrollPhysics.h"
 
+#include <QPointer>
+
 namespace ui {
 
 class NodeScrollView;
@@ -90,6 +92,7 @@ private:
     QPointF dragStartOffset_;
     QPointF lastScrollTranslation_;
     struct Glide {
+        QPointer<NodeView> host;
         QPointF from;
         QPointF to;
         double start = 0;

@@ -6,6 +6,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QNativeGestureEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -565,6 +566,77 @@ TEST(NodeGestureTest, CtrlIsTheCommandKey)
     EXPECT_EQ(ui::keyModifiers(Qt::MetaModifier | Qt::ShiftModifier),
               ui::KeyModifier::control | ui::KeyModifier::shift);
     EXPECT_EQ(ui::keyModifiers(Qt::AltModifier), ui::KeyModifiers(ui::KeyModifier::option));
+}
+
+} // namespace
+
+namespace {
+
+// A node that draws a label, as the timeline's blocks do.
+class Caption : public ui::Node {
+public:
+    QString text;
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        painter.setPen(Qt::white);
+        painter.drawText(bounds(), Qt::AlignCenter, text);
+    }
+};
+
+TEST(NodeTest, ASampleTreePaintsBackgroundsBordersShadowsAndContent)
+{
+    Surface surface(QSize(360, 200));
+    surface.view.setBackgroundColor(rgb(28, 28, 30));
+    ui::Node* root = surface.view.rootNode();
+
+    auto* card = root->add<Caption>();
+    card->text = QStringLiteral("clip");
+    card->setFrame(QRectF(20, 30, 140, 60));
+    card->setCornerRadius(8);
+    card->setBackgroundColor(rgb(60, 110, 220));
+    card->setShadow(ui::Shadow{QColor(0, 0, 0), 0.9, 6, QPointF(0, 8), std::nullopt});
+
+    auto* selected = root->add<Caption>();
+    selected->text = QStringLiteral("selected");
+    selected->setFrame(QRectF(190, 30, 140, 60));
+    selected->setCornerRadius(8);
+    selected->setBackgroundColor(rgb(200, 120, 40));
+    selected->setBorder(ui::NodeBorder{rgb(255, 220, 0), 3, {}});
+
+    auto* spot = root->add<Caption>();
+    spot->text = QStringLiteral("empty");
+    spot->setFrame(QRectF(20, 120, 140, 50));
+    spot->setCornerRadius(6);
+    spot->setBorder(ui::NodeBorder{rgb(200, 200, 200), 2, {6, 4}});
+
+    auto* strip = root->add<ui::Node>();
+    strip->setFrame(QRectF(190, 120, 140, 50));
+    strip->setCornerRadius(10);
+    strip->setClipsToBounds(true);
+    strip->setAlpha(0.6);
+    for (int i = 0; i < 6; ++i) {
+        auto* tile = strip->add<ui::Node>();
+        tile->setFrame(QRectF(-10 + i * 30, -5, 28, 60));
+        tile->setBackgroundColor(rgb(90 + i * 25, 200 - i * 20, 120));
+    }
+    auto* tilted = root->add<ui::Node>();
+    tilted->setFrame(QRectF(165, 95, 20, 20));
+    tilted->setTransform(QTransform().rotate(45));
+    tilted->setBackgroundColor(rgb(255, 255, 255));
+
+    const QImage image = render(&surface.view);
+    saveScreenshot(image, QStringLiteral("node-sample"));
+    // The shadow darkens the ground below the card; the border is yellow; the dashes
+    // leave gaps; the clipped strip shows its tiles at 60 %.
+    EXPECT_LT(pixelAt(image, QPointF(90, 96)).lightness(), QColor(28, 28, 30).lightness());
+    EXPECT_TRUE(isNear(pixelAt(image, QPointF(191, 60)), QColor(255, 220, 0), 30));
+    EXPECT_TRUE(isNear(pixelAt(image, QPointF(240, 60)), QColor(200, 120, 40)));
+    EXPECT_TRUE(isNear(pixelAt(image, QPointF(191, 121)), QColor(28, 28, 30), 20)) << "the strip's corner is clipped";
+    // The diamond's points reach past the unrotated square's sides.
+    EXPECT_TRUE(isNear(pixelAt(image, QPointF(175, 92)), QColor(255, 255, 255), 40));
+    EXPECT_TRUE(isNear(pixelAt(image, QPointF(166, 96)), QColor(28, 28, 30), 20));
 }
 
 } // namespace
