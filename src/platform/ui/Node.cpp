@@ -28,11 +28,6 @@ Node* Node::addChild(std::unique_ptr<Node> child) { return insertChild(std::move
 Node* Node::insertChild(std::unique_ptr<Node> child, std::size_t index)
 {
     Node* raw = child.get();
-    if (raw->parent_) {
-        auto owned = raw->removeFromParent();
-        child.release();
-        child = std::move(owned);
-    }
     raw->parent_ = this;
     children_.insert(children_.begin() + std::ptrdiff_t(std::min(index, children_.size())), std::move(child));
     raw->setView(view_);

@@ -216,7 +216,7 @@ private:
             if (!contains(list, r))
                 continue;
             const auto state = r->state_;
-            if (state == NodeGestureRecognizer::State::possible || isRunning(state))
+            if (r->isEnabled() && (state == NodeGestureRecognizer::State::possible || isRunning(state)))
                 call(*r);
         }
     }
@@ -448,6 +448,24 @@ void NodeGestureRecognizer::advance(State state)
     }
 }
 
+void NodeGestureRecognizer::beginOrChange()
+{
+    if (state_ == State::possible) {
+        if (!waiting_)
+            requestBegin(State::began);
+    } else {
+        advance(State::changed);
+    }
+}
+
+void NodeGestureRecognizer::endOrFail()
+{
+    if (state_ == State::possible && !waiting_)
+        fail();
+    else
+        advance(State::ended);
+}
+
 void NodeGestureRecognizer::fail()
 {
     if (NodeView* view = nodeView())
@@ -569,10 +587,7 @@ void NodePanRecognizer::released(const NodeInputEvent& event)
         return;
     tracking_ = false;
     setLocation(event.location);
-    if (state() == State::possible && !isWaiting())
-        fail();
-    else
-        advance(State::ended);
+    endOrFail();
 }
 
 void NodePanRecognizer::wheeled(const NodeInputEvent& event)
@@ -586,21 +601,13 @@ void NodePanRecognizer::wheeled(const NodeInputEvent& event)
     translation_ += event.scrollDelta;
     setLocation(event.location);
     setModifiers(event.modifiers);
-    if (state() == State::possible) {
-        if (!isWaiting())
-            requestBegin(State::began);
-    } else {
-        advance(State::changed);
-    }
+    beginOrChange();
 }
 
 void NodePanRecognizer::wheelEnded()
 {
     scrollDelta_ = QPointF();
-    if (state() == State::possible && !isWaiting())
-        fail();
-    else
-        advance(State::ended);
+    endOrFail();
 }
 
 void NodePanRecognizer::reset()
@@ -622,20 +629,12 @@ void NodePinchRecognizer::zoomed(double scaleDelta, const QPointF& location)
 {
     scale_ *= 1 + scaleDelta;
     setLocation(location);
-    if (state() == State::possible) {
-        if (!isWaiting())
-            requestBegin(State::began);
-    } else {
-        advance(State::changed);
-    }
+    beginOrChange();
 }
 
 void NodePinchRecognizer::zoomEnded()
 {
-    if (state() == State::possible && !isWaiting())
-        fail();
-    else
-        advance(State::ended);
+    endOrFail();
 }
 
 void NodePinchRecognizer::reset()
@@ -678,10 +677,7 @@ void NodeLongPressRecognizer::released(const NodeInputEvent& event)
 {
     cancelScheduled(timer_);
     setLocation(event.location);
-    if (state() == State::possible && !isWaiting())
-        fail();
-    else
-        advance(State::ended);
+    endOrFail();
 }
 
 void NodeLongPressRecognizer::reset()
@@ -720,21 +716,13 @@ void NodeWheelRecognizer::wheeled(const NodeInputEvent& event)
     translation_ += event.scrollDelta;
     setLocation(event.location);
     setModifiers(event.modifiers);
-    if (state() == State::possible) {
-        if (!isWaiting())
-            requestBegin(State::began);
-    } else {
-        advance(State::changed);
-    }
+    beginOrChange();
 }
 
 void NodeWheelRecognizer::wheelEnded()
 {
     delta_ = QPointF();
-    if (state() == State::possible && !isWaiting())
-        fail();
-    else
-        advance(State::ended);
+    endOrFail();
 }
 
 void NodeWheelRecognizer::reset()

@@ -129,6 +129,10 @@ protected:
     // Moves a running gesture on (changed, ended, cancelled) and calls the action.
     void advance(State state);
     void fail();
+    // A continuous gesture's next step: asks to begin, or moves on once running.
+    void beginOrChange();
+    // Its input ended: a running gesture ends, one that never began fails.
+    void endOrFail();
     void setLocation(const QPointF& location) { location_ = location; }
     bool isWaiting() const { return waiting_; }
     void setModifiers(KeyModifiers modifiers) { modifiers_ = modifiers; }

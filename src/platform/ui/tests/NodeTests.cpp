@@ -338,6 +338,22 @@ struct Arena {
     }
 };
 
+// A wheel scroll inside, and around it a zoom that needs Ctrl and that the scroll waits for.
+void installScrollAndZoom(Arena& a)
+{
+    a.scrollR = a.inner->addRecognizer<ui::NodePanRecognizer>(a.log.record("scroll"));
+    a.scrollR->setAllowedInput(ui::NodeInput::scroll);
+    a.zoomR = a.content->addRecognizer<ui::NodePanRecognizer>(a.log.record("zoom"));
+    a.zoomR->setAllowedInput(ui::NodeInput::scroll);
+    a.zoomR->setDelegate(&a.rules);
+    a.rules.shouldBegin = [](ui::NodeGestureRecognizer& r) {
+        return r.modifierFlags().testFlag(ui::KeyModifier::command);
+    };
+    a.rules.beRequiredToFailBy = [&a](ui::NodeGestureRecognizer&, ui::NodeGestureRecognizer& other) {
+        return &other == a.scrollR;
+    };
+}
+
 TEST(NodeGestureTest, ArbitrationCases)
 {
     struct Case {
@@ -435,19 +451,7 @@ TEST(NodeGestureTest, ArbitrationCases)
          },
          "pan:began pinch:began scale 1.5 pinch:ended pan:ended"},
         {"a wheel turn scrolls; the zoom without Ctrl fails at once",
-         [](Arena& a) {
-             a.scrollR = a.inner->addRecognizer<ui::NodePanRecognizer>(a.log.record("scroll"));
-             a.scrollR->setAllowedInput(ui::NodeInput::scroll);
-             a.zoomR = a.content->addRecognizer<ui::NodePanRecognizer>(a.log.record("zoom"));
-             a.zoomR->setAllowedInput(ui::NodeInput::scroll);
-             a.zoomR->setDelegate(&a.rules);
-             a.rules.shouldBegin = [](ui::NodeGestureRecognizer& r) {
-                 return r.modifierFlags().testFlag(ui::KeyModifier::command);
-             };
-             a.rules.beRequiredToFailBy = [&a](ui::NodeGestureRecognizer&, ui::NodeGestureRecognizer& other) {
-                 return &other == a.scrollR;
-             };
-         },
+         installScrollAndZoom,
          [at](Arena& a) {
              sendWheel(&a.surface.view, at, QPoint(0, -30), Qt::NoModifier);
              sendWheel(&a.surface.view, at, QPoint(0, -30), Qt::NoModifier);
@@ -457,19 +461,7 @@ TEST(NodeGestureTest, ArbitrationCases)
          },
          "scroll:began scroll:changed 0.1s scroll:ended"},
         {"Ctrl with the wheel zooms and the scroll waits in vain",
-         [](Arena& a) {
-             a.scrollR = a.inner->addRecognizer<ui::NodePanRecognizer>(a.log.record("scroll"));
-             a.scrollR->setAllowedInput(ui::NodeInput::scroll);
-             a.zoomR = a.content->addRecognizer<ui::NodePanRecognizer>(a.log.record("zoom"));
-             a.zoomR->setAllowedInput(ui::NodeInput::scroll);
-             a.zoomR->setDelegate(&a.rules);
-             a.rules.shouldBegin = [](ui::NodeGestureRecognizer& r) {
-                 return r.modifierFlags().testFlag(ui::KeyModifier::command);
-             };
-             a.rules.beRequiredToFailBy = [&a](ui::NodeGestureRecognizer&, ui::NodeGestureRecognizer& other) {
-                 return &other == a.scrollR;
-             };
-         },
+         installScrollAndZoom,
          [at](Arena& a) {
              sendWheel(&a.surface.view, at, QPoint(0, -30), Qt::ControlModifier);
              sendWheel(&a.surface.view, at, QPoint(0, -30), Qt::ControlModifier);
