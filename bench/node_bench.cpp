@@ -17,6 +17,8 @@ struct Timeline {
     explicit Timeline(int blocks)
     {
         view.resize(1920, 300);
+        // Never shown, so the root is sized by hand.
+        view.rootNode()->setFrame(QRectF(0, 0, 1920, 300));
         scroll = view.rootNode()->add<ui::NodeScrollView>();
         scroll->setFrame(QRectF(0, 0, 1920, 300));
         scroll->setContentSize(QSizeF(blocks * 124.0, 300));
@@ -61,8 +63,12 @@ void BM_HitTest(benchmark::State& state)
 {
     Timeline timeline(int(state.range(0)));
     timeline.scroll->setContentOffset(QPointF(timeline.scroll->maximumContentOffset().x() / 2, 0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(timeline.view.nodeAt(QPointF(960, 70)));
+    for (auto _ : state) {
+        ui::Node* hit = timeline.view.nodeAt(QPointF(960, 70));
+        if (!hit || hit == timeline.scroll)
+            state.SkipWithError("the press hit no block");
+        benchmark::DoNotOptimize(hit);
+    }
 }
 BENCHMARK(BM_HitTest)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 

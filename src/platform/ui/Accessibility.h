@@ -44,7 +44,10 @@ public:
     AccessibilityTraits accessibilityTraits() const { return traits_; }
     void setAccessibilityTraits(AccessibilityTraits traits) { traits_ = traits; }
     const std::vector<AccessibilityCustomAction>& accessibilityCustomActions() const { return actions_; }
-    void setAccessibilityCustomActions(std::vector<AccessibilityCustomAction> actions) { actions_ = std::move(actions); }
+    void setAccessibilityCustomActions(std::vector<AccessibilityCustomAction> actions)
+    {
+        actions_ = std::move(actions);
+    }
     virtual QRectF accessibilityFrame() const { return frame_; }
     void setAccessibilityFrame(const QRectF& frame) { frame_ = frame; }
     // Activation by an assistive technology; true when handled (the handler's answer).

@@ -137,8 +137,8 @@ void ScrollView::settleAfterDrag(const QPointF& velocity)
         return;
     }
     decelerating_ = true;
-    decelerateMotion_.start(offset_, target,
-                            Animation::easeOut(ScrollPhysics::decelerationDuration(isReduceMotionEnabled()), QStringLiteral("decelerate")),
+    const double duration = ScrollPhysics::decelerationDuration(isReduceMotionEnabled());
+    decelerateMotion_.start(offset_, target, Animation::easeOut(duration, QStringLiteral("decelerate")),
                             [this](bool) {
                                 decelerating_ = false;
                                 update();

@@ -495,9 +495,9 @@ TEST(NodeGestureTest, ArbitrationCases)
         c.setUp(arena);
         c.script(arena);
         EXPECT_EQ(arena.log.joined(), c.expected);
-        for (auto* r : {static_cast<ui::NodeGestureRecognizer*>(arena.tapR), static_cast<ui::NodeGestureRecognizer*>(arena.panR),
-                        static_cast<ui::NodeGestureRecognizer*>(arena.longR), static_cast<ui::NodeGestureRecognizer*>(arena.pinchR),
-                        static_cast<ui::NodeGestureRecognizer*>(arena.zoomR), static_cast<ui::NodeGestureRecognizer*>(arena.scrollR)}) {
+        const std::vector<ui::NodeGestureRecognizer*> all{arena.tapR,  arena.panR,  arena.longR,
+                                                          arena.pinchR, arena.zoomR, arena.scrollR};
+        for (ui::NodeGestureRecognizer* r : all) {
             if (r)
                 EXPECT_EQ(r->state(), State::possible) << "every sequence ends with the recognizers reset";
         }
