@@ -338,6 +338,15 @@ struct Arena {
     }
 };
 
+// A tap inside that waits for a 0.35 s long press around it to fail.
+void installTapAfterLongPress(Arena& a)
+{
+    a.tapR = a.inner->addRecognizer<ui::NodeTapRecognizer>(a.log.record("tap"));
+    a.longR = a.content->addRecognizer<ui::NodeLongPressRecognizer>(a.log.record("long"));
+    a.longR->setMinimumPressDuration(0.35);
+    a.tapR->requireToFail(a.longR);
+}
+
 // A wheel scroll inside, and around it a zoom that needs Ctrl and that the scroll waits for.
 void installScrollAndZoom(Arena& a)
 {
@@ -365,12 +374,7 @@ TEST(NodeGestureTest, ArbitrationCases)
     const QPointF at(100, 100);
     const Case cases[] = {
         {"a quick tap waits for the long press to fail, then fires",
-         [](Arena& a) {
-             a.tapR = a.inner->addRecognizer<ui::NodeTapRecognizer>(a.log.record("tap"));
-             a.longR = a.content->addRecognizer<ui::NodeLongPressRecognizer>(a.log.record("long"));
-             a.longR->setMinimumPressDuration(0.35);
-             a.tapR->requireToFail(a.longR);
-         },
+         installTapAfterLongPress,
          [at](Arena& a) {
              press(&a.surface.view, at);
              a.surface.advance(0.1);
@@ -378,12 +382,7 @@ TEST(NodeGestureTest, ArbitrationCases)
          },
          "tap:ended"},
         {"a press held 0.35 s is a long press and no tap",
-         [](Arena& a) {
-             a.tapR = a.inner->addRecognizer<ui::NodeTapRecognizer>(a.log.record("tap"));
-             a.longR = a.content->addRecognizer<ui::NodeLongPressRecognizer>(a.log.record("long"));
-             a.longR->setMinimumPressDuration(0.35);
-             a.tapR->requireToFail(a.longR);
-         },
+         installTapAfterLongPress,
          [at](Arena& a) {
              press(&a.surface.view, at);
              a.surface.advance(0.34);
