@@ -259,6 +259,15 @@ TEST(NodeTest, ElementsReachAssistiveTechnologiesInTheOwnersOrder)
     EXPECT_EQ(view->childAt(surface.view.mapToGlobal(QPoint(151, 100)).x(),
                             surface.view.mapToGlobal(QPoint(151, 100)).y()),
               head);
+
+    // A node that goes takes its interface with it; the others stay served.
+    surface.view.setAccessibilityElementsProvider({});
+    QAccessibleInterface* gone = view->child(0);
+    const QAccessible::Id goneId = QAccessible::uniqueId(gone);
+    first->removeFromParent().reset();
+    EXPECT_EQ(QAccessible::accessibleInterface(goneId), nullptr);
+    ASSERT_EQ(view->childCount(), 1);
+    EXPECT_EQ(view->child(0)->text(QAccessible::Name), QStringLiteral("Second clip"));
 }
 
 // MARK: - Arbitration
