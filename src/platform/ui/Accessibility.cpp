@@ -11,6 +11,27 @@ namespace ui {
 
 namespace {
 
+QAccessible::Role roleForTraits(AccessibilityTraits traits)
+{
+    if (traits.testFlag(AccessibilityTrait::header))
+        return QAccessible::Heading;
+    if (traits.testFlag(AccessibilityTrait::adjustable))
+        return QAccessible::Slider;
+    if (traits.testFlag(AccessibilityTrait::searchField))
+        return QAccessible::EditableText;
+    if (traits.testFlag(AccessibilityTrait::tabBar))
+        return QAccessible::PageTabList;
+    if (traits.testFlag(AccessibilityTrait::button) || traits.testFlag(AccessibilityTrait::toggleButton))
+        return QAccessible::Button;
+    if (traits.testFlag(AccessibilityTrait::link))
+        return QAccessible::Link;
+    if (traits.testFlag(AccessibilityTrait::image))
+        return QAccessible::Graphic;
+    return QAccessible::NoRole;
+}
+
+QAccessibleInterface* interfaceFor(AccessibilityElement* element, QWidget* container);
+
 class AccessibleView : public QAccessibleWidget {
 public:
     explicit AccessibleView(View* view) : QAccessibleWidget(view, roleFor(view)) {}
@@ -18,6 +39,52 @@ public:
     View* view() const { return static_cast<View*>(widget()); }
 
     QAccessible::Role role() const override { return roleFor(view()); }
+
+    // A view that draws its elements serves them in place of its child widgets.
+    int childCount() const override
+    {
+        if (auto* container = elementContainer())
+            return int(container->accessibilityElements().size());
+        return QAccessibleWidget::childCount();
+    }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (auto* container = elementContainer()) {
+            const auto elements = container->accessibilityElements();
+            if (index < 0 || index >= int(elements.size()))
+                return nullptr;
+            return interfaceFor(elements[std::size_t(index)], view());
+        }
+        return QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (auto* container = elementContainer()) {
+            const auto elements = container->accessibilityElements();
+            for (std::size_t i = 0; i < elements.size(); ++i) {
+                if (interfaceFor(elements[i], view()) == child)
+                    return int(i);
+            }
+            return -1;
+        }
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        if (auto* container = elementContainer()) {
+            const QPointF point = view()->mapFromGlobal(QPointF(x, y));
+            const auto elements = container->accessibilityElements();
+            for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+                if ((*it)->accessibilityFrame().contains(point))
+                    return interfaceFor(*it, view());
+            }
+            return nullptr;
+        }
+        return QAccessibleWidget::childAt(x, y);
+    }
 
     QAccessible::State state() const override
     {
@@ -99,23 +166,15 @@ public:
     }
 
 private:
+    AccessibilityElementContainer* elementContainer() const
+    {
+        return dynamic_cast<AccessibilityElementContainer*>(view());
+    }
+
     static QAccessible::Role roleFor(View* view)
     {
-        const AccessibilityTraits traits = view->accessibilityTraits();
-        if (traits.testFlag(AccessibilityTrait::header))
-            return QAccessible::Heading;
-        if (traits.testFlag(AccessibilityTrait::adjustable))
-            return QAccessible::Slider;
-        if (traits.testFlag(AccessibilityTrait::searchField))
-            return QAccessible::EditableText;
-        if (traits.testFlag(AccessibilityTrait::tabBar))
-            return QAccessible::PageTabList;
-        if (traits.testFlag(AccessibilityTrait::button) || traits.testFlag(AccessibilityTrait::toggleButton))
-            return QAccessible::Button;
-        if (traits.testFlag(AccessibilityTrait::link))
-            return QAccessible::Link;
-        if (traits.testFlag(AccessibilityTrait::image))
-            return QAccessible::Graphic;
+        if (const QAccessible::Role role = roleForTraits(view->accessibilityTraits()); role != QAccessible::NoRole)
+            return role;
         if (view->accessibilityViewIsModal())
             return QAccessible::Dialog;
         if (view->accessibilityContainerType() != AccessibilityContainerType::none)
@@ -123,6 +182,116 @@ private:
                                                                                            : QAccessible::Grouping;
         return view->isAccessibilityElement() ? QAccessible::StaticText : QAccessible::Client;
     }
+};
+
+// The interface of a drawn element; it lives as long as the element.
+class AccessibleElement : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit AccessibleElement(AccessibilityElement* element) : element_(element) {}
+
+    bool isValid() const override { return element_->accessibilityContainer() != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QWidget* container = element_->accessibilityContainer();
+        return container ? container->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        QWidget* container = element_->accessibilityContainer();
+        return container ? QAccessible::queryAccessibleInterface(container) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return element_->accessibilityLabel();
+        case QAccessible::Value:
+            return element_->accessibilityValue();
+        case QAccessible::Description:
+            return element_->accessibilityHint();
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        QWidget* container = element_->accessibilityContainer();
+        if (!container)
+            return {};
+        const QRectF frame = element_->accessibilityFrame();
+        return QRectF(container->mapToGlobal(frame.topLeft()), frame.size()).toAlignedRect();
+    }
+
+    QAccessible::Role role() const override
+    {
+        const QAccessible::Role role = roleForTraits(element_->accessibilityTraits());
+        return role != QAccessible::NoRole ? role : QAccessible::StaticText;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const AccessibilityTraits traits = element_->accessibilityTraits();
+        state.disabled = traits.testFlag(AccessibilityTrait::notEnabled);
+        if (traits.testFlag(AccessibilityTrait::selected)) {
+            state.selected = true;
+            state.checked = true;
+        }
+        if (traits.testFlag(AccessibilityTrait::toggleButton)) {
+            state.checkable = true;
+            state.checked = element_->accessibilityValue() == QLatin1String("1");
+        }
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        const AccessibilityTraits traits = element_->accessibilityTraits();
+        names << (traits.testFlag(AccessibilityTrait::toggleButton) ? toggleAction() : pressAction());
+        if (traits.testFlag(AccessibilityTrait::adjustable))
+            names << increaseAction() << decreaseAction();
+        for (const auto& action : element_->accessibilityCustomActions())
+            names << action.name;
+        return names;
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() || name == toggleAction()) {
+            element_->accessibilityActivate();
+        } else if (name == increaseAction()) {
+            element_->accessibilityIncrement();
+        } else if (name == decreaseAction()) {
+            element_->accessibilityDecrement();
+        } else {
+            for (const auto& action : element_->accessibilityCustomActions()) {
+                if (action.name == name && action.handler) {
+                    action.handler();
+                    return;
+                }
+            }
+        }
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    AccessibilityElement* element_;
 };
 
 QAccessibleInterface* factory(const QString&, QObject* object)
@@ -139,6 +308,33 @@ runtime::PassthroughSubject<PostedAccessibilityNotification>& notifications()
 }
 
 } // namespace
+
+struct AccessibleElementAccess {
+    static QAccessibleInterface* interfaceFor(AccessibilityElement* element, QWidget* container)
+    {
+        element->container_ = container;
+        if (element->interfaceId_ == 0)
+            element->interfaceId_ = QAccessible::registerAccessibleInterface(new AccessibleElement(element));
+        return QAccessible::accessibleInterface(element->interfaceId_);
+    }
+    static void release(AccessibilityElement* element)
+    {
+        if (element->interfaceId_ != 0)
+            QAccessible::deleteAccessibleInterface(element->interfaceId_);
+        element->interfaceId_ = 0;
+    }
+};
+
+namespace {
+QAccessibleInterface* interfaceFor(AccessibilityElement* element, QWidget* container)
+{
+    return AccessibleElementAccess::interfaceFor(element, container);
+}
+} // namespace
+
+AccessibilityElement::AccessibilityElement() = default;
+
+AccessibilityElement::~AccessibilityElement() { AccessibleElementAccess::release(this); }
 
 void installAccessibility()
 {

@@ -10,13 +10,87 @@
 // "Escape" action of a modal view; custom actions are listed by name.
 
 #include "platform/runtime/Publisher.h"
+#include "platform/ui/View.h"
 
+#include <QPointer>
+#include <QRectF>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace ui {
+
+// An element that a view draws itself (not a widget), served to assistive technologies
+// as a child of that view with the same roles, states and actions as a ui::View. Its
+// frame is in the serving view's coordinates.
+class AccessibilityElement {
+public:
+    AccessibilityElement();
+    AccessibilityElement(const AccessibilityElement&) = delete;
+    AccessibilityElement& operator=(const AccessibilityElement&) = delete;
+    virtual ~AccessibilityElement();
+
+    bool isAccessibilityElement() const { return isElement_; }
+    void setIsAccessibilityElement(bool element) { isElement_ = element; }
+    QString accessibilityLabel() const { return label_; }
+    void setAccessibilityLabel(const QString& label) { label_ = label; }
+    QString accessibilityValue() const { return value_; }
+    void setAccessibilityValue(const QString& value) { value_ = value; }
+    QString accessibilityHint() const { return hint_; }
+    void setAccessibilityHint(const QString& hint) { hint_ = hint; }
+    AccessibilityTraits accessibilityTraits() const { return traits_; }
+    void setAccessibilityTraits(AccessibilityTraits traits) { traits_ = traits; }
+    const std::vector<AccessibilityCustomAction>& accessibilityCustomActions() const { return actions_; }
+    void setAccessibilityCustomActions(std::vector<AccessibilityCustomAction> actions)
+    {
+        actions_ = std::move(actions);
+    }
+    virtual QRectF accessibilityFrame() const { return frame_; }
+    void setAccessibilityFrame(const QRectF& frame) { frame_ = frame; }
+    // Activation by an assistive technology; true when handled (the handler's answer).
+    virtual bool accessibilityActivate() { return onActivate ? onActivate() : false; }
+    virtual void accessibilityIncrement()
+    {
+        if (onIncrement)
+            onIncrement();
+    }
+    virtual void accessibilityDecrement()
+    {
+        if (onDecrement)
+            onDecrement();
+    }
+    std::function<bool()> onActivate;
+    std::function<void()> onIncrement;
+    std::function<void()> onDecrement;
+
+    // The view serving this element (set when it is served).
+    QWidget* accessibilityContainer() const { return container_; }
+    void setAccessibilityContainer(QWidget* container) { container_ = container; }
+
+private:
+    friend struct AccessibleElementAccess;
+    bool isElement_ = true;
+    QString label_;
+    QString value_;
+    QString hint_;
+    AccessibilityTraits traits_;
+    std::vector<AccessibilityCustomAction> actions_;
+    QRectF frame_;
+    QPointer<QWidget> container_;
+    // The interface registered for this element, deleted with it.
+    unsigned interfaceId_ = 0;
+};
+
+// A ui::View that serves drawn elements as its accessibility children, in the order
+// given, in place of its child widgets.
+class AccessibilityElementContainer {
+public:
+    virtual ~AccessibilityElementContainer() = default;
+    virtual std::vector<AccessibilityElement*> accessibilityElements() const = 0;
+};
 
 // Registers the interface factory (once; every ui::View does this when it is made).
 void installAccessibility();

@@ -12,15 +12,11 @@
 
 namespace ui {
 
-namespace {
-constexpr double dragThreshold = 10;
-} // namespace
-
 ScrollView::ScrollView(QWidget* parent) : View(parent), content_(new View(this))
 {
     content_->setObjectName(QStringLiteral("ui.scrollContent"));
     wheelEnd_.setSingleShot(true);
-    wheelEnd_.setInterval(150);
+    wheelEnd_.setInterval(int(ScrollPhysics::wheelQuietSeconds * 1000));
     QObject::connect(&wheelEnd_, &QTimer::timeout, this, [this] {
         wheeling_ = false;
         dragging_ = false;
@@ -43,13 +39,13 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated)
 
 void ScrollView::setContentSize(const QSizeF& size)
 {
-    if (contentSize_ == size)
+    if (physics_.contentSize == size)
         return;
-    contentSize_ = size;
+    physics_.contentSize = size;
     layoutSubviews();
 }
 
-void ScrollView::setContentInset(const EdgeInsets& inset) { inset_ = inset; }
+void ScrollView::setContentInset(const EdgeInsets& inset) { physics_.inset = inset; }
 
 void ScrollView::setVerticalScrollIndicatorInsets(const EdgeInsets& insets)
 {
@@ -57,35 +53,16 @@ void ScrollView::setVerticalScrollIndicatorInsets(const EdgeInsets& insets)
     update();
 }
 
-QPointF ScrollView::minimumContentOffset() const { return QPointF(-inset_.left, -inset_.top); }
-
-QPointF ScrollView::maximumContentOffset() const
+ScrollPhysics ScrollView::physics() const
 {
-    const QPointF minimum = minimumContentOffset();
-    return QPointF(std::max(minimum.x(), contentSize_.width() + inset_.right - width()),
-                   std::max(minimum.y(), contentSize_.height() + inset_.bottom - height()));
+    ScrollPhysics physics = physics_;
+    physics.viewport = QSizeF(size());
+    return physics;
 }
 
-QPointF ScrollView::clamped(const QPointF& offset) const
-{
-    const QPointF minimum = minimumContentOffset(), maximum = maximumContentOffset();
-    return QPointF(std::clamp(offset.x(), minimum.x(), maximum.x()), std::clamp(offset.y(), minimum.y(), maximum.y()));
-}
+QPointF ScrollView::minimumContentOffset() const { return physics_.minimumOffset(); }
 
-QPointF ScrollView::rubberBanded(const QPointF& offset) const
-{
-    if (!bounces_)
-        return clamped(offset);
-    const QPointF limited = clamped(offset);
-    return limited + (offset - limited) * 0.5;
-}
-
-bool ScrollView::scrollsHorizontally() const { return maximumContentOffset().x() > minimumContentOffset().x(); }
-
-bool ScrollView::scrollsVertically() const
-{
-    return alwaysBounceVertical_ || maximumContentOffset().y() > minimumContentOffset().y();
-}
+QPointF ScrollView::maximumContentOffset() const { return physics().maximumOffset(); }
 
 void ScrollView::applyOffset(const QPointF& offset)
 {
@@ -100,20 +77,21 @@ void ScrollView::applyOffset(const QPointF& offset)
 
 void ScrollView::layoutSubviews()
 {
-    content_->setGeometry(QRectF(-offset_, contentSize_).toRect());
+    content_->setGeometry(QRectF(-offset_, physics_.contentSize).toRect());
     content_->lower();
 }
 
 void ScrollView::draw(QPainter& painter)
 {
-    if (!showsVertical_ || !(dragging_ || decelerating_) || contentSize_.height() <= 0)
+    const EdgeInsets& inset = physics_.inset;
+    if (!showsVertical_ || !(dragging_ || decelerating_) || physics_.contentSize.height() <= 0)
         return;
     const double visible = height() - indicatorInsets_.top - indicatorInsets_.bottom;
-    const double total = contentSize_.height() + inset_.top + inset_.bottom;
+    const double total = physics_.contentSize.height() + inset.top + inset.bottom;
     if (visible <= 0 || total <= visible)
         return;
     const double length = std::max(36.0, visible * visible / total);
-    const double progress = std::clamp((offset_.y() + inset_.top) / (total - height()), 0.0, 1.0);
+    const double progress = std::clamp((offset_.y() + inset.top) / (total - height()), 0.0, 1.0);
     const QRectF bar(width() - 6, indicatorInsets_.top + (visible - length) * progress, 3, length);
     painter.setOpacity(painter.opacity() * 0.45);
     painter.setBrush(SystemColor::label().qColor(traitCollection()));
@@ -138,12 +116,7 @@ void ScrollView::beginDragging()
 
 void ScrollView::dragTo(const QPointF& translation)
 {
-    QPointF target = dragStartOffset_;
-    if (scrollsHorizontally())
-        target.setX(dragStartOffset_.x() - translation.x());
-    if (scrollsVertically())
-        target.setY(dragStartOffset_.y() - translation.y());
-    applyOffset(rubberBanded(target));
+    applyOffset(physics().dragOffset(dragStartOffset_, translation));
     update();
 }
 
@@ -155,20 +128,7 @@ void ScrollView::endDragging(const QPointF& velocity)
 
 void ScrollView::settleAfterDrag(const QPointF& velocity)
 {
-    QPointF target = clamped(offset_);
-    if (paging_ && width() > 0 && height() > 0) {
-        const QPointF minimum = minimumContentOffset();
-        double page = std::round((offset_.x() - minimum.x()) / width());
-        if (std::abs(velocity.x()) > 300) {
-            const double start = std::round((dragStartOffset_.x() - minimum.x()) / width());
-            page = std::clamp(page, start - 1, start + 1);
-            page = velocity.x() < 0 ? std::min(page, start - 1) : std::max(page, start + 1);
-        }
-        target.setX(minimum.x() + page * width());
-        target = clamped(target);
-    } else if (!velocity.isNull()) {
-        target = clamped(offset_ + velocity * 0.3);
-    }
+    const QPointF target = physics().restingOffset(offset_, dragStartOffset_, velocity);
     const bool moves = target != offset_;
     if (delegate_)
         delegate_->scrollViewDidEndDragging(this, moves);
@@ -177,8 +137,8 @@ void ScrollView::settleAfterDrag(const QPointF& velocity)
         return;
     }
     decelerating_ = true;
-    decelerateMotion_.start(offset_, target,
-                            Animation::easeOut(isReduceMotionEnabled() ? 0.15 : 0.35, QStringLiteral("decelerate")),
+    const double duration = ScrollPhysics::decelerationDuration(isReduceMotionEnabled());
+    decelerateMotion_.start(offset_, target, Animation::easeOut(duration, QStringLiteral("decelerate")),
                             [this](bool) {
                                 decelerating_ = false;
                                 update();
@@ -195,9 +155,8 @@ void ScrollView::mousePressEvent(QMouseEvent* event)
     }
     event->accept();
     tracking_ = true;
-    pressPoint_ = lastPoint_ = event->position();
-    lastTime_ = qint64(event->timestamp());
-    velocity_ = QPointF();
+    pressPoint_ = event->position();
+    velocity_.reset(pressPoint_, qint64(event->timestamp()));
 }
 
 void ScrollView::mouseMoveEvent(QMouseEvent* event)
@@ -208,17 +167,13 @@ void ScrollView::mouseMoveEvent(QMouseEvent* event)
     }
     event->accept();
     const QPointF point = event->position();
-    const qint64 time = qint64(event->timestamp());
-    if (time > lastTime_)
-        velocity_ = (point - lastPoint_) * (1000.0 / double(time - lastTime_));
-    lastPoint_ = point;
-    lastTime_ = time;
+    velocity_.add(point, qint64(event->timestamp()));
     if (handoff_) {
         handoff_->dragTo(event->globalPosition() - globalPress_);
         return;
     }
     if (!dragging_) {
-        if (QLineF(pressPoint_, point).length() <= dragThreshold)
+        if (QLineF(pressPoint_, point).length() <= ScrollPhysics::dragThreshold)
             return;
         // A drag along an axis this view cannot scroll belongs to an enclosing scroll
         // view that can (a vertical page inside a horizontal pager).
@@ -253,21 +208,18 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* event)
         QPointer<ScrollView> outer = handoff_;
         handoff_ = nullptr;
         if (outer)
-            outer->endDragging(-velocity_);
+            outer->endDragging(-velocity_.velocity());
         return;
     }
     if (dragging_)
-        endDragging(-velocity_);
+        endDragging(-velocity_.velocity());
 }
 
 void ScrollView::wheelEvent(QWheelEvent* event)
 {
-    QPointF delta = event->pixelDelta();
-    if (delta.isNull())
-        delta = QPointF(event->angleDelta()) / 8.0 * 2.0;
-    if (!scrollsHorizontally() && std::abs(delta.x()) > std::abs(delta.y()))
-        delta = QPointF();
-    if (delta.isNull()) {
+    const std::optional<QPointF> target
+        = physics().wheelOffset(offset_, wheelDeltaPoints(event->pixelDelta(), event->angleDelta()));
+    if (!target) {
         event->ignore();
         return;
     }
@@ -276,12 +228,7 @@ void ScrollView::wheelEvent(QWheelEvent* event)
         wheeling_ = true;
         beginDragging();
     }
-    QPointF target = offset_;
-    if (scrollsHorizontally())
-        target.rx() -= delta.x();
-    if (scrollsVertically())
-        target.ry() -= delta.y();
-    applyOffset(clamped(target));
+    applyOffset(*target);
     if (event->phase() == Qt::ScrollEnd) {
         wheelEnd_.stop();
         wheeling_ = false;
@@ -294,17 +241,18 @@ void ScrollView::wheelEvent(QWheelEvent* event)
 
 void ScrollView::scrollRectToVisible(const QRectF& rect, bool animated)
 {
+    const EdgeInsets& inset = physics_.inset;
     QPointF target = offset_;
-    const double top = offset_.y() + inset_.top, bottom = offset_.y() + height() - inset_.bottom;
+    const double top = offset_.y() + inset.top, bottom = offset_.y() + height() - inset.bottom;
     if (rect.top() < top)
-        target.setY(rect.top() - inset_.top);
+        target.setY(rect.top() - inset.top);
     else if (rect.bottom() > bottom)
-        target.setY(std::min(rect.top() - inset_.top, rect.bottom() - height() + inset_.bottom));
-    const double left = offset_.x() + inset_.left, right = offset_.x() + width() - inset_.right;
+        target.setY(std::min(rect.top() - inset.top, rect.bottom() - height() + inset.bottom));
+    const double left = offset_.x() + inset.left, right = offset_.x() + width() - inset.right;
     if (rect.left() < left)
-        target.setX(rect.left() - inset_.left);
+        target.setX(rect.left() - inset.left);
     else if (rect.right() > right)
-        target.setX(std::min(rect.left() - inset_.left, rect.right() - width() + inset_.right));
+        target.setX(std::min(rect.left() - inset.left, rect.right() - width() + inset.right));
     setContentOffset(clamped(target), animated);
 }
 

@@ -9,6 +9,7 @@
 // wheel. The delegate hears about scrolling, drags, decelerations and animated scrolls.
 
 #include "platform/ui/AnimatedValue.h"
+#include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
@@ -39,24 +40,24 @@ public:
 
     QPointF contentOffset() const { return offset_; }
     void setContentOffset(const QPointF& offset, bool animated = false);
-    QSizeF contentSize() const { return contentSize_; }
+    QSizeF contentSize() const { return physics_.contentSize; }
     void setContentSize(const QSizeF& size);
-    EdgeInsets contentInset() const { return inset_; }
+    EdgeInsets contentInset() const { return physics_.inset; }
     void setContentInset(const EdgeInsets& inset);
     // Insets are never adjusted for safe areas here, so this is contentInset().
-    EdgeInsets adjustedContentInset() const { return inset_; }
+    EdgeInsets adjustedContentInset() const { return physics_.inset; }
     EdgeInsets verticalScrollIndicatorInsets() const { return indicatorInsets_; }
     void setVerticalScrollIndicatorInsets(const EdgeInsets& insets);
 
     QPointF minimumContentOffset() const;
     QPointF maximumContentOffset() const;
 
-    bool isPagingEnabled() const { return paging_; }
-    void setPagingEnabled(bool paging) { paging_ = paging; }
-    bool bounces() const { return bounces_; }
-    void setBounces(bool bounces) { bounces_ = bounces; }
-    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
-    void setAlwaysBounceVertical(bool always) { alwaysBounceVertical_ = always; }
+    bool isPagingEnabled() const { return physics_.paging; }
+    void setPagingEnabled(bool paging) { physics_.paging = paging; }
+    bool bounces() const { return physics_.bounces; }
+    void setBounces(bool bounces) { physics_.bounces = bounces; }
+    bool alwaysBounceVertical() const { return physics_.alwaysBounceVertical; }
+    void setAlwaysBounceVertical(bool always) { physics_.alwaysBounceVertical = always; }
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
     void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
     bool showsVerticalScrollIndicator() const { return showsVertical_; }
@@ -92,20 +93,17 @@ protected:
 
 private:
     void applyOffset(const QPointF& offset);
-    QPointF clamped(const QPointF& offset) const;
-    QPointF rubberBanded(const QPointF& offset) const;
-    bool scrollsHorizontally() const;
-    bool scrollsVertically() const;
+    // The physics with the current viewport.
+    ScrollPhysics physics() const;
+    QPointF clamped(const QPointF& offset) const { return physics().clamped(offset); }
+    bool scrollsHorizontally() const { return physics().scrollsHorizontally(); }
+    bool scrollsVertically() const { return physics().scrollsVertically(); }
     void settleAfterDrag(const QPointF& velocity);
 
     View* content_;
     QPointF offset_;
-    QSizeF contentSize_;
-    EdgeInsets inset_;
+    ScrollPhysics physics_;
     EdgeInsets indicatorInsets_;
-    bool paging_ = false;
-    bool bounces_ = true;
-    bool alwaysBounceVertical_ = false;
     bool showsHorizontal_ = true;
     bool showsVertical_ = true;
     bool scrollsToTop_ = true;
@@ -118,9 +116,7 @@ private:
     QPointF globalPress_;
     QPointer<ScrollView> handoff_;
     QPointF dragStartOffset_;
-    QPointF velocity_;
-    QPointF lastPoint_;
-    qint64 lastTime_ = 0;
+    VelocityTracker velocity_;
     QTimer wheelEnd_;
     // Animated scrolls (setContentOffset) and the glide after a drag.
     AnimatedValue<QPointF> scrollMotion_{QPointF(), [this] { applyOffset(scrollMotion_.value()); }};
