@@ -62,8 +62,8 @@ bool ModalCardController::accessibilityPerformEscape()
 void ModalCardController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    if ((isBeingDismissed() || isMovingFromParent()) && onDismiss)
-        onDismiss();
+    if (isBeingDismissed() || isMovingFromParent())
+        onDismiss.send();
 }
 
 ui::PresentationController* ModalCardController::presentationController(ui::ViewController* presented,

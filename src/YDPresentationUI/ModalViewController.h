@@ -10,6 +10,7 @@
 #include "YDPresentationUI/DimmingPresentationController.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/PresentationController.h"
+#include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
@@ -22,7 +23,8 @@ class ModalCardController : public ui::ViewController, public ui::TransitioningD
 public:
     bool dismissOnTap() const { return dismissOnTap_; }
     double animationDuration() const { return animationDuration_; }
-    std::function<void()> onDismiss;
+    // Told once the card has gone; assign a handler, or bind onDismiss.publisher().
+    ui::ValueOut<void> onDismiss;
 
     bool accessibilityPerformEscape() override;
     void viewDidDisappear(bool animated) override;

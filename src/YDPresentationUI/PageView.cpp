@@ -44,8 +44,7 @@ UnderlineTabStrip::UnderlineTabStrip(const std::vector<std::pair<QString, QStrin
         const int index = int(i);
         // The button is this strip's child: its action cannot outlive the strip.
         button->addAction(ui::ControlEvent::primaryActionTriggered, [this, index] {
-            if (onSelect)
-                onSelect(index);
+            onSelect.send(index);
         });
         buttons_.push_back(button);
         addArrangedSubview(button);
@@ -150,8 +149,7 @@ PageView::PageView(QWidget* header, YDFoundation::NonEmptyArray<Page> pages, ui:
     tabStrip_->onSelect = [this](int index) {
         endEditing();
         select(index, true);
-        if (onSelect_)
-            onSelect_(index);
+        onSelect_.send(index);
     };
     tabStrip_->tabStripView()->setParent(this);
     ui::registerForTraitChanges(this, ui::Trait::preferredContentSizeCategory,
@@ -301,8 +299,8 @@ void PageView::settle()
     const int previous = activeIndex_;
     activeIndex_ = index;
     animating_ = false;
-    if (index != previous && onSelect_)
-        onSelect_(index);
+    if (index != previous)
+        onSelect_.send(index);
     setNeedsLayout();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/ValueOut.h"
 
 #include <functional>
 #include <utility>
@@ -30,8 +31,8 @@ struct PageViewMetrics {
 class PageTabStrip {
 public:
     virtual ~PageTabStrip() = default;
-    // Set by the page view; called with a tab's index when the user picks it.
-    std::function<void(int)> onSelect;
+    // Set by the page view; sent a tab's index when the user picks it.
+    ui::ValueOut<int> onSelect;
     // True: the bar behind the strip is opaque and no page content shows behind it.
     virtual bool requiresOpaqueBackground() const { return true; }
     // The strip's outline in its own coordinates (used when it is not opaque).
@@ -97,6 +98,8 @@ public:
     double bottomContentInset() const { return bottomContentInset_; }
     void setBottomContentInset(double inset);
 
+    // The user's choices of a page (what the onSelect given at construction is told).
+    runtime::Publisher<int> selections() const { return onSelect_.publisher(); }
     // Makes a page active (not the page view's onSelect: that is for the user's choices).
     void select(int index, bool animated);
     // Scrolls a page so that `view` (inside it) shows, with 20 points around it.
@@ -134,7 +137,7 @@ private:
     QPainterPath contentMask_;
     QPainterPath contentTopMask_;
     double bottomContentInset_ = 0;
-    std::function<void(int)> onSelect_;
+    ui::ValueOut<int> onSelect_;
     ui::View* strip_;
     PageTabStrip* tabStrip_;
     int activeIndex_ = 0;

@@ -53,10 +53,7 @@ YDActionSheetRow::YDActionSheetRow(YDActionSheet::Action action, const YDDialogS
     setContinuousCorners(true);
     setIsAccessibilityElement(true);
     setAccessibilityIdentifier(action_.accessibilityIdentifier);
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
-        if (onSelect)
-            onSelect();
-    });
+    setPrimaryAction([this] { onSelect.send(); });
     subscriptions().add(style.theme().bindToView<YDActionSheetRow>(
         this, [](YDActionSheetRow* row, const YDDesignSystem::ThemeState& state) {
             row->colors_ = state.colors;

@@ -59,7 +59,8 @@ public:
                      const YDActionSheetMetrics& metrics = {});
 
     const YDActionSheet::Action& action() const { return action_; }
-    std::function<void()> onSelect;
+    // Told about a tap (the row's primary action); set by its sheet.
+    ui::ValueOut<void> onSelect;
     const YDDesignSystem::ColorTokens& colors() const { return colors_; }
     bool isIconShown() const { return iconShown_; }
 

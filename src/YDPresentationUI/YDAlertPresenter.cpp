@@ -17,7 +17,10 @@ void addTraits(QWidget* widget, ui::AccessibilityTraits traits)
 
 YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onAction, const YDAlertMetrics& metrics)
     : alert_(std::move(alert)),
-      onAction_(std::move(onAction)),
+      onAction_([onAction = std::move(onAction)](const Chosen& chosen) {
+          if (onAction)
+              onAction(chosen.action, chosen.text);
+      }),
       metrics_(metrics),
       scroll_(new ui::ScrollView(this)),
       stack_(new ui::StackView()),
@@ -85,8 +88,7 @@ YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onA
         }));
     ui::registerForTraitChanges(this, ui::Trait::preferredContentSizeCategory, [](QWidget* view, const ui::TraitCollection&) {
         auto* alertView = static_cast<YDAlertView*>(view);
-        if (alertView->onSizeChanged)
-            alertView->onSizeChanged();
+        alertView->onSizeChanged.send();
     });
 }
 
@@ -165,7 +167,7 @@ void YDAlertView::handle(const YDAlert::Action& action)
         return;
     if (field_)
         field_->clearFocus();
-    onAction_(action, text);
+    onAction_.send(Chosen{action, text});
 }
 
 ModalViewController* YDAlertPresenter::makeController(const YDAlert& alert, const YDDialogStyle& style,

@@ -8,6 +8,7 @@
 #include "YDPresentationUI/YDAlert.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/ValueOut.h"
 
 namespace YDPresentationUI {
 
@@ -31,7 +32,7 @@ public:
     YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onAction, const YDAlertMetrics& metrics = {});
 
     // Called when the view's fitting height may have changed.
-    std::function<void()> onSizeChanged;
+    ui::ValueOut<void> onSizeChanged;
 
     const YDAlert& alert() const { return alert_; }
     const std::vector<ui::Control*>& buttons() const { return buttons_; }
@@ -54,7 +55,12 @@ private:
     void layOutButtons(double width) const;
 
     YDAlert alert_;
-    OnAction onAction_;
+    // A chosen action with the field's trimmed text; the handler is the constructor's.
+    struct Chosen {
+        YDAlert::Action action;
+        std::optional<QString> text;
+    };
+    ui::ValueOut<Chosen> onAction_;
     YDAlertMetrics metrics_;
     std::vector<ui::Control*> buttons_;
     ui::TextField* field_ = nullptr;

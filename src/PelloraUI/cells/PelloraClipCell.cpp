@@ -118,12 +118,8 @@ void PelloraClipCell::configure(const PelloraClipTile& tile, const ComponentThem
     p.selection->setVisible(tile.isSelected.has_value());
     p.selection->setOn(tile.isSelected.value_or(false));
 
-    play_ = tile.play;
     p.play->setVisible(bool(tile.play));
-    p.play->setAction([this] {
-        if (play_)
-            play_();
-    });
+    p.play->setAction(tile.play);
 
     // Accessibility: one element.
     if (tile.play) {

@@ -81,7 +81,6 @@ private:
     void build(const ComponentTheme& theme);
 
     std::optional<Parts> parts_;
-    std::function<void()> play_;
 };
 
 } // namespace PelloraUI

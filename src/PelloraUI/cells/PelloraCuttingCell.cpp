@@ -79,11 +79,6 @@ PelloraCuttingView::PelloraCuttingView(const ComponentTheme& theme)
     title_->setNumberOfLines(1);
     percent_->setNumberOfLines(1);
     percent_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    retryButton_->setAction([this] {
-        if (retry_)
-            retry_();
-    });
-
     auto* texts = new ui::StackView();
     texts->setAxis(ui::StackView::Axis::vertical);
     texts->setSpacing(2);
@@ -151,7 +146,8 @@ void PelloraCuttingView::show(const PelloraCutting& c, std::function<void()> ret
     const bool animated = previous && isInWindow() && !ui::isReduceMotionEnabled();
     const bool snap = previous && ((!previous->phase.isWorking() && c.phase.isWorking()) || c.progress < previous->progress);
 
-    retry_ = std::move(retry);
+    // The retry leaves through the retry button's primary action.
+    retryButton_->setAction(std::move(retry));
     title_->setText(c.title);
     status_->setText(c.detail, cuttingStatusColor(c.phase), animated);
 
@@ -181,7 +177,7 @@ void PelloraCuttingView::show(const PelloraCutting& c, std::function<void()> ret
     const bool phaseChanged = previous && !(previous->phase == c.phase);
     stepsRow_->setVisible(!failed);
     percent_->setVisible(!failed);
-    retryRow_->setVisible(failed && c.phase.canRetry && bool(retry_));
+    retryRow_->setVisible(failed && c.phase.canRetry && bool(retryButton_->primaryAction()));
     if (animated && phaseChanged)
         PelloraMotion::animate(stepsAlpha_, failed ? 0.0 : 1.0, phaseFade, {}, QStringLiteral("cutting.phase"));
     else

@@ -94,7 +94,6 @@ private:
     PelloraButton* retryButton_;
     ui::StackView* retryRow_;
     ui::StackView* column_;
-    std::function<void()> retry_;
     std::optional<PelloraCutting> shown_;
     double drawnValue_ = 0;
     ui::DisplayLink* link_ = nullptr;

@@ -132,8 +132,7 @@ PelloraRowContentView::PelloraRowContentView(const ComponentTheme& theme)
     toggle_->setParent(this);
     toggle_->hide();
     toggle_->addAction(ui::ControlEvent::valueChanged, [this] {
-        if (toggleChanged_)
-            toggleChanged_(toggle_->isOn());
+        toggleChanged_.send(toggle_->isOn());
     });
     toggle_->addAction(ui::ControlEvent::touchDown, [] { PelloraHaptics::shared().prepare(); });
     followTextSize(this, [this] { applyLook(); });
@@ -242,7 +241,7 @@ void PelloraRowContentView::setValueLook(PelloraType::Style style, ColorKey colo
 void PelloraRowContentView::applyTrailing(const PelloraRow& row)
 {
     const PelloraRow::Trailing& trailing = row.trailing;
-    toggleChanged_ = nullptr;
+    toggleChanged_.setHandler({});
     value_->setSpelledOut(false);
     if (trailing.kind == ContentTrailing::amount)
         setValueLook(PelloraType::Style::headline, &ColorTokens::textPrimary);

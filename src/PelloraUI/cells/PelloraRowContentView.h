@@ -25,6 +25,7 @@
 #include "PelloraUI/controls/PelloraStepper.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "YDControls/SoftSwitch.h"
+#include "platform/ui/ValueOut.h"
 
 #include <vector>
 
@@ -134,7 +135,7 @@ private:
     bool hasSubtitle_ = false;
     bool hasStatus_ = false;
     bool hasProgress_ = false;
-    std::function<void(bool)> toggleChanged_;
+    ui::ValueOut<bool> toggleChanged_;
     ColorTokens colors_;
 };
 

@@ -11,7 +11,7 @@
 namespace PelloraUI {
 
 PelloraAppleButton::PelloraAppleButton(const ComponentTheme& theme, std::function<void()> action)
-    : action_(std::move(action)), colors_(theme.state().colors), cover_(new ui::View(this)),
+    : taps_(std::move(action)), colors_(theme.state().colors), cover_(new ui::View(this)),
       spinner_(new PelloraSpinner(theme, PelloraSpinner::Size::small, cover_))
 {
     setFixedHeight(int(buttonHeight));
@@ -38,10 +38,8 @@ void PelloraAppleButton::applyTheme()
         return;
     delete button_;
     button_ = new SignInWithAppleButton(wanted, this);
-    button_->addAction(ui::ControlEvent::primaryActionTriggered, [this] {
-        if (action_)
-            action_();
-    });
+    // The inner button is this view's child: its primary action cannot outlive the view.
+    button_->setPrimaryAction([this] { taps_.send(); });
     button_->stackUnder(cover_);
     button_->setGeometry(rect());
     button_->show();

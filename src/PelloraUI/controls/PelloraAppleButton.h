@@ -5,8 +5,8 @@
 // vendor artwork is used. PelloraAppleButton picks the form from the theme (black when
 // the inverted background is dark), replaces the inner button when that changes, and
 // covers it with an inverted panel and a spinner while the sign-in runs. It is exactly
-// 52 points high. Events out: the stored action on a tap of the inner button. Main
-// thread.
+// 52 points high. Events out: a tap of the inner button (its primary action) goes out
+// through taps_, whose handler is the action. Main thread.
 //
 //     auto* signIn = new PelloraAppleButton(theme, [this] { startSignIn(); });
 //     signIn->setLoading(true);
@@ -14,6 +14,7 @@
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/controls/SignInWithAppleButton.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
+#include "platform/ui/ValueOut.h"
 
 #include <functional>
 #include <optional>
@@ -31,7 +32,9 @@ public:
     void setLoading(bool loading);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    void setAction(std::function<void()> action) { action_ = std::move(action); }
+    void setAction(std::function<void()> action) { taps_.setHandler(std::move(action)); }
+    // Every tap, for owners besides the one action.
+    runtime::Publisher<std::monostate> taps() const { return taps_.publisher(); }
 
     SignInWithAppleButton* appleButton() const { return button_; }
     std::optional<SignInWithAppleButton::Style> appleStyle() const { return style_; }
@@ -48,7 +51,7 @@ private:
     void applyTheme();
     void applyState();
 
-    std::function<void()> action_;
+    ui::ValueOut<void> taps_;
     bool loading_ = false;
     bool enabled_ = true;
     ColorTokens colors_;

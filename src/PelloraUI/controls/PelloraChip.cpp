@@ -19,27 +19,12 @@ const QString pickerSuffix = QStringLiteral("\u00a0\u25be");
 
 PelloraChip::PelloraChip(const ComponentTheme& theme, QString title, std::optional<PelloraSymbol> symbol, Style style,
                          std::function<void()> action)
-    : title_(std::move(title)), symbol_(symbol), style_(style), action_(std::move(action)),
-      colors_(theme.state().colors)
+    : title_(std::move(title)), symbol_(symbol), style_(style), colors_(theme.state().colors)
 {
     if (style_ == Style::filter)
         setMinimumHeight(int(filterMinimumHeight));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] {
-        if (showsMenu_ && !menu_.empty()) {
-            auto* menu = new QMenu(this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            for (const PelloraMenuItem& item : menu_)
-                QObject::connect(menu->addAction(item.title), &QAction::triggered, menu, [handler = item.handler] {
-                    if (handler)
-                        handler();
-                });
-            menu->popup(mapToGlobal(QPoint(0, height())));
-            return;
-        }
-        if (action_)
-            action_();
-    });
+    setAction(std::move(action));
     followTextSize(this, [this] { applyLook(); });
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }
@@ -60,6 +45,32 @@ void PelloraChip::setOpensPicker(bool opens)
 {
     opensPicker_ = opens;
     applyLook();
+}
+
+void PelloraChip::setAction(std::function<void()> action)
+{
+    // A tap runs the primary action; with a menu shown as the primary action it opens the
+    // menu instead.
+    setPrimaryAction([this, action = std::move(action)] {
+        if (showsMenu_ && !menu_.empty()) {
+            openMenu();
+            return;
+        }
+        if (action)
+            action();
+    });
+}
+
+void PelloraChip::openMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const PelloraMenuItem& item : menu_)
+        QObject::connect(menu->addAction(item.title), &QAction::triggered, menu, [handler = item.handler] {
+            if (handler)
+                handler();
+        });
+    menu->popup(mapToGlobal(QPoint(0, height())));
 }
 
 void PelloraChip::setMenu(std::vector<PelloraMenuItem> menu, bool showsAsPrimaryAction)

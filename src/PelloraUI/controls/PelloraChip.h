@@ -4,7 +4,7 @@
 // pill while selected; a wash chip is a flat tinted pill. A chip that opens a picker or
 // a menu shows " ▾" after its title (and, for a picker, says so to VoiceOver). It fades
 // to 0.9 while pressed. PelloraChipBar lays chips out in one horizontally scrolling row.
-// Events out: the stored action on the primary action. Main thread.
+// Events out: the primary action (the action, or opening the menu). Main thread.
 //
 //     auto* recent = new PelloraChip(theme, tr("Recent"), std::nullopt, PelloraChip::Style::filter,
 //                                    [this] { filter(Recent); });
@@ -41,7 +41,7 @@ public:
     bool showsMenuAsPrimaryAction() const { return showsMenu_; }
     // With a menu, a tap opens it instead of running the action.
     void setMenu(std::vector<PelloraMenuItem> menu, bool showsAsPrimaryAction);
-    void setAction(std::function<void()> action) { action_ = std::move(action); }
+    void setAction(std::function<void()> action);
     Style style() const { return style_; }
 
     // What is shown now.
@@ -62,12 +62,12 @@ protected:
 
 private:
     void applyLook();
+    void openMenu();
     QMarginsF insets() const;
 
     QString title_;
     std::optional<PelloraSymbol> symbol_;
     Style style_;
-    std::function<void()> action_;
     bool opensPicker_ = false;
     bool showsMenu_ = false;
     bool wasSelected_ = false;

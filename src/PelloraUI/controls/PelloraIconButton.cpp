@@ -25,10 +25,10 @@ const QColor glassFill(18, 18, 22, 150);
 
 PelloraIconButton::PelloraIconButton(const ComponentTheme& theme, Style style, PelloraSymbol symbol, QString label,
                                      std::function<void()> action)
-    : theme_(theme), style_(style), symbol_(symbol), action_(std::move(action)), colors_(theme.state().colors)
+    : theme_(theme), style_(style), symbol_(symbol), colors_(theme.state().colors)
 {
     setAccessibilityLabel(label);
-    addAction(ui::ControlEvent::primaryActionTriggered, [this] { trigger(); });
+    setAction(std::move(action));
     followTextSize(this, [this] { applyLook(); });
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }
@@ -103,26 +103,34 @@ void PelloraIconButton::applyLook()
     update();
 }
 
-void PelloraIconButton::trigger()
+void PelloraIconButton::setAction(std::function<void()> action)
 {
-    if (!menu_.empty()) {
-        delete openMenu_;
-        openMenu_ = new QMenu(this);
-        for (const PelloraMenuItem& item : menu_) {
-            QAction* entry = openMenu_->addAction(item.title);
-            if (item.symbol)
-                entry->setIcon(QIcon(QPixmap::fromImage(tinted(PelloraSymbols::menuImage(*item.symbol),
-                                                               palette().color(QPalette::Text)))));
-            QObject::connect(entry, &QAction::triggered, openMenu_, [handler = item.handler] {
-                if (handler)
-                    handler();
-            });
+    // A tap runs the primary action; a button with a menu opens it instead.
+    setPrimaryAction([this, action = std::move(action)] {
+        if (!menu_.empty()) {
+            showMenu();
+            return;
         }
-        openMenu_->popup(mapToGlobal(QPoint(0, height())));
-        return;
+        if (action)
+            action();
+    });
+}
+
+void PelloraIconButton::showMenu()
+{
+    delete openMenu_;
+    openMenu_ = new QMenu(this);
+    for (const PelloraMenuItem& item : menu_) {
+        QAction* entry = openMenu_->addAction(item.title);
+        if (item.symbol)
+            entry->setIcon(QIcon(QPixmap::fromImage(tinted(PelloraSymbols::menuImage(*item.symbol),
+                                                           palette().color(QPalette::Text)))));
+        QObject::connect(entry, &QAction::triggered, openMenu_, [handler = item.handler] {
+            if (handler)
+                handler();
+        });
     }
-    if (action_)
-        action_();
+    openMenu_->popup(mapToGlobal(QPoint(0, height())));
 }
 
 QSize PelloraIconButton::sizeHint() const

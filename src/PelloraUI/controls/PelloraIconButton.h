@@ -6,8 +6,8 @@
 // last two square and at least 34 high; all take taps within 44 × 44 about their
 // centre. It fades to 0.9 while pressed, never scales, and has no disabled look. The
 // menu variant opens its menu on a tap instead of running an action. Events out: the
-// stored action on the primary action. PelloraCountBadge is the accent capsule with the
-// count. Main thread.
+// primary action (the action, or opening the menu). PelloraCountBadge is the accent
+// capsule with the count. Main thread.
 //
 //     auto* back = new PelloraIconButton(theme, PelloraIconButton::Style::plain,
 //                                        PelloraSymbol::back, tr("Back"), [this] { close(); });
@@ -52,7 +52,7 @@ public:
     ColorKey fill() const { return fill_; }
     void setFill(ColorKey fill);
     void setLabel(const QString& label) { setAccessibilityLabel(label); }
-    void setAction(std::function<void()> action) { action_ = std::move(action); }
+    void setAction(std::function<void()> action);
     int count() const { return count_; }
     void setCount(int count);
 
@@ -80,12 +80,11 @@ protected:
 private:
     void applyLook();
     void placeBadge();
-    void trigger();
+    void showMenu();
 
     ComponentTheme theme_;
     Style style_;
     PelloraSymbol symbol_;
-    std::function<void()> action_;
     std::vector<PelloraMenuItem> menu_;
     QMenu* openMenu_ = nullptr;
     int count_ = 0;

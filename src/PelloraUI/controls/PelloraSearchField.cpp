@@ -29,8 +29,7 @@ PelloraSearchField::PelloraSearchField(const ComponentTheme& theme, QString plac
     setFixedSize(int(fieldWidth), int(fieldHeight));
     // The field owns the action: it cannot outlive the field.
     addEditingChangedAction([this] {
-        if (onChange)
-            onChange(text());
+        onChange.send(text());
     });
     applyTextRects();
     followTextSize(this, [this] { applyLook(); });
@@ -86,8 +85,7 @@ void PelloraSearchField::keyPressEvent(QKeyEvent* event)
         // The first Escape clears; a program's change raises no edit, so report it here.
         escapeHeld_ = true;
         setText(QString());
-        if (onChange)
-            onChange(text());
+        onChange.send(text());
         event->accept();
         return;
     }

@@ -12,6 +12,7 @@
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ValueOut.h"
 
 #include <functional>
 
@@ -25,7 +26,9 @@ public:
 
     PelloraSearchField(const ComponentTheme& theme, QString placeholder, std::function<void(const QString&)> onChange);
 
-    std::function<void(const QString&)> onChange;
+    // Told the text after each edit (and the first Escape's clearing); assign a handler,
+    // or bind onChange.publisher().
+    ui::ValueOut<QString> onChange;
 
     // Where the glyph and the text go within `bounds`.
     static QRectF leadingViewRect(const QRectF& bounds);

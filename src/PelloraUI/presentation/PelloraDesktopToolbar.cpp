@@ -41,8 +41,8 @@ void PelloraDesktopToolbar::setBreadcrumb(const std::optional<QString>& breadcru
 
 void PelloraDesktopToolbar::setTitleAction(std::function<void()> action)
 {
-    titleAction_ = std::move(action);
-    const bool tappable = bool(titleAction_);
+    titleTaps_.setHandler(std::move(action));
+    const bool tappable = bool(titleTaps_.handler());
     titleLabel_->setUserInteractionEnabled(tappable);
     titleLabel_->setAccessibilityTraits(tappable ? ui::AccessibilityTrait::header | ui::AccessibilityTrait::button
                                                  : ui::AccessibilityTraits(ui::AccessibilityTrait::header));
@@ -83,8 +83,7 @@ void PelloraDesktopToolbar::setControls(const std::vector<QWidget*>& controls)
 
 void PelloraDesktopToolbar::tappedTitle()
 {
-    if (titleAction_)
-        titleAction_();
+    titleTaps_.send();
 }
 
 void PelloraDesktopToolbar::rebuildLeading()

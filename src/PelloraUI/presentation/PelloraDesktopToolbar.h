@@ -14,6 +14,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
@@ -38,7 +39,7 @@ public:
     void setTitle(const std::optional<QString>& title);
     QString breadcrumb() const { return breadcrumbLabel_->text(); }
     void setBreadcrumb(const std::optional<QString>& breadcrumb);
-    const std::function<void()>& titleAction() const { return titleAction_; }
+    const std::function<void()>& titleAction() const { return titleTaps_.handler(); }
     void setTitleAction(std::function<void()> action);
     double leadingInset() const { return leadingInset_; }
     void setLeadingInset(double inset);
@@ -63,7 +64,7 @@ private:
     void rebuildLeading();
 
     PelloraDesktopToolbarStyle style_;
-    std::function<void()> titleAction_;
+    ui::ValueOut<void> titleTaps_;
     double leadingInset_ = 0;
     PelloraLabel* titleLabel_;
     PelloraLabel* breadcrumbLabel_;

@@ -46,8 +46,7 @@ void PelloraNavigationController::viewDidLoad()
 void PelloraNavigationController::navigationControllerWillShow(ui::NavigationController&, ui::ViewController* shown,
                                                                bool)
 {
-    if (onWillShow)
-        onWillShow();
+    onWillShow.send();
     if (!hardTopEdge_ || !shown)
         return;
     hardEdgeScroll_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ValueOut.h"
 
 #include <QPointer>
 #include <memory>
@@ -34,7 +35,7 @@ public:
     PelloraNavigationController(ComponentTheme theme, ui::ViewController* root, bool prefersLargeTitles,
                                 bool hardTopEdge);
 
-    std::function<void()> onWillShow = [] {};
+    ui::ValueOut<void> onWillShow;
 
     bool hardTopEdge() const { return hardTopEdge_; }
     // The scroll view that last got the hard top edge (the first direct one of a shown

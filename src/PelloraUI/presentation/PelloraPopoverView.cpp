@@ -202,8 +202,8 @@ void PelloraPopoverView::dismiss(bool animated)
     setAccessibilityViewIsModal(false);
     if (anchor_ && anchor_->isVisible())
         ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, anchor_);
-    if (wasShown_ && onDismiss)
-        onDismiss();
+    if (wasShown_)
+        onDismiss.send();
     // The fade is a member: destroying the popover ends it without calling this.
     auto remove = [this](bool) {
         hide();

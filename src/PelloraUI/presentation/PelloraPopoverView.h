@@ -18,6 +18,7 @@
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
 
 #include <QPainterPath>
@@ -53,7 +54,9 @@ public:
 
     PelloraPopoverView(const ComponentTheme& theme, std::optional<QString> title, QString message, QString identifier);
 
-    std::function<void()> onDismiss;
+    // Told when the popover goes away after it was shown; assign a handler, or bind
+    // onDismiss.publisher().
+    ui::ValueOut<void> onDismiss;
 
     void show(QWidget* container, QWidget* anchor);
     void dismiss(bool animated);

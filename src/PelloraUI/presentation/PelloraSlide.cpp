@@ -80,7 +80,7 @@ void PelloraSlide::began()
     pager_->setOverShown(true);
     pager_->setProgress(b);
     PelloraHaptics::shared().prepare();
-    onStart();
+    onStart.send();
 }
 
 void PelloraSlide::changed(const QPointF& translation)
@@ -89,7 +89,7 @@ void PelloraSlide::changed(const QPointF& translation)
     pager_->setProgress(std::clamp(start_ + translation.x() / width(), 0.0, 1.0));
     const double now = pager_->progress();
     if ((now > middle) != (before > middle))
-        onCrossMiddle();
+        onCrossMiddle.send();
     if (std::abs(now - middle) > tickHysteresis && (now > middle) != tickedOver_) {
         tickedOver_ = !tickedOver_;
         PelloraHaptics::shared().play(PelloraHaptic::tick);
@@ -127,7 +127,7 @@ void PelloraSlide::settle(bool toOver, bool animated, double velocity)
                 finish(toOver);
         });
         if (toOver != (d > middle))
-            onCrossMiddle();
+            onCrossMiddle.send();
         return;
     }
     pager_->setProgress(h);
@@ -141,7 +141,7 @@ void PelloraSlide::finish(bool toOver)
     pager_->over()->setUserInteractionEnabled(true);
     pager_->setOverShown(toOver);
     pager_->under()->setAccessibilityElementsHidden(toOver);
-    onSettle(toOver);
+    onSettle.send(toOver);
     if (restsOver_ != toOver) {
         restsOver_ = toOver;
         ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, nullptr);

@@ -11,6 +11,7 @@
 //     slide->attach();
 
 #include "PelloraUI/presentation/PelloraSlideOverView.h"
+#include "platform/ui/ValueOut.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,10 +43,12 @@ public:
     // Stops the settle or peek it started on the pager, whose completion calls back here.
     ~PelloraSlide() override;
 
+    // Asked before a drag begins (a question, answered by the one owner).
     std::function<bool(Direction, QPointF)> canBegin = [](Direction, QPointF) { return false; };
-    std::function<void()> onStart = [] {};
-    std::function<void(bool)> onSettle = [](bool) {};
-    std::function<void()> onCrossMiddle = [] {};
+    // What happened: assign a handler, or bind the member's publisher().
+    ui::ValueOut<void> onStart;
+    ui::ValueOut<bool> onSettle;
+    ui::ValueOut<void> onCrossMiddle;
 
     // Puts the pan on the pager.
     void attach();

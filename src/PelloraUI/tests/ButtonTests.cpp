@@ -5,6 +5,7 @@
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -242,6 +244,59 @@ TEST_F(KitFixture, AppleButtonFormFollowsTheInvertedBackgroundAndLoadingCoversIt
 namespace {
 
 using namespace PelloraUI;
+
+TEST_F(KitFixture, AppleButtonTapsReachTheActionAndEveryOwnerAfterTheInnerButtonIsRemade)
+{
+    int taps = 0;
+    int heard = 0;
+    PelloraAppleButton signIn(theme, [&] { ++taps; });
+    ui::SubscriptionBag bag;
+    bag.bind(signIn.taps(), [&](std::monostate) { ++heard; });
+    ui::test::showWindow(&signIn, QSize(300, 52));
+    provider->setTheme(AppTheme::dark);
+    ui::test::drainEvents();
+    ASSERT_EQ(signIn.appleStyle(), SignInWithAppleButton::Style::white);
+    ui::test::tap(signIn.appleButton(), QPointF(150, 26));
+    signIn.setAction([&] { taps += 10; });
+    ui::test::tap(signIn.appleButton(), QPointF(150, 26));
+    EXPECT_EQ(taps, 11);
+    EXPECT_EQ(heard, 2);
+}
+
+TEST_F(KitFixture, AnActionMayDeleteItsButtonDuringTheTap)
+{
+    // A close button whose action closes (deletes) its own screen, and reads what it holds
+    // afterwards.
+    auto note = std::make_shared<QString>(QStringLiteral("closed"));
+    const std::vector<std::function<QWidget*(std::function<void()>)>> makers = {
+        [&](std::function<void()> action) {
+            return new PelloraIconButton(theme, PelloraIconButton::Style::plain, PelloraSymbol::close,
+                                         QStringLiteral("Close"), std::move(action));
+        },
+        [&](std::function<void()> action) { return new PelloraAppleButton(theme, std::move(action)); },
+    };
+    for (size_t i = 0; i < makers.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* screen = new ui::View;
+        QString seen;
+        QWidget* button = makers[i]([screen, note, &seen] {
+            delete screen;
+            seen = *note;
+        });
+        button->setParent(screen);
+        ui::test::showWindow(screen, QSize(300, 52));
+        button->setGeometry(QRect(QPoint(0, 0), button->sizeHint()));
+        ui::test::drainEvents();
+        QPointer<ui::View> alive = screen;
+        QWidget* target = button;
+        if (auto* apple = dynamic_cast<PelloraAppleButton*>(button))
+            target = apple->appleButton();
+        ui::test::tap(target, QPointF(10, 10));
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(seen, QStringLiteral("closed"));
+    }
+    EXPECT_EQ(note.use_count(), 1);
+}
 
 struct SmallButtonFixture : ::testing::Test {
     std::shared_ptr<YDDesignSystem::ThemeProvider> provider = PelloraPalette::provider(YDDesignSystem::AppTheme::light);

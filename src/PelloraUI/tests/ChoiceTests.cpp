@@ -5,6 +5,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QAction>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,35 @@ TEST_F(ChoiceFixture, APickerChipShowsTheTriangleAndHintButKeepsItsLabel)
     chip.setMenu({PelloraMenuItem{QStringLiteral("Newest"), std::nullopt, {}}}, true);
     EXPECT_EQ(chip.shownTitle(), QStringLiteral("Sort\u00a0\u25be"));
     EXPECT_TRUE(chip.accessibilityHint().isEmpty());
+}
+
+TEST_F(ChoiceFixture, AChipWithAMenuShownAsItsPrimaryActionOpensItInsteadOfTheAction)
+{
+    int ran = 0;
+    ui::View window;
+    auto* chip = new PelloraChip(theme, QStringLiteral("Sort"), std::nullopt, PelloraChip::Style::filter, [&] { ++ran; });
+    chip->setParent(&window);
+    ui::test::showWindow(&window, QSize(200, 60));
+    chip->resize(chip->sizeHint());
+    ui::test::tap(chip, QPointF(10, 10));
+    EXPECT_EQ(ran, 1);
+
+    int picked = 0;
+    chip->setMenu({PelloraMenuItem{QStringLiteral("Newest"), std::nullopt, [&] { ++picked; }}}, true);
+    ui::test::tap(chip, QPointF(10, 10));
+    EXPECT_EQ(ran, 1);
+    auto* menu = chip->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    menu->actions().front()->trigger();
+    EXPECT_EQ(picked, 1);
+    menu->close();
+
+    // A menu that is not the primary action leaves the tap to the action, the latest one set.
+    chip->setMenu({PelloraMenuItem{QStringLiteral("Newest"), std::nullopt, {}}}, false);
+    chip->setAction([&] { ran += 10; });
+    ui::test::tap(chip, QPointF(10, 10));
+    EXPECT_EQ(ran, 11);
 }
 
 TEST_F(ChoiceFixture, SelectedFilterChipsBecomeAccentPillsWithFilledIcons)

@@ -24,6 +24,7 @@ using ContentsPtr = std::shared_ptr<const Contents>;
 // One probe of the file and the loads that wait for it.
 class Asset::Probe {
 public:
+    // A waiter's fields are guarded by its probe's mutex.
     struct Waiter {
         std::optional<runtime::Continuation<ContentsPtr>> continuation;
         bool done = false;
@@ -37,26 +38,39 @@ public:
     // gets nothing (null), and the load starts a new one.
     void join(const std::shared_ptr<Waiter>& waiter, runtime::Continuation<ContentsPtr> continuation)
     {
-        std::unique_lock lock(mutex_);
-        if (waiter->done) {
-            lock.unlock();
+        enum class Then { cancel, outcome, retry } then;
+        ContentsPtr contents;
+        std::exception_ptr error;
+        {
+            runtime::MutexLock lock(mutex_);
+            if (waiter->done) {
+                then = Then::cancel;
+            } else if (finished_) {
+                waiter->done = true;
+                then = Then::outcome;
+                contents = contents_;
+                error = error_;
+            } else if (abandoned.load()) {
+                waiter->done = true;
+                then = Then::retry;
+            } else {
+                waiter->continuation = std::move(continuation);
+                waiters_.push_back(waiter);
+                return;
+            }
+        }
+        // Resumed without the lock: a continuation may run the load on at once.
+        switch (then) {
+        case Then::cancel:
             continuation.resumeThrowing(runtime::CancellationError());
-            return;
-        }
-        if (finished_) {
-            waiter->done = true;
-            lock.unlock();
-            resumeWithOutcome(continuation);
-            return;
-        }
-        if (abandoned.load()) {
-            waiter->done = true;
-            lock.unlock();
+            break;
+        case Then::outcome:
+            resumeWithOutcome(continuation, contents, error);
+            break;
+        case Then::retry:
             continuation.resume(nullptr);
-            return;
+            break;
         }
-        waiter->continuation = std::move(continuation);
-        waiters_.push_back(waiter);
     }
 
     // A cancelled load stops waiting; the last one to go gives the probe up.
@@ -64,7 +78,7 @@ public:
     {
         std::optional<runtime::Continuation<ContentsPtr>> continuation;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             if (waiter->done)
                 return;
             waiter->done = true;
@@ -81,33 +95,33 @@ public:
     {
         std::vector<std::shared_ptr<Waiter>> waiters;
         {
-            std::lock_guard lock(mutex_);
+            runtime::MutexLock lock(mutex_);
             finished_ = true;
-            contents_ = std::move(contents);
-            error_ = std::move(error);
+            contents_ = contents;
+            error_ = error;
             waiters.swap(waiters_);
             for (auto& waiter : waiters)
                 waiter->done = true;
         }
         for (auto& waiter : waiters)
-            resumeWithOutcome(*waiter->continuation);
+            resumeWithOutcome(*waiter->continuation, contents, error);
     }
 
 private:
-    // Called once the outcome is fixed; reads it without the lock.
-    void resumeWithOutcome(const runtime::Continuation<ContentsPtr>& continuation) const
+    static void resumeWithOutcome(const runtime::Continuation<ContentsPtr>& continuation, const ContentsPtr& contents,
+                                  const std::exception_ptr& error)
     {
-        if (contents_)
-            continuation.resume(contents_);
+        if (contents)
+            continuation.resume(contents);
         else
-            continuation.resumeThrowing(error_);
+            continuation.resumeThrowing(error);
     }
 
-    std::mutex mutex_;
-    bool finished_ = false;
-    ContentsPtr contents_;
-    std::exception_ptr error_;
-    std::vector<std::shared_ptr<Waiter>> waiters_;
+    runtime::Mutex mutex_;
+    bool finished_ TOVO_GUARDED_BY(mutex_) = false;
+    ContentsPtr contents_ TOVO_GUARDED_BY(mutex_);
+    std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
+    std::vector<std::shared_ptr<Waiter>> waiters_ TOVO_GUARDED_BY(mutex_);
 };
 
 namespace {

@@ -24,8 +24,9 @@ void Control::setPrimaryAction(std::function<void()> action)
         return;
     primaryAdded_ = true;
     addAction(ControlEvent::primaryActionTriggered, [this] {
-        if (primary_)
-            primary_();
+        // A copy: the action may delete the control, and with it the stored action.
+        if (const std::function<void()> action = primary_)
+            action();
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QMouseEvent>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +146,20 @@ TEST(ControlTest, APrimaryActionThatDeletesItsControlEndsTheSending)
     EXPECT_EQ(later, 0);
 }
 
+TEST(ControlTest, APrimaryActionMayUseWhatItHoldsAfterDeletingItsControl)
+{
+    auto* control = new ui::Control;
+    auto note = std::make_shared<QString>(QStringLiteral("closed"));
+    QString seen;
+    control->setPrimaryAction([control, note, &seen] {
+        delete control;
+        seen = *note; // the action's own copy of `note` must still be alive here
+    });
+    EXPECT_FALSE(control->sendActions(ui::ControlEvent::primaryActionTriggered));
+    EXPECT_EQ(seen, QStringLiteral("closed"));
+    EXPECT_EQ(note.use_count(), 1);
+}
+
 TEST(ValueOutTest, TheNamedHandlerAndBoundOwnersGetEveryValue)
 {
     ui::ValueOut<int> out{[](int) {}};
@@ -177,6 +192,26 @@ TEST(ValueOutTest, AHandlerMayDeleteTheOwnerWhileAValueIsDelivered)
     });
     owner->out.send(7);
     EXPECT_EQ(got, 7);
+}
+
+TEST(ValueOutTest, AnEventWithoutAValueReachesTheNamedHandlerAndBoundOwners)
+{
+    struct Owner {
+        ui::ValueOut<void> dismissed;
+    };
+    auto* owner = new Owner;
+    int bound = 0;
+    QString seen;
+    ui::SubscriptionBag bag;
+    bag.bind(owner->dismissed.publisher(), [&](std::monostate) { ++bound; });
+    auto note = std::make_shared<QString>(QStringLiteral("gone"));
+    owner->dismissed = [owner, note, &seen] {
+        delete owner;
+        seen = *note; // the handler's own copy of `note` must outlive the owner
+    };
+    owner->dismissed.send();
+    EXPECT_EQ(seen, QStringLiteral("gone"));
+    EXPECT_EQ(bound, 1);
 }
 
 TEST(LabelTest, WrapsByWordsUpToItsNumberOfLines)
