@@ -40,6 +40,11 @@ CompositionFrameReader::CompositionFrameReader(std::shared_ptr<const Composition
 
 CompositionFrameReader::~CompositionFrameReader() = default;
 
+void CompositionFrameReader::setVideoComposition(std::shared_ptr<const VideoComposition> videoComposition)
+{
+    videoComposition_ = std::move(videoComposition);
+}
+
 VideoCompositionInstructionPtr CompositionFrameReader::instructionAt(const MediaTime& time) const
 {
     if (!videoComposition_)

@@ -63,6 +63,11 @@ public:
     CompositionFrameReader(const CompositionFrameReader&) = delete;
     CompositionFrameReader& operator=(const CompositionFrameReader&) = delete;
 
+    // Draws later frames with another video composition of the same composition (new
+    // layers, opacities, an overlay): the open track readers stay, so nothing is
+    // decoded again. May be null. Same thread as framesAt.
+    void setVideoComposition(std::shared_ptr<const VideoComposition> videoComposition);
+
     // The instruction whose time range holds `time`, or null.
     VideoCompositionInstructionPtr instructionAt(const MediaTime& time) const;
     // The composition tracks whose frames are read at `time`.
