@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <map>
 #include <thread>
+#include <cstdio>
 
 #include <pthread.h>
 
@@ -444,6 +445,7 @@ media::MediaTime tolerantTime(const media::Composition& composition, media::Comp
                                         sourceAt(windowEnd) - sourceTarget);
     if (!frame)
         return target;
+    std::fprintf(stderr, "DEBUG near %f [%f %f] -> %f\n", sourceTarget.seconds(), (sourceTarget - sourceAt(windowStart)).seconds(), (sourceAt(windowEnd) - sourceTarget).seconds(), frame->presentationTime.seconds());
     // Back to composition time; scaled segments round up so the frame is not missed.
     media::MediaTime landed =
         unscaled ? target + (frame->presentationTime - sourceTarget)
@@ -759,7 +761,7 @@ void Player::replaceCurrentItem(std::shared_ptr<media::PlayerItem> item)
     // The first picture is drawn at once; it lands like a seek nobody waits for.
     core.seeking = core.item != nullptr;
     core.seekTarget = media::MediaTime::zero();
-    core.startVideoRun(media::MediaTime::zero(), true, {}, {}, false);
+    core.startVideoRun(media::MediaTime::zero(), true, media::MediaTime::zero(), media::MediaTime::zero(), false);
     core.scheduleEnd();
 }
 
@@ -774,12 +776,12 @@ void Player::setVideoComposition(std::shared_ptr<const media::VideoComposition> 
     core.item->setVideoComposition(std::move(videoComposition));
     if (core.seeking) {
         // The seek in flight draws with the new composition when it is run again.
-        core.startVideoRun(core.seekTarget, true, {}, {}, false);
+        core.startVideoRun(core.seekTarget, true, media::MediaTime::zero(), media::MediaTime::zero(), false);
         return;
     }
     const auto shown = core.videoOutput->currentFrame();
     const auto at = core.playing ? core.now() : shown ? shown->time : core.now();
-    core.startVideoRun(at, false, {}, {}, !core.playing);
+    core.startVideoRun(at, false, media::MediaTime::zero(), media::MediaTime::zero(), !core.playing);
 }
 
 void Player::setAudioMix(std::shared_ptr<const media::AudioMix> mix)

@@ -37,11 +37,11 @@ inline std::shared_ptr<media::PlayerItem> itemOf(const QString& path, bool withS
     const auto video = firstTrack(path, media::MediaType::video);
     if (!length.isValid())
         length = video->timeRange.duration - from;
-    composition->addMutableTrack(media::MediaType::video)->insertTimeRange({from, length}, *video,
+    composition->addMutableTrack(media::MediaType::video)->insertTimeRange({from, length}, video,
                                                                            media::MediaTime::zero());
     if (withSound) {
         const auto sound = firstTrack(path, media::MediaType::audio);
-        composition->addMutableTrack(media::MediaType::audio)->insertTimeRange({from, length}, *sound,
+        composition->addMutableTrack(media::MediaType::audio)->insertTimeRange({from, length}, sound,
                                                                                media::MediaTime::zero());
     }
     return std::make_shared<media::PlayerItem>(composition);
