@@ -16,7 +16,6 @@
 #include <condition_variable>
 #include <map>
 #include <thread>
-#include <cstdio>
 
 #include <pthread.h>
 
@@ -445,7 +444,6 @@ media::MediaTime tolerantTime(const media::Composition& composition, media::Comp
                                         sourceAt(windowEnd) - sourceTarget);
     if (!frame)
         return target;
-    std::fprintf(stderr, "DEBUG near %f [%f %f] -> %f\n", sourceTarget.seconds(), (sourceTarget - sourceAt(windowStart)).seconds(), (sourceAt(windowEnd) - sourceTarget).seconds(), frame->presentationTime.seconds());
     // Back to composition time; scaled segments round up so the frame is not missed.
     media::MediaTime landed =
         unscaled ? target + (frame->presentationTime - sourceTarget)

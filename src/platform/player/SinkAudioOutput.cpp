@@ -34,9 +34,15 @@ public:
 
     std::int64_t push(const char* data, std::int64_t size, std::int64_t capacity)
     {
-        runtime::MutexLock lock(mutex_);
-        const auto taken = std::clamp<std::int64_t>(capacity - static_cast<std::int64_t>(bytes_.size()), 0, size);
-        bytes_.insert(bytes_.end(), data, data + taken);
+        std::int64_t taken = 0;
+        {
+            runtime::MutexLock lock(mutex_);
+            taken = std::clamp<std::int64_t>(capacity - static_cast<std::int64_t>(bytes_.size()), 0, size);
+            bytes_.insert(bytes_.end(), data, data + taken);
+        }
+        // A sink that ran dry waits idle for this (queued to its thread).
+        if (taken > 0)
+            Q_EMIT readyRead();
         return taken;
     }
 
