@@ -107,6 +107,7 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     void stopSound();
     void startClock(const media::MediaTime& at);
     void seekLanded(std::uint64_t run, media::MediaTime landed, bool finished);
+    void soundFailed(std::uint64_t run);
     void scheduleEnd();
     void checkEnd();
     void finishAtEnd();
@@ -291,6 +292,18 @@ void Player::Core::seekLanded(std::uint64_t run, media::MediaTime landed, bool f
     notifyObservers();
     if (auto completion = std::exchange(seekCompletion, {}))
         completion(finished);
+}
+
+// The sound of this run stopped before its end: the suspending clock carries on from
+// where the sound got to, so playing still reaches the end.
+void Player::Core::soundFailed(std::uint64_t run)
+{
+    if (!audioRunning || run != latestAudioRun)
+        return;
+    anchorTime = clockTime();
+    anchorAt = clock->now();
+    audioRunning = false;
+    scheduleEnd();
 }
 
 void Player::Core::scheduleEnd()
@@ -614,6 +627,7 @@ void Player::Core::audioLoop()
                 media::CompositionAudioReader::Options{.sampleRate = kSampleRate, .channels = kChannels});
         } catch (const std::exception& error) {
             playerLog().error("The item's sound cannot be read: {}", runtime::pub(std::string(error.what())));
+            post([run = handled](Core& core) { core.soundFailed(run); });
             return;
         }
         runtime::MutexLock lock(mutex);
@@ -673,8 +687,10 @@ void Player::Core::audioLoop()
                     continue;
                 }
             } catch (const std::exception& error) {
-                if (!stopping)
+                if (!stopping) {
                     playerLog().error("The item's sound stopped: {}", runtime::pub(std::string(error.what())));
+                    post([run = handled](Core& core) { core.soundFailed(run); });
+                }
                 open(nullptr, nullptr, {});
                 continue;
             }

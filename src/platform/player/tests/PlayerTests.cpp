@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace player {
@@ -310,6 +311,34 @@ double rms(const std::vector<float>& samples, std::size_t from, std::size_t coun
     for (std::size_t i = from; i < from + count; ++i)
         sum += double(samples[i]) * samples[i];
     return std::sqrt(sum / double(count));
+}
+
+TEST_F(PlayerTest, ASoundThatCannotBeReadLeavesTheClockToTheSuspendingOne)
+{
+    // The sound comes from a file of its own, gone by the time the item plays.
+    const QString tone = path("gone.m4a");
+    media::testing::writeTestMedia(tone, {.frameCount = 0, .audioSeconds = 3});
+    auto item = numbered();
+    auto composition = std::const_pointer_cast<media::Composition>(item->composition());
+    composition->addMutableTrack(media::MediaType::audio)
+        ->insertTimeRange({MediaTime::zero(), seconds(3)}, test::firstTrack(tone, media::MediaType::audio),
+                          MediaTime::zero());
+    ASSERT_TRUE(QFile::remove(tone));
+
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock, .audioOutput = std::make_shared<NullAudioOutput>(clock)});
+    player.replaceCurrentItem(item);
+    waitForFirstFrame(player);
+    bool ended = false;
+    auto endSubscription = player.itemEnds().sink([&](MediaTime) { ended = true; });
+    player.play();
+    // The clock moves as the loop turns: the sound's failure reaches the player whenever
+    // its thread gets to it, and the time must go on from there to the end.
+    ASSERT_TRUE(runUntil([&] {
+        clock->advance(10ms);
+        return ended;
+    }));
+    EXPECT_EQ(player.currentTime(), seconds(3));
 }
 
 TEST_F(PlayerTest, ANewMixReachesThePlayingItemAtTheNextUnwrittenSample)
