@@ -76,6 +76,13 @@ public:
     // Throws MediaError when a source cannot be opened or decoded,
     // runtime::CancellationError once cancelled.
     SourceFrames framesAt(const MediaTime& time);
+    // The frames at a time within `before` ahead of `time` to `after` past it, for
+    // callers to whom a time near it will do (a player's tolerant seek): the first
+    // track drawn at `time` takes a frame of its own inside the window, a key frame
+    // when one lies there (VideoTrackReader::frameNear), and every track is read at
+    // that frame's time, which `compositionTime` gives. A scaled segment reads at
+    // `time` exactly. Throws as framesAt.
+    SourceFrames framesNear(const MediaTime& time, const MediaTime& before, const MediaTime& after);
 
     // The source time a composition track plays at `time`, with its source track; none
     // in an empty segment or past the track's end.

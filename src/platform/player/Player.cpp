@@ -3,7 +3,6 @@
 #include "platform/media/CompositionAudioReader.h"
 #include "platform/media/CompositionFrameReader.h"
 #include "platform/media/MediaError.h"
-#include "platform/media/VideoTrackReader.h"
 #include "platform/mediaexport/FrameComposer.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
@@ -412,61 +411,6 @@ void Player::Core::notifyObservers()
 
 // ---- the decode thread ----
 
-namespace {
-
-// Where a tolerant seek lands: the composition time of a frame of the first track
-// drawn at `target` that lies inside the window and, when the window holds one, is a
-// key frame, so that showing it decodes one picture.
-media::MediaTime tolerantTime(const media::Composition& composition, media::CompositionFrameReader& reader,
-                              std::map<media::AssetTrackPtr, std::unique_ptr<media::VideoTrackReader>>& probes,
-                              const media::MediaTime& target, const media::MediaTime& before,
-                              const media::MediaTime& after)
-{
-    const auto trackIDs = reader.trackIDsAt(target);
-    if (trackIDs.empty())
-        return target;
-    const auto track = composition.track(trackIDs.front());
-    if (!track)
-        return target;
-    const media::CompositionTrackSegment* segment = nullptr;
-    for (const auto& candidate : track->segments())
-        if (candidate.timeMapping.target.containsTime(target))
-            segment = &candidate;
-    if (!segment || segment->isEmpty())
-        return target;
-    const auto& mapping = segment->timeMapping;
-    const double speed = mapping.source.duration.seconds() / std::max(mapping.target.duration.seconds(), 1e-9);
-    const bool unscaled = mapping.source.duration == mapping.target.duration;
-    // The window, kept inside the segment.
-    const auto windowStart = media::MediaTime::maximum(target - before, mapping.target.start);
-    const auto windowEnd = media::MediaTime::minimum(target + after, mapping.target.end());
-    const auto sourceAt = [&](const media::MediaTime& time) {
-        return unscaled ? mapping.source.start + (time - mapping.target.start)
-                        : mapping.source.start
-                              + media::MediaTime::fromSeconds((time - mapping.target.start).seconds() * speed);
-    };
-    const auto sourceTarget = sourceAt(target);
-    auto& probe = probes[segment->sourceTrack];
-    if (!probe) {
-        if (probes.size() > 4)
-            probes.clear();
-        probe = std::make_unique<media::VideoTrackReader>(*segment->sourceTrack,
-                                                          media::VideoTrackReader::Options{.cachedFrames = 1});
-    }
-    const auto frame = probe->frameNear(sourceTarget, sourceTarget - sourceAt(windowStart),
-                                        sourceAt(windowEnd) - sourceTarget);
-    if (!frame)
-        return target;
-    // Back to composition time; scaled segments round up so the frame is not missed.
-    media::MediaTime landed =
-        unscaled ? target + (frame->presentationTime - sourceTarget)
-                 : target + media::MediaTime::fromSeconds((frame->presentationTime - sourceTarget).seconds() / speed
-                                                          + 1.0 / media::kTimescale);
-    return media::MediaTime::maximum(windowStart, media::MediaTime::minimum(landed, windowEnd));
-}
-
-} // namespace
-
 void Player::Core::videoLoop()
 {
     std::uint64_t handled = 0;
@@ -474,19 +418,22 @@ void Player::Core::videoLoop()
     std::shared_ptr<const media::VideoComposition> videoComposition;
     std::unique_ptr<media::CompositionFrameReader> reader;
     std::unique_ptr<mediaexport::FrameComposer> composer;
-    std::map<media::AssetTrackPtr, std::unique_ptr<media::VideoTrackReader>> probes;
     media::MediaTime next;
     media::MediaTime frameDuration(1, 30);
     media::MediaTime end;
     bool producing = false;
     bool failed = false;
 
-    const auto compose = [&](const media::MediaTime& time) -> std::optional<VideoOutput::Frame> {
+    // With a tolerant seek's job, any frame inside its window will do.
+    const auto compose = [&](const media::MediaTime& time,
+                             const VideoJob* near = nullptr) -> std::optional<VideoOutput::Frame> {
         if (!reader || !composer || failed)
             return std::nullopt;
         try {
-            auto frame = composer->compose(reader->framesAt(time));
-            return VideoOutput::Frame{.image = std::move(frame.image), .time = time};
+            auto sources = near ? reader->framesNear(time, near->before, near->after) : reader->framesAt(time);
+            const auto at = sources.compositionTime;
+            auto frame = composer->compose(sources);
+            return VideoOutput::Frame{.image = std::move(frame.image), .time = at};
         } catch (const runtime::CancellationError&) {
             failed = true;
         } catch (const std::exception& error) {
@@ -521,7 +468,6 @@ void Player::Core::videoLoop()
                 }
                 reader.reset();
                 composer.reset();
-                probes.clear();
                 failed = false;
                 composition = job.composition;
                 videoComposition = job.videoComposition;
@@ -557,24 +503,18 @@ void Player::Core::videoLoop()
             frameDuration = composition ? frameDurationOf(*composition, videoComposition.get())
                                         : media::MediaTime(1, 30);
             media::MediaTime start = job.start;
-            if (job.seek && reader && !failed
-                && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero())) {
-                try {
-                    start = tolerantTime(*composition, *reader, probes, job.start, job.before, job.after);
-                } catch (const std::exception& error) {
-                    // The exact frame is still worth trying.
-                    playerLog().info("A tolerant seek reads the exact frame: {}",
-                                     runtime::pub(std::string(error.what())));
-                }
-            }
             bool drawn = true;
             if (job.seek || job.redraw) {
+                const bool tolerant = job.seek && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero());
                 const auto frameTime = start < end ? start : media::MediaTime::maximum(end - frameDuration, {0, 1});
-                auto frame = composition && composition->duration() > media::MediaTime::zero() ? compose(frameTime)
-                                                                                               : std::nullopt;
+                auto frame = end > media::MediaTime::zero() ? compose(frameTime, tolerant ? &job : nullptr) : std::nullopt;
                 drawn = frame.has_value() || !reader;
-                if (frame)
+                if (frame) {
+                    // A tolerant seek lands where the frame it took belongs.
+                    if (tolerant && start < end)
+                        start = frame->time;
                     videoOutput->push(handled, std::move(*frame), true);
+                }
                 next = start + frameDuration;
             } else {
                 next = start;
