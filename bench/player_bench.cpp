@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     std::printf("played %.2f s of %.2f s: %lld of %d frames shown, %lld dropped\n", played, duration,
                 static_cast<long long>(stats.shownFrames), frames, static_cast<long long>(stats.droppedFrames));
     std::printf("|A/V offset|: median %.1f ms, 95%% %.1f ms, max %.1f ms; within 40 ms: %.1f%%\n",
-                percentile(offsets, 0.5), percentile(offsets, 0.95), offsets.empty() ? 0.0 : offsets.back(),
+                percentile(offsets, 0.5), percentile(offsets, 0.95), percentile(offsets, 1.0),
                 offsets.empty() ? 0.0 : 100.0 * double(within40) / double(offsets.size()));
 
     // Paused seeks to random places: the time from the request to the completion.

@@ -203,7 +203,8 @@ SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const Med
     const MediaTime windowEnd = MediaTime::minimum(time + MediaTime::maximum(after, MediaTime::zero()),
                                                    mapping.target.end());
     const MediaTime sourceTime = mapping.source.start + (time - mapping.target.start);
-    const auto frame = readerFor(*first, segment.sourceTrack).frameNear(sourceTime, time - windowStart, windowEnd - time);
+    const auto frame =
+        readerFor(*first, segment.sourceTrack).frameNear(sourceTime, time - windowStart, windowEnd - time);
     if (!frame)
         return framesAt(time);
     // The frame's own time when it starts inside the window; the asked time when it is

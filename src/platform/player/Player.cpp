@@ -505,9 +505,11 @@ void Player::Core::videoLoop()
             media::MediaTime start = job.start;
             bool drawn = true;
             if (job.seek || job.redraw) {
-                const bool tolerant = job.seek && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero());
+                const bool tolerant =
+                    job.seek && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero());
                 const auto frameTime = start < end ? start : media::MediaTime::maximum(end - frameDuration, {0, 1});
-                auto frame = end > media::MediaTime::zero() ? compose(frameTime, tolerant ? &job : nullptr) : std::nullopt;
+                auto frame =
+                    end > media::MediaTime::zero() ? compose(frameTime, tolerant ? &job : nullptr) : std::nullopt;
                 drawn = frame.has_value() || !reader;
                 if (frame) {
                     // A tolerant seek lands where the frame it took belongs.
@@ -833,7 +835,9 @@ runtime::AnyCancellable Player::addPeriodicTimeObserver(const media::MediaTime& 
     runtime::assertMainThread("Player::addPeriodicTimeObserver");
     auto& core = *core_;
     const auto id = core.nextObserver++;
-    const auto every = interval.isNumeric() && interval > media::MediaTime(1, 1000) ? interval : media::MediaTime(1, 1000);
+    // At most a thousand calls a second.
+    const media::MediaTime shortest(1, 1000);
+    const auto every = interval.isNumeric() && interval > shortest ? interval : shortest;
     core.observers[id] = Core::Observer{.interval = every, .call = std::move(observer), .timer = nullptr};
     core.scheduleObserver(id);
     std::weak_ptr<Core> weak = core_;

@@ -156,7 +156,9 @@ TEST_F(PlayerTest, ANewerSeekOrItemAbandonsTheSeekInFlight)
     waitForFirstFrame(player);
 
     std::vector<std::pair<char, bool>> completions;
-    const auto record = [&](char name) { return [&completions, name](bool done) { completions.push_back({name, done}); }; };
+    const auto record = [&](char name) {
+        return [&completions, name](bool done) { completions.push_back({name, done}); };
+    };
     player.seek(seconds(0.5), {}, {}, record('a'));
     player.seek(seconds(1.0), {}, {}, record('b'));
     player.seek(seconds(2.5), {}, {}, record('c'));
