@@ -67,11 +67,14 @@ protected:
         return finished.value_or(false);
     }
 
+    // Waits until the item's first picture is up and its landing done: the picture is
+    // published as the landing completes, so a play() after this starts at once. Call it
+    // before the event loop turns after replaceCurrentItem.
     static void waitForFirstFrame(Player& player)
     {
-        ASSERT_TRUE(runUntil([&] { return player.videoOutput()->currentFrame().has_value(); }));
-        // The landing that follows the first picture.
-        drainEvents();
+        bool shown = false;
+        auto subscription = player.videoOutput()->frameChanges().sink([&](MediaTime) { shown = true; });
+        ASSERT_TRUE(runUntil([&] { return shown; }));
     }
 
     // Waits until the decode thread has filled the output (or reached the end).
