@@ -10,7 +10,7 @@ NullAudioOutput::NullAudioOutput(std::shared_ptr<runtime::Clock> clock, double b
 {
 }
 
-void NullAudioOutput::start(int sampleRate, int channels)
+bool NullAudioOutput::start(int sampleRate, int channels)
 {
     runtime::MutexLock lock(mutex_);
     running_ = true;
@@ -20,6 +20,7 @@ void NullAudioOutput::start(int sampleRate, int channels)
     played_ = 0;
     remainder_ = {};
     lastAdvance_ = clock_->now();
+    return true;
 }
 
 void NullAudioOutput::stop()

@@ -23,8 +23,9 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
 
-    // Begins a new stream; what an earlier one left buffered is dropped.
-    virtual void start(int sampleRate, int channels) = 0;
+    // Begins a new stream; what an earlier one left buffered is dropped. False when the
+    // device refused it (the player then keeps time on its clock, without sound).
+    virtual bool start(int sampleRate, int channels) = 0;
     // Ends the stream and drops what is buffered; playedFrames() then stays.
     virtual void stop() = 0;
     // Frames write() takes now.
@@ -43,7 +44,7 @@ public:
     // `clock` null: the suspending clock. `bufferSeconds`: what a device would hold.
     explicit NullAudioOutput(std::shared_ptr<runtime::Clock> clock = nullptr, double bufferSeconds = 0.1);
 
-    void start(int sampleRate, int channels) override;
+    bool start(int sampleRate, int channels) override;
     void stop() override;
     std::int64_t framesFree() override;
     std::int64_t write(const float* samples, std::int64_t frames) override;

@@ -238,10 +238,17 @@ void Player::Core::startSound(const media::MediaTime& at)
         mix = item->audioMix();
         latestAudioRun = audioJob.run;
     }
+    bool started = false;
     {
         runtime::MutexLock lock(outputMutex);
         audioOutput->stop();
-        audioOutput->start(kSampleRate, kChannels);
+        started = audioOutput->start(kSampleRate, kChannels);
+    }
+    if (!started) {
+        // No sound this time: the clock keeps time, and the audio thread rests.
+        playerLog().error("The sound output refused the stream; playing without sound");
+        stopSound();
+        return;
     }
     audioRunning = true;
     audioStart = at;

@@ -112,7 +112,7 @@ SinkAudioOutput::~SinkAudioOutput()
         state_->sink->stop();
 }
 
-void SinkAudioOutput::start(int sampleRate, int channels)
+bool SinkAudioOutput::start(int sampleRate, int channels)
 {
     stop();
     QAudioFormat format;
@@ -125,8 +125,12 @@ void SinkAudioOutput::start(int sampleRate, int channels)
     state_->sink = std::make_unique<QAudioSink>(state_->device, format);
     state_->sink->setBufferSize(static_cast<qsizetype>(state_->capacityBytes.load()));
     state_->sink->start(&state_->buffer);
-    if (state_->sink->error() != QAudio::NoError)
+    if (state_->sink->error() != QAudio::NoError) {
         sinkLog().error("The audio output did not start: {}", static_cast<int>(state_->sink->error()));
+        stop();
+        return false;
+    }
+    return true;
 }
 
 void SinkAudioOutput::stop()

@@ -21,7 +21,7 @@ public:
     static std::shared_ptr<SinkAudioOutput> make(double bufferSeconds = 0.1);
     ~SinkAudioOutput() override;
 
-    void start(int sampleRate, int channels) override;
+    bool start(int sampleRate, int channels) override;
     void stop() override;
     std::int64_t framesFree() override;
     std::int64_t write(const float* samples, std::int64_t frames) override;

@@ -346,6 +346,27 @@ TEST_F(PlayerTest, ASoundThatCannotBeReadLeavesTheClockToTheSuspendingOne)
     EXPECT_EQ(player.currentTime(), seconds(3));
 }
 
+TEST_F(PlayerTest, AnOutputThatRefusesTheStreamLeavesTheClockToKeepTime)
+{
+    class RefusingOutput final : public NullAudioOutput {
+    public:
+        using NullAudioOutput::NullAudioOutput;
+        bool start(int, int) override { return false; }
+    };
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock, .audioOutput = std::make_shared<RefusingOutput>(clock)});
+    player.replaceCurrentItem(numbered(true));
+    waitForFirstFrame(player);
+    bool ended = false;
+    auto endSubscription = player.itemEnds().sink([&](MediaTime) { ended = true; });
+    player.play();
+    clock->advance(1s);
+    EXPECT_EQ(player.currentTime(), seconds(1));
+    clock->advance(2500ms);
+    ASSERT_TRUE(runUntil([&] { return ended; }));
+    EXPECT_EQ(player.currentTime(), seconds(3));
+}
+
 TEST_F(PlayerTest, ANewMixReachesThePlayingItemAtTheNextUnwrittenSample)
 {
     auto clock = std::make_shared<runtime::ManualClock>();
