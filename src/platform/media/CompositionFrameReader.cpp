@@ -40,6 +40,11 @@ CompositionFrameReader::CompositionFrameReader(std::shared_ptr<const Composition
 
 CompositionFrameReader::~CompositionFrameReader() = default;
 
+void CompositionFrameReader::setVideoComposition(std::shared_ptr<const VideoComposition> videoComposition)
+{
+    videoComposition_ = std::move(videoComposition);
+}
+
 VideoCompositionInstructionPtr CompositionFrameReader::instructionAt(const MediaTime& time) const
 {
     if (!videoComposition_)
@@ -166,6 +171,49 @@ SourceFrames CompositionFrameReader::framesAt(const MediaTime& time)
             result.frames.emplace_back(id, std::move(*frame));
     }
     return result;
+}
+
+SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const MediaTime& before,
+                                               const MediaTime& after)
+{
+    if (cancelled_.load())
+        throw runtime::CancellationError();
+    const auto ids = trackIDsAt(time);
+    const auto first = std::find_if(ids.begin(), ids.end(), [&](TrackID id) {
+        const auto track = composition_->track(id);
+        return track && track->mediaType() == MediaType::video;
+    });
+    if (first == ids.end() || !before.isNumeric() || !after.isNumeric())
+        return framesAt(time);
+    const auto track = composition_->track(*first);
+    const auto& segments = track->segments();
+    const auto next = std::upper_bound(segments.begin(), segments.end(), time,
+                                       [](const MediaTime& t, const CompositionTrackSegment& s) {
+                                           return t < s.timeMapping.target.start;
+                                       });
+    if (next == segments.begin())
+        return framesAt(time);
+    const CompositionTrackSegment& segment = *std::prev(next);
+    const TimeMapping& mapping = segment.timeMapping;
+    if (segment.isEmpty() || !mapping.target.containsTime(time) || mapping.source.duration != mapping.target.duration)
+        return framesAt(time);
+    // The window, inside the segment.
+    const MediaTime windowStart = MediaTime::maximum(time - MediaTime::maximum(before, MediaTime::zero()),
+                                                     mapping.target.start);
+    const MediaTime windowEnd = MediaTime::minimum(time + MediaTime::maximum(after, MediaTime::zero()),
+                                                   mapping.target.end());
+    const MediaTime sourceTime = mapping.source.start + (time - mapping.target.start);
+    const auto frame =
+        readerFor(*first, segment.sourceTrack).frameNear(sourceTime, time - windowStart, windowEnd - time);
+    if (!frame)
+        return framesAt(time);
+    // The frame's own time when it starts inside the window; the asked time when it is
+    // the frame already on screen then.
+    const MediaTime landed = time + (frame->presentationTime - sourceTime);
+    const bool inside = landed >= windowStart && landed <= windowEnd && mapping.target.containsTime(landed);
+    // Reading at the landed time finds the frame just handed out among the reader's
+    // last few: nothing is decoded twice.
+    return framesAt(inside ? landed : time);
 }
 
 std::int64_t CompositionFrameReader::decodedFrameCount() const

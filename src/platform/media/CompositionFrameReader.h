@@ -63,6 +63,11 @@ public:
     CompositionFrameReader(const CompositionFrameReader&) = delete;
     CompositionFrameReader& operator=(const CompositionFrameReader&) = delete;
 
+    // Draws later frames with another video composition of the same composition (new
+    // layers, opacities, an overlay): the open track readers stay, so nothing is
+    // decoded again. May be null. Same thread as framesAt.
+    void setVideoComposition(std::shared_ptr<const VideoComposition> videoComposition);
+
     // The instruction whose time range holds `time`, or null.
     VideoCompositionInstructionPtr instructionAt(const MediaTime& time) const;
     // The composition tracks whose frames are read at `time`.
@@ -71,6 +76,13 @@ public:
     // Throws MediaError when a source cannot be opened or decoded,
     // runtime::CancellationError once cancelled.
     SourceFrames framesAt(const MediaTime& time);
+    // The frames at a time within `before` ahead of `time` to `after` past it, for
+    // callers to whom a time near it will do (a player's tolerant seek): the first
+    // track drawn at `time` takes a frame of its own inside the window, a key frame
+    // when one lies there (VideoTrackReader::frameNear), and every track is read at
+    // that frame's time, which `compositionTime` gives. A scaled segment reads at
+    // `time` exactly. Throws as framesAt.
+    SourceFrames framesNear(const MediaTime& time, const MediaTime& before, const MediaTime& after);
 
     // The source time a composition track plays at `time`, with its source track; none
     // in an empty segment or past the track's end.

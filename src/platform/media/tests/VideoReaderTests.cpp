@@ -190,6 +190,46 @@ TEST_F(VideoReaderTest, compositionFramesFollowTheSegments)
     }
 }
 
+TEST_F(VideoReaderTest, compositionFramesNearATimeTakeAKeyFrameInsideTheWindowDecodedOnce)
+{
+    // Key frames every 12 pictures (0.4 s); the cut starts at source 0.2 s.
+    const auto source = firstTrack(path("plain.mp4"), MediaType::video);
+    auto composition = std::make_shared<Composition>();
+    const auto main = composition->addMutableTrack(MediaType::video);
+    main->insertTimeRange({frames30(6), frames30(60)}, source, MediaTime::zero());
+    struct Case {
+        MediaTime time, before, after;
+        MediaTime landed;
+        int frame;
+    };
+    const Case cases[] = {
+        // Composition 1.05 s is source 1.25 s: the key frame at 1.2 s lies inside.
+        {frames30(31) + MediaTime(1, 60), MediaTime(1, 10), MediaTime(1, 10), frames30(30), 36},
+        // No key frame within reach: the frame on screen at the time itself.
+        {frames30(33), MediaTime(1, 60), MediaTime(1, 60), frames30(33), 39},
+        // The window stops at the cut's start: the key frame at source 0 is outside it.
+        {frames30(2), MediaTime(1, 2), MediaTime::zero(), frames30(2), 8},
+        // Invalid tolerances: exactly there.
+        {frames30(45), MediaTime::invalid(), MediaTime::invalid(), frames30(45), 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        CompositionFrameReader reader(composition, nullptr);
+        const SourceFrames frames = reader.framesNear(c.time, c.before, c.after);
+        EXPECT_EQ(frames.compositionTime, c.landed);
+        const DecodedFrame* frame = frames.frame(main->trackID());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(readFrameNumber(frame->image), c.frame);
+    }
+    // The key frame taken is decoded once: reading it at its time decodes nothing more.
+    CompositionFrameReader reader(composition, nullptr);
+    reader.framesNear(frames30(31) + MediaTime(1, 60), MediaTime(1, 10), MediaTime(1, 10));
+    const auto decoded = reader.decodedFrameCount();
+    EXPECT_LE(decoded, 3);
+    reader.framesAt(frames30(30));
+    EXPECT_EQ(reader.decodedFrameCount(), decoded);
+}
+
 TEST_F(VideoReaderTest, sourceTimesOfScaledSegmentsAreExact)
 {
     const auto source = firstTrack(path("plain.mp4"), MediaType::video);

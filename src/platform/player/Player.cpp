@@ -1,0 +1,869 @@
+#include "platform/player/Player.h"
+
+#include "platform/media/CompositionAudioReader.h"
+#include "platform/media/CompositionFrameReader.h"
+#include "platform/media/MediaError.h"
+#include "platform/mediaexport/FrameComposer.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Logger.h"
+#include "platform/runtime/Subject.h"
+#include "platform/runtime/Task.h"
+#include "platform/runtime/ThreadSafety.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <thread>
+
+#include <pthread.h>
+
+namespace player {
+namespace {
+
+constexpr int kSampleRate = 48000;
+constexpr int kChannels = 2;
+// Frames mixed at a time: 10 ms.
+constexpr int kAudioChunk = 480;
+// How long the audio thread rests when the output is full.
+constexpr auto kAudioRest = std::chrono::milliseconds(4);
+
+const runtime::Logger& playerLog()
+{
+    static const runtime::Logger log("com.yarrowdune.vovuzu", "player");
+    return log;
+}
+
+media::MediaTime fromDuration(runtime::Clock::Duration duration)
+{
+    return media::MediaTime(duration.count(), 1'000'000'000);
+}
+
+runtime::Clock::Duration toDuration(const media::MediaTime& time)
+{
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(time.seconds() * 1e9));
+}
+
+media::MediaTime nonNegative(const media::MediaTime& time)
+{
+    return time.isNumeric() && time > media::MediaTime::zero() ? time : media::MediaTime::zero();
+}
+
+// The frame length the item's pictures come at: the video composition's, else the
+// first video track's frame rate, else 30 per second.
+media::MediaTime frameDurationOf(const media::Composition& composition,
+                                 const media::VideoComposition* videoComposition)
+{
+    if (videoComposition && videoComposition->frameDuration().isNumeric()
+        && videoComposition->frameDuration() > media::MediaTime::zero())
+        return videoComposition->frameDuration();
+    for (const auto& track : composition.tracks(media::MediaType::video))
+        for (const auto& segment : track->segments())
+            if (segment.sourceTrack && segment.sourceTrack->nominalFrameRate >= 1
+                && segment.sourceTrack->nominalFrameRate <= 240)
+                return media::MediaTime::fromSeconds(1.0 / segment.sourceTrack->nominalFrameRate);
+    return media::MediaTime(1, 30);
+}
+
+} // namespace
+
+struct Player::Core : std::enable_shared_from_this<Player::Core> {
+    explicit Core(Options options);
+
+    // ---- main thread ----
+    std::shared_ptr<runtime::Clock> clock;
+    std::shared_ptr<AudioOutput> audioOutput;
+    std::shared_ptr<VideoOutput> videoOutput;
+    std::shared_ptr<media::PlayerItem> item;
+    media::MediaTime duration = media::MediaTime::zero();
+    bool hasSound = false;
+    bool playing = false;
+    // The clock: the item time at `anchorAt`, and the time the sound stream began at.
+    media::MediaTime anchorTime = media::MediaTime::zero();
+    runtime::Clock::Instant anchorAt{0};
+    bool audioRunning = false;
+    media::MediaTime audioStart = media::MediaTime::zero();
+    bool seeking = false;
+    media::MediaTime seekTarget = media::MediaTime::zero();
+    SeekCompletion seekCompletion;
+    std::shared_ptr<runtime::ClockTimer> endTimer;
+    struct Observer {
+        media::MediaTime interval;
+        std::function<void(media::MediaTime)> call;
+        std::shared_ptr<runtime::ClockTimer> timer;
+    };
+    std::map<std::uint64_t, Observer> observers;
+    std::uint64_t nextObserver = 0;
+    runtime::PassthroughSubject<media::MediaTime> ends;
+
+    media::MediaTime now() const;
+    media::MediaTime clockTime() const;
+    void post(std::function<void(Core&)> job);
+    void abandonSeek();
+    void startVideoRun(const media::MediaTime& start, bool seek, const media::MediaTime& before,
+                       const media::MediaTime& after, bool redraw);
+    void startSound(const media::MediaTime& at);
+    void stopSound();
+    void startClock(const media::MediaTime& at);
+    void seekLanded(std::uint64_t run, media::MediaTime landed, bool finished);
+    void soundFailed(std::uint64_t run);
+    void scheduleEnd();
+    void checkEnd();
+    void finishAtEnd();
+    void scheduleObserver(std::uint64_t id);
+    void scheduleObservers();
+    void cancelObserverTimers();
+    void notifyObservers();
+
+    // ---- shared with the threads ----
+    struct VideoJob {
+        std::uint64_t run = 0;
+        std::shared_ptr<const media::Composition> composition;
+        std::shared_ptr<const media::VideoComposition> videoComposition;
+        media::MediaTime start;
+        bool seek = false;
+        bool redraw = false;
+        media::MediaTime before;
+        media::MediaTime after;
+    };
+    enum class AudioKind { stop, start };
+    struct AudioJob {
+        std::uint64_t run = 0;
+        AudioKind kind = AudioKind::stop;
+        std::shared_ptr<const media::Composition> composition;
+        media::MediaTime start;
+    };
+    runtime::Mutex mutex;
+    std::condition_variable wake;
+    bool quit TOVO_GUARDED_BY(mutex) = false;
+    VideoJob videoJob TOVO_GUARDED_BY(mutex);
+    bool videoPlaying TOVO_GUARDED_BY(mutex) = false;
+    AudioJob audioJob TOVO_GUARDED_BY(mutex);
+    // The item's mix, and how often it changed: a change while a stream plays goes on
+    // in that stream.
+    std::shared_ptr<const media::AudioMix> mix TOVO_GUARDED_BY(mutex);
+    std::uint64_t mixVersion TOVO_GUARDED_BY(mutex) = 0;
+    // What a destruction cancels.
+    media::CompositionFrameReader* activeFrameReader TOVO_GUARDED_BY(mutex) = nullptr;
+    media::CompositionAudioReader* activeAudioReader TOVO_GUARDED_BY(mutex) = nullptr;
+    std::atomic<std::uint64_t> latestVideoRun{0};
+    std::atomic<std::uint64_t> latestAudioRun{0};
+    std::atomic<bool> stopping{false};
+    // Held while the audio thread writes and while the main thread restarts the output,
+    // so no sample of an old stream reaches a new one.
+    runtime::Mutex outputMutex;
+
+    void videoLoop();
+    void audioLoop();
+    std::thread videoThread;
+    std::thread audioThread;
+};
+
+Player::Core::Core(Options options)
+    : clock(options.clock ? options.clock : runtime::suspendingClock())
+    , audioOutput(options.audioOutput ? options.audioOutput : std::make_shared<NullAudioOutput>(clock))
+    , videoOutput(std::make_shared<VideoOutput>(options.framesAhead))
+{
+}
+
+media::MediaTime Player::Core::now() const
+{
+    if (!item)
+        return media::MediaTime::zero();
+    if (seeking)
+        return seekTarget;
+    return clockTime();
+}
+
+media::MediaTime Player::Core::clockTime() const
+{
+    if (!playing)
+        return anchorTime;
+    media::MediaTime time = audioRunning
+                                ? audioStart + media::MediaTime(audioOutput->playedFrames(), kSampleRate)
+                                : anchorTime + fromDuration(clock->now() - anchorAt);
+    return media::MediaTime::minimum(time, duration);
+}
+
+void Player::Core::post(std::function<void(Core&)> job)
+{
+    std::weak_ptr<Core> weak = weak_from_this();
+    runtime::mainExecutor()->enqueue([weak, job = std::move(job)] {
+        if (auto core = weak.lock())
+            job(*core);
+    });
+}
+
+void Player::Core::abandonSeek()
+{
+    if (!seeking)
+        return;
+    seeking = false;
+    if (auto completion = std::exchange(seekCompletion, {}))
+        runtime::mainExecutor()->enqueue([completion] { completion(false); });
+}
+
+void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const media::MediaTime& before,
+                                 const media::MediaTime& after, bool redraw)
+{
+    std::uint64_t run = 0;
+    {
+        runtime::MutexLock lock(mutex);
+        run = videoJob.run + 1;
+        videoJob = VideoJob{.run = run,
+                            .composition = item ? item->composition() : nullptr,
+                            .videoComposition = item ? item->videoComposition() : nullptr,
+                            .start = start,
+                            .seek = seek,
+                            .redraw = redraw,
+                            .before = before,
+                            .after = after};
+        videoPlaying = playing && !seeking;
+        latestVideoRun = run;
+    }
+    videoOutput->flush(run);
+    wake.notify_all();
+}
+
+void Player::Core::startSound(const media::MediaTime& at)
+{
+    if (!hasSound || !item)
+        return;
+    {
+        runtime::MutexLock lock(mutex);
+        audioJob = AudioJob{.run = audioJob.run + 1,
+                            .kind = AudioKind::start,
+                            .composition = item->composition(),
+                            .start = at};
+        mix = item->audioMix();
+        latestAudioRun = audioJob.run;
+    }
+    bool started = false;
+    {
+        runtime::MutexLock lock(outputMutex);
+        audioOutput->stop();
+        started = audioOutput->start(kSampleRate, kChannels);
+    }
+    if (!started) {
+        // No sound this time: the clock keeps time, and the audio thread rests.
+        playerLog().error("The sound output refused the stream; playing without sound");
+        stopSound();
+        return;
+    }
+    audioRunning = true;
+    audioStart = at;
+    wake.notify_all();
+}
+
+void Player::Core::stopSound()
+{
+    {
+        runtime::MutexLock lock(mutex);
+        audioJob = AudioJob{.run = audioJob.run + 1};
+        latestAudioRun = audioJob.run;
+    }
+    {
+        runtime::MutexLock lock(outputMutex);
+        audioOutput->stop();
+    }
+    audioRunning = false;
+    wake.notify_all();
+}
+
+// Starts the clock (and the sound) at `at`, playing.
+void Player::Core::startClock(const media::MediaTime& at)
+{
+    anchorTime = at;
+    anchorAt = clock->now();
+    startSound(at);
+    {
+        runtime::MutexLock lock(mutex);
+        videoPlaying = true;
+    }
+    wake.notify_all();
+    scheduleEnd();
+    scheduleObservers();
+}
+
+void Player::Core::seekLanded(std::uint64_t run, media::MediaTime landed, bool finished)
+{
+    if (!seeking || run != latestVideoRun)
+        return;
+    seeking = false;
+    anchorTime = media::MediaTime::minimum(nonNegative(landed), duration);
+    anchorAt = clock->now();
+    videoOutput->tick();
+    if (playing)
+        startClock(anchorTime);
+    notifyObservers();
+    if (auto completion = std::exchange(seekCompletion, {}))
+        completion(finished);
+}
+
+// The sound of this run stopped before its end: the suspending clock carries on from
+// where the sound got to, so playing still reaches the end.
+void Player::Core::soundFailed(std::uint64_t run)
+{
+    if (!audioRunning || run != latestAudioRun)
+        return;
+    anchorTime = clockTime();
+    anchorAt = clock->now();
+    audioRunning = false;
+    scheduleEnd();
+}
+
+void Player::Core::scheduleEnd()
+{
+    if (endTimer)
+        endTimer->cancel();
+    endTimer.reset();
+    if (!playing || seeking || !item)
+        return;
+    const auto remaining = duration - clockTime();
+    if (remaining <= media::MediaTime::zero()) {
+        post([](Core& core) { core.checkEnd(); });
+        return;
+    }
+    // A millisecond past the end, and at least a few so a lagging sound clock does not
+    // make it spin.
+    const auto wait = std::max(toDuration(remaining), runtime::Clock::Duration(std::chrono::milliseconds(4)))
+                      + std::chrono::milliseconds(1);
+    std::weak_ptr<Core> weak = weak_from_this();
+    endTimer = clock->schedule(clock->now() + wait, [weak] {
+        if (auto core = weak.lock())
+            core->post([](Core& c) { c.checkEnd(); });
+    });
+}
+
+void Player::Core::checkEnd()
+{
+    if (!playing || seeking || !item)
+        return;
+    if (clockTime() >= duration)
+        finishAtEnd();
+    else
+        scheduleEnd();
+}
+
+void Player::Core::finishAtEnd()
+{
+    playing = false;
+    anchorTime = duration;
+    stopSound();
+    {
+        runtime::MutexLock lock(mutex);
+        videoPlaying = false;
+    }
+    if (endTimer)
+        endTimer->cancel();
+    endTimer.reset();
+    cancelObserverTimers();
+    notifyObservers();
+    ends.send(duration);
+}
+
+void Player::Core::scheduleObserver(std::uint64_t id)
+{
+    auto found = observers.find(id);
+    if (found == observers.end())
+        return;
+    if (found->second.timer)
+        found->second.timer->cancel();
+    found->second.timer.reset();
+    if (!playing || seeking)
+        return;
+    std::weak_ptr<Core> weak = weak_from_this();
+    found->second.timer = clock->schedule(clock->now() + toDuration(found->second.interval), [weak, id] {
+        if (auto core = weak.lock())
+            core->post([id](Core& c) {
+                auto it = c.observers.find(id);
+                if (it == c.observers.end() || !c.playing || c.seeking)
+                    return;
+                auto call = it->second.call;
+                c.scheduleObserver(id);
+                call(c.now());
+            });
+    });
+}
+
+void Player::Core::scheduleObservers()
+{
+    for (const auto& [id, observer] : observers)
+        scheduleObserver(id);
+}
+
+void Player::Core::cancelObserverTimers()
+{
+    for (auto& [id, observer] : observers) {
+        if (observer.timer)
+            observer.timer->cancel();
+        observer.timer.reset();
+    }
+}
+
+void Player::Core::notifyObservers()
+{
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, observer] : observers)
+        ids.push_back(id);
+    const auto time = now();
+    post([ids, time](Core& core) {
+        for (auto id : ids) {
+            auto found = core.observers.find(id);
+            if (found != core.observers.end())
+                found->second.call(time);
+        }
+    });
+}
+
+// ---- the decode thread ----
+
+void Player::Core::videoLoop()
+{
+    std::uint64_t handled = 0;
+    std::shared_ptr<const media::Composition> composition;
+    std::shared_ptr<const media::VideoComposition> videoComposition;
+    std::unique_ptr<media::CompositionFrameReader> reader;
+    std::unique_ptr<mediaexport::FrameComposer> composer;
+    media::MediaTime next;
+    media::MediaTime frameDuration(1, 30);
+    media::MediaTime end;
+    bool producing = false;
+    bool failed = false;
+
+    // With a tolerant seek's job, any frame inside its window will do.
+    const auto compose = [&](const media::MediaTime& time,
+                             const VideoJob* near = nullptr) -> std::optional<VideoOutput::Frame> {
+        if (!reader || !composer || failed)
+            return std::nullopt;
+        try {
+            auto sources = near ? reader->framesNear(time, near->before, near->after) : reader->framesAt(time);
+            const auto at = sources.compositionTime;
+            auto frame = composer->compose(sources);
+            return VideoOutput::Frame{.image = std::move(frame.image), .time = at};
+        } catch (const runtime::CancellationError&) {
+            failed = true;
+        } catch (const std::exception& error) {
+            playerLog().error("A frame at {} s could not be drawn: {}", time.seconds(),
+                              runtime::pub(std::string(error.what())));
+            failed = true;
+        }
+        return std::nullopt;
+    };
+    const auto isStale = [&] { return stopping.load() || latestVideoRun.load() != handled; };
+
+    for (;;) {
+        VideoJob job;
+        bool fresh = false;
+        {
+            runtime::UniqueLock lock(mutex);
+            while (!quit && videoJob.run == handled && !(producing && videoPlaying))
+                lock.wait(wake);
+            if (quit)
+                break;
+            if (videoJob.run != handled) {
+                job = videoJob;
+                handled = job.run;
+                fresh = true;
+            }
+        }
+        if (fresh) {
+            if (job.composition != composition) {
+                {
+                    runtime::MutexLock lock(mutex);
+                    activeFrameReader = nullptr;
+                }
+                reader.reset();
+                composer.reset();
+                failed = false;
+                composition = job.composition;
+                videoComposition = job.videoComposition;
+                if (composition && (videoComposition || !composition->tracks(media::MediaType::video).empty())) {
+                    try {
+                        reader = std::make_unique<media::CompositionFrameReader>(composition, videoComposition);
+                        composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition);
+                    } catch (const std::exception& error) {
+                        playerLog().error("The item's pictures cannot be drawn: {}",
+                                          runtime::pub(std::string(error.what())));
+                        reader.reset();
+                        composer.reset();
+                    }
+                    runtime::MutexLock lock(mutex);
+                    activeFrameReader = reader.get();
+                }
+            } else if (job.videoComposition != videoComposition) {
+                videoComposition = job.videoComposition;
+                if (reader) {
+                    reader->setVideoComposition(videoComposition);
+                    try {
+                        composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition);
+                    } catch (const std::exception& error) {
+                        playerLog().error("The new video composition cannot draw: {}",
+                                          runtime::pub(std::string(error.what())));
+                        composer.reset();
+                    }
+                }
+            }
+            if (stopping)
+                break;
+            end = composition ? composition->duration() : media::MediaTime::zero();
+            frameDuration = composition ? frameDurationOf(*composition, videoComposition.get())
+                                        : media::MediaTime(1, 30);
+            media::MediaTime start = job.start;
+            bool drawn = true;
+            if (job.seek || job.redraw) {
+                const bool tolerant =
+                    job.seek && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero());
+                const auto frameTime = start < end ? start : media::MediaTime::maximum(end - frameDuration, {0, 1});
+                auto frame =
+                    end > media::MediaTime::zero() ? compose(frameTime, tolerant ? &job : nullptr) : std::nullopt;
+                drawn = frame.has_value() || !reader;
+                if (frame) {
+                    // A tolerant seek lands where the frame it took belongs.
+                    if (tolerant && start < end)
+                        start = frame->time;
+                    videoOutput->push(handled, std::move(*frame), true);
+                }
+                next = start + frameDuration;
+            } else {
+                next = start;
+            }
+            if (job.seek)
+                post([run = handled, start, drawn](Core& core) { core.seekLanded(run, start, drawn); });
+            else if (job.redraw)
+                post([](Core& core) { core.videoOutput->tick(); });
+            producing = true;
+            continue;
+        }
+        // Playing: the next frame, once the output has room for it.
+        if (!reader || failed || next >= end) {
+            producing = false;
+            continue;
+        }
+        if (!videoOutput->waitForRoom(handled, isStale))
+            continue;
+        auto frame = compose(next);
+        if (frame)
+            videoOutput->push(handled, std::move(*frame));
+        next += frameDuration;
+    }
+}
+
+// ---- the audio thread ----
+
+void Player::Core::audioLoop()
+{
+    std::uint64_t handled = 0;
+    std::uint64_t handledMix = 0;
+    std::unique_ptr<media::CompositionAudioReader> reader;
+    media::MediaTime streamStart;
+    std::shared_ptr<const media::Composition> composition;
+    std::vector<float> chunk;
+    std::size_t consumed = 0; // frames of `chunk` already written
+
+    const auto open = [&](std::shared_ptr<const media::Composition> source, std::shared_ptr<const media::AudioMix> mix,
+                          const media::MediaTime& from) {
+        {
+            runtime::MutexLock lock(mutex);
+            activeAudioReader = nullptr;
+        }
+        reader.reset();
+        if (!source || from >= source->duration())
+            return;
+        try {
+            reader = std::make_unique<media::CompositionAudioReader>(
+                source, std::move(mix), media::MediaTimeRange(from, source->duration() - from),
+                media::CompositionAudioReader::Options{.sampleRate = kSampleRate, .channels = kChannels});
+        } catch (const std::exception& error) {
+            playerLog().error("The item's sound cannot be read: {}", runtime::pub(std::string(error.what())));
+            post([run = handled](Core& core) { core.soundFailed(run); });
+            return;
+        }
+        runtime::MutexLock lock(mutex);
+        activeAudioReader = reader.get();
+    };
+
+    for (;;) {
+        AudioJob job;
+        std::shared_ptr<const media::AudioMix> newMix;
+        bool fresh = false;
+        bool mixChanged = false;
+        {
+            runtime::UniqueLock lock(mutex);
+            while (!quit && audioJob.run == handled && mixVersion == handledMix && !reader)
+                lock.wait(wake);
+            if (quit)
+                break;
+            if (audioJob.run != handled) {
+                job = audioJob;
+                handled = job.run;
+                fresh = true;
+            } else if (mixVersion != handledMix) {
+                mixChanged = true;
+            }
+            handledMix = mixVersion;
+            newMix = mix;
+        }
+        if (fresh) {
+            chunk.clear();
+            consumed = 0;
+            if (job.kind == AudioKind::start) {
+                streamStart = job.start;
+                composition = job.composition;
+                open(job.composition, newMix, job.start);
+            } else {
+                open(nullptr, nullptr, {});
+            }
+            continue;
+        }
+        if (mixChanged) {
+            if (reader) {
+                // The new mix begins at the first frame not yet handed to the output.
+                const auto unwritten = static_cast<std::int64_t>(chunk.size() / kChannels - consumed);
+                streamStart = streamStart + media::MediaTime(reader->position() - unwritten, kSampleRate);
+                chunk.clear();
+                consumed = 0;
+                open(composition, newMix, streamStart);
+            }
+            continue;
+        }
+        if (!reader)
+            continue;
+        if (consumed * kChannels >= chunk.size()) {
+            try {
+                if (!reader->read(chunk, kAudioChunk)) {
+                    open(nullptr, nullptr, {});
+                    continue;
+                }
+            } catch (const std::exception& error) {
+                if (!stopping) {
+                    playerLog().error("The item's sound stopped: {}", runtime::pub(std::string(error.what())));
+                    post([run = handled](Core& core) { core.soundFailed(run); });
+                }
+                open(nullptr, nullptr, {});
+                continue;
+            }
+            consumed = 0;
+        }
+        std::int64_t taken = 0;
+        {
+            runtime::MutexLock lock(outputMutex);
+            if (latestAudioRun.load() != handled)
+                continue;
+            const auto left = static_cast<std::int64_t>(chunk.size() / kChannels - consumed);
+            taken = audioOutput->write(chunk.data() + consumed * kChannels, left);
+        }
+        consumed += static_cast<std::size_t>(taken);
+        if (taken == 0) {
+            runtime::UniqueLock lock(mutex);
+            if (!quit && audioJob.run == handled && mixVersion == handledMix)
+                lock.waitUntil(wake, std::chrono::steady_clock::now() + kAudioRest);
+        }
+    }
+}
+
+// ---- Player ----
+
+Player::Player() : Player(Options{}) {}
+
+Player::Player(Options options) : core_(std::make_shared<Core>(std::move(options)))
+{
+    std::weak_ptr<Core> weak = core_;
+    core_->videoOutput->setClock([weak]() -> VideoOutput::ClockReading {
+        auto core = weak.lock();
+        if (!core)
+            return {};
+        return {.time = core->now(), .playing = core->playing && !core->seeking};
+    });
+    Core* core = core_.get();
+    core_->videoThread = std::thread([core] { core->videoLoop(); });
+    pthread_setname_np(core_->videoThread.native_handle(), "player-video");
+    core_->audioThread = std::thread([core] { core->audioLoop(); });
+    pthread_setname_np(core_->audioThread.native_handle(), "player-audio");
+}
+
+Player::~Player()
+{
+    core_->stopping = true;
+    {
+        runtime::MutexLock lock(core_->mutex);
+        core_->quit = true;
+        if (core_->activeFrameReader)
+            core_->activeFrameReader->cancel();
+        if (core_->activeAudioReader)
+            core_->activeAudioReader->cancel();
+    }
+    core_->wake.notify_all();
+    core_->videoOutput->wake();
+    core_->videoThread.join();
+    core_->audioThread.join();
+    {
+        runtime::MutexLock lock(core_->outputMutex);
+        core_->audioOutput->stop();
+    }
+    core_->abandonSeek();
+    if (core_->endTimer)
+        core_->endTimer->cancel();
+    core_->cancelObserverTimers();
+    core_->videoOutput->setClock({});
+}
+
+void Player::replaceCurrentItem(std::shared_ptr<media::PlayerItem> item)
+{
+    runtime::assertMainThread("Player::replaceCurrentItem");
+    auto& core = *core_;
+    core.abandonSeek();
+    core.stopSound();
+    core.item = std::move(item);
+    core.duration = core.item && core.item->composition() ? nonNegative(core.item->composition()->duration())
+                                                          : media::MediaTime::zero();
+    core.hasSound = core.item && core.item->composition()
+                    && !core.item->composition()->tracks(media::MediaType::audio).empty();
+    core.anchorTime = media::MediaTime::zero();
+    core.anchorAt = core.clock->now();
+    // The first picture is drawn at once; it lands like a seek nobody waits for.
+    core.seeking = core.item != nullptr;
+    core.seekTarget = media::MediaTime::zero();
+    core.startVideoRun(media::MediaTime::zero(), true, media::MediaTime::zero(), media::MediaTime::zero(), false);
+    core.scheduleEnd();
+}
+
+std::shared_ptr<media::PlayerItem> Player::currentItem() const { return core_->item; }
+
+void Player::setVideoComposition(std::shared_ptr<const media::VideoComposition> videoComposition)
+{
+    runtime::assertMainThread("Player::setVideoComposition");
+    auto& core = *core_;
+    if (!core.item)
+        return;
+    core.item->setVideoComposition(std::move(videoComposition));
+    if (core.seeking) {
+        // The seek in flight draws with the new composition when it is run again.
+        core.startVideoRun(core.seekTarget, true, media::MediaTime::zero(), media::MediaTime::zero(), false);
+        return;
+    }
+    const auto shown = core.videoOutput->currentFrame();
+    const auto at = core.playing ? core.now() : shown ? shown->time : core.now();
+    core.startVideoRun(at, false, media::MediaTime::zero(), media::MediaTime::zero(), !core.playing);
+}
+
+void Player::setAudioMix(std::shared_ptr<const media::AudioMix> mix)
+{
+    runtime::assertMainThread("Player::setAudioMix");
+    auto& core = *core_;
+    if (!core.item)
+        return;
+    core.item->setAudioMix(mix);
+    {
+        runtime::MutexLock lock(core.mutex);
+        core.mix = std::move(mix);
+        ++core.mixVersion;
+    }
+    core.wake.notify_all();
+}
+
+void Player::play()
+{
+    runtime::assertMainThread("Player::play");
+    auto& core = *core_;
+    if (!core.item || core.playing)
+        return;
+    core.playing = true;
+    if (core.seeking) {
+        runtime::MutexLock lock(core.mutex);
+        core.videoPlaying = false; // starts when the seek lands
+        return;
+    }
+    if (core.anchorTime >= core.duration) {
+        // Nothing left to play: it ends at once.
+        core.post([](Core& c) {
+            if (c.playing && !c.seeking)
+                c.finishAtEnd();
+        });
+        return;
+    }
+    core.startClock(core.anchorTime);
+}
+
+void Player::pause()
+{
+    runtime::assertMainThread("Player::pause");
+    auto& core = *core_;
+    if (!core.playing)
+        return;
+    const auto at = core.now();
+    core.playing = false;
+    if (core.seeking)
+        return;
+    core.anchorTime = at;
+    core.stopSound();
+    {
+        runtime::MutexLock lock(core.mutex);
+        core.videoPlaying = false;
+    }
+    if (core.endTimer)
+        core.endTimer->cancel();
+    core.endTimer.reset();
+    core.cancelObserverTimers();
+    // The frames queued ahead stay: playing on from here shows them.
+    core.notifyObservers();
+}
+
+double Player::rate() const { return core_->playing ? 1.0 : 0.0; }
+
+media::MediaTime Player::currentTime() const { return core_->now(); }
+
+void Player::seek(const media::MediaTime& time, const media::MediaTime& toleranceBefore,
+                  const media::MediaTime& toleranceAfter, SeekCompletion completion)
+{
+    runtime::assertMainThread("Player::seek");
+    auto& core = *core_;
+    core.abandonSeek();
+    if (!core.item) {
+        if (completion)
+            runtime::mainExecutor()->enqueue([completion] { completion(false); });
+        return;
+    }
+    const auto target = media::MediaTime::minimum(nonNegative(time), core.duration);
+    core.stopSound();
+    if (core.endTimer)
+        core.endTimer->cancel();
+    core.endTimer.reset();
+    core.cancelObserverTimers();
+    core.seeking = true;
+    core.seekTarget = target;
+    core.seekCompletion = std::move(completion);
+    core.startVideoRun(target, true, nonNegative(toleranceBefore), nonNegative(toleranceAfter), false);
+}
+
+runtime::AnyCancellable Player::addPeriodicTimeObserver(const media::MediaTime& interval,
+                                                        std::function<void(media::MediaTime)> observer)
+{
+    runtime::assertMainThread("Player::addPeriodicTimeObserver");
+    auto& core = *core_;
+    const auto id = core.nextObserver++;
+    // At most a thousand calls a second.
+    const media::MediaTime shortest(1, 1000);
+    const auto every = interval.isNumeric() && interval > shortest ? interval : shortest;
+    core.observers[id] = Core::Observer{.interval = every, .call = std::move(observer), .timer = nullptr};
+    core.scheduleObserver(id);
+    std::weak_ptr<Core> weak = core_;
+    return runtime::AnyCancellable([weak, id] {
+        if (auto c = weak.lock()) {
+            auto found = c->observers.find(id);
+            if (found == c->observers.end())
+                return;
+            if (found->second.timer)
+                found->second.timer->cancel();
+            c->observers.erase(found);
+        }
+    });
+}
+
+runtime::Publisher<media::MediaTime> Player::itemEnds() const { return core_->ends.publisher(); }
+
+const std::shared_ptr<VideoOutput>& Player::videoOutput() const { return core_->videoOutput; }
+
+PlaybackStats Player::stats() const { return core_->videoOutput->stats(); }
+
+} // namespace player

@@ -1,0 +1,112 @@
+#pragma once
+// Plays a media::PlayerItem: its composed pictures into a VideoOutput that a preview
+// shows on display frames, its mixed sound into an AudioOutput.
+//
+//   player::Player player;                                   // NullAudioOutput, no device
+//   player.replaceCurrentItem(item);
+//   auto end = player.itemEnds().sink([](media::MediaTime) { ... });
+//   player.seek(time, tolerance, tolerance, [](bool finished) { ... });
+//   player.play();
+//   ... each display frame: player.videoOutput()->tick(), paint its currentFrame() ...
+//
+// Threads: every member is for the main thread, and every callback (seek completions,
+// periodic observers, item ends) comes on the main thread, on a later turn of its event
+// loop, never inside the call that caused it. The player owns two threads, joined when
+// it is destroyed: a decode thread that composes frames (CompositionFrameReader and
+// mediaexport::FrameComposer) up to VideoOutput::capacity() ahead of the clock, and an
+// audio thread that mixes the item's sound (CompositionAudioReader, 48 kHz float) into
+// the output as it takes it.
+//
+// Clock: while sound plays, the output's played position; otherwise (an item without
+// sound, or before the first play) the suspending clock, or the one the options inject.
+// Playing at the end pauses there and publishes the end; an item of zero length ends as
+// soon as it plays.
+//
+// Seeks: a seek lands on a frame within its tolerances (a key frame when one lies
+// there, which costs one picture's decoding), shows it, then completes with true. A
+// newer seek, a new item or the player's destruction abandons a seek in flight, whose
+// completion then gets false; so does a seek whose frame cannot be decoded. While a seek is in
+// flight currentTime() is its target.
+//
+// The item's video composition and audio mix can change while it plays
+// (setVideoComposition, setAudioMix): the open decoders stay, the sound continues from
+// the next sample it had not yet handed out, and paused pictures are drawn again.
+//
+// Failures (a file that went missing, a broken stream) are logged; the pictures and
+// sound stop where they failed, and the clock goes on to the end.
+
+#include "platform/media/AudioMix.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/PlayerItem.h"
+#include "platform/media/VideoComposition.h"
+#include "platform/player/AudioOutput.h"
+#include "platform/player/VideoOutput.h"
+#include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Publisher.h"
+
+#include <functional>
+#include <memory>
+
+namespace player {
+
+class Player {
+public:
+    struct Options {
+        // Null: the suspending clock.
+        std::shared_ptr<runtime::Clock> clock;
+        // Null: a NullAudioOutput on the clock.
+        std::shared_ptr<AudioOutput> audioOutput;
+        // Frames composed ahead of the clock.
+        int framesAhead = 4;
+    };
+
+    using SeekCompletion = std::function<void(bool finished)>;
+
+    Player();
+    explicit Player(Options options);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Plays `item` from its start, paused unless the player was playing; null empties
+    // the player. A seek in flight is abandoned.
+    void replaceCurrentItem(std::shared_ptr<media::PlayerItem> item);
+    std::shared_ptr<media::PlayerItem> currentItem() const;
+
+    // Give the current item another video composition or audio mix without rebuilding
+    // it; nothing without an item.
+    void setVideoComposition(std::shared_ptr<const media::VideoComposition> videoComposition);
+    void setAudioMix(std::shared_ptr<const media::AudioMix> mix);
+
+    void play();
+    void pause();
+    // 1 while playing, 0 while paused.
+    double rate() const;
+    // The item time; zero without an item.
+    media::MediaTime currentTime() const;
+
+    // Goes to `time` (clamped to the item), accepting any frame from `toleranceBefore`
+    // before it to `toleranceAfter` after it (invalid or negative tolerances: none).
+    void seek(const media::MediaTime& time, const media::MediaTime& toleranceBefore,
+              const media::MediaTime& toleranceAfter, SeekCompletion completion = {});
+
+    // Calls `observer` with the current time every `interval` of playing and whenever
+    // the time jumps (a seek lands, playing pauses or ends). Ends with the cancellable.
+    runtime::AnyCancellable addPeriodicTimeObserver(const media::MediaTime& interval,
+                                                    std::function<void(media::MediaTime)> observer);
+
+    // The item time at which the current item played to its end.
+    runtime::Publisher<media::MediaTime> itemEnds() const;
+
+    const std::shared_ptr<VideoOutput>& videoOutput() const;
+    // Frames shown and dropped, and the shown frames' offsets from the clock.
+    PlaybackStats stats() const;
+
+    struct Core;
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+} // namespace player

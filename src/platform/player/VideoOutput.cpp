@@ -1,0 +1,120 @@
+#include "platform/player/VideoOutput.h"
+
+#include <algorithm>
+
+namespace player {
+namespace {
+
+// A frame counts as due this close before its time: half a display frame at 60 Hz, so
+// a picture goes up on the display frame nearest to its time.
+const media::MediaTime kDueSlack(1, 120);
+
+} // namespace
+
+VideoOutput::VideoOutput(int capacity) : capacity_(std::max(capacity, 1)) {}
+
+void VideoOutput::setClock(std::function<ClockReading()> clock)
+{
+    runtime::MutexLock lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+bool VideoOutput::tick()
+{
+    std::function<ClockReading()> clock;
+    {
+        runtime::MutexLock lock(mutex_);
+        clock = clock_;
+    }
+    // The clock is read outside the lock: it asks the player, which may flush.
+    const ClockReading reading = clock ? clock() : ClockReading{};
+    bool changed = false;
+    media::MediaTime shownTime;
+    {
+        runtime::MutexLock lock(mutex_);
+        changed = currentChanged_;
+        currentChanged_ = false;
+        if (reading.playing && !queue_.empty()) {
+            std::size_t due = 0;
+            while (due < queue_.size() && queue_[due].time <= reading.time + kDueSlack)
+                ++due;
+            if (due > 0) {
+                stats_.droppedFrames += static_cast<std::int64_t>(due - 1);
+                current_ = std::move(queue_[due - 1]);
+                queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(due));
+                ++stats_.shownFrames;
+                if (stats_.offsets.size() >= PlaybackStats::kMaximumOffsets)
+                    stats_.offsets.erase(stats_.offsets.begin());
+                stats_.offsets.push_back((current_->time - reading.time).seconds());
+                changed = true;
+                room_.notify_all();
+            }
+        }
+        if (changed && current_)
+            shownTime = current_->time;
+    }
+    if (changed)
+        frameChanges_.send(shownTime);
+    return changed;
+}
+
+std::optional<VideoOutput::Frame> VideoOutput::currentFrame() const
+{
+    runtime::MutexLock lock(mutex_);
+    return current_;
+}
+
+PlaybackStats VideoOutput::stats() const
+{
+    runtime::MutexLock lock(mutex_);
+    return stats_;
+}
+
+void VideoOutput::resetStats()
+{
+    runtime::MutexLock lock(mutex_);
+    stats_ = {};
+}
+
+void VideoOutput::flush(std::uint64_t run)
+{
+    runtime::MutexLock lock(mutex_);
+    run_ = run;
+    queue_.clear();
+    room_.notify_all();
+}
+
+bool VideoOutput::waitForRoom(std::uint64_t run, const std::function<bool()>& stop)
+{
+    runtime::UniqueLock lock(mutex_);
+    while (run_ == run && static_cast<int>(queue_.size()) >= capacity_ && !stop())
+        lock.wait(room_);
+    return run_ == run && static_cast<int>(queue_.size()) < capacity_ && !stop();
+}
+
+void VideoOutput::push(std::uint64_t run, Frame frame, bool showNow)
+{
+    runtime::MutexLock lock(mutex_);
+    if (run != run_)
+        return;
+    if (showNow) {
+        current_ = std::move(frame);
+        currentChanged_ = true;
+    } else {
+        queue_.push_back(std::move(frame));
+    }
+}
+
+void VideoOutput::wake()
+{
+    runtime::MutexLock lock(mutex_);
+    room_.notify_all();
+}
+
+std::size_t VideoOutput::queuedCount() const
+{
+    runtime::MutexLock lock(mutex_);
+    return queue_.size();
+}
+
+} // namespace player

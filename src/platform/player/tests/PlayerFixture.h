@@ -1,0 +1,78 @@
+#pragma once
+// Shared by the player's tests: numbered test movies made on the spot, items over them,
+// and an audio output that keeps what it is given.
+
+#include "platform/media/Asset.h"
+#include "platform/media/Composition.h"
+#include "platform/media/PlayerItem.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/player/AudioOutput.h"
+#include "platform/runtime/ThreadSafety.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include <QString>
+#include <QUrl>
+
+namespace player::test {
+
+inline media::AssetTrackPtr firstTrack(const QString& path, media::MediaType type)
+{
+    auto asset = media::Asset::make(QUrl::fromLocalFile(path));
+    auto tracks = runtime::test::runTask([asset, type] { return asset->loadTracks(type); });
+    if (tracks.empty())
+        throw std::runtime_error("no track");
+    return tracks.front();
+}
+
+// The movie's picture (and sound, when `withSound` and it has some) from `from` for
+// `length`, at the start of a new composition.
+inline std::shared_ptr<media::PlayerItem> itemOf(const QString& path, bool withSound,
+                                                 media::MediaTime from = media::MediaTime::zero(),
+                                                 media::MediaTime length = media::MediaTime::invalid())
+{
+    auto composition = std::make_shared<media::Composition>();
+    const auto video = firstTrack(path, media::MediaType::video);
+    if (!length.isValid())
+        length = video->timeRange.duration - from;
+    composition->addMutableTrack(media::MediaType::video)->insertTimeRange({from, length}, video,
+                                                                           media::MediaTime::zero());
+    if (withSound) {
+        const auto sound = firstTrack(path, media::MediaType::audio);
+        composition->addMutableTrack(media::MediaType::audio)->insertTimeRange({from, length}, sound,
+                                                                               media::MediaTime::zero());
+    }
+    return std::make_shared<media::PlayerItem>(composition);
+}
+
+// A device-less output that keeps every frame written to it (interleaved).
+class RecordingAudioOutput final : public NullAudioOutput {
+public:
+    using NullAudioOutput::NullAudioOutput;
+
+    std::vector<float> samples() const
+    {
+        runtime::MutexLock lock(mutex_);
+        return samples_;
+    }
+    std::size_t frameCount() const
+    {
+        runtime::MutexLock lock(mutex_);
+        return samples_.size() / 2;
+    }
+
+protected:
+    void received(const float* samples, std::int64_t frames, int channels) override
+    {
+        runtime::MutexLock lock(mutex_);
+        samples_.insert(samples_.end(), samples, samples + frames * channels);
+    }
+
+private:
+    mutable runtime::Mutex mutex_;
+    std::vector<float> samples_ TOVO_GUARDED_BY(mutex_);
+};
+
+} // namespace player::test

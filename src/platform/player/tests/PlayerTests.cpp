@@ -1,0 +1,471 @@
+#include "platform/player/Player.h"
+
+#include "platform/media/AudioMix.h"
+#include "platform/media/CompositionAudioReader.h"
+#include "platform/media/VideoComposition.h"
+#include "platform/player/tests/PlayerFixture.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace player {
+namespace {
+
+using media::MediaTime;
+using runtime::test::drainEvents;
+using runtime::test::runUntil;
+using namespace std::chrono_literals;
+
+MediaTime seconds(double value) { return MediaTime::fromSeconds(value); }
+
+class PlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir();
+        // 3 s of numbered pictures at 30 fps, H.264 with reordered pictures and a key
+        // frame each second, and a tone.
+        media::testing::writeTestMedia(path("numbered.mp4"), {.frameCount = 90,
+                                                              .frameNumberBars = true,
+                                                              .h264 = true,
+                                                              .maxBFrames = 2,
+                                                              .gopSize = 30,
+                                                              .audioSeconds = 3,
+                                                              .channels = 2});
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static QString path(const QString& name) { return dir_->filePath(name); }
+
+    static std::shared_ptr<media::PlayerItem> numbered(bool withSound = false)
+    {
+        return test::itemOf(path("numbered.mp4"), withSound);
+    }
+
+    static int shownNumber(const Player& player)
+    {
+        const auto frame = player.videoOutput()->currentFrame();
+        return frame ? media::testing::readFrameNumber(frame->image) : -1;
+    }
+
+    // Runs a seek to its completion; its finished flag.
+    static bool seekAndWait(Player& player, MediaTime time, MediaTime before = {}, MediaTime after = {})
+    {
+        std::optional<bool> finished;
+        player.seek(time, before, after, [&](bool done) { finished = done; });
+        EXPECT_TRUE(runUntil([&] { return finished.has_value(); }));
+        return finished.value_or(false);
+    }
+
+    // Waits until the item's first picture is up and its landing done: the picture is
+    // published as the landing completes, so a play() after this starts at once. Call it
+    // before the event loop turns after replaceCurrentItem.
+    static void waitForFirstFrame(Player& player)
+    {
+        bool shown = false;
+        auto subscription = player.videoOutput()->frameChanges().sink([&](MediaTime) { shown = true; });
+        ASSERT_TRUE(runUntil([&] { return shown; }));
+    }
+
+    // Waits until the decode thread has filled the output (or reached the end).
+    static void waitForQueue(Player& player, MediaTime end)
+    {
+        const auto& output = player.videoOutput();
+        runUntil([&] {
+            return output->queuedCount() >= static_cast<std::size_t>(output->capacity())
+                   || player.currentTime() + MediaTime(output->capacity(), 30) >= end;
+        });
+    }
+
+    static inline QTemporaryDir* dir_ = nullptr;
+};
+
+TEST_F(PlayerTest, ANewItemShowsItsFirstPicturePausedAtZero)
+{
+    Player player;
+    player.replaceCurrentItem(numbered());
+    waitForFirstFrame(player);
+    EXPECT_EQ(shownNumber(player), 0);
+    EXPECT_EQ(player.rate(), 0.0);
+    EXPECT_EQ(player.currentTime(), MediaTime::zero());
+}
+
+TEST_F(PlayerTest, ExactSeeksShowTheFrameOnScreenAtTheirClampedTime)
+{
+    struct Case {
+        double target;
+        double expectedTime;
+        int expectedFrame;
+    };
+    const Case cases[] = {
+        {1.5, 1.5, 45},  {0.5, 0.5, 15},
+        {1.51, 1.51, 45}, // between frames: the one still on screen
+        {-1, 0, 0},       // before the start
+        {10, 3, 89},      // past the end: the end, showing the last picture
+    };
+    Player player;
+    player.replaceCurrentItem(numbered());
+    waitForFirstFrame(player);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_TRUE(seekAndWait(player, seconds(c.target)));
+        EXPECT_EQ(player.currentTime(), seconds(c.expectedTime));
+        EXPECT_EQ(shownNumber(player), c.expectedFrame);
+    }
+}
+
+TEST_F(PlayerTest, TolerantSeeksLandInsideTheirWindowOnTheFrameShownThere)
+{
+    // Where a seek may land depends on where the encoder put key frames; wherever it
+    // lands, it is inside the window, the time says where, and the picture is the one
+    // on screen at that time.
+    struct Case {
+        double target, before, after;
+    };
+    const Case cases[] = {
+        {1.9, 0.2, 0.2}, {1.1, 0.2, 0.2}, {1.5, 0.05, 0.05}, {1.9, 0.05, 0.0}, {2.95, 0.5, 0.5}, {0.1, 0.5, 0.5},
+    };
+    Player player;
+    player.replaceCurrentItem(numbered());
+    waitForFirstFrame(player);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_TRUE(seekAndWait(player, seconds(c.target), seconds(c.before), seconds(c.after)));
+        const double landed = player.currentTime().seconds();
+        EXPECT_GE(landed, std::max(c.target - c.before, 0.0) - 1e-9);
+        EXPECT_LE(landed, std::min(c.target + c.after, 3.0) + 1e-9);
+        EXPECT_EQ(shownNumber(player), std::min(static_cast<int>(std::floor(landed * 30 + 1e-6)), 89));
+    }
+    // No tolerance: exactly there.
+    EXPECT_TRUE(seekAndWait(player, seconds(1.9), MediaTime::zero(), MediaTime::zero()));
+    EXPECT_EQ(player.currentTime(), seconds(1.9));
+    EXPECT_EQ(shownNumber(player), 57);
+}
+
+TEST_F(PlayerTest, ANewerSeekOrItemAbandonsTheSeekInFlight)
+{
+    Player player;
+    player.replaceCurrentItem(numbered());
+    waitForFirstFrame(player);
+
+    std::vector<std::pair<char, bool>> completions;
+    const auto record = [&](char name) {
+        return [&completions, name](bool done) { completions.push_back({name, done}); };
+    };
+    player.seek(seconds(0.5), {}, {}, record('a'));
+    player.seek(seconds(1.0), {}, {}, record('b'));
+    player.seek(seconds(2.5), {}, {}, record('c'));
+    // While in flight the time is the newest target.
+    EXPECT_EQ(player.currentTime(), seconds(2.5));
+    ASSERT_TRUE(runUntil([&] { return completions.size() == 3; }));
+    EXPECT_EQ(completions, (std::vector<std::pair<char, bool>>{{'a', false}, {'b', false}, {'c', true}}));
+    EXPECT_EQ(shownNumber(player), 75);
+
+    completions.clear();
+    const auto other = numbered(); // loading turns the event loop: before the seek
+    player.seek(seconds(1.0), {}, {}, record('d'));
+    player.replaceCurrentItem(other);
+    ASSERT_TRUE(runUntil([&] { return completions.size() == 1; }));
+    EXPECT_EQ(completions.front(), std::make_pair('d', false));
+    drainEvents();
+    EXPECT_EQ(player.currentTime(), MediaTime::zero());
+}
+
+TEST_F(PlayerTest, PlaysInStepWithTheClockDropsLateFramesAndPausesAtTheEnd)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    const auto item = numbered();
+    player.replaceCurrentItem(item);
+    waitForFirstFrame(player);
+    std::vector<MediaTime> ends;
+    auto endSubscription = player.itemEnds().sink([&](MediaTime time) { ends.push_back(time); });
+    const auto& output = player.videoOutput();
+
+    player.play();
+    EXPECT_EQ(player.rate(), 1.0);
+    // One second of display frames at 60 Hz: every picture shown once, on time.
+    for (int tick = 1; tick <= 60; ++tick) {
+        clock->advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
+        waitForQueue(player, seconds(3));
+        output->tick();
+    }
+    EXPECT_EQ(player.currentTime(), seconds(1));
+    EXPECT_EQ(shownNumber(player), 30);
+    auto stats = player.stats();
+    EXPECT_EQ(stats.shownFrames, 30);
+    EXPECT_EQ(stats.droppedFrames, 0);
+    for (double offset : stats.offsets)
+        EXPECT_LE(std::abs(offset), 1.0 / 60 + 1e-9);
+
+    // Half a second without a display frame: of the pictures due, only the newest shows.
+    waitForQueue(player, seconds(3));
+    clock->advance(500ms);
+    output->tick();
+    stats = player.stats();
+    EXPECT_EQ(stats.shownFrames, 31);
+    EXPECT_EQ(stats.droppedFrames, 3);
+    EXPECT_EQ(shownNumber(player), 34);
+
+    // Pausing holds the time.
+    player.pause();
+    EXPECT_EQ(player.rate(), 0.0);
+    const auto pausedAt = player.currentTime();
+    clock->advance(1s);
+    EXPECT_EQ(player.currentTime(), pausedAt);
+    EXPECT_TRUE(ends.empty());
+
+    // Playing on reaches the end, which pauses there once.
+    player.play();
+    clock->advance(3s);
+    ASSERT_TRUE(runUntil([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends, std::vector<MediaTime>{seconds(3)});
+    EXPECT_EQ(player.rate(), 0.0);
+    EXPECT_EQ(player.currentTime(), seconds(3));
+    EXPECT_EQ(player.currentItem(), item);
+
+    // Playing at the end ends again at once.
+    player.play();
+    ASSERT_TRUE(runUntil([&] { return ends.size() == 2; }));
+    EXPECT_EQ(player.rate(), 0.0);
+}
+
+TEST_F(PlayerTest, AnItemOfNoLengthEndsAsSoonAsItPlays)
+{
+    for (bool beforeItLands : {true, false}) {
+        SCOPED_TRACE(beforeItLands);
+        auto clock = std::make_shared<runtime::ManualClock>();
+        Player player({.clock = clock});
+        std::vector<MediaTime> ends;
+        auto endSubscription = player.itemEnds().sink([&](MediaTime time) { ends.push_back(time); });
+        player.replaceCurrentItem(std::make_shared<media::PlayerItem>(std::make_shared<media::Composition>()));
+        if (!beforeItLands)
+            drainEvents();
+        player.play();
+        EXPECT_TRUE(ends.empty()); // never inside the call
+        ASSERT_TRUE(runUntil([&] { return !ends.empty(); }));
+        EXPECT_EQ(ends, std::vector<MediaTime>{MediaTime::zero()});
+        EXPECT_EQ(player.rate(), 0.0);
+    }
+}
+
+TEST_F(PlayerTest, ThePeriodicObserverReportsWhilePlayingAndOnJumps)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    player.replaceCurrentItem(numbered());
+    waitForFirstFrame(player);
+    std::vector<MediaTime> times;
+    auto observer = player.addPeriodicTimeObserver(seconds(0.25), [&](MediaTime time) { times.push_back(time); });
+
+    player.play();
+    for (int step = 0; step < 20; ++step) {
+        clock->advance(50ms);
+        drainEvents();
+    }
+    EXPECT_EQ(times, (std::vector<MediaTime>{seconds(0.25), seconds(0.5), seconds(0.75), seconds(1)}));
+
+    player.pause();
+    drainEvents();
+    ASSERT_EQ(times.size(), 5u);
+    EXPECT_EQ(times.back(), seconds(1));
+    clock->advance(1s);
+    drainEvents();
+    EXPECT_EQ(times.size(), 5u);
+
+    EXPECT_TRUE(seekAndWait(player, seconds(2)));
+    drainEvents();
+    ASSERT_EQ(times.size(), 6u);
+    EXPECT_EQ(times.back(), seconds(2));
+
+    observer.cancel();
+    player.play();
+    clock->advance(500ms);
+    drainEvents();
+    EXPECT_EQ(times.size(), 6u);
+}
+
+TEST_F(PlayerTest, WhileSoundPlaysTheClockIsTheSoundsPosition)
+{
+    // The output holds 0.2 s; the manual clock moves a second, but only what was
+    // written can have played.
+    auto clock = std::make_shared<runtime::ManualClock>();
+    auto output = std::make_shared<test::RecordingAudioOutput>(clock, 0.2);
+    Player player({.clock = clock, .audioOutput = output});
+    player.replaceCurrentItem(numbered(true));
+    waitForFirstFrame(player);
+    player.play();
+    ASSERT_TRUE(runUntil([&] { return output->frameCount() >= 9600; }));
+    clock->advance(1s);
+    EXPECT_EQ(player.currentTime(), seconds(0.2));
+}
+
+double rms(const std::vector<float>& samples, std::size_t from, std::size_t count)
+{
+    double sum = 0;
+    for (std::size_t i = from; i < from + count; ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(count));
+}
+
+TEST_F(PlayerTest, ASoundThatCannotBeReadLeavesTheClockToTheSuspendingOne)
+{
+    // The sound comes from a file of its own, gone by the time the item plays.
+    const QString tone = path("gone.m4a");
+    media::testing::writeTestMedia(tone, {.frameCount = 0, .audioSeconds = 3});
+    auto item = numbered();
+    auto composition = std::const_pointer_cast<media::Composition>(item->composition());
+    composition->addMutableTrack(media::MediaType::audio)
+        ->insertTimeRange({MediaTime::zero(), seconds(3)}, test::firstTrack(tone, media::MediaType::audio),
+                          MediaTime::zero());
+    ASSERT_TRUE(QFile::remove(tone));
+
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock, .audioOutput = std::make_shared<NullAudioOutput>(clock)});
+    player.replaceCurrentItem(item);
+    waitForFirstFrame(player);
+    bool ended = false;
+    auto endSubscription = player.itemEnds().sink([&](MediaTime) { ended = true; });
+    player.play();
+    // The clock moves as the loop turns: the sound's failure reaches the player whenever
+    // its thread gets to it, and the time must go on from there to the end.
+    ASSERT_TRUE(runUntil([&] {
+        clock->advance(10ms);
+        return ended;
+    }));
+    EXPECT_EQ(player.currentTime(), seconds(3));
+}
+
+TEST_F(PlayerTest, AnOutputThatRefusesTheStreamLeavesTheClockToKeepTime)
+{
+    class RefusingOutput final : public NullAudioOutput {
+    public:
+        using NullAudioOutput::NullAudioOutput;
+        bool start(int, int) override { return false; }
+    };
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock, .audioOutput = std::make_shared<RefusingOutput>(clock)});
+    player.replaceCurrentItem(numbered(true));
+    waitForFirstFrame(player);
+    bool ended = false;
+    auto endSubscription = player.itemEnds().sink([&](MediaTime) { ended = true; });
+    player.play();
+    clock->advance(1s);
+    EXPECT_EQ(player.currentTime(), seconds(1));
+    clock->advance(2500ms);
+    ASSERT_TRUE(runUntil([&] { return ended; }));
+    EXPECT_EQ(player.currentTime(), seconds(3));
+}
+
+TEST_F(PlayerTest, ANewMixReachesThePlayingItemAtTheNextUnwrittenSample)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    auto output = std::make_shared<test::RecordingAudioOutput>(clock, 0.2);
+    Player player({.clock = clock, .audioOutput = output});
+    const auto item = numbered(true);
+    player.replaceCurrentItem(item);
+    waitForFirstFrame(player);
+    player.play();
+    ASSERT_TRUE(runUntil([&] { return output->frameCount() >= 9600; }));
+    drainEvents();
+    const std::size_t before = output->frameCount();
+    ASSERT_EQ(before, 9600u);
+
+    const auto soundTrack = item->composition()->tracks(media::MediaType::audio).front();
+    media::AudioMixInputParameters half(soundTrack->trackID());
+    half.setVolume(0.5f, MediaTime::zero());
+    auto mix = std::make_shared<media::AudioMix>();
+    mix->setInputParameters({half});
+    player.setAudioMix(mix);
+    EXPECT_EQ(player.currentItem(), item);
+    EXPECT_EQ(item->audioMix(), mix);
+
+    while (output->frameCount() < 48000) {
+        clock->advance(50ms);
+        ASSERT_TRUE(runUntil([&] { return output->framesFree() == 0 || output->frameCount() >= 48000; }));
+    }
+    // The same tone read plainly, for reference.
+    media::CompositionAudioReader reference(item->composition(), nullptr, {MediaTime::zero(), seconds(1)});
+    std::vector<float> plain, chunk;
+    while (reference.read(chunk, 4800))
+        plain.insert(plain.end(), chunk.begin(), chunk.end());
+    const auto recorded = output->samples();
+    ASSERT_GE(recorded.size(), plain.size());
+    const std::size_t block = 960; // 10 ms, interleaved
+    for (std::size_t at = 0; at + block <= plain.size(); at += block) {
+        SCOPED_TRACE(at / 2);
+        const double expected = rms(plain, at, block) * (at < before * 2 ? 1.0 : 0.5);
+        // The first 10 ms of the new reading carry the decoder's restart after its seek.
+        if (expected < 0.01 || at == before * 2)
+            continue;
+        EXPECT_NEAR(rms(recorded, at, block), expected, expected * 0.05);
+    }
+}
+
+TEST_F(PlayerTest, ANewVideoCompositionRedrawsThePausedPicture)
+{
+    Player player;
+    const auto item = numbered();
+    player.replaceCurrentItem(item);
+    waitForFirstFrame(player);
+    EXPECT_TRUE(seekAndWait(player, seconds(1.5)));
+    ASSERT_EQ(shownNumber(player), 45);
+
+    // The picture hidden over a red background.
+    const auto track = item->composition()->tracks(media::MediaType::video).front();
+    auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+    instruction->setTimeRange({MediaTime::zero(), seconds(3)});
+    instruction->setBackgroundColor(QColor(Qt::red));
+    auto layer = media::LayerInstruction::forTrack(*track);
+    layer.setOpacity(0, MediaTime::zero());
+    instruction->setLayerInstructions({layer});
+    auto hidden = std::make_shared<media::VideoComposition>();
+    hidden->setRenderSize({160, 90});
+    hidden->setFrameDuration({1, 30});
+    hidden->setInstructions({instruction});
+
+    std::vector<MediaTime> changes;
+    auto subscription = player.videoOutput()->frameChanges().sink([&](MediaTime time) { changes.push_back(time); });
+    player.setVideoComposition(hidden);
+    const auto isRed = [&] {
+        const auto frame = player.videoOutput()->currentFrame();
+        return frame && QColor(frame->image.pixel(80, 60)) == QColor(Qt::red);
+    };
+    ASSERT_TRUE(runUntil(isRed));
+    ASSERT_TRUE(runUntil([&] { return !changes.empty(); }));
+    EXPECT_EQ(changes.back(), seconds(1.5));
+    EXPECT_EQ(player.currentTime(), seconds(1.5));
+
+    player.setVideoComposition(nullptr);
+    ASSERT_TRUE(runUntil([&] { return shownNumber(player) == 45; }));
+}
+
+TEST_F(PlayerTest, DestroyingThePlayerWhilePlayingOrSeekingEndsItsThreads)
+{
+    std::optional<bool> abandoned;
+    {
+        Player player;
+        player.replaceCurrentItem(numbered(true));
+        player.play();
+        runUntil([&] {
+            player.videoOutput()->tick();
+            return player.stats().shownFrames >= 3;
+        });
+        player.seek(seconds(2), {}, {}, [&](bool done) { abandoned = done; });
+    }
+    ASSERT_TRUE(runUntil([&] { return abandoned.has_value(); }));
+    EXPECT_FALSE(*abandoned);
+}
+
+} // namespace
+} // namespace player
