@@ -191,6 +191,47 @@ TEST_F(TopBarFixture, TapsCallTheirCallbacksAndUnsetOnesDoNothing)
     EXPECT_EQ(calls.mid(3), (QStringList{"save", "title"}));
 }
 
+TEST_F(TopBarFixture, AHandlerMayDeleteTheBarDuringATap)
+{
+    struct Case {
+        const char* name;
+        ui::ValueOut<void> EditorTopBar::*event;
+        ui::Control* (*button)(EditorTopBar&);
+    };
+    const Case cases[] = {
+        {"close", &EditorTopBar::onClose, [](EditorTopBar& b) -> ui::Control* { return b.closeButton(); }},
+        {"feedback", &EditorTopBar::onFeedback, [](EditorTopBar& b) -> ui::Control* { return b.feedbackButton(); }},
+        {"recut", &EditorTopBar::onRecut, [](EditorTopBar& b) -> ui::Control* { return b.recutButton(); }},
+        {"export", &EditorTopBar::onExport, [](EditorTopBar& b) -> ui::Control* { return b.exportButton(); }},
+    };
+    for (const Case& c : cases) {
+        make(true, true);
+        int calls = 0;
+        (bar.get()->*c.event) = [&] {
+            ++calls;
+            bar.reset();
+        };
+        EXPECT_FALSE(c.button(*bar)->sendActions(ui::ControlEvent::primaryActionTriggered)) << c.name;
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_FALSE(bar) << c.name;
+    }
+    // The chip's menu entries, which reach the bar through the chip.
+    for (std::size_t entry : {0u, 1u}) {
+        make(true, true);
+        int calls = 0;
+        const auto closeBar = [&] {
+            ++calls;
+            bar.reset();
+        };
+        bar->onSave = closeBar;
+        bar->onTitle = closeBar;
+        const auto handler = bar->saveChip()->menu()->actions.at(entry).handler;
+        handler();
+        EXPECT_EQ(calls, 1) << entry;
+        EXPECT_FALSE(bar) << entry;
+    }
+}
+
 TEST_F(TopBarFixture, DisabledButtonsShowTertiaryGlyphsAndHoverRaisesCircles)
 {
     make(true, true);
