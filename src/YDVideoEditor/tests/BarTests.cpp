@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QHoverEvent>
+#include <QMenu>
+#include <QTimer>
 
 namespace YDVideoEditor {
 namespace {
@@ -252,6 +254,37 @@ TEST_F(TopBarFixture, DisabledButtonsShowTertiaryGlyphsAndHoverRaisesCircles)
     EXPECT_EQ(bar->recutButton()->configuration().background, colors.raisedHigh);
     hover(bar->recutButton(), false);
     EXPECT_EQ(bar->recutButton()->configuration().background, colors.raised);
+}
+
+TEST(EditorSaveChipTest, AChosenMenuEntryMayDeleteTheChip)
+{
+    auto* chip = new EditorSaveChip(standardTheme());
+    chip->setUp();
+    chip->saveState = EditorSaveState::unsaved;
+    chip->refresh();
+    int saves = 0;
+    chip->onSave = [&] {
+        ++saves;
+        delete chip;
+    };
+    // Picks "Save changes" in the open menu, as a user would with the keyboard.
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Save changes"))
+                menu->setActiveAction(action);
+        }
+        ui::test::keyClick(menu, Qt::Key_Return);
+    });
+    // Never leaves a menu open if the pick did not land.
+    QTimer::singleShot(2000, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    EXPECT_FALSE(chip->sendActions(ui::ControlEvent::primaryActionTriggered));
+    EXPECT_EQ(saves, 1);
 }
 
 TEST(EditorSaveChipTest, ShowsNothingBeforeAState)
