@@ -72,9 +72,9 @@ void EditorSaveChip::setUp()
     setAccessibilityHint(QStringLiteral("Shows the name, Rename and saving"));
     setAccessibilityIdentifier(QStringLiteral("editor.topBar.save"));
     // The menu is the primary action: a click opens it at once.
-    addAction(ui::ControlEvent::primaryActionTriggered, [chip = QPointer<EditorSaveChip>(this)] {
-        if (chip && chip->menu_)
-            chip->menu_->show(chip, chip->mapToGlobal(QPoint(0, chip->height())));
+    setPrimaryAction([this] {
+        if (menu_)
+            menu_->show(this, mapToGlobal(QPoint(0, height())));
     });
 }
 
@@ -96,12 +96,12 @@ EditorMenu EditorSaveChip::makeMenu(EditorSaveState state) const
 {
     const QPointer<const EditorSaveChip> chip(this);
     const auto save = [chip] {
-        if (chip && chip->onSave)
-            chip->onSave();
+        if (chip)
+            chip->onSave.send();
     };
     const auto rename = [chip] {
-        if (chip && chip->onRename)
-            chip->onRename();
+        if (chip)
+            chip->onRename.send();
     };
     EditorMenu menu;
     menu.title = name + QLatin1Char('\n') + QString::fromUtf8(row(state).statusLine);

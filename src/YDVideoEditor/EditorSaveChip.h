@@ -17,8 +17,8 @@
 #include "YDVideoEditor/EditorSaveState.h"
 #include "YDVideoEditor/EditorTheme.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ValueOut.h"
 
-#include <functional>
 #include <limits>
 #include <optional>
 
@@ -32,8 +32,9 @@ public:
 
     EditorSaveChip(EditorTheme theme, QWidget* parent = nullptr);
 
-    std::function<void()> onSave;
-    std::function<void()> onRename;
+    // The menu's "Save changes"/"Try again" and "Rename"; each is assigned a handler or bound.
+    ui::ValueOut<void> onSave;
+    ui::ValueOut<void> onRename;
     std::optional<EditorSaveState> saveState;
     Style style = Style::labelled;
     // The width the top bar can give; the full words show until the bar has laid out.

@@ -4,7 +4,6 @@
 #include "platform/ui/Animator.h"
 
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -81,17 +80,10 @@ void EditorLoadingView::setUp()
     retry.cornerRadius = theme_.appearance.radii.pill.value_or(0);
     retry.insets = {.top = 12, .left = 24, .bottom = 12, .right = 24};
     retryButton_->setConfiguration(retry);
-    const QPointer<EditorLoadingView> view(this);
-    retryButton_->addAction(ui::ControlEvent::primaryActionTriggered, [view] {
-        if (view && view->onRetry)
-            view->onRetry();
-    });
+    retryButton_->setPrimaryAction([this] { onRetry.send(); });
     setCloseTitle({});
     closeButton_->setAccessibilityIdentifier(QStringLiteral("editor_loading_close"));
-    closeButton_->addAction(ui::ControlEvent::primaryActionTriggered, [view] {
-        if (view && view->onClose)
-            view->onClose();
-    });
+    closeButton_->setPrimaryAction([this] { onClose.send(); });
     icon_->hide();
     retryButton_->hide();
     setAlpha(0);

@@ -13,8 +13,8 @@
 #include "YDVideoEditor/EditorImageView.h"
 #include "YDVideoEditor/EditorTextView.h"
 #include "YDVideoEditor/EditorTheme.h"
+#include "platform/ui/ValueOut.h"
 
-#include <functional>
 
 namespace YDVideoEditor {
 
@@ -40,8 +40,9 @@ class EditorLoadingView : public ui::View {
 public:
     EditorLoadingView(EditorTheme theme, QWidget* parent = nullptr);
 
-    std::function<void()> onRetry;
-    std::function<void()> onClose;
+    // Presses of "Try again" and of the close button; each is assigned a handler or bound.
+    ui::ValueOut<void> onRetry;
+    ui::ValueOut<void> onClose;
 
     void setUp();
     void showProgress(const QString& title, double fraction);

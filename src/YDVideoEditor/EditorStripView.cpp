@@ -4,7 +4,6 @@
 #include "platform/ui/Traits.h"
 
 #include <QPainter>
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -87,12 +86,9 @@ void EditorStripView::show(const EditorStrip& strip)
         showFailure(strip.title, strip.detail);
         break;
     }
-    actions_.clear();
     std::vector<QString> ids;
-    for (const auto& action : strip.actions) {
-        actions_.emplace(action.id, action.action); // the first of a shared id wins
+    for (const auto& action : strip.actions)
         ids.push_back(action.id);
-    }
     if (ids != actionIDs_) {
         actionIDs_ = ids;
         for (EditorButton* button : buttons_)
@@ -103,6 +99,12 @@ void EditorStripView::show(const EditorStrip& strip)
             ui::addSubview(this, button);
             buttons_.push_back(button);
         }
+    }
+    // Each button runs the action given now for its id; the first of a shared id wins.
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const auto first = std::find_if(strip.actions.begin(), strip.actions.end(),
+                                        [&](const EditorStrip::Action& action) { return action.id == ids[i]; });
+        buttons_[i]->setPrimaryAction(first->action);
     }
     setNeedsLayout();
 }
@@ -136,13 +138,6 @@ EditorButton* EditorStripView::makeButton(const EditorStrip::Action& action)
     look.foreground = action.isPrimary ? theme_.colors().accent : theme_.colors().textPrimary;
     look.insets = {.top = 6, .left = 2, .bottom = 4, .right = 2};
     button->setConfiguration(look);
-    button->addAction(ui::ControlEvent::primaryActionTriggered,
-                      [strip = QPointer<EditorStripView>(this), id = action.id] {
-                          if (!strip)
-                              return;
-                          if (auto found = strip->actions_.find(id); found != strip->actions_.end() && found->second)
-                              found->second();
-                      });
     button->setAccessibilityIdentifier(QStringLiteral("editor_strip_") + action.id);
     return button;
 }

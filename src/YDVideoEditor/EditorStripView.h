@@ -15,7 +15,6 @@
 #include "YDVideoEditor/EditorTextView.h"
 #include "YDVideoEditor/EditorTheme.h"
 
-#include <map>
 #include <vector>
 
 namespace YDVideoEditor {
@@ -67,7 +66,6 @@ private:
     EditorTextView* titleLabel_;
     EditorTextView* detailLabel_;
     std::vector<EditorButton*> buttons_;
-    std::map<QString, std::function<void()>> actions_;
     std::vector<QString> actionIDs_;
 };
 

@@ -3,7 +3,6 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 
-#include <QPointer>
 
 namespace YDVideoEditor {
 
@@ -40,16 +39,9 @@ void EditorSuggestionCard::configure(const QString& title, const QString& detail
     dismissButton_->setConfiguration(dismiss);
     dismissButton_->setVisible(dismissTitle.has_value());
     dismissButton_->setAccessibilityIdentifier(identifier + QStringLiteral("_dismiss"));
-    const QPointer<EditorSuggestionCard> card(this);
-    dismissButton_->addAction(ui::ControlEvent::primaryActionTriggered, [card] {
-        if (card && card->onDismiss)
-            card->onDismiss();
-    });
+    dismissButton_->setPrimaryAction([this] { onDismiss.send(); });
     acceptButton_->setAccessibilityIdentifier(identifier + QStringLiteral("_accept"));
-    acceptButton_->addAction(ui::ControlEvent::primaryActionTriggered, [card] {
-        if (card && card->onAccept)
-            card->onAccept();
-    });
+    acceptButton_->setPrimaryAction([this] { onAccept.send(); });
     setTexts(title, detail, acceptTitle);
     setAlpha(0);
     hide();

@@ -2,7 +2,7 @@
 // A card that proposes an action about one thing in the edit (its subject, a clip say):
 // a title, a detail, an optional dismiss button and an accept button. It shows (with an
 // entrance) when the subject goes from none to set, stays while the subject changes, and
-// hides at once when the subject is cleared; the buttons only call the owner, who
+// hides at once when the subject is cleared; the buttons only tell the owner, who
 // decides. Main thread.
 //
 //     auto* card = new EditorSuggestionCard(theme, screen);
@@ -13,9 +13,9 @@
 #include "YDVideoEditor/EditorButton.h"
 #include "YDVideoEditor/EditorTextView.h"
 #include "YDVideoEditor/EditorTheme.h"
+#include "platform/ui/ValueOut.h"
 
 #include <QUuid>
-#include <functional>
 #include <optional>
 
 namespace YDVideoEditor {
@@ -24,8 +24,9 @@ class EditorSuggestionCard : public ui::View {
 public:
     EditorSuggestionCard(EditorTheme theme, QWidget* parent = nullptr);
 
-    std::function<void()> onDismiss;
-    std::function<void()> onAccept;
+    // Taps on the two buttons; each is assigned a handler (`card->onAccept = ...`) or bound.
+    ui::ValueOut<void> onDismiss;
+    ui::ValueOut<void> onAccept;
 
     void configure(const QString& title, const QString& detail, const std::optional<QString>& dismissTitle,
                    const QString& acceptTitle, const QString& identifier);

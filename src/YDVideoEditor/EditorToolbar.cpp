@@ -69,10 +69,7 @@ void EditorToolbar::setUp()
     backButton_->setConfiguration(back);
     backButton_->setAccessibilityLabel(QStringLiteral("Done"));
     backButton_->setAccessibilityHint(QStringLiteral("Clears the selection"));
-    backButton_->addAction(ui::ControlEvent::primaryActionTriggered, [toolbar = QPointer<EditorToolbar>(this)] {
-        if (toolbar && toolbar->backAction_)
-            toolbar->backAction_();
-    });
+    backButton_->setPrimaryAction([this] { back_.send(); });
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setBounces(true);
 
@@ -84,8 +81,8 @@ void EditorToolbar::setUp()
 
 void EditorToolbar::setBackAction(std::function<void()> action)
 {
-    backAction_ = std::move(action);
-    const bool hasBack = bool(backAction_);
+    back_.setHandler(std::move(action));
+    const bool hasBack = bool(back_.handler());
     backButton_->setVisible(hasBack && style_ == Style::bar);
     divider_->setVisible(hasBack && style_ == Style::bar);
     setNeedsLayout();
@@ -115,9 +112,9 @@ void EditorToolbar::setStyle(Style style)
     if (strip_) {
         EditorStrip strip = *strip_;
         strip_.reset();
-        showStrip(std::move(strip), backAction_);
+        showStrip(std::move(strip), back_.handler());
     } else {
-        showTools(shownTools_, backAction_);
+        showTools(shownTools_, back_.handler());
     }
     setNeedsLayout();
 }
@@ -224,7 +221,7 @@ void EditorToolbar::layoutGrid(const std::vector<EditorTool>& tools, bool rebuil
     divider_->hide();
     scrollView_->hide();
     stripView_->hide();
-    if (!rebuild && !strip_ && gridShowsBack_ == bool(backAction_) && gridButtons_.size() == tools.size()) {
+    if (!rebuild && !strip_ && gridShowsBack_ == bool(back_.handler()) && gridButtons_.size() == tools.size()) {
         for (const auto& tool : tools) {
             if (auto found = gridButtons_.find(tool.id); found != gridButtons_.end())
                 styleGridCell(found->second, tool);
@@ -232,9 +229,9 @@ void EditorToolbar::layoutGrid(const std::vector<EditorTool>& tools, bool rebuil
         return;
     }
     clearGrid();
-    gridShowsBack_ = bool(backAction_);
+    gridShowsBack_ = bool(back_.handler());
     std::vector<QWidget*> cells;
-    if (backAction_)
+    if (back_.handler())
         cells.push_back(makeDoneCell());
     for (const auto& tool : tools) {
         EditorButton* cell = makeToolButton(tool.id);
@@ -264,10 +261,7 @@ void EditorToolbar::layoutGrid(const std::vector<EditorTool>& tools, bool rebuil
 EditorButton* EditorToolbar::makeToolButton(const QString& id)
 {
     auto* button = new EditorButton();
-    button->addAction(ui::ControlEvent::primaryActionTriggered, [toolbar = QPointer<EditorToolbar>(this), id] {
-        if (toolbar)
-            toolbar->runTool(id);
-    });
+    button->setPrimaryAction([this, id] { runTool(id); });
     button->setAccessibilityIdentifier(QStringLiteral("editor_tool_") + id);
     if (hovers)
         addHoverHighlight(button, theme_);
@@ -277,10 +271,7 @@ EditorButton* EditorToolbar::makeToolButton(const QString& id)
 EditorButton* EditorToolbar::makeDoneCell()
 {
     auto* cell = new EditorButton();
-    cell->addAction(ui::ControlEvent::primaryActionTriggered, [toolbar = QPointer<EditorToolbar>(this)] {
-        if (toolbar && toolbar->backAction_)
-            toolbar->backAction_();
-    });
+    cell->setPrimaryAction([this] { back_.send(); });
     cell->setAccessibilityIdentifier(QStringLiteral("editor_tool_done"));
     if (hovers)
         addHoverHighlight(cell, theme_);
@@ -450,7 +441,7 @@ void EditorToolbar::layoutSubviews()
     ui::setFrame(backButton_, back);
     const QRectF divider(back.right() + 8, back.center().y() - 15, 1, 30);
     ui::setFrame(divider_, divider);
-    const double scrollLeading = backAction_ ? divider.right() + 2 : 0;
+    const double scrollLeading = back_.handler() ? divider.right() + 2 : 0;
     ui::setFrame(scrollView_, QRectF(scrollLeading, 8, std::max(0.0, width - scrollLeading), stripHeight));
     ui::setFrame(stripView_, QRectF(divider.right() + 8, 8, std::max(0.0, width - 12 - divider.right() - 8), stripHeight));
     layoutRow();

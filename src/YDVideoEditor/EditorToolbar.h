@@ -19,6 +19,7 @@
 #include "YDVideoEditor/EditorTheme.h"
 #include "YDVideoEditor/EditorTool.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ValueOut.h"
 
 #include <functional>
 #include <map>
@@ -104,7 +105,8 @@ private:
     std::optional<EditorStrip> strip_;
     EditorButton* backButton_;
     ui::View* divider_;
-    std::function<void()> backAction_;
+    // What Done does; Done shows only while it has a handler.
+    ui::ValueOut<void> back_;
     std::vector<QString> currentIDs_;
     std::map<QString, EditorTool> tools_;
 };

@@ -21,13 +21,6 @@ std::function<void(EditorButton&)> tintWhileEnabled(ui::Color tint, ui::Color di
     };
 }
 
-template <class Callback>
-void callIfSet(const QPointer<EditorTopBar>& bar, Callback EditorTopBar::*callback)
-{
-    if (bar && (bar.data()->*callback))
-        (bar.data()->*callback)();
-}
-
 } // namespace
 
 EditorTopBar::EditorTopBar(EditorTheme theme, QWidget* parent)
@@ -46,7 +39,6 @@ EditorTopBar::EditorTopBar(EditorTheme theme, QWidget* parent)
 void EditorTopBar::setUp(const QString& name, bool showsFeedback, bool showsRecut)
 {
     const auto& colors = theme_.colors();
-    const QPointer<EditorTopBar> bar(this);
 
     EditorButton::Configuration close;
     close.image = theme_.image(EditorIcon::close, 17, QStringLiteral("xmark"), ui::SymbolWeight::semibold);
@@ -55,27 +47,26 @@ void EditorTopBar::setUp(const QString& name, bool showsFeedback, bool showsRecu
     closeButton_->setConfiguration(close);
     closeButton_->configurationUpdateHandler = tintWhileEnabled(colors.textPrimary, colors.textTertiary);
     closeButton_->setAccessibilityLabel(QStringLiteral("Close"));
-    closeButton_->addAction(ui::ControlEvent::primaryActionTriggered, [bar] { callIfSet(bar, &EditorTopBar::onClose); });
+    closeButton_->setPrimaryAction([this] { onClose.send(); });
 
     saveChip_ = new EditorSaveChip(theme_, this);
     saveChip_->setUp();
     saveChip_->name = name;
     saveChip_->refresh();
-    saveChip_->onSave = [bar] { callIfSet(bar, &EditorTopBar::onSave); };
-    saveChip_->onRename = [bar] { callIfSet(bar, &EditorTopBar::onTitle); };
+    saveChip_->onSave = [this] { onSave.send(); };
+    saveChip_->onRename = [this] { onTitle.send(); };
     saveChip_->show();
 
     styleButton(feedbackButton_, EditorIcon::feedback, colors.textPrimary, QStringLiteral("Send feedback"));
     feedbackButton_->setVisible(showsFeedback);
-    feedbackButton_->addAction(ui::ControlEvent::primaryActionTriggered,
-                               [bar] { callIfSet(bar, &EditorTopBar::onFeedback); });
+    feedbackButton_->setPrimaryAction([this] { onFeedback.send(); });
 
     styleButton(recutButton_, EditorIcon::recut, colors.accent, QStringLiteral("Re-cut"));
     recutButton_->setAccessibilityHint(
         QStringLiteral("Auto Edit makes a new version of this video. This one stays as it is."));
     recutButton_->setAccessibilityIdentifier(QStringLiteral("editor.topBar.recut"));
     recutButton_->setVisible(showsRecut);
-    recutButton_->addAction(ui::ControlEvent::primaryActionTriggered, [bar] { callIfSet(bar, &EditorTopBar::onRecut); });
+    recutButton_->setPrimaryAction([this] { onRecut.send(); });
 
     EditorButton::Configuration exportLook;
     exportLook.title = QStringLiteral("Export");
@@ -87,7 +78,7 @@ void EditorTopBar::setUp(const QString& name, bool showsFeedback, bool showsRecu
     exportButton_->setConfiguration(exportLook);
     exportButton_->setAccessibilityLabel(QStringLiteral("Export"));
     exportButton_->setAccessibilityHint(QStringLiteral("Choose resolution and frame rate, then save the video"));
-    exportButton_->addAction(ui::ControlEvent::primaryActionTriggered, [bar] { callIfSet(bar, &EditorTopBar::onExport); });
+    exportButton_->setPrimaryAction([this] { onExport.send(); });
     setNeedsLayout();
 }
 

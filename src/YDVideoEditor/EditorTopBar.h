@@ -1,8 +1,8 @@
 #pragma once
 // The strip across the top of the editor: from the leading edge a close button and the
 // save chip, and at the trailing edge a group of feedback, re-cut and Export. It draws
-// no background and does nothing by itself: each tap calls one of six optional
-// callbacks that the screen sets. On every layout it works out the chip's room and
+// no background and does nothing by itself: each tap sends one of six events that the
+// screen handles. On every layout it works out the chip's room and
 // switches the chip between its labelled and icon-only styles. Its hit test gives the
 // group's bar buttons their enlarged touch areas. Main thread.
 //
@@ -13,6 +13,7 @@
 #include "YDVideoEditor/BarButton.h"
 #include "YDVideoEditor/EditorSaveChip.h"
 #include "YDVideoEditor/EditorTheme.h"
+#include "platform/ui/ValueOut.h"
 
 #include <functional>
 #include <vector>
@@ -23,12 +24,13 @@ class EditorTopBar : public ui::View {
 public:
     EditorTopBar(EditorTheme theme, QWidget* parent = nullptr);
 
-    std::function<void()> onClose;
-    std::function<void()> onSave;
-    std::function<void()> onExport;
-    std::function<void()> onTitle;
-    std::function<void()> onFeedback;
-    std::function<void()> onRecut;
+    // Taps out of the bar; each is assigned a handler (`bar->onExport = ...`) or bound.
+    ui::ValueOut<void> onClose;
+    ui::ValueOut<void> onSave;
+    ui::ValueOut<void> onExport;
+    ui::ValueOut<void> onTitle;
+    ui::ValueOut<void> onFeedback;
+    ui::ValueOut<void> onRecut;
 
     // Builds the content; once, right after creation.
     void setUp(const QString& name, bool showsFeedback, bool showsRecut);

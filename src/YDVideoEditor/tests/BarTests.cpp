@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QHoverEvent>
+#include <QMenu>
+#include <QTimer>
 
 namespace YDVideoEditor {
 namespace {
@@ -191,6 +193,47 @@ TEST_F(TopBarFixture, TapsCallTheirCallbacksAndUnsetOnesDoNothing)
     EXPECT_EQ(calls.mid(3), (QStringList{"save", "title"}));
 }
 
+TEST_F(TopBarFixture, AHandlerMayDeleteTheBarDuringATap)
+{
+    struct Case {
+        const char* name;
+        ui::ValueOut<void> EditorTopBar::*event;
+        ui::Control* (*button)(EditorTopBar&);
+    };
+    const Case cases[] = {
+        {"close", &EditorTopBar::onClose, [](EditorTopBar& b) -> ui::Control* { return b.closeButton(); }},
+        {"feedback", &EditorTopBar::onFeedback, [](EditorTopBar& b) -> ui::Control* { return b.feedbackButton(); }},
+        {"recut", &EditorTopBar::onRecut, [](EditorTopBar& b) -> ui::Control* { return b.recutButton(); }},
+        {"export", &EditorTopBar::onExport, [](EditorTopBar& b) -> ui::Control* { return b.exportButton(); }},
+    };
+    for (const Case& c : cases) {
+        make(true, true);
+        int calls = 0;
+        (bar.get()->*c.event) = [&] {
+            ++calls;
+            bar.reset();
+        };
+        EXPECT_FALSE(c.button(*bar)->sendActions(ui::ControlEvent::primaryActionTriggered)) << c.name;
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_FALSE(bar) << c.name;
+    }
+    // The chip's menu entries, which reach the bar through the chip.
+    for (std::size_t entry : {0u, 1u}) {
+        make(true, true);
+        int calls = 0;
+        const auto closeBar = [&] {
+            ++calls;
+            bar.reset();
+        };
+        bar->onSave = closeBar;
+        bar->onTitle = closeBar;
+        const auto handler = bar->saveChip()->menu()->actions.at(entry).handler;
+        handler();
+        EXPECT_EQ(calls, 1) << entry;
+        EXPECT_FALSE(bar) << entry;
+    }
+}
+
 TEST_F(TopBarFixture, DisabledButtonsShowTertiaryGlyphsAndHoverRaisesCircles)
 {
     make(true, true);
@@ -211,6 +254,37 @@ TEST_F(TopBarFixture, DisabledButtonsShowTertiaryGlyphsAndHoverRaisesCircles)
     EXPECT_EQ(bar->recutButton()->configuration().background, colors.raisedHigh);
     hover(bar->recutButton(), false);
     EXPECT_EQ(bar->recutButton()->configuration().background, colors.raised);
+}
+
+TEST(EditorSaveChipTest, AChosenMenuEntryMayDeleteTheChip)
+{
+    auto* chip = new EditorSaveChip(standardTheme());
+    chip->setUp();
+    chip->saveState = EditorSaveState::unsaved;
+    chip->refresh();
+    int saves = 0;
+    chip->onSave = [&] {
+        ++saves;
+        delete chip;
+    };
+    // Picks "Save changes" in the open menu, as a user would with the keyboard.
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Save changes"))
+                menu->setActiveAction(action);
+        }
+        ui::test::keyClick(menu, Qt::Key_Return);
+    });
+    // Never leaves a menu open if the pick did not land.
+    QTimer::singleShot(2000, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    EXPECT_FALSE(chip->sendActions(ui::ControlEvent::primaryActionTriggered));
+    EXPECT_EQ(saves, 1);
 }
 
 TEST(EditorSaveChipTest, ShowsNothingBeforeAState)

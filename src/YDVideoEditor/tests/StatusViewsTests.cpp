@@ -65,6 +65,36 @@ TEST(EditorLoadingViewTest, AFailureAfterProgressOffersTryAgainAndClose)
     EXPECT_EQ(closes, 1);
 }
 
+TEST(EditorStatusViewsTest, AHandlerMayDeleteItsViewDuringATap)
+{
+    for (bool retry : {true, false}) {
+        auto* view = new EditorLoadingView(standardTheme());
+        view->setUp();
+        view->showFailure(QStringLiteral("The file is missing."));
+        int calls = 0;
+        (retry ? view->onRetry : view->onClose) = [&] {
+            ++calls;
+            delete view;
+        };
+        EditorButton* button = retry ? view->retryButton() : view->closeButton();
+        EXPECT_FALSE(button->sendActions(ui::ControlEvent::primaryActionTriggered));
+        EXPECT_EQ(calls, 1) << retry;
+    }
+    for (bool accept : {true, false}) {
+        auto* card = new EditorSuggestionCard(standardTheme());
+        card->configure(QStringLiteral("Remove the background?"), QStringLiteral("Keeps you, drops the room."),
+                        QStringLiteral("Not now"), QStringLiteral("Remove"), QStringLiteral("editor_cutout"));
+        int calls = 0;
+        (accept ? card->onAccept : card->onDismiss) = [&] {
+            ++calls;
+            delete card;
+        };
+        EditorButton* button = accept ? card->acceptButton() : card->dismissButton();
+        EXPECT_FALSE(button->sendActions(ui::ControlEvent::primaryActionTriggered));
+        EXPECT_EQ(calls, 1) << accept;
+    }
+}
+
 TEST(EditorWorkPillTest, ActivityKindsAndANarrowLabel)
 {
     EditorWorkPill pill(standardTheme());

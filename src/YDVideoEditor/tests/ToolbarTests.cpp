@@ -244,6 +244,49 @@ TEST(EditorStripViewTest, ButtonsStayWhileTheIdsDoAndRunTheLatestAction)
 namespace YDVideoEditor {
 namespace {
 
+TEST(EditorStripViewTest, AnActionMayReplaceItsOwnButtonOrDeleteTheStrip)
+{
+    auto* view = new EditorStripView(standardTheme());
+    view->setUp();
+    QStringList ran;
+    const auto strip = [&](const QString& id, std::function<void()> action) {
+        return EditorStrip{EditorStrip::Icon::waiting(), QStringLiteral("T"), QStringLiteral("D"),
+                           {{id, QStringLiteral("Go"), EditorIcon::stop, true, std::move(action)}}};
+    };
+    view->show(strip(QStringLiteral("stop"), [&] {
+        ran << QStringLiteral("stop");
+        view->show(strip(QStringLiteral("retry"), [&] {
+            ran << QStringLiteral("retry");
+            delete view;
+        }));
+    }));
+    EXPECT_FALSE(view->buttons().front()->sendActions(ui::ControlEvent::primaryActionTriggered));
+    ASSERT_EQ(view->buttons().size(), 1u);
+    EXPECT_EQ(view->buttons().front()->objectName(), QStringLiteral("editor_strip_retry"));
+    EXPECT_FALSE(view->buttons().front()->sendActions(ui::ControlEvent::primaryActionTriggered));
+    EXPECT_EQ(ran, (QStringList{"stop", "retry"}));
+}
+
+TEST_F(ToolbarFixture, DoneMayDeleteTheToolbar)
+{
+    for (EditorToolbar::Style style : {EditorToolbar::Style::bar, EditorToolbar::Style::grid}) {
+        toolbar = std::make_unique<EditorToolbar>(standardTheme());
+        SetUp();
+        toolbar->setStyle(style);
+        int backs = 0;
+        toolbar->showTools(tools(2), [&] {
+            ++backs;
+            toolbar.reset();
+        });
+        ui::Control* done = style == EditorToolbar::Style::bar
+                                ? static_cast<ui::Control*>(toolbar->backButton())
+                                : static_cast<ui::Control*>(toolbar->gridRows().at(0).at(0));
+        EXPECT_FALSE(done->sendActions(ui::ControlEvent::primaryActionTriggered));
+        EXPECT_EQ(backs, 1);
+        EXPECT_FALSE(toolbar);
+    }
+}
+
 TEST(EditorStripViewTest, ReduceMotionMakesTheRingJump)
 {
     for (bool reduce : {false, true}) {

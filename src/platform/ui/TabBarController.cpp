@@ -63,8 +63,7 @@ void TabBar::mouseReleaseEvent(QMouseEvent* event)
     if (titles_.isEmpty() || !rect().contains(event->position().toPoint()))
         return;
     const int index = std::clamp(int(event->position().x() / (double(width()) / titles_.size())), 0, int(titles_.size()) - 1);
-    if (onSelect)
-        onSelect(index);
+    onSelect.send(index);
 }
 
 TabBarController::TabBarController() = default;

@@ -4,6 +4,7 @@
 // scale is what is on screen while an animation moves it.
 
 #include "platform/ui/AnimatedValue.h"
+#include "platform/ui/ValueOut.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -16,7 +17,8 @@ public:
     QStringList titles() const { return titles_; }
     int selectedIndex() const { return selected_; }
     void setSelectedIndex(int index);
-    std::function<void(int)> onSelect;
+    // The index of a tapped title; assigned a handler (`bar->onSelect = ...`) or bound.
+    ValueOut<int> onSelect;
 
     // The scale of the bar's contents, as set, and as currently drawn.
     double sublayerScale() const { return scale_; }

@@ -1,5 +1,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SubscriptionBag.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>
@@ -158,4 +160,34 @@ TEST(NavigationStackScrollEdgeTest, TheBarIsTransparentAtTheTopAndOpaqueOnceCont
     EXPECT_EQ(navigation->observedScrollView(), nullptr);
     EXPECT_TRUE(bar->isAtScrollEdge()) << "a screen without a scroll view is at its edge";
     delete navigation->view();
+}
+TEST(TabBarTest, ATappedTitleSelectsItsTabAndReachesBoundOwners)
+{
+    ui::TabBarController tabs;
+    tabs.setViewControllers({screen(QStringLiteral("One")), screen(QStringLiteral("Two"))});
+    ui::TabBar* bar = tabs.tabBar();
+    ui::setFrame(bar, QRectF(0, 0, 200, ui::TabBar::barHeight));
+    std::vector<int> bound;
+    ui::SubscriptionBag bag;
+    bag.bind(bar->onSelect.publisher(), [&](int index) { bound.push_back(index); });
+    ui::test::tap(bar, QPointF(150, 20));
+    EXPECT_EQ(tabs.selectedIndex(), 1);
+    EXPECT_EQ(bar->selectedIndex(), 1);
+    ui::test::tap(bar, QPointF(20, 20));
+    EXPECT_EQ(tabs.selectedIndex(), 0);
+    EXPECT_EQ(bound, (std::vector<int>{1, 0}));
+}
+
+TEST(TabBarTest, AHandlerMayDeleteTheBarDuringATap)
+{
+    auto* bar = new ui::TabBar();
+    bar->setTitles({QStringLiteral("One"), QStringLiteral("Two")});
+    ui::setFrame(bar, QRectF(0, 0, 200, ui::TabBar::barHeight));
+    int picked = -1;
+    bar->onSelect = [&](int index) {
+        picked = index;
+        delete bar;
+    };
+    ui::test::tap(bar, QPointF(150, 20));
+    EXPECT_EQ(picked, 1);
 }
