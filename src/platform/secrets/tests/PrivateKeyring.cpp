@@ -7,6 +7,7 @@
 #include <gio/gio.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/types.h>
 
 namespace secrets::testing {
@@ -96,6 +97,19 @@ bool makeLoginCollection(GDBusConnection* bus)
     return true;
 }
 
+// Runs dbus-send on the private bus; its printed reply, or nothing when it fails.
+std::optional<QByteArray> dbusSend(const QString& address, const QStringList& arguments)
+{
+    QProcess send;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    send.setProcessEnvironment(environment);
+    send.start(QStringLiteral("dbus-send"), arguments);
+    if (!send.waitForFinished(10000) || send.exitCode() != 0)
+        return std::nullopt;
+    return send.readAllStandardOutput();
+}
+
 } // namespace
 
 PrivateKeyring::~PrivateKeyring()
@@ -183,16 +197,11 @@ bool PrivateKeyring::start()
 
 bool PrivateKeyring::lockDefaultCollection()
 {
-    QProcess send;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
-    send.setProcessEnvironment(environment);
-    send.start(QStringLiteral("dbus-send"),
-               {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-                QStringLiteral("org.freedesktop.Secret.Service.Lock"),
-                QStringLiteral("array:objpath:/org/freedesktop/secrets/aliases/default")});
-    return send.waitForFinished(10000) && send.exitCode() == 0;
+    return dbusSend(address_, {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                               QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                               QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+                               QStringLiteral("array:objpath:/org/freedesktop/secrets/aliases/default")})
+        .has_value();
 }
 
 bool PrivateKeyring::unlockDefaultCollection()
@@ -222,19 +231,15 @@ bool PrivateKeyring::pauseKeyring()
 {
     if (keyringProcess_ == 0) {
         // The daemon forked away from us: ask the bus which process owns the name.
-        QProcess send;
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
-        send.setProcessEnvironment(environment);
-        send.start(QStringLiteral("dbus-send"),
-                   {QStringLiteral("--session"), QStringLiteral("--print-reply=literal"),
-                    QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                    QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
-                    QStringLiteral("string:org.freedesktop.secrets")});
-        if (!send.waitForFinished(10000) || send.exitCode() != 0)
+        const std::optional<QByteArray> reply =
+            dbusSend(address_, {QStringLiteral("--session"), QStringLiteral("--print-reply=literal"),
+                                QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                                QStringLiteral("string:org.freedesktop.secrets")});
+        if (!reply)
             return false;
         // "   uint32 1234"
-        const auto words = QString::fromUtf8(send.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+        const auto words = QString::fromUtf8(*reply).split(u' ', Qt::SkipEmptyParts);
         keyringProcess_ = words.isEmpty() ? 0 : words.last().toLongLong();
         if (keyringProcess_ <= 0)
             return false;
