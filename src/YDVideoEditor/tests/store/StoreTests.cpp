@@ -157,7 +157,7 @@ TEST(EditorStore, StepsSeeOverlapsOnlyWhileTheyAreInEffect)
     };
     for (const Case& c : {Case{true, VideoEditorFeatures::all, true}, Case{true, without, false},
                           Case{false, VideoEditorFeatures::all, false}, Case{false, without, false}}) {
-        SCOPED_TRACE(testing::Message() << c.projectHasThemOn << " " << c.features.rawValue());
+        SCOPED_TRACE(::testing::Message() << c.projectHasThemOn << " " << c.features.rawValue());
         RecordedStore recorded(withOverlap(c.projectHasThemOn), c.features);
         EditorStore& store = *recorded.store;
         std::optional<double> seenTail;
