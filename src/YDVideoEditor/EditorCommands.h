@@ -78,7 +78,6 @@ public:
     // Clears the stop time; when playing, pauses and reports not playing.
     virtual void stopPlayback() = 0;
     virtual void seekExact(double seconds) = 0;
-    virtual void playStepHaptic() = 0;
     // The playhead's followers after a step: preview gestures, script, keyframes.
     virtual void followPlayhead(double seconds) = 0;
 };
@@ -105,7 +104,8 @@ public:
     // For the screen's event filter: takes ShortcutOverride for a key a binding uses.
     bool takesShortcutOverride(const QKeyEvent& event);
 
-    // The shortcut of a binding: its modifiers (Command as Ctrl) and input key.
+    // The shortcut of a binding: its modifiers (the host passes Command as Ctrl) and its
+    // input, a character ("=", "b") or a key's portable name ("Left", "Esc", "Del").
     static QKeySequence keySequence(const EditorKeyCommand& binding);
 
 private:
