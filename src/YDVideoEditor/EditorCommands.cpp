@@ -2,6 +2,7 @@
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -71,6 +72,50 @@ bool EditorCommands::takesShortcutOverride(const QKeyEvent& event)
             return true;
     }
     return false;
+}
+
+namespace {
+
+// Accepts the ShortcutOverride of a bound key sent to any widget inside `view`, which
+// makes Qt deliver the key as the action's shortcut rather than to that widget. It lives
+// as the view's child, so it ends with the view.
+class ShortcutOverrideFilter : public QObject {
+public:
+    ShortcutOverrideFilter(QWidget* view, std::weak_ptr<EditorCommands> commands)
+        : QObject(view)
+        , view_(view)
+        , commands_(std::move(commands))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!view_ || !widget || (widget != view_ && !view_->isAncestorOf(widget)))
+            return false;
+        auto commands = commands_.lock();
+        if (commands && commands->takesShortcutOverride(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> view_;
+    std::weak_ptr<EditorCommands> commands_;
+};
+
+} // namespace
+
+void EditorCommands::takeKeysFirst(QWidget* view)
+{
+    // The override is sent to the focus widget, which may be any widget inside the view.
+    if (view && qApp)
+        qApp->installEventFilter(new ShortcutOverrideFilter(view, weak_from_this()));
 }
 
 bool EditorCommands::textInputHasFocus() const

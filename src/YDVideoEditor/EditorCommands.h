@@ -101,8 +101,12 @@ public:
     void selectAll();
     bool textInputHasFocus() const;
 
-    // For the screen's event filter: takes ShortcutOverride for a key a binding uses.
+    // Whether a ShortcutOverride for this key is taken: a binding uses it and no text
+    // input has the focus.
     bool takesShortcutOverride(const QKeyEvent& event);
+    // Takes those overrides for `view` and everything inside it, so the bound keys reach
+    // the actions before a focused widget's own handling. Ends with the view.
+    void takeKeysFirst(QWidget* view);
 
     // The shortcut of a binding: its modifiers (the host passes Command as Ctrl) and its
     // input, a character ("=", "b") or a key's portable name ("Left", "Esc", "Del").

@@ -1,6 +1,7 @@
 #include "YDVideoEditor/EditorCommands.h"
 #include "YDVideoEditor/tests/store/SavingFixture.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -213,6 +214,25 @@ TEST(EditorCommands, BindingsBecomeActionsThatTakeTheirKeysFirst)
     EXPECT_EQ(f.store->selection(), EditorSelection::none());
     actions[5]->trigger(); // nothing left to close
     EXPECT_TRUE(f.parts->log.isEmpty());
+}
+
+TEST(EditorCommands, BoundKeysReachTheActionsBeforeTheFocusedWidget)
+{
+    CommandsFixture f;
+    f.commands->takeKeysFirst(f.root.get());
+    for (QAction* action : f.commands->keyCommands())
+        f.root->addAction(action);
+    const auto overrideTaken = [](QWidget* target, Qt::Key key) {
+        QKeyEvent event(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        event.ignore();
+        QCoreApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(overrideTaken(f.plain, Qt::Key_Escape));
+    EXPECT_FALSE(overrideTaken(f.plain, Qt::Key_A));
+    f.field->setFocus();
+    // The field keeps Escape (and its own arrows, which it takes itself).
+    EXPECT_FALSE(overrideTaken(f.field, Qt::Key_Escape));
 }
 
 TEST(EditorCommands, WithoutBindingsTheEditorTakesNoKeys)

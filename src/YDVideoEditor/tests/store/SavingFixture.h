@@ -72,6 +72,7 @@ struct SavingFixture {
     std::unique_ptr<VideoEditorViewController> screen;
     std::shared_ptr<EditorStore> store;
     std::unique_ptr<EditorTopBar> topBar;
+    std::unique_ptr<EditorToastView> toast;
     std::shared_ptr<DelegateSavingHost> host = std::make_shared<DelegateSavingHost>();
     std::shared_ptr<EditorSaving> saving;
 
@@ -82,7 +83,9 @@ struct SavingFixture {
         store = std::make_shared<EditorStore>(project, smallSources(), VideoEditorFeatures::all);
         topBar = std::make_unique<EditorTopBar>(plainTheme());
         topBar->setUp(QStringLiteral("Intro"), false, false);
-        EditorContext context{configuration, plainTheme(), store, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
+        toast = std::make_unique<EditorToastView>(plainTheme(), nullptr, clock);
+        toast->setUp();
+        EditorContext context{configuration, plainTheme(), store, nullptr, nullptr, {}, {}, toast.get(), {}, {}, {}};
         saving = std::make_shared<EditorSaving>(context, topBar.get(), host, clock);
         host->screen = screen.get();
         host->delegate = delegate;
@@ -111,6 +114,7 @@ struct SavingFixture {
         clock->advance(by);
         runtime::test::drainEvents();
     }
+    QString toastText() const { return toast->label()->text(); }
     QStringList calls() const { return delegate->names(); }
     std::optional<EditorSaveState> chip() const { return topBar->saveChip()->saveState; }
     bool takesTouches() { return !screen->view()->testAttribute(Qt::WA_TransparentForMouseEvents); }

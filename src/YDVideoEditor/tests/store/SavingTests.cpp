@@ -123,6 +123,7 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
              f.advance(500ms);
              EXPECT_TRUE(f.takesTouches());
              EXPECT_EQ(f.chip(), EditorSaveState::failed);
+             EXPECT_EQ(f.toastText(), EditorSaving::couldntSaveText());
          },
          {"videoEditorSave"}, false, 0},
         {"a save of the current project is stopped",
@@ -132,6 +133,7 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
              f.saving->saveTapped();
              f.host->requestClose();
              f.advance(500ms);
+             EXPECT_TRUE(f.toastText().isEmpty()); // the host told the user itself
          },
          {"videoEditorSave", "videoEditorDraftChanged", "videoEditorDidClose"}, true, 0},
         {"after a stopped save",

@@ -129,6 +129,28 @@ TEST(Transport, TheTickFollowsThePlayerUnlessTheTimelineIsHandled)
     EXPECT_EQ(f.parts->playhead, 1.5);
 }
 
+TEST(Transport, TheDisplayLinkRunsOnlyWhilePlaying)
+{
+    TransportFixture f;
+    f.label->show();
+    f.transport->startDisplayLink();
+    ui::DisplayLink* link = f.transport->displayLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->isStarted());
+    f.transport->startDisplayLink(); // made once
+    EXPECT_EQ(f.transport->displayLink(), link);
+    f.transport->setShowsPlaying(true);
+    EXPECT_TRUE(link->isStarted());
+    f.parts->playRate = 1;
+    f.parts->time = 0.75;
+    ui::FrameClock::shared().fireFrame();
+    EXPECT_EQ(f.parts->playhead, 0.75);
+    f.transport->setShowsPlaying(false);
+    EXPECT_FALSE(link->isStarted());
+    f.transport->invalidateDisplayLink();
+    EXPECT_EQ(f.transport->displayLink(), nullptr);
+}
+
 TEST(Transport, RevealsClipsAndRangesALittleAfterTheirStart)
 {
     struct Case {
