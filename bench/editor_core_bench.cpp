@@ -53,6 +53,26 @@ void BM_TrimClipEndThroughStore(benchmark::State& state)
 }
 BENCHMARK(BM_TrimClipEndThroughStore)->Unit(benchmark::kMicrosecond);
 
+// The parts of the store's share: checking the result (its words already checked) and
+// comparing it with the stored project.
+void BM_ValidateKnownWords(benchmark::State& state)
+{
+    const EditProject project = bench::longEdit();
+    const auto words = project.transcripts;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project.validate(words));
+}
+BENCHMARK(BM_ValidateKnownWords)->Unit(benchmark::kMicrosecond);
+
+void BM_CompareAfterTrim(benchmark::State& state)
+{
+    const EditProject project = bench::longEdit();
+    const EditProject trimmed = project.trimClipEnd(project.clips[250].id, trimmedEnd(project, 0), 200.0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project == trimmed);
+}
+BENCHMARK(BM_CompareAfterTrim)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
