@@ -3,6 +3,7 @@
 #include "YDPresentationUI/YDAlert.h"
 #include "edit-model/YDVideoEditModel/ClipReplacement.h"
 #include "platform/runtime/Sleep.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Accessibility.h"
 
 namespace YDVideoEditor {
@@ -91,6 +92,7 @@ void EditorSaving::cancelDraft()
 
 void EditorSaving::reportDraft()
 {
+    runtime::assertMainThread("EditorSaving::reportDraft");
     cancelDraft();
     auto host = host_.lock();
     if (!host || !isOpen())
@@ -118,6 +120,7 @@ void EditorSaving::setTakesTouches(bool takes)
 
 void EditorSaving::save(bool closeAfter)
 {
+    runtime::assertMainThread("EditorSaving::save");
     if (closeAfter) {
         closesAfterSave_ = true;
         setTakesTouches(false);
@@ -208,6 +211,7 @@ void EditorSaving::finishSave(const EditProject& project, std::exception_ptr err
 
 void EditorSaving::requestClose()
 {
+    runtime::assertMainThread("EditorSaving::requestClose");
     if (!isOpen())
         return;
     if (saveTask_ && savingProject_ && project() == *savingProject_) {

@@ -66,6 +66,18 @@ TEST(EditorLayout, FramesMeetEveryRequiredRecordAndGiveWayInPriorityOrder)
     }
 }
 
+// A record of the screen's own between the two gives way after 999 and before 750.
+TEST(EditorLayout, OptionalRecordsGiveWayFromTheHighestPriorityDown)
+{
+    auto records = EditorLayout::wideConstraints({});
+    records.push_back({Item::timelineSection, EditorLayout::Attribute::height,
+                       EditorLayout::Relation::lessOrEqual, std::nullopt, EditorLayout::Attribute::top, 250, 998});
+    for (const auto& [height, section] : std::vector<std::pair<double, double>>{{1000, 250}, {700, 250}, {620, 220}}) {
+        const auto frames = EditorLayout::wideFrames(records, QRectF(0, 0, 1280, height), {});
+        EXPECT_DOUBLE_EQ(frames.at(Item::timelineSection).height(), section) << height;
+    }
+}
+
 TEST(EditorLayout, PlacesThePreviewBesideTheInspector)
 {
     const QRectF bounds(0, 0, 1200, 900);
