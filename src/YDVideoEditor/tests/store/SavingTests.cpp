@@ -194,6 +194,24 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
     }
 }
 
+TEST(EditorSaving, AProjectTheHostSavedIsAdopted)
+{
+    SavingFixture f;
+    f.edit(0.5);
+    f.delegate->saveError = std::make_exception_ptr(EditorSaveStopped());
+    f.saving->saveTapped();
+    f.advance(500ms);
+    ASSERT_TRUE(f.saving->saveStopped());
+    f.delegate->clear();
+    f.saving->adoptSaved(f.store->stored());
+    EXPECT_FALSE(f.saving->saveStopped());
+    EXPECT_FALSE(f.saving->saveFailed());
+    EXPECT_EQ(f.chip(), EditorSaveState::saved);
+    EXPECT_TRUE(f.calls().isEmpty()); // no draft was reported, so none is withdrawn
+    f.host->requestClose();
+    EXPECT_EQ(f.calls(), QStringList{"videoEditorDidClose"});
+}
+
 TEST(EditorSaving, ThePromptNamesTheEdit)
 {
     for (const auto& [title, expected] : std::vector<std::pair<QString, QString>>{

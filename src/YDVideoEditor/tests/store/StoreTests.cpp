@@ -408,6 +408,25 @@ TEST(EditorStore, KeepsKnownDurationsUntilTheMediaSays)
     EXPECT_EQ(store.sourceDurations().value(sourceA), 9.5);
 }
 
+TEST(EditorStore, AListenerSeesTheNewStateAndMayCallBack)
+{
+    RecordedStore recorded;
+    EditorStore& store = *recorded.store;
+    std::vector<double> seen;
+    store.onChange = [&](const EditorStoreChange& change) {
+        if (change == EditorStoreChange::history()) {
+            seen.push_back(volume(store.stored(), clipA));
+            // Undoing from inside the notice of the change it undoes.
+            if (store.history().undoStack.size() == 1 && seen.size() == 1)
+                store.undo();
+        }
+    };
+    store.apply(volumeOf(clipA, 0.5));
+    EXPECT_EQ(seen, (std::vector<double>{0.5, 1}));
+    EXPECT_EQ(volume(store.stored(), clipA), 1);
+    EXPECT_TRUE(store.history().canRedo());
+}
+
 TEST(EditorStore, ReplacingTheProjectDropsTheOpenChangeAndHistory)
 {
     RecordedStore recorded;
