@@ -220,8 +220,11 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
                             .after = after};
         videoPlaying = playing && !seeking;
         latestVideoRun = run;
+        // The output takes the new run before the decode thread can see the job: flushed
+        // after, a frame the thread drew at once was refused as an old run's, and a seek
+        // landed with the previous picture still on screen.
+        videoOutput->flush(run);
     }
-    videoOutput->flush(run);
     wake.notify_all();
 }
 
