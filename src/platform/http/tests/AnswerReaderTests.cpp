@@ -1,0 +1,1 @@
+#include "platform/http/AnswerReader.h"
