@@ -1,12 +1,9 @@
 #include "platform/http/NetworkSession.h"
 #include "platform/http/testing/LoopbackServer.h"
+#include "platform/http/testing/RawServer.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
-
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <cstdint>
 #include <memory>
@@ -20,80 +17,10 @@ using http::NetworkSession;
 using http::Redirects;
 using http::Request;
 using http::testing::CannedAnswer;
+using http::testing::EndlessHeadServer;
 using http::testing::LoopbackServer;
+using http::testing::RawServer;
 using Code = net::URLError::Code;
-
-// Answers every connection with the same bytes, exactly as given: for answers no proper
-// server would send. It lives on the main thread, so the test's event loop runs it.
-class RawServer {
-public:
-    explicit RawServer(QByteArray answer, bool close = true) : answer_(std::move(answer)), close_(close)
-    {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                auto request = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-                    *request += socket->readAll();
-                    if (!request->contains("\r\n\r\n"))
-                        return;
-                    lastRequest = *request;
-                    ++requestCount;
-                    socket->write(answer_);
-                    if (close_)
-                        socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/x").arg(server_.serverPort())); }
-
-    QByteArray lastRequest;
-    int requestCount = 0;
-
-private:
-    QTcpServer server_;
-    QByteArray answer_;
-    bool close_;
-};
-
-// Answers every request with a status line and then header fields, without end, as
-// fast as the client takes them, until the client closes.
-class EndlessHeadServer {
-public:
-    EndlessHeadServer()
-    {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    socket->readAll();
-                    if (socket->property("answering").toBool())
-                        return;
-                    socket->setProperty("answering", true);
-                    sent += socket->write("HTTP/1.1 200 OK\r\n");
-                    more(socket);
-                });
-                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { more(socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { closedByClient = true; });
-            }
-        });
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/x").arg(server_.serverPort())); }
-
-    std::int64_t sent = 0;
-    bool closedByClient = false;
-
-private:
-    void more(QTcpSocket* socket)
-    {
-        // Keeps a little queued, so the pace is the client's.
-        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 16 * 1024)
-            sent += socket->write("X-Filler: " + QByteArray(1000, 'f') + "\r\n");
-    }
-
-    QTcpServer server_;
-};
 
 TEST(NetworkSessionPolicy, OnlyHttpsLeavesTheMachine)
 {
