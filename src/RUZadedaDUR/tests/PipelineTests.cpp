@@ -368,7 +368,7 @@ TEST_F(Pipeline, NetworkFailuresBecomeOffline)
 TEST_F(Pipeline, AnswersThatAreNotHTTPAreInvalidNotOffline)
 {
     const auto originOf = [](const QUrl& url) { return url.adjusted(QUrl::RemovePath); };
-    for (const QByteArray answer : {QByteArray("HTTP/1.1 2OO OK\r\nContent-Length: 2\r\n\r\n{}"),
+    for (const QByteArray& answer : {QByteArray("HTTP/1.1 2OO OK\r\nContent-Length: 2\r\n\r\n{}"),
                                     QByteArray(R"({"ok":true})") /* HTTP/0.9: a body alone */}) {
         SCOPED_TRACE(answer.toStdString());
         http::testing::RawServer raw(answer);
