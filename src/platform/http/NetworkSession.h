@@ -108,8 +108,7 @@ private:
 net::URLError::Code urlErrorCode(QAbstractSocket::SocketError error);
 
 // The mapping from QtNetwork's errors to URL-error codes, for the transfers that still
-// run on QtNetwork. `timedOutByIdle` tells an
-// abort of the idle timer apart from a cancel.
+// run on QtNetwork. `timedOutByIdle` tells an abort of the idle timer apart from a cancel.
 net::URLError::Code urlErrorCode(QNetworkReply::NetworkError error, bool timedOutByIdle);
 
 // Whether the transfer itself failed: anything but the error that only restates the

@@ -272,7 +272,7 @@ TEST_F(NetworkSessionOverLoopback, RequestsSentOnceCarryTheirBodyWhole)
 }
 
 // A redirect is an answer, not a lost connection: 307 and 308 carry the body on; 301,
-// 302 and 303 turn a POST into a GET, as QtNetwork does for the requests it follows.
+// 302 and 303 turn a POST into a GET, as browsers do.
 TEST_F(NetworkSessionOverLoopback, RedirectsOfRequestsSentOnceStillCarryTheirBody)
 {
     server.answer("POST", "/v1/new", CannedAnswer{.status = 201, .body = "{}"});
