@@ -4,6 +4,7 @@
 #include "RUZadedaDUR/APIFailure.h"
 #include "RUZadedaDUR/BearerMiddleware.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
+#include "platform/http/testing/RawServer.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/PelloraAPIContract/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
@@ -360,6 +361,23 @@ TEST_F(Pipeline, NetworkFailuresBecomeOffline)
     service.dropMidAnswer("getBootstrap", 2000, 20);
     auto api = client();
     EXPECT_EQ(failureOf([api] { return api->getBootstrap(); }), APIFailure::offline());
+}
+
+// Something answered, but not in HTTP/1.x: the service is reachable, its answer is not
+// one. Retrying as if offline would not help.
+TEST_F(Pipeline, AnswersThatAreNotHTTPAreInvalidNotOffline)
+{
+    const auto originOf = [](const QUrl& url) { return url.adjusted(QUrl::RemovePath); };
+    for (const QByteArray& answer : {QByteArray("HTTP/1.1 2OO OK\r\nContent-Length: 2\r\n\r\n{}"),
+                                    QByteArray(R"({"ok":true})") /* HTTP/0.9: a body alone */}) {
+        SCOPED_TRACE(answer.toStdString());
+        http::testing::RawServer raw(answer);
+        auto api = client(60s, originOf(raw.url()));
+        EXPECT_EQ(failureOf([api] { return api->getHealth(); }), APIFailure::invalidResponse());
+    }
+    http::testing::EndlessHeadServer endless;
+    auto api = client(60s, originOf(endless.url()));
+    EXPECT_EQ(failureOf([api] { return api->getHealth(); }), APIFailure::invalidResponse());
 }
 
 TEST_F(Pipeline, AnAnswerPastItsOperationsCeilingFailsTheCall)

@@ -4,28 +4,16 @@
 #include "platform/runtime/Executor.h"
 
 #include <QHostAddress>
-#include <QIODevice>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-#include <QPointer>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
-#include <limits>
 
 namespace http {
 
 struct NetworkSession::State {
     SessionConfiguration configuration;
-    // Made on the main thread on first use, and released there.
-    std::unique_ptr<QNetworkAccessManager> manager;
-
-    ~State()
-    {
-        if (manager && !runtime::isMainThread()) {
-            auto* released = manager.release();
-            runtime::mainExecutor()->enqueue([released] { delete released; });
-        }
-    }
 };
 
 namespace {
@@ -78,14 +66,6 @@ QNetworkReply::NetworkError statusError(int status)
 }
 
 
-struct Pending {
-    QPointer<QNetworkReply> reply;
-    bool cancelled = false;
-    // The body read so far, and whether it passed the ceiling.
-    QByteArray body;
-    bool tooLarge = false;
-};
-
 // Whether sending the request twice has the effect of sending it once, so that a
 // connection the server closed before answering may be tried again: the safe methods and
 // PUT. DELETE is idempotent to HTTP, but a repeated delete is answered "not found" after
@@ -95,49 +75,268 @@ bool mayBeSentAgain(const QByteArray& method)
     return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "TRACE" || method == "PUT";
 }
 
-// A body that can be read only once. QtNetwork sends a request again on its own when the
-// connection closes before an answer; it must rewind the body to do that, and when it
-// cannot, it fails the request (ContentReSendError) instead of sending it twice.
-// QtNetwork also rewinds it on a 307 or 308 answer, after the answer's head has reached
-// this thread: once a head has come, a rewind sends nothing again, and is allowed.
-class ReadOnceBody final : public QIODevice {
-public:
-    explicit ReadOnceBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-
-    void answered() { answered_ = true; }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return bytes_.size() - position_; }
-    bool atEnd() const override { return position_ == bytes_.size(); }
-    bool reset() override
-    {
-        if (!answered_)
-            return false;
-        position_ = 0;
-        return true;
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maximum) override
-    {
-        const qint64 count = std::min<qint64>(maximum, bytes_.size() - position_);
-        std::copy_n(bytes_.constData() + position_, count, data);
-        position_ += count;
-        return count;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray bytes_;
-    qint64 position_ = 0;
-    bool answered_ = false;
-};
-
 // A name or value with a line break (or a NUL) would end the field early and let the
 // rest read as fields or a body of its own.
 bool breaksFraming(const QByteArray& text)
 {
     return text.contains('\r') || text.contains('\n') || text.contains('\0');
+}
+
+bool isHttps(const QUrl& url)
+{
+    return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
+bool named(const QByteArray& name, QByteArrayView wanted)
+{
+    return name.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// The framing of the request is this connection's own: the caller's fields never
+// override it.
+bool isFramingField(const QByteArray& name)
+{
+    return named(name, "Host") || named(name, "Content-Length") || named(name, "Transfer-Encoding")
+        || named(name, "Connection");
+}
+
+// The request as it goes on the wire: request line, fields, body.
+QByteArray wireRequest(const Request& request)
+{
+    const QUrl& url = request.url;
+    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/'))
+        target.prepend('/');
+    QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    const int defaultPort = isHttps(url) ? 443 : 80;
+    if (url.port(defaultPort) != defaultPort)
+        host += ':' + QByteArray::number(url.port());
+
+    QByteArray wire = request.method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    // Repeated names travel joined in one field, as HTTP allows.
+    std::vector<std::pair<QByteArray, QByteArray>> fields;
+    for (const auto& header : request.headers) {
+        if (isFramingField(header.first))
+            continue;
+        const auto existing =
+            std::find_if(fields.begin(), fields.end(), [&](const auto& field) { return field.first == header.first; });
+        if (existing == fields.end())
+            fields.push_back(header);
+        else
+            existing->second += ", " + header.second;
+    }
+    for (const auto& [name, value] : fields)
+        wire += name + ": " + value + "\r\n";
+    if (std::none_of(fields.begin(), fields.end(), [](const auto& field) { return named(field.first, "Accept-Encoding"); }))
+        wire += "Accept-Encoding: gzip, deflate, br\r\n";
+    // A request sent once always carries a body, an empty one when it has none.
+    const bool hasBody = request.body.has_value() || !mayBeSentAgain(request.method);
+    if (hasBody)
+        wire += "Content-Length: " + QByteArray::number(request.body ? request.body->size() : 0) + "\r\n";
+    wire += "Connection: close\r\n\r\n";
+    if (request.body)
+        wire += *request.body;
+    return wire;
+}
+
+// How one attempt ended: the answer, or none when the connection closed before the first
+// byte of one (which a repeatable request may try again).
+struct Attempt {
+    std::optional<Reply> reply;
+};
+
+// One request on a connection of its own, on the main thread, from connecting to the end
+// of the answer; it settles exactly once, and then closes its socket.
+class Exchange : public std::enable_shared_from_this<Exchange> {
+public:
+    Exchange(const Request& request, runtime::Continuation<Attempt> continuation)
+        : url_(request.url)
+        , wire_(wireRequest(request))
+        , reader_(AnswerReader::Options{
+              .headRequest = request.method == "HEAD",
+              .decodeContent = std::none_of(request.headers.begin(), request.headers.end(),
+                                            [](const auto& field) { return named(field.first, "Accept-Encoding"); }),
+              .maximumBodyBytes = request.maximumAnswerBytes})
+        , idleTimeout_(request.idleTimeout)
+        , ceiling_(request.maximumAnswerBytes)
+        , continuation_(std::move(continuation))
+    {
+    }
+
+    void start()
+    {
+        const auto self = shared_from_this();
+        QTcpSocket* socket = nullptr;
+        if (isHttps(url_)) {
+            // The system's certificate authorities and a check of the host name, as
+            // QSslSocket does by default for a client.
+            auto* secure = new QSslSocket;
+            QObject::connect(secure, &QSslSocket::encrypted, secure, [self] { self->send(); });
+            socket = secure;
+        } else {
+            socket = new QTcpSocket;
+            QObject::connect(socket, &QTcpSocket::connected, socket, [self] { self->send(); });
+        }
+        socket_.reset(socket);
+        // Reading keeps up with the socket, so its buffer never holds much; this bounds
+        // it even so.
+        socket->setReadBufferSize(kReadPiece * 4);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [self] { self->readAvailable(); });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [self] { self->idle_.start(); });
+        QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
+                         [self](QAbstractSocket::SocketError error) { self->failed(error); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket,
+                         [self] { self->failed(QAbstractSocket::RemoteHostClosedError); });
+
+        idle_.setSingleShot(true);
+        idle_.setInterval(idleTimeout_);
+        QObject::connect(&idle_, &QTimer::timeout, socket, [self] { self->settle(net::URLError::Code::timedOut); });
+        idle_.start();
+
+        const auto port = static_cast<quint16>(url_.port(isHttps(url_) ? 443 : 80));
+        if (auto* secure = qobject_cast<QSslSocket*>(socket))
+            secure->connectToHostEncrypted(url_.host(), port);
+        else
+            socket->connectToHost(url_.host(), port);
+    }
+
+    void cancel() { settle(net::URLError::Code::cancelled); }
+
+private:
+    // Read in pieces, so that no answer, however large, is read in one allocation.
+    static constexpr qint64 kReadPiece = 64 * 1024;
+
+    struct SocketDeleter {
+        void operator()(QTcpSocket* socket) const
+        {
+            socket->disconnect();
+            socket->abort();
+            socket->deleteLater();
+        }
+    };
+
+    void send()
+    {
+        idle_.start();
+        socket_->write(wire_);
+        wire_.clear();
+    }
+
+    void readAvailable()
+    {
+        if (settled_)
+            return;
+        idle_.start();
+        piece_.resize(kReadPiece);
+        while (!reader_.isFinished()) {
+            const auto count = socket_->read(piece_.data(), kReadPiece);
+            if (count <= 0)
+                break;
+            reader_.read(QByteArrayView(piece_.constData(), count));
+        }
+        if (reader_.isFinished())
+            answered();
+    }
+
+    void failed(QAbstractSocket::SocketError error)
+    {
+        if (settled_)
+            return;
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            return settle(urlErrorCode(error));
+        // What came before the close is read first: it may complete an answer that runs
+        // to the end of the connection.
+        readAvailable();
+        if (settled_)
+            return;
+        if (!reader_.hasReadAnything()) {
+            settled_ = true;
+            close();
+            continuation_.resume(Attempt{});
+            return;
+        }
+        reader_.end();
+        answered();
+    }
+
+    void answered()
+    {
+        using Failure = AnswerReader::Failure;
+        switch (reader_.failure()) {
+        case Failure::none: {
+            Reply reply;
+            reply.url = url_;
+            reply.status = reader_.status();
+            reply.headers = reader_.headers();
+            reply.body = reader_.takeBody();
+            settled_ = true;
+            close();
+            continuation_.resume(Attempt{std::move(reply)});
+            return;
+        }
+        case Failure::malformed:
+            return settle(net::URLError::Code::badServerResponse, QStringLiteral("The answer is not HTTP/1.x"));
+        case Failure::headTooLarge:
+            return settle(net::URLError::Code::badServerResponse,
+                          QStringLiteral("The answer's head is longer than %1 bytes").arg(kMaximumHeadBytes));
+        case Failure::tooLarge:
+            return settle(net::URLError::Code::dataLengthExceedsMaximum,
+                          QStringLiteral("The answer is larger than the %1 bytes this request accepts")
+                              .arg(ceiling_));
+        case Failure::cannotDecode:
+            return settle(net::URLError::Code::cannotDecodeContentData);
+        case Failure::cutShort:
+            return settle(net::URLError::Code::networkConnectionLost);
+        }
+    }
+
+    void settle(net::URLError::Code code, QString description = {})
+    {
+        if (settled_)
+            return;
+        settled_ = true;
+        close();
+        continuation_.resumeThrowing(net::URLError(code, url_, std::move(description)));
+    }
+
+    void close()
+    {
+        idle_.stop();
+        idle_.disconnect();
+        socket_.reset();
+        // The socket's handlers held this exchange; it ends later, on this thread.
+        runtime::mainExecutor()->enqueue([self = shared_from_this()] {});
+    }
+
+    QUrl url_;
+    QByteArray wire_;
+    AnswerReader reader_;
+    std::chrono::milliseconds idleTimeout_;
+    std::int64_t ceiling_;
+    runtime::Continuation<Attempt> continuation_;
+    std::unique_ptr<QTcpSocket, SocketDeleter> socket_;
+    QTimer idle_;
+    QByteArray piece_;
+    bool settled_ = false;
+};
+
+runtime::Task<Attempt> attempt(Request request)
+{
+    // Read and written on the main thread only: a cancel from another thread goes there.
+    auto live = std::make_shared<std::weak_ptr<Exchange>>();
+    runtime::CancellationHandler onCancel([live] {
+        runtime::mainExecutor()->enqueue([live] {
+            if (const auto exchange = live->lock())
+                exchange->cancel();
+        });
+    });
+    co_return co_await runtime::withContinuation<Attempt>([&](runtime::Continuation<Attempt> continuation) {
+        auto exchange = std::make_shared<Exchange>(request, std::move(continuation));
+        *live = exchange;
+        exchange->start();
+    });
 }
 
 runtime::Task<Reply> sendOnce(std::shared_ptr<NetworkSession::State> state, Request request)
@@ -147,121 +346,21 @@ runtime::Task<Reply> sendOnce(std::shared_ptr<NetworkSession::State> state, Requ
     for (const auto& [name, value] : request.headers)
         if (name.isEmpty() || breaksFraming(name) || breaksFraming(value))
             throw net::URLError(net::URLError::Code::badURL, request.url);
-
     co_await runtime::resumeOnMain();
-    if (runtime::isCancelled())
-        throw net::URLError(net::URLError::Code::cancelled, request.url);
-    if (!state->manager) {
-        state->manager = std::make_unique<QNetworkAccessManager>();
-        state->manager->setAutoDeleteReplies(false);
+    // A request that may be sent again gets one more connection when the first closes
+    // before answering (a server that dropped it at once, a proxy that gave up).
+    const int attempts = mayBeSentAgain(request.method) ? 2 : 1;
+    for (int tried = 0; tried < attempts; ++tried) {
+        if (runtime::isCancelled())
+            throw net::URLError(net::URLError::Code::cancelled, request.url);
+        auto outcome = co_await attempt(request);
+        if (outcome.reply)
+            co_return std::move(*outcome.reply);
     }
-
-    QNetworkRequest networkRequest(request.url);
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                request.redirects == Redirects::follow ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                                       : QNetworkRequest::ManualRedirectPolicy);
-    networkRequest.setTransferTimeout(static_cast<int>(request.idleTimeout.count()));
-    for (const auto& [name, value] : request.headers) {
-        // Repeated names travel joined in one field, as HTTP allows.
-        const auto existing = networkRequest.rawHeader(name);
-        networkRequest.setRawHeader(name, existing.isEmpty() ? value : existing + ", " + value);
-    }
-
-    auto pending = std::make_shared<Pending>();
-    runtime::CancellationHandler onCancel([pending] {
-        runtime::mainExecutor()->enqueue([pending] {
-            if (pending->reply && pending->reply->isRunning()) {
-                pending->cancelled = true;
-                pending->reply->abort();
-            }
-        });
-    });
-
-    QNetworkAccessManager* manager = state->manager.get();
-    const auto url = request.url;
-    co_return co_await runtime::withContinuation<Reply>([&](runtime::Continuation<Reply> continuation) {
-        // Only QtNetwork's own HEAD knows that no body follows the answer's Content-Length.
-        QNetworkReply* reply = nullptr;
-        if (!mayBeSentAgain(request.method)) {
-            // Sent exactly once: a body QtNetwork cannot rewind (an empty one when the
-            // request has none), streamed as it is rather than copied into a rewindable
-            // buffer.
-            auto* body = new ReadOnceBody(request.body.value_or(QByteArray()));
-            networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body->bytesAvailable());
-            networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-            reply = manager->sendCustomRequest(networkRequest, request.method, body);
-            body->setParent(reply);
-            QObject::connect(reply, &QNetworkReply::metaDataChanged, body, [body] { body->answered(); });
-        } else if (request.body) {
-            reply = manager->sendCustomRequest(networkRequest, request.method, *request.body);
-        } else if (request.method == "HEAD") {
-            reply = manager->head(networkRequest);
-        } else {
-            reply = manager->sendCustomRequest(networkRequest, request.method);
-        }
-        pending->reply = reply;
-        // Stops reading as soon as the answer declares or brings more than the ceiling.
-        const std::int64_t ceiling = std::min(request.maximumAnswerBytes, std::numeric_limits<std::int64_t>::max() - 1);
-        // The answer to HEAD declares the length of a body that never comes.
-        const bool bodyFollows = request.method != "HEAD";
-        const auto stopWhenTooLarge = [reply, pending](bool tooLarge) {
-            if (tooLarge && !pending->tooLarge) {
-                pending->tooLarge = true;
-                reply->abort();
-            }
-        };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, ceiling, bodyFollows, stopWhenTooLarge] {
-            // Only an undecoded body has the declared length.
-            const auto length = reply->header(QNetworkRequest::ContentLengthHeader);
-            stopWhenTooLarge(bodyFollows && length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
-                             length.toLongLong() > ceiling);
-        });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, pending, ceiling, stopWhenTooLarge] {
-            if (pending->tooLarge)
-                return;
-            // Read what has arrived, never more than one byte past the ceiling: asking
-            // read() for the whole room would allocate the ceiling (tens of MB) each time.
-            const std::int64_t room = std::max<std::int64_t>(0, ceiling + 1 - pending->body.size());
-            pending->body += reply->read(std::min<std::int64_t>(reply->bytesAvailable(), room));
-            stopWhenTooLarge(pending->body.size() > ceiling);
-        });
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending, continuation, url, ceiling] {
-            reply->deleteLater();
-            if (pending->tooLarge) {
-                continuation.resumeThrowing(net::URLError(
-                    net::URLError::Code::dataLengthExceedsMaximum, url,
-                    QStringLiteral("The answer is larger than the %1 bytes this request accepts").arg(ceiling)));
-                return;
-            }
-            const auto error = reply->error();
-            const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (isTransferFailure(error, status)) {
-                const bool idle = error == QNetworkReply::OperationCanceledError && !pending->cancelled;
-                continuation.resumeThrowing(net::URLError(urlErrorCode(error, idle), url));
-                return;
-            }
-            if (!status.isValid()) {
-                continuation.resumeThrowing(net::URLError(net::URLError::Code::badServerResponse, url));
-                return;
-            }
-            Reply answer;
-            answer.url = reply->url();
-            answer.status = status.toInt();
-            for (const auto& pair : reply->rawHeaderPairs())
-                answer.headers.emplace_back(pair.first, pair.second);
-            pending->body += reply->readAll();
-            if (static_cast<std::int64_t>(pending->body.size()) > ceiling) {
-                continuation.resumeThrowing(net::URLError(net::URLError::Code::dataLengthExceedsMaximum, url));
-                return;
-            }
-            answer.body = std::move(pending->body);
-            continuation.resume(std::move(answer));
-        });
-    });
+    throw net::URLError(net::URLError::Code::networkConnectionLost, request.url);
 }
 
-// As many hops as QtNetwork follows by itself.
+// As many hops as a browser follows.
 constexpr int kMaximumRedirects = 50;
 
 bool isRedirect(int status)
@@ -282,12 +381,9 @@ void removeHeader(HeaderList& headers, const QByteArray& name)
 
 runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Request request)
 {
-    if (mayBeSentAgain(request.method) || request.redirects == Redirects::returnAsAnswer)
+    if (request.redirects == Redirects::returnAsAnswer)
         co_return co_await sendOnce(state, std::move(request));
-    // QtNetwork follows a 307 or 308 by rewinding the body, which a body sent once
-    // refuses; so these requests follow their redirects here, each hop a request of its
-    // own, by the rules QtNetwork applies to the others.
-    request.redirects = Redirects::returnAsAnswer;
+    // Each hop is a request of its own, checked against the configuration as the first.
     for (int hop = 0;; ++hop) {
         Reply reply = co_await sendOnce(state, request);
         const auto location = std::find_if(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
@@ -298,15 +394,17 @@ runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Reques
         if (hop == kMaximumRedirects)
             throw net::URLError(net::URLError::Code::httpTooManyRedirects, request.url);
         const QUrl next = request.url.resolved(QUrl::fromEncoded(location->second));
-        if (request.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0
-            && next.scheme().compare(u"https", Qt::CaseInsensitive) != 0)
+        if (isHttps(request.url) && !isHttps(next))
             throw net::URLError(net::URLError::Code::appTransportSecurityRequiresSecureConnection, next);
         // Credentials stay with the origin they were given for.
         if (!sameOrigin(request.url, next)) {
             removeHeader(request.headers, "Authorization");
             removeHeader(request.headers, "Cookie");
         }
-        if (reply.status == 303 || (reply.status != 307 && reply.status != 308 && request.method == "POST")) {
+        // 303 turns anything but HEAD into a GET, 301 and 302 a POST; 307 and 308 keep both.
+        const bool becomesGet = reply.status == 303 ? request.method != "HEAD"
+                                                    : reply.status != 307 && reply.status != 308 && request.method == "POST";
+        if (becomesGet) {
             request.method = "GET";
             request.body.reset();
             removeHeader(request.headers, "Content-Type");
@@ -355,6 +453,37 @@ std::optional<net::URLError::Code> refusal(const QUrl& url, const SessionConfigu
                    ? std::nullopt
                    : std::optional(net::URLError::Code::appTransportSecurityRequiresSecureConnection);
     return net::URLError::Code::unsupportedURL;
+}
+
+net::URLError::Code urlErrorCode(QAbstractSocket::SocketError error)
+{
+    using E = QAbstractSocket::SocketError;
+    using C = net::URLError::Code;
+    switch (error) {
+    case E::ConnectionRefusedError:
+    case E::ProxyConnectionRefusedError:
+    case E::ProxyNotFoundError:
+        return C::cannotConnectToHost;
+    case E::RemoteHostClosedError:
+    case E::ProxyConnectionClosedError:
+        return C::networkConnectionLost;
+    case E::HostNotFoundError:
+        return C::cannotFindHost;
+    case E::SocketTimeoutError:
+    case E::ProxyConnectionTimeoutError:
+        return C::timedOut;
+    // No route to the network: what the machine reports while it is offline.
+    case E::NetworkError:
+        return C::notConnectedToInternet;
+    case E::SslHandshakeFailedError:
+    case E::SslInternalError:
+    case E::SslInvalidUserDataError:
+        return C::secureConnectionFailed;
+    case E::ProxyAuthenticationRequiredError:
+        return C::userAuthenticationRequired;
+    default:
+        return C::unknown;
+    }
 }
 
 net::URLError::Code urlErrorCode(QNetworkReply::NetworkError error, bool timedOutByIdle)

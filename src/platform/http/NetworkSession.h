@@ -1,24 +1,27 @@
 #pragma once
-// HTTP over QtNetwork for every part of the application that talks to a server: one
-// request, one answer, on the main thread's QNetworkAccessManager, with every network
-// failure mapped (in one place) to the URL-error families of platform/net.
+// HTTP/1.1 for every part of the application that talks to a server: one request, one
+// answer, each on a connection of its own (TLS with the system's certificate
+// authorities and a check of the host name), driven on the main thread, with every
+// network failure mapped (in one place) to the URL-error families of platform/net.
 //
 // Only https leaves the machine. Plain http is refused unless the session was made with
 // an explicit test configuration, and even then only to a loopback address.
 //
-// An answer is complete or it is a failure: a transfer that breaks after the status line
-// (a connection dropped mid-body, a broken chunked encoding, a body that does not
-// decode under its Content-Encoding) throws, and so does an answer larger than the
-// request's ceiling, as soon as it passes it.
+// An answer is complete or it is a failure. One that is not HTTP/1.x (a garbage status
+// line, HTTP/0.9's bare body) or whose head passes 64 KiB fails with badServerResponse
+// as soon as it shows; a transfer that breaks after the status line (a connection
+// dropped mid-body, a broken chunked encoding, a body that does not decode under its
+// Content-Encoding) throws, and so does an answer larger than the request's ceiling, as
+// soon as it passes it. Bodies in gzip, deflate and br are asked for and decoded, unless
+// the request names its own Accept-Encoding.
 //
-// A connection the server closes before the status line is tried once more only for
-// GET, HEAD, OPTIONS, TRACE and PUT, whose repeat has the effect of one. Every other
-// method (POST, PATCH, DELETE, ...) is sent exactly once and fails with
+// A connection the server closes before the first byte of an answer is tried once more
+// only for GET, HEAD, OPTIONS, TRACE and PUT, whose repeat has the effect of one. Every
+// other method (POST, PATCH, DELETE, ...) is sent exactly once and fails with
 // networkConnectionLost; it always carries a body, "Content-Length: 0" when it has none.
-// Such a request follows its redirects as a new request per hop (307 and 308 keep the
-// method and body, 301 and 302 turn a POST into a GET, 303 anything into a GET; at most
-// 50 hops, never from https to http, and without Authorization or Cookie once the
-// origin changes).
+// Redirects are followed as a new request per hop (307 and 308 keep the method and body,
+// 301 and 302 turn a POST into a GET, 303 anything but HEAD into a GET; at most 50 hops,
+// never from https to http, and without Authorization or Cookie once the origin changes).
 
 #include "platform/net/URLError.h"
 #include "platform/runtime/Task.h"
@@ -30,6 +33,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http/AnswerReader.h"
+
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QUrl>
@@ -37,8 +43,6 @@
 namespace http {
 
 using namespace std::chrono_literals;
-
-using HeaderList = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // The answer-size ceiling of a request that names none: far above any answer of the
 // service, small enough that a runaway answer cannot exhaust memory.
@@ -100,8 +104,11 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// The one mapping from QtNetwork's errors to URL-error codes. `timedOutByIdle` tells an
-// abort of the idle timer apart from a cancel.
+// The mapping of a connection's failures to URL-error codes.
+net::URLError::Code urlErrorCode(QAbstractSocket::SocketError error);
+
+// The mapping from QtNetwork's errors to URL-error codes, for the transfers that still
+// run on QtNetwork. `timedOutByIdle` tells an abort of the idle timer apart from a cancel.
 net::URLError::Code urlErrorCode(QNetworkReply::NetworkError error, bool timedOutByIdle);
 
 // Whether the transfer itself failed: anything but the error that only restates the

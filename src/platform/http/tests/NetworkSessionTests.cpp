@@ -1,12 +1,9 @@
 #include "platform/http/NetworkSession.h"
 #include "platform/http/testing/LoopbackServer.h"
+#include "platform/http/testing/RawServer.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
-
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <cstdint>
 #include <memory>
@@ -20,42 +17,10 @@ using http::NetworkSession;
 using http::Redirects;
 using http::Request;
 using http::testing::CannedAnswer;
+using http::testing::EndlessHeadServer;
 using http::testing::LoopbackServer;
+using http::testing::RawServer;
 using Code = net::URLError::Code;
-
-// Answers every connection with the same bytes, exactly as given: for answers no proper
-// server would send. It lives on the main thread, so the test's event loop runs it.
-class RawServer {
-public:
-    explicit RawServer(QByteArray answer, bool close = true) : answer_(std::move(answer)), close_(close)
-    {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                auto request = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-                    *request += socket->readAll();
-                    if (!request->contains("\r\n\r\n"))
-                        return;
-                    lastRequest = *request;
-                    ++requestCount;
-                    socket->write(answer_);
-                    if (close_)
-                        socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/x").arg(server_.serverPort())); }
-
-    QByteArray lastRequest;
-    int requestCount = 0;
-
-private:
-    QTcpServer server_;
-    QByteArray answer_;
-    bool close_;
-};
 
 TEST(NetworkSessionPolicy, OnlyHttpsLeavesTheMachine)
 {
@@ -307,7 +272,7 @@ TEST_F(NetworkSessionOverLoopback, RequestsSentOnceCarryTheirBodyWhole)
 }
 
 // A redirect is an answer, not a lost connection: 307 and 308 carry the body on; 301,
-// 302 and 303 turn a POST into a GET, as QtNetwork does for the requests it follows.
+// 302 and 303 turn a POST into a GET, as browsers do.
 TEST_F(NetworkSessionOverLoopback, RedirectsOfRequestsSentOnceStillCarryTheirBody)
 {
     server.answer("POST", "/v1/new", CannedAnswer{.status = 201, .body = "{}"});
@@ -339,4 +304,128 @@ TEST_F(NetworkSessionOverLoopback, RedirectsOfRequestsSentOnceStillCarryTheirBod
     const auto asAnswer = send(Request{.url = url("/v1/loop"), .method = "POST", .body = QByteArray("x"),
                                        .redirects = Redirects::returnAsAnswer});
     EXPECT_EQ(asAnswer.status, 307);
+}
+
+TEST_F(NetworkSessionOverLoopback, AnAnswerThatIsNotHTTP1IsInvalidNotALostConnection)
+{
+    const struct {
+        const char* name;
+        QByteArray answer;
+    } cases[] = {
+        {"a garbage status line", "HTTP/1.1 2OO OK\r\nContent-Length: 2\r\n\r\n{}"},
+        {"no reason's space", "HTTP/1.1 200\r\nContent-Length: 2\r\n\r\n{}"},
+        {"HTTP/0.9, a body alone", R"({"items":[]})"},
+        {"an HTML page alone", "<html><body>Gateway</body></html>\r\n"},
+        {"another protocol", "SSH-2.0-OpenSSH_9.2\r\n"},
+        {"a folded field", "HTTP/1.1 200 OK\r\nX-A: 1\r\n X-B: 2\r\nContent-Length: 2\r\n\r\n{}"},
+        {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 20\r\n\r\n{}"},
+        {"a chunk size that is not one", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* method : {"GET", "POST"}) {
+            RawServer raw(c.answer);
+            EXPECT_EQ(failureOf(Request{.url = raw.url(), .method = method}), Code::badServerResponse);
+            // Something came back: even a GET is not sent again.
+            EXPECT_EQ(raw.requestCount, 1);
+        }
+    }
+}
+
+TEST_F(NetworkSessionOverLoopback, AnEndlessHeadIsCutOffAt64KiB)
+{
+    EndlessHeadServer endless;
+    // Well before the idle timeout: the head passes its limit in a moment.
+    EXPECT_EQ(failureOf(Request{.url = endless.url(), .idleTimeout = 60s}), Code::badServerResponse);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return endless.closedByClient; }));
+    EXPECT_GT(endless.sent, http::kMaximumHeadBytes);
+
+    // A head of exactly the limit (status line, fields and the empty line) is read.
+    const auto headOf = [](std::int64_t size) {
+        const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nX-Filler: ";
+        const QByteArray end = "\r\n\r\n";
+        return start + QByteArray(static_cast<qsizetype>(size) - start.size() - end.size(), 'f') + end;
+    };
+    RawServer atLimit(headOf(http::kMaximumHeadBytes) + "{}");
+    const auto reply = send(Request{.url = atLimit.url()});
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "{}");
+    RawServer overLimit(headOf(http::kMaximumHeadBytes + 1) + "{}");
+    EXPECT_EQ(failureOf(Request{.url = overLimit.url()}), Code::badServerResponse);
+}
+
+TEST_F(NetworkSessionOverLoopback, BodiesComeWholeHoweverTheyAreFramed)
+{
+    const QByteArray plain = R"({"items":[1,2,3]})";
+    const QByteArray deflated = qCompress(plain).mid(4);
+    const struct {
+        const char* name;
+        QByteArray answer;
+        bool close;
+    } cases[] = {
+        {"a length, the connection kept", "HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n" + plain, false},
+        {"chunks, the connection kept",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;part=1\r\n{\"ite\r\nc\r\nms\":[1,2,3]}\r\n0\r\nX-T: 1\r\n\r\n",
+         false},
+        {"to the end of the connection", "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" + plain, true},
+        {"deflated, after an interim answer",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: "
+             + QByteArray::number(deflated.size()) + "\r\n\r\n" + deflated,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawServer raw(c.answer, c.close);
+        const auto reply = send(Request{.url = raw.url(), .idleTimeout = 5s});
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, plain);
+    }
+}
+
+TEST_F(NetworkSessionOverLoopback, AConnectionLostInTheMiddleOfAnAnswerIsLost)
+{
+    const struct {
+        const char* name;
+        QByteArray answer;
+    } cases[] = {
+        {"in the status line", "HTTP/1.1 20"},
+        {"in the head", "HTTP/1.1 200 OK\r\nContent-Le"},
+        {"in a body of known length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"a\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* method : {"GET", "POST"}) {
+            RawServer raw(c.answer);
+            EXPECT_EQ(failureOf(Request{.url = raw.url(), .method = method}), Code::networkConnectionLost);
+            EXPECT_EQ(raw.requestCount, 1);
+        }
+    }
+}
+
+TEST_F(NetworkSessionOverLoopback, TheRequestGoesOutAsHTTP11WithItsOwnFraming)
+{
+    RawServer raw("HTTP/1.1 204 No Content\r\n\r\n");
+    QUrl target = raw.url();
+    target.setQuery(QStringLiteral("q=a%20b"));
+    target.setFragment(QStringLiteral("never-sent"));
+    send(Request{.url = target, .method = "PUT",
+                 .headers = {{"Content-Length", "999"}, {"Host", "elsewhere.example"}, {"Accept", "a"}, {"Accept", "b"}},
+                 .body = QByteArray("{}")});
+    const auto head = raw.lastRequest.left(raw.lastRequest.indexOf("\r\n\r\n") + 2);
+    EXPECT_TRUE(head.startsWith("PUT /v1/x?q=a%20b HTTP/1.1\r\n")) << head.toStdString();
+    EXPECT_TRUE(head.contains("\r\nHost: 127.0.0.1:" + QByteArray::number(raw.url().port()) + "\r\n"));
+    EXPECT_EQ(head.count("Host:"), 1);
+    EXPECT_TRUE(head.contains("\r\nContent-Length: 2\r\n"));
+    EXPECT_EQ(head.count("Content-Length:"), 1);
+    EXPECT_TRUE(head.contains("\r\nAccept: a, b\r\n"));
+    EXPECT_TRUE(raw.lastRequest.endsWith("\r\n\r\n{}"));
+}
+
+TEST_F(NetworkSessionOverLoopback, AServerThatDoesNotSpeakTLSFailsTheSecureConnection)
+{
+    // It answers the TLS greeting with plain HTTP.
+    EndlessHeadServer plain;
+    QUrl secure = plain.url();
+    secure.setScheme(QStringLiteral("https"));
+    EXPECT_EQ(failureOf(Request{.url = secure, .idleTimeout = 5s}), Code::secureConnectionFailed);
 }
