@@ -61,7 +61,7 @@ function(tovo_warnings target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                            -fno-sanitize=function -fno-omit-frame-pointer
                            -fno-sanitize-recover=undefined
-                           $<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY>,$<NOT:$<BOOL:$<TARGET_PROPERTY:TOVO_NO_COVERAGE>>>>:-fsanitize=fuzzer-no-link>)
+                           $<$<AND:$<IN_LIST:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY;SHARED_LIBRARY>,$<NOT:$<BOOL:$<TARGET_PROPERTY:TOVO_NO_COVERAGE>>>>:-fsanitize=fuzzer-no-link>)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
@@ -175,7 +175,19 @@ endfunction()
 function(tovo_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE" ${ARGN})
   tovo_make_pch_targets()
-  add_library(${target} STATIC ${ARG_SOURCES} ${ARG_SEPARATE})
+  # Test support stays static even then: GoogleTest exists here only as a static library,
+  # and a copy of it in two shared objects runs its destructors twice.
+  if(TOVO_SHARED AND NOT target MATCHES "(_testing|_test_main|_test_support)$")
+    add_library(${target} SHARED ${ARG_SOURCES} ${ARG_SEPARATE})
+    # Nothing is exported selectively, and without the <target>_EXPORTS define the
+    # objects compile exactly as in a static build and share its precompiled header.
+    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+    # Calls inside a library bind to its own functions: at -O0 every std::array index is
+    # a call, and through the PLT a sample loop ran at half speed.
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  else()
+    add_library(${target} STATIC ${ARG_SOURCES} ${ARG_SEPARATE})
+  endif()
   target_include_directories(${target} PUBLIC ${TOVO_SOURCE_ROOT})
   target_link_libraries(${target} PUBLIC Qt6::Core nlohmann_json::nlohmann_json ${ARG_PUBLIC_DEPS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})

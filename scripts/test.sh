@@ -29,8 +29,10 @@ for shape in "ON ON" "OFF ON" "OFF OFF"; do
     -DTOVO_BUILD_TESTS=$tests -DTOVO_BUILD_BENCHMARKS=$benchmarks
 done
 
+# Shared libraries: statically linked, every test program, fuzzer and benchmark carried
+# its own copy of the stack under it (13 GB of tree; CI's disk ran out).
 dir="$root/build-sanitize"
-"$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON -DTOVO_BUILD_BENCHMARKS=ON
+"$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON -DTOVO_BUILD_BENCHMARKS=ON -DTOVO_SHARED=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -104,7 +104,7 @@ TEST_F(MixLimiterTest, WritesEveryFrameThroughTheLimiterAndReportsFromItsOwnThre
                                       threads.insert(name);
                                   },
                                   100'000);
-    });
+    }, 120s); // 150,000 frames through the limiter in a Debug sanitizer build
     audio::CafReader reader(path());
     EXPECT_EQ(reader.length(), frames); // the limiter's delay is flushed at the end
     EXPECT_EQ(reader.channels(), 2);
