@@ -182,9 +182,6 @@ function(tovo_library target)
     # Nothing is exported selectively, and without the <target>_EXPORTS define the
     # objects compile exactly as in a static build and share its precompiled header.
     set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
-    # Calls inside a library bind to its own functions: at -O0 every std::array index is
-    # a call, and through the PLT a sample loop ran at half speed.
-    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
   else()
     add_library(${target} STATIC ${ARG_SOURCES} ${ARG_SEPARATE})
   endif()
