@@ -428,7 +428,7 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
                 }
                 scaler.reset(sws_getCachedContext(scaler.release(), decoded->width, decoded->height,
                                                   AVPixelFormat(decoded->format), request.width, request.height,
-                                                  target, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                                  target, SWS_BILINEAR, nullptr, nullptr, nullptr));
                 if (!scaler)
                     throw WorkingCopyFailure("video can't be read or written");
                 auto picture = makeFrame();

@@ -58,7 +58,7 @@ struct WorkingCopyRequest {
 };
 
 // The x265 speed preset the copies use.
-inline constexpr const char* workingCopyPreset = "veryfast";
+inline constexpr const char* workingCopyPreset = "superfast";
 
 // Throws WorkingCopyFailure, runtime::CancellationError or media::MediaError.
 void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<void(double)>& progress,
