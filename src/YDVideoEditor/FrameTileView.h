@@ -28,6 +28,8 @@ public:
     std::optional<runtime::TaskHandle<void>> task;
 
     const QImage& picture() const { return picture_; }
+    // Expires when the tile is destroyed (loads that finish later check it).
+    std::weak_ptr<bool> liveness() const { return alive_; }
     void setPicture(const QImage& picture);
 
 protected:
@@ -36,6 +38,7 @@ protected:
 
 private:
     QImage picture_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class FilmstripHost {

@@ -16,7 +16,10 @@
 //     timeline.setPlayheadTime(4.5);
 
 #include "YDVideoEditor/ClipCutoutState.h"
+#include "YDVideoEditor/EditorSelection.h"
 #include "YDVideoEditor/EditorTheme.h"
+#include "YDVideoEditor/TimelineChipKind.h"
+#include "YDVideoEditor/TrimHandleView.h"
 #include "YDVideoEditor/TimelineMediaSource.h"
 #include "YDVideoEditor/TimelinePlayheadMode.h"
 #include "YDVideoEditorCore/cutout/Waveform.h"
@@ -42,7 +45,6 @@
 
 namespace YDVideoEditor {
 
-struct EditorSelection;
 class TimelineViewDelegate;
 class ClipBlockView;
 class CutMarkerView;
@@ -58,7 +60,6 @@ class TimelineRulerView;
 class TimelinePlayheadView;
 class TimelinePlayheadElement;
 class TimelineGutterView;
-class TrimHandleView;
 class TimelineHoverRing;
 
 class TimelineView : public ui::NodeView, private ui::NodeScrollViewDelegate {
@@ -163,7 +164,7 @@ public:
     std::optional<YDVideoEditModel::EditProject> project;
     YDVideoEditModel::Timeline timeline;
     std::vector<YDVideoEditModel::CaptionLine> captionLines;
-    const EditorSelection& selection() const;
+    EditorSelection selection;
     YDVideoEditModel::CutsDisplayMap cutsMap;
     double pointsPerSecond = 64;
     std::vector<YDVideoEditModel::CutFootage> cutFootage;
@@ -218,6 +219,11 @@ public:
     std::function<void(const QUuid& lineID)> onTapCutPiece;
     std::function<void(const QUuid& lineID)> onTapEmptySpot;
     std::function<void(TimelineView&)> onZoomChange;
+    // Activation of a cut marker (the interaction layer plays the feel and hands it on).
+    std::function<void(const YDVideoEditModel::EditCut&)> onTapCut;
+    // A trim handle's screen-reader step as a trim drag of `points` at that edge
+    // (positive lengthens); installed with the trim drag.
+    std::function<void(TrimEdge edge, double points)> trimStepAction;
 
     const EditorTheme& theme() const { return theme_; }
 
@@ -251,6 +257,17 @@ public:
     void refreshCutMarkers();
     void refreshCutPieces();
     void refreshChips();
+    struct LayerNumber {
+        bool behind = false;
+        int layer = 1; // from 1 outward from the video
+
+        bool operator==(const LayerNumber&) const = default;
+    };
+    static QHash<QUuid, LayerNumber> layerNumbers(const YDVideoEditModel::EditProject& project);
+    static QString chipKey(const std::optional<QUuid>& id, const TimelineChipKind& kind);
+    TimelineChipView* takeChip(const std::optional<QUuid>& id, const TimelineChipKind& kind);
+    void dropLeftoverChips();
+    void setLayerAccessibility(TimelineChipView& chip, const std::optional<LayerNumber>& entry);
     void refreshAccessibility();
     void setShowsCuts(bool shows, std::vector<YDVideoEditModel::CutFootage> footage);
     void setPlayheadMode(const TimelinePlayheadMode& mode);
@@ -333,11 +350,18 @@ protected:
 private:
     void scrollViewDidScroll(ui::NodeScrollView*) override;
     void applySideInsets();
+    TrimHandleView* makeHandle(TrimHandleView::Edge edge);
+    double visibleTimelineHeight() const;
+    double displayDuration() const;
+    double playheadDisplayTime() const;
+    void placePlayhead();
+    double tileWidth(const QUuid& source) const;
+    void fillFilmstrip(FilmstripHost& host, const QUuid& source, bool grey, double width,
+                       const std::function<double(double)>& sourceTime);
     double displayX(double time, YDVideoEditModel::CutsDisplayMap::Side side) const;
     double displayWidth(double from, double to) const;
 
     EditorTheme theme_;
-    std::shared_ptr<const EditorSelection> selection_; // none before the first reload
     ui::NodeScrollView* scrollView_ = nullptr;
     TimelineContentView* contentView_ = nullptr;
     CutMarkersView* markersView_ = nullptr;
@@ -346,7 +370,8 @@ private:
     TimelineGutterView* gutter_ = nullptr;
     TrimHandleView* leadingHandle_ = nullptr;
     TrimHandleView* trailingHandle_ = nullptr;
-    TimelineHoverRing* hoverRing_ = nullptr;
+    std::unique_ptr<TimelineHoverRing> hoverRing_;
+    std::vector<ui::AccessibilityElement*> readingOrder_;
     std::unique_ptr<TimelinePlayheadElement> playheadElement_;
     ui::Node* addButton_ = nullptr;
     ui::Node* behindBand_ = nullptr;
