@@ -1727,6 +1727,16 @@ void TimelineView::applySideInsets()
     inset.left = playheadMode.isMoving() ? playheadMode.leading() : w / 2;
     inset.right = playheadMode.isMoving() ? trailingInsetMoving : w / 2;
     scrollView_->setContentInset(inset);
+    // A narrower inset can leave the offset outside the scrollable range.
+    const QPointF offset = scrollView_->contentOffset();
+    const double minimum = scrollView_->minimumContentOffset().x();
+    const double maximum = std::max(scrollView_->maximumContentOffset().x(), minimum);
+    const double x = std::clamp(offset.x(), minimum, maximum);
+    if (x != offset.x()) {
+        isSettingOffset = true;
+        scrollView_->setContentOffset(QPointF(x, offset.y()));
+        isSettingOffset = false;
+    }
 }
 
 void TimelineView::layoutSubviews()
