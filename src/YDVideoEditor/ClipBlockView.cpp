@@ -163,6 +163,10 @@ void ClipBlockView::refreshAccessibilityValue()
 
 void ClipBlockView::setSelected(bool selected, bool selectMode, bool picked)
 {
+    const auto state = std::make_tuple(selected, selectMode, picked, cutout_.isBusy());
+    if (selectionShown_ == state)
+        return;
+    selectionShown_ = state;
     isSelected_ = selected && !selectMode;
     selectMode_ = selectMode;
     picked_ = picked;

@@ -19,6 +19,7 @@
 
 #include <QUuid>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace YDVideoEditor {
@@ -93,6 +94,7 @@ private:
     bool picked_ = false;
     int keyframeCount_ = 0;
     int layoutRequests_ = 0;
+    std::optional<std::tuple<bool, bool, bool, bool>> selectionShown_;
     QImage muteGlyph_;
     QImage cutoutGlyph_;
     QImage checkGlyph_;

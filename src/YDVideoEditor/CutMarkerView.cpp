@@ -34,8 +34,12 @@ void CutMarkerView::setUp()
 
 void CutMarkerView::configure(int index, bool selected, double overlap)
 {
-    const auto& colors = theme_.colors();
     const bool overlaps = overlap > noOverlap;
+    const Shown shown{index, selected, overlaps, overlap};
+    if (shown_ == shown)
+        return;
+    shown_ = shown;
+    const auto& colors = theme_.colors();
     ui::Color fill = colors.background;
     ui::Color edge = colors.textPrimary.withAlphaComponent(0.75);
     ui::Color tint = colors.textPrimary.withAlphaComponent(0.75);
@@ -52,8 +56,6 @@ void CutMarkerView::configure(int index, bool selected, double overlap)
     body_->setBorder({edge, 1.5, {}});
     iconTint_ = tint.qColor();
     body_->setNeedsDisplay();
-    const QRectF box = bounds();
-    body_->setFrame(QRectF(box.center().x() - bodySide / 2, box.center().y() - bodySide / 2, bodySide, bodySide));
     setAccessibilityLabel(QStringLiteral("Cut %1").arg(index + 1));
     setAccessibilityValue(overlaps ? QStringLiteral("Audio overlaps ") + QString::asprintf("%.1f", overlap) +
                                          QStringLiteral(" seconds")

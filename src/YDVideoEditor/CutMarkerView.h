@@ -10,6 +10,7 @@
 #include "platform/ui/Node.h"
 
 #include <functional>
+#include <optional>
 
 namespace YDVideoEditor {
 
@@ -30,6 +31,14 @@ private:
     ui::Node* body_ = nullptr;
     QImage icon_;
     QColor iconTint_;
+    struct Shown {
+        int index = 0;
+        bool selected = false;
+        bool overlaps = false;
+        double overlap = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
 };
 
 class CutMarkersView : public ui::Node {

@@ -93,8 +93,11 @@ void TimelineChipView::requestLayout()
 void TimelineChipView::configure(const QString& title, const QString& accessibilityLabel, bool selected)
 {
     const bool changed = title != title_ || selected != selected_;
-    title_ = title;
     setAccessibilityLabel(accessibilityLabel);
+    if (!changed && configured_)
+        return;
+    configured_ = true;
+    title_ = title;
     selected_ = selected;
     const auto& colors = theme_.colors();
     if (kind_.value == Kind::Case::video)

@@ -73,6 +73,7 @@ private:
     EditorTheme theme_;
     QString title_;
     bool selected_ = false;
+    bool configured_ = false;
     bool noMatch_ = false;
     std::optional<bool> soundOn_;
     ui::Node* filmstrip_ = nullptr;

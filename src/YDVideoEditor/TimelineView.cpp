@@ -19,6 +19,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -625,6 +626,20 @@ void TimelineView::retryMissingMedia()
 
 // MARK: Layout
 
+void TimelineView::scheduleRelayout()
+{
+    // Waveforms arrive one source at a time; one pass after a burst places them all.
+    if (relayoutScheduled_)
+        return;
+    relayoutScheduled_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (alive.expired() || !relayoutScheduled_)
+            return;
+        relayout();
+    });
+}
+
 double TimelineView::displayX(double time, Side side) const
 {
     return cutsMap.displayTime(time, side) * pointsPerSecond;
@@ -643,6 +658,7 @@ double TimelineView::visibleTimelineHeight() const
 
 void TimelineView::relayout()
 {
+    relayoutScheduled_ = false;
     const double oldVideoTop = videoTop;
     std::vector<TimelineChipView*> captionChips, audioChips, layerChips;
     for (auto* chip : chips) {
@@ -1400,7 +1416,7 @@ void TimelineView::requestWaveform(const QUuid& source)
             co_return;
         }
         waveforms.insert(source, std::move(*waveform));
-        relayout();
+        scheduleRelayout();
     });
 }
 

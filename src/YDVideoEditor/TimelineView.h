@@ -350,6 +350,8 @@ protected:
 private:
     void scrollViewDidScroll(ui::NodeScrollView*) override;
     void applySideInsets();
+    // One relayout on a later turn of the event loop, however often asked for.
+    void scheduleRelayout();
     TrimHandleView* makeHandle(TrimHandleView::Edge edge);
     double visibleTimelineHeight() const;
     double displayDuration() const;
@@ -372,6 +374,7 @@ private:
     TrimHandleView* trailingHandle_ = nullptr;
     std::unique_ptr<TimelineHoverRing> hoverRing_;
     std::vector<ui::AccessibilityElement*> readingOrder_;
+    bool relayoutScheduled_ = false;
     std::unique_ptr<TimelinePlayheadElement> playheadElement_;
     ui::Node* addButton_ = nullptr;
     ui::Node* behindBand_ = nullptr;
