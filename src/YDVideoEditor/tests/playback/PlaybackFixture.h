@@ -4,6 +4,10 @@
 // an image provider over a map; edits over those movies.
 
 #include "YDVideoEditor/EditorMediaLibrary.h"
+#include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditorCore/render/CompositionBuilder.h"
+#include "platform/player/tests/PlayerFixture.h"
+#include "platform/runtime/testing/EventLoop.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditorCore/render/EditorImageProviding.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
@@ -101,6 +105,23 @@ protected:
         YDVideoEditModel::EditProject project;
         project.clips = std::move(clips);
         return project;
+    }
+
+    // A build of `project` at 720×1280 installed as the playback's item, as a rebuild does.
+    void install(EditorPlayback& playback, const YDVideoEditModel::EditProject& project,
+                 const std::vector<YDVideoEditorCore::FlatOverlay>& flats = {})
+    {
+        playback.built = YDVideoEditorCore::CompositionBuilder::build(project, library->sources(), 30, {}, {}, flats,
+                                                                      YDVideoEditorCore::CutoutMasks::empty(),
+                                                                      QSizeF(720, 1280));
+        playback.item = playback.built->makePlayerItem();
+        playback.player()->replaceCurrentItem(playback.item);
+    }
+
+    // A player whose sound is kept.
+    static std::shared_ptr<player::Player> recordingPlayer(std::shared_ptr<player::test::RecordingAudioOutput> output)
+    {
+        return std::make_shared<player::Player>(player::Player::Options{.audioOutput = std::move(output)});
     }
 
     std::shared_ptr<testing::FolderMediaProvider> provider;
