@@ -48,6 +48,14 @@ runtime::Task<void> EditorMediaLibrary::loadSources(std::vector<QUuid> ids, Prog
         sources_.insert_or_assign(id, std::move(source));
 }
 
+std::optional<double> EditorMediaLibrary::loadedDuration(const QUuid& source) const
+{
+    const auto found = sources_.find(source);
+    if (found == sources_.end())
+        return std::nullopt;
+    return found->second.duration;
+}
+
 std::vector<QUuid> EditorMediaLibrary::missingSourceIDs(const YDVideoEditModel::EditProject& project) const
 {
     std::vector<QUuid> missing;

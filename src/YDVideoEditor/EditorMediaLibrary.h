@@ -19,6 +19,7 @@
 // had no asset for, and the loading errors of LoadedSource; nothing is stored then.
 // Thumbnails, waveforms and single pictures answer none instead of failing.
 
+#include "YDVideoEditor/EditorContext.h"
 #include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
 #include "YDVideoEditorCore/cutout/Waveform.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
@@ -40,7 +41,7 @@
 
 namespace YDVideoEditor {
 
-class EditorMediaLibrary : public std::enable_shared_from_this<EditorMediaLibrary> {
+class EditorMediaLibrary : public EditorLoadedDurations, public std::enable_shared_from_this<EditorMediaLibrary> {
 public:
     using Progress = YDVideoEditorCore::EditorMediaProviding::Progress;
 
@@ -59,6 +60,8 @@ public:
     const std::map<QUuid, QString>& overlayNames() const { return overlayNames_; }
     const std::shared_ptr<YDVideoEditorCore::ThumbnailProvider>& thumbnails() const { return thumbnails_; }
     const std::shared_ptr<YDVideoEditorCore::WaveformSampler>& waveforms() const { return waveforms_; }
+    // The loaded source's length, for the context's learning of durations.
+    std::optional<double> loadedDuration(const QUuid& source) const override;
 
     // Loads `ids` and stores every loaded source, replacing earlier entries. An empty
     // list asks nothing and reports 1 once to a given progress callback.

@@ -7,8 +7,7 @@
 // interactive edit, nothing selected, empty masks) or does nothing, so tests set only
 // what they look at.
 //
-//     PlaybackSeams seams;
-//     seams.project = [store] { return store->project(); };
+//     PlaybackSeams seams = PlaybackSeams::fromContext(context);
 //     seams.setOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) { preview->installOverlayRoot(root, size); };
 //
 // Main thread only: every entry is called there.
@@ -31,7 +30,14 @@
 
 namespace YDVideoEditor {
 
+struct EditorContext;
+
 struct PlaybackSeams {
+    // The store's entries (project, open, interactive edits, caption selection, learned
+    // durations) and the configuration's features from the context; the store is held
+    // weakly, and a store that is gone reads as a closed editor.
+    static PlaybackSeams fromContext(const EditorContext& context);
+
     // The store: the project as stored (before the feature reduction), whether the
     // editor is open (not closed, not gone), whether an interactive change is open,
     // whether the selection is a caption; the context's learning of source lengths.

@@ -1,5 +1,7 @@
 #include "YDVideoEditor/PreviewPipeline.h"
 
+#include "YDVideoEditor/EditorContext.h"
+
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
@@ -24,6 +26,31 @@ namespace {
 const QString kPreparingFootage = QStringLiteral("Preparing footage");
 
 } // namespace
+
+PlaybackSeams PlaybackSeams::fromContext(const EditorContext& context)
+{
+    PlaybackSeams seams;
+    std::weak_ptr<EditorStore> store = context.store;
+    seams.project = [store] {
+        auto held = store.lock();
+        return held ? held->project() : EditProject{};
+    };
+    seams.isOpen = [store] {
+        auto held = store.lock();
+        return held && !held->isDead();
+    };
+    seams.hasInteractiveEdits = [store] {
+        auto held = store.lock();
+        return held && held->hasInteractiveEdits();
+    };
+    seams.selectionIsCaption = [store] {
+        auto held = store.lock();
+        return held && held->selection().kind() == EditorSelection::Kind::caption;
+    };
+    seams.learnDurations = [context](const std::vector<QUuid>& ids) { context.learnDurations(ids); };
+    seams.features = context.configuration.features;
+    return seams;
+}
 
 EditProject PlaybackSeams::shownProject() const
 {
