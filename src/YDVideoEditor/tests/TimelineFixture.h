@@ -1,7 +1,6 @@
 #pragma once
 // A small edit builder and a shown timeline for the timeline's tests.
 
-#include "EditorFixture.h"
 #include "YDVideoEditor/ClipBlockView.h"
 #include "YDVideoEditor/PendingCaptionsView.h"
 #include "YDVideoEditor/TimelineContentView.h"
@@ -12,6 +11,12 @@
 #include <QUuid>
 
 namespace YDVideoEditor::test {
+
+// The standard dark theme around the design's blue accent.
+inline EditorTheme standardTheme()
+{
+    return EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+}
 
 inline QUuid id(int n)
 {
