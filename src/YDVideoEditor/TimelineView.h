@@ -29,6 +29,7 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/NodeScrollView.h"
 
@@ -338,11 +339,28 @@ public:
     static QString thumbnailKey(const QUuid& source, double time, bool grey);
 
     // MARK: Edge scroll
+    // The speed law of a drag held near an edge: 40 to 320 pt/s by depth into the zone,
+    // doubling over the first 1.5 s the finger stays in it.
+    struct EdgeScroller {
+        double zone = 48;
+        double dwell = 0;
+        // The signed distance to scroll for a finger at `position` along `length` over
+        // `frameTime` seconds; 0 outside the zones (which resets the dwell).
+        double step(double position, double length, double frameTime);
+    };
+    EdgeScroller edgeScroller{48, 0};
+    EdgeScroller rowScroller{32, 0};
     bool needsEdgeScroll(const EdgeDrag& drag) const;
     void startEdgeScroll();
     void stopEdgeScroll();
     void endEdgeDrag();
     void edgeScrollTick(double frameTime);
+    bool isEdgeScrolling() const;
+    // The change steps of the open drags, called again by each edge-scroll frame after
+    // `edgeDrag` holds the new scrolled offset (installed with the drags).
+    std::function<void(const EdgeDrag&)> continueEdgeDrag;
+    // A drag that scrolled a centred playhead ended: the editor follows the playhead.
+    std::function<void(double time)> onEdgeScrollMovedPlayhead;
 
 protected:
     void layoutSubviews() override;
@@ -375,6 +393,12 @@ private:
     std::unique_ptr<TimelineHoverRing> hoverRing_;
     std::vector<ui::AccessibilityElement*> readingOrder_;
     bool relayoutScheduled_ = false;
+    bool edgeScrollsHorizontally(const EdgeDrag& drag) const;
+    bool edgeScrollsVertically(const EdgeDrag& drag) const;
+    bool edgeScrollHorizontally(EdgeDrag& drag, double frameTime);
+    bool edgeScrollVertically(const EdgeDrag& drag, double frameTime);
+    bool isLeadingTrim(const EdgeDrag& drag) const;
+    ui::DisplayLink* edgeLink_ = nullptr;
     std::unique_ptr<TimelinePlayheadElement> playheadElement_;
     ui::Node* addButton_ = nullptr;
     ui::Node* behindBand_ = nullptr;
