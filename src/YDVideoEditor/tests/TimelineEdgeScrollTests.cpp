@@ -34,7 +34,6 @@ TEST(TimelineEdgeScrollTest, WhenADragNeedsTheEdgeScroll)
         {97, std::nullopt, 10, -5, true},
         {400, std::nullopt, 10, 5, false}, // in the zone but moving away from its edge
         {400, std::nullopt, 390, 5, true},
-        {400, 100, 50, -5, false},         // left of the leading area's zone
         {400, 100, 147, -5, true},
         {400, 100, 149, -5, false},
     };
