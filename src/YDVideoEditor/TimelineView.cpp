@@ -200,7 +200,10 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     element->onAdjust = [this, alive](double step) {
         if (alive.expired())
             return;
-        setPlayheadTime(std::clamp(playheadTime() + step, 0.0, timeline.duration));
+        const double time = std::clamp(playheadTime() + step, 0.0, timeline.duration);
+        setPlayheadTime(time);
+        if (auto target = delegate.lock())
+            target->followPlayhead(time);
     };
     setPlayheadTime(0);
     refreshAccessibility();
@@ -342,7 +345,80 @@ void TimelineView::refreshClipBlocks()
             clip.keyframes, [&](double time) { return placement.timelineTime(time); }, placement.start,
             placement.end());
         block->setKeyframes(marks, placement.start, placement.end());
+        auto actions = clipActions(clip);
+        if (selected && !marks.empty()) {
+            auto more = keyframeActions();
+            actions.insert(actions.end(), more.begin(), more.end());
+        }
+        block->setAccessibilityCustomActions(std::move(actions));
     }
+}
+
+std::vector<ui::AccessibilityCustomAction> TimelineView::clipActions(const YDVideoEditModel::EditClip& clip)
+{
+    if (isCutoutBusy(clip.id))
+        return {};
+    std::vector<std::pair<QString, TimelineClipAction>> entries;
+    if (takeCount(clip))
+        entries.emplace_back(QStringLiteral("Other takes"), TimelineClipAction::takes);
+    entries.emplace_back(QStringLiteral("Move earlier"), TimelineClipAction::moveEarlier);
+    entries.emplace_back(QStringLiteral("Move later"), TimelineClipAction::moveLater);
+    entries.emplace_back(QStringLiteral("Duplicate"), TimelineClipAction::duplicate);
+    entries.emplace_back(QStringLiteral("Delete"), TimelineClipAction::remove);
+    std::vector<ui::AccessibilityCustomAction> actions;
+    std::weak_ptr<bool> alive = alive_;
+    for (const auto& [name, action] : entries) {
+        actions.push_back({name, [this, alive, action = action, id = clip.id] {
+                               if (alive.expired())
+                                   return false;
+                               if (auto target = delegate.lock())
+                                   target->performClipAction(id, action);
+                               return true;
+                           }});
+    }
+    return actions;
+}
+
+std::vector<ui::AccessibilityCustomAction> TimelineView::keyframeActions()
+{
+    std::weak_ptr<bool> alive = alive_;
+    auto step = [this, alive](bool forward) {
+        return [this, alive, forward] {
+            if (alive.expired())
+                return false;
+            if (auto target = delegate.lock())
+                target->stepKeyframe(forward);
+            return true;
+        };
+    };
+    return {{QStringLiteral("Next keyframe"), step(true)}, {QStringLiteral("Previous keyframe"), step(false)}};
+}
+
+std::vector<ui::AccessibilityCustomAction> TimelineView::captionTimingActions(int line)
+{
+    struct Entry {
+        QString name;
+        bool leading;
+        double delta;
+    };
+    const Entry entries[] = {{QStringLiteral("Start earlier"), true, -0.1},
+                             {QStringLiteral("Start later"), true, 0.1},
+                             {QStringLiteral("End earlier"), false, -0.1},
+                             {QStringLiteral("End later"), false, 0.1}};
+    std::vector<ui::AccessibilityCustomAction> actions;
+    std::weak_ptr<bool> alive = alive_;
+    for (const Entry& entry : entries) {
+        actions.push_back({entry.name, [this, alive, line, entry] {
+                               if (alive.expired())
+                                   return false;
+                               if (auto target = delegate.lock())
+                                   target->beginCaptionTiming(line, entry.leading);
+                               if (auto target = delegate.lock())
+                                   target->endCaptionTiming(line, entry.leading, entry.delta);
+                               return true;
+                           }});
+    }
+    return actions;
 }
 
 void TimelineView::refreshCutMarkers()
@@ -444,6 +520,24 @@ void TimelineView::setLayerAccessibility(TimelineChipView& chip, const std::opti
     }
     chip.setAccessibilityValue((entry->behind ? QStringLiteral("Behind the video") : QStringLiteral("On top")) +
                                QStringLiteral(", layer %1").arg(entry->layer));
+    const std::pair<QString, TimelineLayerAction> entries[] = {
+        {QStringLiteral("Move up a layer"), TimelineLayerAction::bringForward},
+        {QStringLiteral("Move down a layer"), TimelineLayerAction::sendBackward},
+        entry->behind ? std::pair{QStringLiteral("Move in front of the video"), TimelineLayerAction::moveInFrontOfVideo}
+                      : std::pair{QStringLiteral("Move behind the video"), TimelineLayerAction::moveBehindVideo}};
+    std::vector<ui::AccessibilityCustomAction> actions;
+    std::weak_ptr<bool> alive = alive_;
+    const QUuid id = chip.itemID().value_or(QUuid());
+    for (const auto& [name, action] : entries) {
+        actions.push_back({name, [this, alive, id, action = action] {
+                               if (alive.expired())
+                                   return false;
+                               if (auto target = delegate.lock())
+                                   target->performLayerAction(id, action);
+                               return true;
+                           }});
+    }
+    chip.setAccessibilityCustomActions(std::move(actions));
 }
 
 void TimelineView::refreshChips()
@@ -480,7 +574,10 @@ void TimelineView::refreshChips()
         for (int i = 0; i < int(captionLines.size()); ++i) {
             auto* chip = takeChip(std::nullopt, TimelineChipView::Kind::caption(i));
             const QString text = YDVideoEditModel::TimelineWord::joinedText(captionLines[std::size_t(i)].words);
-            chip->configure(text, QStringLiteral("Caption, ") + text, selection == EditorSelection::caption(i));
+            const bool selected = selection == EditorSelection::caption(i);
+            chip->configure(text, QStringLiteral("Caption, ") + text, selected);
+            chip->setAccessibilityCustomActions(selected && retimesCaptions ? captionTimingActions(i)
+                                                                            : std::vector<ui::AccessibilityCustomAction>{});
         }
         for (const auto& text : project->texts) {
             auto* chip = takeChip(text.id, TimelineChipView::Kind::text());
@@ -488,9 +585,9 @@ void TimelineView::refreshChips()
             title.replace(QLatin1Char('\n'), QLatin1Char(' '));
             chip->configure(title, QStringLiteral("Text, ") + title, selection == EditorSelection::text(text.id));
             setLayerAccessibility(*chip, entry(text.id));
-            chip->setKeyframes(
+            setChipKeyframes(
                 marksWithin(text.keyframes, [&](double time) { return text.start + time; }, text.start, text.end),
-                text.start, text.end);
+                *chip, text.start, text.end);
         }
         for (const auto& image : project->images) {
             auto* chip = takeChip(image.id, TimelineChipView::Kind::image());
@@ -501,9 +598,9 @@ void TimelineView::refreshChips()
                             selection == EditorSelection::image(image.id));
             chip->setNoMatch(noMatch);
             setLayerAccessibility(*chip, entry(image.id));
-            chip->setKeyframes(
+            setChipKeyframes(
                 marksWithin(image.keyframes, [&](double time) { return image.start + time; }, image.start, image.end),
-                image.start, image.end);
+                *chip, image.start, image.end);
         }
         for (const auto& video : project->videos) {
             auto* chip = takeChip(video.id, TimelineChipView::Kind::video());
@@ -516,11 +613,11 @@ void TimelineView::refreshChips()
             const QString sound = QStringLiteral("sound ") + (video.volume > 0 ? QStringLiteral("on") : QStringLiteral("off"));
             const QString value = chip->accessibilityValue();
             chip->setAccessibilityValue(value.isEmpty() ? sound : value + QStringLiteral(", ") + sound);
-            chip->setKeyframes(marksWithin(
-                                   video.keyframes,
-                                   [&](double time) { return video.start + (time - video.inPoint) / video.speed; },
-                                   video.start, video.start + length),
-                               video.start, video.start + length);
+            setChipKeyframes(marksWithin(
+                                 video.keyframes,
+                                 [&](double time) { return video.start + (time - video.inPoint) / video.speed; },
+                                 video.start, video.start + length),
+                             *chip, video.start, video.start + length);
         }
     }
     for (auto* chip : chips) {
@@ -530,6 +627,24 @@ void TimelineView::refreshChips()
         }
     }
     dropLeftoverChips();
+}
+
+void TimelineView::setChipKeyframes(const std::vector<KeyframeMark>& marks, TimelineChipView& chip, double start,
+                                    double end)
+{
+    chip.setKeyframes(marks, start, end);
+    if (!marks.empty()) {
+        const QString count =
+            marks.size() == 1 ? QStringLiteral("1 keyframe") : QStringLiteral("%1 keyframes").arg(marks.size());
+        const QString value = chip.accessibilityValue();
+        chip.setAccessibilityValue(value.isEmpty() ? count : value + QStringLiteral(", ") + count);
+    }
+    if (chip.isChipSelected() && !marks.empty()) {
+        auto actions = chip.accessibilityCustomActions();
+        auto more = keyframeActions();
+        actions.insert(actions.end(), more.begin(), more.end());
+        chip.setAccessibilityCustomActions(std::move(actions));
+    }
 }
 
 void TimelineView::dropLeftoverChips()
@@ -1848,9 +1963,11 @@ bool TimelineView::edgeScrollVertically(const EdgeDrag& drag, double frameTime)
 
 void TimelineView::endEdgeDrag()
 {
-    if (edgeDrag && edgeDrag->shift != 0 && !isLeadingTrim(*edgeDrag) && playheadMode.isCentred() &&
-        onEdgeScrollMovedPlayhead)
-        onEdgeScrollMovedPlayhead(playheadTime());
+    if (edgeDrag && edgeDrag->shift != 0 && !isLeadingTrim(*edgeDrag) && playheadMode.isCentred()) {
+        // The scroll moved the content under the fixed playhead: the editor follows it.
+        if (auto target = delegate.lock())
+            target->followPlayhead(playheadTime());
+    }
     edgeDrag.reset();
     stopEdgeScroll();
     snapGuide_->setHidden(true);

@@ -22,6 +22,7 @@
 #include "YDVideoEditor/TrimHandleView.h"
 #include "YDVideoEditor/TimelineMediaSource.h"
 #include "YDVideoEditor/TimelinePlayheadMode.h"
+#include "YDVideoEditor/TimelineViewDelegate.h"
 #include "YDVideoEditorCore/cutout/Waveform.h"
 #include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/CutFootage.h"
@@ -46,7 +47,6 @@
 
 namespace YDVideoEditor {
 
-class TimelineViewDelegate;
 class ClipBlockView;
 class CutMarkerView;
 class CutMarkersView;
@@ -55,6 +55,7 @@ class TimelineChipView;
 class PendingCaptionsView;
 class EmptySpotView;
 class FrameTileView;
+struct KeyframeMark;
 class FilmstripHost;
 class TimelineContentView;
 class TimelineRulerView;
@@ -268,6 +269,7 @@ public:
     static QString chipKey(const std::optional<QUuid>& id, const TimelineChipKind& kind);
     TimelineChipView* takeChip(const std::optional<QUuid>& id, const TimelineChipKind& kind);
     void dropLeftoverChips();
+    void setChipKeyframes(const std::vector<KeyframeMark>& marks, TimelineChipView& chip, double start, double end);
     void setLayerAccessibility(TimelineChipView& chip, const std::optional<LayerNumber>& entry);
     void refreshAccessibility();
     void setShowsCuts(bool shows, std::vector<YDVideoEditModel::CutFootage> footage);
@@ -321,6 +323,11 @@ public:
     bool isCutoutBusy(const QUuid& clipID) const;
     std::optional<int> takeCount(const YDVideoEditModel::EditClip& clip) const;
 
+    // MARK: Screen-reader actions
+    std::vector<ui::AccessibilityCustomAction> clipActions(const YDVideoEditModel::EditClip& clip);
+    std::vector<ui::AccessibilityCustomAction> keyframeActions();
+    std::vector<ui::AccessibilityCustomAction> captionTimingActions(int line);
+
     // MARK: Media
     void requestWaveform(const QUuid& source);
     // The largest peak of each of `count` buckets; the slice itself when it has no
@@ -359,8 +366,6 @@ public:
     // The change steps of the open drags, called again by each edge-scroll frame after
     // `edgeDrag` holds the new scrolled offset (installed with the drags).
     std::function<void(const EdgeDrag&)> continueEdgeDrag;
-    // A drag that scrolled a centred playhead ended: the editor follows the playhead.
-    std::function<void(double time)> onEdgeScrollMovedPlayhead;
 
 protected:
     void layoutSubviews() override;

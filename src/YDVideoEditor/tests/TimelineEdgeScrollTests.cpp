@@ -82,11 +82,11 @@ TEST(TimelineEdgeScrollTest, FramesScrollFeedTheDragAndStopAtTheEnd)
     EXPECT_LE(shifts[0], 320 * 2 / 60.0);
 
     // Ending a drag that scrolled a centred playhead tells the editor the new time.
-    std::optional<double> followed;
-    view.onEdgeScrollMovedPlayhead = [&](double time) { followed = time; };
+    auto editor = std::make_shared<RecordingTimelineDelegate>();
+    view.delegate = editor;
     view.endEdgeDrag();
-    ASSERT_TRUE(followed);
-    EXPECT_NEAR(*followed, view.playheadTime(), 1e-9);
+    ASSERT_EQ(editor->followed.size(), 1u);
+    EXPECT_NEAR(editor->followed[0], view.playheadTime(), 1e-9);
     EXPECT_FALSE(view.isEdgeScrolling());
     EXPECT_FALSE(view.edgeDrag);
 
@@ -116,12 +116,12 @@ TEST(TimelineEdgeScrollTest, ALeadingTrimShiftsWithoutMovingTheContent)
     EXPECT_LT(view.edgeDrag->shift, 0);
 
     // In the moving mode the end of a drag does not seek.
-    bool followed = false;
-    view.onEdgeScrollMovedPlayhead = [&](double) { followed = true; };
+    auto editor = std::make_shared<RecordingTimelineDelegate>();
+    view.delegate = editor;
     view.trimState.reset();
     view.edgeDrag->kind = Kind::item;
     view.endEdgeDrag();
-    EXPECT_FALSE(followed);
+    EXPECT_TRUE(editor->followed.empty());
     EXPECT_TRUE(view.snapGuide()->isHidden());
 }
 

@@ -49,6 +49,34 @@ inline YDVideoEditModel::EditProject projectOf(std::vector<YDVideoEditModel::Edi
     return project;
 }
 
+// Records what the timeline asks of the editor.
+struct RecordingTimelineDelegate : TimelineViewDelegate {
+    std::vector<std::pair<QUuid, TimelineClipAction>> clipActions;
+    std::vector<bool> keyframeSteps;
+    std::vector<std::pair<QUuid, TimelineLayerAction>> layerActions;
+    std::vector<QString> captionTiming;
+    std::vector<double> followed;
+
+    void performClipAction(const QUuid& clipID, TimelineClipAction action) override
+    {
+        clipActions.emplace_back(clipID, action);
+    }
+    void stepKeyframe(bool forward) override { keyframeSteps.push_back(forward); }
+    void performLayerAction(const QUuid& itemID, TimelineLayerAction action) override
+    {
+        layerActions.emplace_back(itemID, action);
+    }
+    void beginCaptionTiming(int line, bool leading) override
+    {
+        captionTiming.push_back(QStringLiteral("begin %1 %2").arg(line).arg(leading ? "start" : "end"));
+    }
+    void endCaptionTiming(int line, bool leading, double delta) override
+    {
+        captionTiming.push_back(QStringLiteral("end %1 %2 %3").arg(line).arg(leading ? "start" : "end").arg(delta));
+    }
+    void followPlayhead(double time) override { followed.push_back(time); }
+};
+
 // A timeline shown at `size`, dark theme.
 struct ShownTimeline {
     explicit ShownTimeline(QSize size = QSize(1440, 300))

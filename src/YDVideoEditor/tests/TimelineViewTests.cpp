@@ -420,3 +420,98 @@ TEST(TimelineMagnetTest, TheBowHangsBelowTheArms)
 
 } // namespace
 } // namespace YDVideoEditor
+
+namespace YDVideoEditor {
+namespace {
+
+using namespace test;
+
+std::vector<QString> names(const ui::AccessibilityElement* element)
+{
+    std::vector<QString> result;
+    for (const auto& action : element->accessibilityCustomActions())
+        result.push_back(action.name);
+    return result;
+}
+
+TEST(TimelineActionsTest, ClipActionsByState)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    auto editor = std::make_shared<RecordingTimelineDelegate>();
+    view.delegate = editor;
+    view.takeCounts.insert(id(1), 3);
+    const std::vector<QString> edits{"Move earlier", "Move later", "Duplicate", "Delete"};
+    std::vector<QString> withTakes{"Other takes"};
+    withTakes.insert(withTakes.end(), edits.begin(), edits.end());
+    struct Case {
+        EditorSelection selection;
+        bool showsCuts;
+        std::optional<ClipCutoutState> cutout;
+        std::vector<QString> actions;
+    };
+    const Case cases[] = {
+        {EditorSelection::none(), false, std::nullopt, withTakes},
+        {EditorSelection::clips({id(1)}), false, std::nullopt, edits},
+        {EditorSelection::none(), true, std::nullopt, edits},
+        {EditorSelection::none(), false, ClipCutoutState::waiting(), {}},
+    };
+    for (const Case& c : cases) {
+        view.cutoutStates.clear();
+        if (c.cutout)
+            view.cutoutStates.insert(id(1), *c.cutout);
+        view.showsCuts = c.showsCuts;
+        view.reload(projectOf({clip(1, 2), clip(2, 2)}), c.selection);
+        EXPECT_EQ(names(view.blocks.value(id(1))), c.actions);
+    }
+    view.showsCuts = false;
+    view.cutoutStates.clear();
+    view.reload(projectOf({clip(1, 2), clip(2, 2)}), EditorSelection::none());
+    EXPECT_TRUE(view.blocks.value(id(1))->accessibilityCustomActions()[4].handler());
+    ASSERT_EQ(editor->clipActions.size(), 1u);
+    EXPECT_EQ(editor->clipActions[0], std::make_pair(id(1), TimelineClipAction::remove));
+
+    // The keyframe actions only on the selected block with a keyframe inside it.
+    auto keyed = clip(1, 2);
+    keyed.keyframes.push_back(YDVideoEditModel::EditKeyframe(0.5, 0.5, 0.5, 1, 1, YDVideoEditModel::EditEase{}));
+    view.reload(projectOf({keyed, clip(2, 2)}), EditorSelection::clip(id(1)));
+    auto actions = names(view.blocks.value(id(1)));
+    EXPECT_EQ(actions.back(), "Previous keyframe");
+    view.reload(projectOf({keyed, clip(2, 2)}), EditorSelection::clip(id(2)));
+    EXPECT_EQ(names(view.blocks.value(id(1))), withTakes);
+    EXPECT_EQ(view.blocks.value(id(1))->accessibilityValue(), "1 keyframe");
+}
+
+TEST(TimelineActionsTest, LayerNumbersAndActions)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    auto editor = std::make_shared<RecordingTimelineDelegate>();
+    view.delegate = editor;
+    view.showsLayers = true;
+    view.reload(projectOf({clip(1, 10)}, {text(10, 0, 2, -2), text(11, 0, 2, -1), text(12, 0, 2, 1),
+                                          text(13, 0, 2, 3)}),
+                EditorSelection::none());
+    auto chip = [&](int n) -> TimelineChipView* {
+        for (auto* c : view.chips)
+            if (c->itemID() == id(n))
+                return c;
+        return nullptr;
+    };
+    EXPECT_EQ(chip(10)->accessibilityValue(), "Behind the video, layer 2");
+    EXPECT_EQ(chip(11)->accessibilityValue(), "Behind the video, layer 1");
+    EXPECT_EQ(chip(12)->accessibilityValue(), "On top, layer 1");
+    EXPECT_EQ(chip(13)->accessibilityValue(), "On top, layer 2");
+    EXPECT_EQ(names(chip(11)).back(), "Move in front of the video");
+    EXPECT_EQ(names(chip(12)).back(), "Move behind the video");
+    chip(12)->accessibilityCustomActions()[0].handler();
+    EXPECT_EQ(editor->layerActions.back(), std::make_pair(id(12), TimelineLayerAction::bringForward));
+
+    view.showsLayers = false;
+    view.reload(projectOf({clip(1, 10)}, {text(12, 0, 2, 1)}), EditorSelection::none());
+    EXPECT_TRUE(chip(12)->accessibilityValue().isEmpty());
+    EXPECT_TRUE(chip(12)->accessibilityCustomActions().empty());
+}
+
+} // namespace
+} // namespace YDVideoEditor
