@@ -888,7 +888,11 @@ void TimelineView::relayout()
 
 void TimelineView::layoutCutPieces()
 {
-    // Cut pieces are made and placed with the show-cuts mode's pieces of the view.
+    for (const auto& gap : cutsMap.gaps) {
+        if (FilmstripHost* piece = cutPieceViews.value(gap.lineID))
+            piece->hostNode()->setFrame(QRectF(gap.start * pointsPerSecond + 1, videoTop,
+                                               std::max(gap.length * pointsPerSecond - 2, 2.0), videoRowHeight));
+    }
 }
 
 void TimelineView::layoutPendingCaptions(double y)
@@ -1586,6 +1590,18 @@ QString TimelineView::thumbnailKey(const QUuid& source, double time, bool grey)
     return key;
 }
 
+double TimelineView::cutPieceSourceTime(const YDVideoEditModel::CutFootage& footage, double offset)
+{
+    double remaining = offset * footage.speed;
+    for (const auto& piece : footage.pieces) {
+        const double length = piece.upperBound - piece.lowerBound;
+        if (remaining <= length)
+            return piece.lowerBound + remaining;
+        remaining -= length;
+    }
+    return footage.pieces.empty() ? 0 : footage.pieces.back().upperBound;
+}
+
 std::unique_ptr<FrameTileView> TimelineView::dequeueTile()
 {
     if (!tilePool.empty()) {
@@ -1625,6 +1641,8 @@ void TimelineView::recycleAllTiles()
 {
     for (auto* block : blocks)
         recycleTiles(*block);
+    for (auto* piece : cutPieceViews)
+        recycleTiles(*piece);
 }
 
 double TimelineView::tileWidth(const QUuid& source) const
@@ -1683,6 +1701,14 @@ void TimelineView::refreshFilmstrips()
         fillFilmstrip(*block, clip.source, false, tileWidth(clip.source), [clip](double offset) {
             return std::min(clip.inPoint + offset * clip.speed, clip.outPoint);
         });
+    }
+    for (const auto& footage : cutFootage) {
+        FilmstripHost* piece = cutPieceViews.value(footage.id());
+        if (!piece)
+            continue;
+        const auto shown = footage;
+        fillFilmstrip(*piece, footage.line.source, true, tileWidth(footage.line.source),
+                      [shown](double offset) { return cutPieceSourceTime(shown, offset); });
     }
     if (!project)
         return;
@@ -1763,7 +1789,13 @@ void TimelineView::refreshAccessibility()
 {
     std::vector<ui::AccessibilityElement*> elements{playheadElement()};
     const bool handlesShown = leadingHandle_ && !leadingHandle_->isHidden();
+    std::map<int, std::vector<ui::AccessibilityElement*>> piecesBySlot;
+    for (const auto& footage : cutFootage)
+        if (FilmstripHost* piece = cutPieceViews.value(footage.id()))
+            piecesBySlot[footage.slot].push_back(piece->hostNode());
     for (const auto& placement : timeline.placements) {
+        if (const auto found = piecesBySlot.find(placement.index); found != piecesBySlot.end())
+            elements.insert(elements.end(), found->second.begin(), found->second.end());
         ClipBlockView* block = blocks.value(placement.clip.id);
         if (!block)
             continue;
@@ -1775,6 +1807,9 @@ void TimelineView::refreshAccessibility()
             elements.push_back(block);
         }
     }
+    for (const auto& [slot, pieces] : piecesBySlot)
+        if (slot >= int(timeline.placements.size()))
+            elements.insert(elements.end(), pieces.begin(), pieces.end());
     for (const auto& cut : timeline.cuts()) {
         if (CutMarkerView* marker = markers.value(cut.cut); marker && !marker->isHidden())
             elements.push_back(marker);

@@ -50,7 +50,6 @@ namespace YDVideoEditor {
 class ClipBlockView;
 class CutMarkerView;
 class CutMarkersView;
-class CutPieceView;
 class TimelineChipView;
 class PendingCaptionsView;
 class EmptySpotView;
@@ -197,7 +196,8 @@ public:
     // MARK: Items (views are nodes owned by the tree; the maps only point at them)
     QHash<QUuid, ClipBlockView*> blocks;
     QHash<YDVideoEditModel::EditCut, CutMarkerView*> markers;
-    QHash<QUuid, CutPieceView*> cutPieceViews;
+    // Cut pieces of the show-cuts mode by script line id, as the filmstrip hosts they are.
+    QHash<QUuid, FilmstripHost*> cutPieceViews;
     std::vector<TimelineChipView*> chips;
     QHash<QString, TimelineChipView*> reusableChips;
     QHash<QUuid, int> chipTracks;
@@ -344,6 +344,8 @@ public:
     void requestThumbnail(FrameTileView& tile, const QUuid& source, bool grey, double time);
     void cacheThumbnail(const QImage& picture, const QString& key);
     static QString thumbnailKey(const QUuid& source, double time, bool grey);
+    // The source time shown `offset` seconds into a cut piece of `footage`.
+    static double cutPieceSourceTime(const YDVideoEditModel::CutFootage& footage, double offset);
 
     // MARK: Edge scroll
     // The speed law of a drag held near an edge: 40 to 320 pt/s by depth into the zone,

@@ -515,3 +515,68 @@ TEST(TimelineActionsTest, LayerNumbersAndActions)
 
 } // namespace
 } // namespace YDVideoEditor
+
+namespace YDVideoEditor {
+namespace {
+
+using namespace test;
+
+// A cut piece as the show-cuts mode makes one: a node that holds a filmstrip.
+class PieceNode : public ui::Node, public FilmstripHost {
+public:
+    PieceNode() { strip_ = add<ui::Node>(); }
+    ui::Node* filmstrip() const override { return strip_; }
+    ui::Node* hostNode() override { return this; }
+
+private:
+    ui::Node* strip_;
+};
+
+YDVideoEditModel::CutFootage footageOf(int line, int slot, std::vector<YDVideoEditModel::SourceRange> pieces)
+{
+    YDVideoEditModel::CutFootage footage;
+    footage.line.id = id(line);
+    footage.line.source = id(1001);
+    footage.slot = slot;
+    footage.pieces = std::move(pieces);
+    return footage;
+}
+
+TEST(TimelineCutPiecesTest, GreyTilesPlacesAndReadingOrder)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    auto media = std::make_shared<ColourMedia>();
+    view.media = media;
+    const auto project = projectOf({clip(1, 2), clip(2, 2)});
+    view.reload(project, EditorSelection::none());
+    const std::vector<YDVideoEditModel::CutFootage> footage{footageOf(80, 0, {{5, 6}, {7, 7.5}}),
+                                                            footageOf(81, 2, {{9, 10}})};
+    auto* before = view.contentView()->add<PieceNode>();
+    auto* after = view.contentView()->add<PieceNode>();
+    view.cutPieceViews.insert(id(80), before);
+    view.cutPieceViews.insert(id(81), after);
+    view.setShowsCuts(true, footage);
+    ui::test::drainAndDelete();
+
+    // The gap before clip 1 is 1.5 s long; the one after clip 2 follows the 4 s of clips.
+    EXPECT_EQ(before->frame(), QRectF(1, 26, 1.5 * 64 - 2, 56));
+    EXPECT_EQ(after->frame(), QRectF(5.5 * 64 + 1, 26, 64 - 2, 56));
+    ASSERT_FALSE(before->tiles.empty());
+    for (const auto& [index, tile] : before->tiles) {
+        ASSERT_TRUE(tile->key);
+        EXPECT_TRUE(tile->key->endsWith("-grey"));
+        EXPECT_TRUE(tile->picture().isGrayscale());
+    }
+    EXPECT_DOUBLE_EQ(TimelineView::cutPieceSourceTime(footage[0], 0.5), 5.5);
+    EXPECT_DOUBLE_EQ(TimelineView::cutPieceSourceTime(footage[0], 1.25), 7.25);
+    EXPECT_DOUBLE_EQ(TimelineView::cutPieceSourceTime(footage[0], 9), 7.5);
+
+    // The first piece reads right after the playhead, the last after the last block.
+    EXPECT_EQ(view.accessibilityElements(),
+              (std::vector<ui::AccessibilityElement*>{view.playheadElement(), before, view.blocks.value(id(1)),
+                                                      view.blocks.value(id(2)), after, view.addButton()}));
+}
+
+} // namespace
+} // namespace YDVideoEditor
