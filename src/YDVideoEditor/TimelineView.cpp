@@ -133,6 +133,22 @@ std::vector<KeyframeMark> marksWithin(const YDVideoEditModel::EditKeyframes& key
     return marks;
 }
 
+// Removes from the content (and from `views`) the item views whose key is not in `present`.
+template <class Key, class View>
+void removeViewsNotIn(QHash<Key, View*>& views, const QSet<Key>& present, const std::function<void(View&)>& before = {})
+{
+    for (auto it = views.begin(); it != views.end();) {
+        if (present.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (before)
+            before(*it.value());
+        it.value()->removeFromParent();
+        it = views.erase(it);
+    }
+}
+
 } // namespace
 
 // MARK: Creation
@@ -295,14 +311,7 @@ void TimelineView::refreshPendingCaptions()
             if (showsPendingCaptions(placement, *project))
                 wanted.insert(placement.clip.id);
     }
-    for (auto it = pendingCaptionViews.begin(); it != pendingCaptionViews.end();) {
-        if (wanted.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        it.value()->removeFromParent();
-        it = pendingCaptionViews.erase(it);
-    }
+    removeViewsNotIn(pendingCaptionViews, wanted);
     for (const QUuid& id : wanted)
         if (!pendingCaptionViews.contains(id))
             pendingCaptionViews.insert(id, contentView_->add<PendingCaptionsView>(theme_));
@@ -315,15 +324,7 @@ void TimelineView::refreshClipBlocks()
     QSet<QUuid> ids;
     for (const auto& clip : project->clips)
         ids.insert(clip.id);
-    for (auto it = blocks.begin(); it != blocks.end();) {
-        if (ids.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        recycleTiles(*it.value());
-        it.value()->removeFromParent();
-        it = blocks.erase(it);
-    }
+    removeViewsNotIn<QUuid, ClipBlockView>(blocks, ids, [this](ClipBlockView& block) { recycleTiles(block); });
     const QSet<QUuid> selectedIDs = selection.clipIDs();
     const bool selectMode = selection.kind() == EditorSelection::Kind::clips;
     for (const auto& placement : timeline.placements) {
@@ -427,14 +428,7 @@ void TimelineView::refreshCutMarkers()
     QSet<YDVideoEditModel::EditCut> present;
     for (const auto& cut : cuts)
         present.insert(cut.cut);
-    for (auto it = markers.begin(); it != markers.end();) {
-        if (present.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        it.value()->removeFromParent();
-        it = markers.erase(it);
-    }
+    removeViewsNotIn(markers, present);
     const auto kind = selection.kind();
     const bool hidden = !showsCutMarkers || showsCuts || kind == EditorSelection::Kind::clip ||
                         kind == EditorSelection::Kind::clips;
@@ -699,14 +693,7 @@ void TimelineView::setEmptySpots(std::vector<YDVideoEditModel::EmptySpot> spots)
     QSet<QUuid> present;
     for (const auto& spot : emptySpots)
         present.insert(spot.lineID);
-    for (auto it = emptySpotViews.begin(); it != emptySpotViews.end();) {
-        if (present.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        it.value()->removeFromParent();
-        it = emptySpotViews.erase(it);
-    }
+    removeViewsNotIn(emptySpotViews, present);
     for (const auto& spot : emptySpots) {
         EmptySpotView* view = emptySpotViews.value(spot.lineID);
         if (!view) {
@@ -2054,6 +2041,15 @@ void TimelineView::layoutSubviews()
         gutter_->setFrame(QRectF(0, 0, playheadMode.leading(), height()));
         gutter_->setBands(gutterBands(), scrollView_->contentOffset().y(), rulerHeight);
     }
+}
+
+void TimelineView::hideEvent(QHideEvent* event)
+{
+    ui::NodeView::hideEvent(event);
+    edgeDrag.reset();
+    stopEdgeScroll();
+    snapGuide_->setHidden(true);
+    shownSnapTarget.reset();
 }
 
 void TimelineView::scrollViewDidScroll(ui::NodeScrollView*)

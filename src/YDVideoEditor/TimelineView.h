@@ -371,6 +371,8 @@ public:
 
 protected:
     void layoutSubviews() override;
+    // Leaving the screen ends an edge drag: no frames come while hidden.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void scrollViewDidScroll(ui::NodeScrollView*) override;
