@@ -163,6 +163,8 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     scrollView_->setDelegate(this);
     scrollView_->setIsAccessibilityElement(false);
     scrollView_->setAlwaysBounceHorizontal(true);
+    // Clipping also keeps a scroll from marking every item for repaint one by one.
+    scrollView_->setClipsToBounds(true);
     contentView_ = scrollView_->add<TimelineContentView>();
     markersView_ = contentView_->add<CutMarkersView>();
 
