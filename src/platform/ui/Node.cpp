@@ -56,6 +56,8 @@ void Node::bringToFront()
     if (!parent_)
         return;
     auto& siblings = parent_->children_;
+    if (siblings.back().get() == this)
+        return; // already in front: nothing moves, nothing to repaint
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::rotate(it, it + 1, siblings.end());
     dirtyInView();
@@ -248,7 +250,10 @@ void Node::setNeedsDisplay(const QRectF& rect)
 {
     if (!view_)
         return;
-    view_->update(transformToView().mapRect(rect).toAlignedRect().adjusted(-1, -1, 1, 1));
+    const QRect area = transformToView().mapRect(rect).toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Nodes scrolled out of sight have nothing to repaint.
+    if (area.intersects(view_->rect()))
+        view_->update(area);
 }
 
 void Node::dirtyInView()

@@ -1,0 +1,35 @@
+#pragma once
+// What the timeline asks of the editor when a screen-reader action or a scrub acts on
+// the edit: the timeline's gestures implement it and reach the store, playback,
+// transport, panels and controllers from there. Held weakly by the timeline; every
+// call is on the main thread.
+
+#include "edit-model/YDVideoEditModel/Timeline.h"
+
+#include <QUuid>
+
+namespace YDVideoEditor {
+
+// The screen-reader actions of a clip block, in the order they are offered.
+enum class TimelineClipAction { moveEarlier, moveLater, duplicate, remove, takes };
+
+// The layer actions of a text, image or video chip.
+enum class TimelineLayerAction { bringForward, sendBackward, moveBehindVideo, moveInFrontOfVideo };
+
+class TimelineViewDelegate {
+public:
+    virtual ~TimelineViewDelegate() = default;
+
+    virtual void performClipAction(const QUuid& clipID, TimelineClipAction action) = 0;
+    // Moves the playhead to the next (or previous) keyframe of the selected item.
+    virtual void stepKeyframe(bool forward) = 0;
+    virtual void performLayerAction(const QUuid& itemID, TimelineLayerAction action) = 0;
+    // A caption line's timing drag at one edge: begun with a delta of 0, ended with the
+    // step's delta (one undoable change).
+    virtual void beginCaptionTiming(int line, bool leadingEdge) = 0;
+    virtual void endCaptionTiming(int line, bool leadingEdge, double delta) = 0;
+    // The playhead moved to `time` without the player: seek and refresh what follows it.
+    virtual void followPlayhead(double time) = 0;
+};
+
+} // namespace YDVideoEditor

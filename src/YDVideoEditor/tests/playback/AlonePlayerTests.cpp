@@ -1,0 +1,119 @@
+#include "YDVideoEditor/AlonePlayer.h"
+
+#include "YDVideoEditor/tests/playback/PlaybackFixture.h"
+
+#include <QElapsedTimer>
+
+namespace YDVideoEditor::test {
+namespace {
+
+using runtime::test::drainEvents;
+using runtime::test::runUntil;
+
+class AlonePlayerTest : public MediaFixture {
+protected:
+    void SetUp() override
+    {
+        MediaFixture::SetUp();
+        seams.project = [] { return YDVideoEditModel::EditProject{}; };
+        seams.isOpen = [this] { return open; };
+        seams.learnDurations = [this](const std::vector<QUuid>& ids) { learned.push_back(ids); };
+        seams.showTakeLayer = [this](std::shared_ptr<player::Player>) { events.push_back(QStringLiteral("show")); };
+        seams.hideTakeLayer = [this] { events.push_back(QStringLiteral("hide")); };
+        alone = std::make_shared<AlonePlayer>(library, seams);
+    }
+
+    // Plays `project` as `name`, recording its callbacks in `events`.
+    void play(const YDVideoEditModel::EditProject& project, const QString& name)
+    {
+        alone->play(
+            project, QUuid::createUuid(), [this, name] { events.push_back(name + " start"); },
+            [this](double fraction) { progress.push_back(fraction); },
+            [this, name] {
+                events.push_back(name + " end");
+                endSawNothingPlaying = !alone->current();
+            },
+            [this, name] { events.push_back(name + " fail"); });
+    }
+
+    bool open = true;
+    PlaybackSeams seams;
+    std::shared_ptr<AlonePlayer> alone;
+    std::vector<QString> events;
+    std::vector<double> progress;
+    std::vector<std::vector<QUuid>> learned;
+    bool endSawNothingPlaying = false;
+};
+
+TEST_F(AlonePlayerTest, ATakeRunningPastItsFileEndPlaysToTheEndWithProgressAndEndsOnce)
+{
+    // The clip asks for 2.4 ... 9 s of a 3 s file: 0.6 s play.
+    play(projectOf({clip(kLong, 2.4, 9)}), QStringLiteral("take"));
+    ASSERT_TRUE(runUntil([&] { return events.size() >= 4; }));
+    drainEvents();
+    EXPECT_EQ(events, (std::vector<QString>{"show", "take start", "hide", "take end"}));
+    EXPECT_TRUE(endSawNothingPlaying);
+    EXPECT_EQ(learned, (std::vector<std::vector<QUuid>>{{kLong}}));
+    ASSERT_GE(progress.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_NEAR(progress.back(), 1.0, 0.1);
+}
+
+TEST_F(AlonePlayerTest, ClipsAllPastTheirFilesEndsAtOnce)
+{
+    play(projectOf({clip(kShort, 2.5, 4), clip(kLong, 3.5, 5)}), QStringLiteral("take"));
+    ASSERT_TRUE(runUntil([&] { return events.size() >= 2; }));
+    EXPECT_EQ(events, (std::vector<QString>{"take start", "take end"}));
+    EXPECT_FALSE(alone->current());
+}
+
+TEST_F(AlonePlayerTest, ANewPlayEndsTheOldOneBeforeItsOwnStart)
+{
+    loadAll();
+    play(projectOf({clip(kLong, 0, 3)}), QStringLiteral("A"));
+    ASSERT_TRUE(runUntil([&] { return alone->current().has_value(); }));
+    play(projectOf({clip(kShort, 0, 0.3)}), QStringLiteral("B"));
+    ASSERT_TRUE(runUntil([&] { return events.size() >= 8; }));
+    EXPECT_EQ(events, (std::vector<QString>{"show", "A start", "hide", "A end", "show", "B start", "hide", "B end"}));
+    EXPECT_TRUE(learned.empty()) << "nothing was missing";
+}
+
+TEST_F(AlonePlayerTest, StopsAndClosingDuringPreparationCallNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt;
+    };
+    const Case cases[] = {
+        {"stopped", [this] { alone->stop(); }},
+        {"editor closed", [this] { open = false; }},
+        {"player released", [this] { alone.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        play(projectOf({clip(kLong, 0, 1)}), QStringLiteral("take"));
+        ASSERT_TRUE(runUntil([&] { return provider->requests.size() == 1; }));
+        c.interrupt();
+        // Long enough for the load to have finished had it gone on.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 1500)
+            drainEvents();
+        EXPECT_TRUE(events.empty());
+    }
+    SetUp();
+    alone->stop();
+    EXPECT_TRUE(events.empty()) << "stopping nothing ends nothing";
+}
+
+TEST_F(AlonePlayerTest, SourcesThatFailToLoadFail)
+{
+    play(projectOf({clip(kAbsent, 0, 1)}), QStringLiteral("take"));
+    ASSERT_TRUE(runUntil([&] { return !events.empty(); }));
+    EXPECT_EQ(events, (std::vector<QString>{"take fail"}));
+    EXPECT_FALSE(alone->current());
+}
+
+} // namespace
+} // namespace YDVideoEditor::test

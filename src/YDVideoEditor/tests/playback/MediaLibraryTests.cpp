@@ -1,0 +1,127 @@
+#include "YDVideoEditor/tests/playback/PlaybackFixture.h"
+
+#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "platform/runtime/ThreadSafety.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace YDVideoEditor::test {
+namespace {
+
+using runtime::test::runTask;
+using YDVideoEditModel::EditImage;
+
+using MediaLibraryTest = MediaFixture;
+
+TEST_F(MediaLibraryTest, LoadsRealSourcesWithProgressAndGivesTheirFirstPictures)
+{
+    std::mutex mutex;
+    std::vector<double> reports;
+    runTask([&, library = library] {
+        return library->loadSources({kLong, kShort}, [&](double fraction) {
+            std::lock_guard lock(mutex);
+            reports.push_back(fraction);
+        });
+    });
+    ASSERT_FALSE(reports.empty());
+    EXPECT_DOUBLE_EQ(reports.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+
+    const auto& sources = library->sources();
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_NEAR(sources.at(kLong).duration, 3.0, 0.05);
+    EXPECT_NEAR(sources.at(kShort).duration, 2.0, 0.05);
+    EXPECT_EQ(sources.at(kLong).naturalSize, QSizeF(1280, 720));
+    EXPECT_TRUE(sources.at(kLong).audioTrack);
+    EXPECT_TRUE(library->missingSourceIDs(projectOf({clip(kShort, 0, 1), clip(kLong, 0, 1)})).empty());
+
+    const auto first = runTask([library = library] { return library->thumbnail(kLong, 0); });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(std::max(first->width(), first->height()), 160);
+}
+
+TEST_F(MediaLibraryTest, AMissingFileFailsForTheFirstMissingIdAndStoresNothing)
+{
+    const QUuid alsoAbsent = QUuid::createUuid();
+    try {
+        runTask([library = library, alsoAbsent] { return library->loadSources({kLong, kAbsent, alsoAbsent}); });
+        FAIL() << "loaded";
+    } catch (const YDVideoEditorCore::CompositionError& error) {
+        EXPECT_EQ(error, YDVideoEditorCore::CompositionError::missingSource(kAbsent));
+    }
+    EXPECT_TRUE(library->sources().empty());
+    // A later load asks the provider again.
+    loadAll();
+    EXPECT_EQ(provider->requests.size(), 2u);
+    EXPECT_EQ(library->missingSourceIDs(projectOf({clip(kAbsent, 0, 1), clip(kLong, 0, 1), clip(kAbsent, 1, 2)})),
+              std::vector<QUuid>({kAbsent}));
+}
+
+TEST_F(MediaLibraryTest, AnEmptyLoadAsksNothingAndReportsDoneOnlyToACallback)
+{
+    int reports = 0;
+    runTask([&, library = library] { return library->loadSources({}, [&](double f) { reports += f == 1.0; }); });
+    runTask([library = library] { return library->loadSources({}); });
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(provider->requests.empty());
+}
+
+TEST_F(MediaLibraryTest, ProbesOfSourcesNotLoadedAnswerNone)
+{
+    EXPECT_FALSE(runTask([library = library] { return library->thumbnail(kLong, 1); }));
+    EXPECT_FALSE(runTask([library = library] { return library->waveform(kLong); }));
+    loadAll();
+    const auto waveform = runTask([library = library] { return library->waveform(kLong); });
+    ASSERT_TRUE(waveform);
+    EXPECT_EQ(waveform->samplesPerSecond, 50);
+    EXPECT_NEAR(double(waveform->peaks.size()), 150, 2);
+}
+
+TEST_F(MediaLibraryTest, OverlayPicturesFailOncePerBulkPassAndASingleFetchClearsTheFailure)
+{
+    const QUuid good = QUuid::createUuid();
+    const QUuid bad = QUuid::createUuid();
+    images->pictures[good] = solidPicture(Qt::red);
+    YDVideoEditModel::EditProject project;
+    project.images = {EditImage(QUuid::createUuid(), good, 0, 1, 0.5, 0.5, 0.3),
+                      EditImage(QUuid::createUuid(), bad, 0, 1, 0.5, 0.5, 0.3),
+                      EditImage(QUuid::createUuid(), good, 1, 2, 0.5, 0.5, 0.3),
+                      EditImage(QUuid::createUuid(), bad, 1, 2, 0.5, 0.5, 0.3)};
+
+    EXPECT_EQ(runTask([library = library, project] { return library->loadOverlayImages(project); }),
+              std::vector<QUuid>({bad}));
+    EXPECT_EQ(images->imageAsks[good], 1);
+    EXPECT_EQ(images->imageAsks[bad], 1);
+    // A later pass skips both the stored and the failed picture and reports nothing.
+    EXPECT_TRUE(runTask([library = library, project] { return library->loadOverlayImages(project); }).empty());
+    EXPECT_EQ(images->imageAsks[bad], 1);
+
+    EXPECT_FALSE(runTask([library = library, bad] { return library->overlayImage(bad); }));
+    EXPECT_TRUE(library->failedOverlays().contains(bad)) << "a single failure is not remembered";
+    images->pictures[bad] = solidPicture(Qt::blue);
+    EXPECT_TRUE(runTask([library = library, bad] { return library->overlayImage(bad); }));
+    EXPECT_FALSE(library->failedOverlays().contains(bad));
+    EXPECT_EQ(images->imageAsks[bad], 3);
+}
+
+TEST_F(MediaLibraryTest, OverlayNamesAreAskedOnceAndNoNameStoresNone)
+{
+    const QUuid named = QUuid::createUuid();
+    const QUuid renamed = QUuid::createUuid();
+    images->names[named] = QStringLiteral("Logo");
+    images->names[renamed] = QStringLiteral("Old");
+    runTask([library = library, named, renamed] { return library->loadOverlayNames({named, renamed, named}); });
+    EXPECT_EQ(images->nameAsks, 2);
+    EXPECT_EQ(library->overlayNames().at(renamed), QStringLiteral("Old"));
+
+    runTask([library = library, named] { return library->loadOverlayNames({named}); });
+    EXPECT_EQ(images->nameAsks, 2);
+
+    const QUuid unnamed = QUuid::createUuid();
+    runTask([library = library, unnamed] { return library->loadOverlayNames({unnamed}); });
+    EXPECT_FALSE(library->overlayNames().contains(unnamed));
+}
+
+} // namespace
+} // namespace YDVideoEditor::test
