@@ -146,8 +146,9 @@ void PreviewPipeline::scheduleLiveOverlays()
     if (liveOverlayTask_)
         return;
     std::weak_ptr<PreviewPipeline> weak = weak_from_this();
-    liveOverlayTask_ = runtime::spawnOnMain([weak, clock = clock_]() -> runtime::Task<void> {
-        co_await runtime::sleepFor(30ms, clock);
+    const auto deadline = clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(30ms);
+    liveOverlayTask_ = runtime::spawnOnMain([weak, clock = clock_, deadline]() -> runtime::Task<void> {
+        co_await runtime::sleepUntil(deadline, clock);
         auto self = weak.lock();
         if (!self || runtime::isCancelled() || !self->parts_.seams.editorIsOpen())
             co_return;

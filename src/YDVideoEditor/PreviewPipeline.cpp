@@ -294,8 +294,10 @@ void PreviewPipeline::projectDidChange(bool interactive)
 void PreviewPipeline::startRebuildTask()
 {
     std::weak_ptr<PreviewPipeline> weak = weak_from_this();
-    rebuildTask_ = runtime::spawnOnMain([weak, clock = clock_]() -> runtime::Task<void> {
-        co_await runtime::sleepFor(40ms, clock);
+    // Measured from the change, not from when the task first runs.
+    const auto deadline = clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(40ms);
+    rebuildTask_ = runtime::spawnOnMain([weak, clock = clock_, deadline]() -> runtime::Task<void> {
+        co_await runtime::sleepUntil(deadline, clock);
         if (runtime::isCancelled())
             co_return;
         if (auto self = weak.lock()) {
