@@ -120,10 +120,10 @@ void PreviewPipeline::rebuildOverlays()
     if (seams.decorateOverlayTree)
         seams.decorateOverlayTree(tree, project, size);
     overlayRoot_ = tree;
-    if (seams.setOverlayRoot)
-        seams.setOverlayRoot(tree, size);
-    if (seams.overlayTreeChanged)
-        seams.overlayTreeChanged(project, false);
+    if (seams.installOverlayRoot)
+        seams.installOverlayRoot(tree, size);
+    if (seams.overlaysRebuilt)
+        seams.overlaysRebuilt(project, false);
     refreshPausedFrame();
 }
 
@@ -164,8 +164,8 @@ void PreviewPipeline::scheduleLiveOverlays()
         self->overlayProject_ = project;
         self->overlayIsPartial_ = true;
         self->overlayRoot_ = tree;
-        if (seams.setOverlayRoot)
-            seams.setOverlayRoot(tree, size);
+        if (seams.installOverlayRoot)
+            seams.installOverlayRoot(tree, size);
         if (seams.forgetLastShown)
             seams.forgetLastShown();
         if (seams.selectionIsCaption && seams.selectionIsCaption()) {

@@ -1,6 +1,5 @@
 #include "YDVideoEditor/PreviewPipeline.h"
 
-#include "YDVideoEditor/tests/EditorFixture.h"
 #include "YDVideoEditor/tests/playback/PlaybackFixture.h"
 #include "platform/net/URLError.h"
 #include "platform/runtime/Clock.h"
@@ -16,6 +15,11 @@ using YDVideoEditModel::EditImage;
 using YDVideoEditModel::EditProject;
 using YDVideoEditModel::EditText;
 using namespace std::chrono_literals;
+
+EditorTheme standardTheme()
+{
+    return EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+}
 
 class RecordingPipelineHost : public PreviewPipelineHost {
 public:
@@ -54,7 +58,7 @@ protected:
         seams.project = [this] { return project; };
         seams.learnDurations = [this](const std::vector<QUuid>& ids) { learned = ids; };
         seams.setStillFrame = [this](std::optional<QImage> picture) { stills.push_back(picture); };
-        seams.setOverlayRoot = [this](layers::LayerPtr root, QSizeF) { roots.push_back(root); };
+        seams.installOverlayRoot = [this](layers::LayerPtr root, QSizeF) { roots.push_back(root); };
         seams.playheadTime = [this] { return playback->position(); };
         pipeline = std::make_shared<PreviewPipeline>(
             PreviewPipeline::Parts{.library = library,
