@@ -91,6 +91,7 @@ protected:
     {
         edit(project);
         pipeline->projectDidChange(interactive);
+        drainEvents(); // the tasks it started arm their timers
     }
 
     EditProject project;
@@ -317,6 +318,100 @@ TEST_F(PreviewPipelineTest, ANewerStillFrameRequestWinsOverASlowerOlderOne)
     ASSERT_FALSE(stills.empty());
     ASSERT_TRUE(stills.back());
     EXPECT_EQ(stills.back()->cacheKey(), cached->cacheKey());
+}
+
+TEST_F(PreviewPipelineTest, ARebuildKeepsPlayingAndClampsToTheNewEnd)
+{
+    open();
+    playback->seek(4.0, true);
+    settle();
+    playback->play();
+    ASSERT_TRUE(playback->isPlaying());
+    // The second clip goes: 3 s remain, so playing goes on just before the new end.
+    change([](EditProject& p) { p.clips = {p.clips[0]}; });
+    advance(40ms);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_NEAR(*playback->lastTarget(), 2.999, 1e-6);
+    EXPECT_TRUE(playback->isPlaying());
+    settle();
+    ASSERT_TRUE(runUntil([&] {
+        playback->tick();
+        return !playback->isPlaying();
+    }));
+}
+
+TEST_F(PreviewPipelineTest, AnEditWithoutClipsHasNoItemAndClearsTheStill)
+{
+    open();
+    ASSERT_TRUE(runUntil([&] { return !stills.empty(); }));
+    project.clips = {};
+    pipeline->rebuild();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(items.back());
+    EXPECT_FALSE(playback->player()->currentItem());
+    ASSERT_FALSE(stills.empty());
+    EXPECT_FALSE(stills.back()) << "the canvas is cleared";
+}
+
+TEST_F(PreviewPipelineTest, APendingPreviewPlaysFromItsTimeAfterTheBuild)
+{
+    open();
+    std::vector<double> playheads;
+    PlaybackSeams seams;
+    seams.project = [this] { return project; };
+    seams.setPlayheadTime = [&](double time) { playheads.push_back(time); };
+    pipeline = std::make_shared<PreviewPipeline>(PreviewPipeline::Parts{.library = library,
+                                                                        .playback = playback,
+                                                                        .seams = seams,
+                                                                        .theme = standardTheme(),
+                                                                        .clock = clock},
+                                                 host);
+    playback->pendingPreview = PlaybackPreview{PlaybackPreview::From{4.0}};
+    pipeline->rebuild();
+    EXPECT_FALSE(playback->pendingPreview);
+    EXPECT_DOUBLE_EQ(*playback->lastTarget(), 4.0);
+    EXPECT_DOUBLE_EQ(playheads.back(), 4.0);
+    EXPECT_TRUE(playback->isPlaying());
+    playback->pause();
+}
+
+TEST_F(PreviewPipelineTest, ATrimDragKeepsTheOldItemUntilCommittedThenBuildsOnce)
+{
+    open();
+    for (double out : {2.9, 2.7, 2.5}) {
+        change(
+            [out](EditProject& p) {
+                auto clips = std::vector(p.clips.begin(), p.clips.end());
+                clips[0].outPoint = out;
+                p.clips = clips;
+            },
+            true);
+        advance(10ms);
+    }
+    advance(100ms);
+    EXPECT_EQ(items.size(), 1u) << "a drag step never rebuilds";
+    EXPECT_NEAR(playback->duration(), 5.0, 1e-6);
+    pipeline->projectDidChange(false);
+    drainEvents();
+    advance(40ms);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_NEAR(playback->duration(), 4.5, 1e-6);
+}
+
+TEST_F(PreviewPipelineTest, AClipOfANewSourceSendsThePipelineBackToLoading)
+{
+    open();
+    const std::size_t asked = provider->requests.size();
+    auto clips = std::vector(project.clips.begin(), project.clips.end());
+    clips.push_back(clip(kAbsent, 0, 1));
+    project.clips = clips;
+    pipeline->projectDidChange(false);
+    EXPECT_TRUE(pipeline->isLoadingMedia());
+    ASSERT_TRUE(runUntil([&] { return !pipeline->isLoadingMedia(); }));
+    EXPECT_EQ(provider->requests.size(), asked + 1);
+    EXPECT_EQ(provider->requests.back(), std::vector<QUuid>({kAbsent}));
+    EXPECT_EQ(loading->titleLabel()->text(), QStringLiteral("Couldn't load the footage"));
+    EXPECT_EQ(items.size(), 1u) << "the old item stays";
 }
 
 TEST_F(PreviewPipelineTest, OverlaysMatchUnlessWhatTheyShowChanged)
