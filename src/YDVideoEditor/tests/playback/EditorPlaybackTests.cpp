@@ -14,7 +14,7 @@ protected:
     {
         MediaFixture::SetUp();
         loadAll();
-        output = std::make_shared<KeepingAudioOutput>();
+        output = std::make_shared<player::testing::RecordingAudioOutput>();
         playback = std::make_shared<EditorPlayback>(recordingPlayer(output));
         playback->onPlayingChange = [this](bool playing) { reports.push_back(playing); };
         edit = projectOf({clip(kLong, 0, 3), clip(kShort, 0, 2)}); // 5 s
@@ -26,7 +26,7 @@ protected:
         drainEvents();
     }
 
-    std::shared_ptr<KeepingAudioOutput> output;
+    std::shared_ptr<player::testing::RecordingAudioOutput> output;
     std::shared_ptr<EditorPlayback> playback;
     std::vector<bool> reports;
     YDVideoEditModel::EditProject edit;
