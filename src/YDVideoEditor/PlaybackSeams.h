@@ -8,7 +8,9 @@
 // what they look at.
 //
 //     PlaybackSeams seams = PlaybackSeams::fromContext(context);
-//     seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) { preview->installOverlayRoot(root, size); };
+//     seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) {
+//         preview->installOverlayRoot(root, size);
+//     };
 //
 // Main thread only: every entry is called there.
 
@@ -88,7 +90,10 @@ struct PlaybackSeams {
     std::function<void()> requestOverlayNames;
 
     // Helpers with the defaults above.
-    YDVideoEditModel::EditProject storedProject() const { return project ? project() : YDVideoEditModel::EditProject{}; }
+    YDVideoEditModel::EditProject storedProject() const
+    {
+        return project ? project() : YDVideoEditModel::EditProject{};
+    }
     YDVideoEditModel::EditProject shownProject() const;
     bool editorIsOpen() const { return !isOpen || isOpen(); }
     YDVideoEditorCore::CutoutMasks currentMasks() const;

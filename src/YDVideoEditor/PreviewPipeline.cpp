@@ -103,8 +103,9 @@ QString PreviewPipeline::loadFailureMessage(std::exception_ptr error)
         // The system's "data not allowed" (cellular data off) has no named case.
         constexpr long kDataNotAllowed = -1020;
         const long code = urlError.code();
-        for (const long offline : {long(Code::notConnectedToInternet), long(Code::networkConnectionLost), kDataNotAllowed,
-                                   long(Code::timedOut), long(Code::cannotConnectToHost)}) {
+        const long offlineCodes[] = {long(Code::notConnectedToInternet), long(Code::networkConnectionLost),
+                                     kDataNotAllowed, long(Code::timedOut), long(Code::cannotConnectToHost)};
+        for (const long offline : offlineCodes) {
             if (code == offline)
                 return QStringLiteral("You're offline. Connect to the internet and try again.");
         }
@@ -221,8 +222,8 @@ void PreviewPipeline::reportLoadProgress(double fraction)
 void PreviewPipeline::mediaReady()
 {
     const auto& seams = parts_.seams;
-    if (seams.editorIsOpen() && seams.features && seams.features->contains(YDVideoEditModel::VideoEditorFeatures::removeBackground)
-        && seams.startCutouts)
+    if (seams.editorIsOpen() && seams.features
+        && seams.features->contains(YDVideoEditModel::VideoEditorFeatures::removeBackground) && seams.startCutouts)
         seams.startCutouts();
     rebuild();
     if (seams.requestOverlayNames)

@@ -120,7 +120,8 @@ protected:
     }
 
     // A player whose sound is kept.
-    static std::shared_ptr<player::Player> recordingPlayer(std::shared_ptr<player::testing::RecordingAudioOutput> output)
+    static std::shared_ptr<player::Player> recordingPlayer(
+        std::shared_ptr<player::testing::RecordingAudioOutput> output)
     {
         return std::make_shared<player::Player>(player::Player::Options{.audioOutput = std::move(output)});
     }
