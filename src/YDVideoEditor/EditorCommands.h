@@ -78,7 +78,6 @@ public:
     // Clears the stop time; when playing, pauses and reports not playing.
     virtual void stopPlayback() = 0;
     virtual void seekExact(double seconds) = 0;
-    virtual void playStepHaptic() = 0;
     // The playhead's followers after a step: preview gestures, script, keyframes.
     virtual void followPlayhead(double seconds) = 0;
 };
@@ -102,10 +101,15 @@ public:
     void selectAll();
     bool textInputHasFocus() const;
 
-    // For the screen's event filter: takes ShortcutOverride for a key a binding uses.
+    // Whether a ShortcutOverride for this key is taken: a binding uses it and no text
+    // input has the focus.
     bool takesShortcutOverride(const QKeyEvent& event);
+    // Takes those overrides for `view` and everything inside it, so the bound keys reach
+    // the actions before a focused widget's own handling. Ends with the view.
+    void takeKeysFirst(QWidget* view);
 
-    // The shortcut of a binding: its modifiers (Command as Ctrl) and input key.
+    // The shortcut of a binding: its modifiers (the host passes Command as Ctrl) and its
+    // input, a character ("=", "b") or a key's portable name ("Left", "Esc", "Del").
     static QKeySequence keySequence(const EditorKeyCommand& binding);
 
 private:

@@ -47,28 +47,25 @@ struct EditorHostAsks {
     template <typename Answer>
     runtime::Task<Answer> ask(Answer notAnswered, Body<Answer> body) const;
 
-private:
+    // The screen, an open store: what every guarded ask needs before and after.
     bool isOpen() const;
 };
 
 template <typename Answer>
 runtime::Task<Answer> EditorHostAsks::ask(Answer notAnswered, Body<Answer> body) const
 {
-    co_await runtime::resumeOnMain();
     // Copies: this record may be gone by the time the host answers.
-    QPointer<VideoEditorViewController> screen = editor;
-    std::weak_ptr<EditorStore> weakStore = store;
-    const auto open = [&] {
-        auto held = weakStore.lock();
-        return screen && held && !held->isDead();
-    };
-    if (!open())
+    EditorHostAsks asks = *this;
+    co_await runtime::resumeOnMain();
+    if (!asks.isOpen())
         co_return notAnswered;
+    QPointer<VideoEditorViewController> screen = asks.editor;
     std::shared_ptr<VideoEditorDelegate> delegate = screen->delegate.lock();
     if (!delegate)
         co_return notAnswered;
     Answer answer = co_await body(*delegate, *screen);
-    if (!open())
+    // The editor may have closed while the host worked: its answer is dropped.
+    if (!asks.isOpen())
         co_return notAnswered;
     co_return answer;
 }

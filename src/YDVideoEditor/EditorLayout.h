@@ -60,9 +60,12 @@ public:
     static std::vector<Constraint> wideConstraints(WideViews views);
 
     using WideFrames = std::map<Item, QRectF>;
-    // The frames the records give in a root of `bounds` with `safeArea` insets. The
-    // preview's bottom and the panel guide's top are the screen's own records, so those
-    // two frames reach down to their neighbours' top (control bar, inspector bottom).
+    // The frames the records give in a root of `bounds` with `safeArea` insets, the
+    // optional records giving way from the highest priority down. Sizes the records leave
+    // open are the views' own and come out as 0 here (the toast's, the note's and the Show
+    // cuts header's heights); the preview's bottom and the panel guide's top are the
+    // screen's records, so the preview reaches down to the control bar and the guide has
+    // no height.
     static WideFrames wideFrames(const std::vector<Constraint>& constraints, const QRectF& bounds,
                                  const QMarginsF& safeArea);
     // How far a record misses on the frames (0 when it holds; for inequalities, how far

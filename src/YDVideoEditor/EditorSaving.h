@@ -45,6 +45,8 @@ public:
     virtual void requestClose() = 0;
     // The controller the editor lives in (its view, title, presentations and parents).
     virtual ui::ViewController* hostController() = 0;
+    // The edit's title as the screen shows it; none or empty when it has none.
+    virtual std::optional<QString> title() const = 0;
 };
 
 class EditorSaving : public std::enable_shared_from_this<EditorSaving> {

@@ -5,6 +5,8 @@
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
 
+#include "platform/runtime/ThreadSafety.h"
+
 #include <algorithm>
 
 namespace YDVideoEditor {
@@ -105,6 +107,7 @@ bool EditorStore::applyToStored(const Step& step) { return applyOneShot(step, tr
 
 bool EditorStore::applyOneShot(const Step& step, bool toStored)
 {
+    runtime::assertMainThread("EditorStore::apply");
     commitInteractiveChange();
     if (isDead())
         return false;
@@ -129,6 +132,7 @@ bool EditorStore::applyOneShot(const Step& step, bool toStored)
 
 InteractiveChange EditorStore::beginInteractiveChange()
 {
+    runtime::assertMainThread("EditorStore::beginInteractiveChange");
     const InteractiveChange change{++changesBegun_};
     if (isDead())
         return change;
@@ -146,6 +150,7 @@ InteractiveChange EditorStore::resumeInteractiveChange(const std::optional<Inter
 
 void EditorStore::updateInteractiveChange(const InteractiveChange& change, const Step& step)
 {
+    runtime::assertMainThread("EditorStore::updateInteractiveChange");
     if (!isOpen(change) || isDead())
         return;
     std::optional<EditProject> result = candidate(interaction_->start, step);
@@ -169,6 +174,7 @@ void EditorStore::holdStep(const InteractiveChange& change, const Step& step)
 
 bool EditorStore::commitInteractiveChange()
 {
+    runtime::assertMainThread("EditorStore::commitInteractiveChange");
     if (!interaction_)
         return false;
     if (interaction_->heldStep) {
@@ -190,6 +196,7 @@ bool EditorStore::commitInteractiveChange()
 
 void EditorStore::select(const EditorSelection& selection)
 {
+    runtime::assertMainThread("EditorStore::select");
     if (isDead() || selection == selection_)
         return;
     commitInteractiveChange();
@@ -269,6 +276,7 @@ void EditorStore::redo() { stepHistory(true); }
 
 void EditorStore::stepHistory(bool forward)
 {
+    runtime::assertMainThread("EditorStore::undo");
     commitInteractiveChange();
     if (isDead())
         return;
@@ -289,6 +297,7 @@ void EditorStore::stepHistory(bool forward)
 
 void EditorStore::replaceProject(EditProject project, const std::vector<YDVideoEditModel::EditorSource>& sources)
 {
+    runtime::assertMainThread("EditorStore::replaceProject");
     if (isDead())
         return;
     interaction_.reset();
@@ -315,6 +324,7 @@ void EditorStore::addSources(const std::vector<YDVideoEditModel::EditorSource>& 
 
 void EditorStore::addTranscript(const YDVideoEditModel::TranscriptWords& words, const QUuid& source)
 {
+    runtime::assertMainThread("EditorStore::addTranscript");
     if (isDead())
         return;
     if (auto found = sources_.find(source); found != sources_.end())

@@ -15,7 +15,7 @@
 //     playback->onPlayingChange = [t = std::weak_ptr(transport)](bool playing) { ... setShowsPlaying(playing); };
 
 #include "YDVideoEditor/EditorContext.h"
-#include "platform/ui/Button.h"
+#include "YDVideoEditor/EditorButton.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Label.h"
 
@@ -69,7 +69,7 @@ public:
 
 class Transport : public std::enable_shared_from_this<Transport> {
 public:
-    Transport(EditorContext context, QPointer<ui::Label> timeLabel, QPointer<ui::Button> playButton,
+    Transport(EditorContext context, QPointer<ui::Label> timeLabel, QPointer<EditorButton> playButton,
               std::shared_ptr<TransportParts> parts);
     ~Transport();
 
@@ -101,7 +101,7 @@ private:
 
     EditorContext context_;
     QPointer<ui::Label> timeLabel_;
-    QPointer<ui::Button> playButton_;
+    QPointer<EditorButton> playButton_;
     std::shared_ptr<TransportParts> parts_;
     bool showsPlaying_ = false;
     QPointer<ui::DisplayLink> displayLink_;

@@ -157,7 +157,7 @@ TEST(EditorStore, StepsSeeOverlapsOnlyWhileTheyAreInEffect)
     };
     for (const Case& c : {Case{true, VideoEditorFeatures::all, true}, Case{true, without, false},
                           Case{false, VideoEditorFeatures::all, false}, Case{false, without, false}}) {
-        SCOPED_TRACE(testing::Message() << c.projectHasThemOn << " " << c.features.rawValue());
+        SCOPED_TRACE(::testing::Message() << c.projectHasThemOn << " " << c.features.rawValue());
         RecordedStore recorded(withOverlap(c.projectHasThemOn), c.features);
         EditorStore& store = *recorded.store;
         std::optional<double> seenTail;
@@ -406,6 +406,25 @@ TEST(EditorStore, KeepsKnownDurationsUntilTheMediaSays)
     EXPECT_EQ(store.sourceDurations().value(sourceA), 10);
     store.learnDuration(sourceA, 9.5);
     EXPECT_EQ(store.sourceDurations().value(sourceA), 9.5);
+}
+
+TEST(EditorStore, AListenerSeesTheNewStateAndMayCallBack)
+{
+    RecordedStore recorded;
+    EditorStore& store = *recorded.store;
+    std::vector<double> seen;
+    store.onChange = [&](const EditorStoreChange& change) {
+        if (change == EditorStoreChange::history()) {
+            seen.push_back(volume(store.stored(), clipA));
+            // Undoing from inside the notice of the change it undoes.
+            if (store.history().undoStack.size() == 1 && seen.size() == 1)
+                store.undo();
+        }
+    };
+    store.apply(volumeOf(clipA, 0.5));
+    EXPECT_EQ(seen, (std::vector<double>{0.5, 1}));
+    EXPECT_EQ(volume(store.stored(), clipA), 1);
+    EXPECT_TRUE(store.history().canRedo());
 }
 
 TEST(EditorStore, ReplacingTheProjectDropsTheOpenChangeAndHistory)
