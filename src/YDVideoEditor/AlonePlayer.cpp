@@ -119,12 +119,13 @@ runtime::Task<void> AlonePlayer::prepare(EditProject project, QUuid id, std::vec
     player->replaceCurrentItem(built->makePlayerItem());
     const double duration = built->timeline.duration;
     Playing playing{.id = id, .player = player, .onProgress = std::move(onProgress), .onEnd = std::move(onEnd)};
-    playing.timeObserver = player->addPeriodicTimeObserver(media::MediaTime(30, 600), [weak, duration](media::MediaTime time) {
-        auto owner = weak.lock();
-        if (!owner || !owner->current_ || !owner->current_->onProgress)
-            return;
-        owner->current_->onProgress(duration > 0 ? time.seconds() / duration : 0);
-    });
+    playing.timeObserver
+        = player->addPeriodicTimeObserver(media::MediaTime(30, 600), [weak, duration](media::MediaTime time) {
+              auto owner = weak.lock();
+              if (!owner || !owner->current_ || !owner->current_->onProgress)
+                  return;
+              owner->current_->onProgress(duration > 0 ? time.seconds() / duration : 0);
+          });
     const player::Player* ended = player.get();
     playing.endObserver = player->itemEnds().sink([weak, ended](media::MediaTime) {
         // Stopping ends this very subscription: leave its delivery first, and stop only

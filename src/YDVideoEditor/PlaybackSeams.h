@@ -8,7 +8,9 @@
 // what they look at.
 //
 //     PlaybackSeams seams = PlaybackSeams::fromContext(context);
-//     seams.setOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) { preview->installOverlayRoot(root, size); };
+//     seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) {
+//         preview->installOverlayRoot(root, size);
+//     };
 //
 // Main thread only: every entry is called there.
 
@@ -53,7 +55,7 @@ struct PlaybackSeams {
     // layer of the alone player (and hiding it, which may show the play badge again),
     // and a repaint of the overlays after one layer was swapped in place.
     std::function<void(std::optional<QImage>)> setStillFrame;
-    std::function<void(layers::LayerPtr root, QSizeF renderSize)> setOverlayRoot;
+    std::function<void(layers::LayerPtr root, QSizeF renderSize)> installOverlayRoot;
     std::function<void()> overlaysChanged;
     std::function<void(std::shared_ptr<player::Player>)> showTakeLayer;
     std::function<void()> hideTakeLayer;
@@ -62,7 +64,7 @@ struct PlaybackSeams {
     std::function<void()> refreshSelection;
     std::function<void()> refreshSelectionBar;
     std::function<void(double time)> refreshCaptionHint;
-    std::function<void(const YDVideoEditModel::EditProject&, bool keepCaptions)> overlayTreeChanged;
+    std::function<void(const YDVideoEditModel::EditProject&, bool keepCaptions)> overlaysRebuilt;
     std::function<void()> forgetLastShown;
     // Caption editing: adds the look sample to a new tree while a look preview is open.
     std::function<void(const layers::LayerPtr& root, const YDVideoEditModel::EditProject&, QSizeF)>
@@ -88,7 +90,10 @@ struct PlaybackSeams {
     std::function<void()> requestOverlayNames;
 
     // Helpers with the defaults above.
-    YDVideoEditModel::EditProject storedProject() const { return project ? project() : YDVideoEditModel::EditProject{}; }
+    YDVideoEditModel::EditProject storedProject() const
+    {
+        return project ? project() : YDVideoEditModel::EditProject{};
+    }
     YDVideoEditModel::EditProject shownProject() const;
     bool editorIsOpen() const { return !isOpen || isOpen(); }
     YDVideoEditorCore::CutoutMasks currentMasks() const;

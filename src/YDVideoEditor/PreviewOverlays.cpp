@@ -120,10 +120,10 @@ void PreviewPipeline::rebuildOverlays()
     if (seams.decorateOverlayTree)
         seams.decorateOverlayTree(tree, project, size);
     overlayRoot_ = tree;
-    if (seams.setOverlayRoot)
-        seams.setOverlayRoot(tree, size);
-    if (seams.overlayTreeChanged)
-        seams.overlayTreeChanged(project, false);
+    if (seams.installOverlayRoot)
+        seams.installOverlayRoot(tree, size);
+    if (seams.overlaysRebuilt)
+        seams.overlaysRebuilt(project, false);
     refreshPausedFrame();
 }
 
@@ -146,8 +146,9 @@ void PreviewPipeline::scheduleLiveOverlays()
     if (liveOverlayTask_)
         return;
     std::weak_ptr<PreviewPipeline> weak = weak_from_this();
-    liveOverlayTask_ = runtime::spawnOnMain([weak, clock = clock_]() -> runtime::Task<void> {
-        co_await runtime::sleepFor(30ms, clock);
+    const auto deadline = clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(30ms);
+    liveOverlayTask_ = runtime::spawnOnMain([weak, clock = clock_, deadline]() -> runtime::Task<void> {
+        co_await runtime::sleepUntil(deadline, clock);
         auto self = weak.lock();
         if (!self || runtime::isCancelled() || !self->parts_.seams.editorIsOpen())
             co_return;
@@ -163,8 +164,8 @@ void PreviewPipeline::scheduleLiveOverlays()
         self->overlayProject_ = project;
         self->overlayIsPartial_ = true;
         self->overlayRoot_ = tree;
-        if (seams.setOverlayRoot)
-            seams.setOverlayRoot(tree, size);
+        if (seams.installOverlayRoot)
+            seams.installOverlayRoot(tree, size);
         if (seams.forgetLastShown)
             seams.forgetLastShown();
         if (seams.selectionIsCaption && seams.selectionIsCaption()) {

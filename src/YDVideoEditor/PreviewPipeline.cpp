@@ -103,8 +103,9 @@ QString PreviewPipeline::loadFailureMessage(std::exception_ptr error)
         // The system's "data not allowed" (cellular data off) has no named case.
         constexpr long kDataNotAllowed = -1020;
         const long code = urlError.code();
-        for (const long offline : {long(Code::notConnectedToInternet), long(Code::networkConnectionLost), kDataNotAllowed,
-                                   long(Code::timedOut), long(Code::cannotConnectToHost)}) {
+        const long offlineCodes[] = {long(Code::notConnectedToInternet), long(Code::networkConnectionLost),
+                                     kDataNotAllowed, long(Code::timedOut), long(Code::cannotConnectToHost)};
+        for (const long offline : offlineCodes) {
             if (code == offline)
                 return QStringLiteral("You're offline. Connect to the internet and try again.");
         }
@@ -221,8 +222,8 @@ void PreviewPipeline::reportLoadProgress(double fraction)
 void PreviewPipeline::mediaReady()
 {
     const auto& seams = parts_.seams;
-    if (seams.editorIsOpen() && seams.features && seams.features->contains(YDVideoEditModel::VideoEditorFeatures::removeBackground)
-        && seams.startCutouts)
+    if (seams.editorIsOpen() && seams.features
+        && seams.features->contains(YDVideoEditModel::VideoEditorFeatures::removeBackground) && seams.startCutouts)
         seams.startCutouts();
     rebuild();
     if (seams.requestOverlayNames)
@@ -294,8 +295,10 @@ void PreviewPipeline::projectDidChange(bool interactive)
 void PreviewPipeline::startRebuildTask()
 {
     std::weak_ptr<PreviewPipeline> weak = weak_from_this();
-    rebuildTask_ = runtime::spawnOnMain([weak, clock = clock_]() -> runtime::Task<void> {
-        co_await runtime::sleepFor(40ms, clock);
+    // Measured from the change, not from when the task first runs.
+    const auto deadline = clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(40ms);
+    rebuildTask_ = runtime::spawnOnMain([weak, clock = clock_, deadline]() -> runtime::Task<void> {
+        co_await runtime::sleepUntil(deadline, clock);
         if (runtime::isCancelled())
             co_return;
         if (auto self = weak.lock()) {

@@ -14,7 +14,7 @@ protected:
     {
         MediaFixture::SetUp();
         loadAll();
-        output = std::make_shared<KeepingAudioOutput>();
+        output = std::make_shared<player::testing::RecordingAudioOutput>();
         playback = std::make_shared<EditorPlayback>(recordingPlayer(output));
         playback->onPlayingChange = [this](bool playing) { reports.push_back(playing); };
         edit = projectOf({clip(kLong, 0, 3), clip(kShort, 0, 2)}); // 5 s
@@ -26,7 +26,7 @@ protected:
         drainEvents();
     }
 
-    std::shared_ptr<KeepingAudioOutput> output;
+    std::shared_ptr<player::testing::RecordingAudioOutput> output;
     std::shared_ptr<EditorPlayback> playback;
     std::vector<bool> reports;
     YDVideoEditModel::EditProject edit;
@@ -161,8 +161,10 @@ TEST_F(EditorPlaybackTest, AVolumeChangeReachesThePlayingItemWithoutARebuild)
     EXPECT_EQ(playback->player()->currentItem(), item);
     EXPECT_TRUE(playback->isPlaying());
 
+    // Two seconds on (stereo floats); the first of them may still hold what the device
+    // and the mixing thread had in hand.
     const std::size_t changedAt = output->samples().size();
-    ASSERT_TRUE(runUntil([&] { return output->samples().size() > changedAt + 2 * 48000; }));
+    ASSERT_TRUE(runUntil([&] { return output->samples().size() > changedAt + 4 * 48000; }));
     const auto samples = output->samples();
     const auto loudest = [&](std::size_t from, std::size_t to) {
         float peak = 0;
@@ -171,8 +173,7 @@ TEST_F(EditorPlaybackTest, AVolumeChangeReachesThePlayingItemWithoutARebuild)
         return peak;
     };
     EXPECT_GT(loudest(0, 9600), 0.05f) << "the tone before";
-    // What was already handed to the device before the change may still sound; the
-    // last second is silent.
+    // The last second is silent.
     EXPECT_EQ(loudest(samples.size() - 48000 * 2, samples.size()), 0.0f);
 
     auto trimmed = edit;

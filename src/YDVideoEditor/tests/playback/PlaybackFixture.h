@@ -7,7 +7,7 @@
 #include "YDVideoEditor/EditorPlayback.h"
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "platform/player/Player.h"
-#include "platform/runtime/ThreadSafety.h"
+#include "platform/player/testing/RecordingAudioOutput.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditorCore/render/EditorImageProviding.h"
@@ -47,32 +47,6 @@ public:
         const auto found = names.find(overlay);
         co_return found == names.end() ? std::nullopt : found->second;
     }
-};
-
-// A device-less output that keeps every sample written to it (interleaved stereo).
-class KeepingAudioOutput final : public player::NullAudioOutput {
-public:
-    std::vector<float> samples() const
-    {
-        runtime::MutexLock lock(mutex_);
-        return samples_;
-    }
-    std::size_t frameCount() const
-    {
-        runtime::MutexLock lock(mutex_);
-        return samples_.size() / 2;
-    }
-
-protected:
-    void received(const float* samples, std::int64_t frames, int channels) override
-    {
-        runtime::MutexLock lock(mutex_);
-        samples_.insert(samples_.end(), samples, samples + frames * channels);
-    }
-
-private:
-    mutable runtime::Mutex mutex_;
-    std::vector<float> samples_ TOVO_GUARDED_BY(mutex_);
 };
 
 inline QImage solidPicture(QColor color, int width = 64, int height = 48)
@@ -146,7 +120,8 @@ protected:
     }
 
     // A player whose sound is kept.
-    static std::shared_ptr<player::Player> recordingPlayer(std::shared_ptr<KeepingAudioOutput> output)
+    static std::shared_ptr<player::Player> recordingPlayer(
+        std::shared_ptr<player::testing::RecordingAudioOutput> output)
     {
         return std::make_shared<player::Player>(player::Player::Options{.audioOutput = std::move(output)});
     }

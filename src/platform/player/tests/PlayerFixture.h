@@ -7,7 +7,7 @@
 #include "platform/media/PlayerItem.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/player/AudioOutput.h"
-#include "platform/runtime/ThreadSafety.h"
+#include "platform/player/testing/RecordingAudioOutput.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <stdexcept>
@@ -47,32 +47,6 @@ inline std::shared_ptr<media::PlayerItem> itemOf(const QString& path, bool withS
     return std::make_shared<media::PlayerItem>(composition);
 }
 
-// A device-less output that keeps every frame written to it (interleaved).
-class RecordingAudioOutput final : public NullAudioOutput {
-public:
-    using NullAudioOutput::NullAudioOutput;
-
-    std::vector<float> samples() const
-    {
-        runtime::MutexLock lock(mutex_);
-        return samples_;
-    }
-    std::size_t frameCount() const
-    {
-        runtime::MutexLock lock(mutex_);
-        return samples_.size() / 2;
-    }
-
-protected:
-    void received(const float* samples, std::int64_t frames, int channels) override
-    {
-        runtime::MutexLock lock(mutex_);
-        samples_.insert(samples_.end(), samples, samples + frames * channels);
-    }
-
-private:
-    mutable runtime::Mutex mutex_;
-    std::vector<float> samples_ TOVO_GUARDED_BY(mutex_);
-};
+using player::testing::RecordingAudioOutput;
 
 } // namespace player::test
