@@ -4,7 +4,7 @@
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Accessibility.h"
 
-#include <QCoreApplication>
+#include <algorithm>
 
 namespace YDVideoEditor {
 

@@ -1,6 +1,7 @@
 #include "YDVideoEditor/ReplaceController.h"
 
 #include "edit-model/YDVideoEditModel/ClipReplacement.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 #include "platform/runtime/ThreadSafety.h"
 
@@ -43,7 +44,7 @@ void ReplaceController::replaceClip(const QUuid& clip)
             [] { return QUuid::createUuid(); }, 0);
         if (const auto refusal = screen->videoLayerRefusal(proposed, stored))
             throw VideoLayerRefusalError(*refusal);
-        proposed.validate();
+        (void)proposed.validate();
         screen->checkLockedClips(stored, proposed);
     } catch (...) {
         reportFailure(std::current_exception());

@@ -171,7 +171,7 @@ double fittingHeight(const QFont& font, const QString& text, double width, int l
     return std::ceil(height);
 }
 
-QFont font(double size, QFont::Weight weight)
+QFont mockFont(double size, QFont::Weight weight)
 {
     return ui::systemFont(std::max(size, 0.01), weight);
 }
@@ -183,12 +183,6 @@ struct RailItem {
     double sizeUnits;
     double extraUnits;
     QString count;
-};
-
-struct RailPlacement {
-    QRectF ring;
-    std::vector<RailItem> items;
-    double gap;
 };
 
 // Rail: the items' views in order, then their count labels in order.
@@ -222,7 +216,7 @@ void layOutRail(std::vector<Item>& views, const std::vector<RailItem>& items, co
         double b = view.frame.bottom() + spec.extraUnits * u;
         if (!spec.count.isEmpty()) {
             Item& count = views[countIndex++];
-            count.font = font(3 * u, QFont::DemiBold);
+            count.font = mockFont(3 * u, QFont::DemiBold);
             const QSizeF natural = naturalSize(count.font, count.text);
             count.frame = QRectF(m - natural.width() / 2, b + 0.6 * u, natural.width(), natural.height());
             b = count.frame.bottom();
@@ -292,7 +286,7 @@ double layOutRow(Item* views, const CaptionRow& row, double x0, double y, double
     switch (row.kind) {
     case CaptionRow::Kind::text: {
         Item& text = views[0];
-        text.font = font(row.sizeUnits * u, row.weight);
+        text.font = mockFont(row.sizeUnits * u, row.weight);
         const double height = fittingHeight(text.font, text.text, width, row.lines);
         text.frame = QRectF(x0, y, width, height);
         return height;
@@ -301,7 +295,7 @@ double layOutRow(Item* views, const CaptionRow& row, double x0, double y, double
         const double s = row.sizeUnits * u;
         Item& note = views[0];
         Item& name = views[1];
-        name.font = font(s, QFont::Normal);
+        name.font = mockFont(s, QFont::Normal);
         const QSizeF natural = naturalSize(name.font, name.text);
         const double h = natural.height();
         note.frame = QRectF(x0, y + (h - s) / 2, s, s);
@@ -315,11 +309,11 @@ double layOutRow(Item* views, const CaptionRow& row, double x0, double y, double
         avatar.frame = QRectF(x0, y, 7 * u, 7 * u);
         avatar.borderWidth = 0.4 * u;
         avatar.cornerRadius.reset();
-        name.font = font(3.6 * u, QFont::Bold);
+        name.font = mockFont(3.6 * u, QFont::Bold);
         const QSizeF nameSize = naturalSize(name.font, name.text);
         name.frame = QRectF(avatar.frame.right() + 2 * u, y + (7 * u - nameSize.height()) / 2, nameSize.width(),
                             nameSize.height());
-        follow.font = font(3.2 * u, QFont::DemiBold);
+        follow.font = mockFont(3.2 * u, QFont::DemiBold);
         const QSizeF followSize = naturalSize(follow.font, follow.text);
         const double followHeight = followSize.height() + 0.8 * u;
         follow.frame = QRectF(name.frame.right() + 2 * u, y + (7 * u - followHeight) / 2, followSize.width() + 4.8 * u,
@@ -361,7 +355,7 @@ std::vector<SafeZoneOverlayView::Region> SafeZoneOverlayView::makeRegions(SafeZo
                            [zone](std::vector<Item>& v, QSizeF size, double u) {
                                Item& following = v[0];
                                Item& forYou = v[1];
-                               following.font = font(4.4 * u, QFont::DemiBold);
+                               following.font = mockFont(4.4 * u, QFont::DemiBold);
                                forYou.font = following.font;
                                const QSizeF f = naturalSize(following.font, following.text);
                                const QSizeF y = naturalSize(forYou.font, forYou.text);
@@ -379,7 +373,7 @@ std::vector<SafeZoneOverlayView::Region> SafeZoneOverlayView::makeRegions(SafeZo
         regions.push_back({{label(QStringLiteral("Reels")), icon(QStringLiteral("camera"))},
                            [zone](std::vector<Item>& v, QSizeF size, double u) {
                                const double c = scaled(zone.top, size).center().y();
-                               v[0].font = font(5.6 * u, QFont::Bold);
+                               v[0].font = mockFont(5.6 * u, QFont::Bold);
                                const QSizeF natural = naturalSize(v[0].font, v[0].text);
                                v[0].frame = QRectF(0.045 * size.width(), c - natural.height() / 2, natural.width(),
                                                    natural.height());
@@ -401,12 +395,16 @@ std::vector<SafeZoneOverlayView::Region> SafeZoneOverlayView::makeRegions(SafeZo
                 {CaptionRow::Kind::text, QStringLiteral("Your caption shows here, two lines at most before … more"), 3.6,
                  QFont::Normal, 2},
                 {CaptionRow::Kind::sound, QStringLiteral("original sound · yourname"), 3.6}};
-        d = 0.035, e = 0.03, f = 1.4;
+        d = 0.035;
+        e = 0.03;
+        f = 1.4;
     } else {
         rows = {{CaptionRow::Kind::profile, {}, 0},
                 {CaptionRow::Kind::text, QStringLiteral("Your caption shows here on one line…"), 3.6, QFont::Normal, 1},
                 {CaptionRow::Kind::sound, QStringLiteral("yourname · Original audio"), 3.2}};
-        d = 0.04, e = 0.025, f = 1.6;
+        d = 0.04;
+        e = 0.025;
+        f = 1.6;
     }
     std::vector<Item> bottomViews;
     for (const auto& row : rows)
@@ -532,7 +530,7 @@ void paintItem(QPainter& painter, const Item& item, double devicePixelRatio)
             painter.drawText(item.frame, Qt::AlignCenter, item.text);
         } else {
             const QFontMetricsF metrics(item.font);
-            const int flags = Qt::AlignLeft | Qt::AlignTop | (item.lines == 1 ? 0 : int(Qt::TextWordWrap));
+            const int flags = int(Qt::AlignLeft) | int(Qt::AlignTop) | (item.lines == 1 ? 0 : int(Qt::TextWordWrap));
             QString text = item.lines == 1 ? metrics.elidedText(item.text, Qt::ElideRight, item.frame.width() + 0.5)
                                            : item.text;
             painter.setClipRect(item.frame.adjusted(0, 0, 0, 0.5));

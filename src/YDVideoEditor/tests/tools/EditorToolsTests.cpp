@@ -329,7 +329,8 @@ TEST(EditorToolsTest, ScriptOpensOnlyWhileItHasLinesAndCommitsADragFirst)
     fixture.parts->script = true;
     fixture.select(EditorSelection::none());
     const InteractiveChange drag = fixture.store->beginInteractiveChange();
-    fixture.store->updateInteractiveChange(drag, volumeOf(clipA, 0.5));
+    fixture.store->updateInteractiveChange(
+        drag, [](const EditProject& project) { return project.setVolume({clipA}, 0.5); });
     fixture.tap(QStringLiteral("script"));
     EXPECT_FALSE(fixture.store->hasInteractiveEdits());
     EXPECT_EQ(fixture.parts->calls, QStringList{QStringLiteral("showScript")});

@@ -75,14 +75,12 @@ struct ReplaceFixture {
         EditProject project = toolsEdit(shape);
         if (change)
             change(project);
-        VideoEditorConfiguration configuration = testConfiguration(project, std::nullopt, nullptr);
-        configuration.features = features;
-        configuration.hiddenFeatures = hidden;
+        const VideoEditorConfiguration configuration = toolsConfiguration(project, features, hidden);
         screen = std::make_unique<VideoEditorViewController>(configuration);
         screen->delegate = delegate;
         EditorTheme theme = plainTheme();
         theme.haptics = haptics;
-        store = std::make_shared<EditorStore>(project, smallSources(), F::all);
+        store = std::make_shared<EditorStore>(project, toolSources(), F::all);
         toast = std::make_unique<EditorToastView>(theme);
         toast->setUp();
         EditorHostAsks asks{screen.get(), store};

@@ -264,6 +264,7 @@ TEST(SafeZoneOverlayTest, ChromesOverAFrameRender)
             painter.fillRect(QRectF(120, 220, 120, 200), QColor(240, 235, 220));
         }
         frame.setBackgroundColor(ui::Color::pattern(picture));
+        const QImage bare = frame.grab().toImage();
         auto* overlay = new SafeZoneOverlayView(&frame);
         overlay->setUp();
         overlay->setPlatform(platform);
@@ -273,10 +274,18 @@ TEST(SafeZoneOverlayTest, ChromesOverAFrameRender)
         const QImage image = frame.grab().toImage();
         const QString name = platform == SafeZonePlatform::tikTok ? QStringLiteral("tiktok") : QStringLiteral("reels");
         image.save(QStringLiteral("/tmp/tools39-safezone-%1.png").arg(name));
-        // Something white was drawn in the top band and the rail.
-        const QColor rail = image.pixelColor(ui::frame(overlay).toRect().width() - 30, 320);
-        (void)rail;
-        EXPECT_FALSE(image.isNull());
+        // The mock lightens the picture in each band and leaves its middle alone.
+        auto lightened = [&](const QRect& area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += qGray(image.pixel(x, y)) > qGray(bare.pixel(x, y)) + 40;
+            return count;
+        };
+        EXPECT_GT(lightened(QRect(0, 0, 360, 70)), 50) << name.toStdString();
+        EXPECT_GT(lightened(QRect(300, 250, 60, 250)), 50) << name.toStdString();
+        EXPECT_GT(lightened(QRect(0, 520, 300, 120)), 50) << name.toStdString();
+        EXPECT_EQ(lightened(QRect(60, 200, 200, 200)), 0) << name.toStdString();
     }
 }
 

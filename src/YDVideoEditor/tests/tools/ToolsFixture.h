@@ -3,7 +3,9 @@
 // feature controllers that record what they are asked.
 
 #include "YDVideoEditor/EditorTools.h"
-#include "YDVideoEditor/tests/store/SavingFixture.h"
+#include "YDVideoEditor/VideoEditorViewController.h"
+#include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"
+#include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Accessibility.h"
 
 #include <QStringList>
@@ -12,11 +14,23 @@
 namespace YDVideoEditor::test {
 
 using YDVideoEditModel::EditAudioItem;
+using YDVideoEditModel::EditClip;
+using YDVideoEditModel::EditProject;
+using YDVideoEditModel::EditText;
+using YDVideoEditModel::VideoEditorFeatures;
 using YDVideoEditModel::EditCut;
 using YDVideoEditModel::EditImage;
 using YDVideoEditModel::EditVideoLayer;
 using YDVideoEditorCore::VideoFeel;
 
+inline QUuid uuid(int n)
+{
+    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+inline const QUuid clipA = uuid(1), clipB = uuid(2), clipC = uuid(3);
+inline const QUuid sourceA = uuid(11), sourceB = uuid(12), sourceC = uuid(13);
+inline const QUuid textT = uuid(21);
 inline const QUuid imageI = uuid(31), layerV = uuid(41), audioX = uuid(51);
 // Only the audio item plays this source.
 inline const QUuid sourceD = uuid(14);
@@ -28,16 +42,43 @@ struct EditShape {
     QSet<QUuid> backgroundRemoved;
 };
 
+inline std::vector<YDVideoEditModel::EditorSource> toolSources()
+{
+    return {{sourceA, QStringLiteral("A"), 10, {}}, {sourceB, QStringLiteral("B"), 10, {}},
+            {sourceC, QStringLiteral("C"), 10, {}}, {sourceD, QStringLiteral("D"), 10, {}}};
+}
+
+inline EditorTheme plainTheme()
+{
+    return EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+}
+
+inline VideoEditorConfiguration toolsConfiguration(const EditProject& project, VideoEditorFeatures features,
+                                                   VideoEditorFeatures hidden)
+{
+    VideoEditorConfiguration configuration(QStringLiteral("Intro"), project, toolSources(), nullptr, nullptr,
+                                           plainTheme().appearance, features, {}, std::nullopt, {}, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, std::nullopt, nullptr, nullptr);
+    configuration.hiddenFeatures = hidden;
+    return configuration;
+}
+
+// Three clips of three sources (2 s each, from 1 s into the source), a text, an image,
+// a video layer of source A and an audio item of source D; words for A and B.
 inline EditProject toolsEdit(const EditShape& shape = {})
 {
-    EditProject project = smallEdit();
+    EditProject project;
     std::vector<EditClip> clips;
     if (!shape.noClips)
-        for (EditClip clip : project.clips) {
-            clip.removeBackground = shape.backgroundRemoved.contains(clip.id);
-            clips.push_back(clip);
-        }
+        for (const auto& [id, source] : {std::pair{clipA, sourceA}, std::pair{clipB, sourceB}, std::pair{clipC, sourceC}})
+            clips.push_back(EditClip{.id = id, .source = source, .inPoint = 1, .outPoint = 3,
+                                     .removeBackground = shape.backgroundRemoved.contains(id)});
     project.clips = clips;
+    EditText text;
+    text.id = textT;
+    text.text = QStringLiteral("Hi");
+    text.end = 1;
+    project.texts = {text};
     project.captions.enabled = shape.captionsOn;
     project.jlCuts = shape.jlCutsOn;
     using YDVideoEditModel::EditWord;
@@ -52,7 +93,7 @@ inline EditProject toolsEdit(const EditShape& shape = {})
     EditVideoLayer layer(layerV, sourceA, 0, 0, 1, 1, 1, 1, 0.5, 0.5, 1);
     layer.removeBackground = shape.backgroundRemoved.contains(layerV);
     project.videos = {layer};
-    project.audio = {EditAudioItem{.id = audioX, .source = sourceD, .start = 0, .inPoint = 0, .outPoint = 1}};
+    project.audio = {EditAudioItem(audioX, sourceD, 0, 0, 1, 1, 1)};
     return project;
 }
 
@@ -93,7 +134,7 @@ struct FakeToolParts : EditorToolParts {
     std::vector<QUuid> selectableClipIDs() const override { return selectable; }
     void setBackgroundRemoved(bool remove, const QSet<QUuid>& ids) override
     {
-        log(QStringLiteral("%1 %2").arg(remove ? "removeBackground" : "restoreBackground", idsText(ids)));
+        log(QStringLiteral("%1 %2").arg(QString::fromLatin1(remove ? "removeBackground" : "restoreBackground"), idsText(ids)));
     }
     std::optional<EditorTool> keyframeTool(const YDVideoEditModel::KeyframeTarget&) override
     {
@@ -127,7 +168,7 @@ struct FakeToolParts : EditorToolParts {
     void showCleanAudio(const QSet<QUuid>& clips) override { log(QStringLiteral("cleanAudio ") + idsText(clips)); }
     void showLevels(LevelKind kind, const QSet<QUuid>& items) override
     {
-        log(QStringLiteral("%1 %2").arg(kind == LevelKind::speed ? "speed" : "volume", idsText(items)));
+        log(QStringLiteral("%1 %2").arg(QString::fromLatin1(kind == LevelKind::speed ? "speed" : "volume"), idsText(items)));
     }
     void showClipAudio(const QUuid& clip) override { log(QStringLiteral("clipAudio ") + idsText({clip})); }
     void showOverlap(const EditCut&) override { log(QStringLiteral("overlap")); }
@@ -139,7 +180,7 @@ struct FakeToolParts : EditorToolParts {
     void addImage() override { log(QStringLiteral("addImage")); }
     void openTextPanel(const QUuid& item, bool typing) override
     {
-        log(QStringLiteral("textPanel %1 %2").arg(idsText({item}), typing ? "typing" : "still"));
+        log(QStringLiteral("textPanel %1 %2").arg(idsText({item}), QString::fromLatin1(typing ? "typing" : "still")));
     }
     void duplicateText(const QUuid& text) override { log(QStringLiteral("duplicateText ") + idsText({text})); }
     void showImageSize(const QUuid& image) override { log(QStringLiteral("imageSize ") + idsText({image})); }
@@ -172,12 +213,10 @@ struct ToolsFixture {
                           const EditShape& shape = {})
     {
         const EditProject project = toolsEdit(shape);
-        VideoEditorConfiguration configuration = testConfiguration(project, std::nullopt, nullptr);
-        configuration.features = features;
-        configuration.hiddenFeatures = hidden;
+        const VideoEditorConfiguration configuration = toolsConfiguration(project, features, hidden);
         EditorTheme theme = plainTheme();
         theme.haptics = haptics;
-        store = std::make_shared<EditorStore>(project, smallSources(), VideoEditorFeatures::all);
+        store = std::make_shared<EditorStore>(project, toolSources(), VideoEditorFeatures::all);
         toolbar = std::make_unique<EditorToolbar>(theme);
         toolbar->setUp();
         toast = std::make_unique<EditorToastView>(theme);
