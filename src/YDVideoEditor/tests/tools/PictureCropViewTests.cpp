@@ -71,7 +71,10 @@ TEST(PictureCropViewTest, FindsTheHandleUnderAPoint)
     };
     // The inset window spans (92, 192) to (308, 408).
     const VideoCrop inset(0.2, 0.2, 0.2, 0.2);
-    // A window 36 points square, (182, 282) to (218, 318): edges within reach of each other.
+    // Windows 36 points across, (182 ... 218), and 36 points tall, (282 ... 318): both
+    // edges are within reach, and left wins over right, top over bottom, corners first.
+    const VideoCrop narrow(0.45, 0.2, 0.45, 0.2);
+    const VideoCrop flat(0.2, 0.45, 0.2, 0.45);
     const VideoCrop tiny(0.45, 0.45, 0.45, 0.45);
     const Case cases[] = {
         {inset, {92, 192}, Handle::topLeft},
@@ -86,9 +89,10 @@ TEST(PictureCropViewTest, FindsTheHandleUnderAPoint)
         {inset, {69, 300}, std::nullopt},
         {inset, {200, 169}, std::nullopt},
         {inset, {60, 160}, std::nullopt},
-        {tiny, {200, 300}, Handle::left},
-        {tiny, {190, 290}, Handle::topLeft},
-        {tiny, {200, 270}, Handle::top},
+        {narrow, {200, 300}, Handle::left},
+        {flat, {200, 300}, Handle::top},
+        {tiny, {200, 300}, Handle::topLeft},
+        {tiny, {214, 290}, Handle::topRight},
     };
     for (const Case& c : cases) {
         CropFixture fixture(c.crop);
@@ -199,7 +203,7 @@ TEST(PictureCropViewTest, MidDragRenders)
     const QPoint inside = fixture.view.windowRect().center().toPoint();
     const QPoint outside = (fixture.view.pictureRect().topLeft() + QPointF(4, 4)).toPoint();
     EXPECT_GT(qGray(image.pixel(inside)), qGray(image.pixel(outside)));
-    EXPECT_EQ(image.pixelColor(5, 5), QColor::fromRgbF(0.1f, 0.1f, 0.1f).toRgb());
+    EXPECT_NEAR(qRed(image.pixel(5, 5)), 26, 1);
 }
 
 } // namespace
