@@ -1,4 +1,5 @@
 #include "YDVideoEditor/SafeZoneOverlay.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -239,6 +240,17 @@ TEST(SafeZoneOverlayTest, ReelsProfileRowPlacesAvatarNameAndFollowButton)
     const Item& tile = overlay->items()[2 + 5];
     ASSERT_EQ(tile.kind, Item::Kind::ring);
     EXPECT_DOUBLE_EQ(tile.cornerRadius.value_or(0), 1.6 * u);
+}
+
+TEST(SafeZoneOverlayTest, EveryMockIconHasASymbolToDraw)
+{
+    for (SafeZonePlatform platform : {SafeZonePlatform::tikTok, SafeZonePlatform::reels}) {
+        auto overlay = overlayOf(platform, QSizeF(360, 640));
+        for (const Item& item : overlay->items())
+            if (item.kind == Item::Kind::icon)
+                EXPECT_FALSE(ui::systemSymbolImage(item.symbol, 40, ui::SymbolWeight::semibold).isNull())
+                    << item.symbol.toStdString();
+    }
 }
 
 TEST(SafeZoneOverlayTest, GuideGlyphIsATemplateOfTheDesignPath)
