@@ -1,0 +1,207 @@
+#include "YDVideoEditor/ReplaceController.h"
+#include "YDVideoEditor/tests/tools/ToolsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace YDVideoEditor::test {
+namespace {
+
+using F = VideoEditorFeatures;
+
+struct FakeReplaceHost : ReplaceHost {
+    std::optional<VideoLayerRefusal> refusal;
+    QSet<QUuid> busyClips;
+    QStringList calls;
+
+    std::optional<VideoLayerRefusal> videoLayerRefusal(const EditProject&, const EditProject&) const override
+    {
+        return refusal;
+    }
+    void checkLockedClips(const EditProject& current, const EditProject& proposed) const override
+    {
+        // As the screen does: a busy clip must come through unchanged.
+        for (const QUuid& id : busyClips) {
+            auto find = [&](const EditProject& p) -> std::optional<EditClip> {
+                for (const EditClip& clip : p.clips)
+                    if (clip.id == id)
+                        return clip;
+                return std::nullopt;
+            };
+            if (find(current) != find(proposed))
+                throw ClipLockedError();
+        }
+    }
+    std::optional<QString> editRefusalMessage(const std::exception_ptr& error) const override
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const VideoLayerRefusalError&) {
+            return QStringLiteral("Up to 3 videos can play at once");
+        } catch (const ClipLockedError&) {
+            return QStringLiteral("Wait until the background is removed");
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    QSet<QUuid> clipsInBackgroundRemoval() const override { return busyClips; }
+    void stopPlayback() override { calls << QStringLiteral("stopPlayback"); }
+};
+
+struct FakeTimeline : PendingCaptionsTimeline {
+    QSet<QUuid> sources;
+    int shows = 0;
+    QSet<QUuid> pendingCaptionSources() const override { return sources; }
+    void showPendingCaptionSources(const QSet<QUuid>& next) override
+    {
+        sources = next;
+        ++shows;
+    }
+};
+
+struct ReplaceFixture {
+    std::shared_ptr<RecordingHaptics> haptics = std::make_shared<RecordingHaptics>();
+    std::shared_ptr<testing::RecordingVideoEditorDelegate> delegate =
+        std::make_shared<testing::RecordingVideoEditorDelegate>();
+    std::unique_ptr<VideoEditorViewController> screen;
+    std::shared_ptr<EditorStore> store;
+    std::unique_ptr<EditorToastView> toast;
+    std::shared_ptr<FakeReplaceHost> host = std::make_shared<FakeReplaceHost>();
+    std::shared_ptr<FakeTimeline> timeline = std::make_shared<FakeTimeline>();
+    std::shared_ptr<ReplaceController> replace;
+
+    explicit ReplaceFixture(F hidden = {}, const EditShape& shape = {}, F features = F::all,
+                            std::function<void(EditProject&)> change = {})
+    {
+        EditProject project = toolsEdit(shape);
+        if (change)
+            change(project);
+        const VideoEditorConfiguration configuration = toolsConfiguration(project, features, hidden);
+        screen = std::make_unique<VideoEditorViewController>(configuration);
+        screen->delegate = delegate;
+        EditorTheme theme = plainTheme();
+        theme.haptics = haptics;
+        store = std::make_shared<EditorStore>(project, toolSources(), F::all);
+        toast = std::make_unique<EditorToastView>(theme);
+        toast->setUp();
+        EditorHostAsks asks{screen.get(), store};
+        EditorContext context{configuration, theme, store, nullptr, nullptr, {}, {}, toast.get(), asks, {}, {}};
+        replace = std::make_shared<ReplaceController>(context, host, timeline);
+    }
+
+    ~ReplaceFixture() { runtime::test::drainEvents(); }
+};
+
+TEST(ReplaceControllerTest, APassingDryRunStopsPlaybackThenAsksTheHostWithTheClipsWords)
+{
+    struct Case {
+        QUuid clip;
+        QString words;
+    };
+    for (const Case& c : {Case{clipA, QStringLiteral("Hello there")}, Case{clipC, QString()}}) {
+        ReplaceFixture fixture;
+        const EditProject before = fixture.store->project();
+        fixture.replace->replaceClip(c.clip);
+        // Playback stops at once; the host is asked on a later turn.
+        EXPECT_EQ(fixture.host->calls, QStringList{QStringLiteral("stopPlayback")});
+        EXPECT_TRUE(fixture.delegate->calls().empty());
+        runtime::test::drainEvents();
+        ASSERT_EQ(fixture.delegate->names(), QStringList{QStringLiteral("videoEditorReplace")});
+        EXPECT_EQ(fixture.delegate->calls().front().replacement, (ClipReplacement{c.clip, 2.0, c.words}));
+        // The stand-in take of the dry run never reached the store.
+        EXPECT_EQ(fixture.store->project(), before);
+        EXPECT_TRUE(fixture.haptics->feels.empty());
+    }
+}
+
+TEST(ReplaceControllerTest, AFailingDryRunReportsOnceAndLeavesPlaybackAndHostAlone)
+{
+    struct Case {
+        const char* what;
+        QUuid clip;
+        std::optional<VideoLayerRefusal> refusal;
+        QSet<QUuid> busy;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"unknown clip", uuid(99), std::nullopt, {}, QStringLiteral("Couldn't replace that clip")},
+        {"video-layer refusal", clipA, VideoLayerRefusal::videosAtOnce, {}, QStringLiteral("Up to 3 videos can play at once")},
+        {"clip in background removal", clipB, std::nullopt, {clipB}, QStringLiteral("Wait until the background is removed")},
+    };
+    for (const Case& c : cases) {
+        ReplaceFixture fixture;
+        fixture.host->refusal = c.refusal;
+        fixture.host->busyClips = c.busy;
+        fixture.replace->replaceClip(c.clip);
+        runtime::test::drainEvents();
+        EXPECT_TRUE(fixture.host->calls.isEmpty()) << c.what;
+        EXPECT_TRUE(fixture.delegate->calls().empty()) << c.what;
+        EXPECT_EQ(fixture.haptics->feels, std::vector<VideoFeel>{VideoFeel::failure}) << c.what;
+        EXPECT_EQ(fixture.toast->label()->text(), c.toast) << c.what;
+    }
+}
+
+TEST(ReplaceControllerTest, DoesNothingWhileTheFeatureIsHiddenOrTheScreenIsGone)
+{
+    ReplaceFixture hidden(F::replaceClip);
+    hidden.replace->replaceClip(clipA);
+    ReplaceFixture gone;
+    gone.host.reset();
+    gone.replace->replaceClip(clipA);
+    runtime::test::drainEvents();
+    for (ReplaceFixture* fixture : {&hidden, &gone}) {
+        EXPECT_TRUE(fixture->delegate->calls().empty());
+        EXPECT_TRUE(fixture->haptics->feels.empty());
+        EXPECT_TRUE(fixture->toast->label()->text().isEmpty());
+    }
+    EXPECT_TRUE(hidden.host->calls.isEmpty());
+}
+
+TEST(ReplaceControllerTest, CaptionsStillComeWhileAShownSourceWaitsForWords)
+{
+    struct Case {
+        const char* what;
+        bool captionsOn;
+        QSet<QUuid> pending;
+        bool expected;
+        F features = F::all;
+    };
+    const Case cases[] = {
+        {"captions off", false, {sourceA, sourceB, sourceC}, false},
+        {"nothing pending", true, {}, false},
+        {"a clip's source", true, {sourceC}, true},
+        {"an audio item's source only", true, {sourceD}, true},
+        {"a source no item uses", true, {uuid(77)}, false},
+        {"captions not offered", true, {sourceA}, false, F::all - F::captions},
+    };
+    for (const Case& c : cases) {
+        ReplaceFixture fixture({}, {.captionsOn = c.captionsOn}, c.features);
+        fixture.replace->pendingWordSources = c.pending;
+        EXPECT_EQ(fixture.replace->captionsStillComing(), c.expected) << c.what;
+    }
+
+    // Only the video layer uses the pending source once the clips of A are gone.
+    ReplaceFixture layerOnly({}, {.captionsOn = true}, F::all, [](EditProject& project) {
+        project.clips = {project.clips[1], project.clips[2]};
+        project.audio = {};
+    });
+    layerOnly.replace->pendingWordSources = {sourceA};
+    EXPECT_TRUE(layerOnly.replace->captionsStillComing());
+}
+
+TEST(ReplaceControllerTest, PendingCaptionsReachTheTimelineOncePerChange)
+{
+    ReplaceFixture fixture;
+    fixture.replace->pendingWordSources = {sourceB};
+    fixture.replace->showPendingCaptions();
+    fixture.replace->showPendingCaptions();
+    EXPECT_EQ(fixture.timeline->shows, 1);
+    EXPECT_EQ(fixture.timeline->sources, QSet<QUuid>{sourceB});
+
+    fixture.replace->pendingWordSources.clear();
+    fixture.replace->showPendingCaptions();
+    EXPECT_EQ(fixture.timeline->shows, 2);
+    EXPECT_TRUE(fixture.timeline->sources.isEmpty());
+}
+
+} // namespace
+} // namespace YDVideoEditor::test
