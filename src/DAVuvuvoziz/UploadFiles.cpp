@@ -127,7 +127,7 @@ runtime::Task<std::optional<QImage>> imageAt(std::shared_ptr<media::ImageGenerat
 std::optional<std::int64_t> fileSize(const QUrl& file)
 {
     struct stat status {};
-    if (::lstat(QFile::encodeName(file.toLocalFile()).constData(), &status) != 0)
+    if (::stat(QFile::encodeName(file.toLocalFile()).constData(), &status) != 0)
         return std::nullopt;
     return static_cast<std::int64_t>(status.st_size);
 }

@@ -44,8 +44,8 @@ struct Inspection {
     friend bool operator==(const Inspection&, const Inspection&) = default;
 };
 
-// The size of the item at the path (a symbolic link itself, not its target); nothing
-// when it cannot be read.
+// The size of the file at the path (through symbolic links, as the file is read later);
+// nothing when it cannot be read.
 std::optional<std::int64_t> fileSize(const QUrl& file);
 
 // The bytes an unprivileged writer may still use on the folder's volume; nothing when

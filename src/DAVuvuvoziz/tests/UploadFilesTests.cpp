@@ -116,13 +116,18 @@ TEST_F(UploadFilesTest, CancellingStopsChecksumsAndPartsAtTheNextBlock)
     EXPECT_FALSE(QFile::exists(path("part")));
 }
 
-TEST_F(UploadFilesTest, FileSizeIsNothingForAMissingFile)
+TEST_F(UploadFilesTest, FileSizeIsNothingForAMissingFileAndFollowsLinks)
 {
     write("ten", "0123456789");
     write("empty", "");
     EXPECT_EQ(UploadFiles::fileSize(url("ten")), 10);
     EXPECT_EQ(UploadFiles::fileSize(url("empty")), 0);
     EXPECT_EQ(UploadFiles::fileSize(url("missing")), std::nullopt);
+    // A link is measured as the file it leads to, which is what gets read and sent.
+    ASSERT_TRUE(QFile::link(path("ten"), path("link")));
+    EXPECT_EQ(UploadFiles::fileSize(url("link")), 10);
+    ASSERT_TRUE(QFile::link(path("missing"), path("dangling")));
+    EXPECT_EQ(UploadFiles::fileSize(url("dangling")), std::nullopt);
 }
 
 TEST_F(UploadFilesTest, FreeSpaceOfTheVolumeOrNothing)
