@@ -227,6 +227,29 @@ QUrl OriginalsStore::adopt(const QUrl& file, const QString& clipId)
     return place(file.toLocalFile(), clipId);
 }
 
+std::optional<QUrl> OriginalsStore::storedOriginal(const QString& clipId)
+{
+    runtime::assertMainThread("OriginalsStore::storedOriginal");
+    return cachedURL(clipId);
+}
+
+void OriginalsStore::discard(const std::vector<QString>& clipIds)
+{
+    runtime::assertMainThread("OriginalsStore::discard");
+    bool changed = false;
+    for (const auto& clipId : clipIds) {
+        const auto entry = entries_.find(clipId);
+        if (entry == entries_.end())
+            continue;
+        QFile::remove(QDir(directory_).filePath(entry->second.fileName));
+        entries_.erase(entry);
+        handedOut_.erase(clipId);
+        changed = true;
+    }
+    if (changed)
+        saveIndex();
+}
+
 // MARK: Requests
 
 runtime::Task<QHash<QString, QUrl>> OriginalsStore::originals(std::vector<OriginalSpec> specs,

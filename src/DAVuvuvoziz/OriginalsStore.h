@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
                                                           std::function<void(double)> progress) = 0;
     // Moves the file into the store as the clip's original; throws std::system_error.
     virtual QUrl adopt(const QUrl& file, const QString& clipId) = 0;
+    // The clip's original when the store holds it as a plain file (no request is made).
+    virtual std::optional<QUrl> storedOriginal(const QString& clipId) = 0;
+    // Removes the listed clips' originals and their index entries; ids it does not hold
+    // are skipped, and a file that will not go is left behind unreported.
+    virtual void discard(const std::vector<QString>& clipIds) = 0;
 };
 
 // One kept original in "index.json".
@@ -90,6 +96,8 @@ public:
     runtime::Task<QHash<QString, QUrl>> originals(std::vector<OriginalSpec> specs,
                                                   std::function<void(double)> progress) override;
     QUrl adopt(const QUrl& file, const QString& clipId) override;
+    std::optional<QUrl> storedOriginal(const QString& clipId) override;
+    void discard(const std::vector<QString>& clipIds) override;
 
     void pause() override {}
     void resume() override {}

@@ -1,0 +1,67 @@
+#pragma once
+// The clips of one ClipScope with the phase of their reading, and the part of the clips
+// store this module relies on: its table of pages by scope, that table's publisher, the
+// read of one scope, keeping an imported clip, and taking back an upload. The synced
+// clips store implements ClipsStoreProtocol; `loadedClips` is the wait screens use
+// until the store has read all clips once.
+//
+//   if (const auto message = co_await loadedClips(*store)) showFailure(*message);
+//
+// Main thread only.
+
+#include "PelloraCore/ClipScope.h"
+#include "platform/runtime/Publisher.h"
+#include "platform/runtime/Task.h"
+
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <QString>
+
+namespace PelloraCore {
+
+struct ClipPages {
+    struct Phase {
+        enum class Kind { loading, loaded, failed };
+        Kind kind = Kind::loading;
+        QString message; // for failed: the text to show
+
+        static Phase loading() { return {Kind::loading, {}}; }
+        static Phase loaded() { return {Kind::loaded, {}}; }
+        static Phase failed(QString message) { return {Kind::failed, std::move(message)}; }
+        bool operator==(const Phase&) const = default;
+    };
+
+    std::vector<PelloraAPIContract::Components::Schemas::Clip> clips; // in the store's order
+    Phase phase;
+
+    bool operator==(const ClipPages&) const = default;
+};
+
+using ClipPagesTable = std::unordered_map<ClipScope, ClipPages, ClipScope::Hash>;
+
+class ClipsStoreProtocol {
+public:
+    virtual ~ClipsStoreProtocol() = default;
+
+    virtual ClipPagesTable pages() const = 0;
+    // The current table to a new subscriber, then every change.
+    virtual runtime::Publisher<ClipPagesTable> pagesPublisher() const = 0;
+    // Keeps the scope's pages from now on and publishes it `loading` until the library
+    // was read; returns once the read was asked for.
+    virtual runtime::Task<void> read(ClipScope scope) = 0;
+    // A function that keeps a clip in the library of the account signed in when it was
+    // made (so it shows before the next sync brings it); failures are only logged.
+    virtual std::function<void(const PelloraAPIContract::Components::Schemas::Clip&)> clipKeeper() = 0;
+    // Deletes the clip through the library (a failure is logged), then forgets its kept
+    // original.
+    virtual runtime::Task<void> takeBackUpload(QString clipId) = 0;
+};
+
+// Waits until the all-clips scope has left `loading` (asking the store to read it when it
+// has no entry yet); gives the failure's message only when it failed with no clips.
+runtime::Task<std::optional<QString>> loadedClips(ClipsStoreProtocol& store);
+
+} // namespace PelloraCore
