@@ -15,6 +15,16 @@ namespace Pellora {
 
 using RUZadedaDUR::APIFailure;
 
+namespace {
+
+// Keeps the edits store in the frame while its read runs.
+runtime::Task<bool> hasCopy(AppSync::PelloraEditsStore edits, QString editId)
+{
+    co_return co_await edits.hasCopy(std::move(editId));
+}
+
+} // namespace
+
 std::shared_ptr<LibrarySync> LibrarySync::create(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
                                                  std::shared_ptr<PelloraCore::SessionClientProtocol> session,
                                                  std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
@@ -309,7 +319,7 @@ runtime::Task<void> LibrarySync::waitForLibrary(std::chrono::nanoseconds duratio
     timer.cancel();
 }
 
-runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>(Store)> check,
+runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>(const Store&)> check,
                                                std::chrono::nanoseconds duration)
 {
     auto self = shared_from_this();
@@ -337,13 +347,13 @@ runtime::Task<bool> LibrarySync::sendProjectAndTags(std::optional<QString> proje
                                                     std::chrono::nanoseconds duration)
 {
     return waitUntilSent(
-        [projectId, tagIds](Store store) { return store.hasUnsentCreations(projectId, tagIds); }, duration);
+        [projectId, tagIds](const Store& store) { return store.hasUnsentCreations(projectId, tagIds); }, duration);
 }
 
 runtime::Task<bool> LibrarySync::waitForEditCopy(QString editId, std::chrono::nanoseconds duration)
 {
     return waitUntilSent(
-        [editId](Store store) { return AppSync::PelloraEditsStore(store.database()).hasCopy(editId); }, duration);
+        [editId](const Store& store) { return hasCopy(AppSync::PelloraEditsStore(store.database()), editId); }, duration);
 }
 
 // MARK: Failures

@@ -16,7 +16,7 @@
 //   auto library = Pellora::LibrarySync::create(client, session, lifecycle, network,
 //                                               environment, root);
 //   library->start();
-//   auto clips = co_await library->withLibrary([](AppSync::PelloraLibraryStore store) {
+//   auto clips = co_await library->withLibrary([](const AppSync::PelloraLibraryStore& store) {
 //       return store.clips(std::nullopt, std::nullopt);
 //   });
 
@@ -104,24 +104,25 @@ public:
 
     // Runs `body` with the library of `account` (or of the signed-in account) and returns
     // its value; asks for no pass. Every failure is thrown as editFailure's APIFailure.
+    // The store given to `body` lives until its task has ended.
     template <class F>
-    auto withLibrary(std::optional<QUuid> account, F body) -> std::invoke_result_t<F&, Store>
+    auto withLibrary(std::optional<QUuid> account, F body) -> std::invoke_result_t<F&, const Store&>
     {
         return runWith<false>(account, std::move(body));
     }
     template <class F>
-    auto withLibrary(F body) -> std::invoke_result_t<F&, Store>
+    auto withLibrary(F body) -> std::invoke_result_t<F&, const Store&>
     {
         return runWith<false>(account, std::move(body));
     }
     // As withLibrary, then (only after the body succeeded) a sync pass.
     template <class F>
-    auto edit(std::optional<QUuid> account, F body) -> std::invoke_result_t<F&, Store>
+    auto edit(std::optional<QUuid> account, F body) -> std::invoke_result_t<F&, const Store&>
     {
         return runWith<true>(account, std::move(body));
     }
     template <class F>
-    auto edit(F body) -> std::invoke_result_t<F&, Store>
+    auto edit(F body) -> std::invoke_result_t<F&, const Store&>
     {
         return runWith<true>(account, std::move(body));
     }
@@ -157,13 +158,13 @@ private:
     void feedChanged();
     void reopen();
     static LibraryRead readState(bool openFailed, const std::optional<QDateTime>& lastSynced, YDSync::SyncStatus status);
-    runtime::Task<bool> waitUntilSent(std::function<runtime::Task<bool>(Store)> check,
+    runtime::Task<bool> waitUntilSent(std::function<runtime::Task<bool>(const Store&)> check,
                                       std::chrono::nanoseconds duration);
 
     template <bool requestsPass, class F>
-    auto runWith(std::optional<QUuid> forAccount, F body) -> std::invoke_result_t<F&, Store>
+    auto runWith(std::optional<QUuid> forAccount, F body) -> std::invoke_result_t<F&, const Store&>
     {
-        using Result = typename detail::TaskValue<std::invoke_result_t<F&, Store>>::type;
+        using Result = typename detail::TaskValue<std::invoke_result_t<F&, const Store&>>::type;
         auto self = shared_from_this();
         std::exception_ptr error;
         try {

@@ -258,14 +258,14 @@ TEST_F(LibrarySyncTest, AnEditRequestsAPassOnlyAfterItsBodySucceeded)
     const auto passes = service.requests("sync").size();
 
     const auto missing = apiFailure(failureOf([this] {
-        return library->edit([](AppSync::PelloraLibraryStore store) { return store.renameClip(QStringLiteral("nope"), QStringLiteral("x")); });
+        return library->edit([](const AppSync::PelloraLibraryStore& store) { return store.renameClip(QStringLiteral("nope"), QStringLiteral("x")); });
     }));
     EXPECT_EQ(missing, APIFailure::server(404, QStringLiteral("not_found")));
     runtime::test::drainEvents();
     EXPECT_EQ(service.requests("sync").size(), passes);
 
     const auto project = runtime::test::runTask([this] {
-        return library->edit([](AppSync::PelloraLibraryStore store) {
+        return library->edit([](const AppSync::PelloraLibraryStore& store) {
             return store.createProject(QUuid::createUuid(), QStringLiteral("Trip"), std::nullopt,
                                        QStringLiteral("2026-01-01T00:00:00Z"));
         });
@@ -274,7 +274,7 @@ TEST_F(LibrarySyncTest, AnEditRequestsAPassOnlyAfterItsBodySucceeded)
 
     // A read for an account that is no longer signed in writes nothing.
     const auto refused = apiFailure(failureOf([this] {
-        return library->withLibrary(accountB, [](AppSync::PelloraLibraryStore store) { return store.projects(); });
+        return library->withLibrary(accountB, [](const AppSync::PelloraLibraryStore& store) { return store.projects(); });
     }));
     EXPECT_EQ(refused, APIFailure::signedOut());
 }
