@@ -4,6 +4,7 @@
 // on (a later offline or failed pass does not take it back), `failed` with the reason
 // while the library cannot be read.
 
+#include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 
 #include <optional>
@@ -21,5 +22,22 @@ struct LibraryRead {
 
     bool operator==(const LibraryRead& other) const { return kind == other.kind && failure == other.failure; }
 };
+
+// The phase a synced store publishes: the read state, with a failure's user text, except
+// that a readable library whose rows the store has not had yet (`hasRows` false) is still
+// loading. `Phase` offers failed(text), loading() and loaded().
+template <class Phase>
+Phase publishedPhase(const LibraryRead& read, bool hasRows)
+{
+    switch (read.kind) {
+    case LibraryRead::Kind::failed:
+        return Phase::failed(PelloraCore::message(*read.failure));
+    case LibraryRead::Kind::loading:
+        return Phase::loading();
+    case LibraryRead::Kind::loaded:
+        break;
+    }
+    return hasRows ? Phase::loaded() : Phase::loading();
+}
 
 } // namespace Pellora

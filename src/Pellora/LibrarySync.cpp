@@ -185,12 +185,10 @@ runtime::Task<LibrarySync::Store> LibrarySync::open(std::optional<QUuid> forAcco
                 co_return Opened{};
             } catch (const AppSync::PelloraSyncSessionError&) {
                 co_return Opened{};
-            } catch (const std::exception& error) {
-                syncLog().error("The library's database didn't open: {}", runtime::pub(QString::fromUtf8(error.what())));
-                co_return Opened{Opened::Kind::failed, std::nullopt, std::current_exception()};
             } catch (...) {
-                syncLog().error("The library's database didn't open: {}", runtime::pub(QStringLiteral("unknown error")));
-                co_return Opened{Opened::Kind::failed, std::nullopt, std::current_exception()};
+                const auto error = std::current_exception();
+                syncLog().error("The library's database didn't open: {}", runtime::pub(errorDescription(error)));
+                co_return Opened{Opened::Kind::failed, std::nullopt, error};
             }
         });
     }
@@ -380,10 +378,8 @@ APIFailure LibrarySync::editFailure(std::exception_ptr error)
         return APIFailure::signedOut();
     } catch (const runtime::CancellationError&) {
         return APIFailure::signedOut();
-    } catch (const std::exception& other) {
-        syncLog().error("A library edit failed: {}", runtime::pub(QString::fromUtf8(other.what())));
     } catch (...) {
-        syncLog().error("A library edit failed: {}", runtime::pub(QStringLiteral("unknown error")));
+        syncLog().error("A library edit failed: {}", runtime::pub(errorDescription(error)));
     }
     return APIFailure::invalidResponse();
 }

@@ -8,4 +8,15 @@ const runtime::Logger& syncLog()
     return log;
 }
 
+QString errorDescription(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
 } // namespace Pellora

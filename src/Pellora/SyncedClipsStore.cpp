@@ -11,21 +11,6 @@ using Store = AppSync::PelloraLibraryStore;
 
 namespace {
 
-// The phase every page shares: the library's read state, except that a readable library
-// whose rows this store has not had yet still reads as loading.
-PelloraCore::ClipPages::Phase pagePhase(const LibraryRead& read, bool hasRead)
-{
-    switch (read.kind) {
-    case LibraryRead::Kind::failed:
-        return PelloraCore::ClipPages::Phase::failed(PelloraCore::message(*read.failure));
-    case LibraryRead::Kind::loading:
-        return PelloraCore::ClipPages::Phase::loading();
-    case LibraryRead::Kind::loaded:
-        break;
-    }
-    return hasRead ? PelloraCore::ClipPages::Phase::loaded() : PelloraCore::ClipPages::Phase::loading();
-}
-
 QString failureText(std::exception_ptr error)
 {
     return PelloraCore::message(LibrarySync::editFailure(error));
@@ -84,15 +69,7 @@ void SyncedClipsStore::observe(const std::optional<Store>& store)
     }
     std::weak_ptr<SyncedClipsStore> weak = weak_from_this();
     auto onError = [](std::exception_ptr error) {
-        QString description;
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& failure) {
-            description = QString::fromUtf8(failure.what());
-        } catch (...) {
-            description = QStringLiteral("unknown error");
-        }
-        syncLog().error("The library's clips stopped: {}", runtime::pub(description));
+        syncLog().error("The library's clips stopped: {}", runtime::pub(errorDescription(error)));
     };
     observation_ =
         store->observeClips(std::nullopt, std::nullopt, onError).receiveOnMain().sink([weak](const std::vector<Clip>& clips) {
@@ -116,7 +93,7 @@ void SyncedClipsStore::apply(std::vector<Clip> clips)
 
 void SyncedClipsStore::publish()
 {
-    const auto phase = pagePhase(read_, hasRead_);
+    const auto phase = publishedPhase<PelloraCore::ClipPages::Phase>(read_, hasRead_);
     PelloraCore::ClipPagesTable table;
     for (const auto& scope : scopes_) {
         PelloraCore::ClipPages page;

@@ -175,14 +175,14 @@ TEST_F(LibrarySyncTest, EraseStopsTheSyncAndForgetsTheAccount)
 
 TEST_F(LibrarySyncTest, WaitForLibraryReturnsAfterItsDurationWhileThePassGoesOn)
 {
-    std::atomic<bool> release{false};
-    std::atomic<int> answered{0};
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto answered = std::make_shared<std::atomic<int>>(0);
     library->start();
     openAs(accountA);
-    service.answerWith("sync", [&](const http::testing::RecordedRequest&) {
-        while (!release.load())
+    service.answerWith("sync", [release, answered](const http::testing::RecordedRequest&) {
+        while (!release->load())
             std::this_thread::sleep_for(5ms);
-        ++answered;
+        ++*answered;
         return http::testing::CannedAnswer{
             200, R"({"accepted":[],"rejected":[],"rows":[],"documents":[],"cursor":0,"hasMore":false,"feed":"feed-1"})",
             "application/json", {}};
@@ -194,9 +194,9 @@ TEST_F(LibrarySyncTest, WaitForLibraryReturnsAfterItsDurationWhileThePassGoesOn)
     EXPECT_FALSE(wait.isFinished());
     clock->advance(1s);
     EXPECT_TRUE(runtime::test::runUntil([&] { return wait.isFinished(); }));
-    EXPECT_EQ(answered.load(), 0);
-    release = true;
-    EXPECT_TRUE(runtime::test::runUntil([&] { return answered.load() > 0; }));
+    EXPECT_EQ(answered->load(), 0);
+    *release = true;
+    EXPECT_TRUE(runtime::test::runUntil([&] { return answered->load() > 0; }));
 }
 
 TEST_F(LibrarySyncTest, SendProjectAndTagsWaitsOnlyForWhatIsOnlyLocal)
