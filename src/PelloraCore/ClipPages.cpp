@@ -1,9 +1,27 @@
 #include "PelloraCore/ClipPages.h"
 
+#include "platform/runtime/AsyncStream.h"
+
 namespace PelloraCore {
 
-runtime::Task<std::optional<QString>> loadedClips(ClipsStoreProtocol&)
+runtime::Task<std::optional<QString>> loadedClips(ClipsStoreProtocol& store)
 {
+    const ClipScope all = ClipScope::all();
+    if (!store.pages().contains(all))
+        co_await store.read(all);
+
+    auto tables = runtime::values(store.pagesPublisher());
+    while (const auto table = co_await tables.next()) {
+        const auto entry = table->find(all);
+        if (entry == table->end() || entry->second.phase.kind != ClipPages::Phase::Kind::loading)
+            break;
+    }
+
+    const auto pages = store.pages();
+    const auto entry = pages.find(all);
+    if (entry != pages.end() && entry->second.phase.kind == ClipPages::Phase::Kind::failed &&
+        entry->second.clips.empty())
+        co_return entry->second.phase.message;
     co_return std::nullopt;
 }
 

@@ -1,17 +1,30 @@
 #include "PelloraCore/CloudCopies.h"
 
+#include "platform/runtime/ThreadSafety.h"
+
 namespace PelloraCore {
 
-CloudCopies CloudCopies::fromLookups(std::shared_ptr<KeptOriginalsProtocol>,
-                                     std::shared_ptr<DAVuvuvoziz::LocalAssetRegistryProtocol>,
-                                     std::shared_ptr<DAVuvuvoziz::PhotoLibraryProtocol>)
+CloudCopies CloudCopies::fromLookups(std::shared_ptr<KeptOriginalsProtocol> kept,
+                                     std::shared_ptr<DAVuvuvoziz::LocalAssetRegistryProtocol> registry,
+                                     std::shared_ptr<DAVuvuvoziz::PhotoLibraryProtocol> photos)
 {
-    return CloudCopies{[](const QString&) { return false; }};
+    return CloudCopies{[kept, registry, photos](const QString& clipId) {
+        if (kept->keptFile(clipId))
+            return true;
+        const auto identifier = registry->localIdentifier(clipId);
+        return identifier && photos->hasVideo(*identifier);
+    }};
 }
 
-std::set<QString> CloudCopies::withoutOriginals(const std::set<QString>&) const
+std::set<QString> CloudCopies::withoutOriginals(const std::set<QString>& clipIds) const
 {
-    return {};
+    runtime::assertMainThread("CloudCopies::withoutOriginals");
+    std::set<QString> without;
+    for (const auto& clipId : clipIds) {
+        if (!hasOriginal(clipId))
+            without.insert(clipId);
+    }
+    return without;
 }
 
 } // namespace PelloraCore

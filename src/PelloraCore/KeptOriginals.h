@@ -21,10 +21,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
+#include <map>
 #include <stdexcept>
 
 #include <QString>
+#include <QUuid>
 
 namespace PelloraCore {
 
@@ -54,10 +55,11 @@ public:
 
 private:
     std::optional<QString> activeAccount() const;
-    void finishCopy(const QString& clipId, const QString& account, const QString& staged, bool copied);
+    void finishCopy(const QString& clipId, const QUuid& copy, const QString& account, const QString& staged,
+                    bool copied);
 
     Dependencies dependencies_;
-    std::set<QString> copying_; // clip ids being copied across file systems
+    std::map<QString, QUuid> copying_; // clip id to the copy under way across file systems
 };
 
 } // namespace PelloraCore

@@ -1,0 +1,234 @@
+// First lines of takes: batching and asking once, the line rule, a failed read and its
+// wait on a manual clock, and a sign-out that drops reads in flight.
+
+#include "PelloraCore/ClipFirstLines.h"
+#include "RUZadedaDUR/APIFailure.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace PelloraCore;
+using RUZadedaDUR::APIFailure;
+using runtime::test::drainEvents;
+using runtime::test::runUntil;
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+using Ready = Schemas::Clip::WordsStatePayload;
+
+class TestSession : public SessionClientProtocol {
+public:
+    runtime::CurrentValueSubject<SessionState> subject{SessionState::signedIn("acct")};
+
+    SessionState state() const override { return subject.value(); }
+    runtime::Publisher<SessionState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    void keep(const Schemas::SignedIn&) override {}
+    void forget() override {}
+    void forgetUnreached() override {}
+    void endSignedOut() override {}
+    runtime::Task<QString> accessToken() override { co_return QStringLiteral("t1"); }
+    runtime::Task<QString> refreshedAccessToken() override { throw APIFailure::signedOut(); }
+};
+
+// Words for every asked id ("<id> says hi."), after `delay` on the manual clock; or a
+// failure while `failing`.
+class TestFootage : public FootageAPIProtocol {
+public:
+    std::vector<std::vector<QString>> wordRequests;
+    bool failing = false;
+    std::chrono::seconds delay{0};
+    std::shared_ptr<runtime::ManualClock> clock;
+
+    runtime::Task<Schemas::ClipStart> startClip(Schemas::StartClip) override { throw APIFailure::offline(); }
+    runtime::Task<void> uploadPoster(QByteArray, QString) override { throw APIFailure::offline(); }
+    runtime::Task<Schemas::Clip> completeClip(QString, std::vector<Schemas::UploadedPart>) override
+    {
+        throw APIFailure::offline();
+    }
+    runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString>, ClipLinkPurpose) override
+    {
+        throw APIFailure::offline();
+    }
+    runtime::Task<ClipWordsTable> clipWords(std::vector<QString> ids) override
+    {
+        wordRequests.push_back(ids);
+        if (delay.count() > 0)
+            co_await runtime::sleepFor(delay, clock);
+        if (failing)
+            throw APIFailure::offline();
+        ClipWordsTable table;
+        for (const auto& id : ids)
+            table.set(id, {Schemas::Word{{}, id, 0, 0.1}, Schemas::Word{{}, "says hi.", 0.1, 0.2}});
+        co_return table;
+    }
+};
+
+Schemas::Clip clip(QString id, Ready words = Ready::ready)
+{
+    Schemas::Clip clip;
+    clip.id = std::move(id);
+    clip.wordsState = words;
+    return clip;
+}
+
+std::vector<Schemas::Clip> clips(int count, const QString& prefix = "c")
+{
+    std::vector<Schemas::Clip> all;
+    for (int i = 0; i < count; ++i)
+        all.push_back(clip(prefix + QString::number(i)));
+    return all;
+}
+
+class FirstLines : public ::testing::Test {
+protected:
+    std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+    std::shared_ptr<TestFootage> footage = [this] {
+        auto f = std::make_shared<TestFootage>();
+        f->clock = clock;
+        return f;
+    }();
+    std::shared_ptr<TestSession> session = std::make_shared<TestSession>();
+    std::shared_ptr<ClipFirstLines> lines = ClipFirstLines::create(footage, session, std::chrono::seconds(30), clock);
+    std::vector<ClipLines> published;
+    runtime::AnyCancellable recording = lines->linesPublisher().sink([this](const ClipLines& t) { published.push_back(t); });
+
+    void SetUp() override
+    {
+        lines->start();
+        drainEvents();
+        published.clear();
+    }
+};
+
+TEST(FirstLine, EndsAtASentenceOrAfterTenWords)
+{
+    const auto words = [](std::vector<QString> texts) {
+        std::vector<Schemas::Word> list;
+        for (auto& text : texts)
+            list.push_back(Schemas::Word{{}, text, 0, 0});
+        return list;
+    };
+    struct Case {
+        std::vector<QString> texts;
+        QString line;
+    };
+    const QString ellipsis(QChar(0x2026));
+    const std::vector<Case> cases = {
+        {{" hello ", "world.", "again"}, "hello world."},
+        {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}, "a b c d e f g h i j" + ellipsis},
+        {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j?"}, "a b c d e f g h i j?"},
+        {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, "a b c d e f g h i j" + ellipsis},
+        {{"  ", "\n", ""}, ""},
+        {{"\tWow!", "more"}, "Wow!"},
+        {{"one", " ", "two"}, "one two"},
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClipFirstLines::firstLine(words(c.texts)), c.line) << c.texts.size();
+}
+
+TEST_F(FirstLines, ReadsInBatchesOfFiftyOnceEach)
+{
+    lines->ask(clips(120));
+    ASSERT_TRUE(runUntil([&] { return published.size() == 3; }));
+    ASSERT_EQ(footage->wordRequests.size(), 3u);
+    EXPECT_EQ(footage->wordRequests[0].size(), 50u);
+    EXPECT_EQ(footage->wordRequests[1].size(), 50u);
+    EXPECT_EQ(footage->wordRequests[2].size(), 20u);
+    EXPECT_EQ(footage->wordRequests[2].front(), "c100");
+    EXPECT_EQ(lines->lines().size(), 120);
+    EXPECT_EQ(lines->lines().value("c7"), "c7 says hi.");
+
+    lines->ask(clips(120));
+    drainEvents();
+    EXPECT_EQ(footage->wordRequests.size(), 3u);
+    EXPECT_EQ(published.size(), 3u);
+}
+
+TEST_F(FirstLines, ClipsWithoutReadyWordsWaitForALaterAsk)
+{
+    lines->ask({clip("p", Ready::preparing), clip("n", Ready::none), clip("q", Ready::pending)});
+    drainEvents();
+    EXPECT_TRUE(footage->wordRequests.empty());
+
+    lines->ask({clip("p")});
+    ASSERT_TRUE(runUntil([&] { return lines->lines().contains("p"); }));
+}
+
+TEST_F(FirstLines, AnIdTheAnswerLeavesOutGetsAnEmptyLine)
+{
+    struct LeavesOut : TestFootage {
+        runtime::Task<ClipWordsTable> clipWords(std::vector<QString> ids) override
+        {
+            wordRequests.push_back(ids);
+            ClipWordsTable table;
+            table.set("a", {Schemas::Word{{}, "Yes.", 0, 1}});
+            co_return table;
+        }
+    };
+    auto api = std::make_shared<LeavesOut>();
+    auto firstLines = ClipFirstLines::create(api, session, std::chrono::seconds(30), clock);
+    firstLines->ask({clip("a"), clip("b")});
+    ASSERT_TRUE(runUntil([&] { return firstLines->lines().size() == 2; }));
+    EXPECT_EQ(firstLines->lines().value("a"), "Yes.");
+    EXPECT_EQ(firstLines->lines().value("b", "unset"), "");
+}
+
+TEST_F(FirstLines, AFailedReadWaitsItsDelayBeforeAskingAgain)
+{
+    lines->ask({clip("a")});
+    drainEvents();
+    ASSERT_TRUE(runUntil([&] { return lines->lines().contains("a"); }));
+    published.clear();
+
+    footage->failing = true;
+    lines->ask({clip("b")});
+    ASSERT_TRUE(runUntil([&] { return footage->wordRequests.size() == 2; }));
+    drainEvents();
+    EXPECT_TRUE(published.empty());
+    EXPECT_EQ(lines->lines().value("a"), "a says hi.");
+
+    clock->advance(std::chrono::seconds(29));
+    drainEvents();
+    lines->ask({clip("b")});
+    drainEvents();
+    EXPECT_EQ(footage->wordRequests.size(), 2u);
+
+    footage->failing = false;
+    clock->advance(std::chrono::seconds(1));
+    drainEvents();
+    EXPECT_EQ(footage->wordRequests.size(), 2u); // nothing reads by itself
+    lines->ask({clip("b")});
+    ASSERT_TRUE(runUntil([&] { return lines->lines().contains("b"); }));
+    EXPECT_EQ(footage->wordRequests.size(), 3u);
+}
+
+TEST_F(FirstLines, SigningOutDropsReadsInFlightAndForgetsWhatWasAsked)
+{
+    lines->ask({clip("a")});
+    ASSERT_TRUE(runUntil([&] { return lines->lines().contains("a"); }));
+
+    footage->delay = std::chrono::seconds(5);
+    lines->ask({clip("b")});
+    ASSERT_TRUE(runUntil([&] { return footage->wordRequests.size() == 2; }));
+    published.clear();
+    session->subject.send(SessionState::signedOut());
+    ASSERT_TRUE(runUntil([&] { return !published.empty(); }));
+    EXPECT_TRUE(published.back().isEmpty());
+
+    clock->advance(std::chrono::seconds(5));
+    drainEvents();
+    EXPECT_EQ(published.size(), 1u);
+    EXPECT_TRUE(lines->lines().isEmpty());
+
+    // The next signed-in period reads "a" again.
+    session->subject.send(SessionState::signedIn("acct"));
+    footage->delay = std::chrono::seconds(0);
+    lines->ask({clip("a")});
+    ASSERT_TRUE(runUntil([&] { return lines->lines().contains("a"); }));
+    EXPECT_EQ(footage->wordRequests.size(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// Clip scopes, the wait for all clips to be read, and which clips have no original here.
+
+#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/CloudCopies.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace PelloraCore;
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+
+Schemas::Clip clip(QString id, std::optional<QString> projectId, std::vector<QString> tagIds)
+{
+    Schemas::Clip clip;
+    clip.id = std::move(id);
+    clip.projectId = std::move(projectId);
+    clip.tagIds = std::move(tagIds);
+    return clip;
+}
+
+TEST(ClipScopes, MatchProjectAndTagExactly)
+{
+    const auto loose = clip("1", std::nullopt, {});
+    const auto inP = clip("2", "p", {});
+    const auto inPTagged = clip("3", "p", {"t", "u"});
+    const auto otherTagged = clip("4", "q", {"t"});
+    const auto caseApart = clip("5", "P", {"T"});
+    struct Case {
+        ClipScope scope;
+        std::vector<bool> matches; // loose, inP, inPTagged, otherTagged, caseApart
+    };
+    const std::vector<Case> cases = {
+        {ClipScope::all(), {true, true, true, true, true}},
+        {{.projectId = "p"}, {false, true, true, false, false}},
+        {{.tagId = "t"}, {false, false, true, true, false}},
+        {{.projectId = "p", .tagId = "t"}, {false, false, true, false, false}},
+        {{.projectId = ""}, {false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<bool> got = {c.scope.matches(loose), c.scope.matches(inP), c.scope.matches(inPTagged),
+                                       c.scope.matches(otherTagged), c.scope.matches(caseApart)};
+        EXPECT_EQ(got, c.matches) << c.scope.projectId.value_or("-").toStdString() << " "
+                                  << c.scope.tagId.value_or("-").toStdString();
+    }
+}
+
+TEST(ClipScopes, AnAbsentFieldDiffersFromAnEmptyOne)
+{
+    EXPECT_NE(ClipScope::all(), ClipScope{.projectId = ""});
+    EXPECT_NE((ClipScope{.projectId = "x"}), (ClipScope{.tagId = "x"}));
+    ClipPagesTable table;
+    table[ClipScope::all()].phase = ClipPages::Phase::loaded();
+    table[ClipScope{.projectId = ""}].phase = ClipPages::Phase::failed("no");
+    table[ClipScope{.tagId = ""}].phase = ClipPages::Phase::loading();
+    EXPECT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[ClipScope::all()].phase, ClipPages::Phase::loaded());
+}
+
+// A clips store whose table the test sets; a read can publish `loading` and later the
+// outcome the test chooses.
+class TestStore : public ClipsStoreProtocol {
+public:
+    runtime::CurrentValueSubject<ClipPagesTable> subject{ClipPagesTable{}};
+    std::vector<ClipScope> reads;
+    std::optional<ClipPages> outcome; // published right after `loading`, if set
+
+    ClipPagesTable pages() const override { return subject.value(); }
+    runtime::Publisher<ClipPagesTable> pagesPublisher() const override { return subject.publisher(); }
+    runtime::Task<void> read(ClipScope scope) override
+    {
+        reads.push_back(scope);
+        auto table = subject.value();
+        table[scope] = ClipPages{{}, ClipPages::Phase::loading()};
+        subject.send(table);
+        if (outcome) {
+            runtime::mainExecutor()->enqueue([this, scope] {
+                auto later = subject.value();
+                later[scope] = *outcome;
+                subject.send(later);
+            });
+        }
+        co_return;
+    }
+    std::function<void(const Schemas::Clip&)> clipKeeper() override { return [](const Schemas::Clip&) {}; }
+    runtime::Task<void> takeBackUpload(QString) override { co_return; }
+
+    void set(ClipPages pages)
+    {
+        ClipPagesTable table;
+        table[ClipScope::all()] = std::move(pages);
+        subject.send(table);
+    }
+};
+
+TEST(LoadedClips, GivesAMessageOnlyForAFailureWithoutClips)
+{
+    struct Case {
+        ClipPages pages;
+        std::optional<QString> message;
+    };
+    const std::vector<Case> cases = {
+        {{{}, ClipPages::Phase::loaded()}, std::nullopt},
+        {{{clip("1", std::nullopt, {})}, ClipPages::Phase::failed("Offline")}, std::nullopt},
+        {{{}, ClipPages::Phase::failed("Offline")}, QString("Offline")},
+    };
+    for (const auto& c : cases) {
+        TestStore store;
+        store.set(c.pages);
+        EXPECT_EQ(runtime::test::runTask([&] { return loadedClips(store); }), c.message);
+        EXPECT_TRUE(store.reads.empty());
+    }
+}
+
+TEST(LoadedClips, ReadsAllClipsFirstAndWaitsWhileLoading)
+{
+    TestStore store;
+    store.outcome = ClipPages{{}, ClipPages::Phase::failed("Couldn’t load")};
+    EXPECT_EQ(runtime::test::runTask([&] { return loadedClips(store); }), QString("Couldn’t load"));
+    ASSERT_EQ(store.reads.size(), 1u);
+    EXPECT_EQ(store.reads[0], ClipScope::all());
+}
+
+class TestKept : public KeptOriginalsProtocol {
+public:
+    std::set<QString> files;
+    std::optional<QUrl> keptFile(const QString& clipId) override
+    {
+        return files.contains(clipId) ? std::optional(QUrl::fromLocalFile("/k/" + clipId)) : std::nullopt;
+    }
+    void keep(const QUrl&, const QString&) override {}
+    void forget(const std::vector<QString>&) override {}
+    void forgetAccount(const QString&) override {}
+};
+
+class TestRegistry : public DAVuvuvoziz::LocalAssetRegistryProtocol {
+public:
+    QHash<QString, QString> table;
+    void load() override {}
+    std::optional<QString> localIdentifier(const QString& clipId) const override
+    {
+        return table.contains(clipId) ? std::optional(table.value(clipId)) : std::nullopt;
+    }
+    void registerAsset(const QString& clipId, const QString& identifier) override { table.insert(clipId, identifier); }
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+};
+
+class TestPhotos : public DAVuvuvoziz::PhotoLibraryProtocol {
+public:
+    std::set<QString> assets;
+    bool allowed = true;
+    runtime::Task<bool> requestAddAccess() override { co_return allowed; }
+    runtime::Task<std::optional<QString>> saveVideo(QUrl, bool) override { co_return std::nullopt; }
+    runtime::Task<std::shared_ptr<media::Asset>> video(QString) override { co_return nullptr; }
+    bool hasVideo(const QString& identifier) const override { return allowed && assets.contains(identifier); }
+};
+
+TEST(CloudCopiesTest, ClipsWithoutAnOriginalHere)
+{
+    auto kept = std::make_shared<TestKept>();
+    auto registry = std::make_shared<TestRegistry>();
+    auto photos = std::make_shared<TestPhotos>();
+    kept->files = {"kept", "keptAndGone"};
+    registry->table = {{"keptAndGone", "gone-asset"}, {"inPhotos", "asset-1"}, {"deleted", "asset-2"}};
+    photos->assets = {"asset-1"};
+    const auto copies = CloudCopies::fromLookups(kept, registry, photos);
+
+    EXPECT_EQ(copies.withoutOriginals({"kept", "keptAndGone", "inPhotos", "deleted", "unknown"}),
+              (std::set<QString>{"deleted", "unknown"}));
+    EXPECT_TRUE(copies.withoutOriginals({}).empty());
+    // Photos access withdrawn: the asset no longer counts.
+    photos->allowed = false;
+    EXPECT_EQ(copies.withoutOriginals({"kept", "inPhotos"}), (std::set<QString>{"inPhotos"}));
+}
+
+} // namespace

@@ -1,0 +1,471 @@
+#include "platform/mediaexport/WorkingCopyTranscoder.h"
+
+#include "platform/audio/AudioTrackReader.h"
+#include "platform/media/FFmpeg.h"
+#include "platform/media/InputFile.h"
+#include "platform/media/MediaError.h"
+#include "platform/runtime/Task.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include <QFile>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace mediaexport {
+
+namespace {
+
+constexpr int kAudioRate = 48000;
+constexpr int kAudioChannels = 2;
+constexpr std::int64_t kAudioBitRate = 128000;
+constexpr double kMinimumFrameGap = 0.015;
+constexpr double kKeyFrameInterval = 2.0;
+
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct EncoderFree {
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct ScalerFree {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+using Encoder = std::unique_ptr<AVCodecContext, EncoderFree>;
+
+Frame makeFrame()
+{
+    Frame frame(av_frame_alloc());
+    if (!frame)
+        throw WorkingCopyFailure("couldn't start: out of memory");
+    return frame;
+}
+
+void checkStop(const std::atomic<bool>* stop)
+{
+    if (stop && stop->load(std::memory_order_relaxed))
+        throw runtime::CancellationError();
+}
+
+// The first stream of a type that is real media (an attached cover picture is not).
+int firstStream(AVFormatContext* format, AVMediaType type)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        if (stream->codecpar->codec_type == type && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool isHDR(const AVCodecParameters* parameters)
+{
+    return parameters->color_trc == AVCOL_TRC_SMPTE2084 || parameters->color_trc == AVCOL_TRC_ARIB_STD_B67;
+}
+
+double seconds(std::int64_t value, AVRational base)
+{
+    return static_cast<double>(value) * av_q2d(base);
+}
+
+// The muxer and its streams, opened on a file made 0600 beforehand.
+class Output {
+public:
+    explicit Output(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const int made = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (made < 0)
+            throw WorkingCopyFailure("couldn't start: " + std::string(std::strerror(errno)));
+        ::close(made);
+        if (avformat_alloc_output_context2(&format, nullptr, "mp4", name.constData()) < 0 || !format)
+            throw WorkingCopyFailure("couldn't start: no MPEG-4 muxer");
+    }
+    ~Output()
+    {
+        if (format && format->pb)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    AVStream* addStream(const AVCodecContext* encoder)
+    {
+        AVStream* stream = avformat_new_stream(format, nullptr);
+        if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder) < 0)
+            throw WorkingCopyFailure("couldn't start: no stream");
+        stream->time_base = encoder->time_base;
+        return stream;
+    }
+
+    void open()
+    {
+        if (const int opened = avio_open(&format->pb, format->url, AVIO_FLAG_WRITE); opened < 0)
+            throw WorkingCopyFailure("couldn't start: " + media::ffmpegErrorText(opened));
+        if (const int written = avformat_write_header(format, nullptr); written < 0)
+            throw WorkingCopyFailure("couldn't start: " + media::ffmpegErrorText(written));
+    }
+
+    // Every packet the encoder has ready, to its stream. `refused` names the failure.
+    void drain(AVCodecContext* encoder, AVStream* stream, const char* refused)
+    {
+        Packet packet(av_packet_alloc());
+        for (;;) {
+            const int received = avcodec_receive_packet(encoder, packet.get());
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return;
+            if (received < 0)
+                throw WorkingCopyFailure(refused + media::ffmpegErrorText(received));
+            av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (const int written = av_interleaved_write_frame(format, packet.get()); written < 0)
+                throw WorkingCopyFailure("failed: " + media::ffmpegErrorText(written));
+        }
+    }
+
+    void finish()
+    {
+        if (const int written = av_write_trailer(format); written < 0)
+            throw WorkingCopyFailure("couldn't finish: " + media::ffmpegErrorText(written));
+        if (const int closed = avio_closep(&format->pb); closed < 0)
+            throw WorkingCopyFailure("couldn't finish: " + media::ffmpegErrorText(closed));
+    }
+
+    AVFormatContext* format = nullptr;
+};
+
+// The take's pictures, decoded one at a time.
+class VideoSource {
+public:
+    VideoSource(const QString& path, const std::atomic<bool>* stop)
+        : file_(media::InputFile::open(QUrl::fromLocalFile(path), stop))
+    {
+        const int index = firstStream(file_->format(), AVMEDIA_TYPE_VIDEO);
+        if (index < 0)
+            throw WorkingCopyFailure("no video track");
+        stream = file_->selectStream(index, AVMEDIA_TYPE_VIDEO);
+        decoder_ = file_->openDecoder(stream, 0);
+        start_ = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    }
+
+    // The next picture, or false at the end.
+    bool next(AVFrame* frame)
+    {
+        for (;;) {
+            const int received = avcodec_receive_frame(decoder_.get(), frame);
+            if (received == 0)
+                return true;
+            if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && drained_))
+                return false;
+            if (received != AVERROR(EAGAIN))
+                throw WorkingCopyFailure("failed: " + media::ffmpegErrorText(received));
+            if (!file_->sendNextPacket(decoder_.get(), stream))
+                drained_ = true;
+        }
+    }
+
+    // A picture's time in seconds from the track's start.
+    double time(const AVFrame* frame) const
+    {
+        const std::int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+        return stamp == AV_NOPTS_VALUE ? 0 : seconds(stamp - start_, stream->time_base);
+    }
+
+    double duration() const
+    {
+        if (stream->duration > 0)
+            return seconds(stream->duration, stream->time_base);
+        const auto* format = file_->format();
+        return format->duration > 0 ? static_cast<double>(format->duration) / AV_TIME_BASE : 0;
+    }
+
+    AVStream* stream = nullptr;
+
+private:
+    std::unique_ptr<media::InputFile> file_;
+    media::CodecContextPtr decoder_;
+    std::int64_t start_ = 0;
+    bool drained_ = false;
+};
+
+Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParameters* source, bool hdr)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx265");
+    if (!codec)
+        throw WorkingCopyFailure("video can't be read or written");
+    Encoder encoder(avcodec_alloc_context3(codec));
+    encoder->width = request.width;
+    encoder->height = request.height;
+    encoder->pix_fmt = hdr ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
+    encoder->sample_aspect_ratio = AVRational{1, 1};
+    // Times in microseconds: fine enough for any source's stamps.
+    encoder->time_base = AVRational{1, 1'000'000};
+    encoder->framerate = av_d2q(request.frameRate, 1'000'000);
+    encoder->bit_rate = request.bitRate;
+    encoder->gop_size = std::max(1, static_cast<int>(std::floor(kKeyFrameInterval * request.frameRate)));
+    encoder->color_range = AVCOL_RANGE_MPEG;
+    encoder->color_primaries = source->color_primaries;
+    encoder->color_trc = source->color_trc;
+    encoder->colorspace = source->color_space;
+    encoder->codec_tag = MKTAG('h', 'v', 'c', '1');
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    encoder->thread_count = 0;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "preset", workingCopyPreset, 0);
+    av_dict_set(&options, "forced-idr", "1", 0);
+    const std::string params = "log-level=error:open-gop=0:keyint=" + std::to_string(encoder->gop_size);
+    av_dict_set(&options, "x265-params", params.c_str(), 0);
+    const int opened = avcodec_open2(encoder.get(), codec, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        throw WorkingCopyFailure("couldn't start: " + media::ffmpegErrorText(opened));
+    return encoder;
+}
+
+Encoder openAudioEncoder()
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec)
+        throw WorkingCopyFailure("sound can't be read or written");
+    Encoder encoder(avcodec_alloc_context3(codec));
+    encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    encoder->sample_rate = kAudioRate;
+    av_channel_layout_default(&encoder->ch_layout, kAudioChannels);
+    encoder->bit_rate = kAudioBitRate;
+    encoder->time_base = AVRational{1, kAudioRate};
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (const int opened = avcodec_open2(encoder.get(), codec, nullptr); opened < 0)
+        throw WorkingCopyFailure("couldn't start: " + media::ffmpegErrorText(opened));
+    return encoder;
+}
+
+// Interleaved float sound to the AAC encoder in frames of its size.
+class SoundPump {
+public:
+    SoundPump(std::unique_ptr<audio::AudioTrackReader> reader, AVCodecContext* encoder, AVStream* stream, Output& output)
+        : reader_(std::move(reader)), encoder_(encoder), stream_(stream), output_(output)
+    {
+    }
+
+    bool done() const { return done_; }
+    double time() const { return static_cast<double>(written_) / kAudioRate; }
+
+    void step()
+    {
+        auto buffer = reader_->copyNextSampleBuffer();
+        if (!buffer) {
+            if (reader_->status() == audio::AudioTrackReader::Status::failed)
+                throw WorkingCopyFailure("failed: the sound could not be read");
+            if (reader_->status() == audio::AudioTrackReader::Status::cancelled)
+                throw runtime::CancellationError();
+            send(true);
+            done_ = true;
+            return;
+        }
+        pending_.insert(pending_.end(), buffer->samples.begin(), buffer->samples.end());
+        send(false);
+    }
+
+    void cancel() { reader_->cancelReading(); }
+
+private:
+    void send(bool last)
+    {
+        const int size = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
+        while (pending_.size() >= std::size_t(size * kAudioChannels) || (last && !pending_.empty())) {
+            const int frames = static_cast<int>(std::min<std::size_t>(size, pending_.size() / kAudioChannels));
+            auto frame = makeFrame();
+            frame->format = AV_SAMPLE_FMT_FLTP;
+            frame->sample_rate = kAudioRate;
+            frame->nb_samples = frames;
+            av_channel_layout_default(&frame->ch_layout, kAudioChannels);
+            if (av_frame_get_buffer(frame.get(), 0) < 0)
+                throw WorkingCopyFailure("sound refused: out of memory");
+            for (int channel = 0; channel < kAudioChannels; ++channel) {
+                auto* plane = reinterpret_cast<float*>(frame->data[channel]);
+                for (int i = 0; i < frames; ++i)
+                    plane[i] = pending_[std::size_t(i * kAudioChannels + channel)];
+            }
+            pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(frames * kAudioChannels));
+            frame->pts = written_;
+            written_ += frames;
+            if (const int sent = avcodec_send_frame(encoder_, frame.get()); sent < 0)
+                throw WorkingCopyFailure("sound refused: " + media::ffmpegErrorText(sent));
+            output_.drain(encoder_, stream_, "sound refused: ");
+        }
+        if (last) {
+            avcodec_send_frame(encoder_, nullptr);
+            output_.drain(encoder_, stream_, "sound refused: ");
+        }
+    }
+
+    std::unique_ptr<audio::AudioTrackReader> reader_;
+    AVCodecContext* encoder_;
+    AVStream* stream_;
+    Output& output_;
+    std::deque<float> pending_;
+    std::int64_t written_ = 0;
+    bool done_ = false;
+};
+
+std::unique_ptr<audio::AudioTrackReader> soundOf(const QString& path, const std::atomic<bool>* stop)
+{
+    int index = -1;
+    {
+        const auto file = media::InputFile::open(QUrl::fromLocalFile(path), stop);
+        index = firstStream(file->format(), AVMEDIA_TYPE_AUDIO);
+    }
+    if (index < 0)
+        return nullptr;
+    media::AssetTrack track;
+    track.mediaType = media::MediaType::audio;
+    track.url = QUrl::fromLocalFile(path);
+    track.streamIndex = index;
+    auto reader = std::make_unique<audio::AudioTrackReader>(track);
+    if (!reader->setOutput(kAudioChannels, kAudioRate))
+        throw WorkingCopyFailure("sound can't be read or written");
+    return reader;
+}
+
+} // namespace
+
+std::optional<TakeVideoFacts> inspectTakeVideo(const QString& path, const std::atomic<bool>* stop)
+{
+    media::prepareFFmpeg();
+    const auto file = media::InputFile::open(QUrl::fromLocalFile(path), stop);
+    const int index = firstStream(file->format(), AVMEDIA_TYPE_VIDEO);
+    if (index < 0)
+        return std::nullopt;
+    const AVStream* stream = file->format()->streams[index];
+    const AVCodecParameters* parameters = stream->codecpar;
+    TakeVideoFacts facts;
+    facts.width = parameters->width;
+    facts.height = parameters->height;
+    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
+        facts.frameRate = av_q2d(stream->avg_frame_rate);
+    facts.dataRate = std::max<std::int64_t>(0, parameters->bit_rate);
+    facts.hdr = isHDR(parameters);
+    return facts;
+}
+
+void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<void(double)>& progress,
+                      const std::atomic<bool>* stop)
+{
+    media::prepareFFmpeg();
+    VideoSource video(request.source, stop);
+    const AVCodecParameters* parameters = video.stream->codecpar;
+    const bool hdr = isHDR(parameters);
+    auto sound = soundOf(request.source, stop);
+
+    Output output(request.destination);
+    auto videoEncoder = openVideoEncoder(request, parameters, hdr);
+    AVStream* videoStream = output.addStream(videoEncoder.get());
+    // The picture keeps its orientation: the source's display matrix goes along.
+    std::size_t matrixSize = 0;
+    if (const std::uint8_t* matrix = av_stream_get_side_data(video.stream, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
+        matrix && matrixSize >= 9 * sizeof(std::int32_t)) {
+        std::uint8_t* copy = av_stream_new_side_data(videoStream, AV_PKT_DATA_DISPLAYMATRIX, matrixSize);
+        if (!copy)
+            throw WorkingCopyFailure("couldn't start: out of memory");
+        std::memcpy(copy, matrix, matrixSize);
+    }
+    Encoder audioEncoder;
+    std::unique_ptr<SoundPump> pump;
+    if (sound) {
+        audioEncoder = openAudioEncoder();
+        AVStream* audioStream = output.addStream(audioEncoder.get());
+        sound->startReading();
+        pump = std::make_unique<SoundPump>(std::move(sound), audioEncoder.get(), audioStream, output);
+    }
+    output.open();
+
+    const double duration = video.duration();
+    const AVPixelFormat target = hdr ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
+    std::unique_ptr<SwsContext, ScalerFree> scaler;
+    auto decoded = makeFrame();
+    bool videoDone = false;
+    bool wroteFrame = false;
+    double lastWritten = 0;
+    double lastKey = -kKeyFrameInterval;
+    double reported = -1;
+
+    try {
+        while (!videoDone || (pump && !pump->done())) {
+            checkStop(stop);
+            if (!videoDone && (!pump || pump->done() || lastWritten <= pump->time())) {
+                if (!video.next(decoded.get())) {
+                    avcodec_send_frame(videoEncoder.get(), nullptr);
+                    output.drain(videoEncoder.get(), videoStream, "frame refused: ");
+                    videoDone = true;
+                    continue;
+                }
+                const double t = video.time(decoded.get());
+                if (wroteFrame && t < lastWritten + kMinimumFrameGap) {
+                    av_frame_unref(decoded.get());
+                    continue;
+                }
+                scaler.reset(sws_getCachedContext(scaler.release(), decoded->width, decoded->height,
+                                                  AVPixelFormat(decoded->format), request.width, request.height,
+                                                  target, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                if (!scaler)
+                    throw WorkingCopyFailure("video can't be read or written");
+                auto picture = makeFrame();
+                picture->format = target;
+                picture->width = request.width;
+                picture->height = request.height;
+                if (av_frame_get_buffer(picture.get(), 0) < 0)
+                    throw WorkingCopyFailure("frame refused: out of memory");
+                sws_scale(scaler.get(), decoded->data, decoded->linesize, 0, decoded->height, picture->data,
+                          picture->linesize);
+                picture->pts = std::llround(t * 1'000'000);
+                if (t - lastKey >= kKeyFrameInterval - 0.001) {
+                    picture->pict_type = AV_PICTURE_TYPE_I;
+                    lastKey = t;
+                }
+                av_frame_unref(decoded.get());
+                if (const int sent = avcodec_send_frame(videoEncoder.get(), picture.get()); sent < 0)
+                    throw WorkingCopyFailure("frame refused: " + media::ffmpegErrorText(sent));
+                output.drain(videoEncoder.get(), videoStream, "frame refused: ");
+                wroteFrame = true;
+                lastWritten = t;
+                const double fraction =
+                    duration > 0 && std::isfinite(duration) ? std::floor(std::min(t / duration, 1.0) * 100) / 100 : 0;
+                if (fraction > reported) {
+                    reported = fraction;
+                    progress(fraction);
+                }
+            } else {
+                pump->step();
+            }
+        }
+        output.finish();
+    } catch (...) {
+        if (pump)
+            pump->cancel();
+        throw;
+    }
+}
+
+} // namespace mediaexport

@@ -1,0 +1,67 @@
+#pragma once
+// The working copy of a take: its first video track decoded, scaled YUV to YUV with
+// swscale (yuv420p, or yuv420p10le with the source's colour tags when the take carries
+// SMPTE 2084 or ARIB STD-B67 video) and encoded with libx265 at an average bit rate,
+// tagged "hvc1", a key frame at least every 2 s; its first audio track as AAC-LC 48 kHz
+// stereo 128 kb/s; muxed into MPEG-4 with the source's display matrix, so a rotated take
+// stays upright. Frames less than 0.015 s after the last written one are dropped.
+// Pictures never pass through 8-bit RGB.
+//
+//   const auto facts = mediaexport::inspectTakeVideo(path, &stop);   // nullopt: no video
+//   mediaexport::writeWorkingCopy({.source = path, .destination = partial, .width = 720,
+//                                  .height = 1280, .bitRate = 3'000'000, .frameRate = 30},
+//                                 [](double done) { ... }, &stop);
+//
+// Blocking: run it off the main thread. `progress` is called on the calling thread with
+// whole percents that only rise. The stop flag is read before every frame and by every
+// file read; once set the copy throws runtime::CancellationError. The destination is
+// created 0600 and left half written on failure (the caller removes it).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <QString>
+
+namespace mediaexport {
+
+// A copy that went wrong, with the reason as the working copies report it ("no video
+// track", "couldn't start: ...", "frame refused: ...", "sound refused: ...",
+// "failed: ...", "couldn't finish: ...").
+class WorkingCopyFailure : public std::runtime_error {
+public:
+    explicit WorkingCopyFailure(const std::string& reason) : std::runtime_error(reason) {}
+};
+
+// What planning a working copy needs of a take's first video track.
+struct TakeVideoFacts {
+    int width = 0; // the stored picture, before its display matrix
+    int height = 0;
+    double frameRate = 0;      // average frames per second; 0 when unknown
+    std::int64_t dataRate = 0; // bits per second as the file states it; 0 when unknown
+    bool hdr = false;          // SMPTE 2084 or ARIB STD-B67 transfer
+};
+
+// Throws media::MediaError when the file cannot be opened as media.
+std::optional<TakeVideoFacts> inspectTakeVideo(const QString& path, const std::atomic<bool>* stop);
+
+struct WorkingCopyRequest {
+    QString source;
+    QString destination;
+    int width = 0; // even
+    int height = 0;
+    std::int64_t bitRate = 0;
+    double frameRate = 30; // announced to the encoder
+};
+
+// The x265 speed preset the copies use.
+inline constexpr const char* workingCopyPreset = "veryfast";
+
+// Throws WorkingCopyFailure, runtime::CancellationError or media::MediaError.
+void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<void(double)>& progress,
+                      const std::atomic<bool>* stop);
+
+} // namespace mediaexport
