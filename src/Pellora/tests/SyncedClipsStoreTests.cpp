@@ -100,11 +100,16 @@ TEST_F(SyncedClipsStoreTest, EveryScopeReadHasAPageAtOnceAndAllShareTheLibrarysP
     openAs(accountA);
     EXPECT_TRUE(runtime::test::runUntil([&] { return page(ClipScope::all()).phase == ClipPages::Phase::loaded(); }));
 
-    keep({clipNamed("c1", "2026-01-01T00:00:00Z", "p1", {"t1"}), clipNamed("c2", "2026-01-02T00:00:00Z", "p1"),
-          clipNamed("c3", "2026-01-02T00:00:00Z", "p2", {"t1"}), clipNamed("c4", "2026-01-03T00:00:00Z")});
+    // A clip lists only the tags the library holds.
+    const auto store = *library->librarySubject.value();
+    const auto t1 = runtime::test::runTask([store] {
+                        return store.createTag(QUuid::createUuid(), QStringLiteral("t1"), QStringLiteral("2026-01-01T00:00:00Z"));
+                    }).id;
+    keep({clipNamed("c1", "2026-01-01T00:00:00Z", "p1", {t1}), clipNamed("c2", "2026-01-02T00:00:00Z", "p1"),
+          clipNamed("c3", "2026-01-02T00:00:00Z", "p2", {t1}), clipNamed("c4", "2026-01-03T00:00:00Z")});
     const ClipScope video{.projectId = QStringLiteral("p1")};
-    const ClipScope tag{.tagId = QStringLiteral("t1")};
-    const ClipScope videoAndTag{.projectId = QStringLiteral("p1"), .tagId = QStringLiteral("t1")};
+    const ClipScope tag{.tagId = t1};
+    const ClipScope videoAndTag{.projectId = QStringLiteral("p1"), .tagId = t1};
     for (const auto& scope : {video, tag, videoAndTag})
         runtime::spawnOnMain([this, scope] { return clips->read(scope); });
     ASSERT_TRUE(runtime::test::runUntil([&] { return clips->pages().size() == 4; }));
