@@ -1,0 +1,15 @@
+#pragma once
+// The application's edit values made from the service's edit records, and back for
+// reference overlays, as the synced edit stores need them. The record's project document
+// is not carried over: documents come from the library or a fetch.
+
+#include "Pellora/AutoEditInterfaces.h"
+#include "service-contract/PelloraAPIContract/EditSchemas.h"
+
+namespace Pellora {
+
+Edit editOfRecord(const PelloraAPIContract::Components::Schemas::Edit& record);
+ReferenceOverlay referenceOverlay(const PelloraAPIContract::Components::Schemas::ReferenceOverlayOutcome& outcome);
+PelloraAPIContract::Components::Schemas::ReferenceOverlayOutcome referenceOverlaySchema(const ReferenceOverlay& overlay);
+
+} // namespace Pellora
