@@ -1,5 +1,7 @@
 #include "Pellora/EditRecords.h"
 
+#include "service-contract/PelloraAPIContract/ContractText.h"
+
 namespace Pellora {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
@@ -46,6 +48,11 @@ Schemas::ReferenceOverlayOutcome referenceOverlaySchema(const ReferenceOverlay& 
     outcome.outcome = overlay.outcome;
     outcome.imageId = overlay.imageId;
     return outcome;
+}
+
+QString cleanEditName(const QString& name)
+{
+    return PelloraAPIContract::graphemePrefix(name.trimmed(), 200).trimmed();
 }
 
 } // namespace Pellora

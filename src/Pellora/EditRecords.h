@@ -12,4 +12,8 @@ Edit editOfRecord(const PelloraAPIContract::Components::Schemas::Edit& record);
 ReferenceOverlay referenceOverlay(const PelloraAPIContract::Components::Schemas::ReferenceOverlayOutcome& outcome);
 PelloraAPIContract::Components::Schemas::ReferenceOverlayOutcome referenceOverlaySchema(const ReferenceOverlay& overlay);
 
+// An edit's name as it is kept: trimmed, cut to 200 characters, trimmed again (possibly
+// empty).
+QString cleanEditName(const QString& name);
+
 } // namespace Pellora

@@ -8,7 +8,6 @@
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Sources.h"
-#include "service-contract/PelloraAPIContract/ContractText.h"
 
 namespace Pellora {
 
@@ -44,12 +43,6 @@ EditDocument decodeDocument(const QByteArray& json)
     } catch (...) {
     }
     throw APIFailure::invalidResponse();
-}
-
-// The edit's name trimmed, cut to 200 characters and trimmed again.
-QString cleanName(const QString& name)
-{
-    return PelloraAPIContract::graphemePrefix(name.trimmed(), 200).trimmed();
 }
 
 // A failure the service may get over soon: the kept project, even stale, will do.
@@ -218,7 +211,7 @@ runtime::Task<EditSaveResult> SyncedEditDocuments::save(QString editId, std::int
 runtime::Task<std::optional<Edit>> SyncedEditDocuments::rename(QString editId, QString name)
 {
     auto self = shared_from_this();
-    const QString cleaned = cleanName(name);
+    const QString cleaned = cleanEditName(name);
     if (cleaned.isEmpty())
         co_return std::nullopt;
     try {

@@ -1,9 +1,8 @@
 #include "Pellora/SyncedLibraryClient.h"
 
+#include "Pellora/StampText.h"
 #include "Pellora/SyncLog.h"
 #include "platform/runtime/Executor.h"
-
-#include <QTimeZone>
 
 #include <algorithm>
 #include <tuple>
@@ -42,11 +41,6 @@ SyncedLibraryClient::SyncedLibraryClient(std::shared_ptr<LibrarySync> library, s
     : library(std::move(library))
     , now(std::move(now))
 {
-}
-
-QString SyncedLibraryClient::createdAtStamp(const QDateTime& now)
-{
-    return now.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
 LibraryState SyncedLibraryClient::state() const
@@ -169,7 +163,7 @@ runtime::Task<SyncedLibraryClient::Project> SyncedLibraryClient::createProject(Q
                                                                                std::optional<QString> folderId)
 {
     auto self = shared_from_this();
-    const auto createdAt = createdAtStamp(now());
+    const auto createdAt = stampText(now());
     const auto account = library->account;
     const auto made = co_await library->withLibrary(account, [&](const Store& store) {
         return store.createProject(QUuid::createUuid(), name, folderId, createdAt);
@@ -214,7 +208,7 @@ runtime::Task<void> SyncedLibraryClient::deleteProject(QString id)
 runtime::Task<VideoFolder> SyncedLibraryClient::createFolder(QString name, std::optional<QString> parentId)
 {
     auto self = shared_from_this();
-    const auto createdAt = createdAtStamp(now());
+    const auto createdAt = stampText(now());
     const auto folder = co_await library->edit([&](const Store& store) {
         return store.createFolder(QUuid::createUuid(), name, parentId, createdAt);
     });
@@ -260,7 +254,7 @@ runtime::Task<void> SyncedLibraryClient::forgetRefusals(std::vector<std::int64_t
 runtime::Task<SyncedLibraryClient::Tag> SyncedLibraryClient::createTag(QString name)
 {
     auto self = shared_from_this();
-    const auto createdAt = createdAtStamp(now());
+    const auto createdAt = stampText(now());
     const auto account = library->account;
     const auto made = co_await library->withLibrary(
         account, [&](const Store& store) { return store.createTag(QUuid::createUuid(), name, createdAt); });

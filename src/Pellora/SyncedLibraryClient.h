@@ -35,9 +35,6 @@ public:
         std::shared_ptr<LibrarySync> library,
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); });
 
-    // `now` in UTC as "2025-01-31T09:05:07.250Z".
-    static QString createdAtStamp(const QDateTime& now);
-
     LibraryState state() const override;
     runtime::Publisher<LibraryState> statePublisher() const override;
     void start() override;
