@@ -1,5 +1,8 @@
 #include "Pellora/EditRecords.h"
 
+#include "Pellora/SyncLog.h"
+#include "RUZadedaDUR/APIFailure.h"
+
 #include "service-contract/PelloraAPIContract/ContractText.h"
 
 namespace Pellora {
@@ -48,6 +51,18 @@ Schemas::ReferenceOverlayOutcome referenceOverlaySchema(const ReferenceOverlay& 
     outcome.outcome = overlay.outcome;
     outcome.imageId = overlay.imageId;
     return outcome;
+}
+
+QByteArray encodedProject(const YDVideoEditModel::EditProject& project, std::string_view failureLine)
+{
+    std::exception_ptr failure;
+    try {
+        return project.write();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    syncLog().error(failureLine, runtime::pub(errorDescription(failure)));
+    throw RUZadedaDUR::APIFailure::invalidResponse();
 }
 
 QString cleanEditName(const QString& name)

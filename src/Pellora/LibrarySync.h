@@ -102,6 +102,26 @@ public:
     // The sync session, made on first use.
     std::shared_ptr<AppSync::PelloraSyncSession> sync();
 
+    // What every synced store follows: the open store (the current one first) goes to
+    // `onStore`, the read state to `onRead`, both on the main thread and only while
+    // `owner` lives. The subscriptions last as long as the tokens.
+    template <class Owner>
+    std::vector<runtime::AnyCancellable> followedBy(std::weak_ptr<Owner> owner,
+                                                    void (Owner::*onStore)(const std::optional<Store>&),
+                                                    void (Owner::*onRead)(const LibraryRead&))
+    {
+        std::vector<runtime::AnyCancellable> tokens;
+        tokens.push_back(librarySubject.publisher().receiveOnMain().sink([owner, onStore](const std::optional<Store>& store) {
+            if (auto self = owner.lock())
+                (self.get()->*onStore)(store);
+        }));
+        tokens.push_back(readPublisher().receiveOnMain().sink([owner, onRead](const LibraryRead& read) {
+            if (auto self = owner.lock())
+                (self.get()->*onRead)(read);
+        }));
+        return tokens;
+    }
+
     // Runs `body` with the library of `account` (or of the signed-in account) and returns
     // its value; asks for no pass. Every failure is thrown as editFailure's APIFailure.
     // The store given to `body` lives until its task has ended.

@@ -45,17 +45,7 @@ void SyncedClipsStore::start()
 {
     Q_ASSERT(runtime::isMainThread());
     std::weak_ptr<SyncedClipsStore> weak = weak_from_this();
-    subscriptions_.push_back(
-        library->librarySubject.publisher().receiveOnMain().sink([weak](const std::optional<Store>& store) {
-            if (auto self = weak.lock())
-                self->observe(store);
-        }));
-    subscriptions_.push_back(library->readPublisher().receiveOnMain().sink([weak](const LibraryRead& read) {
-        if (auto self = weak.lock()) {
-            self->read_ = read;
-            self->publish();
-        }
-    }));
+    subscriptions_ = library->followedBy(weak, &SyncedClipsStore::observe, &SyncedClipsStore::readChanged);
 }
 
 void SyncedClipsStore::observe(const std::optional<Store>& store)
@@ -88,6 +78,12 @@ void SyncedClipsStore::apply(std::vector<Clip> clips)
         if (!clipsById_.contains(clip.id))
             clipsById_.insert(clip.id, clip);
     }
+    publish();
+}
+
+void SyncedClipsStore::readChanged(const LibraryRead& read)
+{
+    read_ = read;
     publish();
 }
 

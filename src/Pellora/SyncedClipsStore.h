@@ -69,6 +69,7 @@ private:
 
     void observe(const std::optional<AppSync::PelloraLibraryStore>& store);
     void apply(std::vector<Clip> clips);
+    void readChanged(const LibraryRead& read);
     void publish();
 
     runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> subject_{PelloraCore::ClipPagesTable{}};

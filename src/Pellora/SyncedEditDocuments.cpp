@@ -184,17 +184,7 @@ runtime::Task<EditSaveResult> SyncedEditDocuments::save(QString editId, std::int
     if (cut == openedCuts_.cend())
         throw APIFailure::server(409, QStringLiteral("edit_changed"));
     const std::int64_t cutNumber = *cut;
-    QByteArray json;
-    std::exception_ptr encoding;
-    try {
-        json = project.write();
-    } catch (...) {
-        encoding = std::current_exception();
-    }
-    if (encoding) {
-        syncLog().error("A timeline couldn't be written: {}", runtime::pub(errorDescription(encoding)));
-        throw APIFailure::invalidResponse();
-    }
+    const QByteArray json = encodedProject(project, "A timeline couldn't be written: {}");
     const auto outcome = co_await library->edit(library->account, [&](const Store& store) {
         return onEditor(store, [&](const PelloraEditorStore& editor) {
             return editor.saveTimeline(editId, json, version, cutNumber);

@@ -98,17 +98,7 @@ void SyncedEditsClient::start()
     Q_ASSERT(runtime::isMainThread());
     isActive_ = lifecycle->currentEvent() != YDSync::AppLifecycleEvent::background;
     std::weak_ptr<SyncedEditsClient> weak = weak_from_this();
-    subscriptions_.push_back(
-        library->librarySubject.publisher().receiveOnMain().sink([weak](const std::optional<Store>& store) {
-            if (auto self = weak.lock())
-                self->libraryChanged(store);
-        }));
-    subscriptions_.push_back(library->readPublisher().receiveOnMain().sink([weak](const LibraryRead& read) {
-        if (auto self = weak.lock()) {
-            self->read_ = read;
-            self->publish();
-        }
-    }));
+    subscriptions_ = library->followedBy(weak, &SyncedEditsClient::libraryChanged, &SyncedEditsClient::readChanged);
     subscriptions_.push_back(
         lifecycle->eventPublisher().receiveOnMain().sink([weak](const YDSync::AppLifecycleEvent& event) {
             if (auto self = weak.lock())
@@ -167,6 +157,12 @@ void SyncedEditsClient::lifecycleChanged(YDSync::AppLifecycleEvent event)
         startFollowerIfNeeded();
         return;
     }
+}
+
+void SyncedEditsClient::readChanged(const LibraryRead& read)
+{
+    read_ = read;
+    publish();
 }
 
 void SyncedEditsClient::publish()
@@ -305,17 +301,7 @@ runtime::Task<Edit> SyncedEditsClient::duplicate(QString sourceId, QString newId
                                                  YDVideoEditModel::EditProject project)
 {
     auto self = shared_from_this();
-    QByteArray json;
-    std::exception_ptr encoding;
-    try {
-        json = project.write();
-    } catch (...) {
-        encoding = std::current_exception();
-    }
-    if (encoding) {
-        syncLog().error("A copy's timeline couldn't be written: {}", runtime::pub(errorDescription(encoding)));
-        throw APIFailure::invalidResponse();
-    }
+    const QByteArray json = encodedProject(project, "A copy's timeline couldn't be written: {}");
     const QString stamp = stampText(QDateTime::currentDateTimeUtc());
     const auto copy = co_await library->edit([&](const Store& store) {
         return onEdits(AppSync::PelloraEditsStore(store.database()), [&](const AppSync::PelloraEditsStore& edits) {

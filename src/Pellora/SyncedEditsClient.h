@@ -80,6 +80,7 @@ private:
     void libraryChanged(const std::optional<AppSync::PelloraLibraryStore>& store);
     void rowsChanged(const std::vector<PelloraAPIContract::Components::Schemas::Edit>& rows);
     void lifecycleChanged(YDSync::AppLifecycleEvent event);
+    void readChanged(const LibraryRead& read);
     void publish();
     bool hasProcessingEdits() const;
     void startFollowerIfNeeded();

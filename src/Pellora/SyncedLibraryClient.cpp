@@ -57,17 +57,7 @@ void SyncedLibraryClient::start()
 {
     Q_ASSERT(runtime::isMainThread());
     std::weak_ptr<SyncedLibraryClient> weak = weak_from_this();
-    subscriptions_.push_back(
-        library->librarySubject.publisher().receiveOnMain().sink([weak](const std::optional<Store>& store) {
-            if (auto self = weak.lock())
-                self->observe(store);
-        }));
-    subscriptions_.push_back(library->readPublisher().receiveOnMain().sink([weak](const LibraryRead& read) {
-        if (auto self = weak.lock()) {
-            self->read_ = read;
-            self->publish();
-        }
-    }));
+    subscriptions_ = library->followedBy(weak, &SyncedLibraryClient::observe, &SyncedLibraryClient::readChanged);
 }
 
 void SyncedLibraryClient::observe(const std::optional<Store>& store)
@@ -124,6 +114,12 @@ void SyncedLibraryClient::apply(Lists lists)
         if (!stays)
             appliedScripts_.remove(project.id);
     }
+    publish();
+}
+
+void SyncedLibraryClient::readChanged(const LibraryRead& read)
+{
+    read_ = read;
     publish();
 }
 

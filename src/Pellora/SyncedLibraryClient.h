@@ -74,6 +74,7 @@ private:
 
     void observe(const std::optional<AppSync::PelloraLibraryStore>& store);
     void apply(Lists lists);
+    void readChanged(const LibraryRead& read);
     void publish();
 
     runtime::CurrentValueSubject<LibraryState> subject_{LibraryState::initial()};

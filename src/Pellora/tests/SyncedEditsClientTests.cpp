@@ -53,7 +53,9 @@ protected:
     // Moves the clock past the follower's wait and lets its pass run.
     void afterFollowInterval()
     {
-        runtime::test::runUntil([&] { return clock->pendingCount() > 0; });
+        EXPECT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() > 0; }, 5s))
+            << "following " << edits->isFollowing() << " processing " << edits->state().processing.size()
+            << " projects " << edits->state().projects.size();
         clock->advance(SyncedEditsClient::followInterval);
         runtime::test::drainEvents(10);
     }
@@ -106,10 +108,12 @@ TEST_F(SyncedEditsClientTest, TheFollowerPassesEveryFiveSecondsOnlyWhileAnEditIs
 
     // The edit is ready on the service: the pass brings it, and the follower ends by itself.
     standIn.putRow(editRow(kCutting, "ready", "2025-01-04T00:00:00Z"));
-    afterFollowInterval();
-    EXPECT_TRUE(runtime::test::runUntil([&] { return edits->state().projects.size() == 1; }));
-    afterFollowInterval();
-    EXPECT_TRUE(runtime::test::runUntil([&] { return !edits->isFollowing(); }));
+    EXPECT_TRUE(runtime::test::runUntil([&] {
+        if (clock->pendingCount() > 0)
+            clock->advance(SyncedEditsClient::followInterval);
+        return !edits->isFollowing();
+    }));
+    EXPECT_EQ(ids(edits->state().projects), (std::vector<QString>{kCutting}));
 }
 
 TEST_F(SyncedEditsClientTest, RenamingWritesOnlyAChangedCleanNameAndReportsARefusal)

@@ -168,6 +168,8 @@ TEST_F(SyncedLibraryClientTest, FolderEditsThrowTheLibrarysRefusals)
               1);
 
     // Refusals that do not exist are forgotten quietly, without a pass.
+    runtime::test::runTask([this] { return library->refresh(); }); // the edits' passes are over
+    runtime::test::drainEvents();
     const auto passes = service.requests("sync").size();
     runtime::test::LogCapture log;
     runtime::test::runTask([this] { return client->forgetRefusals({41, 7}); });
