@@ -2,8 +2,8 @@
 // The application's store of auto edits as the edits list and the editor host use it:
 // the edits split into those still being made and those ready, with how their reading
 // goes, and the edit document operations. The auto-edits module will own this interface;
-// until it lands it lives here, with the members built so far (starting, redoing and
-// deleting edits come with their own change).
+// until it lands it lives here, with the members built so far (starting and redoing
+// edits come with their own change).
 //
 // Main thread only.
 
@@ -61,6 +61,8 @@ public:
     virtual void loadMore() = 0;
     virtual void setSort(EditsSortOption sort) = 0;
     virtual void reset() = 0;
+    // Returns at once; a failure is published as a problem.
+    virtual void delete_(std::vector<QString> ids) = 0;
     virtual runtime::Task<std::vector<Edit>> groupEdits(QString videoId) = 0;
     // Throws RUZadedaDUR::APIFailure.
     virtual runtime::Task<Edit> duplicate(QString sourceId, QString newId, QString name,

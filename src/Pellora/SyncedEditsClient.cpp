@@ -238,7 +238,31 @@ void SyncedEditsClient::stopFollower()
 
 void SyncedEditsClient::reset()
 {
+    runs_.cancelAll();
     stopFollower();
+}
+
+void SyncedEditsClient::delete_(std::vector<QString> ids)
+{
+    const auto account = library->account;
+    std::weak_ptr<SyncedEditsClient> weak = weak_from_this();
+    auto work = [library = library, account, ids]() -> runtime::Task<std::optional<APIFailure>> {
+        try {
+            co_await library->edit(account, [&](const Store& store) {
+                return onEdits(AppSync::PelloraEditsStore(store.database()),
+                               [&](const AppSync::PelloraEditsStore& edits) { return edits.delete_(ids); });
+            });
+        } catch (const APIFailure& failure) {
+            co_return failure;
+        }
+        co_return std::nullopt;
+    };
+    runs_.start(QStringLiteral("write:") + QUuid::createUuid().toString(QUuid::WithoutBraces), std::move(work),
+                YDConcurrency::Then([weak](std::optional<APIFailure> failure) {
+                    auto self = weak.lock();
+                    if (self && failure)
+                        self->problemSubject_.send(EditsProblem{EditsProblem::Kind::failed, *failure});
+                }));
 }
 
 runtime::Task<void> SyncedEditsClient::refresh()

@@ -16,6 +16,7 @@
 #include "Pellora/EditsClientProtocol.h"
 #include "Pellora/LibraryRead.h"
 #include "Pellora/LibrarySync.h"
+#include "YDConcurrency/LatestTasks.h"
 #include "YDSync/SyncEnvironment.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
@@ -51,8 +52,11 @@ public:
     void loadMore() override {}
     // The list keeps the library's order.
     void setSort(EditsSortOption) override {}
-    // Stops the follower; on sign-out and account switches.
+    // Stops the follower and every deletion under way; on sign-out and account switches.
     void reset() override;
+    // Marks the edits deleted in the library of the account signed in now; the list
+    // follows the rows. A failed write is published as a problem.
+    void delete_(std::vector<QString> ids) override;
     // Always empty: the state holds every edit with its video.
     runtime::Task<std::vector<Edit>> groupEdits(QString videoId) override;
     runtime::Task<Edit> duplicate(QString sourceId, QString newId, QString name,
@@ -94,6 +98,8 @@ private:
     int refreshes_ = 0;
     bool isActive_ = false;
     std::optional<runtime::TaskHandle<void>> follower_;
+    // Library writes under way, each under a key of its own.
+    YDConcurrency::LatestTasks<QString> runs_;
     runtime::AnyCancellable observation_;
     std::vector<runtime::AnyCancellable> subscriptions_;
 };

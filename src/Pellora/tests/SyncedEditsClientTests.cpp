@@ -156,3 +156,24 @@ TEST_F(SyncedEditsClientTest, DuplicatingAReadyEditMakesTheCopyHereAndABusyOneIs
               })),
               APIFailure::server(409, QStringLiteral("edit_busy")));
 }
+
+TEST_F(SyncedEditsClientTest, DeletingLeavesTheListWithTheRowsAndAFailedWriteIsAProblem)
+{
+    standIn.putRow(editRow(kReady, "ready", "2025-01-02T00:00:00Z"));
+    standIn.putRow(editRow(kFailed, "failed", "2025-01-03T00:00:00Z"));
+    open();
+    std::vector<EditsProblem> problems;
+    auto token = edits->problems().sink([&](const EditsProblem& problem) { problems.push_back(problem); });
+
+    edits->delete_({QString(kReady).toUpper(), QStringLiteral("never-seen")});
+    EXPECT_TRUE(runtime::test::runUntil([&] { return edits->state().projects.empty(); }));
+    EXPECT_EQ(ids(edits->state().processing), (std::vector<QString>{kFailed}));
+    EXPECT_TRUE(problems.empty());
+
+    signOut();
+    runtime::test::drainEvents();
+    edits->delete_({kFailed});
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !problems.empty(); }));
+    EXPECT_EQ(problems.front().kind, EditsProblem::Kind::failed);
+    EXPECT_EQ(problems.front().failure, APIFailure::signedOut());
+}
