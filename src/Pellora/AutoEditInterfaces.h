@@ -8,6 +8,7 @@
 // Plain values and interfaces; the interfaces are called on the main thread.
 
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "service-contract/PelloraAPIContract/EditSchemas.h"
 #include "platform/runtime/Task.h"
 
 #include <QDateTime>
@@ -63,12 +64,23 @@ struct EditSaveResult {
     static EditSaveResult conflict(Edit latest) { return {Kind::conflict, std::move(latest)}; }
 };
 
-// The service's edit operations the synced stores call.
+// A request for one new edit, passed to the service unchanged; its video is `projectId`.
+using NewEdit = PelloraAPIContract::Components::Schemas::NewEdit;
+using EditOptions = PelloraAPIContract::Components::Schemas::EditOptions;
+using ReferencePart = PelloraAPIContract::Components::Schemas::ReferencePart;
+
+// The service's edit operations the synced stores call. All throw RUZadedaDUR::APIFailure.
 class EditsAPIProtocol {
 public:
     virtual ~EditsAPIProtocol() = default;
-    // The edit as the service has it, with its document; throws RUZadedaDUR::APIFailure.
+    // The created edits in the service's order.
+    virtual runtime::Task<std::vector<Edit>> create(std::vector<NewEdit> edits) = 0;
+    // The edit as the service has it, with its document.
     virtual runtime::Task<Edit> getEdit(QString id) = 0;
+    // Cuts the edit again at `version`: saved, or a conflict with the latest edit.
+    virtual runtime::Task<EditSaveResult> redo(QString id, std::int64_t version, EditOptions options,
+                                               std::optional<QString> referenceId,
+                                               std::optional<std::vector<ReferencePart>> referenceParts) = 0;
 };
 
 // How the editor host reads, saves and renames an edit's document.

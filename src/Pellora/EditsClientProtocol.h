@@ -2,8 +2,7 @@
 // The application's store of auto edits as the edits list and the editor host use it:
 // the edits split into those still being made and those ready, with how their reading
 // goes, and the edit document operations. The auto-edits module will own this interface;
-// until it lands it lives here, with the members built so far (starting and redoing
-// edits come with their own change).
+// until it lands it lives here, with the members the synced stores use.
 //
 // Main thread only.
 
@@ -61,6 +60,11 @@ public:
     virtual void loadMore() = 0;
     virtual void setSort(EditsSortOption sort) = 0;
     virtual void reset() = 0;
+    // Throws RUZadedaDUR::APIFailure; offline while a video of the edits is only local.
+    virtual runtime::Task<std::vector<Edit>> create(std::vector<NewEdit> edits) = 0;
+    // True when the service took the redo; failures are published as problems.
+    virtual runtime::Task<bool> redo(QString editId, EditOptions options, std::optional<QString> referenceId,
+                                     std::optional<std::vector<ReferencePart>> referenceParts) = 0;
     // Returns at once; a failure is published as a problem.
     virtual void delete_(std::vector<QString> ids) = 0;
     virtual runtime::Task<std::vector<Edit>> groupEdits(QString videoId) = 0;

@@ -8,6 +8,8 @@
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/Sources.h"
 
+#include <variant>
+
 namespace Pellora {
 
 using RUZadedaDUR::APIFailure;
@@ -113,6 +115,7 @@ void SyncedEditsClient::libraryChanged(const std::optional<Store>& store)
     hasRead_ = false;
     if (!store) {
         edits_.clear();
+        redoing_.clear();
         publish();
         startFollowerIfNeeded();
         return;
@@ -136,6 +139,13 @@ void SyncedEditsClient::rowsChanged(const std::vector<Schemas::Edit>& rows)
     edits_.clear();
     for (const auto& row : rows)
         edits_.push_back(editOfRecord(row));
+    // A redo stays marked while the rows still show its edit failed.
+    for (auto it = redoing_.begin(); it != redoing_.end();) {
+        const bool stillFailed = std::any_of(edits_.begin(), edits_.end(), [&](const Edit& edit) {
+            return edit.id == *it && edit.state == EditState::failed;
+        });
+        it = stillFailed ? std::next(it) : redoing_.erase(it);
+    }
     publish();
     startFollowerIfNeeded();
 }
@@ -240,6 +250,95 @@ void SyncedEditsClient::reset()
 {
     runs_.cancelAll();
     stopFollower();
+    redoing_.clear();
+}
+
+runtime::Task<std::vector<Edit>> SyncedEditsClient::create(std::vector<NewEdit> newEdits)
+{
+    auto self = shared_from_this();
+    QSet<QString> videos;
+    for (const auto& edit : newEdits) {
+        if (edit.projectId)
+            videos.insert(*edit.projectId);
+    }
+    for (const auto& video : videos) {
+        std::optional<Store> store;
+        try {
+            store = co_await library->open(library->account);
+        } catch (...) {
+            continue;
+        }
+        const auto onlyLocal = [store, video]() -> runtime::Task<bool> {
+            co_return co_await store->hasUnsentCreations(video, {});
+        };
+        bool local = false;
+        try {
+            local = co_await onlyLocal();
+        } catch (...) {
+            continue;
+        }
+        if (!local)
+            continue;
+        co_await library->waitForLibrary(std::chrono::seconds(10));
+        bool stillLocal = true;
+        try {
+            stillLocal = co_await onlyLocal();
+        } catch (...) {
+        }
+        if (stillLocal)
+            throw APIFailure::offline();
+    }
+    using Outcome = std::variant<std::vector<Edit>, APIFailure>;
+    const auto outcome = co_await runs_.value(QStringLiteral("write:") + QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                              [api = api, newEdits]() -> runtime::Task<Outcome> {
+                                                  try {
+                                                      co_return Outcome(co_await api->create(newEdits));
+                                                  } catch (...) {
+                                                      co_return Outcome(APIFailure::from(std::current_exception()));
+                                                  }
+                                              });
+    if (!outcome)
+        throw APIFailure::signedOut();
+    if (const auto* failure = std::get_if<APIFailure>(&*outcome))
+        throw *failure;
+    co_await library->waitForLibrary(std::chrono::seconds(10));
+    co_return std::get<std::vector<Edit>>(*outcome);
+}
+
+runtime::Task<bool> SyncedEditsClient::redo(QString editId, EditOptions options, std::optional<QString> referenceId,
+                                            std::optional<std::vector<ReferencePart>> referenceParts)
+{
+    auto self = shared_from_this();
+    if (redoing_.contains(editId))
+        co_return false;
+    redoing_.insert(editId);
+    using Outcome = std::variant<EditSaveResult, APIFailure>;
+    const auto outcome = co_await runs_.value(
+        QStringLiteral("redo:") + editId,
+        [api = api, editId, options, referenceId, referenceParts]() -> runtime::Task<Outcome> {
+            try {
+                const Edit edit = co_await api->getEdit(editId);
+                if (edit.state != EditState::failed)
+                    co_return Outcome(EditSaveResult::conflict(edit));
+                co_return Outcome(co_await api->redo(editId, edit.version, options, referenceId, referenceParts));
+            } catch (...) {
+                co_return Outcome(APIFailure::from(std::current_exception()));
+            }
+        });
+    if (!outcome)
+        co_return false;
+    if (const auto* failure = std::get_if<APIFailure>(&*outcome)) {
+        redoing_.remove(editId);
+        problemSubject_.send(EditsProblem{EditsProblem::Kind::failed, *failure});
+        co_return false;
+    }
+    const auto& result = std::get<EditSaveResult>(*outcome);
+    library->requestPass();
+    if (result.kind == EditSaveResult::Kind::saved)
+        co_return true;
+    redoing_.remove(editId);
+    problemSubject_.send(EditsProblem{EditsProblem::Kind::failed, APIFailure::server(409, QStringLiteral("edit_changed"))});
+    co_return false;
 }
 
 void SyncedEditsClient::delete_(std::vector<QString> ids)

@@ -21,6 +21,8 @@
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 
+#include <QSet>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -54,6 +56,12 @@ public:
     void setSort(EditsSortOption) override {}
     // Stops the follower and every deletion under way; on sign-out and account switches.
     void reset() override;
+    // Makes sure the edits' videos are known to the service (waiting at most 10 s for a
+    // pass when one exists only here), sends the edits, then waits at most 10 s for a pass.
+    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit> edits) override;
+    // One redo per edit at a time; the edit must still be failed on the service.
+    runtime::Task<bool> redo(QString editId, EditOptions options, std::optional<QString> referenceId,
+                             std::optional<std::vector<ReferencePart>> referenceParts) override;
     // Marks the edits deleted in the library of the account signed in now; the list
     // follows the rows. A failed write is published as a problem.
     void delete_(std::vector<QString> ids) override;
@@ -98,6 +106,8 @@ private:
     int refreshes_ = 0;
     bool isActive_ = false;
     std::optional<runtime::TaskHandle<void>> follower_;
+    // Edits whose redo is under way, or taken but not yet seen in the rows.
+    QSet<QString> redoing_;
     // Library writes under way, each under a key of its own.
     YDConcurrency::LatestTasks<QString> runs_;
     runtime::AnyCancellable observation_;

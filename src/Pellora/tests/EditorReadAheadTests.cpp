@@ -58,7 +58,7 @@ public:
     std::optional<APIFailure> failure;
 };
 
-class RecordingEditsAPI final : public EditsAPIProtocol {
+class RecordingEditsAPI final : public FetchingEditsAPI {
 public:
     runtime::Task<Edit> getEdit(QString id) override
     {

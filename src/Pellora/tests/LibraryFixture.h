@@ -3,6 +3,7 @@
 // sign-in session the test drives, the system network it wraps, and a manual clock for
 // the waits and the engine's retries.
 
+#include "Pellora/AutoEditInterfaces.h"
 #include "Pellora/LibrarySync.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/testing/LoopbackAPI.h"
@@ -48,6 +49,18 @@ public:
     }
     runtime::CurrentValueSubject<YDPlatformInterface::NetworkReachabilityState> subject{
         YDPlatformInterface::NetworkReachabilityState::online};
+};
+
+// The service's edit operations for tests that only fetch edits: creating and cutting
+// again are refused.
+class FetchingEditsAPI : public EditsAPIProtocol {
+public:
+    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit>) override { throw RUZadedaDUR::APIFailure::invalidResponse(); }
+    runtime::Task<EditSaveResult> redo(QString, std::int64_t, EditOptions, std::optional<QString>,
+                                       std::optional<std::vector<ReferencePart>>) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
 };
 
 inline QString accountText(const QUuid& id)

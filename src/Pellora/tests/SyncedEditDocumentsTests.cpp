@@ -37,7 +37,7 @@ EditProject projectWithPunchIn(double punchIn)
     return project;
 }
 
-class FakeEditsAPI final : public EditsAPIProtocol {
+class FakeEditsAPI final : public FetchingEditsAPI {
 public:
     runtime::Task<Edit> getEdit(QString id) override
     {

@@ -25,9 +25,33 @@ const char* const kCutting = "1a1a1a1a-0000-4000-8000-000000000001";
 const char* const kFailed = "1a1a1a1a-0000-4000-8000-000000000002";
 const char* const kReady = "1a1a1a1a-0000-4000-8000-000000000003";
 
-class NoEditsAPI final : public EditsAPIProtocol {
+// The service's edit operations: created edits echo their requests; the fetched edit's
+// state is the test's.
+class ScriptedEditsAPI final : public EditsAPIProtocol {
 public:
-    runtime::Task<Edit> getEdit(QString) override { throw APIFailure::offline(); }
+    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit> edits) override
+    {
+        std::vector<Edit> made;
+        for (const auto& edit : edits)
+            made.push_back(Edit{edit.id, edit.name, EditState::transcribing, edit.projectId, 1, std::nullopt, std::nullopt});
+        created.push_back(edits.size());
+        co_return made;
+    }
+    runtime::Task<Edit> getEdit(QString id) override
+    {
+        co_return Edit{id, QStringLiteral("Cut"), fetchedState, std::nullopt, 7, std::nullopt, std::nullopt};
+    }
+    runtime::Task<EditSaveResult> redo(QString id, std::int64_t version, EditOptions, std::optional<QString>,
+                                       std::optional<std::vector<ReferencePart>>) override
+    {
+        redone.push_back({id, version});
+        co_return EditSaveResult::saved(Edit{id, QStringLiteral("Cut"), EditState::cutting, std::nullopt, version + 1,
+                                             std::nullopt, std::nullopt});
+    }
+
+    EditState fetchedState = EditState::failed;
+    std::vector<std::size_t> created;
+    std::vector<std::pair<QString, std::int64_t>> redone;
 };
 
 class SyncedEditsClientTest : public LibraryFixture {
@@ -61,8 +85,9 @@ protected:
     }
 
     std::shared_ptr<YDSync::testing::FakeLifecycle> lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
+    std::shared_ptr<ScriptedEditsAPI> api = std::make_shared<ScriptedEditsAPI>();
     std::shared_ptr<SyncedEditsClient> edits = SyncedEditsClient::create(
-        library, std::make_shared<NoEditsAPI>(), nullptr, lifecycle,
+        library, api, nullptr, lifecycle,
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
 };
 
@@ -176,4 +201,52 @@ TEST_F(SyncedEditsClientTest, DeletingLeavesTheListWithTheRowsAndAFailedWriteIsA
     ASSERT_TRUE(runtime::test::runUntil([&] { return !problems.empty(); }));
     EXPECT_EQ(problems.front().kind, EditsProblem::Kind::failed);
     EXPECT_EQ(problems.front().failure, APIFailure::signedOut());
+}
+
+TEST_F(SyncedEditsClientTest, NewEditsOfAVideoOnlyOnThisMacWaitForAPassAndFailOfflineWhenItStaysLocal)
+{
+    open();
+    NewEdit request;
+    request.id = QStringLiteral("3c3c3c3c-0000-4000-8000-000000000001");
+    request.name = QStringLiteral("Cut");
+
+    // Without a video, or with one the service knows, the edits go at once.
+    const auto made = runtime::test::runTask([this, request] { return edits->create({request}); });
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front().id, request.id);
+    EXPECT_EQ(api->created, (std::vector<std::size_t>{1}));
+    api->created.clear();
+
+    // A video made here that no pass can bring to the service.
+    service.answerError("sync", 503, "api_unavailable");
+    const auto store = *library->librarySubject.value();
+    const auto video = runtime::test::runTask([store] {
+        return store.createProject(QUuid::createUuid(), QStringLiteral("Trip"), std::nullopt, QStringLiteral("2026-01-01T00:00:00Z"));
+    });
+    request.projectId = video.id;
+    auto creating = runtime::spawnOnMain([this, request] { return edits->create({request}); });
+    runtime::test::runUntil([&] { return creating.isFinished() || clock->pendingCount() > 0; });
+    clock->advance(std::chrono::seconds(10));
+    runtime::test::runUntil([&] { return creating.isFinished(); });
+    EXPECT_EQ(apiFailure(failureOf([&]() -> runtime::Task<void> { co_await creating.value(); })), APIFailure::offline());
+    EXPECT_TRUE(api->created.empty()) << "nothing is sent for a video the service does not know";
+}
+
+TEST_F(SyncedEditsClientTest, ARedoGoesOnlyForAnEditStillFailedAndOneAtATime)
+{
+    open();
+    std::vector<EditsProblem> problems;
+    auto token = edits->problems().sink([&](const EditsProblem& problem) { problems.push_back(problem); });
+
+    auto first = runtime::spawnOnMain([this] { return edits->redo(kFailed, {}, std::nullopt, std::nullopt); });
+    EXPECT_FALSE(runtime::test::runTask([this] { return edits->redo(kFailed, {}, std::nullopt, std::nullopt); }))
+        << "a second redo of the same edit waits for nothing and sends nothing";
+    EXPECT_TRUE(runtime::test::runUntilDone(first));
+    EXPECT_EQ(api->redone, (std::vector<std::pair<QString, std::int64_t>>{{kFailed, 7}}));
+
+    api->fetchedState = EditState::ready;
+    EXPECT_FALSE(runtime::test::runTask([this] { return edits->redo(kCutting, {}, std::nullopt, std::nullopt); }));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems.front().failure, APIFailure::server(409, QStringLiteral("edit_changed")));
+    EXPECT_EQ(api->redone.size(), 1u);
 }
