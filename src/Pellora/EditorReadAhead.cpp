@@ -1,5 +1,6 @@
 #include "Pellora/EditorReadAhead.h"
 
+#include "Pellora/StoreCall.h"
 #include "Pellora/SyncLog.h"
 #include "app-sync/PelloraEditorStore.h"
 #include "platform/runtime/Executor.h"
@@ -12,13 +13,6 @@ using AppSync::PelloraWantedDocument;
 using Store = AppSync::PelloraLibraryStore;
 
 namespace {
-
-// Runs `call` on the library's editor store, kept in this frame until it has ended.
-template <class F>
-auto onEditor(PelloraEditorStore editor, F call) -> decltype(call(std::declval<const PelloraEditorStore&>()))
-{
-    co_return co_await call(editor);
-}
 
 bool isOffline(const APIFailure& failure)
 {
@@ -73,7 +67,7 @@ runtime::Task<void> EditorReadAhead::read()
     std::vector<PelloraWantedDocument> wanted;
     try {
         wanted = co_await library->withLibrary(account, [](const Store& store) {
-            return onEditor(PelloraEditorStore(store.database()),
+            return onStore(PelloraEditorStore(store.database()),
                             [](const PelloraEditorStore& editor) { return editor.wantedDocuments(); });
         });
     } catch (...) {
@@ -94,7 +88,7 @@ runtime::Task<void> EditorReadAhead::read()
         std::optional<AppSync::PelloraEditorTimeline> timeline;
         try {
             timeline = co_await library->withLibrary(timelineAccount, [&](const Store& store) {
-                return onEditor(PelloraEditorStore(store.database()),
+                return onStore(PelloraEditorStore(store.database()),
                                 [&](const PelloraEditorStore& editor) { return editor.timeline(document.key); });
             });
         } catch (...) {
@@ -144,7 +138,7 @@ runtime::Task<void> EditorReadAhead::read()
             kept[clipId] = clipWords;
         try {
             co_await library->withLibrary(account, [&](const Store& store) {
-                return onEditor(PelloraEditorStore(store.database()),
+                return onStore(PelloraEditorStore(store.database()),
                                 [&](const PelloraEditorStore& editor) { return editor.keepClipWords(kept); });
             });
         } catch (...) {

@@ -1,6 +1,7 @@
 #include "Pellora/SyncedEditDocuments.h"
 
 #include "Pellora/EditRecords.h"
+#include "Pellora/StoreCall.h"
 #include "Pellora/SyncLog.h"
 #include "PelloraCore/FailureTexts.h"
 #include "app-sync/PelloraEditorStore.h"
@@ -20,13 +21,6 @@ using YDVideoEditModel::EditProject;
 namespace {
 
 constexpr auto libraryWait = std::chrono::seconds(10);
-
-// Runs `call` on a store made from the library's, kept in this frame until it has ended.
-template <class S, class F>
-auto onStore(S store, F call) -> decltype(call(std::declval<const S&>()))
-{
-    co_return co_await call(store);
-}
 
 template <class F>
 auto onEditor(const Store& library, F call)

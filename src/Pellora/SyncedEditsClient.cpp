@@ -2,6 +2,7 @@
 
 #include "Pellora/EditRecords.h"
 #include "Pellora/StampText.h"
+#include "Pellora/StoreCall.h"
 #include "Pellora/SyncLog.h"
 #include "app-sync/PelloraEditsStore.h"
 #include "platform/runtime/Executor.h"
@@ -17,13 +18,6 @@ using Store = AppSync::PelloraLibraryStore;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
 namespace {
-
-// Runs `call` on the library's edits store, kept in this frame until it has ended.
-template <class F>
-auto onEdits(AppSync::PelloraEditsStore edits, F call) -> decltype(call(std::declval<const AppSync::PelloraEditsStore&>()))
-{
-    co_return co_await call(edits);
-}
 
 bool isProcessing(const Edit& edit)
 {
@@ -348,7 +342,7 @@ void SyncedEditsClient::delete_(std::vector<QString> ids)
     auto work = [library = library, account, ids]() -> runtime::Task<std::optional<APIFailure>> {
         try {
             co_await library->edit(account, [&](const Store& store) {
-                return onEdits(AppSync::PelloraEditsStore(store.database()),
+                return onStore(AppSync::PelloraEditsStore(store.database()),
                                [&](const AppSync::PelloraEditsStore& edits) { return edits.delete_(ids); });
             });
         } catch (const APIFailure& failure) {
@@ -399,7 +393,7 @@ runtime::Task<std::optional<Edit>> SyncedEditsClient::rename(QString editId, QSt
     std::optional<APIFailure> failure;
     try {
         co_await library->edit([&](const Store& store) {
-            return onEdits(AppSync::PelloraEditsStore(store.database()),
+            return onStore(AppSync::PelloraEditsStore(store.database()),
                            [&](const AppSync::PelloraEditsStore& edits) { return edits.rename(editId, cleaned); });
         });
     } catch (const APIFailure& thrown) {
@@ -427,7 +421,7 @@ runtime::Task<Edit> SyncedEditsClient::duplicate(QString sourceId, QString newId
     const QByteArray json = encodedProject(project, "A copy's timeline couldn't be written: {}");
     const QString stamp = stampText(QDateTime::currentDateTimeUtc());
     const auto copy = co_await library->edit([&](const Store& store) {
-        return onEdits(AppSync::PelloraEditsStore(store.database()), [&](const AppSync::PelloraEditsStore& edits) {
+        return onStore(AppSync::PelloraEditsStore(store.database()), [&](const AppSync::PelloraEditsStore& edits) {
             return edits.makeCopy(sourceId, newId, name, json, stamp);
         });
     });

@@ -1,5 +1,6 @@
 #include "Pellora/SyncedOverlaysClient.h"
 
+#include "Pellora/StoreCall.h"
 #include "Pellora/SyncLog.h"
 #include "PelloraCore/FailureTexts.h"
 #include "app-sync/PelloraOverlaysStore.h"
@@ -15,14 +16,6 @@ using RUZadedaDUR::APIFailure;
 using Store = AppSync::PelloraLibraryStore;
 
 namespace {
-
-// Runs `call` on the library's overlays store, kept in this frame until it has ended.
-template <class F>
-auto onOverlays(AppSync::PelloraOverlaysStore overlays, F call)
-    -> decltype(call(std::declval<const AppSync::PelloraOverlaysStore&>()))
-{
-    co_return co_await call(overlays);
-}
 
 Overlay landedOverlay(Overlay overlay)
 {
@@ -254,7 +247,7 @@ void SyncedOverlaysClient::overlayLanded(const OverlayUpload& upload)
         bool kept = false;
         try {
             kept = co_await library->withLibrary(account, [&](const Store& store) {
-                return onOverlays(AppSync::PelloraOverlaysStore(store.database()),
+                return onStore(AppSync::PelloraOverlaysStore(store.database()),
                                   [&](const AppSync::PelloraOverlaysStore& overlays) { return overlays.record(overlay); });
             });
         } catch (const APIFailure& thrown) {
@@ -291,7 +284,7 @@ runtime::Task<void> SyncedOverlaysClient::rename(QString id, QString name)
     if (!overlay)
         throw APIFailure::server(404, QStringLiteral("not_found"));
     co_await dependencies.library->edit([&](const Store& store) {
-        return onOverlays(AppSync::PelloraOverlaysStore(store.database()),
+        return onStore(AppSync::PelloraOverlaysStore(store.database()),
                           [&](const AppSync::PelloraOverlaysStore& overlays) { return overlays.rename(*overlay, name); });
     });
 }
@@ -307,7 +300,7 @@ runtime::Task<void> SyncedOverlaysClient::delete_(QString id)
     if (!overlay)
         co_return;
     co_await dependencies.library->edit([&](const Store& store) {
-        return onOverlays(AppSync::PelloraOverlaysStore(store.database()),
+        return onStore(AppSync::PelloraOverlaysStore(store.database()),
                           [&](const AppSync::PelloraOverlaysStore& overlays) { return overlays.delete_(*overlay); });
     });
     dependencies.uploads->cancel(id);
