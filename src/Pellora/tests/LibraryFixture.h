@@ -1,0 +1,141 @@
+#pragma once
+// A library sync on real files against the loopback stand-in of the service, with a
+// sign-in session the test drives, the system network it wraps, and a manual clock for
+// the waits and the engine's retries.
+
+#include "Pellora/AutoEditInterfaces.h"
+#include "Pellora/LibrarySync.h"
+#include "YDSync/testing/SyncTesting.h"
+#include "app-sync/testing/LoopbackAPI.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/RunTask.h"
+#include "service-contract/testing/EditsAndSyncStandIn.h"
+#include "service-contract/testing/ServiceStandIn.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace Pellora::testing {
+
+using namespace std::chrono_literals;
+
+inline const std::vector<std::string> servedDomains{"project", "video_folder", "tag",          "clip_tag", "clip",
+                                                    "edit",    "edit_copy",    "edit_project", "overlay",  "account_settings"};
+
+class FakeSessions final : public PelloraCore::SessionClientProtocol {
+public:
+    PelloraCore::SessionState state() const override { return subject.value(); }
+    runtime::Publisher<PelloraCore::SessionState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    void keep(const PelloraAPIContract::Components::Schemas::SignedIn&) override {}
+    void forget() override {}
+    void forgetUnreached() override {}
+    void endSignedOut() override {}
+    runtime::Task<QString> accessToken() override { co_return QStringLiteral("token"); }
+    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("token"); }
+
+    void set(PelloraCore::SessionState state) { subject.send(std::move(state)); }
+
+    runtime::CurrentValueSubject<PelloraCore::SessionState> subject{PelloraCore::SessionState::signedOut()};
+};
+
+class FakeSystemNetwork final : public YDPlatformInterface::NetworkReachabilityClientProtocol {
+public:
+    YDPlatformInterface::NetworkReachabilityState state() const override { return subject.value(); }
+    runtime::Publisher<YDPlatformInterface::NetworkReachabilityState> statePublisher() const override
+    {
+        return subject.publisher().removeDuplicates();
+    }
+    runtime::CurrentValueSubject<YDPlatformInterface::NetworkReachabilityState> subject{
+        YDPlatformInterface::NetworkReachabilityState::online};
+};
+
+// The service's edit operations for tests that only fetch edits: creating and cutting
+// again are refused.
+class FetchingEditsAPI : public EditsAPIProtocol {
+public:
+    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit>) override { throw RUZadedaDUR::APIFailure::invalidResponse(); }
+    runtime::Task<EditSaveResult> redo(QString, std::int64_t, EditOptions, std::optional<QString>,
+                                       std::optional<std::vector<ReferencePart>>) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+};
+
+inline QString accountText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+class LibraryFixture : public ::testing::Test {
+protected:
+    LibraryFixture()
+    {
+        YDSync::SyncRetryPolicy policy;
+        policy.maximumRetries = 0;
+        policy.recoveryDelays = {};
+        policy.sleep = YDSync::SyncRetryPolicy::sleepingOn(clock);
+        library = LibrarySync::create(AppSync::testing::loopbackAPI(service.origin()), sessions,
+                                      std::make_shared<YDSync::testing::FakeLifecycle>(),
+                                      std::make_shared<PausableNetwork>(systemNetwork), QStringLiteral("production"),
+                                      LibrarySync::databaseRoot(support.path()), policy, clock);
+    }
+
+    ~LibraryFixture() override
+    {
+        library->sync()->stop();
+        runtime::test::runTask([session = library->sync()] { return session->waitForTeardown(); });
+    }
+
+    void signIn(const QUuid& id) { sessions->set(PelloraCore::SessionState::signedIn(accountText(id))); }
+    void signOut() { sessions->set(PelloraCore::SessionState::signedOut()); }
+
+    // Signs in and turns the loop until the library is open and a pass has completed.
+    AppSync::PelloraLibraryStore openAs(const QUuid& id)
+    {
+        signIn(id);
+        EXPECT_TRUE(runtime::test::runUntil(
+            [&] { return library->account == id && library->librarySubject.value().has_value(); }));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return library->read() == LibraryRead::loaded(); }));
+        return *library->librarySubject.value();
+    }
+
+    PelloraAPIContract::Testing::ServiceStandIn service;
+    PelloraAPIContract::Testing::EditsAndSyncStandIn standIn{
+        service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.domains = servedDomains}};
+    QTemporaryDir support;
+    std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+    std::shared_ptr<FakeSessions> sessions = std::make_shared<FakeSessions>();
+    std::shared_ptr<FakeSystemNetwork> systemNetwork = std::make_shared<FakeSystemNetwork>();
+    std::shared_ptr<LibrarySync> library;
+    const QUuid accountA = QUuid::createUuid();
+    const QUuid accountB = QUuid::createUuid();
+};
+
+// Runs `makeTask` to its end and gives the failure it threw, if any.
+template <class F>
+std::exception_ptr failureOf(F makeTask)
+{
+    try {
+        runtime::test::runTask(std::move(makeTask));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+inline std::optional<RUZadedaDUR::APIFailure> apiFailure(std::exception_ptr error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const RUZadedaDUR::APIFailure& failure) {
+        return failure;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+} // namespace Pellora::testing

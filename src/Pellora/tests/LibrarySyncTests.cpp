@@ -1,0 +1,280 @@
+// The library sync on real library files against the loopback stand-in: following the
+// sign-in session, shared and cancelled openings, the read state, the bounded wait, the
+// checks before an upload, and the failures a store reports.
+
+#include "Pellora/tests/LibraryFixture.h"
+
+#include "app-sync/PelloraSyncStoreError.h"
+#include "platform/runtime/testing/LogCapture.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace Pellora;
+using namespace Pellora::testing;
+using RUZadedaDUR::APIFailure;
+
+namespace {
+
+bool isCancellation(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const runtime::CancellationError&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+bool isSignedOutRefusal(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppSync::PelloraSyncSessionError& refusal) {
+        return refusal.code() == AppSync::PelloraSyncSessionError::Code::signedOut;
+    } catch (...) {
+    }
+    return false;
+}
+
+using LibrarySyncTest = LibraryFixture;
+
+} // namespace
+
+TEST_F(LibrarySyncTest, AtLaunchSignedOutTheNetworkIsPausedAndNothingOpens)
+{
+    systemNetwork->subject.send(YDPlatformInterface::NetworkReachabilityState::online);
+    runtime::test::LogCapture log;
+    library->start();
+    EXPECT_TRUE(library->network->paused());
+    EXPECT_EQ(library->network->state(), YDSync::NetworkReachabilityState::offline);
+    EXPECT_EQ(library->read(), LibraryRead::failed(APIFailure::offline()));
+
+    // A pass asked for while signed out reopens nothing and says nothing.
+    library->requestPass();
+    runtime::test::drainEvents();
+    EXPECT_FALSE(library->librarySubject.value());
+    EXPECT_TRUE(service.requests("sync").empty());
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(LibrarySyncTest, ConcurrentOpensShareOneOpeningAndFollowingTheSameStateTwiceStopsNothing)
+{
+    sessions->set(PelloraCore::SessionState::signedIn(accountText(accountA)));
+    library->start(); // follows the current state, then the publisher delivers it again
+    auto first = runtime::spawnOnMain([this] { return library->open(accountA); });
+    auto second = runtime::spawnOnMain([this] { return library->open(accountA); });
+    const auto a = runtime::test::runUntilDone(first);
+    const auto b = runtime::test::runUntilDone(second);
+    EXPECT_EQ(a.database(), b.database());
+    EXPECT_EQ(library->librarySubject.value()->database(), a.database());
+    EXPECT_FALSE(library->network->paused());
+
+    // Open: the store comes back at once, and another account is refused outright.
+    EXPECT_EQ(runtime::test::runTask([this] { return library->open(accountA); }).database(), a.database());
+    EXPECT_TRUE(isSignedOutRefusal(failureOf([this] { return library->open(accountB); })));
+    EXPECT_TRUE(isSignedOutRefusal(failureOf([this] { return library->open(std::nullopt); })));
+
+    signIn(accountA);
+    runtime::test::drainEvents();
+    EXPECT_EQ(library->librarySubject.value()->database(), a.database());
+}
+
+// An opening awaited while A is signed in, and what becomes of its waiter when the
+// session's next state arrives: the waiter's task starts the opening, and the task
+// queued behind it sends `next` before the opening has reached the database.
+class OpeningTest : public LibraryFixture {
+protected:
+    std::exception_ptr waiterAfter(PelloraCore::SessionState next)
+    {
+        signIn(accountA);
+        library->start();
+        auto waiter = runtime::spawnOnMain([this] { return library->open(accountA); });
+        runtime::spawnOnMain([this, next]() -> runtime::Task<void> {
+            sessions->set(next);
+            co_return;
+        });
+        runtime::test::runUntil([&] { return waiter.isFinished(); });
+        try {
+            waiter.get();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(OpeningTest, SigningInAsBCancelsTheOpeningOfA)
+{
+    EXPECT_TRUE(isCancellation(waiterAfter(PelloraCore::SessionState::signedIn(accountText(accountB)))));
+    EXPECT_EQ(library->account, accountB);
+    EXPECT_FALSE(library->network->paused());
+    EXPECT_TRUE(runtime::test::runUntil([&] { return library->librarySubject.value().has_value(); }))
+        << "the reopen for B starts an opening of its own";
+}
+
+TEST_F(OpeningTest, SigningOutCancelsTheOpeningAndPublishesNoStore)
+{
+    EXPECT_TRUE(isCancellation(waiterAfter(PelloraCore::SessionState::signedOut())));
+    EXPECT_FALSE(library->librarySubject.value());
+    EXPECT_FALSE(library->account);
+    EXPECT_TRUE(library->network->paused());
+}
+
+TEST_F(LibrarySyncTest, SigningInAsAnotherAccountOpensItsOwnLibraryAndFallsBackFromLoaded)
+{
+    library->start();
+    const auto a = openAs(accountA);
+    signOut();
+    runtime::test::drainEvents();
+    // Signing out alone stops nothing: a library that completed a pass still reads loaded.
+    EXPECT_FALSE(library->librarySubject.value());
+    EXPECT_EQ(library->read(), LibraryRead::loaded());
+
+    signIn(accountA);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return library->librarySubject.value().has_value(); }));
+    EXPECT_EQ(library->librarySubject.value()->database(), a.database()) << "the same account again is not stopped";
+
+    std::vector<LibraryRead> reads;
+    auto token = library->readPublisher().sink([&](const LibraryRead& read) { reads.push_back(read); });
+    const auto b = openAs(accountB);
+    EXPECT_NE(b.database(), a.database());
+    ASSERT_GE(reads.size(), 3u);
+    EXPECT_EQ(reads.front(), LibraryRead::loaded());
+    EXPECT_EQ(reads.back(), LibraryRead::loaded());
+    EXPECT_NE(std::find(reads.begin(), reads.end(), LibraryRead::loading()), reads.end());
+}
+
+TEST_F(LibrarySyncTest, AnAccountIdThatIsNotAUUIDOnlyLogs)
+{
+    library->start();
+    const auto a = openAs(accountA);
+    runtime::test::LogCapture log;
+    sessions->set(PelloraCore::SessionState::signedIn(QStringLiteral("not-a-uuid")));
+    runtime::test::drainEvents();
+    EXPECT_EQ(log.count("The session's account isn't a UUID, so its library doesn't sync"), 1);
+    EXPECT_EQ(library->account, accountA);
+    EXPECT_EQ(library->librarySubject.value()->database(), a.database());
+}
+
+TEST_F(LibrarySyncTest, EraseStopsTheSyncAndForgetsTheAccount)
+{
+    library->start();
+    openAs(accountA);
+    runtime::test::runTask([this] { return library->erase(); });
+    EXPECT_FALSE(library->account);
+    EXPECT_FALSE(library->librarySubject.value());
+    EXPECT_EQ(library->read(), LibraryRead::loading()) << "the stopped session forgot its last pass";
+    EXPECT_TRUE(isSignedOutRefusal(failureOf([this] { return library->open(accountA); })));
+}
+
+TEST_F(LibrarySyncTest, WaitForLibraryReturnsAfterItsDurationWhileThePassGoesOn)
+{
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    library->start();
+    openAs(accountA);
+    service.answerWith("sync", [release, answered](const http::testing::RecordedRequest&) {
+        while (!release->load())
+            std::this_thread::sleep_for(5ms);
+        ++*answered;
+        return http::testing::CannedAnswer{
+            200, R"({"accepted":[],"rejected":[],"rows":[],"documents":[],"cursor":0,"hasMore":false,"feed":"feed-1"})",
+            "application/json", {}};
+    });
+    auto wait = runtime::spawnOnMain([this] { return library->waitForLibrary(10s); });
+    runtime::test::runUntil([&] { return clock->pendingCount() > 0 && !service.requests("sync").empty(); });
+    clock->advance(9s);
+    runtime::test::drainEvents();
+    EXPECT_FALSE(wait.isFinished());
+    clock->advance(1s);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return wait.isFinished(); }));
+    EXPECT_EQ(answered->load(), 0);
+    *release = true;
+    EXPECT_TRUE(runtime::test::runUntil([&] { return answered->load() > 0; }));
+}
+
+TEST_F(LibrarySyncTest, SendProjectAndTagsWaitsOnlyForWhatIsOnlyLocal)
+{
+    // Nobody signed in: the library cannot open, which counts as sent.
+    EXPECT_TRUE(runtime::test::runTask([this] { return library->sendProjectAndTags(std::nullopt, {}, 10s); }));
+
+    library->start();
+    const auto store = openAs(accountA);
+    EXPECT_TRUE(runtime::test::runTask([this] { return library->sendProjectAndTags(QStringLiteral("p"), {}, 10s); }));
+
+    const auto project = runtime::test::runTask([store] {
+        return store.createProject(QUuid::createUuid(), QStringLiteral("Trip"), std::nullopt,
+                                   QStringLiteral("2026-01-01T00:00:00Z"));
+    });
+    const auto tag = runtime::test::runTask(
+        [store] { return store.createTag(QUuid::createUuid(), QStringLiteral("travel"), QStringLiteral("2026-01-01T00:00:00Z")); });
+    EXPECT_TRUE(runtime::test::runTask(
+        [this, project, tag] { return library->sendProjectAndTags(project.id, {tag.id}, 10s); }));
+    EXPECT_TRUE(standIn.rowJSON("project", project.id.toStdString()));
+    EXPECT_TRUE(standIn.rowJSON("tag", tag.id.toStdString()));
+
+    // The pass cannot reach the service: the second check still finds the tag only here.
+    const auto local = runtime::test::runTask(
+        [store] { return store.createTag(QUuid::createUuid(), QStringLiteral("food"), QStringLiteral("2026-01-01T00:00:00Z")); });
+    service.answerError("sync", 503, "api_unavailable");
+    EXPECT_FALSE(runtime::test::runTask([this, local] { return library->sendProjectAndTags(std::nullopt, {local.id}, 10s); }));
+}
+
+TEST_F(LibrarySyncTest, EditFailureNamesEachErrorAsTheServiceWould)
+{
+    using Code = AppSync::PelloraSyncStoreError::Code;
+    struct Case {
+        std::exception_ptr error;
+        APIFailure expected;
+        int logged;
+    };
+    const Case cases[] = {
+        {std::make_exception_ptr(AppSync::PelloraSyncStoreError(Code::notFound)), APIFailure::server(404, QStringLiteral("not_found")), 0},
+        {std::make_exception_ptr(AppSync::PelloraSyncStoreError(Code::limitReached)), APIFailure::server(409, QStringLiteral("limit_reached")), 0},
+        {std::make_exception_ptr(AppSync::PelloraSyncStoreError(Code::invalidName)), APIFailure::server(400, QStringLiteral("invalid_request")), 0},
+        {std::make_exception_ptr(AppSync::PelloraSyncStoreError(Code::folderInsideItself)), APIFailure::server(400, QStringLiteral("invalid_request")), 0},
+        {std::make_exception_ptr(AppSync::PelloraSyncSessionError(AppSync::PelloraSyncSessionError::Code::signedOut)), APIFailure::signedOut(), 0},
+        {std::make_exception_ptr(runtime::CancellationError()), APIFailure::signedOut(), 0},
+        {std::make_exception_ptr(APIFailure::offline()), APIFailure::offline(), 0},
+        {std::make_exception_ptr(std::runtime_error("disk I/O error")), APIFailure::invalidResponse(), 1},
+    };
+    for (const auto& c : cases) {
+        runtime::test::LogCapture log;
+        EXPECT_EQ(LibrarySync::editFailure(c.error), c.expected);
+        EXPECT_EQ(log.count("A library edit failed:"), c.logged);
+    }
+}
+
+TEST_F(LibrarySyncTest, AnEditRequestsAPassOnlyAfterItsBodySucceeded)
+{
+    library->start();
+    openAs(accountA);
+    const auto passes = service.requests("sync").size();
+
+    const auto missing = apiFailure(failureOf([this] {
+        return library->edit([](const AppSync::PelloraLibraryStore& store) { return store.renameClip(QStringLiteral("nope"), QStringLiteral("x")); });
+    }));
+    EXPECT_EQ(missing, APIFailure::server(404, QStringLiteral("not_found")));
+    runtime::test::drainEvents();
+    EXPECT_EQ(service.requests("sync").size(), passes);
+
+    const auto project = runtime::test::runTask([this] {
+        return library->edit([](const AppSync::PelloraLibraryStore& store) {
+            return store.createProject(QUuid::createUuid(), QStringLiteral("Trip"), std::nullopt,
+                                       QStringLiteral("2026-01-01T00:00:00Z"));
+        });
+    });
+    EXPECT_TRUE(runtime::test::runUntil([&] { return standIn.rowJSON("project", project.id.toStdString()).has_value(); }));
+
+    // A read for an account that is no longer signed in writes nothing.
+    const auto refused = apiFailure(failureOf([this] {
+        return library->withLibrary(accountB, [](const AppSync::PelloraLibraryStore& store) { return store.projects(); });
+    }));
+    EXPECT_EQ(refused, APIFailure::signedOut());
+}
