@@ -26,6 +26,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 
 namespace YDVideoEditor {
 
@@ -168,6 +169,7 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     scrollView_->setDelegate(this);
     scrollView_->setIsAccessibilityElement(false);
     scrollView_->setAlwaysBounceHorizontal(true);
+    scrollView_->setDirectionalLockEnabled(true);
     // Clipping also keeps a scroll from marking every item for repaint one by one.
     scrollView_->setClipsToBounds(true);
     contentView_ = scrollView_->add<TimelineContentView>();
@@ -842,11 +844,20 @@ void TimelineView::setEmptySpots(std::vector<YDVideoEditModel::EmptySpot> spots)
 void TimelineView::retryMissingMedia()
 {
     waveformRequests.clear();
-    for (auto* block : blocks)
-        for (auto& [index, tile] : block->tiles)
+    // A tile with a picture keeps its key, so only the missing ones are asked for again.
+    auto forget = [](FilmstripHost& host) {
+        for (auto& [index, tile] : host.tiles)
             if (tile->picture().isNull())
                 tile->key.reset();
+    };
+    for (auto* block : blocks)
+        forget(*block);
+    for (auto* chip : chips)
+        forget(*chip);
+    for (auto* piece : cutPieceViews)
+        forget(*piece);
     relayout();
+    revealVideoRow();
 }
 
 // MARK: Layout

@@ -2,6 +2,7 @@
 // its scroll view, the pieces of the show-cuts mode, the header's zoom controls and the
 // timeline's target values.
 #include "TimelineFixture.h"
+#include "YDVideoEditor/CutMarkerView.h"
 #include "YDVideoEditor/TimelineHeaderView.h"
 #include "YDVideoEditor/TimelinePlayheadElement.h"
 #include "YDVideoEditor/TimelineTarget.h"
