@@ -129,7 +129,8 @@ TEST(TimelineScreenshotTest, RichEditInBothModes)
 TEST(TimelineScreenshotTest, ShowCutsWithAHatchedPieceUnderTheHeader)
 {
     // The header above a 1440 × 300 timeline, as the editor stacks them.
-    QWidget screen;
+    ui::View screen;
+    screen.setBackgroundColor(standardTheme().colors().background);
     TimelineHeaderView header(standardTheme(), &screen);
     header.setUp();
     TimelineView view(standardTheme(), &screen);
