@@ -832,7 +832,9 @@ void TimelineView::setEmptySpots(std::vector<YDVideoEditModel::EmptySpot> spots)
             emptySpotViews.insert(spot.lineID, view);
         }
         view->spot = spot;
-        const auto whole = std::clamp<long long>(static_cast<long long>(std::floor(spot.time)), 0, 359999);
+        // Clamped before the cast: a NaN or endless time would not fit an integer.
+        const double seconds = std::isfinite(spot.time) ? std::clamp(spot.time, 0.0, 359999.0) : 0.0;
+        const auto whole = static_cast<long long>(std::floor(seconds));
         view->setAccessibilityLabel(QStringLiteral("Empty overlay spot, you said \u201C") + spot.asked +
                                     QStringLiteral("\u201D, at ") +
                                     QString::asprintf("%lld:%02lld", whole / 60, whole % 60));
@@ -1028,9 +1030,11 @@ void TimelineView::layoutPendingCaptions(double y)
 void TimelineView::layoutEmptySpots(double y)
 {
     for (const auto& spot : emptySpots) {
+        // A spot without a usable time shows at the start, as its label says 0:00.
+        const double time = std::isfinite(spot.time) ? spot.time : 0.0;
         if (auto* view = emptySpotViews.value(spot.lineID))
-            view->setFrame(QRectF(displayX(spot.time, Side::start) + 1, y,
-                                  std::max(displayWidth(spot.time, spot.time + 3) - 2, 6.0), laneRowHeight));
+            view->setFrame(QRectF(displayX(time, Side::start) + 1, y,
+                                  std::max(displayWidth(time, time + 3) - 2, 6.0), laneRowHeight));
     }
 }
 

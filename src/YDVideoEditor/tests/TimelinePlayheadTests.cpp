@@ -3,6 +3,7 @@
 // timeline's target values.
 #include "TimelineFixture.h"
 #include "YDVideoEditor/CutMarkerView.h"
+#include "YDVideoEditor/EmptySpotView.h"
 #include "YDVideoEditor/TimelineHeaderView.h"
 #include "YDVideoEditor/TimelinePlayheadElement.h"
 #include "YDVideoEditor/TimelineTarget.h"
@@ -23,6 +24,18 @@ struct CutEdit {
     std::vector<YDVideoEditModel::CutFootage> footage{footageOf(80, 1, {{5, 6}})};
 };
 
+// The cut edit reloaded into an 800 pt timeline in `mode`.
+struct GapTimeline {
+    explicit GapTimeline(const TimelinePlayheadMode& mode)
+    {
+        view.setPlayheadMode(mode);
+        view.reload(edit.project, EditorSelection::none());
+    }
+    ShownTimeline shown{QSize(800, 300)};
+    TimelineView& view = shown.view;
+    const CutEdit edit;
+};
+
 double shownDisplayTime(const TimelineView& view)
 {
     if (view.playheadMode.isMoving())
@@ -36,11 +49,9 @@ TEST(TimelinePlayheadGapTest, APlayheadInAShownGapStaysThereAndReportsTheCutTime
 {
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.isMoving() ? "moving" : "centred");
-        ShownTimeline shown(QSize(800, 300));
-        auto& view = shown.view;
-        const CutEdit edit;
-        view.setPlayheadMode(mode);
-        view.reload(edit.project, EditorSelection::none());
+        GapTimeline gapped(mode);
+        auto& view = gapped.view;
+        const auto& edit = gapped.edit;
         view.setShowsCuts(true, edit.footage);
 
         view.restorePlayhead(2.5, 2);
@@ -72,15 +83,12 @@ TEST(TimelinePlayheadGapTest, TurningShowCutsOnAndOffKeepsTheProjectTime)
 {
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.isMoving() ? "moving" : "centred");
-        ShownTimeline shown(QSize(800, 300));
-        auto& view = shown.view;
-        const CutEdit edit;
-        view.setPlayheadMode(mode);
-        view.reload(edit.project, EditorSelection::none());
+        GapTimeline gapped(mode);
+        auto& view = gapped.view;
         view.setPlayheadTime(2);
 
         // At the cut's time the playhead lands after the new gap, at the later clip.
-        view.setShowsCuts(true, edit.footage);
+        view.setShowsCuts(true, gapped.edit.footage);
         EXPECT_FALSE(view.gapDisplayTime());
         EXPECT_NEAR(shownDisplayTime(view), 3, 1e-9);
         EXPECT_NEAR(view.playheadTime(), 2, 1e-9);
@@ -256,6 +264,53 @@ TEST(TimelineReloadTest, KeepsThePlayheadTimeUnlessATrimIsOpen)
     const double offset = view.scrollView()->contentOffset().x();
     view.reload(projectOf({clip(3, 5)}), EditorSelection::none());
     EXPECT_EQ(view.scrollView()->contentOffset().x(), offset);
+}
+
+TEST(TimelineFeatureStateTest, EqualStateIsNoWorkAndSpotTimesAreBounded)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    view.reload(projectOf({clip(1, 10)}), EditorSelection::none());
+    int relayouts = 0;
+    view.onZoomChange = [&](TimelineView&) { ++relayouts; };
+
+    struct Case {
+        double time;
+        const char* shown;
+    };
+    std::vector<YDVideoEditModel::EmptySpot> spots;
+    const Case cases[] = {{75.9, "1:15"}, {400000, "5999:59"}, {-3, "0:00"}, {std::nan(""), "0:00"}};
+    int line = 50;
+    for (const Case& c : cases)
+        spots.push_back({id(line++), QStringLiteral("a dog"), c.time});
+    view.setEmptySpots(spots);
+    EXPECT_EQ(relayouts, 1);
+    line = 50;
+    for (const Case& c : cases) {
+        EmptySpotView* spot = view.emptySpotViews.value(id(line++));
+        ASSERT_TRUE(spot);
+        EXPECT_TRUE(spot->accessibilityLabel().endsWith(QStringLiteral(", at ") + c.shown)) << c.time;
+    }
+    auto* first = view.emptySpotViews.value(id(50));
+    spots.pop_back(); // the NaN spot would never equal itself
+    view.setEmptySpots(spots);
+    view.setEmptySpots(spots);
+    EXPECT_EQ(relayouts, 2);
+    EXPECT_EQ(view.emptySpotViews.value(id(50)), first);
+    EXPECT_EQ(view.emptySpotViews.size(), 3);
+
+    // Pending sources, take counts and cutout states: an equal value changes nothing.
+    view.setPendingCaptionSources({id(1001)});
+    view.setPendingCaptionSources({id(1001)});
+    EXPECT_EQ(relayouts, 3);
+    EXPECT_EQ(view.pendingCaptionViews.size(), 1);
+
+    // A waiting cutout hides the takes badge and the clip's actions.
+    view.setTakeCounts({{id(1), 3}});
+    EXPECT_EQ(view.takeCount(clip(1, 10)), 3);
+    view.setCutoutStates({{id(1), ClipCutoutState::waiting()}});
+    EXPECT_FALSE(view.takeCount(clip(1, 10)));
+    EXPECT_TRUE(view.clipActions(clip(1, 10)).empty());
 }
 
 // MARK: Header
