@@ -183,6 +183,17 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     behindBand_ = band;
 
     addButton_ = contentView_->add<AddButtonNode>(theme_);
+    {
+        std::weak_ptr<bool> alive = alive_;
+        addButton_->onActivate = [this, alive] {
+            if (alive.expired())
+                return false;
+            auto target = delegate.lock();
+            if (target)
+                target->addClips();
+            return bool(target);
+        };
+    }
 
     auto label = [&](const QString& text) {
         auto* node = contentView_->add<TextNode>(theme_.uiFont(9, QFont::DemiBold), colors.textTertiary);

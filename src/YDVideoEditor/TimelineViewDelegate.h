@@ -34,6 +34,8 @@ public:
     // (`followPlayhead`) and ends, after any glide, at the playhead's time.
     virtual void beginScrubbing() {}
     virtual void endScrubbing(double /*time*/) {}
+    // The add button after the last clip: clips to insert at the end of the edit.
+    virtual void addClips() {}
 };
 
 } // namespace YDVideoEditor

@@ -79,7 +79,9 @@ struct RecordingTimelineDelegate : TimelineViewDelegate {
     void followPlayhead(double time) override { followed.push_back(time); }
     void beginScrubbing() override { scrubbing.push_back(QStringLiteral("begin")); }
     void endScrubbing(double time) override { scrubbing.push_back(QStringLiteral("end %1").arg(time)); }
+    void addClips() override { ++addClipsAsked; }
     std::vector<QString> scrubbing;
+    int addClipsAsked = 0;
 };
 
 // Diagonal light strokes over a cut piece.

@@ -181,6 +181,8 @@ TEST(TimelinePlayheadModeTest, MovingPlayheadByXAndReveal)
 
     view.movePlayheadToX(300); // centred: nothing
     EXPECT_TRUE(delegate->followed.empty());
+    EXPECT_TRUE(view.addButton()->accessibilityActivate());
+    EXPECT_EQ(delegate->addClipsAsked, 1);
 
     view.setPlayheadMode(TimelinePlayheadMode::moving(68));
     view.setPlayheadTime(0);
