@@ -146,6 +146,25 @@ void BM_ZoomStep(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomStep)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// One frame of playback in the moving mode: the transport places the playhead, the
+// view pages when it passes the visible part, then it paints.
+void BM_PlaybackFrame(benchmark::State& state)
+{
+    Bench bench(int(state.range(0)));
+    bench.view.setPlayheadMode(TimelinePlayheadMode::moving(68));
+    const double end = bench.view.timeline.duration;
+    double time = 0;
+    for (auto _ : state) {
+        time = time + 1.0 / 30 > end ? 0 : time + 1.0 / 30;
+        bench.view.setPlayheadTime(time);
+        bench.view.followPlayback();
+        bench.settle();
+        bench.paint();
+        benchmark::DoNotOptimize(bench.image.constBits());
+    }
+}
+BENCHMARK(BM_PlaybackFrame)->Arg(500)->Unit(benchmark::kMillisecond);
+
 void BM_Paint(benchmark::State& state)
 {
     Bench bench(int(state.range(0)));

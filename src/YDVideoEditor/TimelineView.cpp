@@ -3,6 +3,7 @@
 #include "YDVideoEditor/ClipBlockView.h"
 #include "YDVideoEditor/CutMarkerView.h"
 #include "YDVideoEditor/EditorFormatting.h"
+#include "YDVideoEditor/EditorGestureLog.h"
 #include "YDVideoEditor/EmptySpotView.h"
 #include "YDVideoEditor/FrameTileView.h"
 #include "YDVideoEditor/PendingCaptionsView.h"
@@ -18,12 +19,14 @@
 #include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 
 namespace YDVideoEditor {
 
@@ -144,7 +147,10 @@ void removeViewsNotIn(QHash<Key, View*>& views, const QSet<Key>& present, const 
         }
         if (before)
             before(*it.value());
-        it.value()->removeFromParent();
+        if constexpr (std::is_base_of_v<FilmstripHost, View>)
+            it.value()->hostNode()->removeFromParent();
+        else
+            it.value()->removeFromParent();
         it = views.erase(it);
     }
 }
@@ -163,6 +169,7 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     scrollView_->setDelegate(this);
     scrollView_->setIsAccessibilityElement(false);
     scrollView_->setAlwaysBounceHorizontal(true);
+    scrollView_->setDirectionalLockEnabled(true);
     // Clipping also keeps a scroll from marking every item for repaint one by one.
     scrollView_->setClipsToBounds(true);
     contentView_ = scrollView_->add<TimelineContentView>();
@@ -176,6 +183,17 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     behindBand_ = band;
 
     addButton_ = contentView_->add<AddButtonNode>(theme_);
+    {
+        std::weak_ptr<bool> alive = alive_;
+        addButton_->onActivate = [this, alive] {
+            if (alive.expired())
+                return false;
+            auto target = delegate.lock();
+            if (target)
+                target->addClips();
+            return bool(target);
+        };
+    }
 
     auto label = [&](const QString& text) {
         auto* node = contentView_->add<TextNode>(theme_.uiFont(9, QFont::DemiBold), colors.textTertiary);
@@ -286,7 +304,13 @@ void TimelineView::reload(std::optional<YDVideoEditModel::EditProject> newProjec
     timeline = project ? YDVideoEditModel::timeline(*project) : YDVideoEditModel::Timeline{};
     cutsMap = CutsDisplayMap(timeline.placements, showsCuts ? cutFootage : std::vector<YDVideoEditModel::CutFootage>{},
                              timeline.duration);
-    captionLines = project ? YDVideoEditModel::captionLines(*project) : std::vector<YDVideoEditModel::CaptionLine>{};
+    ++work.timelines;
+    if (project && project->captions.enabled) {
+        captionLines = YDVideoEditModel::captionLines(*project);
+        ++work.captionLines;
+    } else {
+        captionLines.clear();
+    }
     refreshPendingCaptions();
     refreshClipBlocks();
     refreshCutMarkers();
@@ -454,7 +478,38 @@ void TimelineView::refreshCutMarkers()
 
 void TimelineView::refreshCutPieces()
 {
-    // The pieces of the show-cuts mode are built by the timeline's interaction layer.
+    QSet<QUuid> present;
+    if (showsCuts)
+        for (const auto& footage : cutFootage)
+            present.insert(footage.id());
+    removeViewsNotIn<QUuid, CutPieceHost>(cutPieceViews, present, [this](CutPieceHost& piece) { recycleTiles(piece); });
+    if (!showsCuts)
+        return;
+    for (const auto& footage : cutFootage) {
+        CutPieceHost* piece = cutPieceViews.value(footage.id());
+        if (!piece) {
+            if (!makeCutPiece)
+                continue;
+            piece = makeCutPiece(*contentView_);
+            if (!piece)
+                continue;
+            std::weak_ptr<bool> alive = alive_;
+            const QUuid lineID = footage.id();
+            piece->onActivate = [this, alive, lineID] {
+                if (!alive.expired() && onTapCutPiece)
+                    onTapCutPiece(lineID);
+            };
+            cutPieceViews.insert(footage.id(), piece);
+        }
+        piece->reason = cutReasonText(footage.removal);
+        piece->hostNode()->setAccessibilityLabel(QStringLiteral("Cut: ") + piece->reason + QStringLiteral(", ") +
+                                                 lengthText(footage.duration()));
+        const bool selected = selectedCutPiece == footage.id();
+        if (piece->isSelected != selected) {
+            piece->isSelected = selected;
+            piece->applySelection();
+        }
+    }
 }
 
 QString TimelineView::chipKey(const std::optional<QUuid>& id, const TimelineChipView::Kind& kind)
@@ -654,13 +709,84 @@ void TimelineView::dropLeftoverChips()
 
 void TimelineView::setShowsCuts(bool shows, std::vector<YDVideoEditModel::CutFootage> footage)
 {
+    const double time = playheadTime();
+    const bool wasShowing = showsCuts;
     showsCuts = shows;
     cutFootage = shows ? std::move(footage) : std::vector<YDVideoEditModel::CutFootage>{};
     cutsMap = CutsDisplayMap(timeline.placements, cutFootage, timeline.duration);
-    refreshClipBlocks();
+    if (selectedCutPiece && std::none_of(cutFootage.begin(), cutFootage.end(), [&](const auto& entry) {
+            return entry.id() == *selectedCutPiece;
+        })) {
+        // Deselect before the piece goes, so its view never keeps a stale selection.
+        selectedCutPiece.reset();
+        refreshCutPieceSelection();
+    }
     refreshCutPieces();
+    refreshClipBlocks();
     refreshCutMarkers();
     relayout();
+    clampContentOffset();
+    if (showsCuts == wasShowing)
+        setPlayheadTime(time);
+    else if (playheadMode.isMoving())
+        placeMovingPlayhead(time);
+    else
+        centrePlayhead(time);
+    refreshAccessibility();
+}
+
+void TimelineView::refreshCutPieceSelection()
+{
+    for (auto it = cutPieceViews.begin(); it != cutPieceViews.end(); ++it) {
+        const bool wanted = selectedCutPiece == it.key();
+        if (it.value()->isSelected == wanted)
+            continue;
+        it.value()->isSelected = wanted;
+        it.value()->applySelection();
+    }
+}
+
+QString TimelineView::cutReasonText(const YDVideoEditModel::ScriptRow::Removal& removal)
+{
+    using YDVideoEditModel::LineCutReason;
+    if (!removal.reason)
+        return QStringLiteral("You cut");
+    switch (*removal.reason) {
+    case LineCutReason::retake: return QStringLiteral("Retake");
+    case LineCutReason::offScript: return QStringLiteral("Off script");
+    case LineCutReason::unclear: return QStringLiteral("Unclear");
+    case LineCutReason::filler: return QStringLiteral("Filler");
+    case LineCutReason::spokenOverlay: return QStringLiteral("Overlay cue");
+    }
+    return QStringLiteral("Cut");
+}
+
+void TimelineView::setPendingCaptionSources(QSet<QUuid> sources)
+{
+    if (sources == pendingCaptionSources)
+        return;
+    pendingCaptionSources = std::move(sources);
+    refreshPendingCaptions();
+    relayout();
+    refreshAccessibility();
+}
+
+void TimelineView::setTakeCounts(QHash<QUuid, int> counts)
+{
+    if (counts == takeCounts)
+        return;
+    takeCounts = std::move(counts);
+    refreshClipBlocks();
+    refreshAccessibility();
+}
+
+void TimelineView::setCutoutStates(QHash<QUuid, ClipCutoutState> states)
+{
+    if (states == cutoutStates)
+        return;
+    cutoutStates = std::move(states);
+    refreshClipBlocks();
+    layoutTrimHandles();
     refreshAccessibility();
 }
 
@@ -669,6 +795,8 @@ void TimelineView::setPlayheadMode(const TimelinePlayheadMode& mode)
     if (mode == playheadMode)
         return;
     const double time = playheadTime();
+    const auto gap = gapDisplayTime();
+    const double display = gap.value_or(cutsMap.displayTime(time, Side::start));
     playheadMode = mode;
     const auto& colors = theme_.colors();
     if (mode.isMoving() && !gutter_) {
@@ -678,12 +806,18 @@ void TimelineView::setPlayheadMode(const TimelinePlayheadMode& mode)
     }
     if (gutter_)
         gutter_->setHidden(mode.isCentred());
-    playhead_->setHidden(false);
+    if (mode.isMoving())
+        movingDisplayTime = display;
+    else
+        playhead_->setHidden(false);
     rootNode()->setBackgroundColor(mode.isMoving() ? colors.surface : colors.background);
     ruler_->setBackgroundColor(mode.isMoving() ? colors.surface : ui::Color::clear());
+    laidOutWidth_ = width();
     applySideInsets();
     relayout();
-    setPlayheadTime(time);
+    restorePlayhead(gap, time);
+    clampContentOffset();
+    revealPlayhead();
     layoutSubviews();
 }
 
@@ -709,7 +843,9 @@ void TimelineView::setEmptySpots(std::vector<YDVideoEditModel::EmptySpot> spots)
             emptySpotViews.insert(spot.lineID, view);
         }
         view->spot = spot;
-        const auto whole = std::clamp<long long>(static_cast<long long>(std::floor(spot.time)), 0, 359999);
+        // Clamped before the cast: a NaN or endless time would not fit an integer.
+        const double seconds = std::isfinite(spot.time) ? std::clamp(spot.time, 0.0, 359999.0) : 0.0;
+        const auto whole = static_cast<long long>(std::floor(seconds));
         view->setAccessibilityLabel(QStringLiteral("Empty overlay spot, you said \u201C") + spot.asked +
                                     QStringLiteral("\u201D, at ") +
                                     QString::asprintf("%lld:%02lld", whole / 60, whole % 60));
@@ -721,11 +857,20 @@ void TimelineView::setEmptySpots(std::vector<YDVideoEditModel::EmptySpot> spots)
 void TimelineView::retryMissingMedia()
 {
     waveformRequests.clear();
-    for (auto* block : blocks)
-        for (auto& [index, tile] : block->tiles)
+    // A tile with a picture keeps its key, so only the missing ones are asked for again.
+    auto forget = [](FilmstripHost& host) {
+        for (auto& [index, tile] : host.tiles)
             if (tile->picture().isNull())
                 tile->key.reset();
+    };
+    for (auto* block : blocks)
+        forget(*block);
+    for (auto* chip : chips)
+        forget(*chip);
+    for (auto* piece : cutPieceViews)
+        forget(*piece);
     relayout();
+    revealVideoRow();
 }
 
 // MARK: Layout
@@ -896,9 +1041,11 @@ void TimelineView::layoutPendingCaptions(double y)
 void TimelineView::layoutEmptySpots(double y)
 {
     for (const auto& spot : emptySpots) {
+        // A spot without a usable time shows at the start, as its label says 0:00.
+        const double time = std::isfinite(spot.time) ? spot.time : 0.0;
         if (auto* view = emptySpotViews.value(spot.lineID))
-            view->setFrame(QRectF(displayX(spot.time, Side::start) + 1, y,
-                                  std::max(displayWidth(spot.time, spot.time + 3) - 2, 6.0), laneRowHeight));
+            view->setFrame(QRectF(displayX(time, Side::start) + 1, y,
+                                  std::max(displayWidth(time, time + 3) - 2, 6.0), laneRowHeight));
     }
 }
 
@@ -1329,34 +1476,113 @@ double TimelineView::playheadDisplayTime() const
         return movingDisplayTime;
     if (!(pointsPerSecond > 0))
         return 0;
-    return (scrollView_->contentOffset().x() + width() / 2) / pointsPerSecond;
+    return playheadX() / pointsPerSecond;
+}
+
+double TimelineView::playheadX() const
+{
+    if (playheadMode.isMoving())
+        return pointsPerSecond * movingDisplayTime;
+    return scrollView_->contentOffset().x() + scrollView_->contentInset().left;
 }
 
 double TimelineView::playheadTime() const
 {
-    return std::clamp(cutsMap.editTime(playheadDisplayTime()), 0.0, std::max(timeline.duration, 0.0));
+    if (!(pointsPerSecond > 0))
+        return 0;
+    const double x = playheadX();
+    const double time = setTimeAt && setTimeAt->point == x && setTimeAt->pointsPerSecond == pointsPerSecond
+                            ? setTimeAt->time
+                            : cutsMap.editTime(x / pointsPerSecond);
+    return std::clamp(time, 0.0, std::max(timeline.duration, 0.0));
 }
 
 void TimelineView::setPlayheadTime(double time)
 {
-    const double display = cutsMap.displayTime(time, Side::start);
-    auto* element = playheadElement();
-    if (playheadMode.isMoving()) {
-        movingDisplayTime = display;
-        placePlayhead();
-        element->setAccessibilityValue(tenthsClockText(time));
-        return;
+    if (pointsPerSecond > 0) {
+        const double x = playheadX();
+        const double display = x / pointsPerSecond;
+        for (const auto& gap : cutsMap.gaps) {
+            if (gap.start <= display && display < gap.start + gap.length &&
+                std::abs(gap.time - time) * pointsPerSecond <= 0.5) {
+                // A playhead parked in the gap of this cut already shows this time.
+                setTimeAt = PlacedTime{time, x, pointsPerSecond};
+                return;
+            }
+        }
     }
+    if (playheadMode.isMoving())
+        placeMovingPlayhead(time);
+    else
+        centrePlayhead(time);
+}
+
+void TimelineView::centrePlayhead(double time)
+{
+    auto* element = playheadElement();
     const QPointF offset = scrollView_->contentOffset();
-    const double target = display * pointsPerSecond - width() / 2;
+    const double target = cutsMap.displayTime(time, Side::start) * pointsPerSecond - scrollView_->contentInset().left;
     if (std::abs(target - offset.x()) > 0.25) {
-        isSettingOffset = true;
-        scrollView_->setContentOffset(QPointF(target, offset.y()));
-        isSettingOffset = false;
+        setOffsetX(target);
         element->setAccessibilityValue(tenthsClockText(time));
     } else if (element->accessibilityValue().isEmpty()) {
         element->setAccessibilityValue(tenthsClockText(time));
     }
+    setTimeAt = PlacedTime{time, playheadX(), pointsPerSecond};
+}
+
+void TimelineView::placeMovingPlayhead(double time)
+{
+    const double display = cutsMap.displayTime(time, Side::start);
+    const double old = movingDisplayTime;
+    movingDisplayTime = display;
+    setTimeAt = PlacedTime{time, display * pointsPerSecond, pointsPerSecond};
+    playheadElement()->setAccessibilityValue(tenthsClockText(time));
+    if (display != old && !scrollView_->isTracking() && !scrollView_->isDecelerating())
+        revealPlayhead();
+    placePlayhead();
+}
+
+void TimelineView::movePlayheadToX(double x)
+{
+    if (!playheadMode.isMoving())
+        return;
+    const double clamped = std::clamp(x, playheadMode.leading(), std::max(double(width()), playheadMode.leading()));
+    const double display =
+        pointsPerSecond > 0 ? (clamped + scrollView_->contentOffset().x()) / pointsPerSecond : 0;
+    movingDisplayTime = std::clamp(display, 0.0, std::max(cutsMap.duration, 0.0));
+    setTimeAt.reset();
+    placePlayhead();
+    const double time = playheadTime();
+    playheadElement()->setAccessibilityValue(tenthsClockText(time));
+    if (auto target = delegate.lock())
+        target->followPlayhead(time);
+}
+
+std::optional<double> TimelineView::gapDisplayTime() const
+{
+    if (!(pointsPerSecond > 0))
+        return std::nullopt;
+    const double display = playheadX() / pointsPerSecond;
+    for (const auto& gap : cutsMap.gaps)
+        if (gap.start <= display && display < gap.start + gap.length)
+            return display;
+    return std::nullopt;
+}
+
+void TimelineView::restorePlayhead(std::optional<double> gap, double time)
+{
+    if (!gap) {
+        setPlayheadTime(time);
+        return;
+    }
+    if (playheadMode.isMoving()) {
+        movingDisplayTime = *gap;
+        placePlayhead();
+    } else {
+        setOffsetX(*gap * pointsPerSecond - scrollView_->contentInset().left);
+    }
+    setTimeAt = PlacedTime{time, playheadX(), pointsPerSecond};
 }
 
 void TimelineView::placePlayhead()
@@ -1373,57 +1599,128 @@ void TimelineView::placePlayhead()
     playheadElement()->setAccessibilityFrame(playhead_->frame().adjusted(-16, 0, 16, 0));
 }
 
+double TimelineView::clampedOffsetX(double x) const
+{
+    const auto inset = scrollView_->contentInset();
+    const double lowest = -inset.left;
+    const double highest = std::max(lowest, scrollView_->contentSize().width() + inset.right - scrollView_->frame().width());
+    return std::clamp(x, lowest, highest);
+}
+
+void TimelineView::setOffsetX(double x)
+{
+    const QPointF offset = scrollView_->contentOffset();
+    if (x == offset.x())
+        return;
+    isSettingOffset = true;
+    scrollView_->setContentOffset(QPointF(x, offset.y()));
+    isSettingOffset = false;
+}
+
 void TimelineView::followPlayback()
 {
-    if (!playheadMode.isMoving() || scrollView_->isDragging() || scrollView_->isDecelerating())
+    if (!playheadMode.isMoving() || scrollView_->isTracking() || scrollView_->isDecelerating())
         return;
     const double leading = playheadMode.leading();
     const double visible = width() - leading;
     if (visible <= 0)
         return;
-    const QPointF offset = scrollView_->contentOffset();
-    const double x = pointsPerSecond * movingDisplayTime - offset.x() - leading;
-    if (x <= visible * 0.85)
+    const double x = playheadX();
+    if (x - scrollView_->contentOffset().x() - leading <= visible * 0.85)
         return;
-    const double minimum = scrollView_->minimumContentOffset().x();
-    const double maximum = std::max(scrollView_->maximumContentOffset().x(), minimum);
-    const double target = std::clamp(pointsPerSecond * movingDisplayTime - leading - visible * 0.15, minimum, maximum);
-    if (target == offset.x())
+    const double target = clampedOffsetX(x - leading - visible * 0.15);
+    if (target == scrollView_->contentOffset().x())
         return;
-    isSettingOffset = true;
-    scrollView_->setContentOffset(QPointF(target, offset.y()));
-    isSettingOffset = false;
+    setOffsetX(target);
     placePlayhead();
 }
 
-double TimelineView::minimumZoom() const
+void TimelineView::revealPlayhead()
+{
+    const double leading = playheadMode.leading();
+    if (!playheadMode.isMoving() || !(leading < width()))
+        return;
+    const double x = playheadX();
+    const double onScreen = x - scrollView_->contentOffset().x();
+    if (onScreen >= leading && onScreen <= width())
+        return;
+    setOffsetX(clampedOffsetX(x - leading - (width() - leading) * 0.5));
+}
+
+void TimelineView::clampContentOffset()
+{
+    if (playheadMode.isMoving())
+        setOffsetX(clampedOffsetX(scrollView_->contentOffset().x()));
+}
+
+double TimelineView::availableZoomWidth() const
+{
+    return playheadMode.isMoving() ? width() - playheadMode.leading() - trailingInsetMoving
+                                   : width() - centredFitMargin;
+}
+
+TimelineView::ZoomLimits TimelineView::lowestZoom() const
 {
     const double duration = displayDuration();
-    if (!(duration > 0))
-        return 8;
-    const double room = playheadMode.isMoving() ? width() - playheadMode.leading() - trailingInsetMoving
-                                                : width() - centredFitMargin;
-    const double fit = room / duration;
-    if (!(fit > 0))
-        return 8;
-    return std::min(8.0, fit);
+    const double room = availableZoomWidth();
+    const double fit = duration > 0 && room > 0 ? room / duration : 8;
+    return {std::min(fit, 8.0), fit};
+}
+
+double TimelineView::clampZoom(double zoom) const
+{
+    return std::min(std::max(zoom, lowestZoom().lowest), maximumZoom);
+}
+
+ZoomAnchor TimelineView::zoomAnchor() const
+{
+    const double offset = scrollView_->contentOffset().x();
+    if (playhead_->isHidden()) {
+        const double leading = playheadMode.leading();
+        const double screenX = leading + (width() - leading) * 0.5;
+        return {pointsPerSecond > 0 ? (screenX + offset) / pointsPerSecond : 0, screenX};
+    }
+    return {movingDisplayTime, movingDisplayTime * pointsPerSecond - offset};
 }
 
 void TimelineView::setZoom(double zoom)
 {
-    const double clamped = std::clamp(zoom, minimumZoom(), maximumZoom);
     const double time = playheadTime();
+    const auto gap = gapDisplayTime();
+    const ZoomAnchor anchor = zoomAnchor();
+    const double clamped = clampZoom(zoom);
     if (clamped != pointsPerSecond) {
         pointsPerSecond = clamped;
         recycleAllTiles();
     }
     relayout();
-    setPlayheadTime(time);
+    restorePlayhead(gap, time);
+    if (playheadMode.isMoving()) {
+        setOffsetX(clampedOffsetX(anchor.display * pointsPerSecond - anchor.screenX));
+        placePlayhead();
+    }
+}
+
+void TimelineView::zoomToFit()
+{
+    const double room = availableZoomWidth();
+    if (!(cutsMap.duration > 0) || !(room > 0))
+        return;
+    const double time = playheadTime();
+    const auto gap = gapDisplayTime();
+    pointsPerSecond = clampZoom(room / cutsMap.duration);
+    recycleAllTiles();
+    relayout();
+    restorePlayhead(gap, time);
+    if (playheadMode.isMoving()) {
+        setOffsetX(clampedOffsetX(-std::min(playheadMode.leading(), scrollView_->contentInset().left)));
+        placePlayhead();
+    }
 }
 
 bool TimelineView::canZoomOut() const
 {
-    return pointsPerSecond > minimumZoom() + 0.01;
+    return lowestZoom().lowest + 0.01 < pointsPerSecond;
 }
 
 std::optional<TimelineView::GutterBand> TimelineView::band(EditorIcon icon, const std::vector<QRectF>& frames)
@@ -1474,7 +1771,7 @@ std::vector<TimelineView::GutterBand> TimelineView::gutterBands() const
 
 bool TimelineView::isInteracting() const
 {
-    return scrollView_->isTracking() || trimState.has_value() || reorderState.has_value() || chipDrag.has_value() ||
+    return isScrubbing || isDraggingPlayhead || trimState.has_value() || reorderState.has_value() || chipDrag.has_value() ||
            pinchStart.has_value();
 }
 
@@ -2021,14 +2318,16 @@ void TimelineView::applySideInsets()
 
 void TimelineView::layoutSubviews()
 {
+    const double time = playheadTime();
+    const auto gap = gapDisplayTime();
     ui::NodeView::layoutSubviews();
     const QRectF box(0, 0, width(), height());
     rootNode()->setFrame(box);
     scrollView_->setFrame(box);
+    placePlayhead();
     const double visible = visibleTimelineHeight();
     const double bottom = showsLayers ? std::max(double(height()) - std::min(double(height()), visible), 0.0) : 0.0;
     if (width() != laidOutWidth_ || bottom != laidOutBottomInset_) {
-        const double time = playheadTime();
         laidOutWidth_ = width();
         laidOutBottomInset_ = bottom;
         ui::EdgeInsets inset = scrollView_->contentInset();
@@ -2036,9 +2335,10 @@ void TimelineView::layoutSubviews()
         scrollView_->setContentInset(inset);
         applySideInsets();
         relayout();
-        setPlayheadTime(time);
+        restorePlayhead(gap, time);
+        clampContentOffset();
+        placePlayhead();
     }
-    placePlayhead();
     if (playheadMode.isMoving() && gutter_) {
         gutter_->setFrame(QRectF(0, 0, playheadMode.leading(), height()));
         gutter_->setBands(gutterBands(), scrollView_->contentOffset().y(), rulerHeight);
@@ -2059,13 +2359,59 @@ void TimelineView::scrollViewDidScroll(ui::NodeScrollView*)
     layoutRuler();
     layoutRowLabels();
     refreshFilmstrips();
+    playheadElement()->setAccessibilityValue(tenthsClockText(playheadTime()));
     if (playheadMode.isMoving()) {
         placePlayhead();
         if (gutter_)
             gutter_->setBands(gutterBands(), scrollView_->contentOffset().y(), rulerHeight);
-    } else if (!isSettingOffset) {
-        playheadElement()->setAccessibilityValue(tenthsClockText(playheadTime()));
     }
+    if (isScrubbing && !isSettingOffset)
+        if (auto target = delegate.lock())
+            target->followPlayhead(playheadTime());
+}
+
+void TimelineView::scrollViewWillBeginDragging(ui::NodeScrollView* scroller)
+{
+    auto* pan = scroller->panGestureRecognizer();
+    // The kit's pan keeps no button mask: a wheel is no touch and no button, a drag one
+    // touch with the primary button.
+    const bool wheel = pan->isScrolling();
+    timelineGestureLog().info(
+        "{}", runtime::pub(QStringLiteral("the rows' own pan began (no touches is a scroll event), ") +
+                           gestureLogDescription(wheel ? 0 : 1, wheel ? Qt::NoButton : Qt::LeftButton,
+                                                 QGuiApplication::queryKeyboardModifiers())));
+    if (!playheadMode.isCentred())
+        return;
+    // The axis of the pan's translation so far decides: rows scroll up and down, time
+    // scrubs sideways.
+    const QPointF velocity = pan->velocity();
+    const QPointF moved = pan->translation();
+    const QPointF along = velocity.isNull() ? moved : velocity;
+    if (std::abs(along.y()) > std::abs(along.x()))
+        return;
+    isScrubbing = true;
+    if (auto target = delegate.lock())
+        target->beginScrubbing();
+}
+
+void TimelineView::scrollViewDidEndDragging(ui::NodeScrollView*, bool willDecelerate)
+{
+    if (!willDecelerate)
+        endScrubbing();
+}
+
+void TimelineView::scrollViewDidEndDecelerating(ui::NodeScrollView*)
+{
+    endScrubbing();
+}
+
+void TimelineView::endScrubbing()
+{
+    if (!isScrubbing)
+        return;
+    isScrubbing = false;
+    if (auto target = delegate.lock())
+        target->endScrubbing(playheadTime());
 }
 
 } // namespace YDVideoEditor

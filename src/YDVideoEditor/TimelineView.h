@@ -17,11 +17,14 @@
 
 #include "YDVideoEditor/ClipCutoutState.h"
 #include "YDVideoEditor/EditorSelection.h"
+#include "YDVideoEditor/EditorStore.h"
 #include "YDVideoEditor/EditorTheme.h"
+#include "YDVideoEditor/FrameTileView.h"
 #include "YDVideoEditor/TimelineChipKind.h"
 #include "YDVideoEditor/TrimHandleView.h"
 #include "YDVideoEditor/TimelineMediaSource.h"
 #include "YDVideoEditor/TimelinePlayheadMode.h"
+#include "YDVideoEditor/TimelineTarget.h"
 #include "YDVideoEditor/TimelineViewDelegate.h"
 #include "YDVideoEditorCore/cutout/Waveform.h"
 #include "edit-model/YDVideoEditModel/CaptionLines.h"
@@ -55,13 +58,23 @@ class PendingCaptionsView;
 class EmptySpotView;
 class FrameTileView;
 struct KeyframeMark;
-class FilmstripHost;
 class TimelineContentView;
 class TimelineRulerView;
 class TimelinePlayheadView;
 class TimelinePlayheadElement;
 class TimelineGutterView;
 class TimelineHoverRing;
+
+// A cut piece of the show-cuts mode as the timeline drives it: the interaction layer's
+// piece view implements it and the timeline creates, labels, selects and removes it.
+class CutPieceHost : public FilmstripHost {
+public:
+    QString reason;                   // "You cut" or the removal reason's short name
+    bool isSelected = false;
+    std::function<void()> onActivate; // a tap or activation of the piece
+    // Redraws the selection after `isSelected` changed.
+    virtual void applySelection() = 0;
+};
 
 class TimelineView : public ui::NodeView, private ui::NodeScrollViewDelegate {
 public:
@@ -76,13 +89,7 @@ public:
 
     // Where a chip dragged between rows would land: onto an existing track, or into a
     // new track inserted at the drop line.
-    struct LayerDrop {
-        enum class Kind { track, newTrack };
-        Kind kind = Kind::track;
-        int track = 0;
-
-        bool operator==(const LayerDrop&) const = default;
-    };
+    using LayerDrop = TimelineLayerDrop;
     struct LayerSlot {
         LayerDrop drop;
         std::optional<double> lineY; // the drop line of a new track
@@ -187,6 +194,18 @@ public:
     double movingDisplayTime = 0;
     std::optional<double> visibleHeight;
     bool isSettingOffset = false;
+    // The project time the view last placed the playhead for, with the playhead x and the
+    // zoom it placed it at: while both still hold, that time is the playhead's time (a
+    // time inside a shown cut gap does not survive a round trip through display time).
+    struct PlacedTime {
+        double time = 0;
+        double point = 0;
+        double pointsPerSecond = 0;
+    };
+    std::optional<PlacedTime> setTimeAt;
+    bool isScrubbing = false;
+    bool isDraggingPlayhead = false;
+    EditorWork work;
     std::optional<ZoomStart> pinchStart;
     std::optional<ZoomStart> scrollZoomStart;
     std::optional<double> shownSnapTarget;
@@ -196,8 +215,8 @@ public:
     // MARK: Items (views are nodes owned by the tree; the maps only point at them)
     QHash<QUuid, ClipBlockView*> blocks;
     QHash<YDVideoEditModel::EditCut, CutMarkerView*> markers;
-    // Cut pieces of the show-cuts mode by script line id, as the filmstrip hosts they are.
-    QHash<QUuid, FilmstripHost*> cutPieceViews;
+    // Cut pieces of the show-cuts mode by script line id.
+    QHash<QUuid, CutPieceHost*> cutPieceViews;
     std::vector<TimelineChipView*> chips;
     QHash<QString, TimelineChipView*> reusableChips;
     QHash<QUuid, int> chipTracks;
@@ -219,6 +238,8 @@ public:
     std::weak_ptr<TimelineViewDelegate> delegate;
     std::weak_ptr<TimelineMediaSource> media;
     std::function<void(const QUuid& lineID)> onTapCutPiece;
+    // Makes a cut piece in the content (installed by the interaction layer).
+    std::function<CutPieceHost*(TimelineContentView& content)> makeCutPiece;
     std::function<void(const QUuid& lineID)> onTapEmptySpot;
     std::function<void(TimelineView&)> onZoomChange;
     // Activation of a cut marker (the interaction layer plays the feel and hands it on).
@@ -273,6 +294,13 @@ public:
     void setLayerAccessibility(TimelineChipView& chip, const std::optional<LayerNumber>& entry);
     void refreshAccessibility();
     void setShowsCuts(bool shows, std::vector<YDVideoEditModel::CutFootage> footage);
+    // After `selectedCutPiece` changed: redraws only the pieces whose selection changed.
+    void refreshCutPieceSelection();
+    static QString cutReasonText(const YDVideoEditModel::ScriptRow::Removal& removal);
+    // Feature state: each does nothing for an equal value, else refreshes what shows it.
+    void setPendingCaptionSources(QSet<QUuid> sources);
+    void setTakeCounts(QHash<QUuid, int> counts);
+    void setCutoutStates(QHash<QUuid, ClipCutoutState> states);
     void setPlayheadMode(const TimelinePlayheadMode& mode);
     void setEmptySpots(std::vector<YDVideoEditModel::EmptySpot> spots);
     // Forgets the waveform requests made so far, asks again for every tile without a
@@ -307,13 +335,38 @@ public:
 
     // MARK: Playhead, zoom and gutter
     double playheadTime() const;
+    // Moves the playhead to a project time without telling the delegate.
     void setPlayheadTime(double time);
+    // Centred mode: scrolls so that `time` is under the playhead (not within 0.25 pt).
+    void centrePlayhead(double time);
+    // Moving mode: moves the playhead over the content, revealing it when it moved.
+    void placeMovingPlayhead(double time);
+    // Moving mode: the playhead under an x of this view, reported as a scrub.
+    void movePlayheadToX(double x);
+    // The playhead's display time when it stands inside a shown cut gap.
+    std::optional<double> gapDisplayTime() const;
+    // Puts the playhead back after a zoom or layout: at the same display time when it
+    // stood in a gap, else at `time`.
+    void restorePlayhead(std::optional<double> gap, double time);
     // Moving mode: keeps the travelling playhead in view while playing.
     void followPlayback();
+    // Moving mode: centres the visible part on a playhead that is off screen.
+    void revealPlayhead();
+    // Moving mode: the horizontal offset back within the content and its insets.
+    void clampContentOffset();
     void setZoom(double pointsPerSecond);
+    void zoomToFit();
     bool canZoomOut() const;
+    struct ZoomLimits {
+        double lowest = 8;
+        double fit = 8;
+    };
+    ZoomLimits lowestZoom() const;
+    double clampZoom(double zoom) const;
     // The zoom's lower bound for the current width and duration.
-    double minimumZoom() const;
+    double minimumZoom() const { return lowestZoom().lowest; }
+    // Moving mode: the display time and screen x a zoom keeps together.
+    ZoomAnchor zoomAnchor() const;
     static constexpr double maximumZoom = 480;
     std::vector<GutterBand> gutterBands() const;
     static std::optional<GutterBand> band(EditorIcon icon, const std::vector<QRectF>& frames);
@@ -376,6 +429,15 @@ protected:
 
 private:
     void scrollViewDidScroll(ui::NodeScrollView*) override;
+    void scrollViewWillBeginDragging(ui::NodeScrollView*) override;
+    void scrollViewDidEndDragging(ui::NodeScrollView*, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ui::NodeScrollView*) override;
+    void endScrubbing();
+    double playheadX() const;
+    double availableZoomWidth() const;
+    // The horizontal offset within [−left inset, content width + right inset − width].
+    double clampedOffsetX(double x) const;
+    void setOffsetX(double x);
     void applySideInsets();
     // One relayout on a later turn of the event loop, however often asked for.
     void scheduleRelayout();

@@ -30,6 +30,12 @@ public:
     virtual void endCaptionTiming(int line, bool leadingEdge, double delta) = 0;
     // The playhead moved to `time` without the player: seek and refresh what follows it.
     virtual void followPlayhead(double time) = 0;
+    // A horizontal drag of the centred timeline scrubs: it begins, moves the playhead
+    // (`followPlayhead`) and ends, after any glide, at the playhead's time.
+    virtual void beginScrubbing() {}
+    virtual void endScrubbing(double /*time*/) {}
+    // The add button after the last clip: clips to insert at the end of the edit.
+    virtual void addClips() {}
 };
 
 } // namespace YDVideoEditor

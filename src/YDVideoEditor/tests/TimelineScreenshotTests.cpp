@@ -4,6 +4,8 @@
 // what should be drawn is drawn where the layout put it.
 #include "TimelineFixture.h"
 #include "YDVideoEditor/TimelineChipView.h"
+#include "YDVideoEditor/TimelineHeaderView.h"
+#include "YDVideoEditor/TimelineMagnet.h"
 #include "YDVideoEditor/TrimHandleView.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,52 @@ TEST(TimelineScreenshotTest, RichEditInBothModes)
     view.reload(richEdit(), EditorSelection::text(id(41)));
     view.setPlayheadTime(6);
     shoot(view, QStringLiteral("timeline-flat-centred"));
+}
+
+TEST(TimelineScreenshotTest, ShowCutsWithAHatchedPieceUnderTheHeader)
+{
+    // The header above a 1440 × 300 timeline, as the editor stacks them.
+    ui::View screen;
+    screen.setBackgroundColor(standardTheme().colors().background);
+    TimelineHeaderView header(standardTheme(), &screen);
+    header.setUp();
+    TimelineView view(standardTheme(), &screen);
+    ui::test::showWindow(&screen, QSize(1440, 344));
+    header.setGeometry(0, 0, 1440, 44);
+    view.setGeometry(0, 44, 1440, 300);
+    auto media = std::make_shared<PaintedMedia>();
+    view.media = media;
+    view.makeCutPiece = [](TimelineContentView& content) { return content.add<PieceNode>(); };
+    auto* snapping = new EditorButton;
+    auto* fit = new EditorButton;
+    for (auto [button, image] : {std::pair{snapping, TimelineMagnet::glyph(15)},
+                                 std::pair{fit, standardTheme().image(EditorIcon::fitTimeline, 15,
+                                                                      ui::SymbolWeight::semibold, 2)}}) {
+        EditorButton::Configuration look;
+        look.image = image;
+        look.imagePoints = 15;
+        look.foreground = standardTheme().colors().textSecondary;
+        button->setConfiguration(look);
+    }
+    header.place(snapping, nullptr, fit);
+    header.onZoom = [&view](double zoom) { view.setZoom(zoom); };
+    view.onZoomChange = [&header](TimelineView& timeline) { header.update(timeline); };
+    view.setZoom(56);
+    view.reload(richEdit(), EditorSelection::none());
+    auto filler = footageOf(81, 4, {{20, 22.5}});
+    filler.removal = YDVideoEditModel::ScriptRow::Removal::automatic(YDVideoEditModel::LineCutReason::filler, {});
+    view.setShowsCuts(true, {footageOf(80, 2, {{30, 31.5}}), filler});
+    view.selectedCutPiece = id(81);
+    view.refreshCutPieceSelection();
+    view.setPlayheadTime(5);
+    ui::test::drainAndDelete();
+    view.relayout();
+    ui::test::drainAndDelete();
+    QImage image = ui::test::render(&screen);
+    ui::test::saveScreenshot(image, QStringLiteral("timeline-show-cuts-header"));
+    ASSERT_EQ(view.cutPieceViews.size(), 2);
+    EXPECT_FALSE(view.cutPieceViews.value(id(81))->filmstrip()->children().empty());
+    EXPECT_NEAR(header.slider()->value(), TimelineHeaderView::sliderValue(56, header.lowest), 1e-9);
 }
 
 } // namespace

@@ -521,27 +521,6 @@ namespace {
 
 using namespace test;
 
-// A cut piece as the show-cuts mode makes one: a node that holds a filmstrip.
-class PieceNode : public ui::Node, public FilmstripHost {
-public:
-    PieceNode() { strip_ = add<ui::Node>(); }
-    ui::Node* filmstrip() const override { return strip_; }
-    ui::Node* hostNode() override { return this; }
-
-private:
-    ui::Node* strip_;
-};
-
-YDVideoEditModel::CutFootage footageOf(int line, int slot, std::vector<YDVideoEditModel::SourceRange> pieces)
-{
-    YDVideoEditModel::CutFootage footage;
-    footage.line.id = id(line);
-    footage.line.source = id(1001);
-    footage.slot = slot;
-    footage.pieces = std::move(pieces);
-    return footage;
-}
-
 TEST(TimelineCutPiecesTest, GreyTilesPlacesAndReadingOrder)
 {
     ShownTimeline shown(QSize(800, 300));
