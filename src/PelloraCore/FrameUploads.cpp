@@ -65,6 +65,8 @@ void makeExcludedFolder(const QString& path)
 {
     if (!makePrivateFolder(path))
         return;
+    // A folder left by someone else stays readable to nobody else from now on.
+    ::chmod(QFile::encodeName(path).constData(), 0700);
     const QString tag = path + '/' + cacheTag;
     if (!QFileInfo::exists(tag))
         DAVuvuvoziz::detail::writeStoredFile(

@@ -19,6 +19,8 @@
 
 #include <deque>
 
+#include <sys/stat.h>
+
 namespace {
 
 using PelloraCore::FrameUpload;
@@ -31,6 +33,12 @@ using RUZadedaDUR::APIFailure;
 using Stage = FrameUpload::Stage;
 using Standing = UploadStandingsSource::Standing;
 using Times = std::vector<std::int64_t>;
+
+mode_t modeOf(const QString& path)
+{
+    struct stat facts {};
+    return ::stat(QFile::encodeName(path).constData(), &facts) == 0 ? facts.st_mode & 07777 : 0;
+}
 
 const QString clipA = QStringLiteral("0b5c3e4a-1d2f-4a6b-9c8d-7e6f5a4b3c2d");
 const QString clipB = QStringLiteral("9f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a");
@@ -258,7 +266,8 @@ TEST_F(FrameQueue, AClipWaitsForItsUploadAndNothingRunsBeforeTheOwnerIsBack)
     uploads->addFile(QUrl::fromLocalFile(take()), clipA);
     const auto source = clipFolder(clipA) + "/source.mp4";
     EXPECT_EQ(contents(source), "movie bytes");
-    EXPECT_EQ(QFileInfo(source).permissions() & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(modeOf(source), 0600);
+    EXPECT_EQ(modeOf(clipFolder(clipA)), 0700);
     center->set(clipA, Standing::underway);
     settle();
     EXPECT_EQ(uploads->queue(), (std::vector<FrameUpload>{{clipA, Stage::uploading, {}}}));
@@ -399,9 +408,7 @@ TEST_F(FrameQueue, StartPrunesStrayFoldersAndWipeEmptiesEverything)
     EXPECT_FALSE(QFileInfo::exists(framesFolder() + "/stray.jpg"));
     EXPECT_TRUE(QFileInfo::exists(clipFolder(clipA)));
     EXPECT_TRUE(QFileInfo::exists(framesFolder() + "/CACHEDIR.TAG"));
-    EXPECT_EQ(QFileInfo(framesFolder()).permissions() & 0x0FFF,
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
-                  QFile::ExeUser);
+    EXPECT_EQ(modeOf(framesFolder()), 0700);
 
     // Removing a clip that is not queued leaves a folder of that name alone.
     QDir().mkpath(clipFolder(clipB));
