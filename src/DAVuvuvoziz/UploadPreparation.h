@@ -1,15 +1,13 @@
 #pragma once
 // What the upload center hands to its preparation step (UploadPreparation) and gets
-// back (PreparedUpload, kept in each upload record), the error that asks to be asked
-// again later (PrepareLater), and the words that name an upload's phase.
+// back (PreparedUpload, kept in each upload record) and the error that asks to be asked
+// again later (PrepareLater).
 //
-//   PreparedUpload prepared = PreparedUpload::fromJson(record.at("prepared"));
-//   if (auto phase = uploadPhaseFromRaw(text)) ...
+//   PreparedUpload prepared = PreparedUpload::fromJson(record.at("upload"));
 //
 // Plain values, any thread.
 
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 #include <QString>
@@ -44,10 +42,5 @@ struct PrepareLater : std::exception {
     const char* what() const noexcept override { return "PrepareLater"; }
     friend bool operator==(const PrepareLater&, const PrepareLater&) { return true; }
 };
-
-enum class UploadPhase { preparing, waiting, uploading, finishing, done, failed };
-
-QString toRaw(UploadPhase phase);
-std::optional<UploadPhase> uploadPhaseFromRaw(const QString& raw);
 
 } // namespace DAVuvuvoziz

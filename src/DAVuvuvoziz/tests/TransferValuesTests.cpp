@@ -4,6 +4,7 @@
 #include "DAVuvuvoziz/PartPlan.h"
 #include "DAVuvuvoziz/TransferKey.h"
 #include "DAVuvuvoziz/UploadPreparation.h"
+#include "DAVuvuvoziz/UploadRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -163,9 +164,9 @@ TEST(UploadPreparationValues, PreparedUploadNeedsBothKeys)
     EXPECT_EQ(prepared, (PreparedUpload{"working.mp4", "video/mp4"}));
     EXPECT_EQ(PreparedUpload::fromJson(prepared.toJson()), prepared);
     EXPECT_THROW(PreparedUpload::fromJson(json::parse(R"({"fileName":"working.mp4"})")), json::DecodingError);
-    EXPECT_EQ(uploadPhaseFromRaw("finishing"), UploadPhase::finishing);
-    EXPECT_EQ(uploadPhaseFromRaw("Finishing"), std::nullopt);
-    EXPECT_EQ(toRaw(UploadPhase::failed), "failed");
+    EXPECT_EQ(uploadRecordPhaseFromRaw("finishing"), UploadRecord::Phase::finishing);
+    EXPECT_EQ(uploadRecordPhaseFromRaw("Finishing"), std::nullopt);
+    EXPECT_EQ(toRaw(UploadRecord::Phase::failed), "failed");
 }
 
 class FakeBackgroundTime final : public BackgroundTimeProtocol {
