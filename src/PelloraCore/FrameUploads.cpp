@@ -1,13 +1,14 @@
 #include "PelloraCore/FrameUploads.h"
 
+#include "DAVuvuvoziz/UploadFiles.h"
 #include "PelloraCore/FileCopy.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/RegularFile.h"
+#include "platform/sql/FileProtection.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <exception>
 #include <set>
@@ -44,34 +45,21 @@ bool isCanonicalId(const QString& text)
     return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == text;
 }
 
-// Makes the folder and its missing parents, each new one 0700; true when it is there.
 bool makePrivateFolder(const QString& path)
 {
-    const QString clean = QDir::cleanPath(path);
-    qsizetype from = clean.startsWith('/') ? 1 : 0;
-    while (true) {
-        const qsizetype slash = clean.indexOf('/', from);
-        const QString prefix = slash < 0 ? clean : clean.left(slash);
-        if (::mkdir(QFile::encodeName(prefix).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash < 0)
-            break;
-        from = slash + 1;
+    try {
+        sql::createDirectories(path);
+    } catch (const std::exception&) {
+        return false;
     }
-    return QFileInfo(clean).isDir() && !QFileInfo(clean).isSymLink();
+    return true;
 }
 
 void makeExcludedFolder(const QString& path)
 {
-    if (!makePrivateFolder(path))
-        return;
-    // A folder left by someone else stays readable to nobody else from now on.
+    DAVuvuvoziz::UploadFiles::makeFolder(QUrl::fromLocalFile(path));
+    // A folder made before (by someone else) is readable to nobody else from now on.
     ::chmod(QFile::encodeName(path).constData(), 0700);
-    const QString tag = path + '/' + cacheTag;
-    if (!QFileInfo::exists(tag))
-        DAVuvuvoziz::detail::writeStoredFile(
-            tag, QByteArrayLiteral("Signature: 8a477f597d28d172789f06886806bc55\n"
-                                   "# Frames of uploaded takes waiting to be sent; backups need not keep them.\n"));
 }
 
 void deleteItem(const QString& path)
