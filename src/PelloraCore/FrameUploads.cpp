@@ -211,6 +211,27 @@ json::Json FrameUpload::toJson() const
 
 // MARK: Frame uploads
 
+UploadStandingsSource::Standings UploadStandingsSource::standingsOf(const std::vector<DAVuvuvoziz::UploadJob>& jobs)
+{
+    Standings standings;
+    for (const auto& job : jobs) {
+        switch (job.phase.kind) {
+        case DAVuvuvoziz::UploadPhase::Kind::done:
+            standings.insert(job.id, Standing::done);
+            break;
+        case DAVuvuvoziz::UploadPhase::Kind::failed:
+            standings.insert(job.id, Standing::failed);
+            break;
+        case DAVuvuvoziz::UploadPhase::Kind::queued:
+        case DAVuvuvoziz::UploadPhase::Kind::uploading:
+        case DAVuvuvoziz::UploadPhase::Kind::finishing:
+            standings.insert(job.id, Standing::underway);
+            break;
+        }
+    }
+    return standings;
+}
+
 std::shared_ptr<FrameUploads> FrameUploads::create(std::shared_ptr<FramesAPIProtocol> api,
                                                    std::shared_ptr<UploadStandingsSource> uploads,
                                                    FrameSampler sampler, QString fileURL, QString directory)

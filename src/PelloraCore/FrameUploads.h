@@ -17,6 +17,7 @@
 
 #include "DAVuvuvoziz/OwnedStore.h"
 #include "DAVuvuvoziz/StoredJSON.h"
+#include "DAVuvuvoziz/UploadQueueState.h"
 #include "PelloraCore/FrameSampler.h"
 #include "YDConcurrency/LatestTasks.h"
 #include "platform/json/Json.h"
@@ -70,6 +71,9 @@ class UploadStandingsSource {
 public:
     enum class Standing { underway, failed, done }; // underway: queued, uploading, finishing
     using Standings = QHash<QString, Standing>;
+
+    // The standings of the upload center's published jobs.
+    static Standings standingsOf(const std::vector<DAVuvuvoziz::UploadJob>& jobs);
 
     virtual ~UploadStandingsSource() = default;
     virtual Standings standings() const = 0;
