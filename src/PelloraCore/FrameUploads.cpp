@@ -444,12 +444,7 @@ void FrameUploads::runNext()
     working_ = clipId;
     std::weak_ptr<FrameUploads> weak = weak_from_this();
     work_.start(
-        0, [weak, clipId]() -> runtime::Task<bool> {
-            const auto self = weak.lock();
-            if (!self)
-                co_return false;
-            co_return co_await self->sendClip(clipId);
-        },
+        0, [weak, clipId] { return sendClip(weak, clipId); },
         YDConcurrency::Then([weak](bool) {
             if (const auto self = weak.lock()) {
                 self->working_.reset();
@@ -458,41 +453,62 @@ void FrameUploads::runNext()
         }));
 }
 
-// Runs on the main thread between its two trips off it; the entry is looked up again
-// after every wait, since intake, removal and the owner calls may have changed it.
-runtime::Task<bool> FrameUploads::sendClip(QString clipId)
+// Runs on the main thread between its trips off it and holds the frame uploads only
+// between waits; the entry is looked up again after every wait, since intake, removal
+// and the owner calls may have changed it.
+runtime::Task<bool> FrameUploads::sendClip(std::weak_ptr<FrameUploads> weak, QString clipId)
 {
-    const QString folder = clipFolder(clipId);
-    if (const auto* current = entry(clipId); current && current->stage == FrameUpload::Stage::uploaded) {
-        const auto times = co_await sampleFrames(folder, sampler);
-        co_await runtime::resumeOnMain();
-        if (runtime::isCancelled())
+    QString folder;
+    std::optional<FrameSampler> sampler;
+    std::shared_ptr<FramesAPIProtocol> api;
+    {
+        const auto self = weak.lock();
+        if (!self)
             co_return false;
-        if (auto* sampled = entry(clipId)) {
+        folder = self->clipFolder(clipId);
+        api = self->api;
+        if (const auto* current = self->entry(clipId); current && current->stage == FrameUpload::Stage::uploaded)
+            sampler = self->sampler;
+    }
+    if (sampler) {
+        const auto times = co_await sampleFrames(folder, *sampler);
+        co_await runtime::resumeOnMain();
+        const auto self = weak.lock();
+        if (!self || runtime::isCancelled())
+            co_return false;
+        if (auto* sampled = self->entry(clipId)) {
             sampled->stage = FrameUpload::Stage::picked;
             sampled->times = times;
-            save();
+            self->save();
         }
         if (const auto source = sourceFile(folder))
             deleteItem(*source);
     }
     while (true) {
-        if (runtime::isCancelled())
-            co_return false;
-        const auto* current = entry(clipId);
-        if (!current || current->stage != FrameUpload::Stage::picked || current->times.empty()) {
-            drop(clipId);
-            save();
-            co_return true;
+        std::vector<std::int64_t> times;
+        {
+            const auto self = weak.lock();
+            if (!self || runtime::isCancelled())
+                co_return false;
+            const auto* current = self->entry(clipId);
+            if (!current || current->stage != FrameUpload::Stage::picked || current->times.empty()) {
+                self->drop(clipId);
+                self->save();
+                co_return true;
+            }
+            times = current->times;
         }
-        auto batch = co_await readBatch(folder, current->times);
+        auto batch = co_await readBatch(folder, std::move(times));
         co_await runtime::resumeOnMain();
         if (runtime::isCancelled())
             co_return false;
         if (batch.frames.empty()) {
-            if (auto* waiting = entry(clipId))
+            const auto self = weak.lock();
+            if (!self)
+                co_return false;
+            if (auto* waiting = self->entry(clipId))
                 removeTimes(waiting->times, batch.missing);
-            save();
+            self->save();
             continue;
         }
         std::vector<std::int64_t> sent;
@@ -509,7 +525,8 @@ runtime::Task<bool> FrameUploads::sendClip(QString clipId)
             failure = APIFailure::from(std::current_exception());
         }
         co_await runtime::resumeOnMain();
-        if (runtime::isCancelled())
+        const auto self = weak.lock();
+        if (!self || runtime::isCancelled())
             co_return false;
         if (failure) {
             const auto verdict = failure->verdict();
@@ -520,18 +537,18 @@ runtime::Task<bool> FrameUploads::sendClip(QString clipId)
             logger().error("Frames of clip {} weren't sent: {}", runtime::pub(clipId),
                            runtime::pub(QString::fromUtf8(failure->what())));
             if (wait) {
-                held_ = true;
+                self->held_ = true;
             } else {
-                drop(clipId);
-                save();
+                self->drop(clipId);
+                self->save();
             }
             co_return true;
         }
-        if (auto* waiting = entry(clipId)) {
+        if (auto* waiting = self->entry(clipId)) {
             removeTimes(waiting->times, sent);
             removeTimes(waiting->times, batch.missing);
         }
-        save();
+        self->save();
         for (const auto atMs : sent)
             QFile::remove(folder + '/' + frameName(atMs));
     }

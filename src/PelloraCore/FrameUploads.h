@@ -161,7 +161,7 @@ private:
     void cancelRun();
     QString clipFolder(const QString& clipId) const;
     FrameUpload* entry(const QString& clipId);
-    runtime::Task<bool> sendClip(QString clipId);
+    static runtime::Task<bool> sendClip(std::weak_ptr<FrameUploads> weak, QString clipId);
 
     std::vector<FrameUpload> queue_;
     runtime::AnyCancellable subscription_;

@@ -397,6 +397,22 @@ TEST_F(FrameQueue, RemovingTheClipBeingSentIgnoresItsLateAnswer)
     ASSERT_TRUE(until([&] { return uploads->queue().empty(); }));
 }
 
+TEST_F(FrameQueue, ARunDoesNotKeepTheQueueAlive)
+{
+    picked(clipA, {0});
+    startWith({{clipA, Stage::picked, {0}}});
+    api->holdAnswers = true;
+    uploads->resume();
+    ASSERT_TRUE(until([&] { return api->held.has_value(); }));
+    const std::weak_ptr<FrameUploads> weak = uploads;
+    uploads.reset();
+    EXPECT_TRUE(weak.expired());
+    // The late answer finds nobody; the frame stays on disk for the next launch.
+    api->held->resume();
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(clipFolder(clipA) + "/0.jpg"));
+}
+
 TEST_F(FrameQueue, StartPrunesStrayFoldersAndWipeEmptiesEverything)
 {
     QDir().mkpath(clipFolder(clipB));
