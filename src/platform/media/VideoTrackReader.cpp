@@ -213,17 +213,28 @@ struct VideoTrackReader::State {
     }
 
     // Whether reading on from where decoding stands reaches `ticks` sooner than a seek.
+    // A reader still at the stream's start counts as standing there: a time far into
+    // the stream is reached through its key frame, never by decoding everything before.
     bool canDecodeOnTo(std::int64_t ticks) const
     {
-        if (!decodedUpTo)
-            return atStreamStart && pending.empty() && !demuxEnded;
-        const std::int64_t position = pending.empty() ? *decodedUpTo : pending.front().pts;
+        std::int64_t position = 0;
+        std::int64_t reached = 0;
+        if (decodedUpTo) {
+            position = pending.empty() ? *decodedUpTo : pending.front().pts;
+            reached = *decodedUpTo;
+        } else {
+            if (!(atStreamStart && pending.empty() && !demuxEnded))
+                return false;
+            position = reached = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+            if (ticks <= position)
+                return true;
+        }
         if (ticks < position)
             return false;
         const int key = av_index_search_timestamp(stream, ticks, AVSEEK_FLAG_BACKWARD);
         if (key >= 0) {
             const AVIndexEntry* entry = avformat_index_get_entry(stream, key);
-            if (entry && entry->timestamp > *decodedUpTo)
+            if (entry && entry->timestamp > reached)
                 return false;
             return true;
         }
