@@ -45,6 +45,16 @@ constexpr int kAudioChunkFrames = 4800;
 // The share of the progress left for finishing the file (draining, moving the index).
 constexpr double kFinishingShare = 0.01;
 
+// One output frame's sources, as read: `undrawn` when they go to the encoder as the
+// decoder gave them (read in decoded form), else read as images to draw with.
+struct ReadFrame {
+    std::int64_t index = 0;
+    media::SourceFrames sources;
+    bool undrawn = false;
+    // The overlay pass draws on it.
+    bool overlaid = false;
+};
+
 // The first failure of any stage stops every stage.
 class Pipeline {
 public:
@@ -74,14 +84,14 @@ public:
     }
 
     // Sources read, waiting to be composed, in order.
-    bool pushSources(media::SourceFrames sources, std::int64_t index)
+    bool pushSources(ReadFrame read)
     {
         runtime::UniqueLock lock(mutex_);
         while (!(stopped_ || sources_.size() < kReadAhead))
             lock.wait(changed_);
         if (stopped_)
             return false;
-        sources_.emplace_back(index, std::move(sources));
+        sources_.push_back(std::move(read));
         changed_.notify_all();
         return true;
     }
@@ -91,7 +101,7 @@ public:
         sourcesEnded_ = true;
         changed_.notify_all();
     }
-    std::optional<std::pair<std::int64_t, media::SourceFrames>> popSources()
+    std::optional<ReadFrame> popSources()
     {
         runtime::UniqueLock lock(mutex_);
         while (!(stopped_ || !sources_.empty() || sourcesEnded_))
@@ -136,7 +146,7 @@ private:
     std::condition_variable changed_;
     bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
     std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
-    std::deque<std::pair<std::int64_t, media::SourceFrames>> sources_ TOVO_GUARDED_BY(mutex_);
+    std::deque<ReadFrame> sources_ TOVO_GUARDED_BY(mutex_);
     bool sourcesEnded_ TOVO_GUARDED_BY(mutex_) = false;
     std::map<std::int64_t, detail::FramePtr> pictures_ TOVO_GUARDED_BY(mutex_);
     std::int64_t nextPicture_ TOVO_GUARDED_BY(mutex_) = 0;
@@ -402,7 +412,11 @@ void ExportSession::setAudioTimePitchAlgorithm(media::AudioTimePitchAlgorithm al
 
 void ExportSession::setShouldOptimizeForNetworkUse(bool optimize) { optimizeForNetwork_ = optimize; }
 
-void ExportSession::setOverlayPass(OverlayPass pass) { overlayPass_ = std::move(pass); }
+void ExportSession::setOverlayPass(OverlayPass pass, OverlayTimes drawsAt)
+{
+    overlayPass_ = std::move(pass);
+    overlayTimes_ = std::move(drawsAt);
+}
 
 void ExportSession::setOutputURL(const QUrl& url)
 {
@@ -532,12 +546,37 @@ void ExportSession::perform(Run& run)
         const auto timeOf = [&](std::int64_t index) {
             return range.start + media::MediaTime(index * frameDuration.value(), frameDuration.timescale());
         };
+        const auto overlaidAt = [&](const media::MediaTime& time) {
+            if (!overlayPass_)
+                return false;
+            if (!overlayTimes_)
+                return true;
+            try {
+                return overlayTimes_(time);
+            } catch (const std::exception& e) {
+                throw ExportError(ExportError::Code::overlayFailed, e.what());
+            } catch (...) {
+                throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
+            }
+        };
 
         // Reading: sources in frame order, on one thread (decoding runs on).
         std::thread reader([&] {
             try {
                 for (std::int64_t i = 0; i < frames; ++i) {
-                    if (!run.pipeline.pushSources(run.frames->framesAt(timeOf(i)), i))
+                    const media::MediaTime time = timeOf(i);
+                    ReadFrame read{i, {}, false, overlaidAt(time)};
+                    // A frame the overlay pass leaves alone is read as decoded; when
+                    // nothing else draws on it either, it stays so.
+                    if (!read.overlaid) {
+                        read.sources = run.frames->framesAt(time, media::PictureForm::decoded);
+                        read.undrawn = composer.drawsNothing(read.sources)
+                            && detail::PictureConverter::takesDecoded(*read.sources.frames.front().second.decoded);
+                    }
+                    // Drawn: the same frames as images (converted once, from the readers' caches).
+                    if (!read.undrawn)
+                        read.sources = run.frames->framesAt(time, media::PictureForm::image);
+                    if (!run.pipeline.pushSources(std::move(read)))
                         return;
                 }
                 run.pipeline.endSources();
@@ -552,17 +591,31 @@ void ExportSession::perform(Run& run)
                 try {
                     detail::PictureConverter converter(size);
                     while (auto next = run.pipeline.popSources()) {
-                        frames::VideoFrame frame = composer.compose(next->second);
-                        if (overlayPass_) {
+                        if (next->undrawn) {
+                            detail::FramePtr picture =
+                                converter.convertDecoded(*next->sources.frames.front().second.decoded);
+                            next->sources = {};
+                            ++undrawnFrames_;
+                            if (!run.pipeline.pushPicture(next->index, std::move(picture)))
+                                return;
+                            continue;
+                        }
+                        frames::VideoFrame frame = composer.compose(next->sources);
+                        const media::MediaTime& time = next->sources.compositionTime;
+                        if (next->overlaid) {
                             try {
-                                overlayPass_(frame.image, next->second.compositionTime);
+                                overlayPass_(frame.image, time);
                             } catch (const std::exception& e) {
                                 throw ExportError(ExportError::Code::overlayFailed, e.what());
                             } catch (...) {
                                 throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
                             }
                         }
-                        if (!run.pipeline.pushPicture(next->first, converter.convert(frame.image)))
+                        detail::FramePtr picture = converter.convert(frame.image);
+                        frame = {};
+                        next->sources = {};
+                        ++drawnFrames_;
+                        if (!run.pipeline.pushPicture(next->index, std::move(picture)))
                             return;
                     }
                 } catch (...) {
@@ -651,6 +704,11 @@ ExportSession::Status ExportSession::status() const
 }
 
 double ExportSession::progress() const { return progress_.load(); }
+
+ExportSession::FramePaths ExportSession::framePaths() const
+{
+    return FramePaths{undrawnFrames_.load(), drawnFrames_.load()};
+}
 
 std::exception_ptr ExportSession::error() const
 {

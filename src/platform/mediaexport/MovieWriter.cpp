@@ -13,6 +13,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -57,7 +58,99 @@ void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
 
 PictureConverter::PictureConverter(QSize size) : size_(size) {}
 
-PictureConverter::~PictureConverter() { sws_freeContext(scaler_); }
+PictureConverter::~PictureConverter()
+{
+    sws_freeContext(scaler_);
+    sws_freeContext(yuvScaler_);
+}
+
+namespace {
+
+bool isFullRange(const AVFrame& frame)
+{
+    return frame.color_range == AVCOL_RANGE_JPEG || frame.format == AV_PIX_FMT_YUVJ420P
+        || frame.format == AV_PIX_FMT_YUVJ422P || frame.format == AV_PIX_FMT_YUVJ444P
+        || frame.format == AV_PIX_FMT_YUVJ440P || frame.format == AV_PIX_FMT_YUVJ411P;
+}
+
+// The encoder's frame: BT.709 video range, square pixels, none of the source's side data.
+void tagForEncoder(AVFrame& frame)
+{
+    frame.color_primaries = AVCOL_PRI_BT709;
+    frame.color_trc = AVCOL_TRC_BT709;
+    frame.colorspace = AVCOL_SPC_BT709;
+    frame.color_range = AVCOL_RANGE_MPEG;
+    frame.sample_aspect_ratio = AVRational{1, 1};
+    while (frame.nb_side_data > 0)
+        av_frame_remove_side_data(&frame, frame.side_data[0]->type);
+}
+
+} // namespace
+
+bool PictureConverter::takesDecoded(const AVFrame& decoded)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(decoded.format));
+    if (!descriptor || descriptor->nb_components != 3
+        || (descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL
+                                 | AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_FLOAT))
+        || !sws_isSupportedInput(static_cast<AVPixelFormat>(decoded.format)))
+        return false;
+    if (decoded.colorspace == AVCOL_SPC_BT709)
+        return true;
+    return (decoded.colorspace == AVCOL_SPC_UNSPECIFIED || decoded.colorspace == AVCOL_SPC_RESERVED)
+        && decoded.height >= 720;
+}
+
+FramePtr PictureConverter::convertDecoded(const AVFrame& decoded)
+{
+    const bool fullRange = isFullRange(decoded);
+    if (decoded.format == AV_PIX_FMT_YUV420P && !fullRange && decoded.width == size_.width()
+        && decoded.height == size_.height()) {
+        FramePtr same(av_frame_clone(&decoded));
+        if (!same)
+            throw std::bad_alloc();
+        tagForEncoder(*same);
+        return same;
+    }
+    if (!yuvScaler_ || yuvWidth_ != decoded.width || yuvHeight_ != decoded.height || yuvFormat_ != decoded.format
+        || yuvFullRange_ != fullRange) {
+        sws_freeContext(yuvScaler_);
+        yuvScaler_ = sws_alloc_context();
+        if (!yuvScaler_)
+            throw std::bad_alloc();
+        av_opt_set_int(yuvScaler_, "srcw", decoded.width, 0);
+        av_opt_set_int(yuvScaler_, "srch", decoded.height, 0);
+        av_opt_set_int(yuvScaler_, "src_format", decoded.format, 0);
+        av_opt_set_int(yuvScaler_, "dstw", size_.width(), 0);
+        av_opt_set_int(yuvScaler_, "dsth", size_.height(), 0);
+        av_opt_set_int(yuvScaler_, "dst_format", AV_PIX_FMT_YUV420P, 0);
+        av_opt_set_int(yuvScaler_, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, 0);
+        av_opt_set_int(yuvScaler_, "threads", 2, 0);
+        if (const int initialised = sws_init_context(yuvScaler_, nullptr, nullptr); initialised < 0) {
+            sws_freeContext(yuvScaler_);
+            yuvScaler_ = nullptr;
+            failEncoding("Cannot convert the pictures", initialised);
+        }
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(yuvScaler_, bt709, fullRange ? 1 : 0, bt709, 0, 0, 1 << 16, 1 << 16);
+        yuvWidth_ = decoded.width;
+        yuvHeight_ = decoded.height;
+        yuvFormat_ = decoded.format;
+        yuvFullRange_ = fullRange;
+    }
+    FramePtr target(av_frame_alloc());
+    if (!target)
+        throw std::bad_alloc();
+    target->format = AV_PIX_FMT_YUV420P;
+    target->width = size_.width();
+    target->height = size_.height();
+    if (const int allocated = av_frame_get_buffer(target.get(), 0); allocated < 0)
+        throw std::bad_alloc();
+    if (const int scaled = sws_scale_frame(yuvScaler_, target.get(), &decoded); scaled < 0)
+        failEncoding("Cannot convert the pictures", scaled);
+    tagForEncoder(*target);
+    return target;
+}
 
 FramePtr PictureConverter::convert(const QImage& picture)
 {
