@@ -291,8 +291,10 @@ struct VideoTrackReader::State {
         av_opt_set_int(s, "dstw", outputSize.width(), 0);
         av_opt_set_int(s, "dsth", outputSize.height(), 0);
         av_opt_set_int(s, "dst_format", AV_PIX_FMT_BGRA, 0);
-        const bool scaling = frame.width != outputSize.width() || frame.height != outputSize.height();
-        av_opt_set_int(s, "sws_flags", (scaling ? SWS_BICUBIC : SWS_BILINEAR) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, 0);
+        // Bicubic, chroma interpolated in full: measured against the source (PSNR, in
+        // YUV and in RGB) the best of swscale's choices, and the fastest; accurate
+        // rounding costs both time (several times over) and fidelity here.
+        av_opt_set_int(s, "sws_flags", SWS_BICUBIC | SWS_FULL_CHR_H_INT, 0);
         av_opt_set_int(s, "threads", std::min(codec->thread_count, 4), 0);
         if (const int initialised = sws_init_context(s, nullptr, nullptr); initialised < 0) {
             scaler.reset();

@@ -45,12 +45,15 @@ constexpr int kAudioChunkFrames = 4800;
 // The share of the progress left for finishing the file (draining, moving the index).
 constexpr double kFinishingShare = 0.01;
 
-// One output frame's sources, as read: `undrawn` when they go to the encoder as the
-// decoder gave them (read in decoded form), else read as images to draw with.
+// One output frame's sources, as read. `plain`: one decoded picture that fills the
+// frame by scaling at most (read in decoded form); it goes to the encoder as it is
+// unless the overlay draws on it, and then it is scaled the same way before drawing,
+// so that nothing but the overlay changes where the overlay starts or stops. Else the
+// sources are images that the composer draws with.
 struct ReadFrame {
     std::int64_t index = 0;
     media::SourceFrames sources;
-    bool undrawn = false;
+    bool plain = false;
     // The overlay pass draws on it.
     bool overlaid = false;
 };
@@ -565,16 +568,13 @@ void ExportSession::perform(Run& run)
             try {
                 for (std::int64_t i = 0; i < frames; ++i) {
                     const media::MediaTime time = timeOf(i);
-                    ReadFrame read{i, {}, false, overlaidAt(time)};
-                    // A frame the overlay pass leaves alone is read as decoded; when
-                    // nothing else draws on it either, it stays so.
-                    if (!read.overlaid) {
-                        read.sources = run.frames->framesAt(time, media::PictureForm::decoded);
-                        read.undrawn = composer.drawsNothing(read.sources)
-                            && detail::PictureConverter::takesDecoded(*read.sources.frames.front().second.decoded);
-                    }
-                    // Drawn: the same frames as images (converted once, from the readers' caches).
-                    if (!read.undrawn)
+                    ReadFrame read{i, run.frames->framesAt(time, media::PictureForm::decoded), false,
+                                   overlaidAt(time)};
+                    read.plain = composer.drawsNothing(read.sources)
+                        && detail::PictureConverter::takesDecoded(*read.sources.frames.front().second.decoded);
+                    // To draw with: the same frames as images (converted once, from
+                    // the readers' caches).
+                    if (!read.plain)
                         read.sources = run.frames->framesAt(time, media::PictureForm::image);
                     if (!run.pipeline.pushSources(std::move(read)))
                         return;
@@ -591,17 +591,22 @@ void ExportSession::perform(Run& run)
                 try {
                     detail::PictureConverter converter(size);
                     while (auto next = run.pipeline.popSources()) {
-                        if (next->undrawn) {
-                            detail::FramePtr picture =
-                                converter.convertDecoded(*next->sources.frames.front().second.decoded);
-                            next->sources = {};
-                            ++undrawnFrames_;
-                            if (!run.pipeline.pushPicture(next->index, std::move(picture)))
-                                return;
-                            continue;
+                        detail::FramePtr plain;
+                        if (next->plain) {
+                            plain = converter.convertDecoded(*next->sources.frames.front().second.decoded);
+                            if (!next->overlaid) {
+                                next->sources = {};
+                                ++undrawnFrames_;
+                                if (!run.pipeline.pushPicture(next->index, std::move(plain)))
+                                    return;
+                                continue;
+                            }
                         }
-                        frames::VideoFrame frame = composer.compose(next->sources);
-                        const media::MediaTime& time = next->sources.compositionTime;
+                        const media::MediaTime time = next->sources.compositionTime;
+                        frames::VideoFrame frame = plain
+                            ? frames::VideoFrame{converter.toImage(*plain), time, true}
+                            : composer.compose(next->sources);
+                        plain.reset();
                         if (next->overlaid) {
                             try {
                                 overlayPass_(frame.image, time);

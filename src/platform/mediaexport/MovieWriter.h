@@ -87,12 +87,17 @@ public:
     // with swscale (bicubic, as the decoder's conversion to BGRA scales). Throws as
     // convert.
     FramePtr convertDecoded(const AVFrame& decoded);
+    // An encoder frame (from convertDecoded) as a picture to draw on (kPixelFormat),
+    // for an overlay over a frame nothing else draws on: its scaling stays the one
+    // of the frames around it. Throws as convert.
+    QImage toImage(const AVFrame& encoderFrame);
 
 private:
     QSize size_;
     SwsContext* scaler_ = nullptr;
     QSize scalerSource_;
     SwsContext* yuvScaler_ = nullptr;
+    SwsContext* imageScaler_ = nullptr;
     int yuvWidth_ = 0, yuvHeight_ = 0, yuvFormat_ = -1;
     bool yuvFullRange_ = false;
 };
