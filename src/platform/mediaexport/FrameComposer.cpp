@@ -212,11 +212,19 @@ frames::VideoFrame FrameComposer::compose(const media::SourceFrames& sources)
 
 bool FrameComposer::drawsNothing(const media::SourceFrames& sources) const
 {
-    if (compositor_ || sources.frames.size() != 1 || renderSize_.isEmpty())
+    if (sources.frames.size() != 1 || renderSize_.isEmpty())
         return false;
     const auto& [id, frame] = sources.frames.front();
     const QSize picture = pictureSize(frame);
     const media::MediaTime& time = sources.compositionTime;
+    if (compositor_) {
+        // The compositor says; its frames are stretched to the render size.
+        const auto undrawn = sources.instruction ? compositor_->undrawnTrack(*sources.instruction, time) : std::nullopt;
+        return undrawn && *undrawn == id && !picture.isEmpty()
+            && fillsByScaling(media::AffineTransform::scale(double(renderSize_.width()) / picture.width(),
+                                                            double(renderSize_.height()) / picture.height()),
+                              picture, renderSize_);
+    }
     if (!sources.instruction) {
         if (videoComposition_)
             return false;

@@ -43,7 +43,8 @@ public:
     // Whether nothing needs drawing for the frame of `sources` (read in either form):
     // one source picture that fills the render size exactly, at most scaled (no turn,
     // crop, offset or opacity below 1, no other layer), under the standard instruction
-    // or without a video composition. A custom compositor draws every frame.
+    // or without a video composition; under a custom compositor, where it names the
+    // track it draws nothing on (FrameCompositor::undrawnTrack).
     bool drawsNothing(const media::SourceFrames& sources) const;
 
 private:

@@ -4,7 +4,9 @@
 // and ssim filters against the sources.
 
 #include "platform/mediaexport/ExportSession.h"
+#include "platform/mediaexport/FilterVideoComposition.h"
 
+#include "platform/media/AssetComposition.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -210,6 +212,41 @@ TEST_F(UndrawnFramesTest, anEditAlternatingOverlaidAndPlainFramesShowsTheRightPi
         EXPECT_LT(mean(differences[0]), 2.0);
         EXPECT_LT(mean(differences[1]), 2.0);
         EXPECT_LT(std::abs(mean(differences[0]) - mean(differences[1])), 1.0);
+    }
+}
+
+TEST_F(UndrawnFramesTest, aFilterOverAMovieGetsOnlyTheFramesItChanges)
+{
+    // A second pass over a movie (as overlays are burned in): the filter changes frames
+    // 10-19 only; the others are the movie's own pictures, never handed to it.
+    const auto asset = media::Asset::make(QUrl::fromLocalFile(path("numbered.mp4")));
+    const auto movie = runTask([asset] { return media::makeAssetComposition(asset); });
+    std::atomic<int> filtered{0};
+    const auto changes = [](const MediaTime& time) { return time >= frames30(10) && time < frames30(20); };
+    auto video = FilterVideoComposition::make(
+        *movie,
+        [&](const QImage& source, const MediaTime& time) {
+            ++filtered;
+            EXPECT_TRUE(changes(time));
+            QImage changed = source;
+            QPainter(&changed).fillRect(QRect(280, 135, 40, 45), Qt::white);
+            return changed;
+        },
+        changes);
+    auto session = ExportSession::make(movie, ExportPreset::highestQuality);
+    session->setVideoComposition(video);
+    session->setTimeRange({MediaTime::zero(), frames30(30)});
+    const QUrl url = QUrl::fromLocalFile(path("filtered.mp4"));
+    runTask([session, url] { return session->exportTo(url, OutputFileType::mpeg4); }, std::chrono::seconds(60));
+    EXPECT_EQ(filtered.load(), 10);
+    EXPECT_EQ(session->framePaths().drawn, 10);
+    EXPECT_EQ(session->framePaths().undrawn, 20);
+    media::VideoTrackReader exported(*loadTrack(path("filtered.mp4"), MediaType::video));
+    for (const int i : {0, 9, 10, 19, 20, 29}) {
+        const auto frame = exported.frameAt(frames30(i));
+        ASSERT_TRUE(frame) << i;
+        EXPECT_EQ(readFrameNumber(frame->image), i);
+        EXPECT_EQ(qGray(frame->image.pixel(300, 160)) > 240, changes(frames30(i))) << i;
     }
 }
 
