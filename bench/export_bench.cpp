@@ -15,13 +15,12 @@
 //   build/bench/export_bench [work folder] [--short] [--runs N]
 //   build/bench/export_bench --ours <folder> <out.mp4> <job> [--short]    # one export
 //
-// The sources are the media layer's test pattern with frame numbers, H.264 with a key
-// frame every 2 s (what phones write), and a stereo tone; they stay in the work folder.
+// The sources are ffmpeg's test pattern, H.264 with a key frame every 2 s (what phones
+// write), and a stereo tone; they stay in the work folder.
 
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/VideoComposition.h"
-#include "platform/media/testing/TestMedia.h"
 #include "platform/mediaexport/ExportSession.h"
 
 #include <QCoreApplication>
@@ -74,15 +73,24 @@ double overlayEnd() { return 2 * editSeconds() / 3; }
 QString sourcePath(const QString& folder, int source) { return folder + QStringLiteral("/source%1.mp4").arg(source); }
 QString longSourcePath(const QString& folder) { return folder + QStringLiteral("/take.mp4"); }
 
+// Written by ffmpeg's own test source (moving colour bars, a gradient, a clock), fast
+// to make at this size.
 void makeSource(const QString& path, int seconds, double tone)
 {
     if (QFileInfo::exists(path))
         return;
     std::fprintf(stderr, "writing %s ...\n", qPrintable(path));
-    media::testing::writeTestMedia(path, {.width = kWidth, .height = kHeight, .frameCount = seconds * kRate,
-                                          .frameRate = kRate, .frameNumberBars = true, .h264 = true,
-                                          .gopSize = 2 * kRate, .audioSeconds = double(seconds), .channels = 2,
-                                          .toneFrequency = tone});
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                             QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4").arg(kWidth).arg(kHeight).arg(kRate).arg(seconds),
+                             "-f", "lavfi", "-i", QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2").arg(tone).arg(seconds),
+                             "-ac", "2", "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-g",
+                             QString::number(2 * kRate), "-keyint_min", QString::number(2 * kRate), "-sc_threshold", "0",
+                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", path});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
 }
 
 void makeSources(const QString& folder)
