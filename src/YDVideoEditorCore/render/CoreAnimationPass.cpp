@@ -131,6 +131,7 @@ runtime::Task<void> VideoRenderer::burnOverlaysIn(layers::LayerPtr layerTree, Bu
             makeSession(built.composition, built.videoComposition, built.audioMix, built.composition->duration());
         if (!first)
             throw VideoRendererError::cannotCreateExportSession();
+        first->setEncodesForSecondPass(true);
         co_await runExportSession(first, temporaryURL, exportStallLimit,
                                   [progress](double s) { progress(0.6 * s); }, environment.clock);
         runtime::checkCancellation();
