@@ -76,6 +76,30 @@ bool isFullRange(const AVFrame& frame)
         || frame.format == AV_PIX_FMT_YUVJ440P || frame.format == AV_PIX_FMT_YUVJ411P;
 }
 
+// A scaler to the encoder's 4:2:0 at `size` with two threads, converting with the
+// BT.709 matrix from `fullRange` input to video range. Throws ExportError.
+SwsContext* encoderScaler(int width, int height, int format, QSize size, int flags, bool fullRange)
+{
+    SwsContext* scaler = sws_alloc_context();
+    if (!scaler)
+        throw std::bad_alloc();
+    av_opt_set_int(scaler, "srcw", width, 0);
+    av_opt_set_int(scaler, "srch", height, 0);
+    av_opt_set_int(scaler, "src_format", format, 0);
+    av_opt_set_int(scaler, "dstw", size.width(), 0);
+    av_opt_set_int(scaler, "dsth", size.height(), 0);
+    av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(scaler, "sws_flags", flags, 0);
+    av_opt_set_int(scaler, "threads", 2, 0);
+    if (const int initialised = sws_init_context(scaler, nullptr, nullptr); initialised < 0) {
+        sws_freeContext(scaler);
+        failEncoding("Cannot convert the pictures", initialised);
+    }
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(scaler, bt709, fullRange ? 1 : 0, bt709, 0, 0, 1 << 16, 1 << 16);
+    return scaler;
+}
+
 // The encoder's frame: BT.709 video range, square pixels, none of the source's side data.
 void tagForEncoder(AVFrame& frame)
 {
@@ -118,24 +142,9 @@ FramePtr PictureConverter::convertDecoded(const AVFrame& decoded)
     if (!yuvScaler_ || yuvWidth_ != decoded.width || yuvHeight_ != decoded.height || yuvFormat_ != decoded.format
         || yuvFullRange_ != fullRange) {
         sws_freeContext(yuvScaler_);
-        yuvScaler_ = sws_alloc_context();
-        if (!yuvScaler_)
-            throw std::bad_alloc();
-        av_opt_set_int(yuvScaler_, "srcw", decoded.width, 0);
-        av_opt_set_int(yuvScaler_, "srch", decoded.height, 0);
-        av_opt_set_int(yuvScaler_, "src_format", decoded.format, 0);
-        av_opt_set_int(yuvScaler_, "dstw", size_.width(), 0);
-        av_opt_set_int(yuvScaler_, "dsth", size_.height(), 0);
-        av_opt_set_int(yuvScaler_, "dst_format", AV_PIX_FMT_YUV420P, 0);
-        av_opt_set_int(yuvScaler_, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, 0);
-        av_opt_set_int(yuvScaler_, "threads", 2, 0);
-        if (const int initialised = sws_init_context(yuvScaler_, nullptr, nullptr); initialised < 0) {
-            sws_freeContext(yuvScaler_);
-            yuvScaler_ = nullptr;
-            failEncoding("Cannot convert the pictures", initialised);
-        }
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(yuvScaler_, bt709, fullRange ? 1 : 0, bt709, 0, 0, 1 << 16, 1 << 16);
+        yuvScaler_ = nullptr;
+        yuvScaler_ = encoderScaler(decoded.width, decoded.height, decoded.format, size_,
+                                   SWS_BICUBIC | SWS_ACCURATE_RND, fullRange);
         yuvWidth_ = decoded.width;
         yuvHeight_ = decoded.height;
         yuvFormat_ = decoded.format;
@@ -161,28 +170,12 @@ FramePtr PictureConverter::convert(const QImage& picture)
         throw ExportError(ExportError::Code::cannotEncode, "A composed picture is not in the frame format");
     if (!scaler_ || scalerSource_ != picture.size()) {
         sws_freeContext(scaler_);
-        scaler_ = sws_alloc_context();
-        if (!scaler_)
-            throw std::bad_alloc();
-        av_opt_set_int(scaler_, "srcw", picture.width(), 0);
-        av_opt_set_int(scaler_, "srch", picture.height(), 0);
-        av_opt_set_int(scaler_, "src_format", AV_PIX_FMT_BGRA, 0);
-        av_opt_set_int(scaler_, "dstw", size_.width(), 0);
-        av_opt_set_int(scaler_, "dsth", size_.height(), 0);
-        av_opt_set_int(scaler_, "dst_format", AV_PIX_FMT_YUV420P, 0);
-        // Bicubic chroma decimation with accurate rounding: taking the chroma from full
-        // input (SWS_FULL_CHR_H_INP) or a bilinear filter measured 3 to 6 dB worse in
-        // the chroma planes against the source.
-        av_opt_set_int(scaler_, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND, 0);
-        av_opt_set_int(scaler_, "threads", 2, 0);
-        if (const int initialised = sws_init_context(scaler_, nullptr, nullptr); initialised < 0) {
-            sws_freeContext(scaler_);
-            scaler_ = nullptr;
-            failEncoding("Cannot convert the pictures", initialised);
-        }
-        // Full-range RGB in, BT.709 video range out, as the stream is tagged.
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        scaler_ = nullptr;
+        // Full-range RGB in. Bicubic chroma decimation with accurate rounding: taking
+        // the chroma from full input (SWS_FULL_CHR_H_INP) or a bilinear filter measured
+        // 3 to 6 dB worse in the chroma planes against the source.
+        scaler_ = encoderScaler(picture.width(), picture.height(), AV_PIX_FMT_BGRA, size_,
+                                SWS_BICUBIC | SWS_ACCURATE_RND, true);
         scalerSource_ = picture.size();
     }
     FramePtr source(av_frame_alloc());
