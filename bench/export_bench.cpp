@@ -1,19 +1,26 @@
-// Exporting a 60 s, 1080 x 1920, 30 fps edit of 10 cuts from two generated sources,
-// beside the ffmpeg command line doing the nearest job (the same cuts trimmed,
-// concatenated, scaled and encoded with the same x264 preset and rate control, AAC,
-// faststart), in the same run. Each export runs as a child process of its own, so its
-// wall time and its memory peak (maxrss from wait4) are measured alike.
+// Exporting 1080 x 1920, 30 fps edits beside the ffmpeg command line doing the nearest
+// job, in the same run: each export a child process of its own (wall time, and memory
+// peak from wait4), the runs interleaved, medians printed.
 //
-//   build/bench/export_bench [work folder]       # prints a table
-//   build/bench/export_bench --ours <folder> <out.mp4> [--overlay]   # one export
+// - plain: 10 cuts from two sources (60 s, or 15 s with --short), nothing drawn; the
+//   command line trims each cut with an input seek, concatenates, scales and encodes
+//   with the same x264 preset and rate control, AAC, faststart.
+// - overlay: the same edit with a caption box over the middle third; the command line
+//   draws a box and a text there (drawbox, drawtext).
+// - late cut: a 5 s cut at 0, 60 and 170 s of a 3-minute take; the command line seeks
+//   on the input.
+// - quality: a plain 20 s export against its source (PSNR, SSIM), beside the command
+//   line's direct encode and its way through BGRA.
 //
-// The sources are the media layer's test pattern with frame numbers, H.264 with a key
-// frame every 2 s (what phones write), and a stereo tone.
+//   build/bench/export_bench [work folder] [--short] [--runs N]
+//   build/bench/export_bench --ours <folder> <out.mp4> <job> [--short]    # one export
+//
+// The sources are ffmpeg's test pattern, H.264 with a key frame every 2 s (what phones
+// write), and a stereo tone; they stay in the work folder.
 
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/VideoComposition.h"
-#include "platform/media/testing/TestMedia.h"
 #include "platform/mediaexport/ExportSession.h"
 
 #include <QCoreApplication>
@@ -22,8 +29,12 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -31,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,38 +55,83 @@ constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
 constexpr int kRate = 30;
 constexpr int kSourceSeconds = 40;
+constexpr int kLongSourceSeconds = 180;
 constexpr int kCuts = 10;
-// 6 s cuts make the 60 s edit; "--short" makes them 1 s, for a quick look.
-int kCutSeconds = 6;
+// 6 s cuts make the 60 s edit; "--short" makes them 1.5 s (a 15 s edit).
+double kCutSeconds = 6;
+constexpr double kLateCutSeconds = 5;
+constexpr int kLateCutStarts[] = {0, 60, 170};
+constexpr double kQualitySeconds = 20;
 
-// Cut k: source k % 2, from this second, 6 s long.
-int cutStart(int k) { return (k * 7) % (kSourceSeconds - kCutSeconds); }
+// Cut k: source k % 2, from this second.
+int cutStart(int k) { return (k * 7) % (kSourceSeconds - 6); }
+double editSeconds() { return kCuts * kCutSeconds; }
+// The overlay shows over the middle third of the edit.
+double overlayStart() { return editSeconds() / 3; }
+double overlayEnd() { return 2 * editSeconds() / 3; }
 
 QString sourcePath(const QString& folder, int source) { return folder + QStringLiteral("/source%1.mp4").arg(source); }
+QString longSourcePath(const QString& folder) { return folder + QStringLiteral("/take.mp4"); }
 
-void makeSources(const QString& folder)
+// Written by ffmpeg's own test source (moving colour bars, a gradient, a clock), fast
+// to make at this size.
+void makeSource(const QString& path, int seconds, double tone)
 {
-    for (int source = 0; source < 2; ++source) {
-        if (QFileInfo::exists(sourcePath(folder, source)))
-            continue;
-        std::fprintf(stderr, "writing source %d ...\n", source);
-        media::testing::writeTestMedia(sourcePath(folder, source),
-                                       {.width = kWidth, .height = kHeight, .frameCount = kSourceSeconds * kRate,
-                                        .frameRate = kRate, .frameNumberBars = true, .h264 = true, .gopSize = 2 * kRate,
-                                        .audioSeconds = kSourceSeconds, .channels = 2,
-                                        .toneFrequency = 330.0 + 110 * source});
+    if (QFileInfo::exists(path))
+        return;
+    std::fprintf(stderr, "writing %s ...\n", qPrintable(path));
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                             QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4").arg(kWidth).arg(kHeight).arg(kRate).arg(seconds),
+                             "-f", "lavfi", "-i", QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2").arg(tone).arg(seconds),
+                             "-ac", "2", "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-g",
+                             QString::number(2 * kRate), "-keyint_min", QString::number(2 * kRate), "-sc_threshold", "0",
+                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", path});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
     }
 }
 
+void makeSources(const QString& folder)
+{
+    for (int source = 0; source < 2; ++source)
+        makeSource(sourcePath(folder, source), kSourceSeconds, 330.0 + 110 * source);
+    makeSource(longSourcePath(folder), kLongSourceSeconds, 550.0);
+}
+
+struct Cut {
+    QString path;
+    media::MediaTime start;
+    media::MediaTime duration;
+    int seconds; // the source's length
+};
+
+// The edits a job exports.
+std::vector<Cut> cutsOf(const QString& folder, const QString& job)
+{
+    const auto time = [](double seconds) { return media::MediaTime(std::llround(seconds * 600), 600); };
+    if (job.startsWith("late")) {
+        const int start = job.mid(4).toInt();
+        return {{longSourcePath(folder), time(start), time(kLateCutSeconds), kLongSourceSeconds}};
+    }
+    if (job == "quality")
+        return {{sourcePath(folder, 0), time(0), time(kQualitySeconds), kSourceSeconds}};
+    std::vector<Cut> cuts;
+    for (int k = 0; k < kCuts; ++k)
+        cuts.push_back({sourcePath(folder, k % 2), time(cutStart(k)), time(kCutSeconds), kSourceSeconds});
+    return cuts;
+}
+
 // The tracks of a source as the writer laid them out: video first, then audio.
-media::AssetTrackPtr sourceTrack(const QString& path, media::MediaType type)
+media::AssetTrackPtr sourceTrack(const Cut& cut, media::MediaType type)
 {
     auto track = std::make_shared<media::AssetTrack>();
     track->trackID = type == media::MediaType::video ? 1 : 2;
     track->streamIndex = type == media::MediaType::video ? 0 : 1;
     track->mediaType = type;
-    track->url = QUrl::fromLocalFile(path);
-    track->timeRange = {media::MediaTime::zero(), media::MediaTime(kSourceSeconds, 1)};
+    track->url = QUrl::fromLocalFile(cut.path);
+    track->timeRange = {media::MediaTime::zero(), media::MediaTime(cut.seconds, 1)};
     if (type == media::MediaType::video) {
         track->naturalSize = QSizeF(kWidth, kHeight);
         track->nominalFrameRate = kRate;
@@ -82,17 +139,18 @@ media::AssetTrackPtr sourceTrack(const QString& path, media::MediaType type)
     return track;
 }
 
-int runOurs(const QString& folder, const QString& out, bool overlay)
+int runOurs(const QString& folder, const QString& out, const QString& job)
 {
     auto composition = std::make_shared<media::Composition>();
     const auto video = composition->addMutableTrack(media::MediaType::video);
     const auto audio = composition->addMutableTrack(media::MediaType::audio);
-    for (int k = 0; k < kCuts; ++k) {
-        const QString path = sourcePath(folder, k % 2);
-        const media::MediaTimeRange range{media::MediaTime(cutStart(k), 1), media::MediaTime(kCutSeconds, 1)};
-        const media::MediaTime at(k * kCutSeconds, 1);
-        video->insertTimeRange(range, sourceTrack(path, media::MediaType::video), at);
-        audio->insertTimeRange(range, sourceTrack(path, media::MediaType::audio), at);
+    media::MediaTime at = media::MediaTime::zero();
+    for (const Cut& cut : cutsOf(folder, job)) {
+        const media::MediaTimeRange range{cut.start, cut.duration};
+        // One track description per cut, as the editor's loaded sources give them.
+        video->insertTimeRange(range, sourceTrack(cut, media::MediaType::video), at);
+        audio->insertTimeRange(range, sourceTrack(cut, media::MediaType::audio), at);
+        at = at + cut.duration;
     }
     auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
     instruction->setTimeRange({media::MediaTime::zero(), composition->duration()});
@@ -105,20 +163,24 @@ int runOurs(const QString& folder, const QString& out, bool overlay)
     auto session = mediaexport::ExportSession::make(composition, mediaexport::ExportPreset::highestQuality);
     session->setVideoComposition(videoComposition);
     session->setShouldOptimizeForNetworkUse(true);
-    if (overlay) {
-        // A stand-in for a caption line: one bold line of text in a box, per frame.
-        session->setOverlayPass([](QImage& frame, const media::MediaTime& time) {
-            QPainter painter(&frame);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QFont font;
-            font.setPixelSize(70);
-            font.setBold(true);
-            painter.setFont(font);
-            const QRect box(90, 1400, 900, 140);
-            painter.fillRect(box, QColor(0, 0, 0, 160));
-            painter.setPen(Qt::white);
-            painter.drawText(box, Qt::AlignCenter, QStringLiteral("Caption at %1 s").arg(int(time.seconds())));
-        });
+    if (job == "overlay") {
+        // A stand-in for a caption line: one bold line of text in a box.
+        session->setOverlayPass(
+            [](QImage& frame, const media::MediaTime& time) {
+                QPainter painter(&frame);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QFont font;
+                font.setPixelSize(70);
+                font.setBold(true);
+                painter.setFont(font);
+                const QRect box(90, 1400, 900, 140);
+                painter.fillRect(box, QColor(0, 0, 0, 160));
+                painter.setPen(Qt::white);
+                painter.drawText(box, Qt::AlignCenter, QStringLiteral("Caption at %1 s").arg(int(time.seconds())));
+            },
+            [](const media::MediaTime& time) {
+                return time.seconds() >= overlayStart() && time.seconds() < overlayEnd();
+            });
     }
     session->setOutputURL(QUrl::fromLocalFile(out));
     session->setOutputFileType(mediaexport::OutputFileType::mpeg4);
@@ -141,25 +203,46 @@ int runOurs(const QString& folder, const QString& out, bool overlay)
         }
         return 1;
     }
+    const auto paths = session->framePaths();
+    std::fprintf(stderr, "%s: %lld frames undrawn (YUV), %lld drawn (BGRA)\n", qPrintable(job),
+                 static_cast<long long>(paths.undrawn), static_cast<long long>(paths.drawn));
     return 0;
 }
 
-// Each cut as an input of its own, seeked and limited on the input side (so nothing
-// is decoded twice or buffered), then concatenated.
-// `viaBgra`: the pictures pass through premultiplied BGRA on the way, as ours do for the
-// compositor, to show what that round trip costs the command line itself.
-std::vector<std::string> ffmpegArguments(const QString& folder, const QString& out, bool viaBgra = false)
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+// The same job on the command line. Each cut is an input of its own, seeked and
+// limited on the input side (so nothing is decoded twice or buffered), then
+// concatenated. `viaBgra`: the pictures pass through BGRA on the way (with the BT.709
+// matrix both ways), as drawn frames of ours do, to show what that costs ffmpeg itself.
+std::vector<std::string> ffmpegArguments(const QString& folder, const QString& out, const QString& job,
+                                         bool viaBgra = false)
 {
     std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y"};
     std::string graph;
-    for (int k = 0; k < kCuts; ++k) {
-        const std::vector<std::string> input = {"-ss", std::to_string(cutStart(k)), "-t", std::to_string(kCutSeconds),
-                                                "-i", sourcePath(folder, k % 2).toStdString()};
+    const auto cuts = cutsOf(folder, job);
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        const std::vector<std::string> input = {"-ss", number(cuts[k].start.seconds()), "-t",
+                                                number(cuts[k].duration.seconds()), "-i", cuts[k].path.toStdString()};
         args.insert(args.end(), input.begin(), input.end());
         graph += "[" + std::to_string(k) + ":v][" + std::to_string(k) + ":a]";
     }
-    graph += "concat=n=" + std::to_string(kCuts) + ":v=1:a=1[v][a];[v]scale=" + std::to_string(kWidth) + ":"
-        + std::to_string(kHeight) + (viaBgra ? ",format=bgra" : "") + ",format=yuv420p[out]";
+    graph += "concat=n=" + std::to_string(cuts.size()) + ":v=1:a=1[v][a];[v]scale=" + std::to_string(kWidth) + ":"
+        + std::to_string(kHeight);
+    if (viaBgra)
+        graph += ":in_color_matrix=bt709,format=bgra,scale=out_color_matrix=bt709:out_range=tv";
+    if (job == "overlay") {
+        const std::string enable = ":enable='between(t," + number(overlayStart()) + "," + number(overlayEnd()) + ")'";
+        graph += ",drawbox=x=90:y=1400:w=900:h=140:color=black@0.63:t=fill" + enable
+            + ",drawtext=text='Caption at %{eif\\:t\\:d} s':fontsize=70:fontcolor=white:x=(w-text_w)/2:y=1470-text_h/2"
+            + enable;
+    }
+    graph += ",format=yuv420p[out]";
     const std::vector<std::string> rest = {
         "-filter_complex", graph, "-map", "[out]", "-map", "[a]", "-c:v", "libx264", "-preset", "medium", "-crf", "18",
         "-profile:v", "high", "-g", std::to_string(5 * kRate), "-color_primaries", "bt709", "-color_trc", "bt709",
@@ -175,16 +258,22 @@ struct Measured {
     int status = -1;
 };
 
-Measured runChild(const std::vector<std::string>& args)
+Measured runChild(const std::vector<std::string>& args, bool quiet = false)
 {
     std::vector<char*> argv;
     for (const auto& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     Measured measured;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return measured;
     int status = 0;
     rusage usage{};
@@ -195,6 +284,32 @@ Measured runChild(const std::vector<std::string>& args)
     return measured;
 }
 
+// PSNR (average) and SSIM (all) of `file` against the first `seconds` of `source`.
+std::pair<double, double> quality(const QString& file, const QString& source, double seconds)
+{
+    const auto measure = [&](const char* filter, const char* pattern) {
+        QProcess process;
+        process.start("ffmpeg", {"-hide_banner", "-nostdin", "-i", file, "-i", source, "-lavfi",
+                                 QStringLiteral("[1:v]trim=duration=%1,setpts=PTS-STARTPTS[ref];[0:v][ref]%2")
+                                     .arg(seconds)
+                                     .arg(filter),
+                                 "-f", "null", "-"});
+        process.waitForFinished(-1);
+        const auto match = QRegularExpression(pattern).match(QString::fromUtf8(process.readAllStandardError()));
+        return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
+    };
+    return {measure("psnr", "PSNR .*average:([0-9.]+)"), measure("ssim", "SSIM .*All:([0-9.]+)")};
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,43 +318,93 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.removeAll("--short") > 0)
-        kCutSeconds = 1;
-    if (args.size() >= 4 && args[1] == "--ours")
-        return runOurs(args[2], args[3], args.contains("--overlay"));
+        kCutSeconds = 1.5;
+    int runs = 5;
+    if (const auto at = args.indexOf("--runs"); at > 0 && at + 1 < args.size()) {
+        runs = std::max(1, args[at + 1].toInt());
+        args.remove(at, 2);
+    }
+    if (args.size() >= 5 && args[1] == "--ours")
+        return runOurs(args[2], args[3], args[4]);
 
     QTemporaryDir temporary;
     const QString folder = args.size() >= 2 ? args[1] : temporary.path();
     QDir().mkpath(folder);
     makeSources(folder);
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    const std::string base = folder.toStdString();
+    const auto ours = [&](const QString& job) {
+        std::vector<std::string> command = {self, "--ours", folder.toStdString(),
+                                            (folder + "/ours-" + job + ".mp4").toStdString(), job.toStdString()};
+        if (kCutSeconds != 6)
+            command.push_back("--short");
+        return command;
+    };
+    const auto theirs = [&](const QString& job) {
+        return ffmpegArguments(folder, folder + "/ffmpeg-" + job + ".mp4", job);
+    };
 
-    std::printf("%d s edit, %d cuts, %dx%d at %d fps; x264 preset medium, CRF 18, AAC 192k, faststart\n", kCuts * kCutSeconds, kCuts, kWidth,
-                kHeight, kRate);
-    std::printf("%-38s %10s %12s %8s %10s\n", "run", "wall s", "peak MB", "status", "file MB");
-    struct Run {
-        const char* name;
-        std::vector<std::string> args;
+    std::printf("%g s edit of %d cuts, %dx%d at %d fps; x264 medium CRF 18, AAC 192k, faststart; medians of %d "
+                "interleaved runs\n",
+                editSeconds(), kCuts, kWidth, kHeight, kRate, runs);
+    struct Pair {
+        QString name;
+        std::vector<std::string> ours;
+        std::vector<std::string> theirs;
+        double limit;
+        std::vector<Measured> oursRuns, theirRuns;
     };
-    std::vector<Run> runs = {
-        {"ffmpeg command line", ffmpegArguments(folder, folder + "/ffmpeg.mp4")},
-        {"ffmpeg command line, BGRA round trip", ffmpegArguments(folder, folder + "/ffmpeg-bgra.mp4", true)},
-        {"our export", {self, "--ours", base, base + "/ours.mp4"}},
-        {"our export + per-frame text overlay", {self, "--ours", base, base + "/ours-overlay.mp4", "--overlay"}},
+    std::vector<Pair> pairs = {
+        {"plain cuts", ours("plain"), theirs("plain"), 1.0, {}, {}},
+        {"caption over a third", ours("overlay"), theirs("overlay"), 1.1, {}, {}},
     };
-    double reference = 0;
-    for (Run run : runs) {
-        if (kCutSeconds != 6 && run.args.front() == self)
-            run.args.push_back("--short");
-        const Measured measured = runChild(run.args);
-        if (reference == 0)
-            reference = measured.seconds;
-        const QString out = QString::fromStdString(run.args.back() == "--overlay" || run.args.back() == "--short"
-                                                       ? run.args[3]
-                                                       : run.args.back());
-        std::printf("%-38s %10.2f %12.1f %8d %10.2f   %.2fx\n", run.name, measured.seconds, measured.peakMegabytes,
-                    measured.status, QFileInfo(out).size() / 1e6, reference > 0 ? measured.seconds / reference : 0.0);
-        std::fflush(stdout);
+    for (int start : kLateCutStarts) {
+        const QString job = QStringLiteral("late%1").arg(start);
+        pairs.push_back({QStringLiteral("5 s cut at %1 s of 3 min").arg(start), ours(job), theirs(job), 1.2, {}, {}});
+    }
+    for (int run = 0; run < runs; ++run) {
+        for (Pair& pair : pairs) {
+            // Alternate which side goes first, so neither always finds the caches warm.
+            if (run % 2 == 0) {
+                pair.oursRuns.push_back(runChild(pair.ours, true));
+                pair.theirRuns.push_back(runChild(pair.theirs));
+            } else {
+                pair.theirRuns.push_back(runChild(pair.theirs));
+                pair.oursRuns.push_back(runChild(pair.ours, true));
+            }
+        }
+        std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
+    }
+    std::printf("%-28s %10s %10s %8s %8s %10s %10s %6s\n", "edit", "ours s", "ffmpeg s", "ratio", "goal", "ours MB",
+                "ffmpeg MB", "fails");
+    for (const Pair& pair : pairs) {
+        std::vector<double> a, b, ma, mb;
+        int failures = 0;
+        for (const Measured& m : pair.oursRuns) {
+            a.push_back(m.seconds);
+            ma.push_back(m.peakMegabytes);
+            failures += m.status != 0;
+        }
+        for (const Measured& m : pair.theirRuns) {
+            b.push_back(m.seconds);
+            mb.push_back(m.peakMegabytes);
+            failures += m.status != 0;
+        }
+        std::printf("%-28s %10.2f %10.2f %7.2fx %7.1fx %10.0f %10.0f %6d\n", qPrintable(pair.name), median(a),
+                    median(b), median(a) / std::max(median(b), 1e-9), pair.limit, *std::max_element(ma.begin(), ma.end()),
+                    *std::max_element(mb.begin(), mb.end()), failures);
+    }
+
+    // Quality of a plain export against its source.
+    runChild(ours("quality"), true);
+    runChild(theirs("quality"));
+    runChild(ffmpegArguments(folder, folder + "/ffmpeg-quality-bgra.mp4", "quality", true));
+    std::printf("\n%g s plain export against its source%20s %8s\n", kQualitySeconds, "PSNR dB", "SSIM");
+    for (const auto& [name, file] : std::vector<std::pair<const char*, QString>>{
+             {"ours", folder + "/ours-quality.mp4"},
+             {"ffmpeg direct", folder + "/ffmpeg-quality.mp4"},
+             {"ffmpeg through BGRA", folder + "/ffmpeg-quality-bgra.mp4"}}) {
+        const auto [psnr, ssim] = quality(file, sourcePath(folder, 0), kQualitySeconds);
+        std::printf("%-46s %8.2f %8.4f\n", name, psnr, ssim);
     }
     return 0;
 }

@@ -51,19 +51,22 @@ void removeDestination(const QUrl& destination)
         throw std::runtime_error("The file at the destination could not be removed.");
 }
 
-// The overlay tree drawn over each composed frame by the one layer evaluator.
-mediaexport::ExportSession::OverlayPass overlayPass(const layers::LayerPtr& layerTree)
+// The overlay tree drawn over each composed frame by the one layer evaluator, and the
+// times it shows anything at (the frames between go to the encoder undrawn).
+void setOverlayPass(mediaexport::ExportSession& session, const layers::LayerPtr& layerTree)
 {
     auto elements = std::make_shared<const std::vector<layers::FlatElement>>(layers::flatten(*layerTree));
-    return [elements](QImage& frame, const media::MediaTime& time) {
-        const auto visible = layers::visibleElements(*elements, time.seconds());
-        if (visible.empty())
-            return;
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        layers::paint(painter, visible);
-    };
+    session.setOverlayPass(
+        [elements](QImage& frame, const media::MediaTime& time) {
+            const auto visible = layers::visibleElements(*elements, time.seconds());
+            if (visible.empty())
+                return;
+            QPainter painter(&frame);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            layers::paint(painter, visible);
+        },
+        [elements](const media::MediaTime& time) { return !layers::visibleElements(*elements, time.seconds()).empty(); });
 }
 
 } // namespace
@@ -88,7 +91,7 @@ VideoRenderer::coreAnimationPass(layers::LayerPtr layerTree, BuiltComposition bu
             makeSession(built.composition, built.videoComposition, built.audioMix, built.composition->duration());
         if (!session)
             throw VideoRendererError::cannotCreateExportSession();
-        session->setOverlayPass(overlayPass(layerTree));
+        setOverlayPass(*session, layerTree);
         co_await runExportSession(session, destination, exportStallLimit, progress, environment.clock);
     } catch (...) {
         failure = std::current_exception();
@@ -128,6 +131,7 @@ runtime::Task<void> VideoRenderer::burnOverlaysIn(layers::LayerPtr layerTree, Bu
             makeSession(built.composition, built.videoComposition, built.audioMix, built.composition->duration());
         if (!first)
             throw VideoRendererError::cannotCreateExportSession();
+        first->setEncodesForSecondPass(true);
         co_await runExportSession(first, temporaryURL, exportStallLimit,
                                   [progress](double s) { progress(0.6 * s); }, environment.clock);
         runtime::checkCancellation();
@@ -143,7 +147,8 @@ runtime::Task<void> VideoRenderer::burnOverlaysIn(layers::LayerPtr layerTree, Bu
                 QPainter painter(&composed);
                 painter.drawImage(0, 0, *overlay);
                 return composed;
-            });
+            },
+            [burner](const media::MediaTime& time) { return !burner->visibleElements(time.seconds()).empty(); });
         filter->setRenderSize(built.renderSize);
         filter->setFrameDuration(built.videoComposition->frameDuration());
 

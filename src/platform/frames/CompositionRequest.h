@@ -50,6 +50,17 @@ public:
     virtual void renderContextChanged() {}
     // Handles `request` and finishes it before returning.
     virtual void startVideoCompositionRequest(const std::shared_ptr<CompositionRequest>& request) = 0;
+    // The track whose source frame, as it is (stretched to the render size at most), is
+    // the frame this compositor would make at `time` under `instruction`: a frame it
+    // draws nothing on, which an export then passes to its encoder without a request.
+    // None (the default): every frame is the compositor's to draw.
+    virtual std::optional<media::TrackID> undrawnTrack(const media::VideoCompositionInstruction& instruction,
+                                                       const media::MediaTime& time) const
+    {
+        (void)instruction;
+        (void)time;
+        return std::nullopt;
+    }
     // Nothing is pending when every request is finished before its start returns.
     virtual void cancelAllPendingVideoCompositionRequests() {}
 };

@@ -153,7 +153,7 @@ VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const Asset
     return *readers.back()->reader;
 }
 
-SourceFrames CompositionFrameReader::framesAt(const MediaTime& time)
+SourceFrames CompositionFrameReader::framesAt(const MediaTime& time, PictureForm form)
 {
     if (cancelled_.load())
         throw runtime::CancellationError();
@@ -167,7 +167,7 @@ SourceFrames CompositionFrameReader::framesAt(const MediaTime& time)
         const auto source = sourceTimeAt(*track, time);
         if (!source || !source->first)
             continue;
-        if (auto frame = readerFor(id, source->first).frameAt(source->second))
+        if (auto frame = readerFor(id, source->first).frameAt(source->second, form))
             result.frames.emplace_back(id, std::move(*frame));
     }
     return result;

@@ -74,8 +74,8 @@ public:
     std::vector<TrackID> trackIDsAt(const MediaTime& time) const;
 
     // Throws MediaError when a source cannot be opened or decoded,
-    // runtime::CancellationError once cancelled.
-    SourceFrames framesAt(const MediaTime& time);
+    // runtime::CancellationError once cancelled. `form` as VideoTrackReader::frameAt.
+    SourceFrames framesAt(const MediaTime& time, PictureForm form = PictureForm::image);
     // The frames at a time within `before` ahead of `time` to `after` past it, for
     // callers to whom a time near it will do (a player's tolerant seek): the first
     // track drawn at `time` takes a frame of its own inside the window, a key frame

@@ -81,6 +81,7 @@ struct VideoTrackReader::State {
         std::int64_t pts = 0;
     };
     struct Cached {
+        // Its image is converted on the first ask for one.
         DecodedFrame frame;
         std::int64_t pts = 0;
         // The next frame's time; none for the stream's last frame.
@@ -213,28 +214,39 @@ struct VideoTrackReader::State {
     }
 
     // Whether reading on from where decoding stands reaches `ticks` sooner than a seek.
+    // A reader still at the stream's start counts as standing there: a time far into
+    // the stream is reached through its key frame, never by decoding everything before.
     bool canDecodeOnTo(std::int64_t ticks) const
     {
-        if (!decodedUpTo)
-            return atStreamStart && pending.empty() && !demuxEnded;
-        const std::int64_t position = pending.empty() ? *decodedUpTo : pending.front().pts;
+        std::int64_t position = 0;
+        std::int64_t reached = 0;
+        if (decodedUpTo) {
+            position = pending.empty() ? *decodedUpTo : pending.front().pts;
+            reached = *decodedUpTo;
+        } else {
+            if (!(atStreamStart && pending.empty() && !demuxEnded))
+                return false;
+            position = reached = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+            if (ticks <= position)
+                return true;
+        }
         if (ticks < position)
             return false;
         const int key = av_index_search_timestamp(stream, ticks, AVSEEK_FLAG_BACKWARD);
         if (key >= 0) {
             const AVIndexEntry* entry = avformat_index_get_entry(stream, key);
-            if (entry && entry->timestamp > *decodedUpTo)
+            if (entry && entry->timestamp > reached)
                 return false;
             return true;
         }
         return (ticks - position) * av_q2d(stream->time_base) <= kForwardWindowSeconds;
     }
 
-    const Cached* cached(std::int64_t ticks) const
+    Cached* cached(std::int64_t ticks)
     {
         if (lastPicture && ticks >= lastPicture->pts)
             return &*lastPicture;
-        for (const Cached& entry : cache) {
+        for (Cached& entry : cache) {
             const bool after = ticks >= entry.pts || entry.first;
             const bool before = !entry.end || ticks < *entry.end;
             if (after && before)
@@ -279,8 +291,10 @@ struct VideoTrackReader::State {
         av_opt_set_int(s, "dstw", outputSize.width(), 0);
         av_opt_set_int(s, "dsth", outputSize.height(), 0);
         av_opt_set_int(s, "dst_format", AV_PIX_FMT_BGRA, 0);
-        const bool scaling = frame.width != outputSize.width() || frame.height != outputSize.height();
-        av_opt_set_int(s, "sws_flags", (scaling ? SWS_BICUBIC : SWS_BILINEAR) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, 0);
+        // Bicubic, chroma interpolated in full: measured against the source (PSNR, in
+        // YUV and in RGB) the best of swscale's choices, and the fastest; accurate
+        // rounding costs both time (several times over) and fidelity here.
+        av_opt_set_int(s, "sws_flags", SWS_BICUBIC | SWS_FULL_CHR_H_INT, 0);
         av_opt_set_int(s, "threads", std::min(codec->thread_count, 4), 0);
         if (const int initialised = sws_init_context(s, nullptr, nullptr); initialised < 0) {
             scaler.reset();
@@ -339,12 +353,28 @@ struct VideoTrackReader::State {
 
     MediaTime timeOf(std::int64_t ticks) const { return decodedTime(ticks, stream->time_base); }
 
-    std::optional<DecodedFrame> frameAt(const MediaTime& time)
+    // The cached frame in the form asked for, converting its image once.
+    DecodedFrame handOut(Cached& entry, PictureForm form)
+    {
+        if (form == PictureForm::image && entry.frame.image.isNull()) {
+            entry.frame.image = convert(*entry.frame.decoded);
+            // The same picture may be both the last one and among the last few.
+            if (lastPicture && lastPicture->pts == entry.pts)
+                lastPicture->frame.image = entry.frame.image;
+            for (Cached& other : cache) {
+                if (other.pts == entry.pts)
+                    other.frame.image = entry.frame.image;
+            }
+        }
+        return entry.frame;
+    }
+
+    std::optional<DecodedFrame> frameAt(const MediaTime& time, PictureForm form)
     {
         checkStop();
         const std::int64_t ticks = streamTicksAtOrBefore(time, stream->time_base);
-        if (const Cached* hit = cached(ticks))
-            return hit->frame;
+        if (Cached* hit = cached(ticks))
+            return handOut(*hit, form);
         if (!canDecodeOnTo(ticks))
             seekAt(ticks, 0);
         for (std::size_t attempt = 1;; ++attempt) {
@@ -354,11 +384,11 @@ struct VideoTrackReader::State {
                     break;
             }
             if (pending.empty())
-                return lastFrameOrNothing(ticks);
+                return lastFrameOrNothing(ticks, form);
             if (pending.front().pts > ticks && !nextIsFirst) {
                 // The seek landed after the time: go back further.
                 if (attempt >= std::size(kSeekBackoffs) + 1)
-                    return lastFrameOrNothing(ticks);
+                    return lastFrameOrNothing(ticks, form);
                 seekAt(ticks, attempt);
                 continue;
             }
@@ -367,7 +397,7 @@ struct VideoTrackReader::State {
                 nextIsFirst = false;
                 continue;
             }
-            return deliverFront();
+            return deliverFront(form);
         }
     }
 
@@ -378,8 +408,8 @@ struct VideoTrackReader::State {
     {
         checkStop();
         const std::int64_t ticks = streamTicksAtOrBefore(time, stream->time_base);
-        if (const Cached* hit = cached(ticks))
-            return hit->frame;
+        if (Cached* hit = cached(ticks))
+            return handOut(*hit, PictureForm::image);
         const double tick = av_q2d(stream->time_base);
         const double beforeSeconds = before.seconds();
         const double afterSeconds = after.seconds();
@@ -389,14 +419,14 @@ struct VideoTrackReader::State {
             const std::int64_t high = ticks + static_cast<std::int64_t>(afterSeconds / tick);
             // A frame handed out already may be near enough (the key frame of the last
             // request serves the next one).
-            const Cached* nearest = nullptr;
-            for (const Cached& entry : cache) {
+            Cached* nearest = nullptr;
+            for (Cached& entry : cache) {
                 if (entry.pts >= low && entry.pts <= high &&
                     (!nearest || std::abs(entry.pts - ticks) < std::abs(nearest->pts - ticks)))
                     nearest = &entry;
             }
             if (nearest)
-                return nearest->frame;
+                return handOut(*nearest, PictureForm::image);
             const int key = av_index_search_timestamp(stream, high, AVSEEK_FLAG_BACKWARD);
             const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr;
             // Worth it unless decoding already stands at or past that key frame.
@@ -410,13 +440,13 @@ struct VideoTrackReader::State {
                     if (pending.empty() || pending.front().pts > high)
                         break;
                     if (pending.front().pts >= low)
-                        return deliverFront();
+                        return deliverFront(PictureForm::image);
                     pending.pop_front();
                     nextIsFirst = false;
                 }
             }
         }
-        return frameAt(time);
+        return frameAt(time, PictureForm::image);
     }
 
     void seekAt(std::int64_t ticks, std::size_t attempt)
@@ -429,7 +459,7 @@ struct VideoTrackReader::State {
         seekTo(ticks - back);
     }
 
-    DecodedFrame deliverFront()
+    DecodedFrame deliverFront(PictureForm form)
     {
         Pending front = std::move(pending.front());
         pending.pop_front();
@@ -439,9 +469,11 @@ struct VideoTrackReader::State {
         nextIsFirst = false;
         if (!pending.empty())
             entry.end = pending.front().pts;
-        entry.frame.image = convert(*front.frame);
+        entry.frame.decoded = std::shared_ptr<const AVFrame>(front.frame.release(), FrameDeleter());
+        if (form == PictureForm::image)
+            entry.frame.image = convert(*entry.frame.decoded);
         entry.frame.presentationTime = timeOf(front.pts);
-        const std::int64_t duration = front.frame->pkt_duration > 0 ? front.frame->pkt_duration : 0;
+        const std::int64_t duration = entry.frame.decoded->pkt_duration > 0 ? entry.frame.decoded->pkt_duration : 0;
         entry.frame.endTime = entry.end ? timeOf(*entry.end) : timeOf(front.pts + duration);
         if (!entry.end)
             lastPicture = entry;
@@ -450,10 +482,10 @@ struct VideoTrackReader::State {
     }
 
     // Past the last picture: the last one stays on screen.
-    std::optional<DecodedFrame> lastFrameOrNothing(std::int64_t ticks) const
+    std::optional<DecodedFrame> lastFrameOrNothing(std::int64_t ticks, PictureForm form)
     {
         if (lastPicture && ticks >= lastPicture->pts)
-            return lastPicture->frame;
+            return handOut(*lastPicture, form);
         return std::nullopt;
     }
 };
@@ -468,7 +500,10 @@ VideoTrackReader::VideoTrackReader(const AssetTrack& track, Options options) : s
 
 VideoTrackReader::~VideoTrackReader() = default;
 
-std::optional<DecodedFrame> VideoTrackReader::frameAt(const MediaTime& time) { return state_->frameAt(time); }
+std::optional<DecodedFrame> VideoTrackReader::frameAt(const MediaTime& time, PictureForm form)
+{
+    return state_->frameAt(time, form);
+}
 
 std::optional<DecodedFrame> VideoTrackReader::frameNear(const MediaTime& time, const MediaTime& before,
                                                         const MediaTime& after)

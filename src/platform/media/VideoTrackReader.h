@@ -14,8 +14,10 @@
 //
 // Pictures are converted with swscale to `kDecodedPixelFormat` (BGRA bytes,
 // premultiplied; decoded video is opaque) at the stored picture size or at the size the
-// options ask for; the track's preferred transform is not applied. Decoding uses the
-// codec's frame threads.
+// options ask for; the track's preferred transform is not applied. Asked for
+// `PictureForm::decoded`, a frame comes as the decoder gave it (its own YUV format,
+// size and colour tags) and nothing is converted: what an export passes on to its
+// encoder untouched. Decoding uses the codec's frame threads.
 //
 // The file is outside data: only regular local files are read (MediaInput), pictures
 // larger than kMaximumPictureSide on a side are refused, and `cancel()` (any thread)
@@ -33,17 +35,26 @@
 #include <QImage>
 #include <QSize>
 
+struct AVFrame;
+
 namespace media {
 
 inline constexpr QImage::Format kDecodedPixelFormat = QImage::Format_ARGB32_Premultiplied;
 
+// What a frame is handed out as: a BGRA image, or the decoder's own picture.
+enum class PictureForm { image, decoded };
+
 struct DecodedFrame {
+    // Null for a frame asked for as decoded only (unless converted for an earlier ask).
     QImage image;
     // In the track's time: when the frame starts to show, and until when.
     MediaTime presentationTime;
     MediaTime endTime;
+    // The decoder's picture (an AVFrame, read-only), with its format and colour tags;
+    // set for every frame the reader hands out.
+    std::shared_ptr<const AVFrame> decoded = nullptr;
 
-    bool isNull() const { return image.isNull(); }
+    bool isNull() const { return image.isNull() && !decoded; }
 };
 
 class VideoTrackReader {
@@ -71,7 +82,7 @@ public:
     // The frame shown at `time`; none when the track holds no decodable frame. Throws
     // MediaError (cannotDecode) for a read error, runtime::CancellationError once
     // cancelled.
-    std::optional<DecodedFrame> frameAt(const MediaTime& time);
+    std::optional<DecodedFrame> frameAt(const MediaTime& time, PictureForm form = PictureForm::image);
     // A frame shown within `before` ahead of `time` to `after` past it, for callers to
     // whom any frame near the time will do (thumbnails): a key frame inside that window
     // is taken rather than decoding up to the exact time. Throws as frameAt.

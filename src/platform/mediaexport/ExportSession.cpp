@@ -40,10 +40,26 @@ namespace {
 constexpr std::size_t kReadAhead = 4;
 constexpr int kComposeThreads = 2;
 constexpr int kDecoderThreads = 4;
+// A movie read again by a second pass: generation loss far below what the final
+// encode (CRF 18 or 20) leaves.
+constexpr int kSecondPassRateFactor = 8;
 // Audio is handed to the encoder in pieces of this many frames.
 constexpr int kAudioChunkFrames = 4800;
 // The share of the progress left for finishing the file (draining, moving the index).
 constexpr double kFinishingShare = 0.01;
+
+// One output frame's sources, as read. `plain`: one decoded picture that fills the
+// frame by scaling at most (read in decoded form); it goes to the encoder as it is
+// unless the overlay draws on it, and then it is scaled the same way before drawing,
+// so that nothing but the overlay changes where the overlay starts or stops. Else the
+// sources are images that the composer draws with.
+struct ReadFrame {
+    std::int64_t index = 0;
+    media::SourceFrames sources;
+    bool plain = false;
+    // The overlay pass draws on it.
+    bool overlaid = false;
+};
 
 // The first failure of any stage stops every stage.
 class Pipeline {
@@ -74,14 +90,14 @@ public:
     }
 
     // Sources read, waiting to be composed, in order.
-    bool pushSources(media::SourceFrames sources, std::int64_t index)
+    bool pushSources(ReadFrame read)
     {
         runtime::UniqueLock lock(mutex_);
         while (!(stopped_ || sources_.size() < kReadAhead))
             lock.wait(changed_);
         if (stopped_)
             return false;
-        sources_.emplace_back(index, std::move(sources));
+        sources_.push_back(std::move(read));
         changed_.notify_all();
         return true;
     }
@@ -91,7 +107,7 @@ public:
         sourcesEnded_ = true;
         changed_.notify_all();
     }
-    std::optional<std::pair<std::int64_t, media::SourceFrames>> popSources()
+    std::optional<ReadFrame> popSources()
     {
         runtime::UniqueLock lock(mutex_);
         while (!(stopped_ || !sources_.empty() || sourcesEnded_))
@@ -136,7 +152,7 @@ private:
     std::condition_variable changed_;
     bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
     std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
-    std::deque<std::pair<std::int64_t, media::SourceFrames>> sources_ TOVO_GUARDED_BY(mutex_);
+    std::deque<ReadFrame> sources_ TOVO_GUARDED_BY(mutex_);
     bool sourcesEnded_ TOVO_GUARDED_BY(mutex_) = false;
     std::map<std::int64_t, detail::FramePtr> pictures_ TOVO_GUARDED_BY(mutex_);
     std::int64_t nextPicture_ TOVO_GUARDED_BY(mutex_) = 0;
@@ -402,7 +418,13 @@ void ExportSession::setAudioTimePitchAlgorithm(media::AudioTimePitchAlgorithm al
 
 void ExportSession::setShouldOptimizeForNetworkUse(bool optimize) { optimizeForNetwork_ = optimize; }
 
-void ExportSession::setOverlayPass(OverlayPass pass) { overlayPass_ = std::move(pass); }
+void ExportSession::setEncodesForSecondPass(bool intermediate) { forSecondPass_ = intermediate; }
+
+void ExportSession::setOverlayPass(OverlayPass pass, OverlayTimes drawsAt)
+{
+    overlayPass_ = std::move(pass);
+    overlayTimes_ = std::move(drawsAt);
+}
 
 void ExportSession::setOutputURL(const QUrl& url)
 {
@@ -527,17 +549,43 @@ void ExportSession::perform(Run& run)
         settings.audio = withAudio;
         settings.fastStart = optimizeForNetwork_;
         settings.stop = &run.stop;
+        if (forSecondPass_) {
+            settings.encoderPreset = "ultrafast";
+            settings.crf = kSecondPassRateFactor;
+        }
         detail::MovieWriter writer(settings);
 
         const auto timeOf = [&](std::int64_t index) {
             return range.start + media::MediaTime(index * frameDuration.value(), frameDuration.timescale());
+        };
+        const auto overlaidAt = [&](const media::MediaTime& time) {
+            if (!overlayPass_)
+                return false;
+            if (!overlayTimes_)
+                return true;
+            try {
+                return overlayTimes_(time);
+            } catch (const std::exception& e) {
+                throw ExportError(ExportError::Code::overlayFailed, e.what());
+            } catch (...) {
+                throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
+            }
         };
 
         // Reading: sources in frame order, on one thread (decoding runs on).
         std::thread reader([&] {
             try {
                 for (std::int64_t i = 0; i < frames; ++i) {
-                    if (!run.pipeline.pushSources(run.frames->framesAt(timeOf(i)), i))
+                    const media::MediaTime time = timeOf(i);
+                    ReadFrame read{i, run.frames->framesAt(time, media::PictureForm::decoded), false,
+                                   overlaidAt(time)};
+                    read.plain = composer.drawsNothing(read.sources)
+                        && detail::PictureConverter::takesDecoded(*read.sources.frames.front().second.decoded);
+                    // To draw with: the same frames as images (converted once, from
+                    // the readers' caches).
+                    if (!read.plain)
+                        read.sources = run.frames->framesAt(time, media::PictureForm::image);
+                    if (!run.pipeline.pushSources(std::move(read)))
                         return;
                 }
                 run.pipeline.endSources();
@@ -552,17 +600,36 @@ void ExportSession::perform(Run& run)
                 try {
                     detail::PictureConverter converter(size);
                     while (auto next = run.pipeline.popSources()) {
-                        frames::VideoFrame frame = composer.compose(next->second);
-                        if (overlayPass_) {
+                        detail::FramePtr plain;
+                        if (next->plain) {
+                            plain = converter.convertDecoded(*next->sources.frames.front().second.decoded);
+                            if (!next->overlaid) {
+                                next->sources = {};
+                                ++undrawnFrames_;
+                                if (!run.pipeline.pushPicture(next->index, std::move(plain)))
+                                    return;
+                                continue;
+                            }
+                        }
+                        const media::MediaTime time = next->sources.compositionTime;
+                        frames::VideoFrame frame = plain
+                            ? frames::VideoFrame{converter.toImage(*plain), time, true}
+                            : composer.compose(next->sources);
+                        plain.reset();
+                        if (next->overlaid) {
                             try {
-                                overlayPass_(frame.image, next->second.compositionTime);
+                                overlayPass_(frame.image, time);
                             } catch (const std::exception& e) {
                                 throw ExportError(ExportError::Code::overlayFailed, e.what());
                             } catch (...) {
                                 throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
                             }
                         }
-                        if (!run.pipeline.pushPicture(next->first, converter.convert(frame.image)))
+                        detail::FramePtr picture = converter.convert(frame.image);
+                        frame = {};
+                        next->sources = {};
+                        ++drawnFrames_;
+                        if (!run.pipeline.pushPicture(next->index, std::move(picture)))
                             return;
                     }
                 } catch (...) {
@@ -651,6 +718,11 @@ ExportSession::Status ExportSession::status() const
 }
 
 double ExportSession::progress() const { return progress_.load(); }
+
+ExportSession::FramePaths ExportSession::framePaths() const
+{
+    return FramePaths{undrawnFrames_.load(), drawnFrames_.load()};
+}
 
 std::exception_ptr ExportSession::error() const
 {

@@ -36,6 +36,7 @@
 #include "platform/runtime/ThreadSafety.h"
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -75,6 +76,17 @@ public:
     // `time`; called once per frame on a thread of the session. What it throws fails the
     // export with ExportError::overlayFailed.
     using OverlayPass = std::function<void(QImage& frame, const media::MediaTime& time)>;
+    // Whether the overlay pass draws anything at composition time `time`; called on a
+    // thread of the session, ahead of the frame.
+    using OverlayTimes = std::function<bool(const media::MediaTime& time)>;
+
+    // The frames an export wrote: `undrawn` went from the decoder to the encoder in
+    // YUV, scaled at most (nothing drawn on them); `drawn` went through the compositor
+    // (or the standard layers) and the overlay pass in BGRA.
+    struct FramePaths {
+        std::int64_t undrawn = 0;
+        std::int64_t drawn = 0;
+    };
 
     // Null when the preset's encoders are not available.
     static std::shared_ptr<ExportSession> make(std::shared_ptr<const media::Composition> composition,
@@ -99,7 +111,13 @@ public:
     // Default: spectral.
     void setAudioTimePitchAlgorithm(media::AudioTimePitchAlgorithm algorithm);
     void setShouldOptimizeForNetworkUse(bool optimize);
-    void setOverlayPass(OverlayPass pass);
+    // For a movie that a second pass reads and encodes again: encoded at the encoder's
+    // fastest preset and a near-lossless rate factor, so that the second encode alone
+    // sets the final file's quality. Default: off.
+    void setEncodesForSecondPass(bool intermediate);
+    // Without `drawsAt` the pass is taken to draw over every frame; with it, frames at
+    // the times it answers false for are not handed to the pass.
+    void setOverlayPass(OverlayPass pass, OverlayTimes drawsAt = nullptr);
     void setOutputURL(const QUrl& url);
     void setOutputFileType(OutputFileType type);
 
@@ -130,6 +148,8 @@ public:
     virtual double progress() const;
     // The failure of a `failed` export (an ExportError); null otherwise.
     virtual std::exception_ptr error() const;
+    // So far; any thread.
+    FramePaths framePaths() const;
 
     struct Run;
 
@@ -144,7 +164,9 @@ private:
     std::optional<media::MediaTimeRange> timeRange_;
     media::AudioTimePitchAlgorithm algorithm_ = media::AudioTimePitchAlgorithm::spectral;
     bool optimizeForNetwork_ = false;
+    bool forSecondPass_ = false;
     OverlayPass overlayPass_;
+    OverlayTimes overlayTimes_;
     OutputFileType fileType_ = OutputFileType::mpeg4;
 
     mutable runtime::Mutex mutex_;
@@ -153,6 +175,8 @@ private:
     std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
     std::atomic<bool> cancelRequested_{false};
     std::atomic<double> progress_{0};
+    std::atomic<std::int64_t> undrawnFrames_{0};
+    std::atomic<std::int64_t> drawnFrames_{0};
     std::shared_ptr<Run> run_ TOVO_GUARDED_BY(mutex_);
     // Runs the export; joined by the destructor.
     std::thread worker_ TOVO_GUARDED_BY(mutex_);

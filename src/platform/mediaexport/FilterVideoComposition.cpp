@@ -11,8 +11,9 @@ namespace {
 
 class FilterInstruction final : public media::VideoCompositionInstruction {
 public:
-    FilterInstruction(media::MediaTimeRange range, media::TrackID trackID, FilterVideoComposition::Handler handler)
-        : range_(range), trackID_(trackID), handler_(std::move(handler))
+    FilterInstruction(media::MediaTimeRange range, media::TrackID trackID, FilterVideoComposition::Handler handler,
+                      FilterVideoComposition::Changes changesAt)
+        : range_(range), trackID_(trackID), handler_(std::move(handler)), changesAt_(std::move(changesAt))
     {
     }
 
@@ -27,11 +28,13 @@ public:
 
     media::TrackID trackID() const { return trackID_; }
     const FilterVideoComposition::Handler& handler() const { return handler_; }
+    bool changesAt(const media::MediaTime& time) const { return !changesAt_ || changesAt_(time); }
 
 private:
     media::MediaTimeRange range_;
     media::TrackID trackID_;
     FilterVideoComposition::Handler handler_;
+    FilterVideoComposition::Changes changesAt_;
 };
 
 class FilterCompositor final : public frames::FrameCompositor {
@@ -53,6 +56,15 @@ public:
             request->finish(std::current_exception());
         }
     }
+
+    std::optional<media::TrackID> undrawnTrack(const media::VideoCompositionInstruction& instruction,
+                                               const media::MediaTime& time) const override
+    {
+        const auto* filter = dynamic_cast<const FilterInstruction*>(&instruction);
+        if (!filter || filter->changesAt(time))
+            return std::nullopt;
+        return filter->trackID();
+    }
 };
 
 } // namespace
@@ -65,7 +77,7 @@ const media::VideoCompositorClass& FilterVideoComposition::compositorClass()
 }
 
 std::shared_ptr<media::VideoComposition> FilterVideoComposition::make(const media::Composition& composition,
-                                                                      Handler handler)
+                                                                      Handler handler, Changes changesAt)
 {
     const auto videoTracks = composition.tracks(media::MediaType::video);
     if (videoTracks.empty())
@@ -83,7 +95,7 @@ std::shared_ptr<media::VideoComposition> FilterVideoComposition::make(const medi
     video->setRenderSize(size);
     video->setFrameDuration(media::MediaTime(1, 30));
     video->setInstructions({std::make_shared<FilterInstruction>(
-        media::MediaTimeRange{media::MediaTime::zero(), composition.duration()}, track.trackID(), std::move(handler))});
+        media::MediaTimeRange{media::MediaTime::zero(), composition.duration()}, track.trackID(), std::move(handler), std::move(changesAt))});
     video->setCustomVideoCompositorClass(compositorClass());
     video->setColorPrimaries(media::ColorPrimaries::itu_R_709_2);
     video->setColorTransferFunction(media::TransferFunction::itu_R_709_2);

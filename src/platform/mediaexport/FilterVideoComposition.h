@@ -27,11 +27,16 @@ namespace mediaexport {
 class FilterVideoComposition {
 public:
     using Handler = std::function<QImage(const QImage& source, const media::MediaTime& time)>;
+    // Whether the handler changes the picture at a time; may be called on the export's
+    // threads, several at once.
+    using Changes = std::function<bool(const media::MediaTime& time)>;
 
     // One instruction over the whole composition on its first video track; the render
     // size is that track's stored picture size, the frame duration 1/30 s until the
-    // caller sets its own.
-    static std::shared_ptr<media::VideoComposition> make(const media::Composition& composition, Handler handler);
+    // caller sets its own. With `changesAt`, frames at the times it answers false for
+    // are not handed to the handler: the source picture is the frame.
+    static std::shared_ptr<media::VideoComposition> make(const media::Composition& composition, Handler handler,
+                                                         Changes changesAt = nullptr);
 
     static const media::VideoCompositorClass& compositorClass();
 };

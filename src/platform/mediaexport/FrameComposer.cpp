@@ -4,6 +4,10 @@
 
 #include <QPainter>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -114,6 +118,32 @@ QSize uprightSize(const media::Composition& composition)
     return QSize();
 }
 
+// A picture of `picture` pixels under `transform` lands within this much of each edge
+// of the frame: off by less, no pixel of the scaled picture shows a difference.
+constexpr double kEdgeSlack = 0.5;
+
+// Whether `transform` scales a picture of `picture` pixels onto exactly `frame`.
+bool fillsByScaling(const media::AffineTransform& transform, QSize picture, QSize frame)
+{
+    const QTransform t = transform.toQTransform();
+    if (picture.isEmpty() || t.m12() != 0 || t.m21() != 0 || !(t.m11() > 0) || !(t.m22() > 0)
+        || t.type() > QTransform::TxScale)
+        return false;
+    const QRectF landed = t.mapRect(QRectF(QPointF(0, 0), QSizeF(picture)));
+    return std::abs(landed.left()) < kEdgeSlack && std::abs(landed.top()) < kEdgeSlack
+        && std::abs(landed.right() - frame.width()) < kEdgeSlack
+        && std::abs(landed.bottom() - frame.height()) < kEdgeSlack;
+}
+
+QSize pictureSize(const media::DecodedFrame& frame)
+{
+    if (!frame.image.isNull())
+        return frame.image.size();
+    if (frame.decoded)
+        return QSize(frame.decoded->width, frame.decoded->height);
+    return QSize();
+}
+
 } // namespace
 
 FrameComposer::FrameComposer(std::shared_ptr<const media::Composition> composition,
@@ -178,6 +208,41 @@ frames::VideoFrame FrameComposer::compose(const media::SourceFrames& sources)
     QImage image = pool_->make();
     drawStandard(sources, image);
     return frames::VideoFrame{image, sources.compositionTime, true};
+}
+
+bool FrameComposer::drawsNothing(const media::SourceFrames& sources) const
+{
+    if (sources.frames.size() != 1 || renderSize_.isEmpty())
+        return false;
+    const auto& [id, frame] = sources.frames.front();
+    const QSize picture = pictureSize(frame);
+    const media::MediaTime& time = sources.compositionTime;
+    if (compositor_) {
+        // The compositor says; its frames are stretched to the render size.
+        const auto undrawn = sources.instruction ? compositor_->undrawnTrack(*sources.instruction, time) : std::nullopt;
+        return undrawn && *undrawn == id && !picture.isEmpty()
+            && fillsByScaling(media::AffineTransform::scale(double(renderSize_.width()) / picture.width(),
+                                                            double(renderSize_.height()) / picture.height()),
+                              picture, renderSize_);
+    }
+    if (!sources.instruction) {
+        if (videoComposition_)
+            return false;
+        // Drawn upright and fitted: plain when upright already and of the same shape.
+        const auto track = composition_->track(id);
+        const auto source = track ? media::CompositionFrameReader::sourceTimeAt(*track, time) : std::nullopt;
+        if (!source || !source->first->preferredTransform.isIdentity() || picture.isEmpty())
+            return false;
+        const double scale = std::min(double(renderSize_.width()) / picture.width(),
+                                      double(renderSize_.height()) / picture.height());
+        return fillsByScaling(media::AffineTransform::scale(scale, scale), picture, renderSize_);
+    }
+    const auto* standard = dynamic_cast<const media::StandardVideoCompositionInstruction*>(sources.instruction.get());
+    if (!standard)
+        return false;
+    const auto& layers = standard->layerInstructions();
+    return layers.size() == 1 && layers.front().trackID() == id && layers.front().opacityAt(time) >= 1.0f
+        && fillsByScaling(layers.front().transformAt(time), picture, renderSize_);
 }
 
 void FrameComposer::drawStandard(const media::SourceFrames& sources, QImage& target) const

@@ -40,6 +40,13 @@ public:
     // the compositor finishes with an error or without finishing.
     frames::VideoFrame compose(const media::SourceFrames& sources);
 
+    // Whether nothing needs drawing for the frame of `sources` (read in either form):
+    // one source picture that fills the render size exactly, at most scaled (no turn,
+    // crop, offset or opacity below 1, no other layer), under the standard instruction
+    // or without a video composition; under a custom compositor, where it names the
+    // track it draws nothing on (FrameCompositor::undrawnTrack).
+    bool drawsNothing(const media::SourceFrames& sources) const;
+
 private:
     void drawStandard(const media::SourceFrames& sources, QImage& target) const;
 

@@ -12,7 +12,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/macros.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -57,7 +60,109 @@ void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
 
 PictureConverter::PictureConverter(QSize size) : size_(size) {}
 
-PictureConverter::~PictureConverter() { sws_freeContext(scaler_); }
+PictureConverter::~PictureConverter()
+{
+    sws_freeContext(scaler_);
+    sws_freeContext(yuvScaler_);
+    sws_freeContext(imageScaler_);
+}
+
+namespace {
+
+bool isFullRange(const AVFrame& frame)
+{
+    return frame.color_range == AVCOL_RANGE_JPEG || frame.format == AV_PIX_FMT_YUVJ420P
+        || frame.format == AV_PIX_FMT_YUVJ422P || frame.format == AV_PIX_FMT_YUVJ444P
+        || frame.format == AV_PIX_FMT_YUVJ440P || frame.format == AV_PIX_FMT_YUVJ411P;
+}
+
+// A scaler to the encoder's 4:2:0 at `size` with two threads, converting with the
+// BT.709 matrix from `fullRange` input to video range. Throws ExportError.
+SwsContext* encoderScaler(int width, int height, int format, QSize size, int flags, bool fullRange)
+{
+    SwsContext* scaler = sws_alloc_context();
+    if (!scaler)
+        throw std::bad_alloc();
+    av_opt_set_int(scaler, "srcw", width, 0);
+    av_opt_set_int(scaler, "srch", height, 0);
+    av_opt_set_int(scaler, "src_format", format, 0);
+    av_opt_set_int(scaler, "dstw", size.width(), 0);
+    av_opt_set_int(scaler, "dsth", size.height(), 0);
+    av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(scaler, "sws_flags", flags, 0);
+    av_opt_set_int(scaler, "threads", 2, 0);
+    if (const int initialised = sws_init_context(scaler, nullptr, nullptr); initialised < 0) {
+        sws_freeContext(scaler);
+        failEncoding("Cannot convert the pictures", initialised);
+    }
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(scaler, bt709, fullRange ? 1 : 0, bt709, 0, 0, 1 << 16, 1 << 16);
+    return scaler;
+}
+
+// The encoder's frame: BT.709 video range, square pixels, none of the source's side data.
+void tagForEncoder(AVFrame& frame)
+{
+    frame.color_primaries = AVCOL_PRI_BT709;
+    frame.color_trc = AVCOL_TRC_BT709;
+    frame.colorspace = AVCOL_SPC_BT709;
+    frame.color_range = AVCOL_RANGE_MPEG;
+    frame.sample_aspect_ratio = AVRational{1, 1};
+    while (frame.nb_side_data > 0)
+        av_frame_remove_side_data(&frame, frame.side_data[0]->type);
+}
+
+} // namespace
+
+bool PictureConverter::takesDecoded(const AVFrame& decoded)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(decoded.format));
+    if (!descriptor || descriptor->nb_components != 3
+        || (descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL
+                                 | AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_FLOAT))
+        || !sws_isSupportedInput(static_cast<AVPixelFormat>(decoded.format)))
+        return false;
+    if (decoded.colorspace == AVCOL_SPC_BT709)
+        return true;
+    return (decoded.colorspace == AVCOL_SPC_UNSPECIFIED || decoded.colorspace == AVCOL_SPC_RESERVED)
+        && decoded.height >= 720;
+}
+
+FramePtr PictureConverter::convertDecoded(const AVFrame& decoded)
+{
+    const bool fullRange = isFullRange(decoded);
+    if (decoded.format == AV_PIX_FMT_YUV420P && !fullRange && decoded.width == size_.width()
+        && decoded.height == size_.height()) {
+        FramePtr same(av_frame_clone(&decoded));
+        if (!same)
+            throw std::bad_alloc();
+        tagForEncoder(*same);
+        return same;
+    }
+    if (!yuvScaler_ || yuvWidth_ != decoded.width || yuvHeight_ != decoded.height || yuvFormat_ != decoded.format
+        || yuvFullRange_ != fullRange) {
+        sws_freeContext(yuvScaler_);
+        yuvScaler_ = nullptr;
+        yuvScaler_ = encoderScaler(decoded.width, decoded.height, decoded.format, size_,
+                                   SWS_BICUBIC | SWS_ACCURATE_RND, fullRange);
+        yuvWidth_ = decoded.width;
+        yuvHeight_ = decoded.height;
+        yuvFormat_ = decoded.format;
+        yuvFullRange_ = fullRange;
+    }
+    FramePtr target(av_frame_alloc());
+    if (!target)
+        throw std::bad_alloc();
+    target->format = AV_PIX_FMT_YUV420P;
+    target->width = size_.width();
+    target->height = size_.height();
+    if (const int allocated = av_frame_get_buffer(target.get(), 0); allocated < 0)
+        throw std::bad_alloc();
+    if (const int scaled = sws_scale_frame(yuvScaler_, target.get(), &decoded); scaled < 0)
+        failEncoding("Cannot convert the pictures", scaled);
+    tagForEncoder(*target);
+    return target;
+}
 
 FramePtr PictureConverter::convert(const QImage& picture)
 {
@@ -65,25 +170,12 @@ FramePtr PictureConverter::convert(const QImage& picture)
         throw ExportError(ExportError::Code::cannotEncode, "A composed picture is not in the frame format");
     if (!scaler_ || scalerSource_ != picture.size()) {
         sws_freeContext(scaler_);
-        scaler_ = sws_alloc_context();
-        if (!scaler_)
-            throw std::bad_alloc();
-        av_opt_set_int(scaler_, "srcw", picture.width(), 0);
-        av_opt_set_int(scaler_, "srch", picture.height(), 0);
-        av_opt_set_int(scaler_, "src_format", AV_PIX_FMT_BGRA, 0);
-        av_opt_set_int(scaler_, "dstw", size_.width(), 0);
-        av_opt_set_int(scaler_, "dsth", size_.height(), 0);
-        av_opt_set_int(scaler_, "dst_format", AV_PIX_FMT_YUV420P, 0);
-        av_opt_set_int(scaler_, "sws_flags", (picture.size() == size_ ? SWS_BILINEAR : SWS_BICUBIC) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0);
-        av_opt_set_int(scaler_, "threads", 2, 0);
-        if (const int initialised = sws_init_context(scaler_, nullptr, nullptr); initialised < 0) {
-            sws_freeContext(scaler_);
-            scaler_ = nullptr;
-            failEncoding("Cannot convert the pictures", initialised);
-        }
-        // Full-range RGB in, BT.709 video range out, as the stream is tagged.
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        scaler_ = nullptr;
+        // Full-range RGB in. Bicubic chroma decimation with accurate rounding: taking
+        // the chroma from full input (SWS_FULL_CHR_H_INP) or a bilinear filter measured
+        // 3 to 6 dB worse in the chroma planes against the source.
+        scaler_ = encoderScaler(picture.width(), picture.height(), AV_PIX_FMT_BGRA, size_,
+                                SWS_BICUBIC | SWS_ACCURATE_RND, true);
         scalerSource_ = picture.size();
     }
     FramePtr source(av_frame_alloc());
@@ -111,6 +203,39 @@ FramePtr PictureConverter::convert(const QImage& picture)
     target->colorspace = AVCOL_SPC_BT709;
     target->color_range = AVCOL_RANGE_MPEG;
     return target;
+}
+
+QImage PictureConverter::toImage(const AVFrame& encoderFrame)
+{
+    if (encoderFrame.format != AV_PIX_FMT_YUV420P || encoderFrame.width != size_.width()
+        || encoderFrame.height != size_.height())
+        throw ExportError(ExportError::Code::cannotEncode, "A picture is not in the encoder's format");
+    if (!imageScaler_) {
+        imageScaler_ = sws_getContext(size_.width(), size_.height(), AV_PIX_FMT_YUV420P, size_.width(), size_.height(),
+                                      AV_PIX_FMT_BGRA, SWS_BICUBIC | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+        if (!imageScaler_)
+            throw ExportError(ExportError::Code::cannotEncode, "Cannot convert the pictures");
+        // BT.709 video range in, full-range RGB out: what convert() takes back.
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(imageScaler_, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
+    }
+    // swscale's vector code writes whole blocks past a row's end: rows aligned to 64
+    // bytes and a spare row keep that inside the picture's own memory.
+    const int stride = FFALIGN(size_.width() * 4, 64);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(size_.height() + 1);
+    auto* memory = static_cast<uchar*>(av_malloc(bytes));
+    if (!memory)
+        throw std::bad_alloc();
+    QImage image(memory, size_.width(), size_.height(), stride, frames::kPixelFormat, av_free, memory);
+    if (image.isNull()) {
+        av_free(memory);
+        throw std::bad_alloc();
+    }
+    std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {stride, 0, 0, 0};
+    if (sws_scale(imageScaler_, encoderFrame.data, encoderFrame.linesize, 0, size_.height(), planes, strides) <= 0)
+        throw ExportError(ExportError::Code::cannotEncode, "Cannot convert the pictures");
+    return image;
 }
 
 struct MovieWriter::State {

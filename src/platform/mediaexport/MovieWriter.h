@@ -65,8 +65,8 @@ struct FrameDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
-// Composed pictures (kPixelFormat) to encoder frames of one size: YUV 4:2:0, BT.709,
-// video range. One thread at a time.
+// Composed pictures (kPixelFormat), or decoded pictures that nothing draws on, to
+// encoder frames of one size: YUV 4:2:0, BT.709, video range. One thread at a time.
 class PictureConverter {
 public:
     explicit PictureConverter(QSize size);
@@ -77,10 +77,29 @@ public:
     // Throws ExportError (cannotEncode) when the picture cannot be converted.
     FramePtr convert(const QImage& picture);
 
+    // Whether `decoded` can go to the encoder without passing through BGRA: a YUV
+    // picture in the BT.709 matrix (or untagged and HD or larger, taken as BT.709, as
+    // the decoder's own conversion takes it), either range, any depth. Scaling between
+    // YUV formats keeps the matrix, so other matrices go through BGRA.
+    static bool takesDecoded(const AVFrame& decoded);
+    // The decoded picture as an encoder frame: the same picture (no copy) when it is
+    // already 8-bit 4:2:0 video range of the encoder's size, else scaled and converted
+    // with swscale (bicubic, as the decoder's conversion to BGRA scales). Throws as
+    // convert.
+    FramePtr convertDecoded(const AVFrame& decoded);
+    // An encoder frame (from convertDecoded) as a picture to draw on (kPixelFormat),
+    // for an overlay over a frame nothing else draws on: its scaling stays the one
+    // of the frames around it. Throws as convert.
+    QImage toImage(const AVFrame& encoderFrame);
+
 private:
     QSize size_;
     SwsContext* scaler_ = nullptr;
     QSize scalerSource_;
+    SwsContext* yuvScaler_ = nullptr;
+    SwsContext* imageScaler_ = nullptr;
+    int yuvWidth_ = 0, yuvHeight_ = 0, yuvFormat_ = -1;
+    bool yuvFullRange_ = false;
 };
 
 class MovieWriter {

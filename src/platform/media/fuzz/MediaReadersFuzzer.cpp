@@ -40,10 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             media::VideoTrackReader reader(*trackOf(path, stream, media::MediaType::video),
                                            {.cachedFrames = 2, .threads = 1, .outputSize = QSize(32, 32)});
-            // Forward, back across a key frame, and past the end.
-            for (const auto& time : {media::MediaTime(1, 10), media::MediaTime(1, 2), media::MediaTime(0, 1),
-                                     media::MediaTime(30, 1)})
-                reader.frameAt(time);
+            // Forward, back across a key frame, and past the end; as decoded pictures
+            // and as images, a cached frame converted late.
+            int ask = 0;
+            for (const auto& time : {media::MediaTime(1, 10), media::MediaTime(1, 10), media::MediaTime(1, 2),
+                                     media::MediaTime(0, 1), media::MediaTime(30, 1)})
+                reader.frameAt(time, ask++ % 2 ? media::PictureForm::image : media::PictureForm::decoded);
         } catch (const media::MediaError&) {
         }
         try {

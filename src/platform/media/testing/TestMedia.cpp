@@ -108,6 +108,12 @@ private:
         c->gop_size = spec_.gopSize;
         c->max_b_frames = spec_.maxBFrames;
         c->bit_rate = 400'000;
+        if (spec_.bt709) {
+            c->color_primaries = AVCOL_PRI_BT709;
+            c->color_trc = AVCOL_TRC_BT709;
+            c->colorspace = AVCOL_SPC_BT709;
+            c->color_range = AVCOL_RANGE_MPEG;
+        }
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;

@@ -42,6 +42,9 @@ struct TestMediaSpec {
     int maxBFrames = 0;
     // Pictures between key frames.
     int gopSize = 12;
+    // Tags the video BT.709 (primaries, transfer and matrix, video range), as HD cameras
+    // do; untagged otherwise.
+    bool bt709 = false;
 
     // Audio: a tone of this many seconds; none when 0.
     double audioSeconds = 0;

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <sys/stat.h>
 
 namespace media {
@@ -38,6 +40,9 @@ protected:
         testing::writeTestMedia(path("bframes.mp4"), {.frameCount = 90, .frameNumberBars = true, .maxBFrames = 2});
         testing::writeTestMedia(path("h264.mov"),
                                 {.frameCount = 90, .frameNumberBars = true, .h264 = true, .maxBFrames = 3, .gopSize = 40});
+        // A three-minute take at 5 fps, a key frame every 2 s.
+        testing::writeTestMedia(path("long.mp4"), {.frameCount = 900, .frameRate = 5, .frameNumberBars = true,
+                                                   .h264 = true, .maxBFrames = 2, .gopSize = 10});
         testing::writeTestMedia(path("late.mp4"),
                                 {.frameCount = 30, .startOffsetMicroseconds = 500'000, .frameNumberBars = true});
     }
@@ -105,6 +110,31 @@ TEST_F(VideoReaderTest, readingInOrderDecodesEveryFrameOnceAndNeverSeeks)
         for (int n : {89, 87, 85})
             EXPECT_EQ(readFrameNumber(reader.frameAt(frames30(n))->image), n);
         EXPECT_EQ(reader.decodedFrameCount(), 90) << name;
+    }
+}
+
+TEST_F(VideoReaderTest, aCutFarIntoALongSourceDecodesFromTheKeyFrameBeforeIt)
+{
+    // A 5 s cut of a 3-minute take, each read by a fresh composition reader (as an
+    // export opens one per cut): its first frame is exact, and what is decoded is the
+    // cut and at most the pictures from the key frame before it (2 s), wherever it lies.
+    const auto source = firstTrack(path("long.mp4"), MediaType::video);
+    for (const double start : {0.0, 1.8, 60.0, 170.0, 170.6}) {
+        SCOPED_TRACE(start);
+        auto composition = std::make_shared<Composition>();
+        const auto main = composition->addMutableTrack(MediaType::video);
+        main->insertTimeRange({MediaTime::fromSeconds(start), MediaTime(5, 1)}, source, MediaTime::zero());
+        CompositionFrameReader reader(composition, nullptr);
+        const int first = static_cast<int>(std::lround(start * 5));
+        for (int i = 0; i < 25; ++i) {
+            const SourceFrames frames = reader.framesAt(MediaTime(i, 5));
+            const DecodedFrame* frame = frames.frame(main->trackID());
+            ASSERT_NE(frame, nullptr) << i;
+            ASSERT_EQ(readFrameNumber(frame->image), first + i) << i;
+        }
+        // The cut, the pictures from the key frame up to it, and what the decoder reads
+        // ahead past its end.
+        EXPECT_LE(reader.decodedFrameCount(), 25 + 10 + 4);
     }
 }
 
