@@ -1,0 +1,565 @@
+// The upload center's queue rules, driven through fakes of the service, the transfer
+// service and background time, with the retry waits on a manual clock.
+#include "DAVuvuvoziz/CRC32.h"
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/UploadFiles.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace DAVuvuvoziz;
+using namespace std::chrono_literals;
+using RUZadedaDUR::APIFailure;
+using Phase = UploadRecord::Phase;
+
+namespace {
+
+class FakeTransfers final : public BackgroundTransfersProtocol {
+public:
+    QUuid begin() override { return QUuid::createUuid(); }
+    void end(const QUuid&) override {}
+    runtime::Publisher<TransferEvent> events() const override { return subject.publisher(); }
+    void start() override {}
+    runtime::Task<QSet<TransferKey>> activeKeys() override { co_return running; }
+    void upload(const QUrl&, const transfers::UploadRequest&, const TransferKey&) override {}
+    void download(const QUrl&, const TransferKey&) override {}
+    runtime::Task<void> cancel(QString id) override
+    {
+        cancelled.push_back(id);
+        co_return;
+    }
+    void handleEvents(const QString&, std::function<void()>) override {}
+
+    runtime::PassthroughSubject<TransferEvent> subject;
+    QSet<TransferKey> running;
+    std::vector<QString> cancelled;
+};
+
+class FakeEndpoints final : public UploadEndpoints {
+public:
+    runtime::Task<UploadStart> start(UploadStartRequest request) override
+    {
+        starts.push_back(request);
+        co_await runtime::sleepFor(1s, gate);
+        co_return onStart(request);
+    }
+    transfers::UploadRequest partRequest(const QString&, std::int64_t) const override { return {}; }
+    PartAnswer partAnswer(int, const QByteArray&) const override { return PartAnswer::uploadGone(); }
+    transfers::UploadRequest audioRequest(const QString&) const override { return {}; }
+    AudioAnswer audioAnswer(int, const QByteArray&) const override { return AudioAnswer::refused; }
+    runtime::Task<void> sendPoster(QByteArray, QString) override { co_return; }
+    runtime::Task<UploadEnd> complete(UploadCompletion completion) override
+    {
+        completions.push_back(completion);
+        co_return onComplete();
+    }
+    runtime::Task<void> takeBack(QString clipId) override
+    {
+        takenBack.push_back(clipId);
+        co_return;
+    }
+
+    // Starts wait here until the test moves the gate on.
+    std::shared_ptr<runtime::ManualClock> gate = std::make_shared<runtime::ManualClock>();
+    std::function<UploadStart(const UploadStartRequest&)> onStart = [](const UploadStartRequest&) {
+        return UploadStart{UploadLink{"token", "upload-1", 5, {}}, {}};
+    };
+    std::function<UploadEnd()> onComplete = [] { return UploadEnd::finished({}); };
+    std::vector<UploadStartRequest> starts;
+    std::vector<UploadCompletion> completions;
+    std::vector<QString> takenBack;
+};
+
+class FakeTime final : public BackgroundTimeProtocol {
+public:
+    BackgroundTaskIdentifier begin(const QString& name, std::function<void()>) override
+    {
+        names.push_back(name);
+        return ++next;
+    }
+    void end(BackgroundTaskIdentifier) override { ++ended; }
+
+    std::vector<QString> names;
+    BackgroundTaskIdentifier next = 0;
+    int ended = 0;
+};
+
+const QDateTime launch = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00Z"), Qt::ISODate);
+
+class UploadCenterTest : public ::testing::Test {
+protected:
+    UploadCenterTest() { QDir().mkpath(uploads()); }
+
+    QString uploads() const { return root.filePath(QStringLiteral("Uploads")); }
+    UploadRecords::File file() const { return UploadRecords::File(root.filePath(QStringLiteral("uploads.json"))); }
+
+    std::shared_ptr<UploadCenter> makeCenter()
+    {
+        UploadCenter::Dependencies d{
+            .endpoints = endpoints,
+            .transfers = transfers,
+            .keepPoster = [](QByteArray, QString) {},
+            .describe = [](std::exception_ptr) { return QStringLiteral("described"); },
+            .registry = nullptr,
+            .store = file(),
+            .directory = QUrl::fromLocalFile(uploads()),
+            .audioTrack = [](QUrl, QUrl) -> runtime::Task<bool> { co_return false; },
+            .prepare = [](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> { co_return std::nullopt; },
+            .now = [this] { return now; },
+            .wait =
+                [this](std::chrono::milliseconds delay) {
+                    waits.push_back(std::chrono::duration_cast<std::chrono::seconds>(delay).count());
+                    return runtime::sleepFor(delay, clock);
+                },
+            .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::nullopt; },
+            .checksum = [](QUrl f) { return UploadFiles::crc32(f); },
+            .backgroundTime = time,
+            .isInFront = [this] { return inFront; },
+        };
+        return UploadCenter::make(std::move(d));
+    }
+
+    // A movie-shaped file of `bytes` bytes to add.
+    QUrl movie(const QString& name, int bytes = 12)
+    {
+        const QString path = root.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'm'));
+        return QUrl::fromLocalFile(path);
+    }
+
+    // A started, signed-in center with the reconnection done.
+    std::shared_ptr<UploadCenter> running()
+    {
+        auto center = makeCenter();
+        center->start();
+        center->resume();
+        runtime::test::drainEvents();
+        return center;
+    }
+
+    void openGate()
+    {
+        endpoints->gate->advance(1s);
+        runtime::test::drainEvents(6);
+    }
+    void advance(std::chrono::seconds by)
+    {
+        clock->advance(by);
+        runtime::test::drainEvents(6);
+    }
+
+    static UploadRecord saved(const QString& id, Phase phase, QDateTime createdAt)
+    {
+        UploadRecord r;
+        r.id = id;
+        r.name = QStringLiteral("take.mov");
+        r.phase = phase;
+        r.createdAt = createdAt;
+        return r;
+    }
+
+    QTemporaryDir root;
+    std::shared_ptr<FakeEndpoints> endpoints = std::make_shared<FakeEndpoints>();
+    std::shared_ptr<FakeTransfers> transfers = std::make_shared<FakeTransfers>();
+    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>();
+    std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+    std::vector<std::int64_t> waits;
+    QDateTime now = launch;
+    bool inFront = true;
+};
+
+QString uuid(int n) { return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')); }
+
+TEST_F(UploadCenterTest, LaunchKeepsDoneRecordsForLessThanADayAndCleansOldPhotosFailuresOnce)
+{
+    struct Case {
+        QString id;
+        Phase phase;
+        qint64 ageSeconds;
+        bool fromPhotos;
+        bool kept;
+        bool cleaned;
+    };
+    const std::vector<Case> cases = {
+        {uuid(1), Phase::done, 23 * 3600, false, true, false},
+        {uuid(2), Phase::done, 24 * 3600, false, false, false},
+        {uuid(3), Phase::done, 25 * 3600, false, false, false},
+        {uuid(4), Phase::failed, 8 * 86400, true, true, true},
+        {uuid(5), Phase::failed, 604800, true, true, false},
+        {uuid(6), Phase::failed, 8 * 86400, false, true, false},
+    };
+    std::vector<UploadRecord> records;
+    for (const Case& c : cases) {
+        UploadRecord r = saved(c.id, c.phase, launch.addSecs(-c.ageSeconds));
+        if (c.phase == Phase::failed) {
+            r.failedAt = r.createdAt;
+            r.message = QStringLiteral("old");
+            r.fileExtension = QStringLiteral("mov");
+            if (c.fromPhotos)
+                r.assetIdentifier = QStringLiteral("photo/") + c.id;
+            QDir().mkpath(uploads() + "/" + c.id);
+            QFile source(uploads() + "/" + c.id + "/source.mov");
+            ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+            source.write("x");
+        }
+        records.push_back(r);
+    }
+    file().save(records);
+
+    for (int launchNumber = 0; launchNumber < 2; ++launchNumber) {
+        auto center = makeCenter();
+        center->start();
+        runtime::test::drainEvents();
+        for (const Case& c : cases) {
+            const auto record = center->record(c.id);
+            ASSERT_EQ(record.has_value(), c.kept) << c.id.toStdString();
+            if (!record || c.phase != Phase::failed)
+                continue;
+            EXPECT_EQ(record->message, c.cleaned ? UploadCenterWords::stoppedLongAgo() : QStringLiteral("old"))
+                << c.id.toStdString() << " launch " << launchNumber;
+            EXPECT_EQ(QFileInfo::exists(uploads() + "/" + c.id), !c.cleaned) << c.id.toStdString();
+            EXPECT_EQ(record->phase, Phase::failed);
+        }
+    }
+}
+
+TEST_F(UploadCenterTest, LaunchFailsPreparingRecordsWhoseFileNeverArrived)
+{
+    UploadRecord interrupted = saved(uuid(1), Phase::preparing, launch);
+    UploadRecord unplugged = saved(uuid(2), Phase::preparing, launch);
+    unplugged.source = UploadSource::referenced(root.filePath("gone/take.mov"), "bookmark");
+    UploadRecord copied = saved(uuid(3), Phase::preparing, launch);
+    copied.fileExtension = QStringLiteral("mov");
+    copied.size = 3;
+    QDir().mkpath(uploads() + "/" + copied.id);
+    QFile source(uploads() + "/" + copied.id + "/source.mov");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("abc");
+    source.close();
+    file().save({interrupted, unplugged, copied});
+
+    auto center = running();
+    EXPECT_EQ(center->record(uuid(1))->message, UploadCenterWords::closedBeforeReady());
+    EXPECT_EQ(center->record(uuid(2))->message, UploadWords::fileMissing());
+    EXPECT_EQ(center->record(uuid(3))->phase, Phase::preparing);
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_EQ(endpoints->starts[0].id, uuid(3));
+}
+
+TEST_F(UploadCenterTest, NothingIsSentBeforeAnOwnerSignsIn)
+{
+    auto center = makeCenter();
+    center->start();
+    runtime::test::drainEvents();
+    const QString id = center->enqueueFile(movie("beach.mov"), QStringLiteral("Beach"), std::nullopt);
+    runtime::test::drainEvents();
+    EXPECT_TRUE(center->state().isPaused);
+    EXPECT_TRUE(endpoints->starts.empty());
+    EXPECT_TRUE(time->names.empty()) << "a paused intake holds no background time";
+    EXPECT_EQ(center->record(id)->phase, Phase::preparing);
+
+    center->resume();
+    runtime::test::drainEvents();
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_EQ(endpoints->starts[0].size, 12);
+    EXPECT_FALSE(center->state().isPaused);
+}
+
+TEST_F(UploadCenterTest, IntakeNamesTheCopyAndCutsLongNames)
+{
+    struct Case {
+        QString file;
+        QString name;
+        QString expectedName;
+        QString expectedExtension;
+    };
+    const QString longName(300, QLatin1Char('n'));
+    const std::vector<Case> cases = {
+        {"a.mov", "Beach", "Beach.mov", "mov"},
+        {"b.mov", "Beach.MOV", "Beach.MOV", "mov"},
+        {"c", "Plain", "Plain.mov", "mov"},
+        {"d.MP4", "Dive", "Dive.MP4", "MP4"},
+        {"e.mov", longName, longName.left(250) + ".mov", "mov"},
+    };
+    auto center = makeCenter();
+    center->start();
+    for (const Case& c : cases) {
+        const QString id = center->enqueueFile(movie(c.file), c.name, std::nullopt);
+        const auto record = center->record(id);
+        EXPECT_EQ(record->name, c.expectedName) << c.file.toStdString();
+        EXPECT_EQ(record->fileExtension, c.expectedExtension) << c.file.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(uploads() + "/" + id + "/source." + c.expectedExtension));
+    }
+    EXPECT_TRUE(QFileInfo::exists(root.filePath("a.mov"))) << "the user's file stays";
+
+    const auto before = center->state();
+    EXPECT_THROW(center->enqueueFile(QUrl::fromLocalFile(root.filePath("missing.mov")), "x", std::nullopt),
+                 std::system_error);
+    EXPECT_EQ(center->state(), before);
+
+    const QString empty = center->enqueueFile(movie("empty.mov", 0), QStringLiteral("Empty"), std::nullopt);
+    EXPECT_EQ(center->record(empty)->phase, Phase::failed);
+    EXPECT_EQ(center->record(empty)->message, UploadCenterWords::photosUnreadable());
+}
+
+TEST_F(UploadCenterTest, TwoClipsTakeTurnsInFrontAndAllDoInTheBackground)
+{
+    auto center = running();
+    const QString a = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    const QString b = center->enqueueFile(movie("b.mov"), "B", std::nullopt);
+    const QString c = center->enqueueFile(movie("c.mov"), "C", std::nullopt);
+    runtime::test::drainEvents();
+    EXPECT_EQ(endpoints->starts.size(), 2u) << "two turns in front, not three";
+    EXPECT_FALSE(center->holdsTurn(c));
+    EXPECT_EQ(center->statusText(c), UploadCenterWords::waitingForOthers());
+    EXPECT_EQ(center->statusText(a), UploadCenterWords::gettingReady());
+
+    inFront = false;
+    center->enteredBackground();
+    runtime::test::drainEvents();
+    EXPECT_EQ(endpoints->starts.size(), 3u);
+    EXPECT_TRUE(center->holdsTurn(c));
+    EXPECT_NE(std::find(time->names.begin(), time->names.end(), "Upload " + c), time->names.end());
+
+    openGate();
+    // Started, with parts still to send: the runs have ended, the turns stay.
+    inFront = true;
+    center->becameActive();
+    EXPECT_TRUE(center->holdsTurn(a));
+    EXPECT_TRUE(center->holdsTurn(b));
+    EXPECT_FALSE(center->holdsTurn(c)) << "only the first two holders keep their turn";
+    EXPECT_EQ(center->statusText(c), UploadCenterWords::waitingForOthers());
+}
+
+TEST_F(UploadCenterTest, AClipWithPartsInFlightRunsWithoutATurn)
+{
+    std::vector<UploadRecord> records;
+    for (int n = 1; n <= 4; ++n) {
+        UploadRecord r = saved(uuid(n), Phase::uploading, launch);
+        r.isStarted = true;
+        r.uploadToken = QStringLiteral("t");
+        r.partSize = 4;
+        r.size = 12;
+        records.push_back(r);
+    }
+    records[2].partRun = 3;
+    transfers->running = {TransferKey::part(uuid(3), 1, 2), TransferKey::part(uuid(4), 2, 0)};
+    file().save(records);
+
+    auto center = running();
+    EXPECT_TRUE(center->holdsTurn(uuid(1)));
+    EXPECT_TRUE(center->holdsTurn(uuid(2)));
+    EXPECT_EQ(center->statusText(uuid(3)), UploadCenterWords::waitingForOthers())
+        << "a part of an earlier run is not in flight";
+    EXPECT_EQ(center->statusText(uuid(4)), std::nullopt) << "its running part counts as part work";
+}
+
+TEST_F(UploadCenterTest, StoppedRunsWaitLongerEachTimeAndFailAfterFiveCountedFailures)
+{
+    struct Case {
+        APIFailure failure;
+        QString waitingText;
+        bool failsAtLast;
+    };
+    const std::vector<Case> cases = {
+        {APIFailure::server(503), UploadCenterWords::serverNotAnswering(), true},
+        {APIFailure::invalidResponse(), UploadCenterWords::serverNotAnswering(), true},
+        {APIFailure::offline(), UploadCenterWords::waitingForConnection(), false},
+    };
+    for (const Case& c : cases) {
+        waits.clear();
+        endpoints->onStart = [&](const UploadStartRequest&) -> UploadStart { throw c.failure; };
+        auto center = running();
+        const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+        runtime::test::drainEvents();
+        openGate();
+        EXPECT_EQ(center->record(id)->phase, Phase::waiting);
+        EXPECT_EQ(center->record(id)->message, c.waitingText);
+        for (int i = 0; i < 6; ++i) {
+            advance(30s);
+            openGate();
+        }
+        EXPECT_EQ((std::vector<std::int64_t>(waits.begin(), waits.begin() + 5)),
+                  (std::vector<std::int64_t>{2, 4, 8, 16, 30}));
+        EXPECT_EQ(center->record(id)->phase, c.failsAtLast ? Phase::failed : Phase::waiting) << c.failure.what();
+        if (c.failsAtLast) {
+            EXPECT_EQ(waits.size(), 5u);
+            EXPECT_EQ(center->record(id)->message, QStringLiteral("described"));
+            EXPECT_TRUE(center->canRetry(id));
+        }
+        center->cancel(id);
+        runtime::test::drainEvents();
+    }
+}
+
+TEST_F(UploadCenterTest, AFailureThatIsNotRetriedFailsAtOnce)
+{
+    endpoints->onStart = [](const UploadStartRequest&) -> UploadStart { throw APIFailure::server(410); };
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    runtime::test::drainEvents();
+    openGate();
+    EXPECT_EQ(center->record(id)->phase, Phase::failed);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_FALSE(center->holdsTurn(id));
+}
+
+TEST_F(UploadCenterTest, APartSizeThePlanCannotHoldIsAnInvalidAnswer)
+{
+    struct Case {
+        std::int64_t size;
+        std::int64_t partSize;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {12, 0, false},
+        {12, -4, false},
+        {20'001, 2, false}, // 10,001 parts
+        {20'000, 2, true},  // exactly 10,000 parts
+        {12, 100, true},
+    };
+    for (const Case& c : cases) {
+        endpoints->onStart = [&](const UploadStartRequest&) {
+            return UploadStart{UploadLink{"token", "upload", c.partSize, {}}, {}};
+        };
+        auto center = running();
+        const QString id = center->enqueueFile(movie("a.mov", int(c.size)), "A", std::nullopt);
+        runtime::test::drainEvents();
+        openGate();
+        const auto record = center->record(id);
+        EXPECT_TRUE(record->isStarted);
+        EXPECT_EQ(record->uploadToken.has_value(), c.accepted) << c.size << "/" << c.partSize;
+        EXPECT_EQ(record->phase, c.accepted ? Phase::uploading : Phase::waiting) << c.size << "/" << c.partSize;
+        center->cancel(id);
+        runtime::test::drainEvents();
+    }
+}
+
+TEST_F(UploadCenterTest, AReadyStartFinishesWithoutCompletionAndClearFinishedKeepsFailures)
+{
+    endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadStart::Ready{}, {}}; };
+    auto center = running();
+    const QString done = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    const QString failed = center->enqueueFile(movie("b.mov", 0), "B", std::nullopt);
+    runtime::test::drainEvents();
+    openGate();
+    EXPECT_EQ(center->record(done)->phase, Phase::done);
+    EXPECT_EQ(center->record(done)->sentBytes, 12);
+    EXPECT_TRUE(endpoints->completions.empty());
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + done));
+
+    center->clearFinished();
+    EXPECT_FALSE(center->record(done));
+    EXPECT_TRUE(center->record(failed));
+    EXPECT_EQ(file().load()->size(), 1u);
+}
+
+TEST_F(UploadCenterTest, AllPartsStoredCompletesWithTheChecksumAndStartOverRestartsAtMostTwice)
+{
+    UploadRecord r = saved(uuid(1), Phase::uploading, launch);
+    r.isStarted = true;
+    r.uploadToken = QStringLiteral("t");
+    r.uploadId = QStringLiteral("u1");
+    r.partSize = 8;
+    r.size = 12;
+    r.fileExtension = QStringLiteral("mov");
+    r.etags = {{1, "\"e1\""}, {2, "\"e2\""}};
+    QDir().mkpath(uploads() + "/" + r.id);
+    QFile source(uploads() + "/" + r.id + "/source.mov");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(QByteArray(12, 'm'));
+    source.close();
+    file().save({r});
+
+    endpoints->onComplete = [] { return UploadEnd::startOver(); };
+    auto center = running();
+    ASSERT_EQ(endpoints->completions.size(), 1u);
+    CRC32 expected;
+    expected.update(QByteArray(12, 'm'));
+    EXPECT_EQ(endpoints->completions[0].crc32, expected.value);
+    EXPECT_EQ(endpoints->completions[0].etags, r.etags);
+    auto record = center->record(r.id);
+    EXPECT_EQ(record->restarts, 1);
+    EXPECT_EQ(record->droppedUploadId, QStringLiteral("u1"));
+    EXPECT_FALSE(record->uploadToken);
+    EXPECT_TRUE(record->etags.empty());
+    ASSERT_EQ(endpoints->starts.size(), 1u) << "a new start names the dropped upload";
+    EXPECT_EQ(endpoints->starts[0].restartUploadId, QStringLiteral("u1"));
+
+    // Each new start answers with one part already stored by the service's side.
+    int restarts = 1;
+    endpoints->onStart = [](const UploadStartRequest&) {
+        return UploadStart{UploadLink{"token", "u2", 100, {}}, {}};
+    };
+    for (; restarts < 4 && center->record(r.id)->phase != Phase::failed; ++restarts) {
+        openGate();
+        // Stand for the part the transfers would store.
+        center->cancelClips({});
+        if (auto current = center->record(r.id); current && current->phase == Phase::uploading) {
+            UploadRecord stored = *current;
+            stored.etags = {{1, "\"x\""}};
+            file().save({stored});
+            center = running();
+        }
+    }
+    EXPECT_EQ(center->record(r.id)->phase, Phase::failed);
+    EXPECT_EQ(center->record(r.id)->message, UploadCenterWords::didNotUpload());
+    EXPECT_EQ(endpoints->completions.size(), 3u) << "the first completion and two restarts";
+}
+
+TEST_F(UploadCenterTest, CancellingDuringTheStartTakesTheClipBackOnce)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    runtime::test::drainEvents();
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    center->cancel(id);
+    runtime::test::drainEvents();
+    EXPECT_TRUE(endpoints->takenBack.empty()) << "the start in flight hands it back";
+    openGate();
+    EXPECT_EQ(endpoints->takenBack, std::vector<QString>{id});
+    EXPECT_FALSE(center->record(id));
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + id));
+    EXPECT_NE(std::find(transfers->cancelled.begin(), transfers->cancelled.end(), id), transfers->cancelled.end());
+}
+
+TEST_F(UploadCenterTest, WipeLeavesAnEmptyQueueFile)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    center->wipe();
+    runtime::test::drainEvents();
+    openGate();
+    EXPECT_TRUE(center->state().jobs.empty());
+    ASSERT_TRUE(file().load());
+    EXPECT_TRUE(file().load()->empty());
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + id));
+}
+
+TEST_F(UploadCenterTest, SigningOutStopsWorkAndSigningInTakesItUp)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    runtime::test::drainEvents();
+    openGate();
+    ASSERT_EQ(center->record(id)->partRun, std::nullopt);
+    center->pause();
+    runtime::test::drainEvents();
+    EXPECT_TRUE(center->state().isPaused);
+    EXPECT_EQ(center->record(id)->partRun, 1) << "parts of the old run are stale";
+    EXPECT_NE(std::find(transfers->cancelled.begin(), transfers->cancelled.end(), id), transfers->cancelled.end());
+    center->resume();
+    runtime::test::drainEvents();
+    EXPECT_FALSE(center->state().isPaused);
+    EXPECT_EQ(center->record(id)->phase, Phase::uploading);
+}
+
+} // namespace
