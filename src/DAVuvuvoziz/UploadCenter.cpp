@@ -728,8 +728,9 @@ void UploadCenter::startChecksum(const QString& clipId)
             std::optional<std::uint32_t> crc;
             try {
                 crc = co_await checksum(file);
-            } catch (...) {
-                log().error("upload {} has no checksum", runtime::pub(clipId));
+            } catch (const runtime::CancellationError&) {
+            } catch (const std::exception& error) {
+                log().error("upload {} has no checksum: {}", runtime::pub(clipId), runtime::pub(QString::fromUtf8(error.what())));
             }
             if (auto self = weak.lock()) {
                 if (const auto it = self->clips_.find(clipId); it != self->clips_.end())

@@ -95,6 +95,16 @@ const QDateTime launch = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:
 class UploadCenterTest : public ::testing::Test {
 protected:
     UploadCenterTest() { QDir().mkpath(uploads()); }
+    // Runs still waiting on a gate or a retry end while the fakes they call still exist.
+    ~UploadCenterTest() override
+    {
+        for (const auto& weak : made)
+            if (auto center = weak.lock())
+                center->wipe();
+        endpoints->gate->advance(1s);
+        clock->advance(60s);
+        runtime::test::drainEvents(10);
+    }
 
     QString uploads() const { return root.filePath(QStringLiteral("Uploads")); }
     UploadRecords::File file() const { return UploadRecords::File(root.filePath(QStringLiteral("uploads.json"))); }
@@ -122,7 +132,9 @@ protected:
             .backgroundTime = time,
             .isInFront = [this] { return inFront; },
         };
-        return UploadCenter::make(std::move(d));
+        auto center = UploadCenter::make(std::move(d));
+        made.push_back(center);
+        return center;
     }
 
     // A movie-shaped file of `bytes` bytes to add.
@@ -141,7 +153,7 @@ protected:
         auto center = makeCenter();
         center->start();
         center->resume();
-        runtime::test::drainEvents();
+        runtime::test::drainEvents(10);
         return center;
     }
 
@@ -172,6 +184,7 @@ protected:
     std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::vector<std::int64_t> waits;
+    std::vector<std::weak_ptr<UploadCenter>> made;
     QDateTime now = launch;
     bool inFront = true;
 };
@@ -481,7 +494,7 @@ TEST_F(UploadCenterTest, AllPartsStoredCompletesWithTheChecksumAndStartOverResta
 
     endpoints->onComplete = [] { return UploadEnd::startOver(); };
     auto center = running();
-    ASSERT_EQ(endpoints->completions.size(), 1u);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->completions.size() == 1; }));
     CRC32 expected;
     expected.update(QByteArray(12, 'm'));
     EXPECT_EQ(endpoints->completions[0].crc32, expected.value);
@@ -491,28 +504,26 @@ TEST_F(UploadCenterTest, AllPartsStoredCompletesWithTheChecksumAndStartOverResta
     EXPECT_EQ(record->droppedUploadId, QStringLiteral("u1"));
     EXPECT_FALSE(record->uploadToken);
     EXPECT_TRUE(record->etags.empty());
-    ASSERT_EQ(endpoints->starts.size(), 1u) << "a new start names the dropped upload";
-    EXPECT_EQ(endpoints->starts[0].restartUploadId, QStringLiteral("u1"));
+    runtime::test::drainEvents(6);
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_EQ(endpoints->starts[0].restartUploadId, QStringLiteral("u1")) << "a new start names the dropped upload";
 
-    // Each new start answers with one part already stored by the service's side.
-    int restarts = 1;
-    endpoints->onStart = [](const UploadStartRequest&) {
-        return UploadStart{UploadLink{"token", "u2", 100, {}}, {}};
-    };
-    for (; restarts < 4 && center->record(r.id)->phase != Phase::failed; ++restarts) {
+    // Each new start is answered with one part, which a later launch finds stored.
+    endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token", "u2", 100, {}}, {}}; };
+    for (std::size_t completions = 2; completions <= 3; ++completions) {
         openGate();
-        // Stand for the part the transfers would store.
-        center->cancelClips({});
-        if (auto current = center->record(r.id); current && current->phase == Phase::uploading) {
-            UploadRecord stored = *current;
-            stored.etags = {{1, "\"x\""}};
-            file().save({stored});
-            center = running();
-        }
+        UploadRecord stored = *center->record(r.id);
+        ASSERT_EQ(stored.phase, Phase::uploading);
+        stored.etags = {{1, QStringLiteral("\"x\"")}};
+        center.reset();
+        file().save({stored});
+        center = running();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->completions.size() == completions; }));
+        runtime::test::drainEvents(6);
     }
     EXPECT_EQ(center->record(r.id)->phase, Phase::failed);
-    EXPECT_EQ(center->record(r.id)->message, UploadCenterWords::didNotUpload());
-    EXPECT_EQ(endpoints->completions.size(), 3u) << "the first completion and two restarts";
+    EXPECT_EQ(center->record(r.id)->message, UploadCenterWords::didNotUpload()) << "two restarts, not three";
+    EXPECT_EQ(endpoints->starts.size(), 2u);
 }
 
 TEST_F(UploadCenterTest, CancellingDuringTheStartTakesTheClipBackOnce)
