@@ -36,6 +36,12 @@ constexpr int maximumCountedFailures = 5;
 constexpr int maximumRestarts = 2;
 constexpr int turnsInFront = 2;
 constexpr int nameLimit = 250;
+// From this many parts in flight on, each new slice must fit in the free space less a
+// reserve; the free space is read again every few slices.
+constexpr std::size_t partsBeforeBudget = 6;
+constexpr std::size_t partsInFlightLimit = 255;
+constexpr std::int64_t diskReserve = 1'073'741'824;
+constexpr int slicesPerBudgetRead = 8;
 
 QString holdName(const QString& clipId) { return QStringLiteral("Upload ") + clipId; }
 
@@ -279,7 +285,58 @@ void UploadCenter::onTransferEvent(const TransferEvent& event)
                        || std::holds_alternative<TransferEvent::Failed>(event.payload);
     if (ended && isReconnecting_)
         endedWhileReconnecting_.insert(event.key);
-    // Part and audio bookkeeping joins here with the part uploads.
+    const QString clipId = event.key.id();
+    if (event.key.kind() == TransferKey::Kind::audio) {
+        // The audio track's answers join with the audio track itself.
+        if (ended)
+            if (const auto it = clips_.find(clipId); it != clips_.end())
+                it->second.isAudioInFlight = false;
+        return;
+    }
+    if (event.key.kind() != TransferKey::Kind::part)
+        return;
+    const std::int64_t part = event.key.number();
+    const std::int64_t run = event.key.run();
+    if (const auto* progress = std::get_if<TransferEvent::Progress>(&event.payload)) {
+        const UploadRecord* record = find(clipId);
+        if (record && record->partRun.value_or(0) == run) {
+            work(clipId).partProgress[part] = progress->done;
+            refreshSentBytes(clipId);
+        }
+    } else if (const auto* uploaded = std::get_if<TransferEvent::Uploaded>(&event.payload)) {
+        if (!endPartTransfer(clipId, part, run))
+            return;
+        const UploadRecord* record = find(clipId);
+        if (!record || !record->isOpen())
+            return;
+        const PartAnswer answer = record->partURLs ? presignedPartAnswer(uploaded->status, uploaded->etag)
+                                                   : dependencies_.endpoints->partAnswer(uploaded->status, uploaded->body);
+        switch (answer.kind) {
+        case PartAnswer::Kind::stored:
+            work(clipId).failures = 0;
+            work(clipId).waits = 0;
+            updateRecord(clipId, [&](UploadRecord& r) { r.etags[part] = answer.etag; });
+            refreshSentBytes(clipId);
+            kick(clipId);
+            break;
+        case PartAnswer::Kind::failed:
+            handleStop(std::make_exception_ptr(answer.failure.value_or(APIFailure::invalidResponse())), clipId);
+            break;
+        case PartAnswer::Kind::uploadGone:
+            restartUpload(clipId);
+            break;
+        }
+    } else if (const auto* failed = std::get_if<TransferEvent::Failed>(&event.payload)) {
+        if (!endPartTransfer(clipId, part, run))
+            return;
+        const UploadRecord* record = find(clipId);
+        if (!record || !record->isOpen())
+            return;
+        if (failed->wasCancelled)
+            kick(clipId);
+        else
+            waitAndRetry(clipId, failed->message);
+    }
 }
 
 // MARK: Intake and retry
@@ -583,12 +640,15 @@ bool UploadCenter::hasPartWork(const QString& clipId) const
     const UploadRecord* record = find(clipId);
     if (!record)
         return false;
-    if (!clipWork(clipId).partsInFlight.empty())
-        return true;
-    if (!record->partSize)
+    return !clipWork(clipId).partsInFlight.empty() || allPartsStored(*record);
+}
+
+bool UploadCenter::allPartsStored(const UploadRecord& record)
+{
+    if (!record.partSize)
         return false;
-    const PartPlan plan{.size = record->size, .partSize = *record->partSize};
-    return static_cast<std::int64_t>(record->etags.size()) >= plan.partCount();
+    const PartPlan plan{.size = record.size, .partSize = *record.partSize};
+    return static_cast<std::int64_t>(record.etags.size()) >= plan.partCount();
 }
 
 void UploadCenter::cancel(const QString& clipId) { cancelClips({clipId}); }
@@ -688,7 +748,7 @@ runtime::Task<void> UploadCenter::runClip(QString clipId)
         record = find(clipId);
         if (!record || !record->isOpen())
             co_return;
-        if (record->partSize && hasPartWork(clipId) && clipWork(clipId).partsInFlight.empty())
+        if (allPartsStored(*record))
             co_await requestCompletion(clipId);
         else
             co_await sendParts(clipId);
@@ -947,10 +1007,106 @@ runtime::Task<void> UploadCenter::requestCompletion(QString clipId)
 
 runtime::Task<void> UploadCenter::sendParts(QString clipId)
 {
-    // Slices and their background transfers join here; until then a started upload
-    // waits for parts stored by an earlier process.
-    (void)clipId;
-    co_return;
+    // The audio track is sent beside the parts once it joins.
+    const UploadRecord* found = find(clipId);
+    if (!found || !found->isOpen() || !found->partSize || !found->uploadToken)
+        co_return;
+    updateRecord(clipId, [](UploadRecord& r) {
+        r.phase = UploadRecord::Phase::uploading;
+        r.message.reset();
+    });
+    const UploadRecord asked = *find(clipId);
+    std::set<std::int64_t> taken = clipWork(clipId).partsInFlight;
+    for (const auto& [number, etag] : asked.etags)
+        taken.insert(number);
+    const PartPlan plan{.size = asked.size, .partSize = *asked.partSize};
+    const std::vector<std::int64_t> missing = plan.missingParts(taken);
+    const QUrl file = uploadFile(asked);
+    const std::int64_t run = asked.partRun.value_or(0);
+    std::optional<std::int64_t> budget;
+    int budgeted = 0;
+    for (const std::int64_t n : missing) {
+        const std::size_t inFlight = clipWork(clipId).partsInFlight.size();
+        if (inFlight >= partsBeforeBudget) {
+            if (!budget || budgeted >= slicesPerBudgetRead) {
+                const std::optional<std::int64_t> free = co_await dependencies_.freeSpace();
+                if (!free)
+                    co_return;
+                budget = *free - diskReserve;
+                budgeted = 0;
+            }
+            if (inFlight > partsInFlightLimit || *budget < plan.length(n))
+                co_return;
+            *budget -= plan.length(n);
+            ++budgeted;
+        }
+        work(clipId).partsInFlight.insert(n);
+        const QUrl slice = sliceFile(clipId, n, run);
+        try {
+            co_await UploadFiles::writePart(plan, n, file, slice);
+        } catch (...) {
+            work(clipId).partsInFlight.erase(n);
+            QFile::remove(slice.toLocalFile());
+            throw;
+        }
+        const UploadRecord* now = find(clipId);
+        if (isPaused_ || !now || now->partRun.value_or(0) != run) {
+            if (const auto it = clips_.find(clipId); it != clips_.end())
+                it->second.partsInFlight.erase(n);
+            QFile::remove(slice.toLocalFile());
+            co_return;
+        }
+        transfers::UploadRequest request;
+        if (asked.partURLs && std::size_t(n - 1) < asked.partURLs->size())
+            request.url = (*asked.partURLs)[std::size_t(n - 1)];
+        else
+            request = dependencies_.endpoints->partRequest(*asked.uploadToken, n);
+        dependencies_.transfers->upload(slice, request, TransferKey::part(clipId, n, run));
+    }
+}
+
+QUrl UploadCenter::sliceFile(const QString& clipId, std::int64_t part, std::int64_t run) const
+{
+    const QString name = run == 0 ? QStringLiteral("part-%1").arg(part) : QStringLiteral("part-%1-%2").arg(part).arg(run);
+    return QUrl::fromLocalFile(QDir(folder(clipId).toLocalFile()).filePath(name));
+}
+
+bool UploadCenter::endPartTransfer(const QString& clipId, std::int64_t part, std::int64_t run)
+{
+    QFile::remove(sliceFile(clipId, part, run).toLocalFile());
+    const UploadRecord* record = find(clipId);
+    if (!record || record->partRun.value_or(0) != run)
+        return false;
+    ClipWork& clip = work(clipId);
+    clip.partsInFlight.erase(part);
+    clip.partProgress.erase(part);
+    return true;
+}
+
+void UploadCenter::refreshSentBytes(const QString& clipId)
+{
+    UploadRecord* record = find(clipId);
+    if (!record || !record->isOpen())
+        return;
+    std::int64_t sent = record->storedBytes();
+    for (const auto& [part, bytes] : clipWork(clipId).partProgress)
+        sent += bytes;
+    record->sentBytes = std::min(record->size, sent);
+    publish();
+}
+
+PartAnswer UploadCenter::presignedPartAnswer(int status, const std::optional<QString>& etag)
+{
+    QString trimmed = etag.value_or(QString());
+    while (trimmed.startsWith(QLatin1Char('"')))
+        trimmed.remove(0, 1);
+    while (trimmed.endsWith(QLatin1Char('"')))
+        trimmed.chop(1);
+    if (status >= 200 && status <= 299)
+        return trimmed.isEmpty() ? PartAnswer::failed(APIFailure::server(status)) : PartAnswer::stored(trimmed);
+    if (status == 403 || status == 404)
+        return PartAnswer::uploadGone();
+    return PartAnswer::failed(APIFailure::server(status));
 }
 
 void UploadCenter::finishUpload(const QString& clipId)

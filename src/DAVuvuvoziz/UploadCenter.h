@@ -101,6 +101,9 @@ public:
         std::function<bool()> isInFront;
     };
 
+    // The answer of a part sent to its presigned link.
+    static PartAnswer presignedPartAnswer(int status, const std::optional<QString>& etag);
+
     static std::shared_ptr<UploadCenter> make(Dependencies dependencies);
     UploadCenter(Private, Dependencies dependencies);
     ~UploadCenter() override;
@@ -177,6 +180,7 @@ private:
     void kickAll();
     bool takeTurn(const QString& clipId);
     bool hasPartWork(const QString& clipId) const;
+    static bool allPartsStored(const UploadRecord& record);
 
     runtime::Task<void> runClip(QString clipId);
     void runEnded(const QString& clipId);
@@ -186,6 +190,9 @@ private:
     runtime::Task<void> requestStart(QString clipId);
     runtime::Task<void> requestCompletion(QString clipId);
     runtime::Task<void> sendParts(QString clipId);
+    QUrl sliceFile(const QString& clipId, std::int64_t part, std::int64_t run) const;
+    bool endPartTransfer(const QString& clipId, std::int64_t part, std::int64_t run);
+    void refreshSentBytes(const QString& clipId);
     void finishUpload(const QString& clipId);
 
     void handleStop(std::exception_ptr error, const QString& clipId);

@@ -27,7 +27,12 @@ public:
     runtime::Publisher<TransferEvent> events() const override { return subject.publisher(); }
     void start() override {}
     runtime::Task<QSet<TransferKey>> activeKeys() override { co_return running; }
-    void upload(const QUrl&, const transfers::UploadRequest&, const TransferKey&) override {}
+    void upload(const QUrl& file, const transfers::UploadRequest& request, const TransferKey& key) override
+    {
+        QFile slice(file.toLocalFile());
+        EXPECT_TRUE(slice.open(QIODevice::ReadOnly)) << file.toLocalFile().toStdString();
+        uploads.push_back({key, request.url, slice.readAll()});
+    }
     void download(const QUrl&, const TransferKey&) override {}
     runtime::Task<void> cancel(QString id) override
     {
@@ -37,8 +42,14 @@ public:
     void handleEvents(const QString&, std::function<void()>) override {}
 
     runtime::PassthroughSubject<TransferEvent> subject;
+    struct Upload {
+        TransferKey key;
+        QUrl url;
+        QByteArray bytes;
+    };
     QSet<TransferKey> running;
     std::vector<QString> cancelled;
+    std::vector<Upload> uploads;
 };
 
 class FakeEndpoints final : public UploadEndpoints {
@@ -49,8 +60,17 @@ public:
         co_await runtime::sleepFor(1s, gate);
         co_return onStart(request);
     }
-    transfers::UploadRequest partRequest(const QString&, std::int64_t) const override { return {}; }
-    PartAnswer partAnswer(int, const QByteArray&) const override { return PartAnswer::uploadGone(); }
+    transfers::UploadRequest partRequest(const QString& token, std::int64_t part) const override
+    {
+        return {QUrl(QStringLiteral("http://127.0.0.1/v1/footage/part?%1&%2").arg(token).arg(part)), "PUT", {}};
+    }
+    // The body is the ETag; 410 says the upload is gone.
+    PartAnswer partAnswer(int status, const QByteArray& body) const override
+    {
+        if (status == 410)
+            return PartAnswer::uploadGone();
+        return status == 200 ? PartAnswer::stored(QString::fromUtf8(body)) : PartAnswer::failed(APIFailure::server(status));
+    }
     transfers::UploadRequest audioRequest(const QString&) const override { return {}; }
     AudioAnswer audioAnswer(int, const QByteArray&) const override { return AudioAnswer::refused; }
     runtime::Task<void> sendPoster(QByteArray, QString) override { co_return; }
@@ -349,7 +369,7 @@ TEST_F(UploadCenterTest, TwoClipsTakeTurnsInFrontAndAllDoInTheBackground)
     EXPECT_TRUE(center->holdsTurn(a));
     EXPECT_TRUE(center->holdsTurn(b));
     EXPECT_FALSE(center->holdsTurn(c)) << "only the first two holders keep their turn";
-    EXPECT_EQ(center->statusText(c), UploadCenterWords::waitingForOthers());
+    EXPECT_EQ(center->statusText(c), std::nullopt) << "its parts in flight keep it going without a turn";
 }
 
 TEST_F(UploadCenterTest, AClipWithPartsInFlightRunsWithoutATurn)
@@ -361,6 +381,11 @@ TEST_F(UploadCenterTest, AClipWithPartsInFlightRunsWithoutATurn)
         r.uploadToken = QStringLiteral("t");
         r.partSize = 4;
         r.size = 12;
+        r.fileExtension = QStringLiteral("mov");
+        QDir().mkpath(uploads() + "/" + r.id);
+        QFile source(uploads() + "/" + r.id + "/source.mov");
+        EXPECT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write(QByteArray(12, 's'));
         records.push_back(r);
     }
     records[2].partRun = 3;
@@ -373,6 +398,12 @@ TEST_F(UploadCenterTest, AClipWithPartsInFlightRunsWithoutATurn)
     EXPECT_EQ(center->statusText(uuid(3)), UploadCenterWords::waitingForOthers())
         << "a part of an earlier run is not in flight";
     EXPECT_EQ(center->statusText(uuid(4)), std::nullopt) << "its running part counts as part work";
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 8; }));
+    std::set<std::int64_t> sentOfFour;
+    for (const auto& upload : transfers->uploads)
+        if (upload.key.id() == uuid(4))
+            sentOfFour.insert(upload.key.number());
+    EXPECT_EQ(sentOfFour, (std::set<std::int64_t>{1, 3})) << "the part still running is not sent again";
 }
 
 TEST_F(UploadCenterTest, StoppedRunsWaitLongerEachTimeAndFailAfterFiveCountedFailures)
@@ -571,6 +602,86 @@ TEST_F(UploadCenterTest, SigningOutStopsWorkAndSigningInTakesItUp)
     runtime::test::drainEvents();
     EXPECT_FALSE(center->state().isPaused);
     EXPECT_EQ(center->record(id)->phase, Phase::uploading);
+}
+
+TEST_F(UploadCenterTest, EachMissingPartIsSlicedAndSentAndTheLastStoredPartCompletes)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
+    QFile source(uploads() + "/" + id + "/source.mov");
+    ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+    source.write("abcdefghijkl");
+    source.close();
+    runtime::test::drainEvents();
+    openGate();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
+    const std::vector<QByteArray> slices = {"abcde", "fghij", "kl"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(transfers->uploads[i].key, TransferKey::part(id, std::int64_t(i) + 1, 0));
+        EXPECT_EQ(transfers->uploads[i].bytes, slices[i]);
+        EXPECT_EQ(transfers->uploads[i].url.query(), QStringLiteral("token&%1").arg(i + 1));
+    }
+    const auto uploaded = [&](std::int64_t part, std::int64_t run, int status, QByteArray etag) {
+        transfers->subject.send(TransferEvent{TransferKey::part(id, part, run), TransferEvent::Uploaded{status, etag, {}}});
+        runtime::test::drainEvents(6);
+    };
+    transfers->subject.send(TransferEvent{TransferKey::part(id, 1, 0), TransferEvent::Progress{3, 5}});
+    EXPECT_EQ(center->record(id)->sentBytes, 3);
+    uploaded(2, 0, 200, "e2");
+    uploaded(1, 7, 200, "stale");
+    EXPECT_EQ(center->record(id)->etags, (std::map<std::int64_t, QString>{{2, "e2"}})) << "a part of another run is not stored";
+    EXPECT_EQ(center->record(id)->sentBytes, 8);
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + id + "/part-2"));
+    uploaded(1, 0, 200, "e1");
+    uploaded(3, 0, 200, "e3");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->completions.size() == 1; }));
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(endpoints->completions[0].etags, (std::map<std::int64_t, QString>{{1, "e1"}, {2, "e2"}, {3, "e3"}}));
+    CRC32 expected;
+    expected.update(QByteArray("abcdefghijkl"));
+    EXPECT_EQ(endpoints->completions[0].crc32, expected.value);
+    EXPECT_EQ(center->record(id)->phase, Phase::done);
+    EXPECT_EQ(transfers->uploads.size(), 3u) << "no part is sent twice";
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + id));
+}
+
+TEST_F(UploadCenterTest, ALostUploadStartsOverUnderANewPartRun)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
+    runtime::test::drainEvents();
+    openGate();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
+    transfers->subject.send(TransferEvent{TransferKey::part(id, 1, 0), TransferEvent::Uploaded{410, {}, {}}});
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(center->record(id)->partRun, 1);
+    EXPECT_EQ(center->record(id)->restarts, 1);
+    openGate();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 6; }));
+    EXPECT_EQ(transfers->uploads[3].key, TransferKey::part(id, 1, 1));
+    EXPECT_EQ(endpoints->starts.size(), 2u);
+    EXPECT_EQ(endpoints->starts[1].restartUploadId, QStringLiteral("upload-1"));
+}
+
+TEST(UploadCenterParts, APresignedPartIsJudgedByItsStatusAndETag)
+{
+    struct Case {
+        int status;
+        std::optional<QString> etag;
+        PartAnswer answer;
+    };
+    const std::vector<Case> cases = {
+        {200, QStringLiteral("\"abc\""), PartAnswer::stored("abc")},
+        {204, QStringLiteral("abc"), PartAnswer::stored("abc")},
+        {200, QStringLiteral("\"\""), PartAnswer::failed(APIFailure::server(200))},
+        {200, std::nullopt, PartAnswer::failed(APIFailure::server(200))},
+        {403, QStringLiteral("x"), PartAnswer::uploadGone()},
+        {404, std::nullopt, PartAnswer::uploadGone()},
+        {500, QStringLiteral("x"), PartAnswer::failed(APIFailure::server(500))},
+        {101, QStringLiteral("x"), PartAnswer::failed(APIFailure::server(101))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UploadCenter::presignedPartAnswer(c.status, c.etag), c.answer) << c.status;
 }
 
 } // namespace
