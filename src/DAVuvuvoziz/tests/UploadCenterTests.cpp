@@ -363,7 +363,10 @@ TEST_F(UploadCenterTest, TwoClipsTakeTurnsInFrontAndAllDoInTheBackground)
     EXPECT_NE(std::find(time->names.begin(), time->names.end(), "Upload " + c), time->names.end());
 
     openGate();
-    // Started, with parts still to send: the runs have ended, the turns stay.
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return transfers->uploads.size() == 9 && !center->isRunning(a) && !center->isRunning(b) && !center->isRunning(c);
+    }));
+    // Started, with parts in flight: the runs have ended, the turns stay.
     inFront = true;
     center->becameActive();
     EXPECT_TRUE(center->holdsTurn(a));
