@@ -6,6 +6,7 @@
 #include "platform/runtime/Logger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <system_error>
 #include <typeinfo>
@@ -66,6 +67,7 @@ QString waitingForConnection() { return tr("Waiting for a connection…"); }
 QString serverNotAnswering() { return tr("The server isn't answering. Trying again…"); }
 QString waitingForOthers() { return tr("Waiting for the clips before it…"); }
 QString gettingReady() { return tr("Getting the video ready…"); }
+QString readyWhenOpen() { return tr("Getting the video ready when the app is open…"); }
 } // namespace UploadCenterWords
 
 std::shared_ptr<UploadCenter> UploadCenter::make(Dependencies dependencies)
@@ -824,10 +826,8 @@ runtime::Task<bool> UploadCenter::prepareForUpload(QString clipId)
         .folder = folder(clipId),
         .progress =
             [weak, clipId](double fraction) {
-                if (auto self = weak.lock()) {
-                    self->work(clipId).preparing = fraction;
-                    self->publish();
-                }
+                if (auto self = weak.lock())
+                    self->setPreparing(clipId, fraction);
             },
     };
     const auto handle = runtime::spawn(runtime::mainExecutor(),
@@ -842,8 +842,10 @@ runtime::Task<bool> UploadCenter::prepareForUpload(QString clipId)
     }
     if (const auto it = clips_.find(clipId); it != clips_.end()) {
         it->second.preparation.reset();
-        it->second.preparing.reset();
-        publish();
+        if (it->second.preparing) {
+            it->second.preparing.reset();
+            publish();
+        }
     }
     if (error) {
         bool later = false;
@@ -858,9 +860,7 @@ runtime::Task<bool> UploadCenter::prepareForUpload(QString clipId)
             if (!later)
                 throw;
         }
-        // Asked again once the application is open: the clip only waits its turn again.
-        work(clipId).hasTurn = false;
-        backgroundTimes_->release(clipId);
+        deferPreparation(clipId);
         co_return false;
     }
     if (!prepared)
@@ -887,6 +887,31 @@ runtime::Task<bool> UploadCenter::prepareForUpload(QString clipId)
         r.crc32.reset();
     });
     co_return find(clipId) != nullptr;
+}
+
+void UploadCenter::setPreparing(const QString& clipId, double fraction)
+{
+    const auto it = clips_.find(clipId);
+    if (it == clips_.end() || !it->second.preparation)
+        return;
+    const double clamped = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
+    if (it->second.preparing == clamped)
+        return;
+    it->second.preparing = clamped;
+    publish();
+}
+
+void UploadCenter::deferPreparation(const QString& clipId)
+{
+    if (dependencies_.isInFront()) {
+        work(clipId).isWanted = true;
+        return;
+    }
+    updateRecord(clipId, [](UploadRecord& r) {
+        r.phase = UploadRecord::Phase::waiting;
+        r.message = UploadCenterWords::readyWhenOpen();
+    });
+    backgroundTimes_->release(clipId);
 }
 
 runtime::Task<void> UploadCenter::requestStart(QString clipId)

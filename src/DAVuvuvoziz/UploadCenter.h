@@ -76,6 +76,7 @@ QString waitingForConnection(); // "Waiting for a connection…"
 QString serverNotAnswering();  // "The server isn't answering. Trying again…"
 QString waitingForOthers();    // "Waiting for the clips before it…"
 QString gettingReady();        // "Getting the video ready…"
+QString readyWhenOpen();       // "Getting the video ready when the app is open…"
 } // namespace UploadCenterWords
 
 class UploadCenter final : public UploadCenterProtocol, public std::enable_shared_from_this<UploadCenter> {
@@ -187,6 +188,8 @@ private:
     void releaseHoldIfIdle(const QString& clipId);
     void startChecksum(const QString& clipId);
     runtime::Task<bool> prepareForUpload(QString clipId);
+    void setPreparing(const QString& clipId, double fraction);
+    void deferPreparation(const QString& clipId);
     runtime::Task<void> requestStart(QString clipId);
     runtime::Task<void> requestCompletion(QString clipId);
     runtime::Task<void> sendParts(QString clipId);

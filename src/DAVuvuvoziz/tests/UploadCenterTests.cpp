@@ -140,7 +140,7 @@ protected:
             .store = file(),
             .directory = QUrl::fromLocalFile(uploads()),
             .audioTrack = [](QUrl, QUrl) -> runtime::Task<bool> { co_return false; },
-            .prepare = [](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> { co_return std::nullopt; },
+            .prepare = [this](UploadPreparation preparation) { return prepare(std::move(preparation)); },
             .now = [this] { return now; },
             .wait =
                 [this](std::chrono::milliseconds delay) {
@@ -205,6 +205,8 @@ protected:
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::vector<std::int64_t> waits;
     std::vector<std::weak_ptr<UploadCenter>> made;
+    std::function<runtime::Task<std::optional<PreparedUpload>>(UploadPreparation)> prepare =
+        [](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> { co_return std::nullopt; };
     QDateTime now = launch;
     bool inFront = true;
 };
@@ -685,6 +687,77 @@ TEST(UploadCenterParts, APresignedPartIsJudgedByItsStatusAndETag)
     };
     for (const Case& c : cases)
         EXPECT_EQ(UploadCenter::presignedPartAnswer(c.status, c.etag), c.answer) << c.status;
+}
+
+TEST_F(UploadCenterTest, ThePreparedFileIsSentOrTheRecordWaitsOrFails)
+{
+    enum class Outcome { working, empty, later, failsInBackground };
+    struct Case {
+        Outcome outcome;
+        bool goesToBackground;
+        Phase phase;
+        std::optional<QString> message;
+        bool started;
+    };
+    const std::vector<Case> cases = {
+        {Outcome::working, false, Phase::uploading, std::nullopt, true},
+        {Outcome::empty, false, Phase::failed, UploadCenterWords::didNotUpload(), false},
+        {Outcome::later, true, Phase::waiting, UploadCenterWords::readyWhenOpen(), false},
+        {Outcome::failsInBackground, true, Phase::waiting, UploadCenterWords::readyWhenOpen(), false},
+    };
+    auto prepareGate = std::make_shared<runtime::ManualClock>();
+    for (const Case& c : cases) {
+        endpoints->starts.clear();
+        prepare = [&, c](UploadPreparation preparation) -> runtime::Task<std::optional<PreparedUpload>> {
+            preparation.progress(0.5);
+            preparation.progress(std::nan(""));
+            co_await runtime::sleepFor(1s, prepareGate);
+            if (c.outcome == Outcome::later)
+                throw PrepareLater();
+            if (c.outcome == Outcome::failsInBackground)
+                throw std::runtime_error("the encoder stopped");
+            QFile working(QDir(preparation.folder.toLocalFile()).filePath(QStringLiteral("working.mp4")));
+            EXPECT_TRUE(working.open(QIODevice::WriteOnly));
+            if (c.outcome == Outcome::working)
+                working.write("hevc-7b");
+            co_return PreparedUpload{QStringLiteral("working.mp4"), QStringLiteral("video/mp4")};
+        };
+        inFront = true;
+        auto center = running();
+        const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
+        runtime::test::drainEvents(6);
+        ASSERT_EQ(center->state().jobs.size(), 1u);
+        EXPECT_EQ(center->state().jobs[0].preparing, 0.0) << "the last report, not a number, counts as 0";
+        if (c.goesToBackground) {
+            inFront = false;
+            center->enteredBackground();
+        }
+        prepareGate->advance(1s);
+        runtime::test::drainEvents(6);
+        openGate();
+        const auto record = center->record(id);
+        EXPECT_EQ(record->phase, c.phase) << int(c.outcome);
+        EXPECT_EQ(record->message, c.message) << int(c.outcome);
+        EXPECT_EQ(center->state().jobs[0].preparing, std::nullopt);
+        ASSERT_EQ(endpoints->starts.size(), c.started ? 1u : 0u) << int(c.outcome);
+        if (c.started) {
+            EXPECT_TRUE(endpoints->starts[0].isPrepared);
+            EXPECT_EQ(endpoints->starts[0].size, 7);
+            EXPECT_EQ(endpoints->starts[0].contentType, QStringLiteral("video/mp4"));
+            EXPECT_EQ(record->upload, (PreparedUpload{QStringLiteral("working.mp4"), QStringLiteral("video/mp4")}));
+        }
+        if (c.phase == Phase::waiting) {
+            // Back in front, a waiting record is tried again at once.
+            prepare = [](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> { co_return std::nullopt; };
+            inFront = true;
+            center->becameActive();
+            runtime::test::drainEvents(6);
+            EXPECT_EQ(endpoints->starts.size(), 1u);
+            EXPECT_FALSE(endpoints->starts[0].isPrepared);
+        }
+        center->wipe();
+        openGate();
+    }
 }
 
 } // namespace
