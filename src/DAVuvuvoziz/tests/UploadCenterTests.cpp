@@ -110,6 +110,27 @@ public:
     int ended = 0;
 };
 
+class FakeVideo final : public PickedVideo {
+public:
+    FakeVideo(QString name, QByteArray bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+    QString name() const override { return name_; }
+    std::optional<QString> assetIdentifier() const override { return QStringLiteral("photo/") + name_; }
+    runtime::Task<QUrl> copyFile(QUrl toBase) override
+    {
+        if (bytes_.isNull())
+            throw std::system_error(std::make_error_code(std::errc::permission_denied));
+        QDir().mkpath(QFileInfo(toBase.toLocalFile()).path());
+        QFile copy(toBase.toLocalFile() + ".mov");
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes_);
+        co_return QUrl::fromLocalFile(copy.fileName());
+    }
+
+private:
+    QString name_;
+    QByteArray bytes_;
+};
+
 const QDateTime launch = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00Z"), Qt::ISODate);
 
 class UploadCenterTest : public ::testing::Test {
@@ -758,6 +779,76 @@ TEST_F(UploadCenterTest, ThePreparedFileIsSentOrTheRecordWaitsOrFails)
         center->wipe();
         openGate();
     }
+}
+
+TEST_F(UploadCenterTest, PickedVideosAreQueuedAtOnceAndCopiedAfterwards)
+{
+    auto center = running();
+    const std::vector<QString> ids = center->enqueue(
+        {std::make_shared<FakeVideo>("one", "1111"), std::make_shared<FakeVideo>("two", QByteArray()),
+         std::make_shared<FakeVideo>("three", "")},
+        QStringLiteral("video-1"), {QStringLiteral("tag-1")});
+    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_EQ(center->state().jobs.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(center->state().jobs[i].id, ids[i]);
+        EXPECT_EQ(center->state().jobs[i].phase, UploadPhase::queued());
+    }
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(center->record(ids[0])->name, QStringLiteral("one.mov"));
+    EXPECT_EQ(center->record(ids[0])->size, 4);
+    EXPECT_EQ(center->record(ids[0])->tagIds, std::vector<QString>{QStringLiteral("tag-1")});
+    EXPECT_EQ(center->record(ids[1])->message, UploadCenterWords::photosUnreadable()) << "the copy failed";
+    EXPECT_EQ(center->record(ids[2])->message, UploadCenterWords::photosUnreadable()) << "the copy was empty";
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_EQ(endpoints->starts[0].groupId, QStringLiteral("video-1"));
+}
+
+TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
+{
+    struct Case {
+        bool isStarted;
+        bool sourceChanged;
+        bool hasSource;
+        bool canRetry;
+        Phase phaseAfter;
+    };
+    const std::vector<Case> cases = {
+        {true, false, true, true, Phase::uploading},
+        {false, false, true, true, Phase::preparing},
+        {false, true, true, false, Phase::failed},
+        {false, false, false, false, Phase::failed},
+    };
+    std::vector<UploadRecord> records;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        UploadRecord r = saved(uuid(int(i) + 1), Phase::failed, launch);
+        r.isStarted = cases[i].isStarted;
+        r.sourceChanged = cases[i].sourceChanged ? std::optional(true) : std::nullopt;
+        r.restarts = 2;
+        r.message = QStringLiteral("failed");
+        r.failedAt = launch;
+        r.fileExtension = QStringLiteral("mov");
+        r.size = 12;
+        if (cases[i].hasSource) {
+            QDir().mkpath(uploads() + "/" + r.id);
+            QFile source(uploads() + "/" + r.id + "/source.mov");
+            EXPECT_TRUE(source.open(QIODevice::WriteOnly));
+            source.write(QByteArray(12, 's'));
+        }
+        records.push_back(r);
+    }
+    file().save(records);
+    auto center = running();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QString id = uuid(int(i) + 1);
+        EXPECT_EQ(center->canRetry(id), cases[i].canRetry) << i;
+        center->retry(id);
+        const auto record = center->record(id);
+        EXPECT_EQ(record->phase, cases[i].phaseAfter) << i;
+        EXPECT_EQ(record->restarts, cases[i].canRetry ? 0 : 2) << i;
+        EXPECT_EQ(record->message.has_value(), !cases[i].canRetry) << i;
+    }
+    EXPECT_FALSE(center->canRetry(uuid(99)));
 }
 
 } // namespace
