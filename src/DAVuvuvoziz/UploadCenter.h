@@ -1,0 +1,217 @@
+#pragma once
+// The saved queue of clip uploads. Every take the user adds becomes one UploadRecord,
+// kept in "uploads.json" so that uploads survive a restart, moved through its phases by
+// short runs (prepare, start on the service, parts, completion), and shown to the
+// screens as an UploadQueueState.
+//
+//   auto center = UploadCenter::make(std::move(dependencies));
+//   center->start();                       // restores the queue, lists running transfers
+//   center->resume();                      // nothing is sent before an owner signs in
+//   const QString id = center->enqueueFile(file, "Beach take", std::nullopt);
+//
+// Scheduling: in front at most two clips hold a turn; a clip with parts in flight or all
+// parts stored runs without one. A stopped run waits min(2 × 2^w, 30) s before trying
+// again; the sixth counted failure fails the record; an upload the service dropped is
+// started over at most twice.
+//
+// Main thread only, teardown included. Tasks hold the center weakly.
+
+#include "DAVuvuvoziz/BackgroundTimeHolds.h"
+#include "DAVuvuvoziz/BackgroundTransfers.h"
+#include "DAVuvuvoziz/LocalAssetRegistry.h"
+#include "DAVuvuvoziz/OwnedStore.h"
+#include "DAVuvuvoziz/PhotoLibrary.h"
+#include "DAVuvuvoziz/UploadEndpoints.h"
+#include "DAVuvuvoziz/UploadRecord.h"
+#include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Subject.h"
+#include "platform/runtime/Task.h"
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+namespace DAVuvuvoziz {
+
+// What the rest of the application holds of the upload queue.
+class UploadCenterProtocol : public OwnedStore {
+public:
+    virtual UploadQueueState state() const = 0;
+    virtual runtime::Publisher<UploadQueueState> statePublisher() const = 0;
+    virtual void start() = 0;
+    virtual std::vector<QString> enqueue(std::vector<std::shared_ptr<PickedVideo>> videos,
+                                         std::optional<QString> groupId, std::vector<QString> tagIds) = 0;
+    // Copies the file into the clip's folder before it returns; throws the file system's
+    // std::system_error, and then nothing is added.
+    virtual QString enqueueFile(const QUrl& file, const QString& name, std::optional<QString> groupId) = 0;
+    virtual void retry(const QString& clipId) = 0;
+    virtual bool canRetry(const QString& clipId) const = 0;
+    virtual void cancel(const QString& clipId) = 0;
+    virtual void cancelClips(const std::vector<QString>& clipIds) = 0;
+    virtual void clearFinished() = 0;
+    virtual std::optional<QString> statusText(const QString& clipId) const = 0;
+    virtual void becameActive() = 0;
+    virtual void enteredBackground() = 0;
+};
+
+// The user texts of the queue itself (the file texts are UploadWords).
+namespace UploadCenterWords {
+QString photosUnreadable();    // "Couldn't read this video from Photos."
+QString stoppedLongAgo();      // "This upload stopped a while ago. Add the clip again from Photos."
+QString closedBeforeReady();   // "The app closed before this clip was ready. Add it again."
+QString didNotUpload();        // "This clip didn't upload. Try again."
+QString waitingForConnection(); // "Waiting for a connection…"
+QString serverNotAnswering();  // "The server isn't answering. Trying again…"
+QString waitingForOthers();    // "Waiting for the clips before it…"
+QString gettingReady();        // "Getting the video ready…"
+QString readyWhenOpen();       // "Getting the video ready when the app is open…"
+} // namespace UploadCenterWords
+
+class UploadCenter final : public UploadCenterProtocol, public std::enable_shared_from_this<UploadCenter> {
+    struct Private {};
+
+public:
+    struct Dependencies {
+        std::shared_ptr<UploadEndpoints> endpoints;
+        std::shared_ptr<BackgroundTransfersProtocol> transfers;
+        std::function<void(QByteArray jpeg, QString clipId)> keepPoster;
+        std::function<QString(std::exception_ptr)> describe;
+        std::shared_ptr<LocalAssetRegistryProtocol> registry;
+        UploadRecords::File store;
+        QUrl directory;
+        std::function<runtime::Task<bool>(QUrl movie, QUrl destination)> audioTrack;
+        // Nothing: the take's own file is sent. Throws PrepareLater to be asked again.
+        std::function<runtime::Task<std::optional<PreparedUpload>>(UploadPreparation)> prepare;
+        std::function<QDateTime()> now;
+        std::function<runtime::Task<void>(std::chrono::milliseconds)> wait;
+        std::function<runtime::Task<std::optional<std::int64_t>>()> freeSpace;
+        std::function<runtime::Task<std::uint32_t>(QUrl)> checksum;
+        std::shared_ptr<BackgroundTimeProtocol> backgroundTime;
+        std::function<bool()> isInFront;
+    };
+
+    // The answer of a part sent to its presigned link.
+    static PartAnswer presignedPartAnswer(int status, const std::optional<QString>& etag);
+
+    static std::shared_ptr<UploadCenter> make(Dependencies dependencies);
+    UploadCenter(Private, Dependencies dependencies);
+    ~UploadCenter() override;
+
+    UploadQueueState state() const override;
+    runtime::Publisher<UploadQueueState> statePublisher() const override;
+    void start() override;
+    std::vector<QString> enqueue(std::vector<std::shared_ptr<PickedVideo>> videos, std::optional<QString> groupId,
+                                 std::vector<QString> tagIds) override;
+    QString enqueueFile(const QUrl& file, const QString& name, std::optional<QString> groupId) override;
+    void retry(const QString& clipId) override;
+    bool canRetry(const QString& clipId) const override;
+    void cancel(const QString& clipId) override;
+    void cancelClips(const std::vector<QString>& clipIds) override;
+    void clearFinished() override;
+    std::optional<QString> statusText(const QString& clipId) const override;
+    void becameActive() override;
+    void enteredBackground() override;
+
+    void pause() override;  // the owner signed out
+    void resume() override; // an owner signed in
+    void wipe() override;
+
+    // Read by tests and neighbours.
+    const std::vector<UploadRecord>& records() const { return records_; }
+    std::optional<UploadRecord> record(const QString& clipId) const;
+    bool holdsTurn(const QString& clipId) const;
+    bool isRunning(const QString& clipId) const;
+
+private:
+    struct ClipWork {
+        std::set<std::int64_t> partsInFlight;
+        bool isStarting = false;
+        std::map<std::int64_t, std::int64_t> partProgress;
+        bool isBusy = false;
+        bool isWanted = false;
+        bool hasTurn = false;
+        std::optional<runtime::TaskHandle<void>> retry;
+        std::optional<runtime::TaskHandle<void>> checksum;
+        std::optional<runtime::TaskHandle<std::optional<PreparedUpload>>> preparation;
+        std::optional<double> preparing;
+        bool isAudioInFlight = false;
+        int failures = 0;
+        int waits = 0;
+    };
+
+    ClipWork clipWork(const QString& clipId) const;
+    ClipWork& work(const QString& clipId);
+    UploadRecord* find(const QString& clipId);
+    const UploadRecord* find(const QString& clipId) const;
+    void updateRecord(const QString& clipId, const std::function<void(UploadRecord&)>& change);
+    void save();
+    void publish();
+    void saveAndPublish();
+    QUrl folder(const QString& clipId) const;
+    QUrl sourceFile(const UploadRecord& record) const;
+    QUrl uploadFile(const UploadRecord& record) const;
+    bool hasSourceFile(const UploadRecord& record) const;
+    UploadRecord newRecord(const QString& name, std::optional<QString> groupId) const;
+    void holdTime(const QString& clipId);
+    std::vector<QString> takeWanted();
+
+    runtime::Task<void> reconnect(QSet<QString> restored);
+    void onTransferEvent(const TransferEvent& event);
+    void intake(const QUrl& file, const QString& clipId);
+    bool checkSourceUnchanged(const QString& clipId);
+
+    void fail(const QString& clipId, const QString& message);
+    void remove(const QString& clipId);
+    void newPartRun(const QString& clipId);
+    void cancelTransfers(const QString& clipId, bool deleteFolder);
+
+    void kick(const QString& clipId);
+    void kickAll();
+    bool takeTurn(const QString& clipId);
+    bool hasPartWork(const QString& clipId) const;
+    static bool allPartsStored(const UploadRecord& record);
+
+    runtime::Task<void> runClip(QString clipId);
+    void runEnded(const QString& clipId);
+    void releaseHoldIfIdle(const QString& clipId);
+    void startChecksum(const QString& clipId);
+    runtime::Task<bool> prepareForUpload(QString clipId);
+    void setPreparing(const QString& clipId, double fraction);
+    void deferPreparation(const QString& clipId);
+    runtime::Task<void> requestStart(QString clipId);
+    runtime::Task<void> requestCompletion(QString clipId);
+    runtime::Task<void> sendParts(QString clipId);
+    QUrl sliceFile(const QString& clipId, std::int64_t part, std::int64_t run) const;
+    bool endPartTransfer(const QString& clipId, std::int64_t part, std::int64_t run);
+    void refreshSentBytes(const QString& clipId);
+    void finishUpload(const QString& clipId);
+
+    void handleStop(std::exception_ptr error, const QString& clipId);
+    void waitAndRetry(const QString& clipId, const QString& message);
+    void restartUpload(const QString& clipId);
+
+    Dependencies dependencies_;
+    std::shared_ptr<BackgroundTimeHolds> backgroundTimes_;
+    runtime::CurrentValueSubject<UploadQueueState> subject_;
+    std::vector<UploadRecord> records_;
+    std::map<QString, ClipWork> clips_;
+    int backgroundings_ = 0;
+    bool isReconnecting_ = false;
+    bool isPaused_ = true;
+    QSet<TransferKey> endedWhileReconnecting_;
+    std::vector<runtime::AnyCancellable> cancellables_;
+};
+
+} // namespace DAVuvuvoziz

@@ -1,0 +1,854 @@
+// The upload center's queue rules, driven through fakes of the service, the transfer
+// service and background time, with the retry waits on a manual clock.
+#include "DAVuvuvoziz/CRC32.h"
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/UploadFiles.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace DAVuvuvoziz;
+using namespace std::chrono_literals;
+using RUZadedaDUR::APIFailure;
+using Phase = UploadRecord::Phase;
+
+namespace {
+
+class FakeTransfers final : public BackgroundTransfersProtocol {
+public:
+    QUuid begin() override { return QUuid::createUuid(); }
+    void end(const QUuid&) override {}
+    runtime::Publisher<TransferEvent> events() const override { return subject.publisher(); }
+    void start() override {}
+    runtime::Task<QSet<TransferKey>> activeKeys() override { co_return running; }
+    void upload(const QUrl& file, const transfers::UploadRequest& request, const TransferKey& key) override
+    {
+        QFile slice(file.toLocalFile());
+        EXPECT_TRUE(slice.open(QIODevice::ReadOnly)) << file.toLocalFile().toStdString();
+        uploads.push_back({key, request.url, slice.readAll()});
+    }
+    void download(const QUrl&, const TransferKey&) override {}
+    runtime::Task<void> cancel(QString id) override
+    {
+        cancelled.push_back(id);
+        co_return;
+    }
+    void handleEvents(const QString&, std::function<void()>) override {}
+
+    runtime::PassthroughSubject<TransferEvent> subject;
+    struct Upload {
+        TransferKey key;
+        QUrl url;
+        QByteArray bytes;
+    };
+    QSet<TransferKey> running;
+    std::vector<QString> cancelled;
+    std::vector<Upload> uploads;
+};
+
+class FakeEndpoints final : public UploadEndpoints {
+public:
+    runtime::Task<UploadStart> start(UploadStartRequest request) override
+    {
+        starts.push_back(request);
+        co_await runtime::sleepFor(1s, gate);
+        co_return onStart(request);
+    }
+    transfers::UploadRequest partRequest(const QString& token, std::int64_t part) const override
+    {
+        return {QUrl(QStringLiteral("http://127.0.0.1/v1/footage/part?%1&%2").arg(token).arg(part)), "PUT", {}};
+    }
+    // The body is the ETag; 410 says the upload is gone.
+    PartAnswer partAnswer(int status, const QByteArray& body) const override
+    {
+        if (status == 410)
+            return PartAnswer::uploadGone();
+        return status == 200 ? PartAnswer::stored(QString::fromUtf8(body)) : PartAnswer::failed(APIFailure::server(status));
+    }
+    transfers::UploadRequest audioRequest(const QString&) const override { return {}; }
+    AudioAnswer audioAnswer(int, const QByteArray&) const override { return AudioAnswer::refused; }
+    runtime::Task<void> sendPoster(QByteArray, QString) override { co_return; }
+    runtime::Task<UploadEnd> complete(UploadCompletion completion) override
+    {
+        completions.push_back(completion);
+        co_return onComplete();
+    }
+    runtime::Task<void> takeBack(QString clipId) override
+    {
+        takenBack.push_back(clipId);
+        co_return;
+    }
+
+    // Starts wait here until the test moves the gate on.
+    std::shared_ptr<runtime::ManualClock> gate = std::make_shared<runtime::ManualClock>();
+    std::function<UploadStart(const UploadStartRequest&)> onStart = [](const UploadStartRequest&) {
+        return UploadStart{UploadLink{"token", "upload-1", 5, {}}, {}};
+    };
+    std::function<UploadEnd()> onComplete = [] { return UploadEnd::finished({}); };
+    std::vector<UploadStartRequest> starts;
+    std::vector<UploadCompletion> completions;
+    std::vector<QString> takenBack;
+};
+
+class FakeTime final : public BackgroundTimeProtocol {
+public:
+    BackgroundTaskIdentifier begin(const QString& name, std::function<void()>) override
+    {
+        names.push_back(name);
+        return ++next;
+    }
+    void end(BackgroundTaskIdentifier) override { ++ended; }
+
+    std::vector<QString> names;
+    BackgroundTaskIdentifier next = 0;
+    int ended = 0;
+};
+
+class FakeVideo final : public PickedVideo {
+public:
+    FakeVideo(QString name, QByteArray bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+    QString name() const override { return name_; }
+    std::optional<QString> assetIdentifier() const override { return QStringLiteral("photo/") + name_; }
+    runtime::Task<QUrl> copyFile(QUrl toBase) override
+    {
+        if (bytes_.isNull())
+            throw std::system_error(std::make_error_code(std::errc::permission_denied));
+        QDir().mkpath(QFileInfo(toBase.toLocalFile()).path());
+        QFile copy(toBase.toLocalFile() + ".mov");
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes_);
+        co_return QUrl::fromLocalFile(copy.fileName());
+    }
+
+private:
+    QString name_;
+    QByteArray bytes_;
+};
+
+const QDateTime launch = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00Z"), Qt::ISODate);
+
+class UploadCenterTest : public ::testing::Test {
+protected:
+    UploadCenterTest() { QDir().mkpath(uploads()); }
+    // Runs still waiting on a gate or a retry end while the fakes they call still exist.
+    ~UploadCenterTest() override
+    {
+        for (const auto& weak : made)
+            if (auto center = weak.lock())
+                center->wipe();
+        endpoints->gate->advance(1s);
+        clock->advance(60s);
+        runtime::test::drainEvents(10);
+    }
+
+    QString uploads() const { return root.filePath(QStringLiteral("Uploads")); }
+    UploadRecords::File file() const { return UploadRecords::File(root.filePath(QStringLiteral("uploads.json"))); }
+
+    std::shared_ptr<UploadCenter> makeCenter()
+    {
+        UploadCenter::Dependencies d{
+            .endpoints = endpoints,
+            .transfers = transfers,
+            .keepPoster = [](QByteArray, QString) {},
+            .describe = [](std::exception_ptr) { return QStringLiteral("described"); },
+            .registry = nullptr,
+            .store = file(),
+            .directory = QUrl::fromLocalFile(uploads()),
+            .audioTrack = [](QUrl, QUrl) -> runtime::Task<bool> { co_return false; },
+            .prepare = [this](UploadPreparation preparation) { return prepare(std::move(preparation)); },
+            .now = [this] { return now; },
+            .wait =
+                [this](std::chrono::milliseconds delay) {
+                    waits.push_back(std::chrono::duration_cast<std::chrono::seconds>(delay).count());
+                    return runtime::sleepFor(delay, clock);
+                },
+            .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::nullopt; },
+            .checksum = [](QUrl f) { return UploadFiles::crc32(f); },
+            .backgroundTime = time,
+            .isInFront = [this] { return inFront; },
+        };
+        auto center = UploadCenter::make(std::move(d));
+        made.push_back(center);
+        return center;
+    }
+
+    // A movie-shaped file of `bytes` bytes to add.
+    QUrl movie(const QString& name, int bytes = 12)
+    {
+        const QString path = root.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'm'));
+        return QUrl::fromLocalFile(path);
+    }
+
+    // A started, signed-in center with the reconnection done.
+    std::shared_ptr<UploadCenter> running()
+    {
+        auto center = makeCenter();
+        center->start();
+        center->resume();
+        runtime::test::drainEvents(10);
+        return center;
+    }
+
+    void openGate()
+    {
+        endpoints->gate->advance(1s);
+        runtime::test::drainEvents(6);
+    }
+    void advance(std::chrono::seconds by)
+    {
+        clock->advance(by);
+        runtime::test::drainEvents(6);
+    }
+
+    static UploadRecord saved(const QString& id, Phase phase, QDateTime createdAt)
+    {
+        UploadRecord r;
+        r.id = id;
+        r.name = QStringLiteral("take.mov");
+        r.phase = phase;
+        r.createdAt = createdAt;
+        return r;
+    }
+
+    QTemporaryDir root;
+    std::shared_ptr<FakeEndpoints> endpoints = std::make_shared<FakeEndpoints>();
+    std::shared_ptr<FakeTransfers> transfers = std::make_shared<FakeTransfers>();
+    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>();
+    std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+    std::vector<std::int64_t> waits;
+    std::vector<std::weak_ptr<UploadCenter>> made;
+    std::function<runtime::Task<std::optional<PreparedUpload>>(UploadPreparation)> prepare =
+        [](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> { co_return std::nullopt; };
+    QDateTime now = launch;
+    bool inFront = true;
+};
+
+QString uuid(int n) { return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')); }
+
+TEST_F(UploadCenterTest, LaunchKeepsDoneRecordsForLessThanADayAndCleansOldPhotosFailuresOnce)
+{
+    struct Case {
+        QString id;
+        Phase phase;
+        qint64 ageSeconds;
+        bool fromPhotos;
+        bool kept;
+        bool cleaned;
+    };
+    const std::vector<Case> cases = {
+        {uuid(1), Phase::done, 23 * 3600, false, true, false},
+        {uuid(2), Phase::done, 24 * 3600, false, false, false},
+        {uuid(3), Phase::done, 25 * 3600, false, false, false},
+        {uuid(4), Phase::failed, 8 * 86400, true, true, true},
+        {uuid(5), Phase::failed, 604800, true, true, false},
+        {uuid(6), Phase::failed, 8 * 86400, false, true, false},
+    };
+    std::vector<UploadRecord> records;
+    for (const Case& c : cases) {
+        UploadRecord r = saved(c.id, c.phase, launch.addSecs(-c.ageSeconds));
+        if (c.phase == Phase::failed) {
+            r.failedAt = r.createdAt;
+            r.message = QStringLiteral("old");
+            r.fileExtension = QStringLiteral("mov");
+            if (c.fromPhotos)
+                r.assetIdentifier = QStringLiteral("photo/") + c.id;
+            QDir().mkpath(uploads() + "/" + c.id);
+            QFile source(uploads() + "/" + c.id + "/source.mov");
+            ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+            source.write("x");
+        }
+        records.push_back(r);
+    }
+    file().save(records);
+
+    for (int launchNumber = 0; launchNumber < 2; ++launchNumber) {
+        auto center = makeCenter();
+        center->start();
+        runtime::test::drainEvents();
+        for (const Case& c : cases) {
+            const auto record = center->record(c.id);
+            ASSERT_EQ(record.has_value(), c.kept) << c.id.toStdString();
+            if (!record || c.phase != Phase::failed)
+                continue;
+            EXPECT_EQ(record->message, c.cleaned ? UploadCenterWords::stoppedLongAgo() : QStringLiteral("old"))
+                << c.id.toStdString() << " launch " << launchNumber;
+            EXPECT_EQ(QFileInfo::exists(uploads() + "/" + c.id), !c.cleaned) << c.id.toStdString();
+            EXPECT_EQ(record->phase, Phase::failed);
+        }
+    }
+}
+
+TEST_F(UploadCenterTest, LaunchFailsPreparingRecordsWhoseFileNeverArrived)
+{
+    UploadRecord interrupted = saved(uuid(1), Phase::preparing, launch);
+    UploadRecord unplugged = saved(uuid(2), Phase::preparing, launch);
+    unplugged.source = UploadSource::referenced(root.filePath("gone/take.mov"), "bookmark");
+    UploadRecord copied = saved(uuid(3), Phase::preparing, launch);
+    copied.fileExtension = QStringLiteral("mov");
+    copied.size = 3;
+    QDir().mkpath(uploads() + "/" + copied.id);
+    QFile source(uploads() + "/" + copied.id + "/source.mov");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("abc");
+    source.close();
+    file().save({interrupted, unplugged, copied});
+
+    auto center = running();
+    EXPECT_EQ(center->record(uuid(1))->message, UploadCenterWords::closedBeforeReady());
+    EXPECT_EQ(center->record(uuid(2))->message, UploadWords::fileMissing());
+    EXPECT_EQ(center->record(uuid(3))->phase, Phase::preparing);
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_EQ(endpoints->starts[0].id, uuid(3));
+}
+
+TEST_F(UploadCenterTest, NothingIsSentBeforeAnOwnerSignsIn)
+{
+    auto center = makeCenter();
+    center->start();
+    runtime::test::drainEvents();
+    const QString id = center->enqueueFile(movie("beach.mov"), QStringLiteral("Beach"), std::nullopt);
+    runtime::test::drainEvents();
+    EXPECT_TRUE(center->state().isPaused);
+    EXPECT_TRUE(endpoints->starts.empty());
+    EXPECT_TRUE(time->names.empty()) << "a paused intake holds no background time";
+    EXPECT_EQ(center->record(id)->phase, Phase::preparing);
+
+    center->resume();
+    runtime::test::drainEvents();
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_EQ(endpoints->starts[0].size, 12);
+    EXPECT_FALSE(center->state().isPaused);
+}
+
+TEST_F(UploadCenterTest, IntakeNamesTheCopyAndCutsLongNames)
+{
+    struct Case {
+        QString file;
+        QString name;
+        QString expectedName;
+        QString expectedExtension;
+    };
+    const QString longName(300, QLatin1Char('n'));
+    const std::vector<Case> cases = {
+        {"a.mov", "Beach", "Beach.mov", "mov"},
+        {"b.mov", "Beach.MOV", "Beach.MOV", "mov"},
+        {"c", "Plain", "Plain.mov", "mov"},
+        {"d.MP4", "Dive", "Dive.MP4", "MP4"},
+        {"e.mov", longName, longName.left(250) + ".mov", "mov"},
+    };
+    auto center = makeCenter();
+    center->start();
+    for (const Case& c : cases) {
+        const QString id = center->enqueueFile(movie(c.file), c.name, std::nullopt);
+        const auto record = center->record(id);
+        EXPECT_EQ(record->name, c.expectedName) << c.file.toStdString();
+        EXPECT_EQ(record->fileExtension, c.expectedExtension) << c.file.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(uploads() + "/" + id + "/source." + c.expectedExtension));
+    }
+    EXPECT_TRUE(QFileInfo::exists(root.filePath("a.mov"))) << "the user's file stays";
+
+    const auto before = center->state();
+    EXPECT_THROW(center->enqueueFile(QUrl::fromLocalFile(root.filePath("missing.mov")), "x", std::nullopt),
+                 std::system_error);
+    EXPECT_EQ(center->state(), before);
+
+    const QString empty = center->enqueueFile(movie("empty.mov", 0), QStringLiteral("Empty"), std::nullopt);
+    EXPECT_EQ(center->record(empty)->phase, Phase::failed);
+    EXPECT_EQ(center->record(empty)->message, UploadCenterWords::photosUnreadable());
+}
+
+TEST_F(UploadCenterTest, TwoClipsTakeTurnsInFrontAndAllDoInTheBackground)
+{
+    auto center = running();
+    const QString a = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    const QString b = center->enqueueFile(movie("b.mov"), "B", std::nullopt);
+    const QString c = center->enqueueFile(movie("c.mov"), "C", std::nullopt);
+    runtime::test::drainEvents();
+    EXPECT_EQ(endpoints->starts.size(), 2u) << "two turns in front, not three";
+    EXPECT_FALSE(center->holdsTurn(c));
+    EXPECT_EQ(center->statusText(c), UploadCenterWords::waitingForOthers());
+    EXPECT_EQ(center->statusText(a), UploadCenterWords::gettingReady());
+
+    inFront = false;
+    center->enteredBackground();
+    runtime::test::drainEvents();
+    EXPECT_EQ(endpoints->starts.size(), 3u);
+    EXPECT_TRUE(center->holdsTurn(c));
+    EXPECT_NE(std::find(time->names.begin(), time->names.end(), "Upload " + c), time->names.end());
+
+    openGate();
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return transfers->uploads.size() == 9 && !center->isRunning(a) && !center->isRunning(b) && !center->isRunning(c);
+    }));
+    // Started, with parts in flight: the runs have ended, the turns stay.
+    inFront = true;
+    center->becameActive();
+    EXPECT_TRUE(center->holdsTurn(a));
+    EXPECT_TRUE(center->holdsTurn(b));
+    EXPECT_FALSE(center->holdsTurn(c)) << "only the first two holders keep their turn";
+    EXPECT_EQ(center->statusText(c), std::nullopt) << "its parts in flight keep it going without a turn";
+}
+
+TEST_F(UploadCenterTest, AClipWithPartsInFlightRunsWithoutATurn)
+{
+    std::vector<UploadRecord> records;
+    for (int n = 1; n <= 4; ++n) {
+        UploadRecord r = saved(uuid(n), Phase::uploading, launch);
+        r.isStarted = true;
+        r.uploadToken = QStringLiteral("t");
+        r.partSize = 4;
+        r.size = 12;
+        r.fileExtension = QStringLiteral("mov");
+        QDir().mkpath(uploads() + "/" + r.id);
+        QFile source(uploads() + "/" + r.id + "/source.mov");
+        EXPECT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write(QByteArray(12, 's'));
+        records.push_back(r);
+    }
+    records[2].partRun = 3;
+    transfers->running = {TransferKey::part(uuid(3), 1, 2), TransferKey::part(uuid(4), 2, 0)};
+    file().save(records);
+
+    auto center = running();
+    EXPECT_TRUE(center->holdsTurn(uuid(1)));
+    EXPECT_TRUE(center->holdsTurn(uuid(2)));
+    EXPECT_EQ(center->statusText(uuid(3)), UploadCenterWords::waitingForOthers())
+        << "a part of an earlier run is not in flight";
+    EXPECT_EQ(center->statusText(uuid(4)), std::nullopt) << "its running part counts as part work";
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 8; }));
+    std::set<std::int64_t> sentOfFour;
+    for (const auto& upload : transfers->uploads)
+        if (upload.key.id() == uuid(4))
+            sentOfFour.insert(upload.key.number());
+    EXPECT_EQ(sentOfFour, (std::set<std::int64_t>{1, 3})) << "the part still running is not sent again";
+}
+
+TEST_F(UploadCenterTest, StoppedRunsWaitLongerEachTimeAndFailAfterFiveCountedFailures)
+{
+    struct Case {
+        APIFailure failure;
+        QString waitingText;
+        bool failsAtLast;
+    };
+    const std::vector<Case> cases = {
+        {APIFailure::server(503), UploadCenterWords::serverNotAnswering(), true},
+        {APIFailure::invalidResponse(), UploadCenterWords::serverNotAnswering(), true},
+        {APIFailure::offline(), UploadCenterWords::waitingForConnection(), false},
+    };
+    for (const Case& c : cases) {
+        waits.clear();
+        endpoints->onStart = [&](const UploadStartRequest&) -> UploadStart { throw c.failure; };
+        auto center = running();
+        const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+        runtime::test::drainEvents();
+        openGate();
+        EXPECT_EQ(center->record(id)->phase, Phase::waiting);
+        EXPECT_EQ(center->record(id)->message, c.waitingText);
+        for (int i = 0; i < 6; ++i) {
+            advance(30s);
+            openGate();
+        }
+        EXPECT_EQ((std::vector<std::int64_t>(waits.begin(), waits.begin() + 5)),
+                  (std::vector<std::int64_t>{2, 4, 8, 16, 30}));
+        EXPECT_EQ(center->record(id)->phase, c.failsAtLast ? Phase::failed : Phase::waiting) << c.failure.what();
+        if (c.failsAtLast) {
+            EXPECT_EQ(waits.size(), 5u);
+            EXPECT_EQ(center->record(id)->message, QStringLiteral("described"));
+            EXPECT_TRUE(center->canRetry(id));
+        }
+        center->cancel(id);
+        runtime::test::drainEvents();
+    }
+}
+
+TEST_F(UploadCenterTest, AFailureThatIsNotRetriedFailsAtOnce)
+{
+    endpoints->onStart = [](const UploadStartRequest&) -> UploadStart { throw APIFailure::server(410); };
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    runtime::test::drainEvents();
+    openGate();
+    EXPECT_EQ(center->record(id)->phase, Phase::failed);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_FALSE(center->holdsTurn(id));
+}
+
+TEST_F(UploadCenterTest, APartSizeThePlanCannotHoldIsAnInvalidAnswer)
+{
+    struct Case {
+        std::int64_t size;
+        std::int64_t partSize;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {12, 0, false},
+        {12, -4, false},
+        {20'001, 2, false}, // 10,001 parts
+        {20'000, 2, true},  // exactly 10,000 parts
+        {12, 100, true},
+    };
+    for (const Case& c : cases) {
+        endpoints->onStart = [&](const UploadStartRequest&) {
+            return UploadStart{UploadLink{"token", "upload", c.partSize, {}}, {}};
+        };
+        auto center = running();
+        const QString id = center->enqueueFile(movie("a.mov", int(c.size)), "A", std::nullopt);
+        runtime::test::drainEvents();
+        openGate();
+        const auto record = center->record(id);
+        EXPECT_TRUE(record->isStarted);
+        EXPECT_EQ(record->uploadToken.has_value(), c.accepted) << c.size << "/" << c.partSize;
+        EXPECT_EQ(record->phase, c.accepted ? Phase::uploading : Phase::waiting) << c.size << "/" << c.partSize;
+        center->cancel(id);
+        runtime::test::drainEvents();
+    }
+}
+
+TEST_F(UploadCenterTest, AReadyStartFinishesWithoutCompletionAndClearFinishedKeepsFailures)
+{
+    endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadStart::Ready{}, {}}; };
+    auto center = running();
+    const QString done = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    const QString failed = center->enqueueFile(movie("b.mov", 0), "B", std::nullopt);
+    runtime::test::drainEvents();
+    openGate();
+    EXPECT_EQ(center->record(done)->phase, Phase::done);
+    EXPECT_EQ(center->record(done)->sentBytes, 12);
+    EXPECT_TRUE(endpoints->completions.empty());
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + done));
+
+    center->clearFinished();
+    EXPECT_FALSE(center->record(done));
+    EXPECT_TRUE(center->record(failed));
+    EXPECT_EQ(file().load()->size(), 1u);
+}
+
+TEST_F(UploadCenterTest, AllPartsStoredCompletesWithTheChecksumAndStartOverRestartsAtMostTwice)
+{
+    UploadRecord r = saved(uuid(1), Phase::uploading, launch);
+    r.isStarted = true;
+    r.uploadToken = QStringLiteral("t");
+    r.uploadId = QStringLiteral("u1");
+    r.partSize = 8;
+    r.size = 12;
+    r.fileExtension = QStringLiteral("mov");
+    r.etags = {{1, "\"e1\""}, {2, "\"e2\""}};
+    QDir().mkpath(uploads() + "/" + r.id);
+    QFile source(uploads() + "/" + r.id + "/source.mov");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(QByteArray(12, 'm'));
+    source.close();
+    file().save({r});
+
+    endpoints->onComplete = [] { return UploadEnd::startOver(); };
+    auto center = running();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->completions.size() == 1; }));
+    CRC32 expected;
+    expected.update(QByteArray(12, 'm'));
+    EXPECT_EQ(endpoints->completions[0].crc32, expected.value);
+    EXPECT_EQ(endpoints->completions[0].etags, r.etags);
+    auto record = center->record(r.id);
+    EXPECT_EQ(record->restarts, 1);
+    EXPECT_EQ(record->droppedUploadId, QStringLiteral("u1"));
+    EXPECT_FALSE(record->uploadToken);
+    EXPECT_TRUE(record->etags.empty());
+    runtime::test::drainEvents(6);
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_EQ(endpoints->starts[0].restartUploadId, QStringLiteral("u1")) << "a new start names the dropped upload";
+
+    // Each new start is answered with one part, which a later launch finds stored.
+    endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token", "u2", 100, {}}, {}}; };
+    for (std::size_t completions = 2; completions <= 3; ++completions) {
+        openGate();
+        UploadRecord stored = *center->record(r.id);
+        ASSERT_EQ(stored.phase, Phase::uploading);
+        stored.etags = {{1, QStringLiteral("\"x\"")}};
+        center.reset();
+        file().save({stored});
+        center = running();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->completions.size() == completions; }));
+        runtime::test::drainEvents(6);
+    }
+    EXPECT_EQ(center->record(r.id)->phase, Phase::failed);
+    EXPECT_EQ(center->record(r.id)->message, UploadCenterWords::didNotUpload()) << "two restarts, not three";
+    EXPECT_EQ(endpoints->starts.size(), 2u);
+}
+
+TEST_F(UploadCenterTest, CancellingDuringTheStartTakesTheClipBackOnce)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    runtime::test::drainEvents();
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    center->cancel(id);
+    runtime::test::drainEvents();
+    EXPECT_TRUE(endpoints->takenBack.empty()) << "the start in flight hands it back";
+    openGate();
+    EXPECT_EQ(endpoints->takenBack, std::vector<QString>{id});
+    EXPECT_FALSE(center->record(id));
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + id));
+    EXPECT_NE(std::find(transfers->cancelled.begin(), transfers->cancelled.end(), id), transfers->cancelled.end());
+}
+
+TEST_F(UploadCenterTest, WipeLeavesAnEmptyQueueFile)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    center->wipe();
+    runtime::test::drainEvents();
+    openGate();
+    EXPECT_TRUE(center->state().jobs.empty());
+    ASSERT_TRUE(file().load());
+    EXPECT_TRUE(file().load()->empty());
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + id));
+}
+
+TEST_F(UploadCenterTest, SigningOutStopsWorkAndSigningInTakesItUp)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+    runtime::test::drainEvents();
+    openGate();
+    ASSERT_EQ(center->record(id)->partRun, std::nullopt);
+    center->pause();
+    runtime::test::drainEvents();
+    EXPECT_TRUE(center->state().isPaused);
+    EXPECT_EQ(center->record(id)->partRun, 1) << "parts of the old run are stale";
+    EXPECT_NE(std::find(transfers->cancelled.begin(), transfers->cancelled.end(), id), transfers->cancelled.end());
+    center->resume();
+    runtime::test::drainEvents();
+    EXPECT_FALSE(center->state().isPaused);
+    EXPECT_EQ(center->record(id)->phase, Phase::uploading);
+}
+
+TEST_F(UploadCenterTest, EachMissingPartIsSlicedAndSentAndTheLastStoredPartCompletes)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
+    QFile source(uploads() + "/" + id + "/source.mov");
+    ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+    source.write("abcdefghijkl");
+    source.close();
+    runtime::test::drainEvents();
+    openGate();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
+    const std::vector<QByteArray> slices = {"abcde", "fghij", "kl"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(transfers->uploads[i].key, TransferKey::part(id, std::int64_t(i) + 1, 0));
+        EXPECT_EQ(transfers->uploads[i].bytes, slices[i]);
+        EXPECT_EQ(transfers->uploads[i].url.query(), QStringLiteral("token&%1").arg(i + 1));
+    }
+    const auto uploaded = [&](std::int64_t part, std::int64_t run, int status, QByteArray etag) {
+        transfers->subject.send(TransferEvent{TransferKey::part(id, part, run), TransferEvent::Uploaded{status, etag, {}}});
+        runtime::test::drainEvents(6);
+    };
+    transfers->subject.send(TransferEvent{TransferKey::part(id, 1, 0), TransferEvent::Progress{3, 5}});
+    EXPECT_EQ(center->record(id)->sentBytes, 3);
+    uploaded(2, 0, 200, "e2");
+    uploaded(1, 7, 200, "stale");
+    EXPECT_EQ(center->record(id)->etags, (std::map<std::int64_t, QString>{{2, "e2"}})) << "a part of another run is not stored";
+    EXPECT_EQ(center->record(id)->sentBytes, 8);
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + id + "/part-2"));
+    uploaded(1, 0, 200, "e1");
+    uploaded(3, 0, 200, "e3");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->completions.size() == 1; }));
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(endpoints->completions[0].etags, (std::map<std::int64_t, QString>{{1, "e1"}, {2, "e2"}, {3, "e3"}}));
+    CRC32 expected;
+    expected.update(QByteArray("abcdefghijkl"));
+    EXPECT_EQ(endpoints->completions[0].crc32, expected.value);
+    EXPECT_EQ(center->record(id)->phase, Phase::done);
+    EXPECT_EQ(transfers->uploads.size(), 3u) << "no part is sent twice";
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + id));
+}
+
+TEST_F(UploadCenterTest, ALostUploadStartsOverUnderANewPartRun)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
+    runtime::test::drainEvents();
+    openGate();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
+    transfers->subject.send(TransferEvent{TransferKey::part(id, 1, 0), TransferEvent::Uploaded{410, {}, {}}});
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(center->record(id)->partRun, 1);
+    EXPECT_EQ(center->record(id)->restarts, 1);
+    openGate();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 6; }));
+    EXPECT_EQ(transfers->uploads[3].key, TransferKey::part(id, 1, 1));
+    EXPECT_EQ(endpoints->starts.size(), 2u);
+    EXPECT_EQ(endpoints->starts[1].restartUploadId, QStringLiteral("upload-1"));
+}
+
+TEST(UploadCenterParts, APresignedPartIsJudgedByItsStatusAndETag)
+{
+    struct Case {
+        int status;
+        std::optional<QString> etag;
+        PartAnswer answer;
+    };
+    const std::vector<Case> cases = {
+        {200, QStringLiteral("\"abc\""), PartAnswer::stored("abc")},
+        {204, QStringLiteral("abc"), PartAnswer::stored("abc")},
+        {200, QStringLiteral("\"\""), PartAnswer::failed(APIFailure::server(200))},
+        {200, std::nullopt, PartAnswer::failed(APIFailure::server(200))},
+        {403, QStringLiteral("x"), PartAnswer::uploadGone()},
+        {404, std::nullopt, PartAnswer::uploadGone()},
+        {500, QStringLiteral("x"), PartAnswer::failed(APIFailure::server(500))},
+        {101, QStringLiteral("x"), PartAnswer::failed(APIFailure::server(101))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UploadCenter::presignedPartAnswer(c.status, c.etag), c.answer) << c.status;
+}
+
+TEST_F(UploadCenterTest, ThePreparedFileIsSentOrTheRecordWaitsOrFails)
+{
+    enum class Outcome { working, empty, later, failsInBackground };
+    struct Case {
+        Outcome outcome;
+        bool goesToBackground;
+        Phase phase;
+        std::optional<QString> message;
+        bool started;
+    };
+    const std::vector<Case> cases = {
+        {Outcome::working, false, Phase::uploading, std::nullopt, true},
+        {Outcome::empty, false, Phase::failed, UploadCenterWords::didNotUpload(), false},
+        {Outcome::later, true, Phase::waiting, UploadCenterWords::readyWhenOpen(), false},
+        {Outcome::failsInBackground, true, Phase::waiting, UploadCenterWords::readyWhenOpen(), false},
+    };
+    auto prepareGate = std::make_shared<runtime::ManualClock>();
+    for (const Case& c : cases) {
+        endpoints->starts.clear();
+        prepare = [&, c](UploadPreparation preparation) -> runtime::Task<std::optional<PreparedUpload>> {
+            preparation.progress(0.5);
+            preparation.progress(std::nan(""));
+            co_await runtime::sleepFor(1s, prepareGate);
+            if (c.outcome == Outcome::later)
+                throw PrepareLater();
+            if (c.outcome == Outcome::failsInBackground)
+                throw std::runtime_error("the encoder stopped");
+            QFile working(QDir(preparation.folder.toLocalFile()).filePath(QStringLiteral("working.mp4")));
+            EXPECT_TRUE(working.open(QIODevice::WriteOnly));
+            if (c.outcome == Outcome::working)
+                working.write("hevc-7b");
+            co_return PreparedUpload{QStringLiteral("working.mp4"), QStringLiteral("video/mp4")};
+        };
+        inFront = true;
+        auto center = running();
+        const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
+        runtime::test::drainEvents(6);
+        ASSERT_EQ(center->state().jobs.size(), 1u);
+        EXPECT_EQ(center->state().jobs[0].preparing, 0.0) << "the last report, not a number, counts as 0";
+        if (c.goesToBackground) {
+            inFront = false;
+            center->enteredBackground();
+        }
+        prepareGate->advance(1s);
+        runtime::test::drainEvents(6);
+        openGate();
+        const auto record = center->record(id);
+        EXPECT_EQ(record->phase, c.phase) << int(c.outcome);
+        EXPECT_EQ(record->message, c.message) << int(c.outcome);
+        EXPECT_EQ(center->state().jobs[0].preparing, std::nullopt);
+        ASSERT_EQ(endpoints->starts.size(), c.started ? 1u : 0u) << int(c.outcome);
+        if (c.started) {
+            EXPECT_TRUE(endpoints->starts[0].isPrepared);
+            EXPECT_EQ(endpoints->starts[0].size, 7);
+            EXPECT_EQ(endpoints->starts[0].contentType, QStringLiteral("video/mp4"));
+            EXPECT_EQ(record->upload, (PreparedUpload{QStringLiteral("working.mp4"), QStringLiteral("video/mp4")}));
+        }
+        if (c.phase == Phase::waiting) {
+            // Back in front, a waiting record is tried again at once.
+            prepare = [](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> { co_return std::nullopt; };
+            inFront = true;
+            center->becameActive();
+            runtime::test::drainEvents(6);
+            EXPECT_EQ(endpoints->starts.size(), 1u);
+            EXPECT_FALSE(endpoints->starts[0].isPrepared);
+        }
+        center->wipe();
+        openGate();
+    }
+}
+
+TEST_F(UploadCenterTest, PickedVideosAreQueuedAtOnceAndCopiedAfterwards)
+{
+    auto center = running();
+    const std::vector<QString> ids = center->enqueue(
+        {std::make_shared<FakeVideo>("one", "1111"), std::make_shared<FakeVideo>("two", QByteArray()),
+         std::make_shared<FakeVideo>("three", "")},
+        QStringLiteral("video-1"), {QStringLiteral("tag-1")});
+    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_EQ(center->state().jobs.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(center->state().jobs[i].id, ids[i]);
+        EXPECT_EQ(center->state().jobs[i].phase, UploadPhase::queued());
+    }
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(center->record(ids[0])->name, QStringLiteral("one.mov"));
+    EXPECT_EQ(center->record(ids[0])->size, 4);
+    EXPECT_EQ(center->record(ids[0])->tagIds, std::vector<QString>{QStringLiteral("tag-1")});
+    EXPECT_EQ(center->record(ids[1])->message, UploadCenterWords::photosUnreadable()) << "the copy failed";
+    EXPECT_EQ(center->record(ids[2])->message, UploadCenterWords::photosUnreadable()) << "the copy was empty";
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_EQ(endpoints->starts[0].groupId, QStringLiteral("video-1"));
+}
+
+TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
+{
+    struct Case {
+        bool isStarted;
+        bool sourceChanged;
+        bool hasSource;
+        bool canRetry;
+        Phase phaseAfter;
+    };
+    const std::vector<Case> cases = {
+        {true, false, true, true, Phase::uploading},
+        {false, false, true, true, Phase::preparing},
+        {false, true, true, false, Phase::failed},
+        {false, false, false, false, Phase::failed},
+    };
+    std::vector<UploadRecord> records;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        UploadRecord r = saved(uuid(int(i) + 1), Phase::failed, launch);
+        r.isStarted = cases[i].isStarted;
+        r.sourceChanged = cases[i].sourceChanged ? std::optional(true) : std::nullopt;
+        r.restarts = 2;
+        r.message = QStringLiteral("failed");
+        r.failedAt = launch;
+        r.fileExtension = QStringLiteral("mov");
+        r.size = 12;
+        if (cases[i].hasSource) {
+            QDir().mkpath(uploads() + "/" + r.id);
+            QFile source(uploads() + "/" + r.id + "/source.mov");
+            EXPECT_TRUE(source.open(QIODevice::WriteOnly));
+            source.write(QByteArray(12, 's'));
+        }
+        records.push_back(r);
+    }
+    file().save(records);
+    auto center = running();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QString id = uuid(int(i) + 1);
+        EXPECT_EQ(center->canRetry(id), cases[i].canRetry) << i;
+        center->retry(id);
+        const auto record = center->record(id);
+        EXPECT_EQ(record->phase, cases[i].phaseAfter) << i;
+        EXPECT_EQ(record->restarts, cases[i].canRetry ? 0 : 2) << i;
+        EXPECT_EQ(record->message.has_value(), !cases[i].canRetry) << i;
+    }
+    EXPECT_FALSE(center->canRetry(uuid(99)));
+}
+
+} // namespace
