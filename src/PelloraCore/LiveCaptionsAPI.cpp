@@ -14,6 +14,7 @@ LiveCaptionsAPI::LiveCaptionsAPI(std::shared_ptr<PelloraAPIContract::APIProtocol
 runtime::Task<std::vector<Schemas::EmphasisMark>> LiveCaptionsAPI::getCaptionEmphasis(
     QString editId, std::vector<Schemas::EmphasisWord> words)
 {
+    co_await runtime::resumeOnMain();
     Schemas::EmphasisRequest request;
     request.editId = std::move(editId);
     request.words = std::move(words);

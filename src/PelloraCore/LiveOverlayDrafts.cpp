@@ -100,6 +100,7 @@ OverlayDraftBatch LiveOverlayDrafts::converted(const Schemas::OverlayDraftBatch&
 
 runtime::Task<OverlayModelMenu> LiveOverlayDrafts::models()
 {
+    co_await runtime::resumeOnMain();
     const auto output = co_await serviceCall([&] { return client_->getOverlayModels({Schemas::Empty{}}); });
     OverlayModelMenu menu;
     for (const auto& model : okAnswer(output).models)
@@ -109,6 +110,7 @@ runtime::Task<OverlayModelMenu> LiveOverlayDrafts::models()
 
 runtime::Task<OverlayDraft> LiveOverlayDrafts::createDraft(QUuid id, QString words, QString model)
 {
+    co_await runtime::resumeOnMain();
     Schemas::CreateOverlayDraft request;
     request.id = wireId(id);
     request.words = std::move(words);
@@ -119,6 +121,7 @@ runtime::Task<OverlayDraft> LiveOverlayDrafts::createDraft(QUuid id, QString wor
 
 runtime::Task<OverlayDraft> LiveOverlayDrafts::draft(QUuid id)
 {
+    co_await runtime::resumeOnMain();
     Schemas::OverlayDraftId request;
     request.id = wireId(id);
     const auto output = co_await serviceCall([&] { return client_->getOverlayDraft({request}); });
@@ -127,6 +130,7 @@ runtime::Task<OverlayDraft> LiveOverlayDrafts::draft(QUuid id)
 
 runtime::Task<std::vector<OverlayDraft>> LiveOverlayDrafts::recentDrafts()
 {
+    co_await runtime::resumeOnMain();
     const auto output = co_await serviceCall([&] { return client_->listOverlayDrafts({Schemas::Empty{}}); });
     std::vector<OverlayDraft> drafts;
     for (const auto& draft : okAnswer(output).drafts)
@@ -137,6 +141,7 @@ runtime::Task<std::vector<OverlayDraft>> LiveOverlayDrafts::recentDrafts()
 runtime::Task<OverlayDraftBatch> LiveOverlayDrafts::createBatch(QUuid id, QString words,
                                                                 std::vector<OverlayBatchRun> runs)
 {
+    co_await runtime::resumeOnMain();
     Schemas::CreateOverlayDraftBatch request;
     request.id = wireId(id);
     request.words = std::move(words);
@@ -153,6 +158,7 @@ runtime::Task<OverlayDraftBatch> LiveOverlayDrafts::createBatch(QUuid id, QStrin
 
 runtime::Task<OverlayDraftBatch> LiveOverlayDrafts::batch(QUuid id)
 {
+    co_await runtime::resumeOnMain();
     Schemas::OverlayDraftBatchId request;
     request.id = wireId(id);
     const auto output = co_await serviceCall([&] { return client_->getOverlayDraftBatch({request}); });

@@ -33,6 +33,7 @@ LiveScriptProfiles::LiveScriptProfiles(std::shared_ptr<PelloraAPIContract::APIPr
 
 runtime::Task<CreatorProfile> LiveScriptProfiles::save(CreatorProfile profile)
 {
+    co_await runtime::resumeOnMain();
     const auto request = throughJSON<Schemas::SaveCreatorProfile>(profile);
     const auto output = co_await serviceCall([&] { return client_->saveCreatorProfile({request}); });
     co_return throughJSON<CreatorProfile>(okAnswer(output));

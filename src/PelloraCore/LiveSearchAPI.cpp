@@ -13,6 +13,7 @@ LiveSearchAPI::LiveSearchAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> cl
 
 runtime::Task<std::vector<Schemas::SearchHit>> LiveSearchAPI::search(SearchQuery query)
 {
+    co_await runtime::resumeOnMain();
     Schemas::SearchRequest request;
     request.mode = query.mode;
     request.query = std::move(query.text);

@@ -84,7 +84,7 @@ TEST_F(LiveDrafts, DraftsReadIntoTheApplicationsValues)
     EXPECT_EQ(draft.createdAt, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
 
     // A link that is missing or does not read is no link, and no failure.
-    for (const std::string extra : {std::string(), std::string(R"(,"url":"not a url")"), std::string(R"(,"url":"")")}) {
+    for (const std::string& extra : {std::string(), std::string(R"(,"url":"not a url")"), std::string(R"(,"url":"")")}) {
         SCOPED_TRACE(extra);
         service.answer("getOverlayDraft", CannedAnswer{.body = draftJSON(kLower, "generating", extra)});
         const auto read = run([d = drafts] { return d->draft(kUpper); });
@@ -96,7 +96,7 @@ TEST_F(LiveDrafts, DraftsReadIntoTheApplicationsValues)
 TEST_F(LiveDrafts, ABadIdOrDateFailsTheWholeAnswer)
 {
     const std::string good = draftJSON(kLower, "ready");
-    for (const std::string bad : {draftJSON("d1", "ready"), draftJSON("{" + std::string(kLower) + "}", "ready"),
+    for (const std::string& bad : {draftJSON("d1", "ready"), draftJSON("{" + std::string(kLower) + "}", "ready"),
                                   draftJSON(kLower, "ready", {}, "yesterday")}) {
         SCOPED_TRACE(bad);
         service.answer("getOverlayDraft", CannedAnswer{.body = bad});
