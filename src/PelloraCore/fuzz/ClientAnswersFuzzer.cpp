@@ -1,42 +1,21 @@
 // Feeds arbitrary bytes to the live clients' readers of service answers: the first byte
-// picks the answer (an overlay draft, a draft batch, a creator profile, an
-// edit), the rest is its
-// body. The contract either fails to read it or reads it; what reads, the client either
-// converts or refuses as an invalid answer. Anything else (a crash, a sanitizer report,
-// another exception) is a finding.
+// picks the answer (an overlay draft, a draft batch, a creator profile, an edit), the
+// rest is its body. The contract either fails to read it or reads it; what reads, the
+// client either converts or refuses as an invalid answer. Anything else (a crash, a
+// sanitizer report, another exception) is a finding.
 
+#include "AnswerReading.h" // beside this file
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "PelloraCore/ScriptProfileSaving.h"
-#include "RUZadedaDUR/APIFailure.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
-
-template <typename T, typename Convert>
-void readAndConvert(const QByteArray& body, Convert convert)
-{
-    T value;
-    try {
-        value = SchemaCoding::decodeBody<T>(body);
-    } catch (const json::DecodingError&) {
-        return;
-    }
-    try {
-        convert(value);
-    } catch (const RUZadedaDUR::APIFailure& failure) {
-        if (failure.kind() != RUZadedaDUR::APIFailure::Kind::invalidResponse) {
-            std::fprintf(stderr, "a refused answer is not an invalid answer\n");
-            std::abort();
-        }
-    }
-}
+using PelloraCore::fuzzing::readAndUse;
 
 } // namespace
 
@@ -47,19 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray body(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     switch (data[0] % 4) {
     case 0:
-        readAndConvert<Schemas::OverlayDraft>(body, [](const auto& draft) { (void)PelloraCore::LiveOverlayDrafts::converted(draft); });
+        readAndUse<Schemas::OverlayDraft>(body, [](const auto& draft) { (void)PelloraCore::LiveOverlayDrafts::converted(draft); });
         break;
     case 1:
-        readAndConvert<Schemas::OverlayDraftBatch>(body, [](const auto& batch) { (void)PelloraCore::LiveOverlayDrafts::converted(batch); });
+        readAndUse<Schemas::OverlayDraftBatch>(body, [](const auto& batch) { (void)PelloraCore::LiveOverlayDrafts::converted(batch); });
         break;
-    case 3:
-        readAndConvert<Schemas::Edit>(body, [](const auto& edit) { (void)PelloraCore::LiveEditsAPI::edit(edit); });
-        break;
-    default: // 2
+    case 2:
         // The stored profile as the about-you screen reads it back.
-        readAndConvert<Schemas::CreatorProfile>(body, [](const auto& profile) {
+        readAndUse<Schemas::CreatorProfile>(body, [](const auto& profile) {
             (void)SchemaCoding::decodeBody<PelloraCore::CreatorProfile>(SchemaCoding::encodeBody(profile));
         });
+        break;
+    default:
+        readAndUse<Schemas::Edit>(body, [](const auto& edit) { (void)PelloraCore::LiveEditsAPI::edit(edit); });
         break;
     }
     return 0;
