@@ -1,0 +1,42 @@
+#include "PelloraCore/LiveScriptProfiles.h"
+
+#include "PelloraCore/ServiceAnswers.h"
+
+#include <optional>
+
+namespace PelloraCore {
+
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+
+namespace {
+
+// One JSON form read as the other; invalidResponse when it does not read.
+template <typename To, typename From>
+To throughJSON(const From& value)
+{
+    std::optional<To> converted;
+    try {
+        converted = SchemaCoding::decodeBody<To>(SchemaCoding::encodeBody(value));
+    } catch (const std::exception&) {
+    }
+    if (!converted)
+        throw APIFailure::invalidResponse();
+    return *converted;
+}
+
+} // namespace
+
+LiveScriptProfiles::LiveScriptProfiles(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
+    : client_(std::move(client))
+{
+}
+
+runtime::Task<CreatorProfile> LiveScriptProfiles::save(CreatorProfile profile)
+{
+    co_await runtime::resumeOnMain();
+    const auto request = throughJSON<Schemas::SaveCreatorProfile>(profile);
+    const auto output = co_await serviceCall([&] { return client_->saveCreatorProfile({request}); });
+    co_return throughJSON<CreatorProfile>(okAnswer(output));
+}
+
+} // namespace PelloraCore

@@ -1,0 +1,25 @@
+#pragma once
+// The search screen's SearchAPIProtocol over the API client: one "searchFootage" call
+// per search, the hits in the service's order. A query without tags sends no "tagIds"
+// and one without a video no "projectId"; the text goes as typed, empty included. Every
+// refusal becomes APIFailure::server with its status, the envelope's code and reset time
+// (ServiceAnswers.h). Keeps no state and retries nothing.
+
+#include "PelloraCore/SearchAPIProtocol.h"
+#include "service-contract/PelloraAPIContract/APIProtocol.h"
+
+#include <memory>
+
+namespace PelloraCore {
+
+class LiveSearchAPI final : public SearchAPIProtocol {
+public:
+    explicit LiveSearchAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client);
+
+    runtime::Task<std::vector<PelloraAPIContract::Components::Schemas::SearchHit>> search(SearchQuery query) override;
+
+private:
+    std::shared_ptr<PelloraAPIContract::APIProtocol> client_;
+};
+
+} // namespace PelloraCore
