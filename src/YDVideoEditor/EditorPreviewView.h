@@ -1,0 +1,194 @@
+#pragma once
+// The editor's picture: one view painting a node tree. The canvas, fitted to the edit's
+// aspect, shows the player's frame (fitted to the canvas), the overlay layer tree at the
+// overlay clock's time (scaled from its render size), then the selection box with its
+// corner knobs, size pill and hint, the keyframe marks, the play badge, the status row
+// and, above the canvas, the work pill, the hud and the caption aids. Every press on the
+// canvas becomes unit coordinates (fractions of the canvas from its top-left corner)
+// handed to the delegate; every mark is set from outside.
+//
+//     auto* preview = new EditorPreviewView(theme);
+//     preview->configure(playback->player());
+//     preview->setDelegate(gestures);       // held weakly
+//     preview->installOverlayRoot(root, QSizeF(720, 1280));
+//
+// Ctrl+wheel pinches the selected item (×1.1 per 10 pt of wheel travel), one pinch that
+// ends after 150 ms without wheel input. Main thread only.
+
+#include "YDVideoEditor/EditorTheme.h"
+#include "YDVideoEditor/OverlayClock.h"
+#include "platform/layers/Layer.h"
+#include "platform/layers/LayerEvaluator.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/NodeGestures.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace player {
+class Player;
+}
+
+namespace YDVideoEditor {
+
+// The recognizer state a gesture callback carries.
+using PreviewGestureState = ui::NodeGestureRecognizer::State;
+
+// The preview's six gesture operations (unit coordinates throughout).
+class EditorPreviewViewDelegate {
+public:
+    virtual ~EditorPreviewViewDelegate() = default;
+    virtual void previewTapped(QPointF point) = 0;
+    virtual bool previewGestureMayBegin(QPointF point) = 0;
+    virtual void previewPanned(PreviewGestureState state, QPointF translation) = 0;
+    virtual void previewDraggedKnob(PreviewGestureState state, QPointF knob, QPointF translation) = 0;
+    virtual void previewPinched(PreviewGestureState state, double scale) = 0;
+    virtual bool previewActivatedCaption() = 0;
+};
+
+// Keyframe marks of the selected item.
+struct PreviewKeyframes {
+    std::vector<QPointF> path;
+    std::optional<int> current;
+    bool isOnKeyframe = false;
+    bool framesCanvas = false;
+    std::optional<QString> pill;
+    bool operator==(const PreviewKeyframes&) const = default;
+};
+
+// The caption shown at the playhead.
+struct PreviewCaption {
+    QRectF rect;
+    QString words;
+    bool operator==(const PreviewCaption&) const = default;
+};
+
+// Where a bubble or bar goes against its anchor.
+struct PreviewBubblePlacement {
+    QRectF frame;
+    bool pointsDown = false;
+    double pointX = 0;
+};
+
+// The safe-zone mock-up the preview hosts; drawn by the safe-zone overlay view.
+class SafeZoneOverlay;
+
+class EditorPreviewView : public ui::NodeView {
+public:
+    explicit EditorPreviewView(EditorTheme theme, QWidget* parent = nullptr);
+    ~EditorPreviewView() override;
+
+    // Attaches the player: its video output is the picture, its item times the overlays.
+    void configure(std::shared_ptr<player::Player> player);
+    void setDelegate(std::weak_ptr<EditorPreviewViewDelegate> delegate);
+
+    // Width / height of the canvas; 0.5625 at first.
+    double aspect() const { return aspect_; }
+    void setAspect(double aspect);
+    // The canvas in the view's coordinates.
+    QRectF canvasFrame() const;
+
+    void setHasPlayerItem(bool hasItem);
+    void installOverlayRoot(layers::LayerPtr root, QSizeF renderSize);
+    QSizeF renderSize() const { return renderSize_; }
+    layers::LayerPtr overlayLayer(const QString& name) const;
+    // The overlays are drawn again from the installed tree (a layer was changed in place).
+    void overlaysChanged();
+    void detachOverlayClock();
+    OverlayClock& overlayClock() { return overlayClock_; }
+
+    void playTake(std::shared_ptr<player::Player> player);
+    void stopTake();
+    void setPlaying(bool playing);
+
+    void setStatus(std::optional<QString> text);
+    void setBadge(std::optional<QString> text);
+    void setPill(std::optional<QString> text);
+    void showWork(std::optional<QString> title, bool reduceMotion);
+
+    // The hud: shown at once, faded 0.7 s after scheduleHudHide.
+    void showHud(const QString& text);
+    void scheduleHudHide();
+    void hideHudNow();
+    void restoreWorkPillAlpha();
+    double hudAlpha() const;
+    void setReduceMotion(bool reduceMotion) { reduceMotion_ = reduceMotion; }
+
+    // Selection overlay.
+    void setSelectionRect(std::optional<QRectF> unitRect);
+    std::optional<QRectF> selectionRect() const { return selectionRect_; }
+    void setShowsKnobs(bool shows);
+    void setSizePillText(std::optional<QString> text);
+    void setCanvasHintText(std::optional<QString> text);
+    void setShowsNoMatch(bool shows);
+    void setKeyframes(std::optional<PreviewKeyframes> keyframes);
+    const std::optional<PreviewKeyframes>& keyframes() const { return keyframes_; }
+    void setSpotPlaceholderRect(std::optional<QRectF> unitRect);
+    void layoutSelection();
+    // The centre of the visible knob at a canvas point, or none.
+    std::optional<QPointF> knobAt(QPointF canvasPoint) const;
+
+    // Caption aids.
+    void setShownCaption(std::optional<PreviewCaption> caption);
+    void setCaptionHintRect(std::optional<QRectF> unitRect);
+    void layoutCaptionParts();
+    void showInlineCaption(QWidget* editor, std::vector<int> captions);
+    void layoutInlineCaption();
+    void hideInlineCaption();
+
+    // The safe-zone overlay view this preview hosts (made by its owner); null: none.
+    void setSafeZoneOverlay(SafeZoneOverlay* overlay) { safeZone_ = overlay; }
+    SafeZoneOverlay* safeZoneOverlay() const { return safeZone_; }
+
+    // Places a view of `size` above or below `anchor` within `area`, away from `badge`.
+    static PreviewBubblePlacement placeBubble(const QRectF& anchor, QSizeF size, QSizeF area, const QRectF& badge);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    class CanvasNode;
+
+    void layoutCanvas();
+    QPointF toUnit(QPointF canvasPoint) const;
+
+    EditorTheme theme_;
+    std::weak_ptr<EditorPreviewViewDelegate> delegate_;
+    std::shared_ptr<player::Player> player_;
+    std::shared_ptr<player::Player> takePlayer_;
+    OverlayClock overlayClock_;
+    layers::LayerPtr overlayRoot_;
+    std::vector<layers::FlatElement> overlayElements_;
+    QSizeF renderSize_{720, 1280};
+    double aspect_ = 0.5625;
+    bool reduceMotion_ = false;
+
+    CanvasNode* canvas_ = nullptr;
+    ui::Node* selectionBox_ = nullptr;
+    std::vector<ui::Node*> knobs_;
+    ui::Node* playBadge_ = nullptr;
+    ui::Node* hud_ = nullptr;
+    SafeZoneOverlay* safeZone_ = nullptr;
+
+    std::optional<QRectF> selectionRect_;
+    bool showsKnobs_ = false;
+    std::optional<QString> sizePillText_;
+    std::optional<QString> canvasHintText_;
+    bool showsNoMatch_ = false;
+    std::optional<PreviewKeyframes> keyframes_;
+    std::optional<QRectF> spotPlaceholderRect_;
+    std::optional<PreviewCaption> shownCaption_;
+    std::optional<QRectF> captionHintRect_;
+    QWidget* inlineEditor_ = nullptr;
+    std::vector<int> inlineCaptions_;
+    std::optional<QPointF> draggedKnob_;
+};
+
+} // namespace YDVideoEditor
