@@ -79,7 +79,7 @@ struct PreviewBubblePlacement {
 // The safe-zone mock-up the preview hosts; drawn by the safe-zone overlay view.
 class SafeZoneOverlay;
 
-class EditorPreviewView : public ui::NodeView {
+class EditorPreviewView : public ui::NodeView, private ui::NodeGestureRecognizerDelegate {
 public:
     explicit EditorPreviewView(EditorTheme theme, QWidget* parent = nullptr);
     ~EditorPreviewView() override;
@@ -118,7 +118,12 @@ public:
     void hideHudNow();
     void restoreWorkPillAlpha();
     double hudAlpha() const;
+    // The system's Reduce Motion setting unless set here.
     void setReduceMotion(bool reduceMotion) { reduceMotion_ = reduceMotion; }
+    const QString& hudText() const { return hudText_; }
+    bool isPlayBadgeShown() const;
+    bool isEmptyLabelShown() const;
+    bool isTakeShown() const { return takePlayer_ != nullptr; }
 
     // Selection overlay.
     void setSelectionRect(std::optional<QRectF> unitRect);
@@ -133,6 +138,12 @@ public:
     void layoutSelection();
     // The centre of the visible knob at a canvas point, or none.
     std::optional<QPointF> knobAt(QPointF canvasPoint) const;
+    // Frames in canvas points, for the marks' tests and the host's layout.
+    QRectF selectionBoxFrame() const;
+    std::vector<QRectF> visibleKnobFrames() const;
+    std::optional<QRectF> sizePillFrame() const;
+    std::optional<QRectF> canvasHintFrame() const;
+    std::optional<QPointF> keyframeDiamondCenter() const;
 
     // Caption aids.
     void setShownCaption(std::optional<PreviewCaption> caption);
@@ -155,9 +166,26 @@ protected:
 
 private:
     class CanvasNode;
+    class TextNode;
+    class MotionPathNode;
+
+    bool gestureRecognizerShouldBegin(ui::NodeGestureRecognizer& recognizer) override;
+    bool gestureRecognizerShouldRecognizeSimultaneously(ui::NodeGestureRecognizer&,
+                                                        ui::NodeGestureRecognizer&) override;
+    void handleTap(ui::NodeGestureRecognizer& recognizer);
+    void handlePan(ui::NodeGestureRecognizer& recognizer);
+    void handlePinch(ui::NodeGestureRecognizer& recognizer);
+    void endWheelPinch();
 
     void layoutCanvas();
+    void layoutStatusRow();
+    void layoutHud();
+    void startHudFade();
+    bool reducesMotion() const;
     QPointF toUnit(QPointF canvasPoint) const;
+    QPointF toUnitTranslation(QPointF translation) const;
+    void paintCanvas(QPainter& painter);
+    void tick();
 
     EditorTheme theme_;
     std::weak_ptr<EditorPreviewViewDelegate> delegate_;
@@ -168,13 +196,39 @@ private:
     std::vector<layers::FlatElement> overlayElements_;
     QSizeF renderSize_{720, 1280};
     double aspect_ = 0.5625;
-    bool reduceMotion_ = false;
+    std::optional<bool> reduceMotion_;
+    bool hasItem_ = false;
+    bool playing_ = false;
 
     CanvasNode* canvas_ = nullptr;
+    TextNode* emptyLabel_ = nullptr;
+    MotionPathNode* motionPath_ = nullptr;
     ui::Node* selectionBox_ = nullptr;
+    ui::Node* keyframeDiamond_ = nullptr;
     std::vector<ui::Node*> knobs_;
+    TextNode* sizePill_ = nullptr;
+    TextNode* canvasHint_ = nullptr;
+    TextNode* badge_ = nullptr;
+    TextNode* status_ = nullptr;
+    TextNode* pill_ = nullptr;
+    TextNode* keyframePill_ = nullptr;
+    ui::Node* spotPlaceholder_ = nullptr;
+    TextNode* noMatchChip_ = nullptr;
     ui::Node* playBadge_ = nullptr;
-    ui::Node* hud_ = nullptr;
+    TextNode* workPill_ = nullptr;
+    TextNode* hud_ = nullptr;
+    QString hudText_;
+    int hudHide_ = -1;
+    int hudFadeEnd_ = -1;
+    std::optional<std::pair<double, double>> hudFade_; // start, duration
+    bool hudCoversWork_ = false;
+    std::optional<QString> shownWork_;
+    class ui::DisplayLink* link_ = nullptr;
+    ui::NodePanRecognizer* pan_ = nullptr;
+    ui::NodePinchRecognizer* pinch_ = nullptr;
+    bool wheelPinching_ = false;
+    double wheelScale_ = 1;
+    int wheelQuiet_ = -1;
     SafeZoneOverlay* safeZone_ = nullptr;
 
     std::optional<QRectF> selectionRect_;
