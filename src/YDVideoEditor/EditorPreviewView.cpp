@@ -480,18 +480,19 @@ void EditorPreviewView::showHud(const QString& text)
 void EditorPreviewView::scheduleHudHide()
 {
     cancelDeadline(hudHide_);
-    hudHide_ = scheduleDeadline(kHudQuiet, [this] {
+    const double due = now() + kHudQuiet;
+    hudHide_ = scheduleDeadline(kHudQuiet, [this, due] {
         hudHide_ = -1;
-        startHudFade();
+        startHudFade(due);
     });
 }
 
-void EditorPreviewView::startHudFade()
+void EditorPreviewView::startHudFade(double start)
 {
     const double duration = reducesMotion() ? 0.15 : 0.25;
-    hudFade_ = std::make_pair(now(), duration);
-    // Frames of the fade come from the display link; the end is exact on any clock.
-    hudFadeEnd_ = scheduleDeadline(duration, [this] {
+    // The fade runs from when the hide was due, however late the deadline fired.
+    hudFade_ = std::make_pair(start, duration);
+    hudFadeEnd_ = scheduleDeadline(std::max(0.0, start + duration - now()), [this] {
         hudFadeEnd_ = -1;
         hudFade_.reset();
         hud_->setAlpha(0);

@@ -34,6 +34,9 @@
 namespace player {
 class Player;
 }
+namespace ui {
+class DisplayLink;
+}
 
 namespace YDVideoEditor {
 
@@ -180,7 +183,7 @@ private:
     void layoutCanvas();
     void layoutStatusRow();
     void layoutHud();
-    void startHudFade();
+    void startHudFade(double start);
     bool reducesMotion() const;
     QPointF toUnit(QPointF canvasPoint) const;
     QPointF toUnitTranslation(QPointF translation) const;
@@ -223,7 +226,7 @@ private:
     std::optional<std::pair<double, double>> hudFade_; // start, duration
     bool hudCoversWork_ = false;
     std::optional<QString> shownWork_;
-    class ui::DisplayLink* link_ = nullptr;
+    ui::DisplayLink* link_ = nullptr;
     ui::NodePanRecognizer* pan_ = nullptr;
     ui::NodePinchRecognizer* pinch_ = nullptr;
     bool wheelPinching_ = false;
