@@ -15,6 +15,7 @@
 #include "YDVideoEditor/EditorContext.h"
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/EditorStore.h"
+#include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 
@@ -94,12 +95,31 @@ public:
 
     const std::optional<OverlayGestureState>& overlayGesture() const { return overlayGesture_; }
 
+    // The project a gesture state gives, from the change's start project; throws EditError.
+    static YDVideoEditModel::EditProject applyGesture(const OverlayGestureState& state,
+                                                      const YDVideoEditModel::EditProject& project);
+
 private:
+    void beginOverlayGesture();
+    void stepOverlayGesture();
+    void endOverlayGesture();
+    void moveHeldLayer(const OverlayGestureState& state);
+    void showSizePill(const OverlayGestureState& state);
+    void stopPlayback();
+    bool isPaused() const;
+    double playhead() const;
+    QSizeF renderSize() const;
+    void play(YDVideoEditorCore::VideoFeel feel) const;
+    void log(const QString& line) const;
+
     EditorContext context_;
     std::weak_ptr<PreviewGesturesHost> host_;
     std::optional<OverlayGestureState> overlayGesture_;
     bool overlaySnapped_ = false;
     bool refusesGesture_ = false;
+    // Whether the running pan (or corner drag) and pinch act on the selected item.
+    bool panTargetsItem_ = false;
+    bool pinchTargetsItem_ = false;
 };
 
 } // namespace YDVideoEditor
