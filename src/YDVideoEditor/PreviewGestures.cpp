@@ -2,6 +2,8 @@
 
 #include "YDVideoEditor/EditorGestureLog.h"
 #include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/EditorMediaLibrary.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
@@ -33,6 +35,7 @@ constexpr double kSpotTolerance = 1.0 / 60;
 struct Item {
     Kind kind;
     double start = 0;
+    double end = 0;
     KeyframePose base;
     std::vector<EditKeyframe> keyframes;
     bool fillsFrame = false;
@@ -43,12 +46,12 @@ std::optional<Item> findItem(const EditProject& project, Kind kind, const QUuid&
     if (kind == Kind::text) {
         for (const auto& text : project.texts)
             if (text.id == id)
-                return Item{kind, text.start, {text.x, text.y, text.size, 1},
+                return Item{kind, text.start, text.end, {text.x, text.y, text.size, 1},
                             {text.keyframes.begin(), text.keyframes.end()}, false};
     } else if (kind == Kind::image) {
         for (const auto& image : project.images)
             if (image.id == id)
-                return Item{kind, image.start, {image.x, image.y, image.width, 1},
+                return Item{kind, image.start, image.end, {image.x, image.y, image.width, 1},
                             {image.keyframes.begin(), image.keyframes.end()}, image.fillsFrame};
     }
     return std::nullopt;
@@ -176,6 +179,11 @@ bool PreviewGestures::previewGestureMayBegin(QPointF point)
     const auto rect = context_.preview ? context_.preview->selectionRect() : std::nullopt;
     if (!rect) {
         log(QStringLiteral("no gesture: the selection has no box on the canvas"));
+        return false;
+    }
+    const double t = playhead();
+    if (selectionRange_ && !(selectionRange_->first <= t && t < selectionRange_->second)) {
+        log(QStringLiteral("no gesture: the playhead is outside the selected item's time"));
         return false;
     }
     if (!rect->adjusted(-0.12, -0.08, 0.12, 0.08).contains(point)) {
@@ -374,6 +382,8 @@ void PreviewGestures::beginOverlayGesture()
     s.editsLive = keyframe.has_value() || item->fillsFrame;
     overlayGesture_ = s;
     overlaySnapped_ = false;
+    if (keyframe)
+        refreshKeyframeMarks(t);
     log(QStringLiteral("a gesture on a %1 began: x %2, y %3, size %4")
             .arg(kindName(s.kind), QString::asprintf("%.3f", s.x), QString::asprintf("%.3f", s.y),
                  QString::asprintf("%.3f", s.size)));
@@ -515,8 +525,122 @@ void PreviewGestures::endOverlayGesture()
     }
 }
 
-void PreviewGestures::refreshSelection() {}
-void PreviewGestures::followPlayhead(double) {}
+// MARK: Selection box and keyframe marks
+
+void PreviewGestures::refreshSelection()
+{
+    selectionRect_.reset();
+    selectionRange_.reset();
+    movingSelection_ = nullptr;
+    keyframePath_.clear();
+    auto* preview = context_.preview.data();
+    const EditorSelection& selection = context_.store->selection();
+    if (preview)
+        preview->setShowsKnobs(selection.kind() == EditorSelection::Kind::video);
+    const EditProject& project = context_.store->project();
+    const QSizeF r = renderSize();
+    const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
+    auto unit = [&](const QRectF& f) {
+        return QRectF(f.x() / r.width(), f.y() / r.height(), f.width() / r.width(), f.height() / r.height());
+    };
+    std::optional<Kind> kind;
+    std::optional<QRectF> frame;
+    if (selection.kind() == EditorSelection::Kind::text && r.width() > 0 && r.height() > 0) {
+        for (const auto& text : project.texts)
+            if (text.id == selection.id())
+                if (const auto f = YDVideoEditorCore::OverlayLayerBuilder::textFrame(text, r))
+                    frame = unit(*f), kind = Kind::text;
+    } else if (selection.kind() == EditorSelection::Kind::image && r.width() > 0 && r.height() > 0 &&
+               context_.library) {
+        for (const auto& image : project.images) {
+            if (image.id != selection.id())
+                continue;
+            const auto& pictures = context_.library->overlayImages();
+            const auto picture = pictures.find(image.overlay);
+            if (picture != pictures.end() && !picture->second.isNull())
+                frame = unit(YDVideoEditorCore::OverlayLayerBuilder::imageFrame(image, picture->second.width(),
+                                                                               picture->second.height(), r)),
+                kind = Kind::image;
+        }
+    }
+    if (kind && frame) {
+        const auto item = findItem(project, *kind, selection.id());
+        selectionRect_ = frame;
+        selectionRange_ = std::make_pair(item->start, item->end);
+        if (keyframesOffered && !item->keyframes.empty() && !item->fillsFrame) {
+            const QSizeF size = frame->size();
+            const Item moving = *item;
+            movingSelection_ = [moving, size](double t) {
+                const KeyframePose pose = KeyframePose::interpolate(moving.keyframes, t - moving.start, moving.base);
+                const double k = moving.base.scale > 0 ? pose.scale / moving.base.scale : 1.0;
+                return QRectF(pose.x - k * size.width() / 2, pose.y - k * size.height() / 2, k * size.width(),
+                              k * size.height());
+            };
+            for (std::size_t i = 0; i < item->keyframes.size(); ++i)
+                keyframePath_.emplace_back(int(i), QPointF(item->keyframes[i].x, item->keyframes[i].y));
+        }
+    }
+    if (preview)
+        preview->layoutSelection();
+    followPlayhead(playhead());
+}
+
+void PreviewGestures::followPlayhead(double t)
+{
+    if (movingSelection_)
+        selectionRect_ = movingSelection_(t);
+    refreshKeyframeMarks(t);
+    auto* preview = context_.preview.data();
+    if (overlayGesture_ || !preview)
+        return;
+    const bool inside = selectionRect_ && selectionRange_ && selectionRange_->first <= t && t < selectionRange_->second;
+    if (!inside) {
+        if (preview->selectionRect())
+            preview->setSelectionRect(std::nullopt);
+        return;
+    }
+    if (preview->selectionRect() != selectionRect_)
+        preview->setSelectionRect(selectionRect_);
+}
+
+void PreviewGestures::refreshKeyframeMarks(double t)
+{
+    auto* preview = context_.preview.data();
+    if (!preview)
+        return;
+    const EditorSelection& selection = context_.store->selection();
+    std::optional<Kind> kind;
+    if (selection.kind() == EditorSelection::Kind::text)
+        kind = Kind::text;
+    else if (selection.kind() == EditorSelection::Kind::image)
+        kind = Kind::image;
+    const auto item = kind ? findItem(context_.store->project(), *kind, selection.id()) : std::nullopt;
+    const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
+    if (!isPaused() || !item || item->keyframes.empty() || !keyframesOffered || !selectionRange_ ||
+        !(selectionRange_->first <= t && t < selectionRange_->second)) {
+        preview->setKeyframes(std::nullopt);
+        return;
+    }
+    std::optional<int> spot;
+    double best = kSpotTolerance;
+    for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
+        const double distance = std::abs(item->keyframes[i].time - (t - item->start));
+        if (distance <= best) {
+            best = distance;
+            spot = int(i);
+        }
+    }
+    PreviewKeyframes marks;
+    for (std::size_t i = 0; i < keyframePath_.size(); ++i) {
+        marks.path.push_back(keyframePath_[i].second);
+        if (spot && keyframePath_[i].first == *spot)
+            marks.current = int(i);
+    }
+    marks.isOnKeyframe = spot.has_value();
+    if (spot && !overlayGesture_)
+        marks.pill = QStringLiteral("Drag or pinch to change this keyframe");
+    preview->setKeyframes(marks);
+}
 void PreviewGestures::refreshSelectionBar() {}
 void PreviewGestures::refreshCaptionHint(double) {}
 void PreviewGestures::overlaysRebuilt(const EditProject&, bool) {}

@@ -86,6 +86,7 @@ public:
     // After each store change, on each playback tick, and when the overlay tree is new.
     void refreshSelection();
     void followPlayhead(double time);
+    void refreshKeyframeMarks(double time);
     void refreshSelectionBar();
     void refreshCaptionHint(double time);
     void overlaysRebuilt(const YDVideoEditModel::EditProject& project, bool keepCaptions);
@@ -94,6 +95,7 @@ public:
     std::function<double()> playheadTime;
 
     const std::optional<OverlayGestureState>& overlayGesture() const { return overlayGesture_; }
+    const std::optional<QRectF>& selectionRect() const { return selectionRect_; }
 
     // The project a gesture state gives, from the change's start project; throws EditError.
     static YDVideoEditModel::EditProject applyGesture(const OverlayGestureState& state,
@@ -120,6 +122,12 @@ private:
     // Whether the running pan (or corner drag) and pinch act on the selected item.
     bool panTargetsItem_ = false;
     bool pinchTargetsItem_ = false;
+    // The selected item's box (unit rect), the time it shows, its box at a time when it
+    // moves by keyframes, and its keyframe positions (index, unit point).
+    std::optional<QRectF> selectionRect_;
+    std::optional<std::pair<double, double>> selectionRange_;
+    std::function<QRectF(double)> movingSelection_;
+    std::vector<std::pair<int, QPointF>> keyframePath_;
 };
 
 } // namespace YDVideoEditor

@@ -265,6 +265,35 @@ TEST_F(GestureFixture, AFullItemRefusesAnotherKeyframeButKeepsItsOwnEditable)
     EXPECT_DOUBLE_EQ(text().keyframes[25].y, 0.6);
 }
 
+TEST_F(GestureFixture, AKeyframedTextsBoxFollowsItsMotionAndMarksItsKeyframes)
+{
+    const EditKeyframe first(0, 0.2, 0.2, 1, 1, YDVideoEditModel::EditEase::linear);
+    const EditKeyframe last(0.8, 0.8, 0.6, 1, 1, YDVideoEditModel::EditEase::linear);
+    make(editWithImage({first, last}));
+    store->select(EditorSelection::text(textT));
+    playhead = 0;
+    gestures->refreshSelection();
+    ASSERT_TRUE(preview->selectionRect());
+    EXPECT_NEAR(preview->selectionRect()->center().x(), 0.2, 1e-9);
+    ASSERT_TRUE(preview->keyframes());
+    EXPECT_EQ(preview->keyframes()->path, (std::vector<QPointF>{QPointF(0.2, 0.2), QPointF(0.8, 0.6)}));
+    EXPECT_EQ(preview->keyframes()->current, 0);
+    EXPECT_EQ(preview->keyframes()->pill, QStringLiteral("Drag or pinch to change this keyframe"));
+
+    gestures->followPlayhead(0.4); // halfway, off any keyframe
+    EXPECT_NEAR(preview->selectionRect()->center().x(), 0.5, 1e-9);
+    EXPECT_NEAR(preview->selectionRect()->center().y(), 0.4, 1e-9);
+    EXPECT_FALSE(preview->keyframes()->isOnKeyframe);
+    EXPECT_EQ(preview->keyframes()->pill, std::nullopt);
+
+    gestures->followPlayhead(1.5); // past the text's end
+    EXPECT_FALSE(preview->selectionRect());
+    EXPECT_FALSE(preview->keyframes());
+    playhead = 1.5;
+    preview->setSelectionRect(QRectF(0.4, 0.4, 0.2, 0.2));
+    EXPECT_FALSE(gestures->previewGestureMayBegin(QPointF(0.5, 0.5)));
+}
+
 TEST_F(GestureFixture, AGestureMayBeginOnlyNearTheSelectionsBox)
 {
     store->select(EditorSelection::text(textT));
