@@ -98,6 +98,27 @@ protected:
     }
 };
 
+// A template image tinted and fitted into the node.
+class EditorPreviewView::IconNode : public ui::Node {
+public:
+    QImage image;
+    QColor tint;
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        if (image.isNull())
+            return;
+        QImage tinted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(tinted.rect(), tint);
+        p.end();
+        const QSizeF size = QSizeF(image.size()).scaled(bounds().size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(bounds().center() - QPointF(size.width(), size.height()) / 2, size), tinted);
+    }
+};
+
 // The picture area: the player's frame, then the overlays; the marks are its children.
 class EditorPreviewView::CanvasNode : public ui::Node {
 public:
@@ -203,6 +224,10 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     playBadge_->setBackgroundColor(ui::Color(qcolor(colors.scrim, 0.42)));
     playBadge_->setCornerRadius(30);
     playBadge_->setHidden(true);
+    playIcon_ = playBadge_->add<IconNode>();
+    playIcon_->image = theme_.image(EditorIcon::play, 24, QStringLiteral("play.fill"), ui::SymbolWeight::semibold, 2);
+    playIcon_->tint = qcolor(colors.textPrimary);
+    playIcon_->setUserInteractionEnabled(false);
     for (auto* knob : knobs_)
         knob->bringToFront();
     sizePill_->bringToFront();
@@ -290,6 +315,7 @@ void EditorPreviewView::layoutCanvas()
     canvas_->setFrame(QRectF((bw - w) / 2, (bh - h) / 2, w, h));
     emptyLabel_->setFrame(QRectF(16, 16, std::max(0.0, w - 32), std::max(0.0, h - 32)));
     playBadge_->setFrame(QRectF(w / 2 - 30, h / 2 - 30, 60, 60));
+    playIcon_->setFrame(QRectF(19, 17, 26, 26)); // the badge's bounds inset by 17, 2 to the right
     layoutSelection();
     if (spotPlaceholderRect_)
         setSpotPlaceholderRect(spotPlaceholderRect_);

@@ -171,6 +171,7 @@ private:
     class CanvasNode;
     class TextNode;
     class MotionPathNode;
+    class IconNode;
 
     bool gestureRecognizerShouldBegin(ui::NodeGestureRecognizer& recognizer) override;
     bool gestureRecognizerShouldRecognizeSimultaneously(ui::NodeGestureRecognizer&,
@@ -218,6 +219,7 @@ private:
     ui::Node* spotPlaceholder_ = nullptr;
     TextNode* noMatchChip_ = nullptr;
     ui::Node* playBadge_ = nullptr;
+    IconNode* playIcon_ = nullptr;
     TextNode* workPill_ = nullptr;
     TextNode* hud_ = nullptr;
     QString hudText_;

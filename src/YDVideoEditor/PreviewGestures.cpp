@@ -156,8 +156,58 @@ void PreviewGestures::log(const QString& line) const { canvasGestureLog().info("
 
 // MARK: Delegate
 
-void PreviewGestures::previewTapped(QPointF)
+std::optional<EditorSelection> PreviewGestures::pickOverlay(QPointF p) const
 {
+    const EditProject project = context_.store->project().limitedToFeatures(context_.configuration.features);
+    const double t = playhead();
+    const QSizeF r = renderSize();
+    if (!(r.width() > 0 && r.height() > 0))
+        return std::nullopt;
+    const auto items = project.layerItems();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->track < 1 || !(it->start() <= t && t < it->end()))
+            continue;
+        if (const auto* text = it->kind.text()) {
+            const auto frame = YDVideoEditorCore::OverlayLayerBuilder::textFrame(*text, r);
+            if (!frame)
+                continue;
+            const KeyframePose pose = KeyframePose::interpolate({text->keyframes.begin(), text->keyframes.end()},
+                                                                t - text->start, {text->x, text->y, text->size, 1});
+            const double k = text->size > 0 ? pose.scale / text->size : 1.0;
+            const double w = k * frame->width() / r.width();
+            const double h = k * frame->height() / r.height();
+            // A text is thin: presses just beside it count.
+            const QRectF box = QRectF(pose.x - w / 2, pose.y - h / 2, w, h).adjusted(-0.02, -0.02, 0.02, 0.02);
+            if (box.contains(p))
+                return EditorSelection::text(text->id);
+        } else if (const auto* image = it->kind.image()) {
+            if (image->fillsFrame || !context_.library)
+                continue;
+            const auto& pictures = context_.library->overlayImages();
+            const auto picture = pictures.find(image->overlay);
+            if (picture == pictures.end() || picture->second.isNull())
+                continue;
+            const QRectF frame = YDVideoEditorCore::OverlayLayerBuilder::imageFrame(
+                *image, picture->second.width(), picture->second.height(), r);
+            const KeyframePose pose = KeyframePose::interpolate({image->keyframes.begin(), image->keyframes.end()},
+                                                                t - image->start, {image->x, image->y, image->width, 1});
+            const double k = image->width > 0 ? pose.scale / image->width : 1.0;
+            const double w = k * frame.width() / r.width();
+            const double h = k * frame.height() / r.height();
+            if (QRectF(pose.x - w / 2, pose.y - h / 2, w, h).contains(p))
+                return EditorSelection::image(image->id);
+        }
+    }
+    return std::nullopt;
+}
+
+void PreviewGestures::previewTapped(QPointF point)
+{
+    if (const auto pick = pickOverlay(point)) {
+        play(YDVideoEditorCore::VideoFeel::step);
+        context_.store->select(*pick);
+        return;
+    }
     // Empty canvas: a selected overlay is let go, anything else plays or pauses.
     const auto kind = context_.store->selection().kind();
     if (kind == EditorSelection::Kind::text || kind == EditorSelection::Kind::image ||

@@ -1,5 +1,6 @@
 #include "YDVideoEditor/PreviewGestures.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,34 @@ TEST_F(GestureFixture, AKeyframedTextsBoxFollowsItsMotionAndMarksItsKeyframes)
     playhead = 1.5;
     preview->setSelectionRect(QRectF(0.4, 0.4, 0.2, 0.2));
     EXPECT_FALSE(gestures->previewGestureMayBegin(QPointF(0.5, 0.5)));
+}
+
+TEST_F(GestureFixture, ATapPicksTheTextUnderItOrJustBesideIt)
+{
+    const QSizeF render(720, 1280);
+    const QRectF frame = *YDVideoEditorCore::OverlayLayerBuilder::textFrame(text(), render);
+    const QRectF unit(frame.x() / 720, frame.y() / 1280, frame.width() / 720, frame.height() / 1280);
+    struct Case {
+        QPointF point;
+        EditorSelection::Kind selected;
+    };
+    const Case cases[] = {
+        {unit.center(), EditorSelection::Kind::text},
+        {QPointF(unit.right() + 0.015, unit.center().y()), EditorSelection::Kind::text},
+        {QPointF(unit.right() + 0.025, unit.center().y()), EditorSelection::Kind::none},
+    };
+    for (const auto& c : cases) {
+        store->select(EditorSelection::none());
+        gestures->previewTapped(c.point);
+        EXPECT_EQ(store->selection().kind(), c.selected) << c.point.x();
+    }
+    // A tap on empty canvas lets the text go; past its time nothing is picked.
+    store->select(EditorSelection::text(textT));
+    gestures->previewTapped(QPointF(0.05, 0.95));
+    EXPECT_EQ(store->selection().kind(), EditorSelection::Kind::none);
+    playhead = 1.5;
+    gestures->previewTapped(unit.center());
+    EXPECT_EQ(store->selection().kind(), EditorSelection::Kind::none);
 }
 
 TEST_F(GestureFixture, AGestureMayBeginOnlyNearTheSelectionsBox)
