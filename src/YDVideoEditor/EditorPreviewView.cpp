@@ -1,0 +1,936 @@
+#include "YDVideoEditor/EditorPreviewView.h"
+
+#include "YDVideoEditor/EditorGestureLog.h"
+#include "platform/player/Player.h"
+#include "platform/ui/FrameClock.h"
+#include "platform/ui/ScrollPhysics.h"
+#include "platform/ui/Traits.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace YDVideoEditor {
+
+namespace {
+
+constexpr double kKnobReach = 22;
+constexpr double kHudQuiet = 0.7;
+constexpr double kWheelQuiet = 0.15;
+
+QColor qcolor(const ui::Color& color, double alpha = 1)
+{
+    QColor c = color.resolved().components().value_or(QColor(Qt::white));
+    c.setAlphaF(c.alphaF() * alpha);
+    return c;
+}
+
+double clampTo(double value, double low, double high) { return std::max(low, std::min(value, high)); }
+
+} // namespace
+
+// A one-line or wrapped text on a rounded background (pills, hud, labels).
+class EditorPreviewView::TextNode : public ui::Node {
+public:
+    QString text;
+    QFont font;
+    QColor color = Qt::white;
+    int maximumLines = 1;
+
+    QSizeF intrinsicSize() const
+    {
+        const QFontMetricsF metrics(font);
+        return {std::ceil(metrics.horizontalAdvance(text)), std::ceil(metrics.height())};
+    }
+    double fittingHeight(double width) const
+    {
+        const QFontMetricsF metrics(font);
+        const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, text);
+        return std::min(std::ceil(r.height()), std::ceil(metrics.lineSpacing() * maximumLines));
+    }
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        painter.setFont(font);
+        painter.setPen(color);
+        const int flags = Qt::AlignCenter | (maximumLines > 1 ? Qt::TextWordWrap : 0);
+        painter.drawText(bounds(), flags, text);
+    }
+};
+
+// The dotted path through an item's keyframe positions with a diamond on each but one.
+class EditorPreviewView::MotionPathNode : public ui::Node {
+public:
+    std::vector<QPointF> points;
+    std::optional<int> skipped;
+    QColor line, fill, stroke;
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        const QRectF b = bounds();
+        std::vector<QPointF> at;
+        for (const QPointF& p : points)
+            at.emplace_back(p.x() * b.width(), p.y() * b.height());
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (at.size() >= 2) {
+            QPen pen(line, 1.5, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+            pen.setDashPattern({1 / 1.5, 5 / 1.5});
+            painter.setPen(pen);
+            painter.drawPolyline(at.data(), int(at.size()));
+        }
+        const double r = 5 * std::sqrt(2.0);
+        painter.setPen(QPen(stroke, 1.5));
+        painter.setBrush(fill);
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            if (skipped && *skipped == int(i))
+                continue;
+            const QPointF c = at[i];
+            const QPointF diamond[4] = {{c.x(), c.y() - r}, {c.x() + r, c.y()}, {c.x(), c.y() + r}, {c.x() - r, c.y()}};
+            painter.drawPolygon(diamond, 4);
+        }
+    }
+};
+
+// A template image tinted and fitted into the node.
+class EditorPreviewView::IconNode : public ui::Node {
+public:
+    QImage image;
+    QColor tint;
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        if (image.isNull())
+            return;
+        QImage tinted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(tinted.rect(), tint);
+        p.end();
+        const QSizeF size = QSizeF(image.size()).scaled(bounds().size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(bounds().center() - QPointF(size.width(), size.height()) / 2, size), tinted);
+    }
+};
+
+// The picture area: the player's frame, then the overlays; the marks are its children.
+class EditorPreviewView::CanvasNode : public ui::Node {
+public:
+    explicit CanvasNode(EditorPreviewView* owner) : owner_(owner) {}
+
+protected:
+    void draw(QPainter& painter) override { owner_->paintCanvas(painter); }
+
+private:
+    EditorPreviewView* owner_;
+};
+
+EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
+    : ui::NodeView(parent), theme_(std::move(theme)), overlayClock_([this] { return now(); })
+{
+    const auto& colors = theme_.colors();
+    const auto& radii = theme_.appearance.radii;
+    const double pillRadius = radii.pill.value_or(12);
+
+    canvas_ = rootNode()->add<CanvasNode>(this);
+    canvas_->setBackgroundColor(colors.canvas);
+    canvas_->setCornerRadius(radii.canvas);
+    canvas_->setClipsToBounds(true);
+    canvas_->setAccessibilityLabel(QStringLiteral("Preview"));
+    canvas_->setAccessibilityHint(QStringLiteral("Double-tap to play or pause"));
+
+    auto makeText = [&](ui::Node* parentNode, QFont font, QColor color, std::optional<double> radius,
+                         ui::Color background) {
+        auto* node = parentNode->add<TextNode>();
+        node->font = font;
+        node->color = color;
+        if (radius)
+            node->setCornerRadius(*radius);
+        node->setBackgroundColor(background);
+        node->setClipsToBounds(true);
+        node->setUserInteractionEnabled(false);
+        node->setHidden(true);
+        return node;
+    };
+
+    emptyLabel_ = makeText(canvas_, theme_.uiFont(15, QFont::Medium), qcolor(colors.textTertiary), std::nullopt,
+                           ui::Color::clear());
+    emptyLabel_->text = QStringLiteral("Add clips to start editing");
+    emptyLabel_->maximumLines = 20;
+
+    motionPath_ = canvas_->add<MotionPathNode>();
+    motionPath_->line = qcolor(colors.textPrimary, 0.75);
+    motionPath_->fill = qcolor(colors.handle);
+    motionPath_->stroke = qcolor(colors.background);
+    motionPath_->setUserInteractionEnabled(false);
+    motionPath_->setHidden(true);
+
+    selectionBox_ = canvas_->add<ui::Node>();
+    selectionBox_->setUserInteractionEnabled(false);
+    selectionBox_->setBorder({colors.handle, 1.5, {}});
+    selectionBox_->setCornerRadius(radii.small);
+    selectionBox_->setHidden(true);
+
+    keyframeDiamond_ = canvas_->add<ui::Node>();
+    keyframeDiamond_->setUserInteractionEnabled(false);
+    keyframeDiamond_->setBackgroundColor(colors.accent);
+    keyframeDiamond_->setBorder({colors.background, 1.5, {}});
+    keyframeDiamond_->setFrame(QRectF(0, 0, 14, 14));
+    keyframeDiamond_->setTransform(QTransform().rotate(45));
+    keyframeDiamond_->setHidden(true);
+
+    for (int i = 0; i < 4; ++i) {
+        auto* knob = canvas_->add<ui::Node>();
+        knob->setUserInteractionEnabled(false);
+        knob->setBackgroundColor(colors.handle);
+        knob->setFrame(QRectF(0, 0, 12, 12));
+        knob->setCornerRadius(6);
+        knob->setHidden(true);
+        knobs_.push_back(knob);
+    }
+    sizePill_ = makeText(canvas_, theme_.monospacedDigitsFont(11, QFont::DemiBold), qcolor(colors.textPrimary),
+                         radii.medium, ui::Color(qcolor(colors.surface, 0.9)));
+    canvasHint_ = makeText(canvas_, theme_.uiFont(11, QFont::DemiBold), qcolor(colors.textPrimary, 0.62),
+                           std::nullopt, ui::Color::clear());
+    canvasHint_->maximumLines = 2;
+    badge_ = makeText(canvas_, theme_.uiFont(12, QFont::DemiBold), qcolor(colors.textPrimary), pillRadius,
+                      colors.floating);
+    status_ = makeText(canvas_, theme_.uiFont(12, QFont::DemiBold), qcolor(colors.textPrimary), pillRadius,
+                       colors.floating);
+    pill_ = makeText(canvas_, theme_.uiFont(12, QFont::DemiBold), qcolor(colors.textPrimary), pillRadius,
+                     colors.floating);
+    keyframePill_ = makeText(canvas_, theme_.uiFont(12, QFont::Medium), qcolor(colors.textPrimary),
+                             radii.pill.value_or(15), colors.floating);
+
+    spotPlaceholder_ = canvas_->add<ui::Node>();
+    spotPlaceholder_->setUserInteractionEnabled(false);
+    spotPlaceholder_->setBackgroundColor(ui::Color(qcolor(colors.emptySpot, 0.12)));
+    spotPlaceholder_->setBorder({colors.emptySpot, 2, {6, 4}});
+    spotPlaceholder_->setCornerRadius(radii.large);
+    spotPlaceholder_->setHidden(true);
+
+    noMatchChip_ = makeText(canvas_, theme_.uiFont(11, QFont::DemiBold), qcolor(colors.onEmptySpot), 8,
+                            colors.emptySpot);
+    noMatchChip_->text = QStringLiteral("No match");
+
+    playBadge_ = canvas_->add<ui::Node>();
+    playBadge_->setUserInteractionEnabled(false);
+    playBadge_->setBackgroundColor(ui::Color(qcolor(colors.scrim, 0.42)));
+    playBadge_->setCornerRadius(30);
+    playBadge_->setHidden(true);
+    playIcon_ = playBadge_->add<IconNode>();
+    playIcon_->image = theme_.image(EditorIcon::play, 24, QStringLiteral("play.fill"), ui::SymbolWeight::semibold, 2);
+    playIcon_->tint = qcolor(colors.textPrimary);
+    playIcon_->setUserInteractionEnabled(false);
+    for (auto* knob : knobs_)
+        knob->bringToFront();
+    sizePill_->bringToFront();
+    canvasHint_->bringToFront();
+
+    workPill_ = makeText(rootNode(), theme_.uiFont(13, QFont::DemiBold), qcolor(colors.textPrimary), 15,
+                         colors.floating);
+    hud_ = makeText(rootNode(), theme_.monospacedDigitsFont(15, QFont::DemiBold), qcolor(colors.textPrimary),
+                    radii.pill.value_or(15), colors.hud);
+    hud_->setBorder({ui::Color(qcolor(colors.textPrimary, 0.12)), 1, {}});
+    hud_->setHidden(false);
+    hud_->setAlpha(0);
+
+    auto* tap = canvas_->addRecognizer<ui::NodeTapRecognizer>([this](ui::NodeGestureRecognizer& r) { handleTap(r); });
+    tap->setName(QStringLiteral("preview tap"));
+    pan_ = canvas_->addRecognizer<ui::NodePanRecognizer>([this](ui::NodeGestureRecognizer& r) { handlePan(r); });
+    pan_->setMaximumNumberOfTouches(1);
+    pan_->setDelegate(this);
+    pinch_ = canvas_->addRecognizer<ui::NodePinchRecognizer>([this](ui::NodeGestureRecognizer& r) { handlePinch(r); });
+    pinch_->setDelegate(this);
+}
+
+EditorPreviewView::~EditorPreviewView()
+{
+    overlayClock_.detach();
+    cancelDeadline(hudHide_);
+    cancelDeadline(hudFadeEnd_);
+    cancelDeadline(wheelQuiet_);
+}
+
+void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
+{
+    player_ = std::move(player);
+    overlayClock_.follow(player_);
+    if (!link_) {
+        // One repaint per display frame at most: only when a new picture is due, or
+        // while the overlays run with the playing item.
+        link_ = new ui::DisplayLink(this, [this](const ui::FrameTick&) { tick(); });
+        link_->start();
+    }
+}
+
+void EditorPreviewView::tick()
+{
+    bool changed = false;
+    if (const auto& shown = takePlayer_ ? takePlayer_ : player_)
+        changed = shown->videoOutput()->tick();
+    overlayClock_.syncFromPlayer();
+    if (changed || (player_ && player_->rate() != 0 && !overlayElements_.empty()))
+        canvas_->setNeedsDisplay();
+}
+
+void EditorPreviewView::setDelegate(std::weak_ptr<EditorPreviewViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+void EditorPreviewView::setAspect(double aspect)
+{
+    if (!(aspect > 0) || aspect == aspect_)
+        return;
+    aspect_ = aspect;
+    layoutCanvas();
+}
+
+QRectF EditorPreviewView::canvasFrame() const { return canvas_->frame(); }
+
+bool EditorPreviewView::reducesMotion() const { return reduceMotion_.value_or(ui::isReduceMotionEnabled()); }
+
+void EditorPreviewView::resizeEvent(QResizeEvent* event)
+{
+    ui::NodeView::resizeEvent(event);
+    layoutCanvas();
+}
+
+void EditorPreviewView::layoutCanvas()
+{
+    const double bw = width();
+    const double bh = height();
+    if (!(bw > 0 && bh > 0))
+        return;
+    double w = bw;
+    double h = w / aspect_;
+    if (h > bh) {
+        h = bh;
+        w = h * aspect_;
+    }
+    canvas_->setFrame(QRectF((bw - w) / 2, (bh - h) / 2, w, h));
+    emptyLabel_->setFrame(QRectF(16, 16, std::max(0.0, w - 32), std::max(0.0, h - 32)));
+    playBadge_->setFrame(QRectF(w / 2 - 30, h / 2 - 30, 60, 60));
+    playIcon_->setFrame(QRectF(19, 17, 26, 26)); // the badge's bounds inset by 17, 2 to the right
+    layoutSelection();
+    if (spotPlaceholderRect_)
+        setSpotPlaceholderRect(spotPlaceholderRect_);
+    layoutStatusRow();
+    layoutHud();
+    canvas_->setNeedsDisplay();
+}
+
+void EditorPreviewView::paintCanvas(QPainter& painter)
+{
+    const QRectF b = canvas_->bounds();
+    const auto& shown = takePlayer_ ? takePlayer_ : player_;
+    if (shown) {
+        if (const auto frame = shown->videoOutput()->currentFrame(); frame && !frame->image.isNull()) {
+            // Aspect-fit into the canvas.
+            const QSizeF size = QSizeF(frame->image.size()).scaled(b.size(), Qt::KeepAspectRatio);
+            const QRectF target(b.center().x() - size.width() / 2, b.center().y() - size.height() / 2,
+                                size.width(), size.height());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, frame->image);
+        }
+    }
+    if (takePlayer_ || overlayElements_.empty() || !(renderSize_.width() > 0))
+        return;
+    painter.save();
+    const double scale = b.width() / renderSize_.width();
+    painter.scale(scale, scale);
+    layers::paint(painter, layers::visibleElements(overlayElements_, overlayClock_.time()));
+    painter.restore();
+}
+
+bool EditorPreviewView::isPlayBadgeShown() const { return !playBadge_->isHidden() && playBadge_->alpha() > 0; }
+bool EditorPreviewView::isEmptyLabelShown() const { return !emptyLabel_->isHidden(); }
+
+void EditorPreviewView::setHasPlayerItem(bool hasItem)
+{
+    hasItem_ = hasItem;
+    emptyLabel_->setHidden(hasItem);
+    playBadge_->setHidden(!hasItem || playBadge_->alpha() == 0);
+}
+
+void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderSize)
+{
+    overlayRoot_ = std::move(root);
+    renderSize_ = renderSize;
+    overlaysChanged();
+    layoutCaptionParts();
+}
+
+layers::LayerPtr EditorPreviewView::overlayLayer(const QString& name) const
+{
+    if (!overlayRoot_)
+        return {};
+    for (const auto& layer : overlayRoot_->sublayers())
+        if (layer && layer->name == name)
+            return layer;
+    return {};
+}
+
+void EditorPreviewView::overlaysChanged()
+{
+    overlayElements_ = overlayRoot_ ? layers::flatten(*overlayRoot_) : std::vector<layers::FlatElement>{};
+    canvas_->setNeedsDisplay();
+}
+
+void EditorPreviewView::detachOverlayClock() { overlayClock_.detach(); }
+
+void EditorPreviewView::playTake(std::shared_ptr<player::Player> player)
+{
+    takePlayer_ = std::move(player);
+    playBadge_->setHidden(true);
+    canvas_->setNeedsDisplay();
+}
+
+void EditorPreviewView::stopTake()
+{
+    takePlayer_.reset();
+    playBadge_->setHidden(!hasItem_ || playBadge_->alpha() == 0);
+    canvas_->setNeedsDisplay();
+}
+
+void EditorPreviewView::setPlaying(bool playing)
+{
+    playing_ = playing;
+    playBadge_->setAlpha(playing ? 0 : 1);
+    if (hasItem_ && !takePlayer_)
+        playBadge_->setHidden(false);
+    canvas_->setAccessibilityValue(playing ? QStringLiteral("Playing") : QStringLiteral("Paused"));
+}
+
+namespace {
+std::optional<QString> padded(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return QStringLiteral("  ") + *text + QStringLiteral("  ");
+}
+} // namespace
+
+void EditorPreviewView::setStatus(std::optional<QString> text)
+{
+    status_->text = padded(text).value_or(QString());
+    status_->setHidden(!text);
+    layoutStatusRow();
+}
+
+void EditorPreviewView::setBadge(std::optional<QString> text)
+{
+    badge_->text = padded(text).value_or(QString());
+    badge_->setHidden(!text);
+    layoutStatusRow();
+}
+
+void EditorPreviewView::setPill(std::optional<QString> text)
+{
+    const QString shown = padded(text).value_or(QString());
+    if (shown == pill_->text && pill_->isHidden() == !text)
+        return;
+    pill_->text = shown;
+    pill_->setAccessibilityLabel(text.value_or(QString()));
+    pill_->setHidden(!text);
+    layoutStatusRow();
+}
+
+void EditorPreviewView::showWork(std::optional<QString> title, bool)
+{
+    if (title == shownWork_)
+        return;
+    shownWork_ = title;
+    workPill_->text = title.value_or(QString());
+    workPill_->setHidden(!title);
+    restoreWorkPillAlpha();
+    layoutStatusRow();
+}
+
+void EditorPreviewView::layoutStatusRow()
+{
+    const QRectF c = canvas_->bounds();
+    if (!(c.width() > 0))
+        return;
+    auto place = [&](TextNode* node, double cx, double cy) {
+        const double w = std::min(c.width() - 16, node->intrinsicSize().width());
+        node->setFrame(QRectF(cx - w / 2, cy - 12, w, 24));
+        return w;
+    };
+    const double badgeWidth = std::min(c.width() - 16, badge_->intrinsicSize().width());
+    place(badge_, badgeWidth / 2 + 8, c.height() - 8 - 12);
+    place(status_, c.width() / 2, badge_->isHidden() ? c.height() - 20 : c.height() - 50);
+    double y = 8;
+    if (shownWork_) {
+        const QRectF cf = canvas_->frame();
+        const double w = std::max(0.0, std::min(width() - 16.0, workPill_->intrinsicSize().width() + 41));
+        const double cx = clampTo(cf.center().x(), w / 2 + 8, width() - 8 - w / 2);
+        workPill_->setFrame(QRectF(cx - w / 2, cf.top() + 8, w, 30));
+        y += 36;
+    }
+    place(pill_, c.width() / 2, y + 12);
+    const double kw = std::min(c.width() - 16, keyframePill_->intrinsicSize().width() + 24);
+    const double bottom = status_->isHidden() ? c.height() - 14 : status_->frame().top() - 6;
+    keyframePill_->setFrame(QRectF(c.width() / 2 - kw / 2, bottom - 30, kw, 30));
+}
+
+// MARK: Hud
+
+void EditorPreviewView::layoutHud()
+{
+    const QRectF cf = canvas_->frame();
+    const double w = hud_->intrinsicSize().width() + 28;
+    hud_->setFrame(QRectF(cf.center().x() - w / 2, cf.top() + 12, w, 30));
+}
+
+void EditorPreviewView::showHud(const QString& text)
+{
+    cancelDeadline(hudHide_);
+    cancelDeadline(hudFadeEnd_);
+    hudHide_ = hudFadeEnd_ = -1;
+    hudFade_.reset();
+    hudText_ = text;
+    hud_->text = text;
+    layoutHud();
+    hud_->setAlpha(1);
+    if (!hudCoversWork_) {
+        hudCoversWork_ = true;
+        restoreWorkPillAlpha();
+    }
+}
+
+void EditorPreviewView::scheduleHudHide()
+{
+    cancelDeadline(hudHide_);
+    const double due = now() + kHudQuiet;
+    hudHide_ = scheduleDeadline(kHudQuiet, [this, due] {
+        hudHide_ = -1;
+        startHudFade(due);
+    });
+}
+
+void EditorPreviewView::startHudFade(double start)
+{
+    const double duration = reducesMotion() ? 0.15 : 0.25;
+    // The fade runs from when the hide was due, however late the deadline fired.
+    hudFade_ = std::make_pair(start, duration);
+    hudFadeEnd_ = scheduleDeadline(std::max(0.0, start + duration - now()), [this] {
+        hudFadeEnd_ = -1;
+        hudFade_.reset();
+        hud_->setAlpha(0);
+    });
+    if (hudCoversWork_) {
+        hudCoversWork_ = false;
+        restoreWorkPillAlpha();
+    }
+    if (link_)
+        link_->start();
+}
+
+double EditorPreviewView::hudAlpha() const
+{
+    if (hudFade_) {
+        const double progress = (now() - hudFade_->first) / hudFade_->second;
+        return clampTo(1 - progress, 0, 1);
+    }
+    return hud_->alpha();
+}
+
+void EditorPreviewView::hideHudNow()
+{
+    cancelDeadline(hudHide_);
+    cancelDeadline(hudFadeEnd_);
+    hudHide_ = hudFadeEnd_ = -1;
+    hudFade_.reset();
+    hud_->setAlpha(0);
+    if (hudCoversWork_) {
+        hudCoversWork_ = false;
+        restoreWorkPillAlpha();
+    }
+}
+
+void EditorPreviewView::restoreWorkPillAlpha() { workPill_->setAlpha(hudCoversWork_ ? 0 : 1); }
+
+// MARK: Selection
+
+void EditorPreviewView::setSelectionRect(std::optional<QRectF> unitRect)
+{
+    selectionRect_ = unitRect;
+    selectionBox_->setHidden(!unitRect);
+    layoutSelection();
+}
+
+void EditorPreviewView::setShowsKnobs(bool shows)
+{
+    showsKnobs_ = shows;
+    layoutSelection();
+}
+
+void EditorPreviewView::setSizePillText(std::optional<QString> text)
+{
+    sizePillText_ = std::move(text);
+    sizePill_->text = sizePillText_.value_or(QString());
+    layoutSelection();
+}
+
+void EditorPreviewView::setCanvasHintText(std::optional<QString> text)
+{
+    canvasHintText_ = std::move(text);
+    canvasHint_->text = canvasHintText_.value_or(QString());
+    layoutSelection();
+}
+
+void EditorPreviewView::setShowsNoMatch(bool shows)
+{
+    if (shows == showsNoMatch_)
+        return;
+    showsNoMatch_ = shows;
+    layoutSelection();
+}
+
+void EditorPreviewView::setKeyframes(std::optional<PreviewKeyframes> keyframes)
+{
+    if (keyframes == keyframes_)
+        return;
+    keyframes_ = std::move(keyframes);
+    motionPath_->points = keyframes_ ? keyframes_->path : std::vector<QPointF>{};
+    motionPath_->skipped = keyframes_ ? keyframes_->current : std::nullopt;
+    motionPath_->setHidden(!keyframes_ || keyframes_->path.empty());
+    motionPath_->setNeedsDisplay();
+    const auto& colors = theme_.colors();
+    selectionBox_->setBorder({keyframes_ && keyframes_->isOnKeyframe ? colors.accent : colors.handle, 1.5, {}});
+    const std::optional<QString> pill = keyframes_ ? keyframes_->pill : std::nullopt;
+    keyframePill_->text = pill.value_or(QString());
+    keyframePill_->setAccessibilityLabel(pill.value_or(QString()));
+    keyframePill_->setHidden(!pill || pill->isEmpty());
+    layoutStatusRow();
+    layoutSelection();
+}
+
+void EditorPreviewView::setSpotPlaceholderRect(std::optional<QRectF> unitRect)
+{
+    spotPlaceholderRect_ = unitRect;
+    spotPlaceholder_->setHidden(!unitRect);
+    if (!unitRect)
+        return;
+    const QRectF c = canvas_->bounds();
+    spotPlaceholder_->setFrame(QRectF(unitRect->x() * c.width(), unitRect->y() * c.height(),
+                                      unitRect->width() * c.width(), unitRect->height() * c.height()));
+}
+
+void EditorPreviewView::layoutSelection()
+{
+    const bool has = selectionRect_.has_value();
+    for (auto* knob : knobs_)
+        knob->setHidden(!(has && showsKnobs_));
+    sizePill_->setHidden(!(has && sizePillText_ && !sizePillText_->isEmpty()));
+    canvasHint_->setHidden(!(has && canvasHintText_ && !canvasHintText_->isEmpty()));
+    noMatchChip_->setHidden(!(has && showsNoMatch_));
+    keyframeDiamond_->setHidden(!(has && keyframes_ && keyframes_->isOnKeyframe && !keyframes_->path.empty()));
+    const QRectF c = canvas_->bounds();
+    motionPath_->setFrame(QRectF(0, 0, c.width(), c.height()));
+    if (!has) {
+        layoutCaptionParts();
+        return;
+    }
+    const double cw = c.width();
+    const double ch = c.height();
+    QRectF box(selectionRect_->x() * cw, selectionRect_->y() * ch, selectionRect_->width() * cw,
+               selectionRect_->height() * ch);
+    box.adjust(-4, -4, 4, 4);
+    if (keyframes_ && keyframes_->framesCanvas)
+        box = QRectF(0, 0, cw, ch);
+    selectionBox_->setFrame(box);
+
+    keyframeDiamond_->setFrame(QRectF(box.center().x() - 7, clampTo(box.top(), 7, ch - 7) - 7, 14, 14));
+
+    const QSizeF chip = noMatchChip_->intrinsicSize() + QSizeF(16, 8);
+    double chipX = std::max(4.0, std::min(box.left() + 8, cw - chip.width() - 4));
+    double chipY = std::max(4.0, std::min(box.top() - chip.height() / 2, ch - chip.height() - 4));
+    noMatchChip_->setFrame(QRectF(QPointF(chipX, chipY), chip));
+
+    const QPointF corners[4] = {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF k(clampTo(corners[i].x(), 6, cw - 6), clampTo(corners[i].y(), 6, ch - 6));
+        knobs_[std::size_t(i)]->setFrame(QRectF(k.x() - 6, k.y() - 6, 12, 12));
+    }
+
+    const double pw = std::max(sizePill_->intrinsicSize().width() + 16, 44.0);
+    const double px = std::max(4.0, std::min(box.center().x() - pw / 2, cw - pw - 4));
+    double py = box.bottom() + 8;
+    if (py + 20 > ch - 4)
+        py = box.bottom() - 30;
+    sizePill_->setFrame(QRectF(px, py, pw, 20));
+
+    const double hw = std::min(cw - 16, 260.0);
+    const double hh = canvasHint_->fittingHeight(hw);
+    const double hx = std::max(8.0, std::min(box.center().x() - hw / 2, cw - hw - 8));
+    double hy = box.top() - 6 - hh;
+    if (hy < 4)
+        hy = box.top() + 10;
+    QRectF hint(hx, hy, hw, hh);
+    const QRectF badgeFrame = playBadge_->frame();
+    if (hint.intersects(badgeFrame)) {
+        const QRectF below(hx, box.bottom() + 6, hw, hh);
+        if (!below.intersects(badgeFrame) && below.bottom() <= ch - 4)
+            hint = below;
+    }
+    canvasHint_->setFrame(hint);
+    layoutCaptionParts();
+}
+
+QRectF EditorPreviewView::selectionBoxFrame() const { return selectionBox_->frame(); }
+
+std::vector<QRectF> EditorPreviewView::visibleKnobFrames() const
+{
+    std::vector<QRectF> frames;
+    for (auto* knob : knobs_)
+        if (!knob->isHidden())
+            frames.push_back(knob->frame());
+    return frames;
+}
+
+std::optional<QRectF> EditorPreviewView::sizePillFrame() const
+{
+    return sizePill_->isHidden() ? std::nullopt : std::optional<QRectF>(sizePill_->frame());
+}
+
+std::optional<QRectF> EditorPreviewView::canvasHintFrame() const
+{
+    return canvasHint_->isHidden() ? std::nullopt : std::optional<QRectF>(canvasHint_->frame());
+}
+
+std::optional<QPointF> EditorPreviewView::keyframeDiamondCenter() const
+{
+    return keyframeDiamond_->isHidden() ? std::nullopt : std::optional<QPointF>(keyframeDiamond_->frame().center());
+}
+
+std::optional<QPointF> EditorPreviewView::knobAt(QPointF point) const
+{
+    const QRectF box = selectionBox_->frame();
+    const double reach = box.contains(point) ? std::min({box.width() / 4, box.height() / 4, kKnobReach}) : kKnobReach;
+    for (auto* knob : knobs_) {
+        if (knob->isHidden())
+            continue;
+        const QPointF c = knob->frame().center();
+        if (std::abs(c.x() - point.x()) <= reach && std::abs(c.y() - point.y()) <= reach)
+            return c;
+    }
+    return std::nullopt;
+}
+
+// MARK: Caption aids
+
+void EditorPreviewView::setShownCaption(std::optional<PreviewCaption> caption)
+{
+    if (caption == shownCaption_)
+        return;
+    shownCaption_ = std::move(caption);
+    layoutCaptionParts();
+}
+
+void EditorPreviewView::setCaptionHintRect(std::optional<QRectF> unitRect)
+{
+    captionHintRect_ = unitRect;
+    layoutCaptionParts();
+}
+
+void EditorPreviewView::layoutCaptionParts()
+{
+    if (inlineEditor_)
+        selectionBox_->setHidden(true);
+    else
+        selectionBox_->setHidden(!selectionRect_);
+    layoutInlineCaption();
+}
+
+PreviewBubblePlacement EditorPreviewView::placeBubble(const QRectF& anchor, QSizeF size, QSizeF area,
+                                                      const QRectF& badge)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double x = std::max(8.0, std::min(anchor.center().x() - w / 2, area.width() - w - 8));
+    const QRectF above(x, anchor.top() - 4 - h, w, h);
+    const QRectF below(x, anchor.bottom() + 4, w, h);
+    const bool aboveIsGood = above.top() >= 0 && !above.intersects(badge);
+    bool goesAbove = true;
+    if (below.bottom() <= area.height())
+        goesAbove = aboveIsGood || below.intersects(badge);
+    const double y = std::max(0.0, std::min((goesAbove ? above : below).top(), area.height() - h));
+    return {QRectF(x, y, w, h), goesAbove, anchor.center().x() - x};
+}
+
+void EditorPreviewView::showInlineCaption(QWidget* editor, std::vector<int> captions)
+{
+    if (inlineEditor_ && inlineEditor_ != editor)
+        inlineEditor_->setParent(nullptr);
+    for (int index : inlineCaptions_)
+        if (std::find(captions.begin(), captions.end(), index) == captions.end())
+            if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
+                layer->opacity = 1;
+    inlineEditor_ = editor;
+    inlineCaptions_ = std::move(captions);
+    if (editor && editor->parentWidget() != this) {
+        editor->setParent(this);
+        editor->show();
+    }
+    overlaysChanged();
+    layoutCaptionParts();
+}
+
+void EditorPreviewView::layoutInlineCaption()
+{
+    if (!inlineEditor_)
+        return;
+    bool changed = false;
+    QRectF united;
+    for (int index : inlineCaptions_) {
+        if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index))) {
+            changed = changed || layer->opacity != 0;
+            layer->opacity = 0;
+            united = united.united(layer->frame);
+        }
+    }
+    if (changed)
+        overlaysChanged();
+    const QRectF cf = canvas_->frame();
+    const double scale = renderSize_.width() > 0 ? cf.width() / renderSize_.width() : 1;
+    const double largest = std::max(0.0, cf.width() - 16);
+    const QSize fit = inlineEditor_->sizeHint();
+    const double w = std::max(60.0, std::min(double(fit.width()), largest));
+    const double h = fit.height();
+    QPointF centre;
+    if (!united.isNull())
+        centre = united.center() * scale;
+    else if (inlineEditor_->geometry().isEmpty())
+        centre = QPointF(cf.width() / 2, cf.height() / 2);
+    else
+        centre = QRectF(inlineEditor_->geometry()).center() - cf.topLeft();
+    const double x = std::max(8.0, std::min(centre.x() - w / 2, cf.width() - w - 8));
+    const double y = std::max(4.0, std::min(centre.y() - h / 2, cf.height() - h - 4));
+    inlineEditor_->setGeometry(QRectF(cf.left() + x, cf.top() + y, w, h).toRect());
+}
+
+void EditorPreviewView::hideInlineCaption()
+{
+    if (!inlineEditor_)
+        return;
+    QWidget* editor = inlineEditor_;
+    inlineEditor_ = nullptr;
+    editor->setParent(nullptr);
+    for (int index : inlineCaptions_)
+        if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
+            layer->opacity = 1;
+    inlineCaptions_.clear();
+    overlaysChanged();
+    layoutCaptionParts();
+}
+
+// MARK: Gestures
+
+QPointF EditorPreviewView::toUnit(QPointF p) const
+{
+    const QSizeF s = canvas_->frame().size();
+    if (!(s.width() > 0 && s.height() > 0))
+        return {};
+    return {p.x() / s.width(), p.y() / s.height()};
+}
+
+QPointF EditorPreviewView::toUnitTranslation(QPointF t) const { return toUnit(t); }
+
+void EditorPreviewView::handleTap(ui::NodeGestureRecognizer& recognizer)
+{
+    if (recognizer.state() != ui::NodeGestureRecognizer::State::ended)
+        return;
+    if (auto delegate = delegate_.lock())
+        delegate->previewTapped(toUnit(recognizer.location(canvas_)));
+}
+
+void EditorPreviewView::handlePan(ui::NodeGestureRecognizer& recognizer)
+{
+    auto& pan = static_cast<ui::NodePanRecognizer&>(recognizer);
+    const auto state = pan.state();
+    const QPointF translation = pan.translation(canvas_);
+    if (state == PreviewGestureState::began)
+        draggedKnob_ = knobAt(pan.location(canvas_) - translation);
+    if (auto delegate = delegate_.lock()) {
+        if (draggedKnob_)
+            delegate->previewDraggedKnob(state, toUnit(*draggedKnob_), toUnitTranslation(translation));
+        else
+            delegate->previewPanned(state, toUnitTranslation(translation));
+    }
+    if (state != PreviewGestureState::began && state != PreviewGestureState::changed)
+        draggedKnob_.reset();
+}
+
+void EditorPreviewView::handlePinch(ui::NodeGestureRecognizer& recognizer)
+{
+    if (auto delegate = delegate_.lock())
+        delegate->previewPinched(recognizer.state(), static_cast<ui::NodePinchRecognizer&>(recognizer).scale());
+}
+
+bool EditorPreviewView::gestureRecognizerShouldBegin(ui::NodeGestureRecognizer& recognizer)
+{
+    const QString description = gestureLogDescription(1, Qt::LeftButton, Qt::NoModifier);
+    const bool isPan = &recognizer == pan_;
+    if (isPan && knobAt(pan_->location(canvas_) - pan_->translation(canvas_))) {
+        canvasGestureLog().info("{}", runtime::pub("drag begins on a corner knob, " + description));
+        return true;
+    }
+    auto delegate = delegate_.lock();
+    const bool begins = delegate && delegate->previewGestureMayBegin(toUnit(recognizer.location(canvas_)));
+    canvasGestureLog().info("{}", runtime::pub(QString(isPan ? "drag " : "pinch ") +
+                                               (begins ? "begins" : "refused") + ", " + description));
+    return begins;
+}
+
+bool EditorPreviewView::gestureRecognizerShouldRecognizeSimultaneously(ui::NodeGestureRecognizer& a,
+                                                                       ui::NodeGestureRecognizer& b)
+{
+    return a.node() == b.node();
+}
+
+void EditorPreviewView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        ui::NodeView::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    auto delegate = delegate_.lock();
+    if (!delegate)
+        return;
+    if (!wheelPinching_) {
+        const QPointF local = event->position() - canvas_->frame().topLeft();
+        const bool begins = delegate->previewGestureMayBegin(toUnit(local));
+        canvasGestureLog().info(
+            "{}", runtime::pub(QString("pinch ") + (begins ? "begins" : "refused") + ", " +
+                               gestureLogDescription(0, event->buttons(), event->modifiers())));
+        if (!begins)
+            return;
+        wheelPinching_ = true;
+        wheelScale_ = 1;
+        delegate->previewPinched(PreviewGestureState::began, wheelScale_);
+    }
+    const QPointF points = ui::wheelDeltaPoints(event->pixelDelta(), event->angleDelta());
+    wheelScale_ *= std::pow(1.1, points.y() / 10);
+    delegate->previewPinched(PreviewGestureState::changed, wheelScale_);
+    cancelDeadline(wheelQuiet_);
+    wheelQuiet_ = scheduleDeadline(kWheelQuiet, [this] { endWheelPinch(); });
+}
+
+void EditorPreviewView::endWheelPinch()
+{
+    wheelQuiet_ = -1;
+    if (!wheelPinching_)
+        return;
+    wheelPinching_ = false;
+    if (auto delegate = delegate_.lock())
+        delegate->previewPinched(PreviewGestureState::ended, wheelScale_);
+}
+
+} // namespace YDVideoEditor

@@ -1,0 +1,253 @@
+#pragma once
+// The editor's picture: one view painting a node tree. The canvas, fitted to the edit's
+// aspect, shows the player's frame (fitted to the canvas), the overlay layer tree at the
+// overlay clock's time (scaled from its render size), then the selection box with its
+// corner knobs, size pill and hint, the keyframe marks, the play badge, the status row
+// and, above the canvas, the work pill, the hud and the caption aids. Every press on the
+// canvas becomes unit coordinates (fractions of the canvas from its top-left corner)
+// handed to the delegate; every mark is set from outside.
+//
+//     auto* preview = new EditorPreviewView(theme);
+//     preview->configure(playback->player());
+//     preview->setDelegate(gestures);       // held weakly
+//     preview->installOverlayRoot(root, QSizeF(720, 1280));
+//
+// Ctrl+wheel pinches the selected item (×1.1 per 10 pt of wheel travel), one pinch that
+// ends after 150 ms without wheel input. Main thread only.
+
+#include "YDVideoEditor/EditorTheme.h"
+#include "YDVideoEditor/OverlayClock.h"
+#include "platform/layers/Layer.h"
+#include "platform/layers/LayerEvaluator.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/NodeGestures.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace player {
+class Player;
+}
+namespace ui {
+class DisplayLink;
+}
+
+namespace YDVideoEditor {
+
+// The recognizer state a gesture callback carries.
+using PreviewGestureState = ui::NodeGestureRecognizer::State;
+
+// The preview's six gesture operations (unit coordinates throughout).
+class EditorPreviewViewDelegate {
+public:
+    virtual ~EditorPreviewViewDelegate() = default;
+    virtual void previewTapped(QPointF point) = 0;
+    virtual bool previewGestureMayBegin(QPointF point) = 0;
+    virtual void previewPanned(PreviewGestureState state, QPointF translation) = 0;
+    virtual void previewDraggedKnob(PreviewGestureState state, QPointF knob, QPointF translation) = 0;
+    virtual void previewPinched(PreviewGestureState state, double scale) = 0;
+    virtual bool previewActivatedCaption() = 0;
+};
+
+// Keyframe marks of the selected item.
+struct PreviewKeyframes {
+    std::vector<QPointF> path;
+    std::optional<int> current;
+    bool isOnKeyframe = false;
+    bool framesCanvas = false;
+    std::optional<QString> pill;
+    bool operator==(const PreviewKeyframes&) const = default;
+};
+
+// The caption shown at the playhead.
+struct PreviewCaption {
+    QRectF rect;
+    QString words;
+    bool operator==(const PreviewCaption&) const = default;
+};
+
+// Where a bubble or bar goes against its anchor.
+struct PreviewBubblePlacement {
+    QRectF frame;
+    bool pointsDown = false;
+    double pointX = 0;
+};
+
+// The safe-zone mock-up the preview hosts; drawn by the safe-zone overlay view.
+class SafeZoneOverlay;
+
+class EditorPreviewView : public ui::NodeView, private ui::NodeGestureRecognizerDelegate {
+public:
+    explicit EditorPreviewView(EditorTheme theme, QWidget* parent = nullptr);
+    ~EditorPreviewView() override;
+
+    // Attaches the player: its video output is the picture, its item times the overlays.
+    void configure(std::shared_ptr<player::Player> player);
+    void setDelegate(std::weak_ptr<EditorPreviewViewDelegate> delegate);
+
+    // Width / height of the canvas; 0.5625 at first.
+    double aspect() const { return aspect_; }
+    void setAspect(double aspect);
+    // The canvas in the view's coordinates.
+    QRectF canvasFrame() const;
+
+    void setHasPlayerItem(bool hasItem);
+    void installOverlayRoot(layers::LayerPtr root, QSizeF renderSize);
+    QSizeF renderSize() const { return renderSize_; }
+    layers::LayerPtr overlayLayer(const QString& name) const;
+    // The overlays are drawn again from the installed tree (a layer was changed in place).
+    void overlaysChanged();
+    void detachOverlayClock();
+    OverlayClock& overlayClock() { return overlayClock_; }
+
+    void playTake(std::shared_ptr<player::Player> player);
+    void stopTake();
+    void setPlaying(bool playing);
+
+    void setStatus(std::optional<QString> text);
+    void setBadge(std::optional<QString> text);
+    void setPill(std::optional<QString> text);
+    void showWork(std::optional<QString> title, bool reduceMotion);
+
+    // The hud: shown at once, faded 0.7 s after scheduleHudHide.
+    void showHud(const QString& text);
+    void scheduleHudHide();
+    void hideHudNow();
+    void restoreWorkPillAlpha();
+    double hudAlpha() const;
+    // The system's Reduce Motion setting unless set here.
+    void setReduceMotion(bool reduceMotion) { reduceMotion_ = reduceMotion; }
+    const QString& hudText() const { return hudText_; }
+    bool isPlayBadgeShown() const;
+    bool isEmptyLabelShown() const;
+    bool isTakeShown() const { return takePlayer_ != nullptr; }
+
+    // Selection overlay.
+    void setSelectionRect(std::optional<QRectF> unitRect);
+    std::optional<QRectF> selectionRect() const { return selectionRect_; }
+    void setShowsKnobs(bool shows);
+    void setSizePillText(std::optional<QString> text);
+    void setCanvasHintText(std::optional<QString> text);
+    void setShowsNoMatch(bool shows);
+    void setKeyframes(std::optional<PreviewKeyframes> keyframes);
+    const std::optional<PreviewKeyframes>& keyframes() const { return keyframes_; }
+    void setSpotPlaceholderRect(std::optional<QRectF> unitRect);
+    void layoutSelection();
+    // The centre of the visible knob at a canvas point, or none.
+    std::optional<QPointF> knobAt(QPointF canvasPoint) const;
+    // Frames in canvas points, for the marks' tests and the host's layout.
+    QRectF selectionBoxFrame() const;
+    std::vector<QRectF> visibleKnobFrames() const;
+    std::optional<QRectF> sizePillFrame() const;
+    std::optional<QRectF> canvasHintFrame() const;
+    std::optional<QPointF> keyframeDiamondCenter() const;
+
+    // Caption aids.
+    void setShownCaption(std::optional<PreviewCaption> caption);
+    void setCaptionHintRect(std::optional<QRectF> unitRect);
+    void layoutCaptionParts();
+    void showInlineCaption(QWidget* editor, std::vector<int> captions);
+    void layoutInlineCaption();
+    void hideInlineCaption();
+
+    // The safe-zone overlay view this preview hosts (made by its owner); null: none.
+    void setSafeZoneOverlay(SafeZoneOverlay* overlay) { safeZone_ = overlay; }
+    SafeZoneOverlay* safeZoneOverlay() const { return safeZone_; }
+
+    // Places a view of `size` above or below `anchor` within `area`, away from `badge`.
+    static PreviewBubblePlacement placeBubble(const QRectF& anchor, QSizeF size, QSizeF area, const QRectF& badge);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    class CanvasNode;
+    class TextNode;
+    class MotionPathNode;
+    class IconNode;
+
+    bool gestureRecognizerShouldBegin(ui::NodeGestureRecognizer& recognizer) override;
+    bool gestureRecognizerShouldRecognizeSimultaneously(ui::NodeGestureRecognizer&,
+                                                        ui::NodeGestureRecognizer&) override;
+    void handleTap(ui::NodeGestureRecognizer& recognizer);
+    void handlePan(ui::NodeGestureRecognizer& recognizer);
+    void handlePinch(ui::NodeGestureRecognizer& recognizer);
+    void endWheelPinch();
+
+    void layoutCanvas();
+    void layoutStatusRow();
+    void layoutHud();
+    void startHudFade(double start);
+    bool reducesMotion() const;
+    QPointF toUnit(QPointF canvasPoint) const;
+    QPointF toUnitTranslation(QPointF translation) const;
+    void paintCanvas(QPainter& painter);
+    void tick();
+
+    EditorTheme theme_;
+    std::weak_ptr<EditorPreviewViewDelegate> delegate_;
+    std::shared_ptr<player::Player> player_;
+    std::shared_ptr<player::Player> takePlayer_;
+    OverlayClock overlayClock_;
+    layers::LayerPtr overlayRoot_;
+    std::vector<layers::FlatElement> overlayElements_;
+    QSizeF renderSize_{720, 1280};
+    double aspect_ = 0.5625;
+    std::optional<bool> reduceMotion_;
+    bool hasItem_ = false;
+    bool playing_ = false;
+
+    CanvasNode* canvas_ = nullptr;
+    TextNode* emptyLabel_ = nullptr;
+    MotionPathNode* motionPath_ = nullptr;
+    ui::Node* selectionBox_ = nullptr;
+    ui::Node* keyframeDiamond_ = nullptr;
+    std::vector<ui::Node*> knobs_;
+    TextNode* sizePill_ = nullptr;
+    TextNode* canvasHint_ = nullptr;
+    TextNode* badge_ = nullptr;
+    TextNode* status_ = nullptr;
+    TextNode* pill_ = nullptr;
+    TextNode* keyframePill_ = nullptr;
+    ui::Node* spotPlaceholder_ = nullptr;
+    TextNode* noMatchChip_ = nullptr;
+    ui::Node* playBadge_ = nullptr;
+    IconNode* playIcon_ = nullptr;
+    TextNode* workPill_ = nullptr;
+    TextNode* hud_ = nullptr;
+    QString hudText_;
+    int hudHide_ = -1;
+    int hudFadeEnd_ = -1;
+    std::optional<std::pair<double, double>> hudFade_; // start, duration
+    bool hudCoversWork_ = false;
+    std::optional<QString> shownWork_;
+    ui::DisplayLink* link_ = nullptr;
+    ui::NodePanRecognizer* pan_ = nullptr;
+    ui::NodePinchRecognizer* pinch_ = nullptr;
+    bool wheelPinching_ = false;
+    double wheelScale_ = 1;
+    int wheelQuiet_ = -1;
+    SafeZoneOverlay* safeZone_ = nullptr;
+
+    std::optional<QRectF> selectionRect_;
+    bool showsKnobs_ = false;
+    std::optional<QString> sizePillText_;
+    std::optional<QString> canvasHintText_;
+    bool showsNoMatch_ = false;
+    std::optional<PreviewKeyframes> keyframes_;
+    std::optional<QRectF> spotPlaceholderRect_;
+    std::optional<PreviewCaption> shownCaption_;
+    std::optional<QRectF> captionHintRect_;
+    QWidget* inlineEditor_ = nullptr;
+    std::vector<int> inlineCaptions_;
+    std::optional<QPointF> draggedKnob_;
+};
+
+} // namespace YDVideoEditor

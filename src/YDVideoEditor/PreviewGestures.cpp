@@ -1,0 +1,698 @@
+#include "YDVideoEditor/PreviewGestures.h"
+
+#include "YDVideoEditor/EditorGestureLog.h"
+#include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/EditorMediaLibrary.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+#include "edit-model/YDVideoEditModel/ExportSettings.h"
+#include "edit-model/YDVideoEditModel/KeyframeTarget.h"
+#include "edit-model/YDVideoEditModel/OverlayEdits.h"
+#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "platform/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace YDVideoEditor {
+
+using YDVideoEditModel::EditError;
+using YDVideoEditModel::EditItemKind;
+using YDVideoEditModel::EditKeyframe;
+using YDVideoEditModel::EditProject;
+using YDVideoEditModel::KeyframePose;
+using YDVideoEditModel::KeyframeTarget;
+using YDVideoEditModel::VideoEditorFeatures;
+using Kind = OverlayGestureState::Kind;
+
+namespace {
+
+constexpr double kSnapBand = 0.015;
+// A keyframe this close to the playhead is the one a paused gesture edits.
+constexpr double kSpotTolerance = 1.0 / 60;
+
+// The keyframed item a gesture works on: its keyframes (item-relative times), start
+// and base pose; none when the project lacks it.
+struct Item {
+    Kind kind;
+    double start = 0;
+    double end = 0;
+    KeyframePose base;
+    std::vector<EditKeyframe> keyframes;
+    bool fillsFrame = false;
+};
+
+std::optional<Item> findItem(const EditProject& project, Kind kind, const QUuid& id)
+{
+    if (kind == Kind::text) {
+        for (const auto& text : project.texts)
+            if (text.id == id)
+                return Item{kind, text.start, text.end, {text.x, text.y, text.size, 1},
+                            {text.keyframes.begin(), text.keyframes.end()}, false};
+    } else if (kind == Kind::image) {
+        for (const auto& image : project.images)
+            if (image.id == id)
+                return Item{kind, image.start, image.end, {image.x, image.y, image.width, 1},
+                            {image.keyframes.begin(), image.keyframes.end()}, image.fillsFrame};
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyframeTarget> targetOf(Kind kind, const QUuid& id)
+{
+    switch (kind) {
+    case Kind::text:
+        return KeyframeTarget::text(id);
+    case Kind::image:
+        return KeyframeTarget::image(id);
+    case Kind::video:
+        return KeyframeTarget::video(id);
+    case Kind::clip:
+        return KeyframeTarget::clip(id);
+    }
+    return std::nullopt;
+}
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::text:
+        return QStringLiteral("text");
+    case Kind::image:
+        return QStringLiteral("image");
+    case Kind::video:
+        return QStringLiteral("video layer");
+    case Kind::clip:
+        return QStringLiteral("clip");
+    }
+    return {};
+}
+
+bool isEnd(PreviewGestureState state)
+{
+    return state == PreviewGestureState::ended || state == PreviewGestureState::cancelled ||
+           state == PreviewGestureState::failed;
+}
+
+} // namespace
+
+std::optional<ClipPicture> ClipPicture::make(YDVideoEditModel::EditFit fit, QSizeF source, QSizeF render)
+{
+    if (!(source.width() > 0 && source.height() > 0 && render.width() > 0 && render.height() > 0))
+        return std::nullopt;
+    const double a = render.width() / source.width();
+    const double b = render.height() / source.height();
+    const double scale = fit == YDVideoEditModel::EditFit::fit ? std::min(a, b) : std::max(a, b);
+    return ClipPicture{scale * source.width() / render.width(), scale * source.height() / render.height(), fit};
+}
+
+std::pair<double, double> PreviewGestures::sizeLimits(Kind kind)
+{
+    switch (kind) {
+    case Kind::text:
+        return {0.25, 4};
+    case Kind::image:
+    case Kind::video:
+        return {0.05, 1};
+    case Kind::clip:
+        return {1, 4};
+    }
+    return {0, 0};
+}
+
+PreviewGestures::PreviewGestures(EditorContext context, std::weak_ptr<PreviewGesturesHost> host)
+    : context_(std::move(context)), host_(std::move(host))
+{
+}
+
+// MARK: Helpers
+
+double PreviewGestures::playhead() const { return playheadTime ? playheadTime() : 0.0; }
+
+QSizeF PreviewGestures::renderSize() const
+{
+    // The overlay tree's pixels: 720p at the edit's aspect.
+    return QSizeF(YDVideoEditModel::renderSize(context_.store->project().aspect,
+                                               YDVideoEditModel::ExportSettings::Resolution::p720));
+}
+
+bool PreviewGestures::isPaused() const
+{
+    return !context_.playback || !context_.playback->player() || context_.playback->player()->rate() == 0;
+}
+
+void PreviewGestures::stopPlayback()
+{
+    if (context_.playback)
+        context_.playback->pause();
+}
+
+void PreviewGestures::play(YDVideoEditorCore::VideoFeel feel) const
+{
+    if (context_.theme.haptics)
+        context_.theme.haptics->play(feel);
+}
+
+void PreviewGestures::log(const QString& line) const { canvasGestureLog().info("{}", runtime::pub(line)); }
+
+// MARK: Delegate
+
+std::optional<EditorSelection> PreviewGestures::pickOverlay(QPointF p) const
+{
+    const EditProject project = context_.store->project().limitedToFeatures(context_.configuration.features);
+    const double t = playhead();
+    const QSizeF r = renderSize();
+    if (!(r.width() > 0 && r.height() > 0))
+        return std::nullopt;
+    const auto items = project.layerItems();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->track < 1 || !(it->start() <= t && t < it->end()))
+            continue;
+        if (const auto* text = it->kind.text()) {
+            const auto frame = YDVideoEditorCore::OverlayLayerBuilder::textFrame(*text, r);
+            if (!frame)
+                continue;
+            const KeyframePose pose = KeyframePose::interpolate({text->keyframes.begin(), text->keyframes.end()},
+                                                                t - text->start, {text->x, text->y, text->size, 1});
+            const double k = text->size > 0 ? pose.scale / text->size : 1.0;
+            const double w = k * frame->width() / r.width();
+            const double h = k * frame->height() / r.height();
+            // A text is thin: presses just beside it count.
+            const QRectF box = QRectF(pose.x - w / 2, pose.y - h / 2, w, h).adjusted(-0.02, -0.02, 0.02, 0.02);
+            if (box.contains(p))
+                return EditorSelection::text(text->id);
+        } else if (const auto* image = it->kind.image()) {
+            if (image->fillsFrame || !context_.library)
+                continue;
+            const auto& pictures = context_.library->overlayImages();
+            const auto picture = pictures.find(image->overlay);
+            if (picture == pictures.end() || picture->second.isNull())
+                continue;
+            const QRectF frame = YDVideoEditorCore::OverlayLayerBuilder::imageFrame(
+                *image, picture->second.width(), picture->second.height(), r);
+            const KeyframePose pose = KeyframePose::interpolate({image->keyframes.begin(), image->keyframes.end()},
+                                                                t - image->start, {image->x, image->y, image->width, 1});
+            const double k = image->width > 0 ? pose.scale / image->width : 1.0;
+            const double w = k * frame.width() / r.width();
+            const double h = k * frame.height() / r.height();
+            if (QRectF(pose.x - w / 2, pose.y - h / 2, w, h).contains(p))
+                return EditorSelection::image(image->id);
+        }
+    }
+    return std::nullopt;
+}
+
+void PreviewGestures::previewTapped(QPointF point)
+{
+    if (const auto pick = pickOverlay(point)) {
+        play(YDVideoEditorCore::VideoFeel::step);
+        context_.store->select(*pick);
+        return;
+    }
+    // Empty canvas: a selected overlay is let go, anything else plays or pauses.
+    const auto kind = context_.store->selection().kind();
+    if (kind == EditorSelection::Kind::text || kind == EditorSelection::Kind::image ||
+        kind == EditorSelection::Kind::video) {
+        context_.store->select(EditorSelection::none());
+        return;
+    }
+    if (auto host = host_.lock())
+        host->togglePlayback();
+}
+
+bool PreviewGestures::previewGestureMayBegin(QPointF point)
+{
+    const EditorSelection& selection = context_.store->selection();
+    if (selection.kind() == EditorSelection::Kind::caption) {
+        log(QStringLiteral("no gesture: a selected caption moves only with the Captions panel open"));
+        return false;
+    }
+    const auto rect = context_.preview ? context_.preview->selectionRect() : std::nullopt;
+    if (!rect) {
+        log(QStringLiteral("no gesture: the selection has no box on the canvas"));
+        return false;
+    }
+    const double t = playhead();
+    if (selectionRange_ && !(selectionRange_->first <= t && t < selectionRange_->second)) {
+        log(QStringLiteral("no gesture: the playhead is outside the selected item's time"));
+        return false;
+    }
+    if (!rect->adjusted(-0.12, -0.08, 0.12, 0.08).contains(point)) {
+        log(QStringLiteral("no gesture: the press is outside the selected item's box"));
+        return false;
+    }
+    log(QStringLiteral("a gesture may begin on the selected item"));
+    return true;
+}
+
+void PreviewGestures::previewPanned(PreviewGestureState state, QPointF d)
+{
+    if (state == PreviewGestureState::began) {
+        panTargetsItem_ = true;
+        beginOverlayGesture();
+        if (overlayGesture_) {
+            overlayGesture_->startX = overlayGesture_->x;
+            overlayGesture_->startY = overlayGesture_->y;
+        }
+        return;
+    }
+    if (isEnd(state)) {
+        panTargetsItem_ = false;
+        endOverlayGesture();
+        return;
+    }
+    if (!overlayGesture_ || !context_.store->isOpen(overlayGesture_->change))
+        return;
+    auto& s = *overlayGesture_;
+    if (s.kind == Kind::clip && s.picture) {
+        const ClipPicture& p = *s.picture;
+        double x = s.startX - d.x() / (p.width * s.size);
+        double y = s.startY - d.y() / (p.height * s.size);
+        if (p.fit == YDVideoEditModel::EditFit::fit) {
+            x = std::clamp(x, 0.0, 1.0);
+            y = std::clamp(y, 0.0, 1.0);
+        } else {
+            auto keep = [](double v, double extent) {
+                const double m = 0.5 / extent;
+                return m < 0.5 ? std::clamp(v, m, 1 - m) : 0.5;
+            };
+            x = keep(x, p.width * s.size);
+            y = keep(y, p.height * s.size);
+        }
+        s.x = x;
+        s.y = y;
+    } else {
+        double x = std::clamp(s.startX + d.x(), 0.0, 1.0);
+        double y = std::clamp(s.startY + d.y(), 0.0, 1.0);
+        const bool snapX = std::abs(x - 0.5) < kSnapBand;
+        const bool snapY = std::abs(y - 0.5) < kSnapBand;
+        if (snapX)
+            x = 0.5;
+        if (snapY)
+            y = 0.5;
+        const bool snapped = snapX || snapY;
+        if (snapped != overlaySnapped_) {
+            overlaySnapped_ = snapped;
+            if (snapped)
+                play(YDVideoEditorCore::VideoFeel::snap);
+        }
+        s.x = x;
+        s.y = y;
+    }
+    stepOverlayGesture();
+}
+
+void PreviewGestures::previewPinched(PreviewGestureState state, double scale)
+{
+    if (state == PreviewGestureState::began) {
+        pinchTargetsItem_ = true;
+        beginOverlayGesture();
+        if (overlayGesture_)
+            overlayGesture_->startSize = overlayGesture_->size;
+        return;
+    }
+    if (isEnd(state)) {
+        pinchTargetsItem_ = false;
+        endOverlayGesture();
+        return;
+    }
+    if (!overlayGesture_ || !context_.store->isOpen(overlayGesture_->change))
+        return;
+    auto& s = *overlayGesture_;
+    const auto [low, high] = sizeLimits(s.kind);
+    s.size = std::clamp(s.startSize * scale, low, high);
+    stepOverlayGesture();
+    showSizePill(s);
+}
+
+void PreviewGestures::previewDraggedKnob(PreviewGestureState state, QPointF k, QPointF d)
+{
+    if (state == PreviewGestureState::began) {
+        panTargetsItem_ = true;
+        beginOverlayGesture();
+        if (overlayGesture_)
+            overlayGesture_->startSize = overlayGesture_->size;
+        return;
+    }
+    if (isEnd(state)) {
+        panTargetsItem_ = false;
+        endOverlayGesture();
+        return;
+    }
+    if (!overlayGesture_ || !context_.store->isOpen(overlayGesture_->change))
+        return;
+    auto& s = *overlayGesture_;
+    const QSizeF r = renderSize();
+    const QPointF c(r.width() * s.x, r.height() * s.y);
+    const double v = std::hypot(r.width() * k.x() - c.x(), r.height() * k.y() - c.y());
+    const double u = std::hypot(r.width() * (k.x() + d.x()) - c.x(), r.height() * (k.y() + d.y()) - c.y());
+    // A knob on the centre gives no direction to scale along.
+    if (!(v > 1))
+        return;
+    const auto [low, high] = sizeLimits(s.kind);
+    s.size = std::clamp(s.startSize * u / v, low, high);
+    stepOverlayGesture();
+    showSizePill(s);
+}
+
+bool PreviewGestures::previewActivatedCaption() { return false; }
+
+// MARK: The item gesture
+
+void PreviewGestures::beginOverlayGesture()
+{
+    if (overlayGesture_ || refusesGesture_)
+        return;
+    stopPlayback();
+    EditorStore& store = *context_.store;
+    const InteractiveChange change = store.beginInteractiveChange();
+    const EditProject project = store.project();
+    const double t = playhead();
+    const EditorSelection selection = store.selection();
+
+    std::optional<Kind> kind;
+    if (selection.kind() == EditorSelection::Kind::text)
+        kind = Kind::text;
+    else if (selection.kind() == EditorSelection::Kind::image)
+        kind = Kind::image;
+    const std::optional<Item> item = kind ? findItem(project, *kind, selection.id()) : std::nullopt;
+
+    if (!item) {
+        log(QStringLiteral("the gesture moves nothing: selected is %1, and a clip moves only by its keyframes")
+                .arg(selection.kind() == EditorSelection::Kind::clip ? QStringLiteral("clip")
+                                                                       : QStringLiteral("nothing movable")));
+        if (store.isOpen(change))
+            store.commitInteractiveChange();
+        return;
+    }
+
+    KeyframePose start = item->base;
+    std::optional<KeyframeGesture> keyframe;
+    const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
+    if (keyframesOffered && !item->keyframes.empty()) {
+        const double local = t - item->start;
+        std::optional<int> spot;
+        if (isPaused()) {
+            double best = kSpotTolerance;
+            for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
+                const double distance = std::abs(item->keyframes[i].time - local);
+                if (distance <= best) {
+                    best = distance;
+                    spot = int(i);
+                }
+            }
+        }
+        if (spot) {
+            const EditKeyframe& k = item->keyframes[std::size_t(*spot)];
+            start = {k.x, k.y, k.scale, k.opacity};
+            keyframe = KeyframeGesture{*spot, store.features()};
+        } else if (int(item->keyframes.size()) < kMaximumKeyframes) {
+            start = KeyframePose::interpolate(item->keyframes, local, item->base);
+            keyframe = KeyframeGesture{KeyframeGesture::Insert{t}, store.features()};
+        } else {
+            log(QStringLiteral("the gesture moves nothing: the item has no room for another keyframe"));
+            refusesGesture_ = true;
+            if (store.isOpen(change))
+                store.commitInteractiveChange();
+            if (auto host = host_.lock())
+                host->reportRefusal(EditError::limitReached(EditItemKind::keyframe));
+            return;
+        }
+    }
+
+    OverlayGestureState s;
+    s.change = change;
+    s.id = selection.id();
+    s.kind = *kind;
+    s.startX = s.x = start.x;
+    s.startY = s.y = start.y;
+    s.startSize = s.size = s.layerSize = start.scale;
+    s.keyframe = keyframe;
+    // Keyframe edits and pictures that fill the frame go through the store on each step;
+    // a plain overlay moves its own layer until the commit.
+    s.editsLive = keyframe.has_value() || item->fillsFrame;
+    overlayGesture_ = s;
+    overlaySnapped_ = false;
+    if (keyframe)
+        refreshKeyframeMarks(t);
+    log(QStringLiteral("a gesture on a %1 began: x %2, y %3, size %4")
+            .arg(kindName(s.kind), QString::asprintf("%.3f", s.x), QString::asprintf("%.3f", s.y),
+                 QString::asprintf("%.3f", s.size)));
+}
+
+EditProject PreviewGestures::applyGesture(const OverlayGestureState& s, const EditProject& start)
+{
+    EditProject project = start;
+    if (s.kind == Kind::image)
+        project = YDVideoEditModel::updateImage(project, s.id, [](auto& image) { image.fillsFrame = false; });
+    if (!s.keyframe) {
+        if (s.kind == Kind::text || s.kind == Kind::image) {
+            project = YDVideoEditModel::moveOverlay(project, s.id, s.x, s.y);
+            return YDVideoEditModel::resizeOverlay(project, s.id, s.size);
+        }
+        if (s.kind == Kind::video)
+            return YDVideoEditModel::setVideoLayerFrame(project, s.id, s.x, s.y, s.size);
+        throw EditError::unknownItem(s.id);
+    }
+    const KeyframeTarget target = *targetOf(s.kind, s.id);
+    int index = 0;
+    if (const auto* edit = std::get_if<int>(&s.keyframe->edit)) {
+        index = *edit;
+    } else {
+        const double time = std::get<KeyframeGesture::Insert>(s.keyframe->edit).time;
+        project = project.setKeyframe(target, time, s.keyframe->features);
+        const auto item = findItem(project, s.kind, s.id);
+        if (!item || item->keyframes.empty())
+            throw EditError::unknownItem(s.id);
+        const double local = time - item->start;
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
+            const double distance = std::abs(item->keyframes[i].time - local);
+            if (distance < best) {
+                best = distance;
+                index = int(i);
+            }
+        }
+    }
+    const auto item = findItem(project, s.kind, s.id);
+    if (!item || index < 0 || index >= int(item->keyframes.size()))
+        throw EditError::unknownItem(s.id);
+    const double opacity = item->keyframes[std::size_t(index)].opacity;
+    return project.setKeyframePose(target, index, KeyframePose{s.x, s.y, s.size, opacity});
+}
+
+void PreviewGestures::stepOverlayGesture()
+{
+    if (!overlayGesture_)
+        return;
+    const OverlayGestureState s = *overlayGesture_;
+    EditorStore& store = *context_.store;
+    const auto step = [s](const EditProject& project) { return applyGesture(s, project); };
+    if (s.editsLive) {
+        store.updateInteractiveChange(s.change, step);
+        return;
+    }
+    if (store.isOpen(s.change))
+        store.holdStep(s.change, step);
+    moveHeldLayer(s);
+}
+
+void PreviewGestures::moveHeldLayer(const OverlayGestureState& s)
+{
+    auto* preview = context_.preview.data();
+    if (!preview)
+        return;
+    const auto layer = preview->overlayLayer(s.id.toString(QUuid::WithoutBraces).toLower());
+    if (!layer)
+        return;
+    const QSizeF r = renderSize();
+    const double scale = s.layerSize > 0 ? s.size / s.layerSize : 1;
+    layer->transform.scale = scale;
+    layer->transform.tx = r.width() * s.x - layer->frame.center().x();
+    layer->transform.ty = r.height() * s.y - layer->frame.center().y();
+    preview->overlaysChanged();
+    if (!(r.width() > 0 && r.height() > 0))
+        return;
+    const QSizeF size = layer->frame.size() * scale;
+    const QRectF placed(r.width() * s.x - size.width() / 2, r.height() * s.y - size.height() / 2, size.width(),
+                        size.height());
+    const QRectF unit(placed.x() / r.width(), placed.y() / r.height(), placed.width() / r.width(),
+                      placed.height() / r.height());
+    if (preview->selectionRect() != unit)
+        preview->setSelectionRect(unit);
+}
+
+void PreviewGestures::showSizePill(const OverlayGestureState& s)
+{
+    if (s.kind != Kind::video || !context_.preview)
+        return;
+    context_.preview->setSizePillText(QStringLiteral("%1%").arg(std::lround(s.size * 100)));
+}
+
+void PreviewGestures::endOverlayGesture()
+{
+    if (panTargetsItem_ || pinchTargetsItem_)
+        return;
+    refusesGesture_ = false;
+    if (!overlayGesture_)
+        return;
+    const OverlayGestureState s = *overlayGesture_;
+    log(QStringLiteral("a gesture on a %1 ended: x %2, y %3, size %4")
+            .arg(kindName(s.kind), QString::asprintf("%.3f", s.x), QString::asprintf("%.3f", s.y),
+                 QString::asprintf("%.3f", s.size)));
+    overlayGesture_.reset();
+    if (context_.preview) {
+        context_.preview->setSizePillText(std::nullopt);
+        if (s.kind == Kind::clip)
+            context_.preview->scheduleHudHide();
+    }
+    EditorStore& store = *context_.store;
+    const auto host = host_.lock();
+    if (s.editsLive) {
+        if (store.isOpen(s.change))
+            store.commitInteractiveChange();
+        refreshSelection();
+        return;
+    }
+    if (!store.isOpen(s.change)) {
+        if (host)
+            host->rebuildOverlays();
+        refreshSelection();
+        return;
+    }
+    try {
+        const EditProject result = applyGesture(s, store.project());
+        if (result != store.project() && host)
+            host->replaceOverlayLayer(s.id, result.limitedToFeatures(context_.configuration.features));
+    } catch (const EditError&) {
+        // Only means no single layer is replaced; the rebuild below puts the item right.
+    }
+    // The layer was moved by hand: when the commit records nothing, the tree is drawn
+    // again from the store so the item shows where the document has it.
+    if (!store.commitInteractiveChange()) {
+        if (host)
+            host->rebuildOverlays();
+        refreshSelection();
+    }
+}
+
+// MARK: Selection box and keyframe marks
+
+void PreviewGestures::refreshSelection()
+{
+    selectionRect_.reset();
+    selectionRange_.reset();
+    movingSelection_ = nullptr;
+    keyframePath_.clear();
+    auto* preview = context_.preview.data();
+    const EditorSelection& selection = context_.store->selection();
+    if (preview)
+        preview->setShowsKnobs(selection.kind() == EditorSelection::Kind::video);
+    const EditProject& project = context_.store->project();
+    const QSizeF r = renderSize();
+    const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
+    auto unit = [&](const QRectF& f) {
+        return QRectF(f.x() / r.width(), f.y() / r.height(), f.width() / r.width(), f.height() / r.height());
+    };
+    std::optional<Kind> kind;
+    std::optional<QRectF> frame;
+    if (selection.kind() == EditorSelection::Kind::text && r.width() > 0 && r.height() > 0) {
+        for (const auto& text : project.texts)
+            if (text.id == selection.id())
+                if (const auto f = YDVideoEditorCore::OverlayLayerBuilder::textFrame(text, r))
+                    frame = unit(*f), kind = Kind::text;
+    } else if (selection.kind() == EditorSelection::Kind::image && r.width() > 0 && r.height() > 0 &&
+               context_.library) {
+        for (const auto& image : project.images) {
+            if (image.id != selection.id())
+                continue;
+            const auto& pictures = context_.library->overlayImages();
+            const auto picture = pictures.find(image.overlay);
+            if (picture != pictures.end() && !picture->second.isNull())
+                frame = unit(YDVideoEditorCore::OverlayLayerBuilder::imageFrame(image, picture->second.width(),
+                                                                               picture->second.height(), r)),
+                kind = Kind::image;
+        }
+    }
+    if (kind && frame) {
+        const auto item = findItem(project, *kind, selection.id());
+        selectionRect_ = frame;
+        selectionRange_ = std::make_pair(item->start, item->end);
+        if (keyframesOffered && !item->keyframes.empty() && !item->fillsFrame) {
+            const QSizeF size = frame->size();
+            const Item moving = *item;
+            movingSelection_ = [moving, size](double t) {
+                const KeyframePose pose = KeyframePose::interpolate(moving.keyframes, t - moving.start, moving.base);
+                const double k = moving.base.scale > 0 ? pose.scale / moving.base.scale : 1.0;
+                return QRectF(pose.x - k * size.width() / 2, pose.y - k * size.height() / 2, k * size.width(),
+                              k * size.height());
+            };
+            for (std::size_t i = 0; i < item->keyframes.size(); ++i)
+                keyframePath_.emplace_back(int(i), QPointF(item->keyframes[i].x, item->keyframes[i].y));
+        }
+    }
+    if (preview)
+        preview->layoutSelection();
+    followPlayhead(playhead());
+}
+
+void PreviewGestures::followPlayhead(double t)
+{
+    if (movingSelection_)
+        selectionRect_ = movingSelection_(t);
+    refreshKeyframeMarks(t);
+    auto* preview = context_.preview.data();
+    if (overlayGesture_ || !preview)
+        return;
+    const bool inside = selectionRect_ && selectionRange_ && selectionRange_->first <= t && t < selectionRange_->second;
+    if (!inside) {
+        if (preview->selectionRect())
+            preview->setSelectionRect(std::nullopt);
+        return;
+    }
+    if (preview->selectionRect() != selectionRect_)
+        preview->setSelectionRect(selectionRect_);
+}
+
+void PreviewGestures::refreshKeyframeMarks(double t)
+{
+    auto* preview = context_.preview.data();
+    if (!preview)
+        return;
+    const EditorSelection& selection = context_.store->selection();
+    std::optional<Kind> kind;
+    if (selection.kind() == EditorSelection::Kind::text)
+        kind = Kind::text;
+    else if (selection.kind() == EditorSelection::Kind::image)
+        kind = Kind::image;
+    const auto item = kind ? findItem(context_.store->project(), *kind, selection.id()) : std::nullopt;
+    const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
+    if (!isPaused() || !item || item->keyframes.empty() || !keyframesOffered || !selectionRange_ ||
+        !(selectionRange_->first <= t && t < selectionRange_->second)) {
+        preview->setKeyframes(std::nullopt);
+        return;
+    }
+    std::optional<int> spot;
+    double best = kSpotTolerance;
+    for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
+        const double distance = std::abs(item->keyframes[i].time - (t - item->start));
+        if (distance <= best) {
+            best = distance;
+            spot = int(i);
+        }
+    }
+    PreviewKeyframes marks;
+    for (std::size_t i = 0; i < keyframePath_.size(); ++i) {
+        marks.path.push_back(keyframePath_[i].second);
+        if (spot && keyframePath_[i].first == *spot)
+            marks.current = int(i);
+    }
+    marks.isOnKeyframe = spot.has_value();
+    if (spot && !overlayGesture_)
+        marks.pill = QStringLiteral("Drag or pinch to change this keyframe");
+    preview->setKeyframes(marks);
+}
+void PreviewGestures::refreshSelectionBar() {}
+void PreviewGestures::refreshCaptionHint(double) {}
+void PreviewGestures::overlaysRebuilt(const EditProject&, bool) {}
+
+} // namespace YDVideoEditor

@@ -1,0 +1,118 @@
+#include "YDVideoEditor/SafeZonePreview.h"
+
+#include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/EditorToastView.h"
+
+namespace YDVideoEditor {
+
+using YDVideoEditModel::EditAspect;
+using YDVideoEditModel::VideoEditorFeatures;
+
+namespace {
+
+const QString kPlatformKey = QStringLiteral("YDVideoEditor.safeZonePlatform");
+
+// The setting offers TikTok and Reels; anything else stored reads as no platform.
+std::optional<SafeZonePreview::Platform> readPlatform(const EditorContext& context)
+{
+    if (!context.configuration.defaults)
+        return std::nullopt;
+    const auto value = context.configuration.defaults->object(kPlatformKey);
+    const QString* raw = value ? value->as<QString>() : nullptr;
+    if (raw && *raw == QStringLiteral("tikTok"))
+        return SafeZonePreview::Platform::tikTok;
+    if (raw && *raw == QStringLiteral("reels"))
+        return SafeZonePreview::Platform::reels;
+    return std::nullopt;
+}
+
+void writePlatform(const EditorContext& context, std::optional<SafeZonePreview::Platform> platform)
+{
+    if (!context.configuration.defaults)
+        return;
+    try {
+        if (platform == SafeZonePreview::Platform::tikTok)
+            context.configuration.defaults->set(kPlatformKey, QStringLiteral("tikTok"));
+        else if (platform == SafeZonePreview::Platform::reels)
+            context.configuration.defaults->set(kPlatformKey, QStringLiteral("reels"));
+        else
+            context.configuration.defaults->remove(kPlatformKey);
+    } catch (const std::exception&) {
+        // A choice that could not be saved still holds for this editor.
+    }
+}
+
+QString platformName(SafeZonePreview::Platform platform)
+{
+    switch (platform) {
+    case SafeZonePreview::Platform::tikTok:
+        return QStringLiteral("TikTok");
+    case SafeZonePreview::Platform::reels:
+        return QStringLiteral("Instagram");
+    case SafeZonePreview::Platform::shorts:
+        return QStringLiteral("Shorts");
+    }
+    return {};
+}
+
+} // namespace
+
+std::shared_ptr<SafeZonePreview> SafeZonePreview::make(const EditorContext& context)
+{
+    const VideoEditorFeatures visible = context.configuration.features - context.configuration.hiddenFeatures;
+    if (!visible.contains(VideoEditorFeatures::safeZones))
+        return nullptr;
+    return std::make_shared<SafeZonePreview>(context);
+}
+
+SafeZonePreview::SafeZonePreview(EditorContext context) : context_(std::move(context)) {}
+
+void SafeZonePreview::refresh()
+{
+    Shown next;
+    next.platform = readPlatform(context_);
+    if (context_.store && context_.store->project().aspect == EditAspect::ratio9x16) {
+        next.showsButton = true;
+        next.overlay = next.platform;
+        // A caption being dragged gets a guide even with no platform chosen.
+        if (!next.platform && captionsMoving)
+            next.overlay = Platform::tikTok;
+    }
+    if (shown_ == next)
+        return;
+    shown_ = next;
+    if (context_.preview)
+        if (SafeZoneOverlay* overlay = context_.preview->safeZoneOverlay())
+            overlay->setPlatform(next.overlay);
+}
+
+void SafeZonePreview::cycle()
+{
+    const auto current = readPlatform(context_);
+    std::optional<Platform> next;
+    if (!current)
+        next = Platform::tikTok;
+    else if (current == Platform::tikTok)
+        next = Platform::reels;
+    writePlatform(context_, next);
+    announceChoice(next);
+}
+
+void SafeZonePreview::announceChoice(std::optional<Platform> platform)
+{
+    if (context_.theme.haptics)
+        context_.theme.haptics->play(YDVideoEditorCore::VideoFeel::step);
+    refresh();
+    if (!context_.toast)
+        return;
+    if (platform)
+        context_.toast->show(platformName(*platform) + QStringLiteral(" safe zone"),
+                             context_.theme.image(EditorIcon::safeZoneOn, 14, QStringLiteral("rectangle.portrait"),
+                                                  ui::SymbolWeight::regular));
+    else
+        context_.toast->show(QStringLiteral("Safe zone off"),
+                             context_.theme.image(EditorIcon::safeZoneOff, 14, QStringLiteral("rectangle.portrait.slash"),
+                                                  ui::SymbolWeight::regular));
+}
+
+} // namespace YDVideoEditor

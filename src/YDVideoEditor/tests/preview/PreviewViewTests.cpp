@@ -1,0 +1,236 @@
+#include "YDVideoEditor/EditorPreviewView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QWheelEvent>
+
+#include <cmath>
+
+using namespace YDVideoEditor;
+
+namespace {
+
+// A hidden widget gets its resize event only when shown.
+void resizeShown(EditorPreviewView& view, QSize size)
+{
+    view.resize(size);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+}
+
+EditorTheme theme() { return EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr}; }
+
+struct RecordingDelegate : EditorPreviewViewDelegate {
+    bool admits = true;
+    std::vector<std::pair<PreviewGestureState, double>> pinches;
+    void previewTapped(QPointF) override {}
+    bool previewGestureMayBegin(QPointF) override { return admits; }
+    void previewPanned(PreviewGestureState, QPointF) override {}
+    void previewDraggedKnob(PreviewGestureState, QPointF, QPointF) override {}
+    void previewPinched(PreviewGestureState state, double scale) override { pinches.emplace_back(state, scale); }
+    bool previewActivatedCaption() override { return false; }
+};
+
+struct PreviewFixture : ::testing::Test {
+    double now = 10;
+    EditorPreviewView view{theme()};
+    void SetUp() override
+    {
+        view.setClock([this] { return now; });
+        resizeShown(view, QSize(400, 700));
+    }
+    void advance(double seconds)
+    {
+        now += seconds;
+        view.fireDueDeadlines();
+    }
+};
+
+TEST(PreviewCanvas, FitsTheEditsAspectCentredInThePreview)
+{
+    struct Case {
+        QSize preview;
+        double aspect;
+        QRectF canvas;
+    };
+    const Case cases[] = {
+        {{400, 700}, 16.0 / 9, {0, 237.5, 400, 225}},         // wide edit in a tall preview
+        {{800, 400}, 0.5625, {287.5, 0, 225, 400}},           // tall edit in a wide preview
+        {{400, 700}, 0.5625, {3.125, 0, 393.75, 700}},                // height-bound by a hair
+        {{500, 500}, 1.0, {0, 0, 500, 500}},
+        {{500, 300}, 0.8, {130, 0, 240, 300}},
+    };
+    for (const auto& c : cases) {
+        EditorPreviewView view(theme());
+        view.setAspect(c.aspect);
+        resizeShown(view, c.preview);
+        ASSERT_EQ(view.size(), c.preview);
+        const QRectF got = view.canvasFrame();
+        EXPECT_NEAR(got.x(), c.canvas.x(), 1e-9) << c.aspect;
+        EXPECT_NEAR(got.y(), c.canvas.y(), 1e-9) << c.aspect;
+        EXPECT_NEAR(got.width(), c.canvas.width(), 1e-9) << c.aspect;
+        EXPECT_NEAR(got.height(), c.canvas.height(), 1e-9) << c.aspect;
+    }
+}
+
+TEST(PreviewCanvas, ZeroSizeLaysNothingOut)
+{
+    EditorPreviewView view(theme());
+    resizeShown(view, QSize(0, 500));
+    EXPECT_TRUE(view.canvasFrame().isEmpty());
+}
+
+TEST_F(PreviewFixture, KnobsTakePressesWithinTheirReach)
+{
+    view.setAspect(1);
+    resizeShown(view, QSize(400, 400));
+    // A 40 × 24 box once grown by 4: inside it only the corner quarter (6 pt) counts.
+    view.setSelectionRect(QRectF(104 / 400.0, 104 / 400.0, 32 / 400.0, 16 / 400.0));
+    view.setShowsKnobs(true);
+    const QPointF topLeft(100, 100);
+    ASSERT_EQ(view.selectionBoxFrame(), QRectF(100, 100, 40, 24));
+    EXPECT_EQ(view.knobAt(QPointF(106, 106)), topLeft);
+    EXPECT_EQ(view.knobAt(QPointF(107, 105)), std::nullopt);
+    EXPECT_EQ(view.knobAt(QPointF(120, 112)), std::nullopt); // the middle moves the box
+    EXPECT_EQ(view.knobAt(QPointF(78, 80)), topLeft);          // outside: 22 pt
+    EXPECT_EQ(view.knobAt(QPointF(77, 100)), std::nullopt);
+    view.setShowsKnobs(false);
+    EXPECT_EQ(view.knobAt(QPointF(100, 100)), std::nullopt);
+}
+
+TEST_F(PreviewFixture, MarksStayInsideTheCanvasAtItsEdges)
+{
+    view.setAspect(400.0 / 700);
+    view.setShowsKnobs(true);
+    view.setSizePillText(QStringLiteral("48%"));
+    view.setCanvasHintText(QStringLiteral("Drag to move · pinch or a corner to resize"));
+    // A box as large as the canvas: knobs 6 pt inside the corners.
+    view.setSelectionRect(QRectF(0, 0, 1, 1));
+    const auto knobs = view.visibleKnobFrames();
+    ASSERT_EQ(knobs.size(), 4u);
+    EXPECT_EQ(knobs[0].center(), QPointF(6, 6));
+    EXPECT_EQ(knobs[3].center(), QPointF(394, 694));
+    // Touching the bottom: the size pill goes inside, 30 above the box's bottom.
+    view.setSelectionRect(QRectF(0.25, 0.9, 0.5, 0.1));
+    EXPECT_DOUBLE_EQ(view.sizePillFrame()->top(), view.selectionBoxFrame().bottom() - 30);
+    // Touching the top: the hint goes 10 below the box's top, the diamond 7 below the canvas top.
+    view.setKeyframes(PreviewKeyframes{{QPointF(0.5, 0.05)}, std::nullopt, true, false, std::nullopt});
+    view.setSelectionRect(QRectF(0.25, 0, 0.5, 0.1));
+    EXPECT_DOUBLE_EQ(view.canvasHintFrame()->top(), view.selectionBoxFrame().top() + 10);
+    EXPECT_DOUBLE_EQ(view.keyframeDiamondCenter()->y(), 7);
+    // Framing the canvas drops the 4 pt margin.
+    view.setKeyframes(PreviewKeyframes{{QPointF(0.5, 0.5)}, std::nullopt, true, true, std::nullopt});
+    EXPECT_EQ(view.selectionBoxFrame(), QRectF(0, 0, 400, 700));
+}
+
+TEST_F(PreviewFixture, HudFadesAfterAQuietTimeOnTheViewsClock)
+{
+    for (const bool reduceMotion : {false, true}) {
+        view.setReduceMotion(reduceMotion);
+        const double fade = reduceMotion ? 0.15 : 0.25;
+        view.showHud(QStringLiteral("120%"));
+        advance(0.5);
+        view.showHud(QStringLiteral("130%"));
+        view.scheduleHudHide();
+        advance(0.69);
+        EXPECT_EQ(view.hudAlpha(), 1) << reduceMotion;
+        advance(0.01 + fade / 2);
+        EXPECT_NEAR(view.hudAlpha(), 0.5, 1e-6) << reduceMotion;
+        advance(fade / 2);
+        EXPECT_EQ(view.hudAlpha(), 0) << reduceMotion;
+        EXPECT_EQ(view.hudText(), QStringLiteral("130%"));
+    }
+}
+
+TEST_F(PreviewFixture, ShowingTheHudAgainCancelsItsHideAndHideNowIsImmediate)
+{
+    view.showHud(QStringLiteral("Zoom 1.5×"));
+    view.scheduleHudHide();
+    advance(0.6);
+    view.showHud(QStringLiteral("Zoom 1.6×"));
+    advance(2);
+    EXPECT_EQ(view.hudAlpha(), 1);
+    view.scheduleHudHide();
+    view.hideHudNow();
+    EXPECT_EQ(view.hudAlpha(), 0);
+    view.showHud(QStringLiteral("Zoom 1.7×"));
+    advance(2); // the cancelled hide does not come back
+    EXPECT_EQ(view.hudAlpha(), 1);
+}
+
+TEST(PreviewBubble, GoesAboveOrBelowItsAnchor)
+{
+    const QSizeF area(400, 700);
+    const QSizeF bubble(200, 50);
+    const QRectF badge(170, 320, 60, 60);
+    const QRectF noBadge;
+    struct Case {
+        const char* name;
+        QRectF anchor;
+        QRectF badge;
+        bool pointsDown;
+        double y;
+    };
+    const Case cases[] = {
+        {"room above", {100, 400, 200, 40}, noBadge, true, 346},
+        {"near the top goes below", {100, 20, 200, 40}, noBadge, false, 64},
+        {"above covers the badge", {100, 420, 200, 40}, badge, false, 464},
+        {"both cover the badge stays above", {100, 360, 200, 10}, QRectF(150, 300, 100, 150), true, 306},
+        {"below runs off the bottom", {100, 10, 200, 660}, noBadge, true, 0},
+    };
+    for (const auto& c : cases) {
+        const auto placed = EditorPreviewView::placeBubble(c.anchor, bubble, area, c.badge);
+        EXPECT_EQ(placed.pointsDown, c.pointsDown) << c.name;
+        EXPECT_DOUBLE_EQ(placed.frame.y(), c.y) << c.name;
+        EXPECT_DOUBLE_EQ(placed.pointX, c.anchor.center().x() - placed.frame.x()) << c.name;
+    }
+}
+
+TEST_F(PreviewFixture, CtrlWheelPinchesAsOneGestureEndingAfterQuiet)
+{
+    auto delegate = std::make_shared<RecordingDelegate>();
+    view.setDelegate(delegate);
+    auto wheel = [&](int pixels, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(200, 350), QPointF(200, 350), QPoint(0, pixels), QPoint(0, pixels * 4),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    wheel(10, Qt::ControlModifier);
+    advance(0.1);
+    wheel(10, Qt::ControlModifier);
+    advance(0.149);
+    ASSERT_EQ(delegate->pinches.size(), 3u);
+    EXPECT_EQ(delegate->pinches[0].first, PreviewGestureState::began);
+    EXPECT_NEAR(delegate->pinches[1].second, 1.1, 1e-9);
+    EXPECT_NEAR(delegate->pinches[2].second, 1.21, 1e-9);
+    advance(0.002);
+    ASSERT_EQ(delegate->pinches.size(), 4u);
+    EXPECT_EQ(delegate->pinches[3].first, PreviewGestureState::ended);
+    // Downwards shrinks; a refused start sends nothing.
+    wheel(-10, Qt::ControlModifier);
+    EXPECT_NEAR(delegate->pinches.back().second, 1 / 1.1, 1e-9);
+    advance(0.2);
+    delegate->pinches.clear();
+    delegate->admits = false;
+    wheel(10, Qt::ControlModifier);
+    EXPECT_TRUE(delegate->pinches.empty());
+}
+
+TEST_F(PreviewFixture, EmptyLabelAndPlayBadgeFollowTheItemAndTheTake)
+{
+    view.setHasPlayerItem(false);
+    EXPECT_TRUE(view.isEmptyLabelShown());
+    EXPECT_FALSE(view.isPlayBadgeShown());
+    view.setHasPlayerItem(true);
+    EXPECT_FALSE(view.isEmptyLabelShown());
+    EXPECT_TRUE(view.isPlayBadgeShown());
+    view.playTake(nullptr);
+    view.setPlaying(true);
+    view.stopTake();
+    EXPECT_FALSE(view.isPlayBadgeShown()); // playing: the badge stays faded
+    view.setPlaying(false);
+    EXPECT_TRUE(view.isPlayBadgeShown());
+}
+
+} // namespace
