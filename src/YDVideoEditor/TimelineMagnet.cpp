@@ -1,6 +1,9 @@
 #include "YDVideoEditor/TimelineMagnet.h"
 
 #include "YDVideoEditor/EditorTheme.h"
+#include "YDVideoEditor/EditorToastView.h"
+#include "YDVideoEditor/TimelineView.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <QPainter>
 #include <cmath>
@@ -50,6 +53,87 @@ QImage TimelineMagnet::glyph(double side, double devicePixelRatio)
         drawGlyph(painter, side);
     }
     return templateImage(image);
+}
+
+TimelineMagnet::TimelineMagnet(EditorContext context)
+    : setting{context.configuration.defaults}, context_(std::move(context))
+{
+}
+
+TimelineMagnet::~TimelineMagnet()
+{
+    // A button never placed in a window belongs to this object.
+    if (button_ && ownsButton_ && !button_->parent())
+        delete button_.data();
+}
+
+TimelineMagnetButton* TimelineMagnet::button()
+{
+    if (!button_) {
+        button_ = new TimelineMagnetButton(context_.theme);
+        ownsButton_ = true;
+    }
+    return button_;
+}
+
+void TimelineMagnet::styleButton()
+{
+    TimelineMagnetButton* magnet = button();
+    EditorButton::Configuration configuration = magnet->configuration();
+    configuration.image = iconImage(16);
+    configuration.imagePoints = 16;
+    configuration.insets = {};
+    configuration.background = context_.theme.colors().raised;
+    configuration.cornerRadius = 14;
+    magnet->setConfiguration(configuration);
+    magnet->setAccessibilityIdentifier(QStringLiteral("editor_snapping"));
+    magnet->setAccessibilityLabel(QStringLiteral("Snapping"));
+    magnet->setAccessibilityHint(QStringLiteral("Makes dragged edges stick to the playhead, cuts and other items"));
+}
+
+void TimelineMagnet::setUp()
+{
+    runtime::assertMainThread("TimelineMagnet::setUp");
+    styleButton();
+    std::weak_ptr<TimelineMagnet> weak = weak_from_this();
+    button()->addAction(ui::ControlEvent::primaryActionTriggered, [weak] {
+        if (auto magnet = weak.lock())
+            magnet->toggle();
+    });
+    const bool on = setting.isOn();
+    showState(on);
+    applyToTimeline(on);
+}
+
+void TimelineMagnet::showState(bool on)
+{
+    TimelineMagnetButton* magnet = button();
+    EditorButton::Configuration configuration = magnet->configuration();
+    configuration.foreground = on ? context_.theme.colors().accent : context_.theme.colors().textSecondary;
+    magnet->setConfiguration(configuration);
+    magnet->setAccessibilityValue(on ? QStringLiteral("On") : QStringLiteral("Off"));
+}
+
+void TimelineMagnet::applyToTimeline(bool on)
+{
+    if (!context_.timeline)
+        return;
+    context_.timeline->snapsEdges = on;
+    if (!on)
+        context_.timeline->hideSnap();
+}
+
+void TimelineMagnet::toggle()
+{
+    runtime::assertMainThread("TimelineMagnet::toggle");
+    const bool on = !setting.isOn();
+    setting.setOn(on);
+    if (context_.theme.haptics)
+        context_.theme.haptics->play(YDVideoEditorCore::VideoFeel::step);
+    showState(on);
+    applyToTimeline(on);
+    if (context_.toast)
+        context_.toast->show(on ? QStringLiteral("Snapping on") : QStringLiteral("Snapping off"), iconImage(14));
 }
 
 } // namespace YDVideoEditor

@@ -243,6 +243,7 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     };
     setPlayheadTime(0);
     refreshAccessibility();
+    installGestures();
 }
 
 TimelineView::~TimelineView()
@@ -277,6 +278,12 @@ TrimHandleView* TimelineView::makeHandle(TrimHandleView::Edge edge)
         trimStepAction(edge == TrimHandleView::Edge::trailing ? TrimEdge::trailing : TrimEdge::leading,
                        0.1 * pointsPerSecond * step);
     };
+    const TrimEdge trimEdge = edge == TrimHandleView::Edge::trailing ? TrimEdge::trailing : TrimEdge::leading;
+    auto* pan = handle->addRecognizer<ui::NodePanRecognizer>([this, alive, trimEdge](ui::NodeGestureRecognizer& r) {
+        if (!alive.expired())
+            handleTrimPan(r, trimEdge);
+    });
+    pan->setName(QStringLiteral("timeline.trim"));
     return handle;
 }
 
@@ -535,6 +542,7 @@ TimelineChipView* TimelineView::takeChip(const std::optional<QUuid>& id, const T
     auto* chip = contentView_->add<TimelineChipView>(id, kind, theme_);
     chip->setUp();
     chip->edgesMove = kind.value == ChipCase::caption ? retimesCaptions : true;
+    installChipPan(*chip);
     chips.push_back(chip);
     return chip;
 }
@@ -2348,6 +2356,7 @@ void TimelineView::layoutSubviews()
 void TimelineView::hideEvent(QHideEvent* event)
 {
     ui::NodeView::hideEvent(event);
+    cancelSelectionBox();
     edgeDrag.reset();
     stopEdgeScroll();
     snapGuide_->setHidden(true);

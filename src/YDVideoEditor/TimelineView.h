@@ -35,6 +35,7 @@
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/NodeGestures.h"
 #include "platform/ui/NodeScrollView.h"
 
 #include <QHash>
@@ -400,6 +401,95 @@ public:
     // The source time shown `offset` seconds into a cut piece of `footage`.
     static double cutPieceSourceTime(const YDVideoEditModel::CutFootage& footage, double offset);
 
+    // MARK: Snapping (TimelineSnapping.cpp)
+    // A moving edge: its time when the drag began, and the side of a shown cut gap it is
+    // drawn on.
+    struct SnapEdge {
+        double time = 0;
+        YDVideoEditModel::CutsDisplayMap::Side side = YDVideoEditModel::CutsDisplayMap::Side::start;
+    };
+    // Whether dragged edges snap (the magnet toggle sets it).
+    bool snapsEdges = true;
+    // The snap the running trim holds.
+    std::optional<YDVideoEditModel::TimelineSnap> trimSnap;
+    // The playhead (unless the edge scroll runs), with `clipEdges` 0, the end and every
+    // cut, then both ends of every non-caption chip's item other than `excluded`.
+    std::vector<double> snapTargets(const std::optional<QUuid>& excluded, bool clipEdges) const;
+    // The content x of `time` drawn on the side of moving edge `edge`.
+    double snapEdgeX(int edge, const std::vector<SnapEdge>& edges, double time) const;
+    // The snap a drag of `travel` points holds now: none with snapping off or before
+    // 8 pt of travel unless one is held.
+    std::optional<YDVideoEditModel::TimelineSnap> findSnap(const std::vector<SnapEdge>& edges,
+                                                           const std::vector<double>& targets,
+                                                           const std::optional<YDVideoEditModel::TimelineSnap>& held,
+                                                           double travel) const;
+    // Shows the guide on the snap's target when the edge reached it (a `snap` haptic for
+    // a new target), else hides it.
+    void showSnap(const std::optional<YDVideoEditModel::TimelineSnap>& snap, const std::vector<SnapEdge>& edges,
+                  bool reached);
+    void hideSnap();
+
+    // MARK: Trims (TimelineTrims.cpp)
+    // One phase of a trim by a handle: `translation` the pointer's horizontal travel in
+    // points, `x` the pointer in this view. The delegate changes the clip.
+    void trim(TrimEdge edge, TimelineGesturePhase phase, bool snaps, double translation, double x);
+    // One gesture-log line about a trim, with the selected clip's in and out points.
+    void logTrim(const QString& text, TrimEdge edge) const;
+
+    // MARK: Chip and caption drags (TimelineChipDrags.cpp)
+    struct CaptionDrag {
+        int index = 0;
+        TimelineHandle edge = TimelineHandle::leading;
+        SnapEdge origin;
+        std::optional<YDVideoEditModel::TimelineSnap> snap;
+    };
+    std::optional<CaptionDrag> captionDrag;
+    void beginChipDrag(const QUuid& id, Handle handle, std::optional<double> startY, double x);
+    void moveChipDrag(const QUuid& id, std::optional<double> y, double translation, double x);
+    void endChipDrag(const QUuid& id, double translation);
+    // Seconds for a translation in points (with the edge scroll's shift), snapped.
+    double chipDragDelta(ChipDrag& drag, double translation) const;
+    void beginCaptionDrag(int index, TimelineHandle edge);
+    void moveCaptionDrag(double translation);
+    void endCaptionDrag(double translation);
+    double captionDragDelta(CaptionDrag& drag, double translation) const;
+
+    // MARK: Selection box (TimelineSelectionBox.cpp)
+    struct SelectionBox {
+        QPointF anchor; // content coordinates
+        double startX = 0;
+        QPointF pointer; // this view's coordinates
+        EditorSelection start;
+        bool adds = false;
+        EditorSelection made;
+    };
+    // Whether a pointer drag over empty space selects clips (moving mode only).
+    bool selectsByDrag = false;
+    std::optional<SelectionBox> selectionBox;
+    ui::Node* selectionBoxView();
+    bool selectionBoxMayBegin(const QPointF& point) const;
+    void selectionBoxPhase(TimelineGesturePhase phase, bool adds, const QPointF& start, const QPointF& pointer);
+    void updateSelectionBox();
+    void cancelSelectionBox();
+
+    // MARK: Ruler and zoom (TimelineZoom.cpp)
+    // A drag along the ruler: the playhead follows the pointer (moving mode).
+    void scrub(TimelineGesturePhase phase, double x, double translation);
+    // A Ctrl+scroll zoom: ×1.1 per 10 pt of upward scroll, around the pointer.
+    void applyScrollZoom(TimelineGesturePhase phase, double translation, double x);
+    void seekToTap(double x);
+
+    // MARK: Reorder (TimelineReorder.cpp)
+    // The insertion line of a lifted clip, made on first use.
+    ui::Node* reorderIndicator();
+    // Not in Show cuts or Select mode, nor a clip with cutout work.
+    bool mayLiftClip(const QUuid& clipID) const;
+    void liftClip(const QUuid& clipID, double x);
+    void moveLiftedClip(double x);
+    void dropLiftedClip(bool setDown);
+    // The place among the other clips the finger (content x) points at; shows the line.
+    int reorderTarget(double finger);
+
     // MARK: Edge scroll
     // The speed law of a drag held near an edge: 40 to 320 pt/s by depth into the zone,
     // doubling over the first 1.5 s the finger stays in it.
@@ -442,6 +532,26 @@ private:
     // One relayout on a later turn of the event loop, however often asked for.
     void scheduleRelayout();
     TrimHandleView* makeHandle(TrimHandleView::Edge edge);
+    void handleTrimPan(ui::NodeGestureRecognizer& recognizer, TrimEdge edge);
+    void handleLongPress(ui::NodeGestureRecognizer& recognizer);
+    void installChipPan(TimelineChipView& chip);
+    void handleChipPan(ui::NodeGestureRecognizer& recognizer, TimelineChipView& chip);
+    bool chipPanMayBegin(ui::NodeGestureRecognizer& recognizer, TimelineChipView& chip);
+    std::unique_ptr<ui::NodeGestureRecognizerDelegate> chipPanGate_;
+    void handleSelectionPan(ui::NodeGestureRecognizer& recognizer);
+    void installZoomGestures();
+    void handleRulerPan(ui::NodeGestureRecognizer& recognizer);
+    void handlePinch(ui::NodeGestureRecognizer& recognizer);
+    void handleScrollZoom(ui::NodeGestureRecognizer& recognizer);
+    ZoomStart zoomStartAt(double x) const;
+    void applyZoom(const ZoomStart& start, double target);
+    std::unique_ptr<ui::NodeGestureRecognizerDelegate> zoomGate_;
+    ui::Node* selectionBoxView_ = nullptr;
+    std::unique_ptr<ui::NodeGestureRecognizerDelegate> selectionGate_;
+    // The content's recognizers (TimelineGestureInstall.cpp).
+    void installGestures();
+    ui::Node* reorderIndicator_ = nullptr;
+    ui::NodeLongPressRecognizer* longPress_ = nullptr;
     double visibleTimelineHeight() const;
     double displayDuration() const;
     double playheadDisplayTime() const;

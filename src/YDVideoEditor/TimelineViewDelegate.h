@@ -4,7 +4,12 @@
 // transport, panels and controllers from there. Held weakly by the timeline; every
 // call is on the main thread.
 
+#include "YDVideoEditor/EditorSelection.h"
+#include "YDVideoEditor/TimelineTarget.h"
+#include "YDVideoEditor/TrimHandleView.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+
+#include <optional>
 
 #include <QUuid>
 
@@ -15,6 +20,12 @@ enum class TimelineClipAction { moveEarlier, moveLater, duplicate, remove, takes
 
 // The layer actions of a text, image or video chip.
 enum class TimelineLayerAction { bringForward, sendBackward, moveBehindVideo, moveInFrontOfVideo };
+
+// The phase every timeline drag reports; a cancelled or failed gesture arrives as ended.
+enum class TimelineGesturePhase { began, changed, ended };
+
+// The part of an item a drag holds.
+enum class TimelineHandle { body, leading, trailing };
 
 class TimelineViewDelegate {
 public:
@@ -36,6 +47,34 @@ public:
     virtual void endScrubbing(double /*time*/) {}
     // The add button after the last clip: clips to insert at the end of the edit.
     virtual void addClips() {}
+
+    // A tap on the timeline's content (the router selects, seeks into the item, toggles).
+    virtual void timelineViewDidTap(const TimelineTarget& /*target*/) {}
+    // A trim by a handle: `delta` is the pointer's travel in timeline seconds.
+    virtual void timelineViewDidTrim(const QUuid& /*clip*/, TrimHandleView::Edge /*edge*/,
+                                     TimelineGesturePhase /*phase*/, double /*delta*/)
+    {
+    }
+    // A lifted clip: the order position it would take; `cancelled` when let go without a drop.
+    virtual void timelineViewDidMoveClip(const QUuid& /*clip*/, TimelineGesturePhase /*phase*/, int /*target*/,
+                                         bool /*cancelled*/)
+    {
+    }
+    // An item dragged by its body or an edge; `drop` only with ended.
+    virtual void timelineViewDidDragItem(const QUuid& /*item*/, TimelineHandle /*handle*/,
+                                         TimelineGesturePhase /*phase*/, std::optional<TimelineLayerDrop> /*drop*/,
+                                         double /*delta*/)
+    {
+    }
+    // A caption line's edge dragged in time.
+    virtual void timelineViewDidDragCaption(int /*line*/, TimelineHandle /*edge*/, TimelineGesturePhase /*phase*/,
+                                            double /*delta*/)
+    {
+    }
+    // A keyframe mark tapped: the playhead goes to its time.
+    virtual void timelineViewDidTapKeyframe(double /*time*/) {}
+    // A pointer drag over empty timeline space selected these clips.
+    virtual void timelineViewDidSelectByBox(const EditorSelection& /*selection*/) {}
 };
 
 } // namespace YDVideoEditor

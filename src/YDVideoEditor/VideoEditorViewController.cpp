@@ -2,6 +2,17 @@
 
 namespace YDVideoEditor {
 
+QString videoLayerRefusalMessage(VideoLayerRefusal refusal)
+{
+    switch (refusal) {
+    case VideoLayerRefusal::videosAtOnce:
+        return QStringLiteral("Up to ") + QString::number(3) + QStringLiteral(" videos can show at once.");
+    case VideoLayerRefusal::lockedVideo:
+        return QStringLiteral("That video is locked while its background is removed");
+    }
+    return {};
+}
+
 VideoEditorViewController::VideoEditorViewController(VideoEditorConfiguration configuration)
     : configuration_(std::move(configuration)),
       theme_{configuration_.appearance, configuration_.haptics}

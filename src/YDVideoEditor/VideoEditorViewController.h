@@ -29,6 +29,9 @@ namespace YDVideoEditor {
 // Why a change to video layers is refused.
 enum class VideoLayerRefusal { videosAtOnce, lockedVideo };
 
+// The user text of a refusal: "Up to 3 videos can show at once." or the locked one.
+QString videoLayerRefusalMessage(VideoLayerRefusal refusal);
+
 struct VideoLayerRefusalError : std::exception {
     VideoLayerRefusal refusal;
     explicit VideoLayerRefusalError(VideoLayerRefusal refusal) : refusal(refusal) {}

@@ -408,11 +408,15 @@ void NodeGestureRecognizer::setEnabled(bool enabled)
         advance(State::cancelled);
 }
 
-QString NodeGestureRecognizer::description() const
+QString NodeGestureRecognizer::stateName(State state)
 {
     static const char* const names[] = {"possible", "began", "changed", "ended", "cancelled", "failed"};
-    return QStringLiteral("%1 (%2)").arg(name_.isEmpty() ? QStringLiteral("recognizer") : name_,
-                                         QLatin1String(names[int(state_)]));
+    return QLatin1String(names[int(state)]);
+}
+
+QString NodeGestureRecognizer::description() const
+{
+    return QStringLiteral("%1 (%2)").arg(name_.isEmpty() ? QStringLiteral("recognizer") : name_, stateName(state_));
 }
 
 void NodeGestureRecognizer::requireToFail(NodeGestureRecognizer* other)

@@ -95,6 +95,8 @@ public:
     QString name() const { return name_; }
     void setName(const QString& name) { name_ = name; }
     QString description() const;
+    // "possible", "began", "changed", "ended", "cancelled" or "failed".
+    static QString stateName(State state);
 
     NodeInputs allowedInput() const { return allowed_; }
     void setAllowedInput(NodeInputs inputs) { allowed_ = inputs; }

@@ -18,7 +18,8 @@ QWidget* widgetAt(QWidget* window, QPoint point)
     return child ? child : window;
 }
 
-void sendMouse(QEvent::Type type, QWidget* widget, QPointF point, Qt::MouseButton button, Qt::MouseButtons buttons)
+void sendMouse(QEvent::Type type, QWidget* widget, QPointF point, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* window = widget->window();
     const QPointF global = widget->mapToGlobal(point);
@@ -30,7 +31,7 @@ void sendMouse(QEvent::Type type, QWidget* widget, QPointF point, Qt::MouseButto
     } else {
         receiver = pressReceiver ? pressReceiver.data() : widgetAt(window, inWindow.toPoint());
     }
-    QMouseEvent event(type, receiver->mapFromGlobal(global), inWindow, global, button, buttons, Qt::NoModifier);
+    QMouseEvent event(type, receiver->mapFromGlobal(global), inWindow, global, button, buttons, modifiers);
     clockMs += 16;
     event.setTimestamp(clockMs);
     QApplication::sendEvent(receiver, &event);
@@ -78,12 +79,15 @@ void showWindow(QWidget* window, QSize size)
     drainEvents();
 }
 
-void press(QWidget* widget, QPointF point)
+void press(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers)
 {
-    sendMouse(QEvent::MouseButtonPress, widget, point, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonPress, widget, point, Qt::LeftButton, Qt::LeftButton, modifiers);
 }
 
-void move(QWidget* widget, QPointF point) { sendMouse(QEvent::MouseMove, widget, point, Qt::NoButton, Qt::LeftButton); }
+void move(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers)
+{
+    sendMouse(QEvent::MouseMove, widget, point, Qt::NoButton, Qt::LeftButton, modifiers);
+}
 
 void release(QWidget* widget, QPointF point)
 {

@@ -51,8 +51,9 @@ void drainAndDelete();
 void showWindow(QWidget* window, QSize size);
 
 // Pointer input at points of `widget` (converted to its window).
-void press(QWidget* widget, QPointF point);
-void move(QWidget* widget, QPointF point);
+// A press holding `modifiers` (Ctrl stands for the Mac's Command).
+void press(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void move(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void release(QWidget* widget, QPointF point);
 void tap(QWidget* widget, QPointF point);
 // Press at `from`, move in `steps` steps to `to`, release there.
