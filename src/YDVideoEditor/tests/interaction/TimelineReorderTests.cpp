@@ -64,14 +64,17 @@ TEST(TimelineReorderTest, AHeldPressLiftsAndTheClipLandsByTheOtherClipsMiddles)
         EXPECT_EQ(f.order(), (QStringList{"1", "2", "3"}));
     }
     EXPECT_EQ(f.haptics->count(VideoFeel::step), 3);
-    ui::test::move(&f.view, QPointF(910, grab.y()));
+    EXPECT_EQ(f.view.reorderState->block->shadow()->radius, 8);
+    ui::test::move(&f.view, QPointF(510, grab.y()));
     ui::test::saveScreenshot(ui::test::render(&f.view), QStringLiteral("timeline-mid-reorder"));
+    ui::test::move(&f.view, QPointF(910, grab.y()));
     ui::test::release(&f.view, QPointF(910, grab.y()));
     EXPECT_FALSE(f.view.reorderState);
     EXPECT_TRUE(f.view.reorderIndicator()->isHidden());
     EXPECT_EQ(f.order(), (QStringList{"2", "3", "1"}));
     EXPECT_EQ(f.store->history().undoStack.size(), 1u);
     EXPECT_EQ(f.haptics->count(VideoFeel::snap), 2);
+    EXPECT_EQ(f.haptics->count(VideoFeel::step), 4); // 510 → 910 crossed one middle more
 }
 
 TEST(TimelineReorderTest, ACancelPutsTheClipBackAndChangesNothing)

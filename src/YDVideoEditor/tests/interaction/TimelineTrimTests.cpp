@@ -35,14 +35,30 @@ TEST(TimelineTrimTest, ATrailingTrimSnapsOnlyPastEightPointsAndHoldsToFourteen)
     }
     EXPECT_EQ(f.haptics->count(VideoFeel::snap), 2);
     EXPECT_NEAR(f.view.snapGuide()->frame().center().x(), 405, 1e-6);
-    if (!f.view.snapGuide()->isHidden())
-        ui::test::saveScreenshot(ui::test::render(&f.view), QStringLiteral("timeline-mid-trim-snap"));
 
     ui::test::release(&f.view, grab + QPointF(13, 0));
     EXPECT_TRUE(f.view.snapGuide()->isHidden());
     EXPECT_FALSE(f.view.trimState);
     EXPECT_FALSE(f.store->hasInteractiveEdits());
     EXPECT_EQ(f.store->history().undoStack.size(), 1u);
+}
+
+TEST(TimelineTrimTest, ATrailingTrimSnapsToTheEndOfAnotherItem)
+{
+    // A text ends 5 pt after the clip; the playhead is far away.
+    InteractionFixture f(projectOf({clip(1, 4), clip(2, 4)}, {text(11, 2, 4.05)}), 10);
+    f.select(EditorSelection::clip(id(1)));
+    f.view.setPlayheadTime(2);
+    f.view.relayout();
+    const QPointF grab = InteractionFixture::centreOf(f.view.trailingHandle());
+    ui::test::press(&f.view, grab);
+    ui::test::move(&f.view, grab + QPointF(11, 0));
+    ui::test::move(&f.view, grab + QPointF(9, 0));
+    EXPECT_NEAR(f.clipAt(0).outPoint, 4.05, 1e-6);
+    ASSERT_FALSE(f.view.snapGuide()->isHidden());
+    EXPECT_NEAR(f.view.snapGuide()->frame().center().x(), 405, 1e-6);
+    ui::test::saveScreenshot(ui::test::render(&f.view), QStringLiteral("timeline-mid-trim-snap"));
+    ui::test::release(&f.view, grab + QPointF(9, 0));
 }
 
 TEST(TimelineTrimTest, WithSnappingOffTheEndFollowsThePointer)
