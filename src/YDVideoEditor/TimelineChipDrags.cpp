@@ -92,13 +92,20 @@ bool TimelineView::chipPanMayBegin(ui::NodeGestureRecognizer& recognizer, Timeli
     auto& pan = static_cast<ui::NodePanRecognizer&>(recognizer);
     const QPointF start = pan.location(&chip) - pan.translation(nullptr);
     const Handle handle = chip.handleAt(start.x());
-    if (chip.kind().value == ChipCase::caption) {
-        // A caption is retimed only at its edges, and only when it is selected.
-        return handle != Handle::body && chip.edgesMove && selection.kind() == EditorSelection::Kind::caption &&
-               selection.captionIndex() == chip.kind().captionIndex;
-    }
-    if (!chip.itemID() || selection.id() != *chip.itemID())
+    const bool caption = chip.kind().value == ChipCase::caption;
+    // A caption is retimed only at its edges; any chip drags only when it is selected.
+    const bool allowed = caption ? handle != Handle::body && chip.edgesMove &&
+                                       selection.kind() == EditorSelection::Kind::caption &&
+                                       selection.captionIndex() == chip.kind().captionIndex
+                                 : chip.itemID() && selection.id() == *chip.itemID();
+    if (!allowed) {
+        timelineGestureLog().info("{}", runtime::pub(QStringLiteral("drag on a chip refused, ") + pan.description() +
+                                                     QStringLiteral(": it isn't selected, or a caption's body was "
+                                                                    "pressed")));
         return false;
+    }
+    if (caption)
+        return true;
     // Mostly sideways, unless the body may carry the item to another row.
     const QPointF travel = pan.translation(nullptr);
     const bool rows = showsLayers && handle == Handle::body && chip.kind().value != ChipCase::audio;

@@ -1,10 +1,13 @@
-// The recognizers of the timeline's content: a tap picks what it hits, a held press
-// lifts a clip to reorder it. The scroll view's own pan scrolls; the trim handles carry
-// their own pans.
+// The recognizers of the timeline's content: a tap picks what it hits (in a fixed order),
+// a held press lifts a clip to reorder it, and the pointer's hover marks what it is over.
+// The scroll view's own pan scrolls; the trim handles and chips carry their own pans.
 
 #include "YDVideoEditor/ClipBlockView.h"
 #include "YDVideoEditor/TimelineChipView.h"
+#include "YDVideoEditor/CutMarkerView.h"
+#include "YDVideoEditor/EmptySpotView.h"
 #include "YDVideoEditor/TimelineContentView.h"
+#include "YDVideoEditor/TimelineHoverRing.h"
 #include "YDVideoEditor/TimelineView.h"
 
 namespace YDVideoEditor {
@@ -27,22 +30,145 @@ void TimelineView::installGestures()
     longPress_->setAllowableMovement(liftAllowance);
 
     auto* tap = contentView_->addRecognizer<ui::NodeTapRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
-        if (alive.expired() || r.state() != ui::NodeGestureRecognizer::State::ended)
+        if (!alive.expired() && r.state() == ui::NodeGestureRecognizer::State::ended)
+            handleTap(r);
+    });
+    tap->setName(QStringLiteral("timeline.tap"));
+    // A held press is a lift, not a tap.
+    tap->requireToFail(longPress_);
+    // The pointer's selection box (its view and pan).
+    selectionBoxView();
+    installZoomGestures();
+
+    auto* hover = rootNode()->addRecognizer<ui::NodeHoverRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
+        if (alive.expired())
             return;
-        const auto target = delegate.lock();
-        if (!target)
-            return;
-        const QPointF point = r.location(contentView_);
-        // Chips lie above and below the video row, so at most one kind of item is hit.
-        for (const TimelineChipView* chip : chips) {
-            if (chip->isHidden() || !chip->frame().contains(point))
+        const bool over = r.state() == ui::NodeGestureRecognizer::State::began ||
+                          r.state() == ui::NodeGestureRecognizer::State::changed;
+        hoverAt(over ? std::optional(r.location(contentView_)) : std::nullopt);
+    });
+    hover->setName(QStringLiteral("timeline.hover"));
+}
+
+void TimelineView::hoverAt(const std::optional<QPointF>& point)
+{
+    TrimHandleView* handles[] = {leadingHandle_, trailingHandle_};
+    TrimHandleView* underPointer = nullptr;
+    for (TrimHandleView* handle : handles)
+        if (point && !underPointer && handle && !handle->isHidden() && handle->frame().contains(*point))
+            underPointer = handle;
+    for (TrimHandleView* handle : handles)
+        if (handle)
+            handle->hoverShade()->setHidden(handle != underPointer);
+    ui::Node* item = nullptr;
+    if (point && !underPointer) {
+        for (TimelineChipView* chip : chips)
+            if (!item && !chip->isHidden() && chip->frame().contains(*point))
+                item = chip;
+        for (auto it = blocks.cbegin(); !item && it != blocks.cend(); ++it)
+            if (!it.value()->isHidden() && it.value()->frame().contains(*point))
+                item = it.value();
+    }
+    hoverRing()->show(item);
+}
+
+void TimelineView::handleTap(ui::NodeGestureRecognizer& recognizer)
+{
+    const QPointF point = recognizer.location(contentView_);
+    const auto target = delegate.lock();
+    const auto step = [this] {
+        if (theme_.haptics)
+            theme_.haptics->play(YDVideoEditorCore::VideoFeel::step);
+    };
+    // Of the frames that hold the point, the one whose centre is nearest along `axis`.
+    const auto nearest = [&point](const std::vector<std::pair<QRectF, int>>& frames, bool vertical) {
+        std::optional<int> found;
+        double best = 0;
+        for (const auto& [frame, index] : frames) {
+            if (!frame.contains(point))
                 continue;
+            const double distance = vertical ? std::abs(frame.center().y() - point.y())
+                                             : std::abs(frame.center().x() - point.x());
+            if (!found || distance < best) {
+                found = index;
+                best = distance;
+            }
+        }
+        return found;
+    };
+
+    // 1. Cut pieces, at least 44 pt wide.
+    if (showsCuts) {
+        std::vector<std::pair<QRectF, int>> frames;
+        std::vector<QUuid> ids;
+        for (auto it = cutPieceViews.cbegin(); it != cutPieceViews.cend(); ++it) {
+            QRectF frame = it.value()->hostNode()->frame();
+            if (frame.width() < 44)
+                frame.adjust(-(44 - frame.width()) / 2, 0, (44 - frame.width()) / 2, 0);
+            frames.emplace_back(frame, int(ids.size()));
+            ids.push_back(it.key());
+        }
+        if (const auto hit = nearest(frames, false)) {
+            step();
+            if (onTapCutPiece)
+                onTapCutPiece(ids[std::size_t(*hit)]);
+            return;
+        }
+    }
+    // 2. Cut markers, no wider than half the narrower block beside them.
+    for (auto it = markers.cbegin(); it != markers.cend(); ++it) {
+        const CutMarkerView* marker = it.value();
+        if (marker->isHidden())
+            continue;
+        const ClipBlockView* earlier = blocks.value(it.key().earlierClipID);
+        const ClipBlockView* later = blocks.value(it.key().laterClipID);
+        double narrower = marker->frame().width();
+        if (earlier || later)
+            narrower = std::min(earlier ? earlier->frame().width() : 1e9, later ? later->frame().width() : 1e9);
+        if (narrower < 24)
+            continue;
+        QRectF area = marker->frame();
+        const double width = std::min(area.width(), narrower / 2);
+        area = QRectF(area.center().x() - width / 2, area.top(), width, area.height());
+        if (area.contains(point)) {
+            step();
+            if (target)
+                target->timelineViewDidTap(TimelineTarget::cut(it.key()));
+            return;
+        }
+    }
+    // 3. Empty spots, 3 pt taller above and below.
+    for (const auto& spot : emptySpots) {
+        const EmptySpotView* view = emptySpotViews.value(spot.lineID);
+        if (view && view->frame().adjusted(0, -3, 0, 3).contains(point)) {
+            step();
+            if (onTapEmptySpot)
+                onTapEmptySpot(spot.lineID);
+            return;
+        }
+    }
+    // 6. Chips, 10 pt taller above and below; the nearest by height wins.
+    {
+        std::vector<std::pair<QRectF, int>> frames;
+        for (std::size_t i = 0; i < chips.size(); ++i)
+            if (!chips[i]->isHidden())
+                frames.emplace_back(chips[i]->frame().adjusted(0, -10, 0, 10), int(i));
+        if (const auto hit = nearest(frames, true)) {
+            const TimelineChipView* chip = chips[std::size_t(*hit)];
+            step();
+            if (!target)
+                return;
             const auto& kind = chip->kind();
-            const QUuid id = chip->itemID().value_or(QUuid());
-            switch (kind.value) {
-            case TimelineChipKind::Case::caption:
+            if (kind.value == TimelineChipKind::Case::caption) {
                 target->timelineViewDidTap(TimelineTarget::caption(kind.captionIndex));
                 return;
+            }
+            if (!chip->itemID()) {
+                target->timelineViewDidTap(TimelineTarget::empty());
+                return;
+            }
+            const QUuid id = *chip->itemID();
+            switch (kind.value) {
             case TimelineChipKind::Case::audio:
                 target->timelineViewDidTap(TimelineTarget::audio(id));
                 return;
@@ -52,24 +178,34 @@ void TimelineView::installGestures()
             case TimelineChipKind::Case::image:
                 target->timelineViewDidTap(TimelineTarget::image(id));
                 return;
-            case TimelineChipKind::Case::video:
+            default:
                 target->timelineViewDidTap(TimelineTarget::video(id));
                 return;
             }
         }
-        for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
-            if (it.value()->frame().contains(point)) {
-                target->timelineViewDidTap(TimelineTarget::clip(it.key()));
-                return;
-            }
+    }
+    // 7. Clip blocks; a busy clip is not taken into Select mode.
+    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
+        if (!it.value()->frame().contains(point))
+            continue;
+        if (selection.kind() == EditorSelection::Kind::clips && isCutoutBusy(it.key())) {
+            if (theme_.haptics)
+                theme_.haptics->play(YDVideoEditorCore::VideoFeel::failure);
+            return;
+        }
+        step();
+        if (target)
+            target->timelineViewDidTap(TimelineTarget::clip(it.key()));
+        return;
+    }
+    // 8. Nothing: in the moving mode the playhead comes to the tap.
+    const double x = recognizer.location(nullptr).x();
+    if (playheadMode.isMoving() && x >= playheadMode.leading())
+        seekToTap(x);
+    if (onTapNothing)
+        onTapNothing();
+    if (target)
         target->timelineViewDidTap(TimelineTarget::empty());
-    });
-    tap->setName(QStringLiteral("timeline.tap"));
-    // A held press is a lift, not a tap.
-    tap->requireToFail(longPress_);
-    // The pointer's selection box (its view and pan).
-    selectionBoxView();
-    installZoomGestures();
 }
 
 } // namespace YDVideoEditor

@@ -49,7 +49,17 @@ ui::Node* TimelineView::reorderIndicator()
 
 bool TimelineView::mayLiftClip(const QUuid& clipID) const
 {
-    return !showsCuts && selection.kind() != EditorSelection::Kind::clips && !isCutoutBusy(clipID);
+    if (showsCuts) {
+        timelineGestureLog().info("{}", runtime::pub(QStringLiteral("press held: nothing lifts while Show cuts is on")));
+        return false;
+    }
+    if (selection.kind() == EditorSelection::Kind::clips || isCutoutBusy(clipID)) {
+        timelineGestureLog().info("{}", runtime::pub(QStringLiteral(
+                                            "press held: nothing lifts (Select mode, no clip under it, or the clip "
+                                            "is locked)")));
+        return false;
+    }
+    return true;
 }
 
 void TimelineView::handleLongPress(ui::NodeGestureRecognizer& recognizer)

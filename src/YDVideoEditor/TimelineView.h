@@ -472,6 +472,12 @@ public:
     void updateSelectionBox();
     void cancelSelectionBox();
 
+    // MARK: Taps and hover (TimelineGestureInstall.cpp)
+    // A tap on nothing (after any seek to it).
+    std::function<void()> onTapNothing;
+    // The handle under the pointer shows its shade, else the chip or block gets the ring.
+    void hoverAt(const std::optional<QPointF>& contentPoint);
+
     // MARK: Ruler and zoom (TimelineZoom.cpp)
     // A drag along the ruler: the playhead follows the pointer (moving mode).
     void scrub(TimelineGesturePhase phase, double x, double translation);
@@ -534,6 +540,7 @@ private:
     TrimHandleView* makeHandle(TrimHandleView::Edge edge);
     void handleTrimPan(ui::NodeGestureRecognizer& recognizer, TrimEdge edge);
     void handleLongPress(ui::NodeGestureRecognizer& recognizer);
+    void handleTap(ui::NodeGestureRecognizer& recognizer);
     void installChipPan(TimelineChipView& chip);
     void handleChipPan(ui::NodeGestureRecognizer& recognizer, TimelineChipView& chip);
     bool chipPanMayBegin(ui::NodeGestureRecognizer& recognizer, TimelineChipView& chip);
