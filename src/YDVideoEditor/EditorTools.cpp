@@ -1,5 +1,7 @@
 #include "YDVideoEditor/EditorTools.h"
 
+#include "YDVideoEditor/TimelineEdits.h"
+
 #include "edit-model/YDVideoEditModel/AudioRoom.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Accessibility.h"
@@ -440,8 +442,7 @@ void EditorTools::duplicateClip(const QUuid& clip)
 {
     if (!parts_->hasEditsHost())
         return;
-    const QUuid copy = QUuid::createUuid();
-    if (parts_->applyChange([clip, copy](const EditProject& project) { return project.duplicateClip(clip, copy); }))
+    if (parts_->applyChange(TimelineEdits::duplicateClipChange(clip, QUuid::createUuid())))
         play(VideoFeel::snap);
 }
 
