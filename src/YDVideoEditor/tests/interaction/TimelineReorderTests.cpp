@@ -1,4 +1,5 @@
 #include "InteractionFixture.h"
+#include "platform/ui/Traits.h"
 
 namespace YDVideoEditor::test {
 namespace {
@@ -102,6 +103,36 @@ TEST(TimelineReorderTest, NothingLiftsInSelectMode)
     f.hold(InteractionFixture::centreOf(f.view.blocks.value(id(1))), 0.5);
     EXPECT_FALSE(f.view.reorderState);
     ui::test::release(&f.view, InteractionFixture::centreOf(f.view.blocks.value(id(1))));
+}
+
+} // namespace
+} // namespace YDVideoEditor::test
+
+namespace YDVideoEditor::test {
+namespace {
+
+TEST(TimelineReorderTest, WithReduceMotionTheLiftAndTheLandingAreImmediate)
+{
+    for (const bool reduce : {false, true}) {
+        ui::updateSystemSettings([reduce](ui::SystemSettings& settings) { settings.reduceMotion = reduce; });
+        ui::test::recordingAnimator().records.clear();
+        ReorderFixture f;
+        const QPointF grab = InteractionFixture::centreOf(f.view.blocks.value(id(1)));
+        f.hold(grab, 0.4);
+        ASSERT_TRUE(f.view.reorderState);
+        EXPECT_NEAR(f.view.reorderState->block->transform().m11(), 1.06, 1e-9);
+        ui::test::release(&f.view, grab);
+        const auto lifts = ui::test::recordingAnimator().withLabel(QStringLiteral("lift"));
+        const auto landings = ui::test::recordingAnimator().withLabel(QStringLiteral("landing"));
+        EXPECT_EQ(lifts.size(), reduce ? 0u : 1u);
+        EXPECT_EQ(landings.size(), reduce ? 0u : 1u);
+        if (!reduce) {
+            EXPECT_DOUBLE_EQ(lifts[0].duration, 0.2);
+            EXPECT_DOUBLE_EQ(landings[0].duration, 0.25);
+        }
+        EXPECT_TRUE(f.view.blocks.value(id(1))->transform().isIdentity());
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = false; });
 }
 
 } // namespace
