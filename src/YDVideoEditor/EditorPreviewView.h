@@ -151,6 +151,7 @@ public:
     // Caption aids.
     void setShownCaption(std::optional<PreviewCaption> caption);
     void setCaptionHintRect(std::optional<QRectF> unitRect);
+    const std::optional<QRectF>& captionHintRect() const { return captionHintRect_; }
     void layoutCaptionParts();
     void showInlineCaption(QWidget* editor, std::vector<int> captions);
     void layoutInlineCaption();

@@ -354,7 +354,16 @@ void PreviewGestures::previewDraggedKnob(PreviewGestureState state, QPointF k, Q
     showSizePill(s);
 }
 
-bool PreviewGestures::previewActivatedCaption() { return false; }
+bool PreviewGestures::previewActivatedCaption()
+{
+    const auto caption = captionAt(playhead());
+    if (!caption || !context_.store)
+        return false;
+    dismissCaptionHint();
+    stopPlayback();
+    context_.store->select(EditorSelection::caption(caption->first));
+    return true;
+}
 
 // MARK: The item gesture
 
@@ -692,7 +701,107 @@ void PreviewGestures::refreshKeyframeMarks(double t)
     preview->setKeyframes(marks);
 }
 void PreviewGestures::refreshSelectionBar() {}
-void PreviewGestures::refreshCaptionHint(double) {}
-void PreviewGestures::overlaysRebuilt(const EditProject&, bool) {}
+
+std::optional<QRectF> PreviewGestures::captionRect(int index) const
+{
+    const QSizeF r = renderSize();
+    auto* preview = context_.preview.data();
+    if (!preview || !(r.width() > 0) || !(r.height() > 0))
+        return std::nullopt;
+    const layers::LayerPtr layer = preview->overlayLayer(QStringLiteral("caption-") + QString::number(index));
+    if (!layer)
+        return std::nullopt;
+    const QRectF f = layer->frame;
+    return QRectF(f.x() / r.width(), f.y() / r.height(), f.width() / r.width(), f.height() / r.height());
+}
+
+std::optional<std::pair<int, QRectF>> PreviewGestures::captionAt(double t)
+{
+    const auto shows = [&](int index) {
+        const auto& line = treeCaptions_[std::size_t(index)];
+        return line.start <= t && t < line.end;
+    };
+    if (lastShown_ && lastShown_->first >= 0 && std::size_t(lastShown_->first) < treeCaptions_.size() &&
+        shows(lastShown_->first))
+        return lastShown_;
+    for (int index = 0; index < int(treeCaptions_.size()); ++index) {
+        if (!shows(index))
+            continue;
+        const auto rect = captionRect(index);
+        if (!rect)
+            return std::nullopt;
+        lastShown_ = std::pair{index, *rect};
+        return lastShown_;
+    }
+    return std::nullopt;
+}
+
+void PreviewGestures::dismissCaptionHint()
+{
+    if (captionHint_ == CaptionHintPhase::showing)
+        captionHint_ = CaptionHintPhase::gone;
+    auto* preview = context_.preview.data();
+    if (preview && preview->captionHintRect()) {
+        preview->setCaptionHintRect(std::nullopt);
+        preview->layoutCaptionParts();
+    }
+}
+
+void PreviewGestures::refreshCaptionHint(double t)
+{
+    auto* preview = context_.preview.data();
+    if (!preview || !context_.store)
+        return;
+    const auto caption = captionAt(t);
+    std::optional<PreviewCaption> shown;
+    if (caption)
+        shown = PreviewCaption{caption->second,
+                               YDVideoEditModel::TimelineWord::joinedText(treeCaptions_[std::size_t(caption->first)].words)};
+    preview->setShownCaption(shown);
+    const auto& configuration = context_.configuration;
+    const bool wordStyles = configuration.features.contains(VideoEditorFeatures::wordStyles) &&
+                            !configuration.hiddenFeatures.contains(VideoEditorFeatures::wordStyles);
+    const bool show = isPaused() && caption && context_.store->selection().kind() == EditorSelection::Kind::none &&
+                      wordStyles;
+    if (!captionHint_) {
+        const bool seen = configuration.defaults &&
+                          configuration.defaults->value<bool>(QStringLiteral("YDVideoEditor.captionTapHintShown"))
+                              .value_or(false);
+        captionHint_ = seen ? CaptionHintPhase::gone : CaptionHintPhase::unseen;
+    }
+    if (show && captionHint_ == CaptionHintPhase::unseen) {
+        // Written the moment it first shows, so the hint shows in one editor at most.
+        if (configuration.defaults) {
+            try {
+                configuration.defaults->set(QStringLiteral("YDVideoEditor.captionTapHintShown"), true);
+            } catch (const std::exception&) {
+            }
+        }
+        captionHint_ = CaptionHintPhase::showing;
+    }
+    if (show && captionHint_ == CaptionHintPhase::showing) {
+        if (preview->captionHintRect() != caption->second) {
+            preview->setCaptionHintRect(caption->second);
+            preview->layoutCaptionParts();
+        }
+    } else if (preview->captionHintRect()) {
+        preview->setCaptionHintRect(std::nullopt);
+        preview->layoutCaptionParts();
+    }
+}
+
+void PreviewGestures::overlaysRebuilt(const EditProject& project, bool keepCaptions)
+{
+    if (!keepCaptions)
+        treeCaptions_ = project.captions.enabled ? YDVideoEditModel::captionLines(project)
+                                                 : std::vector<YDVideoEditModel::CaptionLine>{};
+    lastShown_.reset();
+    if (context_.store && context_.store->selection().kind() == EditorSelection::Kind::caption) {
+        refreshSelection();
+        return;
+    }
+    refreshSelectionBar();
+    refreshCaptionHint(playhead());
+}
 
 } // namespace YDVideoEditor

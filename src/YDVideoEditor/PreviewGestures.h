@@ -16,6 +16,7 @@
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/EditorStore.h"
 #include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 
@@ -89,7 +90,17 @@ public:
     void refreshKeyframeMarks(double time);
     void refreshSelectionBar();
     void refreshCaptionHint(double time);
+    // A new overlay tree: its caption lines (kept as they were when `keepCaptions`).
     void overlaysRebuilt(const YDVideoEditModel::EditProject& project, bool keepCaptions);
+    // The caption line showing at a time and its box on the canvas (unit rect); the line
+    // last answered wins while it still shows.
+    std::optional<std::pair<int, QRectF>> captionAt(double time);
+    // The box of caption line `index` in the overlay tree, as a unit rect.
+    std::optional<QRectF> captionRect(int index) const;
+    // Ends the caption tap hint for good when it shows.
+    void dismissCaptionHint();
+    enum class CaptionHintPhase { unseen, showing, gone };
+    std::optional<CaptionHintPhase> captionHintPhase() const { return captionHint_; }
 
     // The playhead as the gestures read it (the timeline's, through the screen).
     std::function<double()> playheadTime;
@@ -131,6 +142,11 @@ private:
     std::optional<std::pair<double, double>> selectionRange_;
     std::function<QRectF(double)> movingSelection_;
     std::vector<std::pair<int, QPointF>> keyframePath_;
+    // The caption lines of the overlay tree shown now, and the line last found in it.
+    std::vector<YDVideoEditModel::CaptionLine> treeCaptions_;
+    std::optional<std::pair<int, QRectF>> lastShown_;
+    // Made on first use from the remembered defaults key.
+    std::optional<CaptionHintPhase> captionHint_;
 };
 
 } // namespace YDVideoEditor

@@ -336,3 +336,46 @@ TEST_F(GestureFixture, AGestureMayBeginOnlyNearTheSelectionsBox)
 
 } // namespace
 } // namespace YDVideoEditor
+
+namespace YDVideoEditor {
+namespace {
+
+// Captions on, with "Hello there" spoken 0.2–0.6 s into the edit, and the tree's first
+// caption layer where the caption raster would put it.
+TEST_F(GestureFixture, TheCaptionTapHintShowsOncePausedAndAnActivationSelectsTheLine)
+{
+    EditProject project = editWithImage();
+    project.captions.enabled = true;
+    project.transcripts = YDVideoEditModel::Transcripts(
+        {{sourceA, {YDVideoEditModel::EditWord(QStringLiteral("Hello"), 1.2, 1.4),
+                    YDVideoEditModel::EditWord(QStringLiteral("there"), 1.4, 1.6)}}});
+    make(project);
+    auto root = layers::Layer::make(QRectF(0, 0, 720, 1280));
+    auto captionLayer = layers::Layer::make(QRectF(72, 1024, 576, 128));
+    captionLayer->name = QStringLiteral("caption-0");
+    root->addSublayer(captionLayer);
+    preview->installOverlayRoot(root, QSizeF(720, 1280));
+    playhead = 0.3;
+
+    gestures->overlaysRebuilt(store->project(), false);
+    const QRectF unit(0.1, 0.8, 0.8, 0.1);
+    const auto found = gestures->captionAt(0.3);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->first, 0);
+    EXPECT_EQ(found->second, unit);
+    EXPECT_EQ(preview->captionHintRect(), std::optional(unit));
+    EXPECT_EQ(gestures->captionHintPhase(), PreviewGestures::CaptionHintPhase::showing);
+    EXPECT_FALSE(gestures->captionAt(5));
+
+    EXPECT_TRUE(gestures->previewActivatedCaption());
+    EXPECT_EQ(store->selection(), EditorSelection::caption(0));
+    EXPECT_FALSE(preview->captionHintRect());
+    EXPECT_EQ(gestures->captionHintPhase(), PreviewGestures::CaptionHintPhase::gone);
+    // Gone for good, also once nothing is selected again.
+    store->select(EditorSelection::none());
+    gestures->refreshCaptionHint(0.3);
+    EXPECT_FALSE(preview->captionHintRect());
+}
+
+} // namespace
+} // namespace YDVideoEditor
