@@ -203,6 +203,8 @@ std::optional<EditorSelection> PreviewGestures::pickOverlay(QPointF p) const
 
 void PreviewGestures::previewTapped(QPointF point)
 {
+    // Any tap on the canvas ends the caption tap hint for good.
+    dismissCaptionHint();
     if (const auto pick = pickOverlay(point)) {
         play(YDVideoEditorCore::VideoFeel::step);
         context_.store->select(*pick);
@@ -646,6 +648,7 @@ void PreviewGestures::refreshSelection()
 
 void PreviewGestures::followPlayhead(double t)
 {
+    refreshCaptionHint(t);
     if (movingSelection_)
         selectionRect_ = movingSelection_(t);
     refreshKeyframeMarks(t);

@@ -366,6 +366,11 @@ TEST_F(GestureFixture, TheCaptionTapHintShowsOncePausedAndAnActivationSelectsThe
     EXPECT_EQ(preview->captionHintRect(), std::optional(unit));
     EXPECT_EQ(gestures->captionHintPhase(), PreviewGestures::CaptionHintPhase::showing);
     EXPECT_FALSE(gestures->captionAt(5));
+    // Following the playhead out of the line hides the hint; back in, it shows again.
+    gestures->followPlayhead(5);
+    EXPECT_FALSE(preview->captionHintRect());
+    gestures->followPlayhead(0.3);
+    EXPECT_EQ(preview->captionHintRect(), std::optional(unit));
 
     EXPECT_TRUE(gestures->previewActivatedCaption());
     EXPECT_EQ(store->selection(), EditorSelection::caption(0));
