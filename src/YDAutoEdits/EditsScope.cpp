@@ -6,10 +6,12 @@
 
 namespace YDAutoEdits {
 
-bool EditsScope::lastEditedFirst(const Edit& a, const Edit& b)
+namespace {
+
+// The order of lastEditedFirst on dates read once.
+bool laterFirst(const std::optional<QDateTime>& dateA, const QString& idA, const std::optional<QDateTime>& dateB,
+                const QString& idB)
 {
-    const auto dateA = updatedDate(a);
-    const auto dateB = updatedDate(b);
     if (dateA != dateB) {
         if (!dateA)
             return false;
@@ -17,7 +19,35 @@ bool EditsScope::lastEditedFirst(const Edit& a, const Edit& b)
             return true;
         return *dateA > *dateB;
     }
-    return a.id < b.id;
+    return idA < idB;
+}
+
+// Sorted by lastEditedFirst, each date parsed once rather than at every comparison.
+void sortLastEditedFirst(std::vector<Edit>& edits)
+{
+    struct Keyed {
+        std::optional<QDateTime> date;
+        std::size_t index;
+    };
+    std::vector<Keyed> keys;
+    keys.reserve(edits.size());
+    for (std::size_t index = 0; index < edits.size(); ++index)
+        keys.push_back({updatedDate(edits[index]), index});
+    std::stable_sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
+        return laterFirst(a.date, edits[a.index].id, b.date, edits[b.index].id);
+    });
+    std::vector<Edit> sorted;
+    sorted.reserve(edits.size());
+    for (const Keyed& key : keys)
+        sorted.push_back(std::move(edits[key.index]));
+    edits = std::move(sorted);
+}
+
+} // namespace
+
+bool EditsScope::lastEditedFirst(const Edit& a, const Edit& b)
+{
+    return laterFirst(updatedDate(a), a.id, updatedDate(b), b.id);
 }
 
 EditsState EditsScope::scopedState(const EditsState& store, const GroupRead& read, const QSet<QString>& hidden) const
@@ -47,7 +77,7 @@ EditsState EditsScope::scopedState(const EditsState& store, const GroupRead& rea
         for (const Edit& edit : read.edits)
             if (!fromStore.contains(edit.id) && !shown.contains(edit.id) && !hidden.contains(edit.id))
                 scoped.projects.push_back(edit);
-    std::stable_sort(scoped.projects.begin(), scoped.projects.end(), &EditsScope::lastEditedFirst);
+    sortLastEditedFirst(scoped.projects);
 
     scoped.projectsCursor.reset();
     scoped.sort = EditsSortOption::lastEdited;
