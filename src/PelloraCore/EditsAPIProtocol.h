@@ -135,6 +135,8 @@ struct NewEdit {
     EditOptions options;
     std::optional<QString> referenceId;
     std::optional<std::vector<ReferencePart>> referenceParts;
+
+    bool operator==(const NewEdit&) const = default;
 };
 
 struct EditsCursor {
@@ -147,6 +149,8 @@ struct EditsCursor {
 struct EditsPage {
     std::vector<Edit> edits;
     std::optional<EditsCursor> next;
+
+    bool operator==(const EditsPage&) const = default;
 };
 
 // A save or re-cut that went through, or lost to a newer edit at the service.
@@ -154,6 +158,8 @@ struct EditSaveResult {
     enum class Kind { saved, conflict };
     Kind kind = Kind::saved;
     Edit edit; // the saved edit, or the service's latest
+
+    bool operator==(const EditSaveResult&) const = default;
 };
 
 class EditsAPIProtocol {

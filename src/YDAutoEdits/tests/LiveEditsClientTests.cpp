@@ -1,0 +1,415 @@
+#include "YDAutoEdits/LiveEditsClient.h"
+
+#include "platform/defaults/Defaults.h"
+#include "platform/runtime/Continuation.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/Recorder.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace YDAutoEdits;
+using namespace std::chrono_literals;
+using RUZadedaDUR::APIFailure;
+using runtime::test::runTask;
+
+namespace {
+
+// Lets every task that is due run to its next wait (chains of hops included).
+void drainEvents()
+{
+    runtime::test::drainEvents(30);
+}
+
+Edit edit(const QString& id, EditState state = EditState::ready, const QString& name = {})
+{
+    Edit e;
+    e.id = id;
+    e.name = name.isEmpty() ? id : name;
+    e.state = state;
+    e.version = 3;
+    return e;
+}
+
+std::vector<QString> ids(const std::vector<Edit>& edits)
+{
+    std::vector<QString> out;
+    for (const Edit& e : edits)
+        out.push_back(e.id);
+    return out;
+}
+
+// The service: lists answered from `processing` (pages of the asked size, cursors by
+// index) and `projects`; a request listed in `holds` waits until released.
+class FakeEditsAPI final : public PelloraCore::EditsAPIProtocol {
+public:
+    std::vector<Edit> processing;
+    std::vector<Edit> projects;
+    std::optional<APIFailure> listFailure;
+    std::optional<APIFailure> writeFailure;
+    std::optional<EditSaveResult> redoAnswer;
+    QHash<QString, Edit> single;
+    std::vector<QString> calls;
+    bool holdLists = false;
+    std::deque<runtime::Continuation<void>> held;
+
+    void releaseAll()
+    {
+        auto waiting = std::move(held);
+        held.clear();
+        for (auto& continuation : waiting)
+            continuation.resume();
+    }
+
+    runtime::Task<PelloraCore::EditsPage> listEdits(PelloraCore::EditsSection section,
+                                                    std::optional<PelloraCore::EditsCursor> cursor, std::int64_t limit,
+                                                    std::optional<QString> groupId) override
+    {
+        const bool isProcessing = section == PelloraCore::EditsSection::processing;
+        calls.push_back(QString("list %1 %2%3")
+                            .arg(isProcessing ? "processing" : "projects", cursor ? cursor->id : "-",
+                                 groupId ? " " + *groupId : QString()));
+        if (holdLists)
+            co_await runtime::withContinuation<void>([this](runtime::Continuation<void> c) { held.push_back(c); });
+        if (listFailure)
+            throw *listFailure;
+        const auto& all = isProcessing ? processing : projects;
+        const std::size_t from = cursor ? cursor->id.toULongLong() : 0;
+        const std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(limit));
+        PelloraCore::EditsPage page;
+        page.edits.assign(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
+                          all.begin() + static_cast<std::ptrdiff_t>(to));
+        if (to < all.size())
+            page.next = PelloraCore::EditsCursor{"k", QString::number(to)};
+        co_return page;
+    }
+    runtime::Task<std::vector<Edit>> createEdits(std::vector<PelloraCore::NewEdit> edits) override
+    {
+        calls.push_back("create");
+        if (writeFailure)
+            throw *writeFailure;
+        std::vector<Edit> made;
+        for (const auto& request : edits)
+            made.push_back(edit(request.id, EditState::transcribing, request.name));
+        co_return made;
+    }
+    runtime::Task<Edit> getEdit(QString id) override
+    {
+        calls.push_back("get " + id);
+        if (!single.contains(id))
+            throw APIFailure::server(404);
+        co_return single.value(id);
+    }
+    runtime::Task<Edit> renameEdit(QString id, QString name) override
+    {
+        calls.push_back("rename " + name);
+        if (writeFailure)
+            throw *writeFailure;
+        co_return edit(id, EditState::ready, name);
+    }
+    runtime::Task<EditSaveResult> saveEdit(QString id, std::int64_t, std::optional<QString>,
+                                           YDVideoEditModel::EditProject) override
+    {
+        calls.push_back("save");
+        co_return savedResult(edit(id));
+    }
+    runtime::Task<Edit> duplicateEdit(QString, QString newId, QString name, YDVideoEditModel::EditProject) override
+    {
+        calls.push_back("duplicate");
+        co_return edit(newId, EditState::ready, name);
+    }
+    runtime::Task<EditSaveResult> redoEdit(QString id, std::int64_t version, EditOptions, std::optional<QString>,
+                                           std::vector<ReferencePart>) override
+    {
+        calls.push_back(QString("redo %1 v%2").arg(id).arg(version));
+        if (holdLists)
+            co_await runtime::withContinuation<void>([this](runtime::Continuation<void> c) { held.push_back(c); });
+        if (writeFailure)
+            throw *writeFailure;
+        co_return redoAnswer.value_or(savedResult(edit(id, EditState::cutting)));
+    }
+    runtime::Task<std::vector<QString>> deleteEdits(std::vector<QString> ids) override
+    {
+        calls.push_back("delete");
+        if (writeFailure)
+            throw *writeFailure;
+        co_return ids;
+    }
+};
+
+class FakeLifecycle final : public YDLifecycle::AppLifecyclePublisherProtocol {
+public:
+    runtime::CurrentValueSubject<YDLifecycle::AppLifecycleEvent> subject{YDLifecycle::AppLifecycleEvent::active};
+    YDLifecycle::AppLifecycleEvent currentEvent() const override { return subject.value(); }
+    runtime::Publisher<YDLifecycle::AppLifecycleEvent> eventPublisher() const override { return subject.publisher(); }
+};
+
+class LiveEditsClientTest : public ::testing::Test {
+protected:
+    std::shared_ptr<LiveEditsClient> started()
+    {
+        auto client = LiveEditsClient::create({.api = api, .lifecycle = lifecycle, .defaults = defaults, .clock = clock});
+        client->start();
+        drainEvents();
+        problemsToken = problems.attach(client->problems());
+        finishedToken = finished.attach(client->finished());
+        return client;
+    }
+    std::shared_ptr<LiveEditsClient> loaded()
+    {
+        auto client = started();
+        runTask([client]() -> runtime::Task<void> { co_await client->refresh(); });
+        return client;
+    }
+
+    std::shared_ptr<FakeEditsAPI> api = std::make_shared<FakeEditsAPI>();
+    std::shared_ptr<FakeLifecycle> lifecycle = std::make_shared<FakeLifecycle>();
+    std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
+    std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+    runtime::test::Recorder<EditsProblem> problems;
+    runtime::test::Recorder<std::vector<Edit>> finished;
+    runtime::AnyCancellable problemsToken, finishedToken;
+};
+
+} // namespace
+
+TEST_F(LiveEditsClientTest, StartRestoresOnlyAValidSavedSortAndLoadsNothing)
+{
+    for (const auto& [saved, want] : {std::pair{"newest", EditsSortOption::newest},
+                                      std::pair{"Newest", EditsSortOption::lastEdited}}) {
+        defaults->set(LiveEditsClient::sortKey, QString(saved));
+        EXPECT_EQ(started()->state().sort, want) << saved;
+    }
+    EXPECT_TRUE(api->calls.empty());
+}
+
+TEST_F(LiveEditsClientTest, AReloadReadsFivePagesOfProcessingAndSharesOneRun)
+{
+    for (int i = 0; i < 7 * 60; ++i)
+        api->processing.push_back(edit(QString("p%1").arg(i % 250), EditState::failed));
+    for (int i = 0; i < 40; ++i)
+        api->projects.push_back(edit(QString("r%1").arg(i)));
+    auto client = started();
+    api->holdLists = true;
+    auto first = runtime::spawnOnMain([client]() -> runtime::Task<void> { co_await client->refresh(); });
+    auto second = runtime::spawnOnMain([client]() -> runtime::Task<void> { co_await client->refresh(); });
+    drainEvents();
+    EXPECT_EQ(client->state().load, EditsState::Load::loading());
+    EXPECT_TRUE(client->state().isRefreshing);
+    api->holdLists = false;
+    while (!api->held.empty()) {
+        api->releaseAll();
+        drainEvents();
+    }
+    runtime::test::runUntilDone(first);
+    runtime::test::runUntilDone(second);
+    EXPECT_EQ(std::count(api->calls.begin(), api->calls.end(), "list projects -"), 1);
+    EXPECT_EQ(std::count_if(api->calls.begin(), api->calls.end(), [](const QString& c) { return c.startsWith("list processing"); }), 5);
+    const EditsState state = client->state();
+    EXPECT_EQ(state.processing.size(), 250u); // 300 read, repeats dropped
+    EXPECT_EQ(state.projects.size(), 30u);
+    EXPECT_EQ(state.projectsCursor, (EditsCursor{"k", "30"}));
+    EXPECT_EQ(state.load, EditsState::Load::loaded());
+    EXPECT_FALSE(state.isRefreshing);
+}
+
+TEST_F(LiveEditsClientTest, FailuresGoToTheLoadFirstAndToProblemsOnceLoaded)
+{
+    api->listFailure = APIFailure::offline();
+    auto client = loaded();
+    EXPECT_EQ(client->state().load, EditsState::Load::failed(APIFailure::offline()));
+    EXPECT_TRUE(problems.snapshot().empty());
+
+    api->listFailure.reset();
+    api->projects = {edit("a")};
+    runTask([client]() -> runtime::Task<void> { co_await client->refresh(); });
+    api->listFailure = APIFailure::server(500);
+    runTask([client]() -> runtime::Task<void> { co_await client->refresh(); });
+    EXPECT_EQ(client->state().load, EditsState::Load::loaded());
+    EXPECT_EQ(ids(client->state().projects), std::vector<QString>{"a"});
+    EXPECT_EQ(problems.snapshot(), std::vector<EditsProblem>{EditsProblem::failed(APIFailure::server(500))});
+}
+
+TEST_F(LiveEditsClientTest, ASortChangeDropsThePageUnderWayAndIsSaved)
+{
+    for (int i = 0; i < 70; ++i)
+        api->projects.push_back(edit(QString("r%1").arg(i)));
+    auto client = loaded();
+    client->setSort(EditsSortOption::lastEdited); // the current sort: nothing
+    api->holdLists = true;
+    client->loadMore();
+    client->loadMore(); // a page is under way: no second request
+    drainEvents();
+    EXPECT_EQ(std::count(api->calls.begin(), api->calls.end(), "list projects 30"), 1);
+    client->setSort(EditsSortOption::newest);
+    EXPECT_TRUE(client->state().projects.empty());
+    EXPECT_EQ(defaults->value<QString>(LiveEditsClient::sortKey), QStringLiteral("newest"));
+    api->holdLists = false;
+    while (!api->held.empty()) {
+        api->releaseAll();
+        drainEvents();
+    }
+    drainEvents();
+    EXPECT_EQ(client->state().projects.size(), 30u);
+    EXPECT_EQ(client->state().projects.front().id, "r0");
+    EXPECT_EQ(client->state().sort, EditsSortOption::newest);
+}
+
+TEST_F(LiveEditsClientTest, CreatedEditsLeadTheirListsAndANeverLoadedStoreReloads)
+{
+    auto client = started();
+    api->holdLists = true; // the background reload waits, so the lists show the answers alone
+    auto creating = runtime::spawnOnMain([client]() -> runtime::Task<std::vector<Edit>> {
+        co_return co_await client->create({NewEdit{.id = "A", .name = "A"}, NewEdit{.id = "B", .name = "B"}});
+    });
+    EXPECT_EQ(ids(runtime::test::runUntilDone(creating)), (std::vector<QString>{"A", "B"}));
+    EXPECT_EQ(ids(client->state().processing), (std::vector<QString>{"B", "A"}));
+    drainEvents();
+    EXPECT_EQ(api->calls.back(), "list processing -"); // the reload started by itself
+    api->holdLists = false;
+    api->processing = {edit("A", EditState::transcribing), edit("B", EditState::transcribing)};
+    while (!api->held.empty()) {
+        api->releaseAll();
+        drainEvents();
+    }
+    EXPECT_EQ(client->state().load, EditsState::Load::loaded());
+
+    api->writeFailure = APIFailure::server(403);
+    EXPECT_THROW(runTask([client]() -> runtime::Task<std::vector<Edit>> {
+                     co_return co_await client->create({NewEdit{.id = "C"}});
+                 }),
+                 APIFailure);
+    EXPECT_EQ(ids(client->state().processing), (std::vector<QString>{"A", "B"}));
+}
+
+TEST_F(LiveEditsClientTest, RedoIsOnePerEditAndAConflictShowsTheLatest)
+{
+    api->processing = {edit("E", EditState::failed)};
+    auto client = loaded();
+    api->holdLists = true;
+    auto first = runtime::spawnOnMain([client]() -> runtime::Task<bool> {
+        co_return co_await client->redo("E", EditOptions{._auto = true}, std::nullopt, {});
+    });
+    drainEvents();
+    EXPECT_FALSE(runTask([client]() -> runtime::Task<bool> {
+        co_return co_await client->redo("E", EditOptions{}, std::nullopt, {});
+    }));
+    api->holdLists = false;
+    api->releaseAll();
+    EXPECT_TRUE(runtime::test::runUntilDone(first));
+    EXPECT_EQ(std::count(api->calls.begin(), api->calls.end(), "redo E v3"), 1);
+    EXPECT_EQ(client->state().processing.front().state, EditState::cutting);
+
+    Edit latest = edit("E", EditState::failed, "Latest");
+    latest.version = 9;
+    api->redoAnswer = conflictResult(latest);
+    EXPECT_FALSE(runTask([client]() -> runtime::Task<bool> {
+        co_return co_await client->redo("E", EditOptions{}, std::nullopt, {});
+    }));
+    EXPECT_EQ(client->state().edit("E")->name, "Latest");
+    EXPECT_EQ(problems.snapshot(),
+              std::vector<EditsProblem>{EditsProblem::failed(APIFailure::server(409, QStringLiteral("edit_changed")))});
+
+    api->single.insert("X", [] { Edit x = edit("X", EditState::failed); x.version = 7; return x; }());
+    api->redoAnswer.reset();
+    runTask([client]() -> runtime::Task<bool> { co_return co_await client->redo("X", EditOptions{}, std::nullopt, {}); });
+    EXPECT_NE(std::find(api->calls.begin(), api->calls.end(), "redo X v7"), api->calls.end());
+}
+
+TEST_F(LiveEditsClientTest, ARefusedDeleteComesBackWhereItWas)
+{
+    api->projects = {edit("A"), edit("B"), edit("C"), edit("D")};
+    auto client = loaded();
+    api->writeFailure = APIFailure::server(500);
+    client->deleteEdits({"B", "D"});
+    EXPECT_EQ(ids(client->state().projects), (std::vector<QString>{"A", "C"}));
+    drainEvents();
+    EXPECT_EQ(ids(client->state().projects), (std::vector<QString>{"A", "B", "C", "D"}));
+    EXPECT_EQ(problems.snapshot().size(), 1u);
+}
+
+TEST_F(LiveEditsClientTest, RenamesAreCleanedShownAtOnceAndUndoneOnRefusal)
+{
+    api->projects = {edit("A", EditState::ready, "Old")};
+    auto client = loaded();
+    const auto rename = [client](QString name) {
+        return runTask([client, name]() -> runtime::Task<std::optional<Edit>> {
+            co_return co_await client->rename("A", name);
+        });
+    };
+    EXPECT_FALSE(rename("   "));
+    EXPECT_EQ(rename("Old")->name, "Old");
+    EXPECT_EQ(std::count_if(api->calls.begin(), api->calls.end(), [](const QString& c) { return c.startsWith("rename"); }), 0);
+
+    EXPECT_EQ(rename("  New \n")->name, "New");
+    EXPECT_EQ(api->calls.back(), "rename New");
+    EXPECT_EQ(rename(QString(250, 'n'))->name, QString(200, 'n'));
+
+    api->writeFailure = APIFailure::offline();
+    EXPECT_FALSE(rename("Refused"));
+    EXPECT_EQ(client->state().projects[0].name, QString(200, 'n'));
+    EXPECT_EQ(problems.snapshot().back(), EditsProblem::renameFailed(APIFailure::offline()));
+}
+
+TEST_F(LiveEditsClientTest, FollowsRunningEditsOnlyWhileActiveAndAnnouncesFinishedOnce)
+{
+    api->processing = {edit("R", EditState::cutting), edit("F", EditState::failed)};
+    auto client = loaded();
+    EXPECT_TRUE(client->isFollowing());
+    const auto callsBefore = api->calls.size();
+
+    lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::background);
+    drainEvents();
+    EXPECT_FALSE(client->isFollowing());
+    clock->advance(10s);
+    drainEvents();
+    EXPECT_EQ(api->calls.size(), callsBefore);
+
+    lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::active);
+    drainEvents();
+    api->processing[0].progress = EditProgress{1, 2};
+    clock->advance(5s);
+    drainEvents();
+    EXPECT_EQ(client->state().processing[0].progress, (EditProgress{1, 2})); // progress shows at each poll
+
+    api->processing = {edit("F", EditState::failed)};
+    api->projects = {edit("R", EditState::ready)};
+    clock->advance(5s);
+    drainEvents();
+    EXPECT_EQ(ids(client->state().projects), std::vector<QString>{"R"});
+    ASSERT_EQ(finished.snapshot().size(), 1u);
+    EXPECT_EQ(ids(finished.snapshot()[0]), std::vector<QString>{"R"});
+    EXPECT_FALSE(client->isFollowing()); // nothing runs any more
+
+    clock->advance(30s);
+    drainEvents();
+    EXPECT_EQ(finished.snapshot().size(), 1u);
+}
+
+TEST_F(LiveEditsClientTest, AFinishedEditOffTheFirstPageIsReadAlone)
+{
+    api->processing = {edit("X", EditState::transcribing), edit("Y", EditState::cutting)};
+    auto client = loaded();
+    api->processing.clear();
+    api->single.insert("X", edit("X", EditState::ready));
+    api->single.insert("Y", edit("Y", EditState::failed));
+    clock->advance(5s);
+    drainEvents();
+    ASSERT_EQ(finished.snapshot().size(), 1u);
+    EXPECT_EQ(ids(finished.snapshot()[0]), std::vector<QString>{"X"});
+}
+
+TEST_F(LiveEditsClientTest, ResetStopsTheReloadAndTheStateStaysInitial)
+{
+    auto client = started();
+    api->holdLists = true;
+    auto reload = runtime::spawnOnMain([client]() -> runtime::Task<void> { co_await client->refresh(); });
+    drainEvents();
+    client->reset();
+    api->holdLists = false;
+    api->releaseAll();
+    drainEvents();
+    EXPECT_EQ(client->state(), EditsState::initial());
+}
