@@ -7,6 +7,7 @@
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
+#include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -363,4 +364,131 @@ TEST(ExportCenterTest, AClipWhoseOriginalIsNotReturnedFailsAsNotFound)
     EXPECT_EQ(only(center).phase, Phase::failed);
     EXPECT_EQ(only(center).message, "The service said no.");
     EXPECT_TRUE(only(center).canRetry());
+}
+
+namespace {
+
+class CenterTaskHandle final : public PelloraCore::ContinuedTaskHandle {
+public:
+    explicit CenterTaskHandle(QString identifier) : identifier_(std::move(identifier)) {}
+    QString identifier() const override { return identifier_; }
+    void update(const QString& title, const QString& subtitle, double completed) override
+    {
+        updates.push_back(title + " | " + subtitle + " | " + QString::number(completed));
+    }
+    void setExpirationHandler(std::function<void()> handler) override { expire = std::move(handler); }
+    void finish(bool success) override { finishes.push_back(success); }
+
+    std::vector<QString> updates;
+    std::vector<bool> finishes;
+    std::function<void()> expire;
+
+private:
+    QString identifier_;
+};
+
+class CenterScheduler final : public PelloraCore::ContinuedProcessingProtocol {
+public:
+    std::function<void(std::shared_ptr<PelloraCore::ContinuedTaskHandle>)> launch;
+    std::vector<QString> requests;
+    void registerLaunchHandler(std::function<void(std::shared_ptr<PelloraCore::ContinuedTaskHandle>)> handler) override
+    {
+        launch = std::move(handler);
+    }
+    bool request(const QString& identifier, const QString& title, const QString& subtitle) override
+    {
+        requests.push_back(identifier + " | " + title + " | " + subtitle);
+        return true;
+    }
+    void withdraw(const QString&) override {}
+    std::shared_ptr<CenterTaskHandle> start(const QString& identifier)
+    {
+        auto handle = std::make_shared<CenterTaskHandle>(identifier);
+        launch(handle);
+        return handle;
+    }
+};
+
+class FakeLibrary final : public DAVuvuvoziz::PhotoLibraryProtocol {
+public:
+    bool allows = true;
+    std::vector<std::pair<QString, bool>> saved;
+    runtime::Task<bool> requestAddAccess() override { co_return allows; }
+    runtime::Task<std::optional<QString>> saveVideo(QUrl file, bool move) override
+    {
+        saved.emplace_back(file.toLocalFile(), move);
+        QFile::remove(file.toLocalFile());
+        co_return std::nullopt;
+    }
+    runtime::Task<std::shared_ptr<media::Asset>> video(QString) override { co_return nullptr; }
+    bool hasVideo(const QString&) const override { return false; }
+};
+
+} // namespace
+
+TEST(ExportCenterTest, AGrantedTaskFollowsItsJobAndEndsWithIt)
+{
+    CenterFixture f;
+    f.renderer->waits = true;
+    auto scheduler = std::make_shared<CenterScheduler>();
+    auto dependencies = f.dependencies();
+    dependencies.scheduler = scheduler;
+    auto center = ExportCenter::make(dependencies);
+    center->start();
+    center->resume();
+    EXPECT_EQ(scheduler->start(QUuid::createUuid().toString(QUuid::WithoutBraces))->finishes, std::vector<bool>{false});
+
+    const QString id = center->exportEdit("e1", "Beach", YDVideoEditModel::EditProject(), kSettings);
+    ASSERT_TRUE(runUntil([&] { return f.renderer->gate.waiting() == 1; }));
+    EXPECT_EQ(scheduler->requests, std::vector<QString>{id + " | Saving “Beach” | Getting the clips ready"});
+    EXPECT_TRUE(f.backgroundTime->names.empty()); // the task carries it, no background time
+    auto handle = scheduler->start(id);
+    ASSERT_EQ(handle->updates.size(), 1u);
+    EXPECT_EQ(handle->updates[0], "Saving “Beach” | Rendering 50% | 0.575");
+
+    handle->expire();
+    EXPECT_EQ(handle->finishes, std::vector<bool>{false});
+    EXPECT_EQ(only(center).phase, Phase::interrupted);
+    EXPECT_EQ(only(center).message, ExportCenter::pausedText());
+
+    // A paused job takes no task; queued again, it does, and the task ends with it.
+    EXPECT_EQ(scheduler->start(id)->finishes, std::vector<bool>{false});
+    f.renderer->gate.open();
+    center->resumeInterrupted();
+    auto second = scheduler->start(id);
+    EXPECT_TRUE(second->finishes.empty());
+    ASSERT_TRUE(runUntil([&] { return allEnded(center); }));
+    EXPECT_EQ(only(center).phase, Phase::done);
+    EXPECT_EQ(second->finishes, std::vector<bool>{true});
+    ASSERT_FALSE(second->updates.empty());
+    EXPECT_EQ(second->updates.back(), "Saving “Beach” | Saving to Movies | 0.95");
+}
+
+TEST(ExportCenterTest, ThePhotosDestinationMovesTheRenderAndMayGetNoIdentifier)
+{
+    auto library = std::make_shared<FakeLibrary>();
+    auto photos = std::make_shared<PhotosDestination>(library);
+    EXPECT_EQ(photos->placeName(), "Photos");
+    EXPECT_FALSE(photos->keepsFiles());
+    library->allows = false;
+    EXPECT_FALSE(runtime::test::runTask([photos] { return photos->prepare(); }));
+    EXPECT_EQ(photos->refusalText("Tovo AI"), DAVuvuvoziz::PhotoLibraryError::notAllowed("Tovo AI").userText());
+    EXPECT_TRUE(library->saved.empty());
+
+    CenterFixture f;
+    auto dependencies = f.dependencies();
+    dependencies.destination = photos;
+    auto center = ExportCenter::make(dependencies);
+    center->start();
+    center->resume();
+    const QString id = center->exportEdit("e1", "A title Photos never sees", YDVideoEditModel::EditProject(), kSettings);
+    ASSERT_TRUE(runUntil([&] { return allEnded(center); }));
+    const auto job = only(center);
+    EXPECT_EQ(job.phase, Phase::done);
+    EXPECT_FALSE(job.photosIdentifier);
+    EXPECT_FALSE(job.savedFile);
+    EXPECT_EQ(job.statusText(photos->placeName()), "Saved to Photos");
+    ASSERT_EQ(library->saved.size(), 1u);
+    EXPECT_EQ(QFileInfo(library->saved[0].first).fileName(), id + ".mp4");
+    EXPECT_TRUE(library->saved[0].second);
 }
