@@ -1,9 +1,12 @@
 // Real exports through the center: an edit of three short clips with captions, a
 // picture and a clip cut out, rendered by the edit renderer and saved into the Photos
-// stand-in's Videos folder, beside three clip exports; checked with ffprobe.
+// stand-in's Videos folder, beside three clip exports whose originals come from a
+// footage stand-in through the originals store; checked with ffprobe.
 
 #include "YDExports/tests/ExportRig.h"
 
+#include "DAVuvuvoziz/BackgroundTransfers.h"
+#include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +42,25 @@ Probe probe(const QString& path)
     return result;
 }
 
+// Signed links to the footage stand-in's "/<clip id>".
+class StandInLinks final : public DAVuvuvoziz::DownloadLinkProviding {
+public:
+    explicit StandInLinks(QUrl origin) : origin_(std::move(origin)) {}
+    runtime::Task<QHash<QString, QUrl>> links(std::vector<QString> clipIds) override
+    {
+        QHash<QString, QUrl> answer;
+        for (const auto& id : clipIds) {
+            QUrl url = origin_;
+            url.setPath(u'/' + id);
+            answer.insert(id, url);
+        }
+        co_return answer;
+    }
+
+private:
+    QUrl origin_;
+};
+
 } // namespace
 
 TEST(ExportEndToEndTest, AnEditAndThreeClipsGoIntoTheVideosFolder)
@@ -46,7 +68,28 @@ TEST(ExportEndToEndTest, AnEditAndThreeClipsGoIntoTheVideosFolder)
     QTemporaryDir folder;
     ExportRig rig(folder.path());
     writeRigClips(rig.work);
-    auto center = ExportCenter::make(rig.dependencies(rig.renderer()));
+    // Clip exports fetch their originals from the footage stand-in through the
+    // originals store and the background transfers.
+    http::testing::LoopbackServer footage{8};
+    for (int n = 0; n < 3; ++n) {
+        QFile clip(rigClip(rig.work, n));
+        ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+        footage.answer("GET", "/" + rigUuid(900 + n).toString(QUuid::WithoutBraces).toStdString(),
+                       {200, clip.readAll().toStdString(), "video/mp4", {}});
+    }
+    DAVuvuvoziz::BackgroundTransfers::Options options;
+    options.allowsPlainHTTPToLoopback = true;
+    auto transfers = DAVuvuvoziz::BackgroundTransfers::make(
+        DAVuvuvoziz::TransferSessionKind::whileOpen(), QDir(rig.work).filePath("caches/Transfers"),
+        [](std::exception_ptr) { return QStringLiteral("failed"); }, options);
+    transfers->start();
+    auto originals = DAVuvuvoziz::OriginalsStore::make(std::make_shared<StandInLinks>(footage.origin()), transfers,
+                                                       QDir(rig.work).filePath("caches/Originals"),
+                                                       [] { return QDateTime::currentDateTimeUtc(); });
+    originals->start();
+    auto dependencies = rig.dependencies(rig.renderer());
+    dependencies.originals = originals;
+    auto center = ExportCenter::make(dependencies);
     center->start();
     center->resume();
 
@@ -89,7 +132,8 @@ TEST(ExportEndToEndTest, AnEditAndThreeClipsGoIntoTheVideosFolder)
     EXPECT_NEAR(clip.duration, 1.0, 0.1);
     // Every job's files went with its success; the originals stay in their cache.
     EXPECT_EQ(QDir(rig.jobsFolder()).entryList(QDir::Files), QStringList{"CACHEDIR.TAG"});
-    EXPECT_TRUE(QFileInfo::exists(rigClip(rig.work, 0)));
+    EXPECT_EQ(footage.requestCount(), 3u);
+    EXPECT_TRUE(originals->storedOriginal(rigUuid(900).toString(QUuid::WithoutBraces)));
     EXPECT_EQ(rig.background->begun, rig.background->ended);
     EXPECT_EQ(QFileInfo(rig.jobsFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
