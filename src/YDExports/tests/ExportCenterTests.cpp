@@ -210,6 +210,9 @@ TEST(ExportCenterTest, AnUnreadableJobsFileGivesAnEmptyQueue)
     auto center = ExportCenter::make(f.dependencies());
     center->start();
     EXPECT_TRUE(center->jobs().empty());
+    // Set aside, so the next save does not silently replace it.
+    EXPECT_FALSE(QFileInfo::exists(f.jobsFile()));
+    EXPECT_EQ(QDir(f.folder.path()).entryList({"exports.json.damaged-*"}, QDir::Files).size(), 1);
 }
 
 TEST(ExportCenterTest, EachWayARunFailsShowsInTheList)
