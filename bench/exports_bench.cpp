@@ -128,23 +128,27 @@ public:
     void end(const QUuid&) override {}
 };
 
+void renderDirectly()
+{
+    static const auto cleaner = YDVideoEditorCore::AudioCleaner::create(QDir(workFolder()).filePath("cleaned"));
+    const QUrl output = QUrl::fromLocalFile(QDir(workFolder()).filePath("direct.mp4"));
+    runtime::test::runTask([&] {
+        return YDVideoEditorCore::VideoRenderer().exportVideo({.project = edit(),
+                                                              .media = media(),
+                                                              .images = {},
+                                                              .masks = {},
+                                                              .settings = {YDVideoEditModel::ExportSettings::Resolution::p720, 30},
+                                                              .features = YDVideoEditModel::VideoEditorFeatures::all,
+                                                              .audioCleaner = cleaner,
+                                                              .destination = output,
+                                                              .progress = {}});
+    }, std::chrono::minutes(10));
+}
+
 void BM_DirectRender(benchmark::State& state)
 {
-    const auto cleaner = YDVideoEditorCore::AudioCleaner::create(QDir(workFolder()).filePath("cleaned"));
-    const QUrl output = QUrl::fromLocalFile(QDir(workFolder()).filePath("direct.mp4"));
-    for (auto _ : state) {
-        runtime::test::runTask([&] {
-            return YDVideoEditorCore::VideoRenderer().exportVideo({.project = edit(),
-                                                                  .media = media(),
-                                                                  .images = {},
-                                                                  .masks = {},
-                                                                  .settings = {YDVideoEditModel::ExportSettings::Resolution::p720, 30},
-                                                                  .features = YDVideoEditModel::VideoEditorFeatures::all,
-                                                                  .audioCleaner = cleaner,
-                                                                  .destination = output,
-                                                                  .progress = {}});
-        }, std::chrono::minutes(10));
-    }
+    for (auto _ : state)
+        renderDirectly();
 }
 
 void BM_ThroughTheCenter(benchmark::State& state)
@@ -196,6 +200,8 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     makeSource(0);
     makeSource(1);
+    // One render first, so that neither figure pays for cold caches and first uses.
+    renderDirectly();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
