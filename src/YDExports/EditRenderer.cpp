@@ -94,16 +94,19 @@ runtime::Task<ExportReport> EditRenderer::render(EditProject project, YDVideoEdi
         if (*relay)
             runtime::mainExecutor()->enqueue([relay, stage] { (*relay)(stage); });
     };
-    co_await runtime::resumeOn(runtime::threadPoolExecutor());
-
+    // The font and picture providers are the host's and are asked on the main thread;
+    // everything else runs on the pool.
     co_await loadCaptionFont(project, tools.fonts);
 
+    co_await runtime::resumeOn(runtime::threadPoolExecutor());
     send(RenderStage::gathering(0));
     auto media = co_await tools.media->loadAssets(YDVideoEditModel::sourceIDs(project), [send](double fraction) {
         send(RenderStage::gathering(fraction));
     });
 
+    co_await runtime::resumeOn(runtime::mainExecutor());
     auto pictures = co_await overlayPictures(project, tools.images);
+    co_await runtime::resumeOn(runtime::threadPoolExecutor());
 
     CutoutMasks masks = CutoutMasks::empty();
     if (removesBackgrounds(project)) {
