@@ -64,7 +64,8 @@ void EditorPanelController::loadView()
     subtitleLabel_->setTextColor(theme_.colors().textSecondary);
     subtitleLabel_->setNumberOfLines(0);
     subtitleLabel_->setVisible(subtitle_.has_value());
-    doneButton_ = new EditorButton(header_);
+    // Done reaches 6 points above the header, so it sits on the view, not in the header.
+    doneButton_ = new EditorButton(root);
     styleDoneButton(false);
     QPointer<EditorPanelController> weak = this;
     doneButton_->addAction(ui::ControlEvent::primaryActionTriggered, [weak] {
@@ -72,6 +73,7 @@ void EditorPanelController::loadView()
             weak->runDone();
     });
     header_->setVisible(showsHeader);
+    doneButton_->setVisible(showsHeader);
 
     scrollView_ = new ui::ScrollView(root);
     scrollView_->setBounces(false);
@@ -145,7 +147,9 @@ void EditorPanelController::layoutView()
     if (subtitleLabel_->isVisible())
         ui::setFrame(subtitleLabel_, QRectF(0, y, labelsWidth, subtitleHeight));
     // Done sits 6 points above the header's top edge.
-    ui::setFrame(doneButton_, QRectF(doneLeft - headerLeft, -6, 44, 44));
+    doneButton_->setVisible(showsHeader);
+    ui::setFrame(doneButton_, QRectF(doneLeft, panel.insets.top - 6, 44, 44));
+    doneButton_->raise();
 
     const double top = topPart();
     ui::setFrame(scrollView_, QRectF(0, top, width, std::max(0.0, root->height() - top)));
