@@ -1,4 +1,5 @@
 #include "YDVideoEditor/EditorPanelController.h"
+#include "YDVideoEditor/PanelInputs.h"
 #include "YDVideoEditor/PanelRows.h"
 #include "YDVideoEditor/tests/panels/PanelsFixture.h"
 
@@ -193,6 +194,30 @@ TEST(EditorPanelController, DragUpDetentOnlyWhenTheContentOverflows)
     EXPECT_DOUBLE_EQ(detents[1].second, sheet->maximumDetentValue());
     EXPECT_TRUE(sheet->prefersScrollingExpandsWhenScrolledToEdge());
     tall->runDone();
+    ui::test::drainAndDelete();
+}
+
+TEST(EditorPanelController, TypingInAPresentedSheetTakesTheDragUpDetentAway)
+{
+    PanelsStage stage;
+    auto* text = new PanelTextRow(QString(), QStringLiteral("Text"), QStringLiteral("Your text"), true,
+                                  stage.context.theme);
+    std::vector<QWidget*> rows = blocks({500, 500});
+    rows.insert(rows.begin(), text);
+    auto* panel = panelOf(stage, rows);
+    stage.host->show(panel);
+    ASSERT_TRUE(panel->resolvedDragUpHeight.has_value());
+    stage.window.activateWindow();
+    text->textView()->setFocus();
+    ui::test::drainEvents();
+    ASSERT_TRUE(text->textView()->hasFocus());
+    EXPECT_EQ(panel->resolvedDragUpHeight, std::nullopt);
+    EXPECT_EQ(panel->sheetPresentationController()->largestUndimmedDetentIdentifier(),
+              EditorPanelController::baseDetent);
+    text->textView()->clearFocus();
+    ui::test::drainEvents();
+    EXPECT_EQ(panel->resolvedDragUpHeight, std::optional<double>(panel->contentHeight));
+    panel->runDone();
     ui::test::drainAndDelete();
 }
 

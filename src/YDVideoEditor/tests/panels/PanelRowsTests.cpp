@@ -238,6 +238,32 @@ TEST(PanelChoiceRows, TapsPlayTheStepBeforeReportingAndMarksFollowTheOwner)
     EXPECT_EQ(reported, std::vector<int>{1});
 }
 
+TEST(PanelChipsRow, TheMarkedChipIsCentredOnceWhenTheChipsOverflow)
+{
+    std::vector<QString> titles;
+    for (int i = 0; i < 20; ++i)
+        titles.push_back(QStringLiteral("Font %1").arg(i));
+    Shown<PanelChipsRow> overflowing(new PanelChipsRow(titles, std::nullopt, plainTheme(), 19));
+    ui::ScrollView* scroll = overflowing.row->scrollView();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x(), scroll->contentSize().width() - scroll->width());
+    // Later marks do not scroll.
+    overflowing.row->showSelection(0);
+    overflowing.row->setNeedsLayout();
+    overflowing.row->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x(), scroll->contentSize().width() - scroll->width());
+
+    Shown<PanelChipsRow> fitting(new PanelChipsRow({"A", "B"}, std::vector<QString>{"A", "Bold"}, plainTheme(), 1));
+    EXPECT_DOUBLE_EQ(fitting.row->scrollView()->contentOffset().x(), 0);
+    EXPECT_TRUE(fitting.row->inputLabels(0).empty());
+    EXPECT_EQ(fitting.row->inputLabels(1), (std::vector<QString>{"B", "Bold"}));
+    EXPECT_EQ(fitting.row->buttons()[1]->accessibilityLabel(), QStringLiteral("Bold"));
+    // Tapping the marked chip reports it again.
+    std::vector<int> picked;
+    fitting.row->onSelect = [&](int i) { picked.push_back(i); };
+    ui::test::tap(fitting.row->buttons()[1], QPointF(5, 5));
+    EXPECT_EQ(picked, std::vector<int>{1});
+}
+
 TEST(PanelValueRow, OnlyARowThatOpensTakesTouchesAndDims)
 {
     for (bool opens : {false, true}) {
