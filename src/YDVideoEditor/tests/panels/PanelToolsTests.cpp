@@ -101,6 +101,48 @@ TEST(ClipAudioController, OverlapSharesTheTotalAcrossBothRoomsAndSnapsToZero)
     ui::test::drainAndDelete();
 }
 
+TEST(ClipAudioController, TheSwitchAndAdvancedChooseTheOverlapRows)
+{
+    PanelsStage stage(QSize(800, 1000), cutWithRooms());
+    auto hosts = std::make_shared<FakeHosts>(stage.store);
+    auto controller =
+        std::make_shared<ClipAudioController>(stage.context, stage.host.get(), nullptr, PanelTransport{}, std::weak_ptr<PreviewPipeline>());
+    controller->host = std::static_pointer_cast<ClipAudioHost>(hosts);
+    controller->showOverlap(EditCut{clipA, clipB});
+    auto* panel = stage.host->activePanel();
+    ASSERT_NE(panel, nullptr);
+    auto kinds = [&] {
+        QStringList names;
+        for (QWidget* row : panel->rows())
+            names << (dynamic_cast<PanelToggleRow*>(row)     ? "switch"
+                      : dynamic_cast<PanelSliderRow*>(row)   ? static_cast<PanelSliderRow*>(row)->titleLabel()->text()
+                      : dynamic_cast<PanelButtonsRow*>(row)  ? QString("buttons")
+                      : dynamic_cast<PanelNoteRow*>(row)     ? QString("note")
+                      : dynamic_cast<EditorButton*>(row)     ? static_cast<EditorButton*>(row)->accessibilityValue()
+                                                             : QString("?"));
+        return names;
+    };
+    EXPECT_EQ(kinds(), (QStringList{"switch", "Overlap", "Collapsed", "buttons"}));
+    auto* advanced = dynamic_cast<EditorButton*>(panel->rows()[2]);
+    ui::test::tap(advanced, QPointF(5, 5));
+    EXPECT_EQ(kinds(), (QStringList{"switch", "Overlap", "Expanded", "Outgoing audio carries",
+                                    "Incoming audio starts early", "buttons"}));
+    auto* toggle = rowOf<PanelToggleRow>(panel);
+    toggle->row()->toggle()->setOn(false, false);
+    toggle->onChange(false);
+    EXPECT_FALSE(stage.store->stored().jlCuts);
+    EXPECT_EQ(kinds(), (QStringList{"switch", "note"}));
+    toggle->onChange(true);
+    // Back on, the sides stay open as Advanced left them.
+    EXPECT_EQ(kinds(), (QStringList{"switch", "Overlap", "Expanded", "Outgoing audio carries",
+                                    "Incoming audio starts early", "buttons"}));
+    // Undo while open refreshes the panel; once the cut is gone it closes.
+    stage.store->apply([](const EditProject& p) { return p.removeItems({clipB}); });
+    panel->refresh();
+    ui::test::drainAndDelete();
+    EXPECT_EQ(stage.host->activePanel(), nullptr);
+}
+
 TEST(LevelController, TheReadOutNamesTheLengthOrTheClipCount)
 {
     EditProject project = smallEdit();
