@@ -4,7 +4,10 @@
 #include "YDVideoEditor/KeyframeController.h"
 #include "YDVideoEditor/LayerController.h"
 #include "YDVideoEditor/LevelController.h"
+#include "YDVideoEditor/EditorPlayback.h"
 #include "YDVideoEditor/tests/panels/PanelsFixture.h"
+#include "platform/player/Player.h"
+#include "platform/ui/Accessibility.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,39 @@ TEST(LevelController, TheReadOutNamesTheLengthOrTheClipCount)
     }
 }
 
+TEST(LevelController, APresetQueuesWhatToPlayOnlyWhenItChangesTheEdit)
+{
+    PanelsStage stage;
+    stage.context.playback = std::make_shared<EditorPlayback>(std::make_shared<player::Player>());
+    PanelTransport transport;
+    transport.playheadTime = [] { return 1.5; };
+    auto levels = std::make_shared<LevelController>(stage.context, stage.host.get(), transport);
+    struct Case {
+        ClipLevel level;
+        double value;
+        std::optional<PlaybackPreview> pending;
+        int undoSteps;
+    };
+    const std::vector<Case> cases = {
+        {ClipLevel::volume, 0.5, PlaybackPreview{PlaybackPreview::Range{{1.5, 3.5}}}, 1},
+        {ClipLevel::volume, 0.5, std::nullopt, 1},
+        {ClipLevel::speed, 2, PlaybackPreview{PlaybackPreview::Clip{clipB}}, 2},
+    };
+    for (const Case& c : cases) {
+        stage.context.playback->pendingPreview.reset();
+        levels->applyPreset(c.level, {clipB, clipC}, c.value);
+        EXPECT_EQ(stage.context.playback->pendingPreview, c.pending) << c.value;
+        EXPECT_EQ(stage.undoSteps(), c.undoSteps) << c.value;
+    }
+    // Every clip already matching still plays done and says so.
+    stage.store->apply([](const EditProject& p) { return p.setVolume({clipA, clipB, clipC}, 1); });
+    const int steps = stage.undoSteps();
+    levels->applyToAll(ClipLevel::volume, {clipA});
+    EXPECT_EQ(stage.toastText(), QStringLiteral("Every clip already matches"));
+    EXPECT_EQ(stage.undoSteps(), steps);
+    EXPECT_EQ(stage.haptics->count(VideoFeel::done), 1);
+}
+
 TEST(FramingController, AZoomDragIsOneUndoStep)
 {
     PanelsStage stage;
@@ -228,6 +264,48 @@ TEST(KeyframeController, TheSpotToleranceIsFivePointsButAtLeastAFrame)
             EXPECT_DOUBLE_EQ(spot->time, 0.5);
         }
     }
+}
+
+TEST(KeyframeController, StepsBetweenMarksAndDeletingTheLastClosesThePanel)
+{
+    EditProject project = smallEdit();
+    std::vector<YDVideoEditModel::EditText> texts(project.texts.begin(), project.texts.end());
+    texts[0].end = 2;
+    texts[0].keyframes = YDVideoEditModel::EditKeyframes(std::vector<YDVideoEditModel::EditKeyframe>{
+        {0.5, 0.5, 0.5, 1, 1, YDVideoEditModel::EditEase::smooth}, {1.5, 0.4, 0.5, 1, 1, YDVideoEditModel::EditEase::hold}});
+    project.texts = YDVideoEditModel::SharedList<YDVideoEditModel::EditText>(texts);
+    PanelsStage stage(QSize(800, 1000), project);
+    stage.store->select(EditorSelection::text(textT));
+    double playhead = 0.52;
+    PanelTransport transport;
+    transport.playheadTime = [&] { return playhead; };
+    transport.setPlayheadTime = [&](double t) { playhead = t; };
+    QStringList announced;
+    auto token = ui::accessibilityAnnouncements().sink([&](const QString& text) { announced << text; });
+    auto hosts = std::make_shared<FakeHosts>(stage.store);
+    auto keyframes = std::make_shared<KeyframeController>(stage.context, stage.host.get(), transport,
+                                                          KeyframeController::Followers{});
+    keyframes->host = std::static_pointer_cast<KeyframeHost>(hosts);
+    const auto target = YDVideoEditModel::KeyframeTarget::text(textT);
+    ASSERT_EQ(keyframes->toolItem(target)->icon, EditorIcon::keyframe);
+    keyframes->toolTapped(target);
+    ASSERT_NE(keyframes->panel(), nullptr);
+    EXPECT_EQ(keyframes->panel()->subtitle(), QStringLiteral("1 of 2 · at 0:00.5"));
+
+    // From a little past the spot, next goes to the second mark; there is none after it.
+    keyframes->step(KeyframeStep::next);
+    EXPECT_DOUBLE_EQ(playhead, 1.5);
+    EXPECT_EQ(keyframes->panel()->subtitle(), QStringLiteral("2 of 2 · at 0:01.5"));
+    keyframes->step(KeyframeStep::next);
+    EXPECT_DOUBLE_EQ(playhead, 1.5);
+    EXPECT_EQ(stage.haptics->count(VideoFeel::limit), 1);
+
+    keyframes->deleteKeyframe(*keyframes->spotAtPlayhead());
+    ui::test::drainAndDelete();
+    EXPECT_EQ(stage.host->activePanel(), nullptr);
+    EXPECT_EQ(KeyframeController::marks(target, stage.store->project()).size(), 1u);
+    EXPECT_TRUE(announced.contains(QStringLiteral("Keyframe deleted")));
+    EXPECT_EQ(keyframes->toolItem(target)->icon, EditorIcon::addKeyframe);
 }
 
 TEST(LayerController, StepsWithNowhereToGoSaySoInsteadOfChanging)
