@@ -293,11 +293,13 @@ void EditorSheetHost::applyCover(double cover)
     else
         constant = cover > 0 ? -(cover + 8 + (keyboardHeight > 0 ? 0 : 92)) : 0;
     const SheetLayout wanted{cover > 0, constant};
-    if (wanted == sheetLayout_)
-        return;
-    sheetLayout_ = wanted;
-    if (surroundings_)
-        surroundings_->sheetLayoutChanged();
+    if (wanted != sheetLayout_) {
+        sheetLayout_ = wanted;
+        if (surroundings_)
+            surroundings_->sheetLayoutChanged();
+    }
+    // The strip follows the keyboard even when the timeline's top lands where it was
+    // (a keyboard and a shorter sheet can cover exactly what the strip and sheet did).
     std::optional<double> visible;
     if (cover > 0 && !hidden)
         visible = keyboardHeight > 0 ? 0.0 : 92.0;

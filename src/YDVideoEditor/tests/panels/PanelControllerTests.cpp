@@ -152,6 +152,35 @@ TEST(EditorSheetHost, ASecondToolPanelClosesTheFirstAndMovesTheOpenTool)
     delete second;
 }
 
+TEST(EditorSheetHost, TheKeyboardShrinksASheetButLeavesADialogAlone)
+{
+    for (bool wide : {false, true}) {
+        PanelsStage stage(wide ? QSize(1440, 900) : QSize(800, 1000));
+        stage.host->layout = wide ? EditorLayout::Kind::wide : EditorLayout::Kind::column;
+        auto* panel = panelOf(stage, blocks({900}));
+        panel->placement = EditorPanelController::Placement::dialog;
+        stage.host->show(panel);
+        const double before = wide ? panel->preferredContentSize().height() : panel->sheetHeight;
+        QWidget* view = stage.root->view();
+        const QPointF bottom = view->mapToGlobal(QPointF(0, view->height()));
+        stage.host->keyboardChanged(QRectF(bottom.x(), bottom.y() - 300, view->width(), 300));
+        EXPECT_DOUBLE_EQ(stage.host->keyboardHeight, 300) << wide;
+        if (wide) {
+            EXPECT_DOUBLE_EQ(panel->preferredContentSize().height(), before);
+            EXPECT_DOUBLE_EQ(stage.host->bottomCover(), 0);
+        } else {
+            EXPECT_DOUBLE_EQ(panel->sheetHeight, stage.host->allowedSheetHeight(panel));
+            EXPECT_LT(panel->sheetHeight, before);
+            // With the keyboard up the timeline keeps no strip above the sheet.
+            EXPECT_EQ(stage.host->timelineVisibleHeight(), std::optional<double>(0));
+        }
+        stage.host->keyboardChanged(QRectF());
+        EXPECT_DOUBLE_EQ(stage.host->keyboardHeight, 0) << wide;
+        panel->runDone();
+        ui::test::drainAndDelete();
+    }
+}
+
 TEST(EditorSheetHost, APanelDismissesThePresentedWordsSheetFirst)
 {
     PanelsStage stage;
