@@ -25,6 +25,31 @@ std::optional<YDVideoEditModel::TimelineCut> findCut(const EditProject& project,
     return std::nullopt;
 }
 
+// A row holding one button at its natural width on the leading side.
+class LeadingButtonRow : public ui::View {
+public:
+    explicit LeadingButtonRow(EditorButton* button) : button_(button)
+    {
+        button->setParent(this);
+        button->show();
+        setHeightFollowsWidth();
+    }
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        return QSizeF(size.width(), button_->sizeThatFits(QSizeF(-1, -1)).height());
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        const QSizeF natural = button_->sizeThatFits(QSizeF(-1, -1));
+        ui::setFrame(button_, QRectF(0, 0, std::min(double(width()), natural.width()), height()));
+    }
+
+private:
+    EditorButton* button_;
+};
+
 } // namespace
 
 // The rows of the open overlap panel, kept so refreshes and follow-ups reach them.
@@ -32,6 +57,7 @@ struct ClipAudioController::OverlapRows {
     QPointer<PanelToggleRow> toggle;
     QPointer<PanelSliderRow> overall;
     QPointer<EditorButton> advanced;
+    QPointer<QWidget> advancedRow;
     QPointer<PanelSliderRow> outgoing;
     QPointer<PanelSliderRow> incoming;
     QPointer<PanelButtonsRow> buttons;
@@ -294,6 +320,7 @@ EditorPanelController* ClipAudioController::makeOverlapPanel(const EditCut& cut)
     advanced->setAccessibilityLabel(QStringLiteral("Advanced"));
     advanced->setAccessibilityValue(collapsed);
     rows->advanced = advanced;
+    rows->advancedRow = new LeadingButtonRow(advanced);
 
     rows->toggle = new PanelToggleRow(QStringLiteral("J and L cuts"), context_.theme, context_.store->stored().jlCuts);
     rows->offNote = new PanelNoteRow(QStringLiteral("Off: every clip plays its picture and sound together, and no "
@@ -306,7 +333,7 @@ EditorPanelController* ClipAudioController::makeOverlapPanel(const EditCut& cut)
     panel->makeRows = [weak, rows]() -> std::vector<QWidget*> {
         auto self = weak.lock();
         if (self && self->jlInForce()) {
-            std::vector<QWidget*> list{rows->toggle, rows->overall, rows->advanced};
+            std::vector<QWidget*> list{rows->toggle, rows->overall, rows->advancedRow};
             if (rows->advanced && rows->advanced->accessibilityValue() == expanded) {
                 list.push_back(rows->outgoing);
                 list.push_back(rows->incoming);
@@ -345,7 +372,7 @@ EditorPanelController* ClipAudioController::makeOverlapPanel(const EditCut& cut)
             self->sheets_->fit(weakPanel);
     });
     // Every row lives with the panel, shown or not.
-    panel->setRows({rows->toggle, rows->overall, rows->advanced, rows->outgoing, rows->incoming, rows->buttons,
+    panel->setRows({rows->toggle, rows->overall, rows->advancedRow, rows->outgoing, rows->incoming, rows->buttons,
                     rows->offNote});
     panel->setRows(panel->makeRows());
     panel->refresh = [weak, weakPanel, rows, cut] {

@@ -331,6 +331,8 @@ std::vector<QWidget*> ExportController::settingsRows(const std::optional<QString
     const QString name = context_.configuration.exportDestination ? context_.configuration.exportDestination->name
                                                                   : QString();
     saveTo->valueLabel()->setText(name);
+    saveTo->setValueImage(ui::systemSymbolImage(QStringLiteral("folder"), 15, ui::SymbolWeight::regular, 2),
+                          theme.colors().textSecondary);
     saveTo->setAccessibilityValue(name);
 
     std::vector<QWidget*> list{group({rows->resolution, rows->resolutions}, theme, 0),

@@ -51,6 +51,14 @@ void PanelValueRow::setUpViews(bool opens)
     setHeightFollowsWidth();
 }
 
+void PanelValueRow::setValueImage(QImage image, ui::Color tint)
+{
+    valueImage_ = std::move(image);
+    valueTint_ = tint;
+    setNeedsLayout();
+    update();
+}
+
 void PanelValueRow::setChevronTurned(bool turned)
 {
     turned_ = turned;
@@ -86,16 +94,28 @@ QSizeF PanelValueRow::sizeThatFits(const QSizeF& size) const
 void PanelValueRow::layoutSubviews()
 {
     const double chevron = opens_ ? 18 + 10 : 0;
+    const double picture = valueImage_.isNull() ? 0 : valueImage_.deviceIndependentSize().width() + 5;
     const double valueWidth =
-        std::min(width() - chevron, valueLabel_->sizeThatFits(QSizeF(-1, 1e6)).width() + 1);
+        std::min(width() - chevron - picture, valueLabel_->sizeThatFits(QSizeF(-1, 1e6)).width() + 1);
     const QRectF content(0, 12, width(), std::max(0.0, double(height()) - 24));
     ui::setFrame(valueLabel_, QRectF(width() - chevron - valueWidth, content.top(), valueWidth, content.height()));
-    ui::setFrame(titleLabel_, QRectF(0, content.top(), std::max(0.0, width() - chevron - valueWidth - 10),
+    ui::setFrame(titleLabel_, QRectF(0, content.top(), std::max(0.0, width() - chevron - picture - valueWidth - 10),
                                      content.height()));
 }
 
 void PanelValueRow::draw(QPainter& painter)
 {
+    if (!valueImage_.isNull()) {
+        QImage tinted = valueImage_;
+        {
+            QPainter p(&tinted);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(tinted.rect(), valueTint_.qColor(traitCollection()));
+        }
+        const QSizeF size = tinted.deviceIndependentSize();
+        const QRectF value = ui::frame(valueLabel_);
+        painter.drawImage(QPointF(value.left() - 5 - size.width(), value.center().y() - size.height() / 2), tinted);
+    }
     if (!opens_)
         return;
     QImage tinted = chevron_;

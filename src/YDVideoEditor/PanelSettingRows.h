@@ -26,6 +26,8 @@ public:
     void setChevronTurned(bool turned);
     bool isChevronTurned() const { return turned_; }
     bool isChevronShown() const { return opens_; }
+    // A picture drawn before the value (a folder before a place), in its own colour.
+    void setValueImage(QImage image, ui::Color tint);
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     bool isAccessibilityElement() const override { return true; }
@@ -43,6 +45,8 @@ private:
     ui::Label* titleLabel_;
     ui::Label* valueLabel_;
     QImage chevron_;
+    QImage valueImage_;
+    ui::Color valueTint_;
     bool opens_ = false;
     bool turned_ = false;
 };

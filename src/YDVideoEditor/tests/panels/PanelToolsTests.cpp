@@ -121,12 +121,13 @@ TEST(ClipAudioController, TheSwitchAndAdvancedChooseTheOverlapRows)
                       : dynamic_cast<PanelSliderRow*>(row)   ? static_cast<PanelSliderRow*>(row)->titleLabel()->text()
                       : dynamic_cast<PanelButtonsRow*>(row)  ? QString("buttons")
                       : dynamic_cast<PanelNoteRow*>(row)     ? QString("note")
-                      : dynamic_cast<EditorButton*>(row)     ? static_cast<EditorButton*>(row)->accessibilityValue()
+                      : row->findChild<EditorButton*>()       ? row->findChild<EditorButton*>()->accessibilityValue()
                                                              : QString("?"));
         return names;
     };
     EXPECT_EQ(kinds(), (QStringList{"switch", "Overlap", "Collapsed", "buttons"}));
-    auto* advanced = dynamic_cast<EditorButton*>(panel->rows()[2]);
+    auto* advanced = panel->rows()[2]->findChild<EditorButton*>();
+    ASSERT_NE(advanced, nullptr);
     ui::test::tap(advanced, QPointF(5, 5));
     EXPECT_EQ(kinds(), (QStringList{"switch", "Overlap", "Expanded", "Outgoing audio carries",
                                     "Incoming audio starts early", "buttons"}));
