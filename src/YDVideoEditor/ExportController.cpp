@@ -439,7 +439,8 @@ void ExportController::showState(const std::optional<EditorExportProgress>& stat
         dialog->setPanelTitle(std::nullopt);
         auto* view = new ExportedView(context_.theme);
         view->setUpViews();
-        view->fileLabel()->setText(exported->fileName + QStringLiteral("\n") + exported->detail);
+        // The label lays out a line separator, not a line feed, as a break.
+        view->fileLabel()->setText(exported->fileName + QChar(QChar::LineSeparator) + exported->detail);
         view->onShow = [weak] {
             if (auto self = weak.lock())
                 self->showExportedFile();
