@@ -26,6 +26,13 @@ ui::AccessibilityTraits withSelected(ui::AccessibilityTraits traits, bool select
     return traits;
 }
 
+// A heading label: announced as a heading and nothing else.
+class HeadingLabel : public ui::Label {
+public:
+    using ui::Label::Label;
+    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::header; }
+};
+
 constexpr double thumbSide = 30;
 constexpr double sliderHeight = 44;
 
@@ -526,13 +533,12 @@ bool HitTargetButton::pointInside(const QPointF& point) const
 PanelSectionRow::PanelSectionRow(const QString& title, std::optional<Action> action, EditorTheme theme)
     : theme_(std::move(theme))
 {
-    titleLabel_ = new ui::Label(title.toUpper(), this);
+    titleLabel_ = new HeadingLabel(title.toUpper(), this);
     QFont font = theme_.uiFont(11.5, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     titleLabel_->setFont(font);
     titleLabel_->setTextColor(theme_.colors().textTertiary);
     titleLabel_->setAccessibilityLabel(title);
-    titleLabel_->setAccessibilityTraits(ui::AccessibilityTrait::header);
     if (action) {
         button_ = new HitTargetButton(this);
         EditorButton::Configuration look;

@@ -264,6 +264,47 @@ TEST(PanelChipsRow, TheMarkedChipIsCentredOnceWhenTheChipsOverflow)
     EXPECT_EQ(picked, std::vector<int>{1});
 }
 
+TEST(PanelTextRows, SectionsShoutOnScreenOnlyAndWarningsReadAsOneUnlessLinked)
+{
+    int muted = 0;
+    Shown<PanelSectionRow> section(new PanelSectionRow(
+        QStringLiteral("Sound"), PanelSectionRow::Action{QStringLiteral("Mute"), EditorIcon::mute, [&] { ++muted; }},
+        plainTheme()));
+    EXPECT_EQ(section.row->titleLabel()->text(), QStringLiteral("SOUND"));
+    EXPECT_EQ(section.row->titleLabel()->accessibilityLabel(), QStringLiteral("Sound"));
+    EXPECT_EQ(section.row->titleLabel()->accessibilityTraits(), ui::AccessibilityTraits(ui::AccessibilityTrait::header));
+    ui::test::tap(section.row->actionButton(), QPointF(4, 4));
+    EXPECT_EQ(muted, 1);
+
+    int found = 0;
+    for (bool linked : {false, true}) {
+        std::optional<PanelWarningRow::Link> link;
+        if (linked)
+            link = PanelWarningRow::Link{QStringLiteral("Find originals"), [&] { ++found; }};
+        Shown<PanelWarningRow> warning(
+            new PanelWarningRow(QStringLiteral("3 clips play from cloud copies."), link, plainTheme()));
+        EXPECT_EQ(warning.row->isAccessibilityElement(), !linked);
+        EXPECT_EQ(warning.row->accessibilityLabel(), QStringLiteral("3 clips play from cloud copies."));
+        EXPECT_EQ(warning.row->linkButton() != nullptr, linked);
+        if (linked) {
+            EXPECT_GT(ui::frame(warning.row->linkButton()).top(), ui::frame(warning.row->label()).bottom());
+            ui::test::tap(warning.row->linkButton(), QPointF(4, 4));
+        }
+    }
+    EXPECT_EQ(found, 1);
+
+    Shown<PanelButtonsRow> buttons(new PanelButtonsRow(
+        {{QStringLiteral("A"), std::nullopt, PanelButtonsRow::Style::primary, nullptr},
+         {QStringLiteral("B"), EditorIcon::audio, PanelButtonsRow::Style::secondary, nullptr},
+         {QStringLiteral("C"), std::nullopt, PanelButtonsRow::Style::destructive, nullptr}},
+        plainTheme()));
+    const auto& list = buttons.row->buttons();
+    EXPECT_EQ(list[0]->width(), list[2]->width());
+    EXPECT_NEAR(ui::frame(list[1]).left() - ui::frame(list[0]).right(), 10, 1);
+    EXPECT_TRUE(list[0]->configuration().image.isNull());
+    EXPECT_FALSE(list[1]->configuration().image.isNull());
+}
+
 TEST(PanelValueRow, OnlyARowThatOpensTakesTouchesAndDims)
 {
     for (bool opens : {false, true}) {
