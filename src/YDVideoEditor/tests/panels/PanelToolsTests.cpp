@@ -4,6 +4,7 @@
 #include "YDVideoEditor/KeyframeController.h"
 #include "YDVideoEditor/LayerController.h"
 #include "YDVideoEditor/LevelController.h"
+#include "YDVideoEditor/PanelInputs.h"
 #include "YDVideoEditor/EditorPlayback.h"
 #include "YDVideoEditor/tests/panels/PanelsFixture.h"
 #include "platform/player/Player.h"
@@ -231,6 +232,52 @@ TEST(FramingController, AZoomDragIsOneUndoStep)
     EXPECT_FALSE(stage.store->history().canUndo());
     panel->runDone();
     ui::test::drainAndDelete();
+}
+
+TEST(FramingController, TheFormatTilesFollowTheAspectThroughUndo)
+{
+    PanelsStage stage;
+    auto framing = std::make_shared<FramingController>(stage.context, stage.host.get(), PanelTransport{});
+    framing->showFormat();
+    auto* panel = stage.host->activePanel();
+    ASSERT_NE(panel, nullptr);
+    auto chosen = [&] {
+        auto* tiles = rowOf<PanelTilesRow>(panel);
+        std::optional<int> index;
+        for (std::size_t i = 0; i < tiles->controls().size(); ++i)
+            if (tiles->controls()[i]->accessibilityTraits().testFlag(ui::AccessibilityTrait::selected))
+                index = int(i);
+        return index;
+    };
+    EXPECT_EQ(rowOf<PanelTilesRow>(panel)->controls().size(), 4u);
+    EXPECT_EQ(chosen(), 0);
+    const EditProject before = stage.store->project();
+    ui::test::tap(rowOf<PanelTilesRow>(panel)->controls()[3], QPointF(10, 10));
+    EXPECT_EQ(stage.store->project().aspect, YDVideoEditModel::EditAspect::ratio16x9);
+    EditProject onlyAspect = stage.store->project();
+    onlyAspect.aspect = before.aspect;
+    EXPECT_EQ(onlyAspect, before);
+    EXPECT_EQ(chosen(), 3);
+    stage.store->undo();
+    panel->refresh();
+    EXPECT_EQ(chosen(), 0);
+    panel->runDone();
+    ui::test::drainAndDelete();
+}
+
+TEST(PanelTilesRow, ShapesFitThirtyPointsWideOrThirtyEightHigh)
+{
+    struct Case {
+        double shape;
+        QSizeF size;
+    };
+    const std::vector<Case> cases = {
+        {16.0 / 9, {30, 16.875}}, {1, {30, 30}}, {0.8, {30.4, 38}}, {0.5625, {21.375, 38}}};
+    for (const Case& c : cases) {
+        const QSizeF size = PanelTilesRow::contentSize({QStringLiteral("t"), QImage(), c.shape}, {}, {80, 64});
+        EXPECT_NEAR(size.width(), c.size.width(), 1e-9) << c.shape;
+        EXPECT_NEAR(size.height(), c.size.height(), 1e-9) << c.shape;
+    }
 }
 
 TEST(KeyframeController, TheSpotToleranceIsFivePointsButAtLeastAFrame)
