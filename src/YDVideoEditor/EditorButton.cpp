@@ -12,6 +12,8 @@ namespace YDVideoEditor {
 
 EditorButton::EditorButton(QWidget* parent) : ui::Control(parent)
 {
+    // A tap is the primary action, as for every button.
+    addAction(ui::ControlEvent::touchUpInside, [this] { sendActions(ui::ControlEvent::primaryActionTriggered); });
     setIsAccessibilityElement(true);
     refreshFocusability();
 }

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -111,16 +112,68 @@ double SheetPresentationController::maximumDetentValue() const
     return std::max(0.0, height - topMargin);
 }
 
-double SheetPresentationController::resolvedHeight() const
+std::vector<std::pair<QString, double>> SheetPresentationController::resolvedDetents() const
 {
     DetentResolutionContext context{maximumDetentValue(), traitCollection()};
+    std::vector<std::pair<QString, double>> heights;
     for (const Detent& detent : detents_) {
         if (!detent.resolver)
             continue;
         if (auto height = detent.resolver(context))
-            return std::clamp(*height, 0.0, context.maximumDetentValue);
+            heights.emplace_back(detent.identifier, std::clamp(*height, 0.0, context.maximumDetentValue));
     }
-    return context.maximumDetentValue;
+    return heights;
+}
+
+double SheetPresentationController::resolvedHeight() const
+{
+    const auto heights = resolvedDetents();
+    if (heights.empty())
+        return maximumDetentValue();
+    if (selected_) {
+        for (const auto& [identifier, height] : heights)
+            if (identifier == *selected_)
+                return height;
+    }
+    return heights.front().second;
+}
+
+void SheetPresentationController::setSelectedDetentIdentifier(std::optional<QString> identifier)
+{
+    selected_ = std::move(identifier);
+    layoutContainer();
+}
+
+void SheetPresentationController::setLargestUndimmedDetentIdentifier(std::optional<QString> identifier)
+{
+    undimmed_ = std::move(identifier);
+    applyDimming();
+}
+
+double SheetPresentationController::dimmingLevel() const
+{
+    if (!undimmed_ || isFormSheet())
+        return 1;
+    std::optional<double> undimmedHeight;
+    for (const auto& [identifier, height] : resolvedDetents())
+        if (identifier == *undimmed_)
+            undimmedHeight = height;
+    if (!undimmedHeight)
+        return 1;
+    // A drag up past the undimmed height dims as the sheet rises.
+    return resolvedHeight() - std::min(0.0, dragOffset_) > *undimmedHeight + 0.5 ? 1.0 : 0.0;
+}
+
+void SheetPresentationController::applyDimming()
+{
+    if (dimming_ && !(presented_ && presented_->transitionCoordinator()))
+        dimming_->setAlpha(dimmingLevel());
+}
+
+bool SheetPresentationController::isFormSheet() const
+{
+    return presented_ && presented_->modalPresentationStyle() == ModalPresentationStyle::formSheet
+           && !presented_->preferredContentSize().isEmpty();
 }
 
 QRectF SheetPresentationController::restingFrame() const
@@ -128,6 +181,12 @@ QRectF SheetPresentationController::restingFrame() const
     if (!container_)
         return {};
     const double w = container_->width(), h = container_->height();
+    if (isFormSheet()) {
+        // A form sheet is a centred card of the size its content prefers.
+        const QSizeF preferred = presented_->preferredContentSize();
+        const double width = std::min(preferred.width(), w), height = std::min(preferred.height(), h - 2 * topMargin);
+        return QRectF((w - width) * 0.5, (h - height) * 0.5, width, std::max(0.0, height));
+    }
     const double width = w < regularWidthThreshold ? w : std::min(w, maximumWidth);
     const double height = resolvedHeight();
     return QRectF((w - width) * 0.5, h - height, width, height);
@@ -135,7 +194,18 @@ QRectF SheetPresentationController::restingFrame() const
 
 QRectF SheetPresentationController::frameOfPresentedViewInContainerView() const
 {
-    return restingFrame().translated(0, std::max(0.0, dragOffset_));
+    QRectF frame = restingFrame();
+    if (dragOffset_ >= 0)
+        return frame.translated(0, dragOffset_);
+    // Dragged up: the sheet grows from its top edge, its bottom stays at the window's.
+    frame.setTop(frame.top() + dragOffset_);
+    return frame;
+}
+
+void SheetPresentationController::preferredContentSizeDidChange(ViewController*)
+{
+    if (isFormSheet())
+        animateChanges({});
 }
 
 void SheetPresentationController::presentationTransitionWillBegin()
@@ -151,12 +221,19 @@ void SheetPresentationController::presentationTransitionWillBegin()
     dimming_->show();
     QPointer<SheetPresentationController> self = this;
     new TapGestureRecognizer(dimming_, [self](GestureRecognizer&) {
-        if (self && self->presented_ && !self->presented_->isModalInPresentation() && self->presenting_) {
-            self->presenting_->dismiss(true, [self] {
-                if (self && self->onDidDismiss)
-                    self->onDidDismiss();
-            });
+        if (!self || !self->presented_ || !self->presenting_)
+            return;
+        if (self->presented_->isModalInPresentation()) {
+            if (self->delegate_)
+                self->delegate_->sheetDidAttemptToDismiss(self);
+            return;
         }
+        self->presenting_->dismiss(true, [self] {
+            if (self && self->delegate_)
+                self->delegate_->sheetDidDismiss(self);
+            if (self && self->onDidDismiss)
+                self->onDidDismiss();
+        });
     });
     grabber_ = new GrabberView(container_);
     grabber_->setObjectName(QStringLiteral("ui.sheet.grabber"));
@@ -172,12 +249,13 @@ void SheetPresentationController::presentationTransitionWillBegin()
     });
     if (auto* coordinator = presented_ ? presented_->transitionCoordinator() : nullptr) {
         QPointer<View> dimming = dimming_;
-        coordinator->animateAlongsideTransition([dimming](double t) {
+        const double level = dimmingLevel();
+        coordinator->animateAlongsideTransition([dimming, level](double t) {
             if (dimming)
-                dimming->setAlpha(t);
+                dimming->setAlpha(t * level);
         });
     } else {
-        dimming_->setAlpha(1);
+        dimming_->setAlpha(dimmingLevel());
     }
 }
 
@@ -213,9 +291,12 @@ void SheetPresentationController::dismissalTransitionWillBegin()
 
 void SheetPresentationController::dismissalTransitionDidEnd(bool completed)
 {
+    // Later: the dismissal may come from a tap whose gesture is still being handled.
     if (completed) {
-        delete dimming_;
-        delete grabber_;
+        if (dimming_)
+            dimming_->deleteLater();
+        if (grabber_)
+            grabber_->deleteLater();
     }
 }
 
@@ -231,6 +312,7 @@ void SheetPresentationController::containerViewWillLayoutSubviews()
         setFrame(grabber_, QRectF(sheet.center().x() - 40, sheet.top(), 80, 20));
         grabber_->raise();
     }
+    applyDimming();
 }
 
 std::shared_ptr<AnimatedTransitioning> SheetPresentationController::defaultAnimator(bool presenting)
@@ -258,24 +340,52 @@ void SheetPresentationController::invalidateDetents() { layoutContainer(); }
 
 void SheetPresentationController::dragBy(double offset)
 {
-    dragOffset_ = std::max(0.0, offset);
+    if (isFormSheet())
+        return;
+    double tallest = 0;
+    for (const auto& [identifier, height] : resolvedDetents())
+        tallest = std::max(tallest, height);
+    // Upwards only as far as the tallest detent.
+    dragOffset_ = std::max(offset, -std::max(0.0, tallest - restingFrame().height()));
     layoutContainer();
 }
 
 void SheetPresentationController::endDrag()
 {
     const double height = restingFrame().height();
-    const bool away = height > 0 && dragOffset_ > height / 3 && presented_ && !presented_->isModalInPresentation();
-    if (away && presenting_) {
-        QPointer<SheetPresentationController> self = this;
-        presenting_->dismiss(true, [self] {
-            if (self && self->onDidDismiss)
-                self->onDidDismiss();
-        });
-        return;
+    if (height > 0 && dragOffset_ > height / 3 && presented_) {
+        if (presented_->isModalInPresentation()) {
+            if (delegate_)
+                delegate_->sheetDidAttemptToDismiss(this);
+        } else if (presenting_) {
+            QPointer<SheetPresentationController> self = this;
+            presenting_->dismiss(true, [self] {
+                if (self && self->delegate_)
+                    self->delegate_->sheetDidDismiss(self);
+                if (self && self->onDidDismiss)
+                    self->onDidDismiss();
+            });
+            return;
+        }
     }
+    // Settle on the detent nearest the released height.
+    const double released = height - dragOffset_;
+    std::optional<std::pair<QString, double>> nearest;
+    for (const auto& detent : resolvedDetents())
+        if (!nearest || std::abs(detent.second - released) < std::abs(nearest->second - released))
+            nearest = detent;
+    const QRectF before = presentedView() ? frame(presentedView()) : QRectF();
     dragOffset_ = 0;
-    animateChanges({});
+    const bool changed = nearest && std::abs(nearest->second - height) > 0.5;
+    if (changed)
+        selected_ = nearest->first;
+    if (QWidget* view = presentedView()) {
+        setFrame(view, before);
+        animateChanges({});
+    }
+    applyDimming();
+    if (changed && delegate_)
+        delegate_->sheetDidChangeSelectedDetent(this);
 }
 
 } // namespace ui

@@ -12,6 +12,23 @@
 
 namespace ui {
 
+class SheetPresentationController;
+
+// Told what the user does to a sheet. Held weakly by the sheet (the owner clears it
+// before it goes).
+class SheetPresentationControllerDelegate {
+public:
+    virtual ~SheetPresentationControllerDelegate() = default;
+    // The user dragged the sheet to another detent.
+    virtual void sheetDidChangeSelectedDetent(SheetPresentationController*) {}
+    // The user tried to dismiss a sheet that is modal in presentation (a swipe or a tap
+    // outside was refused).
+    virtual void sheetDidAttemptToDismiss(SheetPresentationController*) {}
+    // The user dismissed the sheet (a swipe or a tap outside); not called for the
+    // program's dismissals.
+    virtual void sheetDidDismiss(SheetPresentationController*) {}
+};
+
 // The page and form sheet: a card attached to the bottom of the window, as tall as its
 // detent, over a dimmed backdrop, with an optional grabber to swipe it away.
 class SheetPresentationController : public PresentationController {
@@ -39,6 +56,15 @@ public:
     bool prefersScrollingExpandsWhenScrolledToEdge() const { return expandsOnScroll_; }
     void setPrefersScrollingExpandsWhenScrolledToEdge(bool expands) { expandsOnScroll_ = expands; }
 
+    // The detent the sheet rests on; none rests on the first available one.
+    const std::optional<QString>& selectedDetentIdentifier() const { return selected_; }
+    void setSelectedDetentIdentifier(std::optional<QString> identifier);
+    // The tallest detent that leaves the backdrop undimmed; none dims at every detent.
+    const std::optional<QString>& largestUndimmedDetentIdentifier() const { return undimmed_; }
+    void setLargestUndimmedDetentIdentifier(std::optional<QString> identifier);
+    SheetPresentationControllerDelegate* delegate() const { return delegate_; }
+    void setDelegate(SheetPresentationControllerDelegate* delegate) { delegate_ = delegate; }
+
     // Runs `changes`, then moves the sheet to its new height, animated.
     void animateChanges(const std::function<void()>& changes);
     // Asks the detents again for their heights.
@@ -46,8 +72,14 @@ public:
 
     // The tallest a detent may be in the current container.
     double maximumDetentValue() const;
-    // The height of the sheet: its first available detent, at most maximumDetentValue().
+    // The height of the sheet: the selected detent when it is available, else the first
+    // available one, at most maximumDetentValue().
     double resolvedHeight() const;
+    // The available detents and their heights, in list order.
+    std::vector<std::pair<QString, double>> resolvedDetents() const;
+    // The backdrop's dimming at the current height: 0 at or below the largest undimmed
+    // detent, else 1.
+    double dimmingLevel() const;
 
     QRectF frameOfPresentedViewInContainerView() const override;
     void presentationTransitionWillBegin() override;
@@ -55,10 +87,13 @@ public:
     void dismissalTransitionWillBegin() override;
     void dismissalTransitionDidEnd(bool completed) override;
     void containerViewWillLayoutSubviews() override;
+    void preferredContentSizeDidChange(ViewController* child) override;
     std::shared_ptr<AnimatedTransitioning> defaultAnimator(bool presenting) override;
 
-    // Drags of the grabber: the sheet follows downwards; releasing past a third of its
-    // height dismisses it, otherwise it springs back.
+    // Drags of the grabber: the sheet follows downwards, and upwards as far as its
+    // tallest detent. Releasing more than a third of its height down dismisses it (a
+    // sheet that is modal in presentation tells its delegate and springs back);
+    // otherwise it settles on the detent nearest the released height.
     void dragBy(double offset);
     void endDrag();
 
@@ -68,7 +103,12 @@ public:
 
 private:
     QRectF restingFrame() const;
+    bool isFormSheet() const;
+    void applyDimming();
     std::vector<Detent> detents_;
+    std::optional<QString> selected_;
+    std::optional<QString> undimmed_;
+    SheetPresentationControllerDelegate* delegate_ = nullptr;
     bool grabberVisible_ = false;
     bool expandsOnScroll_ = true;
     double dragOffset_ = 0;

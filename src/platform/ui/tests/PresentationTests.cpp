@@ -115,6 +115,77 @@ TEST(PresentationTest, SheetsFitTheirDetentAtTheBottomOfTheWindow)
     EXPECT_EQ(stage.root->presentedViewController(), nullptr);
 }
 
+struct DetentLog : ui::SheetPresentationControllerDelegate {
+    std::vector<std::string> entries;
+    void sheetDidChangeSelectedDetent(ui::SheetPresentationController* sheet) override
+    {
+        entries.push_back("detent:" + sheet->selectedDetentIdentifier().value_or("none").toStdString());
+    }
+    void sheetDidAttemptToDismiss(ui::SheetPresentationController*) override { entries.push_back("attempt"); }
+    void sheetDidDismiss(ui::SheetPresentationController*) override { entries.push_back("dismissed"); }
+};
+
+ui::SheetPresentationController::Detent fixedDetent(const QString& name, std::optional<double> height)
+{
+    return ui::SheetPresentationController::Detent::custom(
+        name, [height](const ui::SheetPresentationController::DetentResolutionContext&) { return height; });
+}
+
+TEST(PresentationTest, GrabberDragsUpToTheTallerDetentAndBackWithTheDimmingFollowing)
+{
+    Stage stage;
+    DetentLog log;
+    auto* sheet = new ui::ViewController();
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
+    auto* controller = sheet->sheetPresentationController();
+    controller->setDetents({fixedDetent("base", 200.0), fixedDetent("up", 420.0), fixedDetent("gone", std::nullopt)});
+    controller->setLargestUndimmedDetentIdentifier(QString("base"));
+    controller->setDelegate(&log);
+    stage.root->present(sheet, false);
+    EXPECT_EQ(ui::frame(sheet->view()), QRectF(0, 400, 400, 200));
+    EXPECT_DOUBLE_EQ(controller->dimmingLevel(), 0);
+
+    // Up past the tallest detent stops there; the release settles on it and dims.
+    controller->dragBy(-500);
+    EXPECT_EQ(ui::frame(sheet->view()), QRectF(0, 180, 400, 420));
+    controller->dragBy(-150);
+    controller->endDrag();
+    EXPECT_EQ(controller->selectedDetentIdentifier(), QString("up"));
+    EXPECT_EQ(ui::frame(sheet->view()), QRectF(0, 180, 400, 420));
+    EXPECT_DOUBLE_EQ(controller->dimmingLevel(), 1);
+    // A short drag down settles back on the base detent.
+    controller->dragBy(100);
+    controller->endDrag();
+    EXPECT_EQ(controller->selectedDetentIdentifier(), QString("up"));
+    controller->dragBy(130);
+    controller->endDrag();
+    EXPECT_EQ(ui::frame(sheet->view()), QRectF(0, 400, 400, 200));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"detent:up", "detent:base"}));
+
+    // A sheet that is modal in presentation refuses the swipe and says so.
+    sheet->setModalInPresentation(true);
+    controller->dragBy(150);
+    controller->endDrag();
+    EXPECT_EQ(stage.root->presentedViewController(), sheet);
+    sheet->setModalInPresentation(false);
+    controller->dragBy(150);
+    controller->endDrag();
+    EXPECT_EQ(log.entries.back(), "dismissed");
+    EXPECT_EQ(log.entries[log.entries.size() - 2], "attempt");
+}
+
+TEST(PresentationTest, FormSheetsAreCentredAtTheirPreferredSize)
+{
+    Stage stage;
+    auto* dialog = new ui::ViewController();
+    dialog->setModalPresentationStyle(ui::ModalPresentationStyle::formSheet);
+    dialog->setPreferredContentSize(QSizeF(300, 200));
+    stage.root->present(dialog, false);
+    EXPECT_EQ(ui::frame(dialog->view()), QRectF(50, 200, 300, 200));
+    dialog->setPreferredContentSize(QSizeF(300, 260));
+    EXPECT_EQ(ui::frame(dialog->view()), QRectF(50, 170, 300, 260));
+}
+
 TEST(AlertControllerTest, ChoosingAnActionClosesTheAlertBeforeItsHandlerRuns)
 {
     Stage stage;
