@@ -50,7 +50,7 @@ QByteArray Bookmark::data() const
 
 std::optional<Bookmark> Bookmark::fromData(const QByteArray& data)
 {
-    if (data.isEmpty() || data.size() > maximumDataBytes)
+    if (data.isEmpty() || data.size() > maximumBytes)
         return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
@@ -88,6 +88,18 @@ std::optional<Bookmark::Resolved> Bookmark::resolve() const
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return Resolved{.path = path, .isStale = status.st_dev != device || status.st_ino != inode};
+}
+
+} // namespace files
+
+namespace files {
+
+QByteArray Bookmark::make(const QString& path) { return make(path, Volumes{}).data(); }
+
+std::optional<Bookmark::Resolved> Bookmark::resolve(const QByteArray& data)
+{
+    const auto bookmark = fromData(data);
+    return bookmark ? bookmark->resolve() : std::nullopt;
 }
 
 } // namespace files

@@ -9,7 +9,7 @@
 //   QByteArray data = bookmark.data();                                // kept by the caller
 //   if (auto found = files::Bookmark::fromData(data)->resolve()) open(found->path);
 //
-// Plain values, any thread. `fromData` is given outside bytes: at most maximumDataBytes,
+// Plain values, any thread. `fromData` is given outside bytes: at most maximumBytes,
 // nothing but the fields below, never throws.
 
 #include "platform/files/Volumes.h"
@@ -23,7 +23,7 @@
 namespace files {
 
 struct Bookmark {
-    static constexpr qsizetype maximumDataBytes = 16 * 1024;
+    static constexpr qsizetype maximumBytes = 16 * 1024;
 
     QString path; // absolute
     std::uint64_t device = 0;
@@ -35,11 +35,15 @@ struct Bookmark {
     struct Resolved {
         QString path;
         bool isStale = false;
+
+        friend bool operator==(const Resolved&, const Resolved&) = default;
     };
 
     // Of the regular file at `path` (links followed); throws std::system_error (EINVAL
     // for anything but a regular file).
     static Bookmark make(const QString& path, const Volumes& volumes);
+    // The same for callers that keep only the bytes: make(path, Volumes{}).data().
+    static QByteArray make(const QString& path);
     // The bookmark's bytes: Base64 of a compact JSON object.
     QByteArray data() const;
     // None for anything that is not such bytes.
@@ -47,6 +51,8 @@ struct Bookmark {
 
     // The regular file at the path now, or none.
     std::optional<Resolved> resolve() const;
+    // The same for bytes: none also when they are not a bookmark.
+    static std::optional<Resolved> resolve(const QByteArray& data);
 
     friend bool operator==(const Bookmark&, const Bookmark&) = default;
 };

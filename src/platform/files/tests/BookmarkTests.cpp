@@ -35,6 +35,7 @@ TEST(Bookmark, findsTheFileAtItsPathAndTellsWhenAnotherFileStandsThere)
     EXPECT_EQ(found->resolve()->path, path);
     EXPECT_FALSE(found->resolve()->isStale);
 
+    EXPECT_EQ(Bookmark::resolve(Bookmark::make(path)), (Bookmark::Resolved{.path = path, .isStale = false}));
     // Moved away: not followed.
     ASSERT_TRUE(QFile::rename(path, dir.filePath("moved.mov")));
     EXPECT_FALSE(bookmark.resolve());
@@ -68,7 +69,7 @@ TEST(Bookmark, refusesDataThatIsNotABookmark)
         encode("{\"path\":\"/a\",\"device\":-1,\"inode\":2,\"size\":3,\"mtime\":4}"),
         encode("{\"path\":\"/a\",\"device\":1,\"inode\":2,\"size\":3}"),
         encode("{\"path\":\"/a\",\"device\":1,\"inode\":2,\"size\":3,\"mtime\":4,\"volume\":7}"),
-        QByteArray(Bookmark::maximumDataBytes + 1, 'A'),
+        QByteArray(Bookmark::maximumBytes + 1, 'A'),
     };
     for (const QByteArray& data : cases)
         EXPECT_EQ(Bookmark::fromData(data), std::nullopt) << data.toStdString();
