@@ -3,9 +3,6 @@
 #include "platform/files/DirectoryEnumerator.h"
 #include "platform/runtime/Task.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
 
 namespace Pellora {
 
@@ -13,12 +10,6 @@ namespace {
 
 // Folders of this level or deeper are listed as entries but not entered.
 constexpr int deepestEnteredLevel = 10;
-
-// Placeholder files of cloud providers carry no flag on Linux file systems: the status
-// word is always clear here, so only a provider's own status could hold a file back.
-constexpr unsigned datalessFlag = 0x40000000;
-
-unsigned statusFlags(const struct stat&) { return 0; }
 
 } // namespace
 
@@ -62,12 +53,10 @@ FolderWalk LiveFolderListing::files(const QUrl& folder) const
 
 bool hasLocalContent(const QUrl& file, std::optional<DownloadingStatus> status)
 {
-    if (status && *status != DownloadingStatus::current)
-        return false;
-    struct stat info {};
-    if (::lstat(QFile::encodeName(file.toLocalFile()).constData(), &info) != 0)
-        return true;
-    return (statusFlags(info) & datalessFlag) == 0;
+    (void)file;
+    // Linux file systems have no flag for content evicted to a cloud provider, so no
+    // look at the file could hold it back: only a provider's own status can.
+    return !status || *status == DownloadingStatus::current;
 }
 
 bool hasLocalContent(const QUrl& file) { return hasLocalContent(file, std::nullopt); }
