@@ -1,0 +1,45 @@
+#pragma once
+// One file or folder the user dropped or picked, as a URL where it lies, and where an
+// intake goes: the library (at the top level or in a folder) or an existing video.
+//
+//   const DroppedItem item{.url = QUrl::fromLocalFile(path), .kind = DroppedItem::Kind::folder};
+//   const DropTarget target = DropTarget::video(projectId);
+//
+// Plain values, any thread.
+
+#include <optional>
+#include <variant>
+
+#include <QString>
+#include <QUrl>
+
+namespace Pellora {
+
+struct DroppedItem {
+    enum class Kind { file, folder };
+
+    QUrl url;
+    Kind kind = Kind::file;
+
+    friend bool operator==(const DroppedItem&, const DroppedItem&) = default;
+};
+
+struct DropTarget {
+    struct Library {
+        std::optional<QString> folderId;
+        friend bool operator==(const Library&, const Library&) = default;
+    };
+    struct Video {
+        QString projectId;
+        friend bool operator==(const Video&, const Video&) = default;
+    };
+
+    std::variant<Library, Video> value = Library{};
+
+    static DropTarget library(std::optional<QString> folderId) { return {Library{std::move(folderId)}}; }
+    static DropTarget video(QString projectId) { return {Video{std::move(projectId)}}; }
+
+    friend bool operator==(const DropTarget&, const DropTarget&) = default;
+};
+
+} // namespace Pellora

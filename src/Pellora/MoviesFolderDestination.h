@@ -1,0 +1,44 @@
+#pragma once
+// Where finished exports go on this desktop: movie files in the folder "Tovo AI" of the
+// user's Videos folder. A title becomes a safe file name ("/" and ":" turn into "-",
+// controls and line breaks into spaces, direction marks dropped, at most 200 bytes),
+// made unique with " 2", " 3", ...; the rendered file keeps its extension ("mp4" when
+// it has none) and is moved in without ever replacing a file or leaving a partial one.
+//
+//   MoviesFolderDestination videos(QStandardPaths::writableLocation(MoviesLocation) + "/Tovo AI");
+//   if (!co_await videos.prepare()) show(videos.refusalText(appName));
+//   const QUrl saved = co_await videos.save(rendered, title);     // throws std::system_error
+//
+// Main thread; the file work (one folder creation, one move per name) is done inline.
+// `save` throws the folder's creation error, the move's error, or EEXIST when ten
+// thousand names are taken; the rendered file then stays where it was.
+
+#include "platform/runtime/Task.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace Pellora {
+
+class MoviesFolderDestination {
+public:
+    explicit MoviesFolderDestination(QString folder) : folder_(std::move(folder)) {}
+
+    QString placeName() const;          // "Videos"
+    QString footnote() const;           // "Videos you saved to the Videos folder stay there."
+    bool keepsFiles() const { return true; }
+    // Makes the folder; false (and a log line) when it is not there afterwards.
+    runtime::Task<bool> prepare();
+    // "Couldn’t make the Tovo AI folder in Videos."; the name is not used.
+    QString refusalText(const QString& appName) const;
+    // The saved file's URL.
+    runtime::Task<QUrl> save(QUrl file, QString title);
+
+    // The file name (without extension) a title gives.
+    static QString baseName(const QString& title);
+
+private:
+    QString folder_;
+};
+
+} // namespace Pellora
