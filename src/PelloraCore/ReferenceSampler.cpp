@@ -179,9 +179,13 @@ QByteArray ReferenceSampler::Orientation::upright(const QByteArray& square, int 
     return turned;
 }
 
-runtime::Task<ReferenceSamples> ReferenceSampler::sample(QUrl video, QUrl folderURL) const
+runtime::Task<ReferenceSamples> ReferenceSampler::sample(QUrl video, QUrl folder) const
 {
-    const Rules rules = this->rules;
+    return sampleWith(rules, std::move(video), std::move(folder));
+}
+
+runtime::Task<ReferenceSamples> ReferenceSampler::sampleWith(Rules rules, QUrl video, QUrl folderURL)
+{
     co_await runtime::resumeOn(runtime::threadPoolExecutor());
 
     const auto asset = media::Asset::make(video);

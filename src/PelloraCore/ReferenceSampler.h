@@ -113,6 +113,10 @@ public:
     runtime::Task<ReferenceSamples> sample(QUrl video, QUrl folder) const;
 
     const Rules rules;
+
+private:
+    // The run itself, with its rules by value: a task may outlive the sampler it came from.
+    static runtime::Task<ReferenceSamples> sampleWith(Rules rules, QUrl video, QUrl folder);
 };
 
 } // namespace PelloraCore
