@@ -4,6 +4,8 @@
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/Executor.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -280,6 +282,11 @@ void OverlayUploads::handleStart(const QString& id, std::optional<StartAnswer> a
             backgroundTimes_->release(id);
         return;
     }
+    // A token goes into a request header: one with a control character in it could
+    // add lines of its own, so it counts as an unreadable answer.
+    if (const auto* token = std::get_if<QString>(&*answer);
+        token && std::any_of(token->begin(), token->end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
+        answer = StartAnswer(APIFailure::invalidResponse());
     if (inFlight_.remove(id)) {
         if (const auto* token = std::get_if<QString>(&*answer)) {
             if (auto* upload = record(id)) {

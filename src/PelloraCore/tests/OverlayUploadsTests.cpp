@@ -3,7 +3,10 @@
 // by the failure's verdict; removal while files are written or a start call runs; and
 // the pause, resume and wipe of a per-account store.
 
+#include "LoopbackAPI.h" // beside this file
+#include "PelloraCore/LiveOverlaysAPI.h"
 #include "PelloraCore/OverlayUploads.h"
+#include "service-contract/testing/OverlayStandIn.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -442,6 +445,89 @@ TEST_F(OverlayQueue, WipeEmptiesTheQueueAndTheFolder)
     runtime::test::drainEvents();
     EXPECT_TRUE(transfers->uploads.empty());
     EXPECT_TRUE(time->open.empty());
+}
+
+} // namespace
+
+// The whole road: the live overlays client and the journaled transfer service over the
+// overlay stand-in.
+namespace {
+
+class OverlayQueueOverTheStandIn : public PelloraCore::testing::LoopbackAPI {
+protected:
+    QTemporaryDir support;
+    std::unique_ptr<PelloraAPIContract::Testing::OverlayStandIn> standIn =
+        std::make_unique<PelloraAPIContract::Testing::OverlayStandIn>(service);
+    std::shared_ptr<DAVuvuvoziz::BackgroundTransfers> transfers;
+    std::shared_ptr<OverlayUploads> queue;
+    std::vector<OverlayUpload> finished;
+    std::vector<std::vector<OverlayUpload>> published;
+    runtime::AnyCancellable finishing;
+    runtime::AnyCancellable listening;
+
+    void SetUp() override
+    {
+        DAVuvuvoziz::BackgroundTransfers::Options options;
+        options.allowsPlainHTTPToLoopback = true;
+        transfers = DAVuvuvoziz::BackgroundTransfers::make(
+            DAVuvuvoziz::TransferSessionKind::whileOpen(), support.filePath("Transfers"),
+            [](std::exception_ptr) { return QStringLiteral("failed"); }, options);
+        queue = OverlayUploads::make(std::make_shared<PelloraCore::LiveOverlaysAPI>(client()), transfers,
+                                     std::make_shared<DAVuvuvoziz::BackgroundTime>(), service.origin(),
+                                     support.filePath("overlay-uploads.json"), support.filePath("OverlayUploads"),
+                                     DeviceWords::mac);
+        finishing = queue->finishedUploads().sink([this](const auto& upload) { finished.push_back(upload); });
+        listening = queue->uploads().sink([this](const auto& list) { published.push_back(list); });
+        transfers->start();
+        queue->start();
+        queue->resume();
+    }
+    void TearDown() override
+    {
+        finishing.cancel();
+        listening.cancel();
+        queue.reset();
+        transfers.reset();
+        runtime::test::drainEvents();
+    }
+};
+
+TEST_F(OverlayQueueOverTheStandIn, StartImagePreviewThenFinishedOnce)
+{
+    queue->add(picture(), idA, "2025-03-01T09:30:00Z");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return finished.size() == 1; }));
+    EXPECT_EQ(standIn->file(idA.toStdString()), "PNG-BYTES");
+    EXPECT_EQ(standIn->fileContentType(idA.toStdString()), "image/png");
+    EXPECT_EQ(standIn->preview(idA.toStdString()), "JPEG");
+    EXPECT_TRUE(published.back().empty());
+    EXPECT_FALSE(QFileInfo::exists(support.filePath("OverlayUploads/" + idA)));
+    runtime::test::drainEvents();
+    EXPECT_EQ(finished.size(), 1u);
+    EXPECT_EQ(service.requests("startOverlay").size(), 1u);
+}
+
+TEST_F(OverlayQueueOverTheStandIn, HeldOnServerTroubleAndSentOnRetryHeld)
+{
+    service.answerError("uploadOverlayFile", 503, "unavailable");
+    int answered = 0;
+    auto watching = transfers->events().sink([&](const TransferEvent& event) {
+        answered += std::holds_alternative<TransferEvent::Uploaded>(event.payload) ? 1 : 0;
+    });
+    queue->add(picture(), idA, "2025-03-01T09:30:00Z");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return answered == 1; }));
+    runtime::test::drainEvents();
+    EXPECT_TRUE(finished.empty());
+    EXPECT_FALSE(published.back().at(0).failure); // held, not failed
+
+    // The service is back, but it no longer knows the old token: a new start call.
+    standIn = std::make_unique<PelloraAPIContract::Testing::OverlayStandIn>(service);
+    queue->retryHeld();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return finished.size() == 1; }, std::chrono::seconds(10)))
+        << service.requests("startOverlay").size() << " starts, " << service.requests("uploadOverlayFile").size()
+        << " images, " << service.requests("uploadOverlayPreview").size() << " previews; failure "
+        << published.back().at(0).failure.value_or("none").toStdString();
+    EXPECT_EQ(service.requests("startOverlay").size(), 2u);
+    EXPECT_EQ(standIn->preview(idA.toStdString()), "JPEG");
 }
 
 } // namespace
