@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -162,7 +164,11 @@ protected:
     void addWritten(const QString& id)
     {
         queue->add(picture(), id, "2025-03-01T09:30:00Z");
-        ASSERT_TRUE(runtime::test::runUntil([&] { return QFileInfo(folderOf(id) + "/preview.jpg").isFile() && !saved().empty(); }));
+        // Written and saved: the end of the write has been handled.
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            const auto list = saved();
+            return std::any_of(list.begin(), list.end(), [&](const OverlayUpload& upload) { return upload.id == id; });
+        }));
         runtime::test::drainEvents();
     }
 };
@@ -407,10 +413,16 @@ TEST_F(OverlayQueue, RemovingWhileWritingOrStartingLeavesNothingBehind)
     queue->add(picture(), idA, "t");
     queue->remove(idA);
     EXPECT_TRUE(current().empty());
-    // The write ends after the removal: the folder it made is deleted again.
-    runtime::test::runUntil([&] { return !QFileInfo::exists(folderOf(idA)); });
-    runtime::test::drainEvents();
-    EXPECT_FALSE(QFileInfo::exists(folderOf(idA)));
+    // The write ends after the removal: the folder it made is deleted again. The write
+    // runs on a worker; its end is handled on this thread, so the folder stays until
+    // events are processed.
+    runtime::test::drainEvents(1);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(folderOf(idA) + "/preview.jpg") && waited.elapsed() < 10000)
+        QThread::msleep(1);
+    EXPECT_TRUE(QFileInfo::exists(folderOf(idA) + "/preview.jpg"));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return !QFileInfo::exists(folderOf(idA)); }));
     EXPECT_TRUE(api->calls.empty());
 
     addWritten(idB);
