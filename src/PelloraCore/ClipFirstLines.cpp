@@ -1,5 +1,6 @@
 #include "PelloraCore/ClipFirstLines.h"
 
+#include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/ThreadSafety.h"
 

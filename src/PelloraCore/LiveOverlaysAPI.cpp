@@ -13,6 +13,20 @@ LiveOverlaysAPI::LiveOverlaysAPI(std::shared_ptr<PelloraAPIContract::APIProtocol
 {
 }
 
+runtime::Task<QString> LiveOverlaysAPI::start(OverlayUpload upload) const
+{
+    co_await runtime::resumeOnMain();
+    const Schemas::StartOverlay request{{},
+                                        std::move(upload.id),
+                                        std::move(upload.name),
+                                        Schemas::StartOverlay::ContentTypePayload::imagePng,
+                                        upload.width,
+                                        upload.height,
+                                        upload.size};
+    const auto output = co_await serviceCall([&] { return api_->startOverlay({request}); });
+    co_return okAnswerBare403(output).token;
+}
+
 runtime::Task<std::map<QString, QUrl>> LiveOverlaysAPI::links(std::vector<QString> ids, Purpose purpose) const
 {
     std::map<QString, QUrl> links;

@@ -1,12 +1,14 @@
 #pragma once
 // The application's client of the overlay operations it sends itself (the two picture
-// uploads go as background transfers, the library comes from sync): links, search,
-// image models and the recent AI drafts. Holds the API client as an APIProtocol; every
+// uploads go as background transfers, the library comes from sync): the upload start,
+// links, search, image models and the recent AI drafts. The start call's 403 carries
+// the body's code and no reset time (that refusal has none). Holds the API client as an APIProtocol; every
 // documented refusal and the default answer become APIFailure::server with the status,
 // the envelope's code and its reset time; anything thrown becomes APIFailure::from.
 // Keeps no state and retries nothing.
 
 #include "PelloraCore/OverlayDrafts.h"
+#include "PelloraCore/OverlaysAPIProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
@@ -20,11 +22,8 @@
 
 namespace PelloraCore {
 
-class LiveOverlaysAPI {
+class LiveOverlaysAPI final : public OverlaysAPIProtocol {
 public:
-    using Purpose = PelloraAPIContract::Components::Schemas::OverlayLinksRequest::PurposePayload;
-    using SearchMode = PelloraAPIContract::Components::Schemas::SearchOverlays::ModePayload;
-    using Overlay = PelloraAPIContract::Components::Schemas::Overlay;
     using Model = PelloraAPIContract::Components::Schemas::OverlayModels::ModelsPayloadPayload;
     using Draft = PelloraAPIContract::Components::Schemas::OverlayDraft;
 
@@ -33,11 +32,12 @@ public:
 
     explicit LiveOverlaysAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> api);
 
+    runtime::Task<QString> start(OverlayUpload upload) const override;
     // Overlay id to link, the answers of every slice merged. A link that is no absolute
     // URL is left out; ids the service leaves out are missing.
-    runtime::Task<std::map<QString, QUrl>> links(std::vector<QString> ids, Purpose purpose) const;
+    runtime::Task<std::map<QString, QUrl>> links(std::vector<QString> ids, Purpose purpose) const override;
     // The matches in the service's order; the query is sent as typed.
-    runtime::Task<std::vector<Overlay>> search(QString query, SearchMode mode) const;
+    runtime::Task<std::vector<Overlay>> search(QString query, SearchMode mode) const override;
     // The offered image models, in the service's order.
     runtime::Task<std::vector<Model>> models() const;
     // The recent drafts worth showing (OverlayDrafts::recent); one draft whose id or date

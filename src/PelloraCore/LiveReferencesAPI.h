@@ -1,39 +1,31 @@
 #pragma once
-// The application's client of the reference library operations: pages of the account's
-// reference videos, one reference, and deletion. Holds the API client as an
-// APIProtocol; `forbidden` and every default answer become APIFailure::server with the
-// status, the envelope's code and its reset time; anything thrown becomes
-// APIFailure::from. Keeps no state and retries nothing.
+// The application's ReferencesAPIProtocol over the API client: one request per call.
+// The start call's 403 becomes APIFailure::server with the status and the body's code
+// and no reset time (that refusal carries none); every other refusal, documented or
+// not, becomes APIFailure::server with the status, the envelope's code and its reset
+// time; anything thrown becomes APIFailure::from. Keeps no state and retries nothing.
 
-#include "platform/runtime/Task.h"
+#include "PelloraCore/ReferencesAPIProtocol.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
 
 #include <memory>
-#include <optional>
-#include <vector>
-
-#include <QString>
 
 namespace PelloraCore {
 
-class LiveReferencesAPI {
+class LiveReferencesAPI final : public ReferencesAPIProtocol {
 public:
-    using Reference = PelloraAPIContract::Components::Schemas::Reference;
-    using ReferencePage = PelloraAPIContract::Components::Schemas::ReferencePage;
-
-    // Where a page starts: the "createdAt" and "id" of the previous page's "next".
-    struct Cursor {
-        QString createdAt;
-        QString id;
-    };
-
     explicit LiveReferencesAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> api);
 
-    // The first page without a cursor; the service chooses the page size.
-    runtime::Task<ReferencePage> page(std::optional<Cursor> cursor) const;
-    runtime::Task<Reference> reference(QString id) const;
-    // The ids the service removed.
-    runtime::Task<std::vector<QString>> remove(std::vector<QString> ids) const;
+    runtime::Task<QString> startReference(QString id, QString name, double durationSeconds,
+                                          std::int64_t frameCount) override;
+    runtime::Task<void> uploadAudio(QByteArray bytes, QString token) override;
+    runtime::Task<void> uploadStrip(QByteArray bytes, QString token) override;
+    runtime::Task<void> uploadPoster(QByteArray bytes, QString token) override;
+    runtime::Task<void> uploadFrames(std::vector<ReferenceFrame> frames, QString token) override;
+    runtime::Task<Reference> completeReference(QString id) override;
+    runtime::Task<ReferencePage> listReferences(std::optional<PageCursor> cursor) override;
+    runtime::Task<Reference> getReference(QString id) override;
+    runtime::Task<std::vector<QString>> deleteReferences(std::vector<QString> ids) override;
 
 private:
     std::shared_ptr<PelloraAPIContract::APIProtocol> api_;

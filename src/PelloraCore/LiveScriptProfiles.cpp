@@ -8,24 +8,6 @@ namespace PelloraCore {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
-namespace {
-
-// One JSON form read as the other; invalidResponse when it does not read.
-template <typename To, typename From>
-To throughJSON(const From& value)
-{
-    std::optional<To> converted;
-    try {
-        converted = SchemaCoding::decodeBody<To>(SchemaCoding::encodeBody(value));
-    } catch (const std::exception&) {
-    }
-    if (!converted)
-        throw APIFailure::invalidResponse();
-    return *converted;
-}
-
-} // namespace
-
 LiveScriptProfiles::LiveScriptProfiles(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
     : client_(std::move(client))
 {

@@ -14,6 +14,7 @@
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/Components.h"
+#include "service-contract/PelloraAPIContract/OperationShape.h"
 
 #include <cstdint>
 #include <exception>
@@ -69,6 +70,42 @@ auto okAnswer(const Output& output)
     if (const auto* ok = std::get_if<typename Output::Ok>(&output.value()))
         return ok->body.json();
     throw answerFailure(output);
+}
+
+// okAnswer for an operation whose 403 refusal body carries a code and no reset time:
+// a 403 failure keeps its status and code only.
+template <typename Output>
+auto okAnswerBare403(const Output& output)
+{
+    if (const auto* ok = std::get_if<typename Output::Ok>(&output.value()))
+        return ok->body.json();
+    const auto failure = answerFailure(output);
+    if (failure.kind() == APIFailure::Kind::server && failure.status() == 403)
+        throw APIFailure::server(403, failure.code());
+    throw failure;
+}
+
+// The no-content success of an upload; any other case is thrown as its failure.
+template <typename Output>
+void noContentAnswer(const Output& output)
+{
+    if (!std::holds_alternative<PelloraAPIContract::NoContent>(output.value()))
+        throw answerFailure(output);
+}
+
+// One JSON form read as the other (a module value as its wire schema, or back);
+// invalidResponse when it does not read.
+template <typename To, typename From>
+To throughJSON(const From& value)
+{
+    std::optional<To> converted;
+    try {
+        converted = SchemaCoding::decodeBody<To>(SchemaCoding::encodeBody(value));
+    } catch (const std::exception&) {
+    }
+    if (!converted)
+        throw APIFailure::invalidResponse();
+    return *converted;
 }
 
 // Awaits one call of the API client; whatever it throws comes out as APIFailure.

@@ -117,4 +117,36 @@ TEST_F(LiveOverlays, SearchModelsAndRecentDrafts)
     EXPECT_EQ(failureOf([overlays = overlays] { return overlays->recentDrafts(); }).kind(), APIFailure::Kind::invalidResponse);
 }
 
+TEST_F(LiveOverlays, StartSendsTheRecordAsAPNGAndGivesTheToken)
+{
+    service.answer("startOverlay", CannedAnswer{.body = R"({"token":"up-1"})"});
+    const PelloraCore::OverlayUpload upload{{}, "3f2c1b0a-9e8d-4c7b-a6f5-000000000001", "Logo", 640, 480, 1234,
+                                            "2025-03-01T09:30:00Z", QString("old"), true, QString("Refused")};
+    EXPECT_EQ(run([overlays = overlays, upload] { return overlays->start(upload); }), "up-1");
+    const auto sent = service.requests("startOverlay");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].path, "/v1/overlays/start");
+    EXPECT_EQ(json::parse(sent[0].body),
+              json::parse(R"({"id":"3f2c1b0a-9e8d-4c7b-a6f5-000000000001","name":"Logo","contentType":"image/png",)"
+                          R"("width":640,"height":480,"size":1234})"));
+
+    struct Case {
+        int status;
+        const char* resetsAt;
+        bool keepsReset;
+    };
+    for (const Case c : {Case{403, "2025-03-02T00:00:00Z", false}, Case{409, "2025-03-02T00:00:00Z", true},
+                         Case{429, "2025-03-02T00:00:00Z", true}, Case{429, "soon", false},
+                         Case{500, "2025-03-02T00:00:00Z", true}}) {
+        SCOPED_TRACE(c.status);
+        service.answerError("startOverlay", c.status, "upload_refused", c.resetsAt, {{"Retry-After", "5"}});
+        const auto failure = failureOf([overlays = overlays, upload] { return overlays->start(upload); });
+        EXPECT_EQ(failure.kind(), APIFailure::Kind::server);
+        EXPECT_EQ(failure.status(), c.status);
+        EXPECT_EQ(failure.code(), QString("upload_refused"));
+        EXPECT_EQ(failure.resetsAt().has_value(), c.keepsReset);
+    }
+}
+
 } // namespace
