@@ -1,46 +1,38 @@
 #include "YDAutoEdits/NewerEditAlert.h"
 
+#include "YDExports/NewerEditWords.h"
 #include "platform/ui/ViewController.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace YDAutoEdits::NewerEditAlert {
 
 using YDPresentationUI::YDAlert;
 
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("NewerEditAlert", text);
-}
-
-} // namespace
+using YDExports::NewerEditWords::localizedText;
 
 QString savedWithNewerVersion(const QString& productName)
 {
-    return QCoreApplication::translate("NewerEditWords", "This edit was saved with a newer version of %1.")
-        .arg(productName);
+    return YDExports::NewerEditWords::savedWithNewerVersion(productName);
 }
 
 YDAlert alert(const QString& productName, std::function<void()> update, std::function<void()> done)
 {
     YDAlert alert;
-    alert.title = tr("Update to open this edit");
+    alert.title = YDExports::NewerEditWords::updateTitle();
     alert.message = savedWithNewerVersion(productName);
     alert.accessibilityIdentifier = QStringLiteral("newerEdit");
     if (update) {
-        alert.actions.push_back({tr("Update"), YDAlert::Role::primary, QStringLiteral("newerEdit.update"),
+        alert.actions.push_back({YDExports::NewerEditWords::updateButton(), YDAlert::Role::primary, QStringLiteral("newerEdit.update"),
                                  YDAlert::Action::Run{[update, done] {
                                      update();
                                      done();
                                  }}});
         alert.actions.push_back(
-            {tr("Not Now"), YDAlert::Role::cancel, QStringLiteral("newerEdit.notNow"), YDAlert::Action::Run{done}});
+            {YDExports::NewerEditWords::notNowButton(), YDAlert::Role::cancel, QStringLiteral("newerEdit.notNow"), YDAlert::Action::Run{done}});
     } else {
         alert.actions.push_back(
-            {tr("OK"), YDAlert::Role::cancel, QStringLiteral("newerEdit.ok"), YDAlert::Action::Run{done}});
+            {localizedText(QStringLiteral("OK")), YDAlert::Role::cancel, QStringLiteral("newerEdit.ok"), YDAlert::Action::Run{done}});
     }
     return alert;
 }

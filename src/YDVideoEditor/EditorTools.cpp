@@ -198,7 +198,7 @@ std::vector<EditorTool> EditorTools::clipTools(const QUuid& clip)
     });
     list.add(parts_->keyframeTool(KeyframeTarget::clip(clip)));
     list.add(tool(QStringLiteral("delete"), QStringLiteral("Delete"), EditorIcon::delete_, Look::destructive(),
-                  [clip](EditorTools& t) { t.parts_->removeItems(setOf(clip)); }));
+                  [clip](EditorTools& t) { t.parts_->deleteItems(setOf(clip)); }));
     list.add(backgroundTool(setOf(clip)));
     list.addIf(visible(VideoEditorFeatures::speed), [&] {
         return tool(QStringLiteral("speed"), QStringLiteral("Speed"), EditorIcon::speed,
@@ -246,7 +246,7 @@ std::vector<EditorTool> EditorTools::selectModeTools(const QSet<QUuid>& clips)
     });
     list.addIf(visible(VideoEditorFeatures::volume), [&] {
         return tool(QStringLiteral("mute"), QStringLiteral("Mute"), EditorIcon::mute, [](EditorTools& t) {
-            t.withSelectedClips([&t](const QSet<QUuid>& ids) { t.parts_->muteClips(ids); });
+            t.withSelectedClips([&t](const QSet<QUuid>& ids) { t.parts_->mute(ids); });
         });
     });
     list.addIf(anyCleanUpVisible(), [&] {
@@ -257,7 +257,7 @@ std::vector<EditorTool> EditorTools::selectModeTools(const QSet<QUuid>& clips)
     });
     list.add(tool(QStringLiteral("delete"), QStringLiteral("Delete"), EditorIcon::delete_, Look::destructive(),
                   [](EditorTools& t) {
-                      t.withSelectedClips([&t](const QSet<QUuid>& ids) { t.parts_->removeItems(ids); });
+                      t.withSelectedClips([&t](const QSet<QUuid>& ids) { t.parts_->deleteItems(ids); });
                   }));
     return list.take();
 }
@@ -293,7 +293,7 @@ std::vector<EditorTool> EditorTools::audioTools(const QUuid& item)
                     [item](EditorTools& t) { t.showLevels(LevelKind::volume, item); });
     });
     list.add(tool(QStringLiteral("delete"), QStringLiteral("Delete"), EditorIcon::delete_, Look::destructive(),
-                  [item](EditorTools& t) { t.parts_->removeItems(setOf(item)); }));
+                  [item](EditorTools& t) { t.parts_->deleteItems(setOf(item)); }));
     return list.take();
 }
 
@@ -309,7 +309,7 @@ std::vector<EditorTool> EditorTools::textTools(const QUuid& text)
     list.add(tool(QStringLiteral("duplicate"), QStringLiteral("Duplicate"), EditorIcon::duplicate,
                   [text](EditorTools& t) { t.parts_->duplicateText(text); }));
     list.add(tool(QStringLiteral("delete"), QStringLiteral("Delete"), EditorIcon::delete_, Look::destructive(),
-                  [text](EditorTools& t) { t.parts_->removeItems(setOf(text)); }));
+                  [text](EditorTools& t) { t.parts_->deleteItems(setOf(text)); }));
     return list.take();
 }
 
@@ -323,7 +323,7 @@ std::vector<EditorTool> EditorTools::imageTools(const QUuid& image)
                   [image](EditorTools& t) { t.parts_->showImageSize(image); }));
     list.add(layerTool(image));
     list.add(tool(QStringLiteral("delete"), QStringLiteral("Delete"), EditorIcon::delete_, Look::destructive(),
-                  [image](EditorTools& t) { t.parts_->removeItems(setOf(image)); }));
+                  [image](EditorTools& t) { t.parts_->deleteItems(setOf(image)); }));
     return list.take();
 }
 
@@ -345,7 +345,7 @@ std::vector<EditorTool> EditorTools::videoLayerTools(const QUuid& layer)
     list.add(tool(QStringLiteral("duplicate"), QStringLiteral("Duplicate"), EditorIcon::duplicate,
                   [layer](EditorTools& t) { t.parts_->duplicateLayer(layer); }));
     list.add(tool(QStringLiteral("delete"), QStringLiteral("Delete"), EditorIcon::delete_, Look::destructive(),
-                  [layer](EditorTools& t) { t.parts_->removeItems(setOf(layer)); }));
+                  [layer](EditorTools& t) { t.parts_->deleteItems(setOf(layer)); }));
     return list.take();
 }
 
@@ -381,7 +381,7 @@ std::optional<EditorTool> EditorTools::extractAudioTool(const QUuid& clip)
 {
     if (!visible(VideoEditorFeatures::extractAudio))
         return std::nullopt;
-    const Look look = parts_->canExtractAudio(clip) ? Look::plain() : Look::dimmed(QStringLiteral("No sound"));
+    const Look look = parts_->clipHasSound(clip) ? Look::plain() : Look::dimmed(QStringLiteral("No sound"));
     return tool(QStringLiteral("extract_audio"), QStringLiteral("Extract audio"), EditorIcon::extractAudio, look,
                 [clip](EditorTools& t) { t.parts_->extractAudio(clip); });
 }

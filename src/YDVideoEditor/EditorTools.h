@@ -53,13 +53,13 @@ public:
     virtual void replaceClip(const QUuid& clip) = 0;
 
     // Timeline edits.
-    virtual bool canExtractAudio(const QUuid& clip) const = 0;
+    virtual bool clipHasSound(const QUuid& clip) const = 0;
     virtual void addClips(AddClipsPlace place) = 0;
     virtual void splitClip(const QUuid& clip) = 0;
-    virtual void removeItems(const QSet<QUuid>& ids) = 0;
+    virtual void deleteItems(const QSet<QUuid>& ids) = 0;
     virtual void extractAudio(const QUuid& clip) = 0;
     virtual void splitOverlay(const QUuid& item) = 0;
-    virtual void muteClips(const QSet<QUuid>& clips) = 0;
+    virtual void mute(const QSet<QUuid>& clips) = 0;
     // The screen's apply-change of a step on the shown project (refusals shown by the
     // screen); false without a host or when nothing changed.
     virtual bool hasEditsHost() const = 0;

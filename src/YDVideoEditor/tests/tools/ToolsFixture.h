@@ -152,16 +152,16 @@ struct FakeToolParts : EditorToolParts {
     bool hasScript() const override { return script; }
     void showScriptPanel() override { log(QStringLiteral("showScript")); }
     void replaceClip(const QUuid& clip) override { log(QStringLiteral("replace ") + idsText({clip})); }
-    bool canExtractAudio(const QUuid& clip) const override { return !silentClips.contains(clip); }
+    bool clipHasSound(const QUuid& clip) const override { return !silentClips.contains(clip); }
     void addClips(AddClipsPlace place) override
     {
         log(place == AddClipsPlace::playhead ? QStringLiteral("addClips playhead") : QStringLiteral("addClips end"));
     }
     void splitClip(const QUuid& clip) override { log(QStringLiteral("splitClip ") + idsText({clip})); }
-    void removeItems(const QSet<QUuid>& ids) override { log(QStringLiteral("remove ") + idsText(ids)); }
+    void deleteItems(const QSet<QUuid>& ids) override { log(QStringLiteral("remove ") + idsText(ids)); }
     void extractAudio(const QUuid& clip) override { log(QStringLiteral("extractAudio ") + idsText({clip})); }
     void splitOverlay(const QUuid& item) override { log(QStringLiteral("splitOverlay ") + idsText({item})); }
-    void muteClips(const QSet<QUuid>& clips) override { log(QStringLiteral("mute ") + idsText(clips)); }
+    void mute(const QSet<QUuid>& clips) override { log(QStringLiteral("mute ") + idsText(clips)); }
     bool hasEditsHost() const override { return editsHost; }
     bool hasClipAudioHost() const override { return clipAudioHost; }
     bool applyChange(const EditorStore::Step& step) override { return store->apply(step); }
