@@ -224,6 +224,10 @@ void UploadCenter::start()
     for (UploadRecord& record : loaded) {
         if (record.phase == UploadRecord::Phase::done && record.createdAt <= cutOff)
             continue;
+        // A finished upload's folder goes with its finish; one is left only when the app
+        // was stopped between saving "done" and deleting it.
+        if (record.phase == UploadRecord::Phase::done)
+            removeFolder(folder(record.id));
         // A Photos take failed long ago: its copy is dropped once, the user adds it again.
         if (record.phase == UploadRecord::Phase::failed && record.assetIdentifier && record.failedAt
             && record.failedAt->secsTo(now) > photosCleanUpSeconds && hasSourceFile(record)) {

@@ -324,6 +324,27 @@ TEST_F(UploadCenterTest, LaunchKeepsDoneRecordsForLessThanADayAndCleansOldPhotos
     }
 }
 
+TEST_F(UploadCenterTest, LaunchDeletesTheFolderOfAFinishedUploadThatOutlivedItsFinish)
+{
+    UploadRecord done = saved(uuid(1), Phase::done, launch);
+    done.fileExtension = QStringLiteral("mov");
+    UploadRecord open = saved(uuid(2), Phase::uploading, launch);
+    open.fileExtension = QStringLiteral("mov");
+    for (const UploadRecord& r : {done, open}) {
+        QDir().mkpath(uploads() + "/" + r.id);
+        QFile source(uploads() + "/" + r.id + "/source.mov");
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write("x");
+    }
+    file().save({done, open});
+    auto center = makeCenter();
+    center->start();
+    runtime::test::drainEvents();
+    EXPECT_EQ(center->record(done.id)->phase, Phase::done);
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + done.id));
+    EXPECT_TRUE(QFileInfo::exists(uploads() + "/" + open.id + "/source.mov"));
+}
+
 TEST_F(UploadCenterTest, LaunchFailsPreparingRecordsWhoseFileNeverArrived)
 {
     UploadRecord interrupted = saved(uuid(1), Phase::preparing, launch);
