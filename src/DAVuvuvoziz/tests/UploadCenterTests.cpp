@@ -1107,3 +1107,41 @@ TEST_F(UploadCenterTest, AnOriginalInPlaceIsReadThroughItsBookmarkAndNeverChange
 }
 
 } // namespace
+
+namespace {
+
+// Inspections of takes added together run one after another, in the order added, and a
+// removed clip's inspection ends without keeping a poster.
+TEST_F(UploadCenterTest, InspectionsRunOneAfterAnother)
+{
+    auto inspectGate = std::make_shared<runtime::ManualClock>();
+    std::vector<QString> begun;
+    int busy = 0;
+    int most = 0;
+    inspect = [&](QUrl movie) -> runtime::Task<UploadFiles::Inspection> {
+        begun.push_back(movie.toLocalFile().section('/', -2, -2));
+        most = std::max(most, ++busy);
+        co_await runtime::sleepFor(1s, inspectGate);
+        --busy;
+        co_return UploadFiles::Inspection{.durationSeconds = 3, .posterJPEG = QByteArray("jpeg")};
+    };
+    auto center = running();
+    std::vector<QString> ids;
+    for (const char* name : {"a.mov", "b.mov", "c.mov"})
+        ids.push_back(center->enqueueFile(movie(name), name, std::nullopt));
+    for (std::size_t step = 1; step <= 2; ++step) {
+        ASSERT_TRUE(runtime::test::runUntil([&] { return begun.size() == step; }));
+        runtime::test::drainEvents(6);
+        EXPECT_EQ(begun.size(), step) << "the next inspection waits for this one";
+        if (step == 2)
+            center->cancel(ids[2]); // removed while it waits its turn
+        inspectGate->advance(1s);
+        runtime::test::drainEvents(6);
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(begun, (std::vector<QString>{ids[0], ids[1]})) << "a removed clip is not inspected";
+    EXPECT_EQ(keptPosters.size(), 2u);
+    EXPECT_EQ(center->record(ids[1])->durationSeconds, 3);
+}
+
+} // namespace
