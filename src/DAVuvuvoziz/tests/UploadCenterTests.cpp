@@ -191,7 +191,10 @@ protected:
                     waits.push_back(std::chrono::duration_cast<std::chrono::seconds>(delay).count());
                     return runtime::sleepFor(delay, clock);
                 },
-            .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::nullopt; },
+            .freeSpace = [this]() -> runtime::Task<std::optional<std::int64_t>> {
+                freeReads.push_back(transfers->uploads.size());
+                co_return freeBytes;
+            },
             .checksum = [](QUrl f) { return UploadFiles::crc32(f); },
             .backgroundTime = time,
             .isInFront = [this] { return inFront; },
@@ -262,6 +265,8 @@ protected:
     QDateTime now = launch;
     bool inFront = true;
     std::vector<std::pair<QString, QByteArray>> keptPosters;
+    std::optional<std::int64_t> freeBytes; // the uploads volume's free space, unknown
+    std::vector<std::size_t> freeReads;    // the transfers handed over at each reading
     std::function<runtime::Task<bool>(QUrl)> audioTrack = [](QUrl) -> runtime::Task<bool> { co_return false; };
     // Finds nothing, at once (the takes here are not movies); the real one where it matters.
     std::function<runtime::Task<UploadFiles::Inspection>(QUrl)> inspect = [](QUrl) -> runtime::Task<UploadFiles::Inspection> {
@@ -1142,6 +1147,54 @@ TEST_F(UploadCenterTest, InspectionsRunOneAfterAnother)
     EXPECT_EQ(begun, (std::vector<QString>{ids[0], ids[1]})) << "a removed clip is not inspected";
     EXPECT_EQ(keptPosters.size(), 2u);
     EXPECT_EQ(center->record(ids[1])->durationSeconds, 3);
+}
+
+} // namespace
+
+namespace {
+
+// From six parts in flight on, each slice must fit in the free space less 1 GiB, read
+// again every eighth budgeted part.
+TEST_F(UploadCenterTest, SlicesBeyondSixInFlightMustFitTheDiskBudget)
+{
+    constexpr std::int64_t gib = 1'073'741'824;
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> free;
+        std::size_t handed;
+        std::vector<std::size_t> readings;
+    };
+    const std::vector<Case> cases = {
+        {"room for all", 2 * gib, 20, {6, 14}},
+        {"room for two more", gib + 8, 8, {6}},
+        {"below the reserve", gib - 1, 6, {6}},
+        {"unknown", std::nullopt, 6, {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        transfers->uploads.clear();
+        freeReads.clear();
+        freeBytes = c.free;
+        UploadRecord r = saved(uuid(1), Phase::uploading, launch);
+        r.isStarted = true;
+        r.uploadToken = QStringLiteral("t");
+        r.partSize = 4;
+        r.size = 80; // 20 parts
+        r.fileExtension = QStringLiteral("mov");
+        r.audio = UploadRecord::AudioTrack::skipped;
+        QDir().mkpath(uploads() + "/" + r.id);
+        QFile source(uploads() + "/" + r.id + "/source.mov");
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write(QByteArray(80, 's'));
+        source.close();
+        file().save({r});
+        auto center = running();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !center->isRunning(r.id); }));
+        EXPECT_EQ(transfers->uploads.size(), c.handed);
+        EXPECT_EQ(freeReads, c.readings);
+        center->wipe();
+        runtime::test::drainEvents(6);
+    }
 }
 
 } // namespace
