@@ -1,5 +1,6 @@
 #include "DAVuvuvoziz/UploadCenter.h"
 
+#include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/PartPlan.h"
 #include "DAVuvuvoziz/StoredFile.h"
 #include "DAVuvuvoziz/UploadFiles.h"
@@ -507,15 +508,22 @@ void UploadCenter::retry(const QString& clipId)
 
 bool UploadCenter::checkSourceUnchanged(const QString& clipId)
 {
-    // Only uploads that read the user's file in place can see it change; those come
-    // with the originals kept in place, which this queue does not take in yet.
+    // Only uploads that read the user's file in place can see it change.
     const UploadRecord* record = find(clipId);
     if (!record || !record->uploadIsSource.value_or(false) || !record->original)
         return true;
-    const std::optional<std::int64_t> size = UploadFiles::fileSize(uploadFile(*record));
+    const QUrl file = uploadFile(*record);
+    const std::optional<std::int64_t> size = UploadFiles::fileSize(file);
     if (!size)
         return true;
-    if (*size == record->original->byteSize) {
+    // Two MiB at most: the file's first and last MiB.
+    std::optional<OriginalFingerprint> fingerprint;
+    try {
+        fingerprint = OriginalFingerprint::make(file, *size, OriginalFileReader{});
+    } catch (const std::exception&) {
+        // Nothing to compare: the size decides.
+    }
+    if (*size == record->original->byteSize && (!fingerprint || fingerprint->wire == record->original->fingerprint.wire)) {
         updateRecord(clipId, [](UploadRecord& r) { r.crc32.reset(); });
         return true;
     }

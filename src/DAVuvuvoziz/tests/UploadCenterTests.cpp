@@ -1,6 +1,7 @@
 // The upload center's queue rules, driven through fakes of the service, the transfer
 // service and background time, with the retry waits on a manual clock.
 #include "DAVuvuvoziz/CRC32.h"
+#include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/UploadFiles.h"
 #include "platform/files/Bookmark.h"
@@ -1192,6 +1193,64 @@ TEST_F(UploadCenterTest, SlicesBeyondSixInFlightMustFitTheDiskBudget)
         ASSERT_TRUE(runtime::test::runUntil([&] { return !center->isRunning(r.id); }));
         EXPECT_EQ(transfers->uploads.size(), c.handed);
         EXPECT_EQ(freeReads, c.readings);
+        center->wipe();
+        runtime::test::drainEvents(6);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A take read in place is retried only while it is the file that was added: the same
+// size is not enough, its first and last MiB must still match.
+TEST_F(UploadCenterTest, ARetryOfAFileReadInPlaceChecksItsFingerprint)
+{
+    struct Case {
+        const char* what;
+        QByteArray now;
+        Phase phase;
+    };
+    const QByteArray added(3 * 1024 * 1024, 'a');
+    QByteArray edited = added;
+    edited[10] = 'b';
+    const std::vector<Case> cases = {
+        {"unchanged", added, Phase::uploading},
+        {"same size, other bytes", edited, Phase::failed},
+        {"grown", added + "more", Phase::failed},
+    };
+    QTemporaryDir drive;
+    const QString path = drive.filePath("IMG_1.MOV");
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(added);
+        UploadRecord r = saved(uuid(1), Phase::failed, launch);
+        r.isStarted = true;
+        r.size = added.size();
+        r.source = UploadSource::referenced(path, files::Bookmark::make(path));
+        r.upload = PreparedUpload{"IMG_1.MOV", "video/quicktime"};
+        r.uploadIsSource = true;
+        r.crc32 = 1;
+        r.original = OriginalFacts{"IMG_1.MOV", added.size(), 2, launch,
+                                   OriginalFingerprint::make(QUrl::fromLocalFile(path), added.size(), OriginalFileReader{})};
+        file().save({r});
+        write(c.now);
+        auto center = makeCenter();
+        center->start();
+        runtime::test::drainEvents();
+        center->retry(r.id);
+        EXPECT_EQ(center->record(r.id)->phase, c.phase);
+        if (c.phase == Phase::failed) {
+            EXPECT_EQ(center->record(r.id)->message, UploadWords::fileChanged());
+            EXPECT_FALSE(center->canRetry(r.id));
+        } else {
+            EXPECT_EQ(center->record(r.id)->crc32, std::nullopt) << "the checksum is made again";
+        }
         center->wipe();
         runtime::test::drainEvents(6);
     }

@@ -22,6 +22,7 @@
 
 #include "DAVuvuvoziz/AudioTrackFile.h"
 #include "DAVuvuvoziz/BackgroundTransfers.h"
+#include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/UploadFiles.h"
 #include "PelloraCore/APIOperationGroups.h"
@@ -286,7 +287,8 @@ int main(int argc, char** argv)
                               .byteSize = UploadFiles::fileSize(take).value_or(0),
                               .durationSeconds = 0,
                               .modifiedAt = QDateTime::currentDateTimeUtc(),
-                              .fingerprint = *OriginalFingerprint::fromWire(QString(64, u'a'))};
+                              .fingerprint = OriginalFingerprint::make(
+                                  take, UploadFiles::fileSize(take).value_or(0), OriginalFileReader{})};
     const QString id = name == u"fulldisk" ? center->enqueueOriginal(take, facts, QStringLiteral("Take"), std::nullopt)
                                            : center->enqueueFile(take, QStringLiteral("Take"), std::nullopt);
     if (name == u"copy") {
