@@ -171,6 +171,26 @@ TEST_F(UploadKills, AKillBetweenPartsOrAroundTheCompletionIsFinishedByTheNextPro
     }
 }
 
+// The service completed the clip and then lost its parts: the second completion is
+// answered "upload_incomplete", the upload starts over, and the new start finds the clip
+// ready.
+TEST_F(UploadKills, ACompletionAnsweredIncompleteAfterAKillStartsOverAndEndsReady)
+{
+    const QByteArray take = contents(Takes::get().sentAsItIs());
+    const auto dir = folderWith(Takes::get().sentAsItIs());
+    ASSERT_TRUE(killAt(*dir, "completed"));
+    service.answerError("completeClip", 409, "upload_incomplete");
+    EXPECT_EQ(runFresh(*dir), "ended");
+    const auto records = queue(*dir);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].phase, UploadRecord::Phase::done) << records[0].message.value_or("").toStdString();
+    EXPECT_EQ(records[0].restarts, 1);
+    EXPECT_EQ(service.requests("completeClip").size(), 2u);
+    EXPECT_EQ(service.requests("startClip").size(), 2u);
+    EXPECT_EQ(crcOf(QByteArray::fromStdString(footage.file(records[0].id.toStdString()))), records[0].crc32);
+    EXPECT_EQ(leftovers(*dir), QStringList());
+}
+
 TEST_F(UploadKills, AKillDuringTheWorkingCopyMakesItAgain)
 {
     const auto dir = folderWith(Takes::get().copied());
