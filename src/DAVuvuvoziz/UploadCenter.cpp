@@ -1,9 +1,13 @@
 #include "DAVuvuvoziz/UploadCenter.h"
 
+#include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/PartPlan.h"
+#include "DAVuvuvoziz/StoredFile.h"
 #include "DAVuvuvoziz/UploadFiles.h"
+#include "platform/files/Bookmark.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,8 +89,10 @@ UploadCenter::~UploadCenter()
 {
     for (auto& [id, clip] : clips_) {
         cancelTask(clip.retry);
+        cancelTask(clip.inspection);
         cancelTask(clip.checksum);
         cancelTask(clip.preparation);
+        cancelTask(clip.audioTrack);
     }
 }
 
@@ -164,7 +170,7 @@ QUrl UploadCenter::sourceFile(const UploadRecord& record) const
 {
     if (record.source)
         if (const auto* referenced = record.source->referencedFile())
-            return QUrl::fromLocalFile(referenced->path);
+            return referencedFile(record.id, referenced->path, referenced->bookmark);
     return QUrl::fromLocalFile(
         QDir(folder(record.id).toLocalFile()).filePath(QStringLiteral("source.") + record.fileExtension));
 }
@@ -219,6 +225,10 @@ void UploadCenter::start()
     for (UploadRecord& record : loaded) {
         if (record.phase == UploadRecord::Phase::done && record.createdAt <= cutOff)
             continue;
+        // A finished upload's folder goes with its finish; one is left only when the app
+        // was stopped between saving "done" and deleting it.
+        if (record.phase == UploadRecord::Phase::done)
+            removeFolder(folder(record.id));
         // A Photos take failed long ago: its copy is dropped once, the user adds it again.
         if (record.phase == UploadRecord::Phase::failed && record.assetIdentifier && record.failedAt
             && record.failedAt->secsTo(now) > photosCleanUpSeconds && hasSourceFile(record)) {
@@ -289,10 +299,14 @@ void UploadCenter::onTransferEvent(const TransferEvent& event)
         endedWhileReconnecting_.insert(event.key);
     const QString clipId = event.key.id();
     if (event.key.kind() == TransferKey::Kind::audio) {
-        // The audio track's answers join with the audio track itself.
-        if (ended)
-            if (const auto it = clips_.find(clipId); it != clips_.end())
-                it->second.isAudioInFlight = false;
+        if (!ended)
+            return;
+        if (const auto it = clips_.find(clipId); it != clips_.end())
+            it->second.isAudioInFlight = false;
+        if (const auto* uploaded = std::get_if<TransferEvent::Uploaded>(&event.payload))
+            handleAudioAnswer(clipId, uploaded->status, uploaded->body);
+        else if (!std::get<TransferEvent::Failed>(event.payload).wasCancelled)
+            audioFailed(clipId);
         return;
     }
     if (event.key.kind() != TransferKey::Kind::part)
@@ -412,6 +426,26 @@ QString UploadCenter::enqueueFile(const QUrl& file, const QString& name, std::op
     return id;
 }
 
+QString UploadCenter::enqueueOriginal(const QUrl& file, const OriginalFacts& facts, const QString& name,
+                                      std::optional<QString> groupId)
+{
+    const QString path = file.toLocalFile();
+    const QByteArray bookmark = files::Bookmark::make(path);
+    UploadRecord record = newRecord(name, std::move(groupId));
+    record.source = UploadSource::referenced(path, bookmark);
+    record.original = facts;
+    const QUrl clipFolder = folder(record.id);
+    UploadFiles::makeFolder(clipFolder);
+    if (!QFileInfo(clipFolder.toLocalFile()).isDir())
+        throw std::system_error(std::make_error_code(std::errc::io_error), "The clip's upload folder could not be made");
+    const QString id = record.id;
+    records_.push_back(std::move(record));
+    saveAndPublish();
+    holdTime(id);
+    intake(file, id);
+    return id;
+}
+
 void UploadCenter::intake(const QUrl& file, const QString& clipId)
 {
     const std::optional<std::int64_t> size = UploadFiles::fileSize(file);
@@ -429,7 +463,7 @@ void UploadCenter::intake(const QUrl& file, const QString& clipId)
         if (!record.name.toLower().endsWith(QStringLiteral(".") + extension.toLower()))
             record.name += QStringLiteral(".") + extension;
     });
-    // The poster and duration inspection joins here.
+    startInspection(clipId);
     kick(clipId);
 }
 
@@ -474,15 +508,22 @@ void UploadCenter::retry(const QString& clipId)
 
 bool UploadCenter::checkSourceUnchanged(const QString& clipId)
 {
-    // Only uploads that read the user's file in place can see it change; those come
-    // with the originals kept in place, which this queue does not take in yet.
+    // Only uploads that read the user's file in place can see it change.
     const UploadRecord* record = find(clipId);
     if (!record || !record->uploadIsSource.value_or(false) || !record->original)
         return true;
-    const std::optional<std::int64_t> size = UploadFiles::fileSize(uploadFile(*record));
+    const QUrl file = uploadFile(*record);
+    const std::optional<std::int64_t> size = UploadFiles::fileSize(file);
     if (!size)
         return true;
-    if (*size == record->original->byteSize) {
+    // Two MiB at most: the file's first and last MiB.
+    std::optional<OriginalFingerprint> fingerprint;
+    try {
+        fingerprint = OriginalFingerprint::make(file, *size, OriginalFileReader{});
+    } catch (const std::exception&) {
+        // Nothing to compare: the size decides.
+    }
+    if (*size == record->original->byteSize && (!fingerprint || fingerprint->wire == record->original->fingerprint.wire)) {
         updateRecord(clipId, [](UploadRecord& r) { r.crc32.reset(); });
         return true;
     }
@@ -522,11 +563,15 @@ void UploadCenter::remove(const QString& clipId)
 {
     if (const auto it = clips_.find(clipId); it != clips_.end()) {
         cancelTask(it->second.retry);
+        cancelTask(it->second.inspection);
         cancelTask(it->second.checksum);
         cancelTask(it->second.preparation);
+        cancelTask(it->second.audioTrack);
     }
     backgroundTimes_->release(clipId);
     clips_.erase(clipId);
+    referencedFiles_.erase(clipId);
+    movedFiles_.remove(clipId);
     std::erase_if(records_, [&](const UploadRecord& record) { return record.id == clipId; });
     saveAndPublish();
     cancelTransfers(clipId, true);
@@ -740,10 +785,17 @@ runtime::Task<void> UploadCenter::runClip(QString clipId)
                 co_return;
             }
         }
-        // The audio track and the inspection start here once they join.
+        refreshMovedBookmark(clipId);
+        startAudioTrack(clipId);
+        startInspection(clipId);
         if (!co_await prepareForUpload(clipId))
             co_return;
         startChecksum(clipId);
+        // The start request carries the duration the inspection finds.
+        if (const auto it = clips_.find(clipId); it != clips_.end() && it->second.inspection) {
+            const runtime::TaskHandle<void> inspection = *it->second.inspection;
+            co_await inspection.value();
+        }
         const UploadRecord* record = find(clipId);
         if (!record || !record->uploadToken)
             co_await requestStart(clipId);
@@ -773,7 +825,8 @@ void UploadCenter::runEnded(const QString& clipId)
 void UploadCenter::releaseHoldIfIdle(const QString& clipId)
 {
     const auto it = clips_.find(clipId);
-    if (it != clips_.end() && !it->second.isBusy && !it->second.checksum && !it->second.partsInFlight.empty())
+    if (it != clips_.end() && !it->second.isBusy && !it->second.checksum && !it->second.audioTrack
+        && !it->second.partsInFlight.empty())
         backgroundTimes_->release(clipId);
 }
 
@@ -794,13 +847,8 @@ void UploadCenter::startChecksum(const QString& clipId)
             } catch (const std::exception& error) {
                 log().error("upload {} has no checksum: {}", runtime::pub(clipId), runtime::pub(QString::fromUtf8(error.what())));
             }
-            if (auto self = weak.lock()) {
-                if (const auto it = self->clips_.find(clipId); it != self->clips_.end())
-                    it->second.checksum.reset();
-                if (crc)
-                    self->updateRecord(clipId, [&](UploadRecord& r) { r.crc32 = *crc; });
-                self->releaseHoldIfIdle(clipId);
-            }
+            if (auto self = weak.lock())
+                self->checksumDone(crc, clipId);
             transfers->end(token);
         });
     if (!handle.isFinished())
@@ -840,13 +888,7 @@ runtime::Task<bool> UploadCenter::prepareForUpload(QString clipId)
     } catch (...) {
         error = std::current_exception();
     }
-    if (const auto it = clips_.find(clipId); it != clips_.end()) {
-        it->second.preparation.reset();
-        if (it->second.preparing) {
-            it->second.preparing.reset();
-            publish();
-        }
-    }
+    endPreparation(clipId);
     if (error) {
         bool later = false;
         try {
@@ -899,6 +941,18 @@ void UploadCenter::setPreparing(const QString& clipId, double fraction)
         return;
     it->second.preparing = clamped;
     publish();
+}
+
+void UploadCenter::endPreparation(const QString& clipId)
+{
+    const auto it = clips_.find(clipId);
+    if (it == clips_.end())
+        return;
+    it->second.preparation.reset();
+    if (it->second.preparing) {
+        it->second.preparing.reset();
+        publish();
+    }
 }
 
 void UploadCenter::deferPreparation(const QString& clipId)
@@ -1032,7 +1086,11 @@ runtime::Task<void> UploadCenter::requestCompletion(QString clipId)
 
 runtime::Task<void> UploadCenter::sendParts(QString clipId)
 {
-    // The audio track is sent beside the parts once it joins.
+    // The audio track is made (or given up) before any part goes out.
+    if (const auto it = clips_.find(clipId); it != clips_.end() && it->second.audioTrack) {
+        const runtime::TaskHandle<void> audioTrack = *it->second.audioTrack;
+        co_await audioTrack.value();
+    }
     const UploadRecord* found = find(clipId);
     if (!found || !found->isOpen() || !found->partSize || !found->uploadToken)
         co_return;
@@ -1040,6 +1098,7 @@ runtime::Task<void> UploadCenter::sendParts(QString clipId)
         r.phase = UploadRecord::Phase::uploading;
         r.message.reset();
     });
+    sendAudio(clipId);
     const UploadRecord asked = *find(clipId);
     std::set<std::int64_t> taken = clipWork(clipId).partsInFlight;
     for (const auto& [number, etag] : asked.etags)
@@ -1147,15 +1206,215 @@ void UploadCenter::finishUpload(const QString& clipId)
     });
     ClipWork& clip = work(clipId);
     cancelTask(clip.checksum);
+    cancelTask(clip.audioTrack);
     clip.isAudioInFlight = false;
+    clip.audioTries = 0;
     clip.partsInFlight.clear();
     clip.partProgress.clear();
     clip.failures = 0;
     clip.waits = 0;
     backgroundTimes_->release(clipId);
+    referencedFiles_.erase(clipId);
+    movedFiles_.remove(clipId);
     removeFolder(folder(clipId));
     clip.hasTurn = false;
     kickAll();
+}
+
+// MARK: Poster, audio track and checksum
+
+void UploadCenter::startAudioTrack(const QString& clipId)
+{
+    const UploadRecord* record = find(clipId);
+    if (!record || record->audio || clipWork(clipId).audioTrack)
+        return;
+    std::weak_ptr<UploadCenter> weak = weak_from_this();
+    auto handle = runtime::spawn(runtime::mainExecutor(),
+                                 [weak, clipId, source = sourceFile(*record), destination = audioFile(clipId),
+                                  make = dependencies_.audioTrack, transfers = dependencies_.transfers]() -> runtime::Task<void> {
+                                     const QUuid token = transfers->begin();
+                                     bool made = false;
+                                     bool cancelled = false;
+                                     try {
+                                         made = co_await make(source, destination);
+                                     } catch (const runtime::CancellationError&) {
+                                         cancelled = true;
+                                     } catch (const std::exception& error) {
+                                         log().info("upload {} has no audio track: {}", runtime::pub(clipId),
+                                                    runtime::pub(QString::fromUtf8(error.what())));
+                                     }
+                                     if (auto self = weak.lock(); self && !cancelled && !runtime::isCancelled())
+                                         self->audioTrackMade(made, clipId);
+                                     transfers->end(token);
+                                 });
+    if (!handle.isFinished())
+        work(clipId).audioTrack = handle;
+}
+
+void UploadCenter::startInspection(const QString& clipId)
+{
+    const UploadRecord* record = find(clipId);
+    if (!record || record->isStarted || (record->durationSeconds && record->hasPoster) || clipWork(clipId).inspection)
+        return;
+    std::weak_ptr<UploadCenter> weak = weak_from_this();
+    auto handle = runtime::spawn(runtime::mainExecutor(),
+                                 [weak, clipId, previous = lastInspection_,
+                                  transfers = dependencies_.transfers]() -> runtime::Task<void> {
+                                     const QUuid token = transfers->begin();
+                                     if (previous) {
+                                         try {
+                                             co_await previous->value();
+                                         } catch (...) {
+                                         }
+                                     }
+                                     if (!runtime::isCancelled())
+                                         if (auto self = weak.lock())
+                                             co_await self->inspect(clipId);
+                                     if (auto self = weak.lock())
+                                         if (const auto it = self->clips_.find(clipId); it != self->clips_.end())
+                                             it->second.inspection.reset();
+                                     transfers->end(token);
+                                 });
+    if (!handle.isFinished()) {
+        work(clipId).inspection = handle;
+        lastInspection_ = handle;
+    }
+}
+
+runtime::Task<void> UploadCenter::inspect(QString clipId)
+{
+    const UploadRecord* record = find(clipId);
+    if (!record)
+        co_return;
+    std::weak_ptr<UploadCenter> weak = weak_from_this();
+    const QUrl source = sourceFile(*record);
+    const UploadFiles::Inspection inspection =
+        co_await (dependencies_.inspect ? dependencies_.inspect(source) : UploadFiles::inspect(source));
+    auto self = weak.lock();
+    if (!self || runtime::isCancelled() || !find(clipId))
+        co_return;
+    const QString posterPath = QDir(folder(clipId).toLocalFile()).filePath(QStringLiteral("poster.jpg"));
+    std::optional<QByteArray> poster;
+    try {
+        // A poster is small; anything far larger is not one of ours.
+        poster = runtime::RegularFile::open(posterPath).read(16 * 1024 * 1024);
+    } catch (const std::exception&) {
+    }
+    if (!poster && inspection.posterJPEG) {
+        (void)detail::writeStoredFile(posterPath, *inspection.posterJPEG);
+        poster = inspection.posterJPEG;
+    }
+    if (poster && dependencies_.keepPoster)
+        dependencies_.keepPoster(*poster, clipId);
+    applyInspection(clipId, inspection.durationSeconds, poster.has_value());
+}
+
+void UploadCenter::applyInspection(const QString& clipId, std::optional<double> durationSeconds, bool hasPoster)
+{
+    updateRecord(clipId, [&](UploadRecord& r) {
+        if (!r.durationSeconds)
+            r.durationSeconds = durationSeconds;
+        r.hasPoster = hasPoster;
+    });
+}
+
+void UploadCenter::checksumDone(std::optional<std::uint32_t> crc, const QString& clipId)
+{
+    if (const auto it = clips_.find(clipId); it != clips_.end())
+        it->second.checksum.reset();
+    if (crc)
+        updateRecord(clipId, [&](UploadRecord& r) { r.crc32 = *crc; });
+    releaseHoldIfIdle(clipId);
+}
+
+QUrl UploadCenter::audioFile(const QString& clipId) const
+{
+    return QUrl::fromLocalFile(QDir(folder(clipId).toLocalFile()).filePath(QStringLiteral("audio.m4a")));
+}
+
+void UploadCenter::audioTrackMade(bool made, const QString& clipId)
+{
+    if (const auto it = clips_.find(clipId); it != clips_.end())
+        it->second.audioTrack.reset();
+    if (made)
+        QFile::setPermissions(audioFile(clipId).toLocalFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    updateRecord(clipId, [&](UploadRecord& r) { r.audio = made ? UploadRecord::AudioTrack::made : UploadRecord::AudioTrack::skipped; });
+    sendAudio(clipId);
+    releaseHoldIfIdle(clipId);
+}
+
+void UploadCenter::sendAudio(const QString& clipId)
+{
+    if (isPaused_)
+        return;
+    const UploadRecord* record = find(clipId);
+    if (!record || !record->isOpen() || record->audio != UploadRecord::AudioTrack::made || !record->uploadToken)
+        return;
+    if (clipWork(clipId).isAudioInFlight)
+        return;
+    work(clipId).isAudioInFlight = true;
+    dependencies_.transfers->upload(audioFile(clipId), dependencies_.endpoints->audioRequest(*record->uploadToken),
+                                    TransferKey::audio(clipId));
+}
+
+void UploadCenter::handleAudioAnswer(const QString& clipId, int status, const QByteArray& body)
+{
+    switch (dependencies_.endpoints->audioAnswer(status, body)) {
+    case AudioAnswer::taken:
+        updateRecord(clipId, [](UploadRecord& r) { r.audio = UploadRecord::AudioTrack::sent; });
+        break;
+    case AudioAnswer::refused:
+        updateRecord(clipId, [](UploadRecord& r) { r.audio = UploadRecord::AudioTrack::skipped; });
+        break;
+    case AudioAnswer::failed:
+        audioFailed(clipId);
+        break;
+    case AudioAnswer::paused:
+        break;
+    }
+}
+
+void UploadCenter::audioFailed(const QString& clipId)
+{
+    ClipWork& clip = work(clipId);
+    clip.audioTries += 1;
+    if (clip.audioTries > 2)
+        updateRecord(clipId, [](UploadRecord& r) { r.audio = UploadRecord::AudioTrack::skipped; });
+}
+
+// MARK: Sources kept in place
+
+QUrl UploadCenter::referencedFile(const QString& clipId, const QString& path, const QByteArray& bookmark) const
+{
+    if (const auto it = referencedFiles_.find(clipId);
+        it != referencedFiles_.end() && QFileInfo(it->second.toLocalFile()).isFile())
+        return it->second;
+    referencedFiles_.erase(clipId);
+    movedFiles_.remove(clipId);
+    const std::optional<files::Bookmark::Resolved> resolved = files::Bookmark::resolve(bookmark);
+    if (!resolved)
+        return QUrl::fromLocalFile(path);
+    const QUrl url = QUrl::fromLocalFile(resolved->path);
+    referencedFiles_[clipId] = url;
+    if (resolved->isStale)
+        movedFiles_.insert(clipId);
+    return url;
+}
+
+void UploadCenter::refreshMovedBookmark(const QString& clipId)
+{
+    if (!movedFiles_.remove(clipId))
+        return;
+    const auto it = referencedFiles_.find(clipId);
+    if (it == referencedFiles_.end())
+        return;
+    const QString path = it->second.toLocalFile();
+    try {
+        const QByteArray bookmark = files::Bookmark::make(path);
+        updateRecord(clipId, [&](UploadRecord& r) { r.source = UploadSource::referenced(path, bookmark); });
+    } catch (const std::exception&) {
+        // The old bookmark stays.
+    }
 }
 
 // MARK: Stops

@@ -22,6 +22,7 @@
 #include "DAVuvuvoziz/OwnedStore.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
 #include "DAVuvuvoziz/UploadEndpoints.h"
+#include "DAVuvuvoziz/UploadFiles.h"
 #include "DAVuvuvoziz/UploadRecord.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
@@ -56,6 +57,10 @@ public:
     // Copies the file into the clip's folder before it returns; throws the file system's
     // std::system_error, and then nothing is added.
     virtual QString enqueueFile(const QUrl& file, const QString& name, std::optional<QString> groupId) = 0;
+    // Queues the file where it lies, read in place through a bookmark; throws the
+    // bookmark's or the folder's std::system_error, and then nothing is added.
+    virtual QString enqueueOriginal(const QUrl& file, const OriginalFacts& facts, const QString& name,
+                                    std::optional<QString> groupId) = 0;
     virtual void retry(const QString& clipId) = 0;
     virtual bool canRetry(const QString& clipId) const = 0;
     virtual void cancel(const QString& clipId) = 0;
@@ -100,6 +105,8 @@ public:
         std::function<runtime::Task<std::uint32_t>(QUrl)> checksum;
         std::shared_ptr<BackgroundTimeProtocol> backgroundTime;
         std::function<bool()> isInFront;
+        // The movie inspection behind the poster and duration; unset: UploadFiles::inspect.
+        std::function<runtime::Task<UploadFiles::Inspection>(QUrl)> inspect;
     };
 
     // The answer of a part sent to its presigned link.
@@ -115,6 +122,8 @@ public:
     std::vector<QString> enqueue(std::vector<std::shared_ptr<PickedVideo>> videos, std::optional<QString> groupId,
                                  std::vector<QString> tagIds) override;
     QString enqueueFile(const QUrl& file, const QString& name, std::optional<QString> groupId) override;
+    QString enqueueOriginal(const QUrl& file, const OriginalFacts& facts, const QString& name,
+                            std::optional<QString> groupId) override;
     void retry(const QString& clipId) override;
     bool canRetry(const QString& clipId) const override;
     void cancel(const QString& clipId) override;
@@ -143,10 +152,13 @@ private:
         bool isWanted = false;
         bool hasTurn = false;
         std::optional<runtime::TaskHandle<void>> retry;
+        std::optional<runtime::TaskHandle<void>> inspection;
         std::optional<runtime::TaskHandle<void>> checksum;
         std::optional<runtime::TaskHandle<std::optional<PreparedUpload>>> preparation;
         std::optional<double> preparing;
+        std::optional<runtime::TaskHandle<void>> audioTrack;
         bool isAudioInFlight = false;
+        int audioTries = 0;
         int failures = 0;
         int waits = 0;
     };
@@ -186,10 +198,15 @@ private:
     runtime::Task<void> runClip(QString clipId);
     void runEnded(const QString& clipId);
     void releaseHoldIfIdle(const QString& clipId);
+    void startAudioTrack(const QString& clipId);
+    void startInspection(const QString& clipId);
     void startChecksum(const QString& clipId);
     runtime::Task<bool> prepareForUpload(QString clipId);
     void setPreparing(const QString& clipId, double fraction);
+    void endPreparation(const QString& clipId);
     void deferPreparation(const QString& clipId);
+    QUrl referencedFile(const QString& clipId, const QString& path, const QByteArray& bookmark) const;
+    void refreshMovedBookmark(const QString& clipId);
     runtime::Task<void> requestStart(QString clipId);
     runtime::Task<void> requestCompletion(QString clipId);
     runtime::Task<void> sendParts(QString clipId);
@@ -197,6 +214,15 @@ private:
     bool endPartTransfer(const QString& clipId, std::int64_t part, std::int64_t run);
     void refreshSentBytes(const QString& clipId);
     void finishUpload(const QString& clipId);
+
+    runtime::Task<void> inspect(QString clipId);
+    void applyInspection(const QString& clipId, std::optional<double> durationSeconds, bool hasPoster);
+    void checksumDone(std::optional<std::uint32_t> crc, const QString& clipId);
+    QUrl audioFile(const QString& clipId) const;
+    void audioTrackMade(bool made, const QString& clipId);
+    void sendAudio(const QString& clipId);
+    void handleAudioAnswer(const QString& clipId, int status, const QByteArray& body);
+    void audioFailed(const QString& clipId);
 
     void handleStop(std::exception_ptr error, const QString& clipId);
     void waitAndRetry(const QString& clipId, const QString& message);
@@ -211,6 +237,11 @@ private:
     bool isReconnecting_ = false;
     bool isPaused_ = true;
     QSet<TransferKey> endedWhileReconnecting_;
+    // The last inspection started: inspections run one after another.
+    std::optional<runtime::TaskHandle<void>> lastInspection_;
+    // Referenced sources as last resolved, and those found through a stale bookmark.
+    mutable std::map<QString, QUrl> referencedFiles_;
+    mutable QSet<QString> movedFiles_;
     std::vector<runtime::AnyCancellable> cancellables_;
 };
 

@@ -3,6 +3,7 @@
 #include "DAVuvuvoziz/UploadFiles.h"
 #include "PelloraCore/FileCopy.h"
 #include "RUZadedaDUR/APIFailure.h"
+#include "platform/files/Bookmark.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/RegularFile.h"
@@ -598,24 +599,18 @@ std::vector<std::int64_t> FrameUploads::frameTimes(const QString& folder)
 
 QByteArray FrameUploads::makeBookmark(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isAbsolute() || !info.isFile())
+    try {
+        return files::Bookmark::make(path);
+    } catch (const std::exception&) {
         return {};
-    json::Json object = json::Json::object();
-    object["path"] = QDir::cleanPath(info.absoluteFilePath());
-    return QByteArray::fromStdString(object.dump());
+    }
 }
 
 std::optional<QString> FrameUploads::resolveBookmark(const QByteArray& bookmark)
 {
-    try {
-        const auto object = json::parse(bookmark);
-        const QString path = json::require<QString>(object, "path");
-        const QFileInfo info(path);
-        if (info.isAbsolute() && info.isFile())
-            return path;
-    } catch (const std::exception&) {
-    }
+    // A file put in the original's place is sampled as the take was sent: from that path.
+    if (const auto resolved = files::Bookmark::resolve(bookmark))
+        return resolved->path;
     return std::nullopt;
 }
 

@@ -1,8 +1,11 @@
 // The upload center's queue rules, driven through fakes of the service, the transfer
 // service and background time, with the retry waits on a manual clock.
 #include "DAVuvuvoziz/CRC32.h"
+#include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/UploadFiles.h"
+#include "platform/files/Bookmark.h"
+#include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace DAVuvuvoziz;
 using namespace std::chrono_literals;
@@ -57,7 +62,9 @@ public:
     runtime::Task<UploadStart> start(UploadStartRequest request) override
     {
         starts.push_back(request);
+        ++asked;
         co_await runtime::sleepFor(1s, gate);
+        --asked;
         co_return onStart(request);
     }
     transfers::UploadRequest partRequest(const QString& token, std::int64_t part) const override
@@ -71,9 +78,24 @@ public:
             return PartAnswer::uploadGone();
         return status == 200 ? PartAnswer::stored(QString::fromUtf8(body)) : PartAnswer::failed(APIFailure::server(status));
     }
-    transfers::UploadRequest audioRequest(const QString&) const override { return {}; }
-    AudioAnswer audioAnswer(int, const QByteArray&) const override { return AudioAnswer::refused; }
-    runtime::Task<void> sendPoster(QByteArray, QString) override { co_return; }
+    transfers::UploadRequest audioRequest(const QString& token) const override
+    {
+        return {QUrl(QStringLiteral("http://127.0.0.1/v1/footage/audio?") + token), "PUT", {}};
+    }
+    // 200 taken, 401 paused, 5xx failed, anything else refused.
+    AudioAnswer audioAnswer(int status, const QByteArray&) const override
+    {
+        if (status == 200)
+            return AudioAnswer::taken;
+        if (status == 401)
+            return AudioAnswer::paused;
+        return status >= 500 ? AudioAnswer::failed : AudioAnswer::refused;
+    }
+    runtime::Task<void> sendPoster(QByteArray jpeg, QString) override
+    {
+        posters.push_back(jpeg);
+        co_return;
+    }
     runtime::Task<UploadEnd> complete(UploadCompletion completion) override
     {
         completions.push_back(completion);
@@ -94,6 +116,8 @@ public:
     std::vector<UploadStartRequest> starts;
     std::vector<UploadCompletion> completions;
     std::vector<QString> takenBack;
+    std::vector<QByteArray> posters;
+    int asked = 0; // starts waiting at the gate
 };
 
 class FakeTime final : public BackgroundTimeProtocol {
@@ -155,12 +179,12 @@ protected:
         UploadCenter::Dependencies d{
             .endpoints = endpoints,
             .transfers = transfers,
-            .keepPoster = [](QByteArray, QString) {},
+            .keepPoster = [this](QByteArray jpeg, QString clipId) { keptPosters.emplace_back(clipId, jpeg); },
             .describe = [](std::exception_ptr) { return QStringLiteral("described"); },
             .registry = nullptr,
             .store = file(),
             .directory = QUrl::fromLocalFile(uploads()),
-            .audioTrack = [](QUrl, QUrl) -> runtime::Task<bool> { co_return false; },
+            .audioTrack = [this](QUrl, QUrl destination) { return audioTrack(destination); },
             .prepare = [this](UploadPreparation preparation) { return prepare(std::move(preparation)); },
             .now = [this] { return now; },
             .wait =
@@ -168,10 +192,14 @@ protected:
                     waits.push_back(std::chrono::duration_cast<std::chrono::seconds>(delay).count());
                     return runtime::sleepFor(delay, clock);
                 },
-            .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::nullopt; },
+            .freeSpace = [this]() -> runtime::Task<std::optional<std::int64_t>> {
+                freeReads.push_back(transfers->uploads.size());
+                co_return freeBytes;
+            },
             .checksum = [](QUrl f) { return UploadFiles::crc32(f); },
             .backgroundTime = time,
             .isInFront = [this] { return inFront; },
+            .inspect = [this](QUrl movie) { return inspect(movie); },
         };
         auto center = UploadCenter::make(std::move(d));
         made.push_back(center);
@@ -203,6 +231,13 @@ protected:
         endpoints->gate->advance(1s);
         runtime::test::drainEvents(6);
     }
+    // A run asks to start only after the clip's inspection, which works off the main
+    // thread: wait for the start to be asked before moving the gate.
+    void openGateWhenAsked()
+    {
+        ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->asked > 0; }));
+        openGate();
+    }
     void advance(std::chrono::seconds by)
     {
         clock->advance(by);
@@ -230,6 +265,14 @@ protected:
         [](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> { co_return std::nullopt; };
     QDateTime now = launch;
     bool inFront = true;
+    std::vector<std::pair<QString, QByteArray>> keptPosters;
+    std::optional<std::int64_t> freeBytes; // the uploads volume's free space, unknown
+    std::vector<std::size_t> freeReads;    // the transfers handed over at each reading
+    std::function<runtime::Task<bool>(QUrl)> audioTrack = [](QUrl) -> runtime::Task<bool> { co_return false; };
+    // Finds nothing, at once (the takes here are not movies); the real one where it matters.
+    std::function<runtime::Task<UploadFiles::Inspection>(QUrl)> inspect = [](QUrl) -> runtime::Task<UploadFiles::Inspection> {
+        co_return UploadFiles::Inspection{};
+    };
 };
 
 QString uuid(int n) { return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')); }
@@ -285,6 +328,27 @@ TEST_F(UploadCenterTest, LaunchKeepsDoneRecordsForLessThanADayAndCleansOldPhotos
             EXPECT_EQ(record->phase, Phase::failed);
         }
     }
+}
+
+TEST_F(UploadCenterTest, LaunchDeletesTheFolderOfAFinishedUploadThatOutlivedItsFinish)
+{
+    UploadRecord done = saved(uuid(1), Phase::done, launch);
+    done.fileExtension = QStringLiteral("mov");
+    UploadRecord open = saved(uuid(2), Phase::uploading, launch);
+    open.fileExtension = QStringLiteral("mov");
+    for (const UploadRecord& r : {done, open}) {
+        QDir().mkpath(uploads() + "/" + r.id);
+        QFile source(uploads() + "/" + r.id + "/source.mov");
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write("x");
+    }
+    file().save({done, open});
+    auto center = makeCenter();
+    center->start();
+    runtime::test::drainEvents();
+    EXPECT_EQ(center->record(done.id)->phase, Phase::done);
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + done.id));
+    EXPECT_TRUE(QFileInfo::exists(uploads() + "/" + open.id + "/source.mov"));
 }
 
 TEST_F(UploadCenterTest, LaunchFailsPreparingRecordsWhoseFileNeverArrived)
@@ -849,6 +913,347 @@ TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
         EXPECT_EQ(record->message.has_value(), !cases[i].canRetry) << i;
     }
     EXPECT_FALSE(center->canRetry(uuid(99)));
+}
+
+} // namespace
+
+namespace {
+
+// The audio track of a take: written beside the parts once the upload has a token, and
+// what the service answers decides whether it is sent again.
+TEST_F(UploadCenterTest, TheAudioTrackGoesOutWithTheTokenAndItsAnswersDecideWhatBecomesOfIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> answers; // statuses, one per send; 0: the transfer itself failed
+        std::optional<UploadRecord::AudioTrack> audio;
+        std::size_t sends;
+    };
+    const std::vector<Case> cases = {
+        {"taken", {200}, UploadRecord::AudioTrack::sent, 1},
+        {"refused", {403}, UploadRecord::AudioTrack::skipped, 1},
+        {"paused, then taken", {401, 200}, UploadRecord::AudioTrack::sent, 2},
+        {"two failures", {500, 0}, UploadRecord::AudioTrack::made, 3},
+        {"three failures", {500, 0, 503}, UploadRecord::AudioTrack::skipped, 3},
+    };
+    audioTrack = [](QUrl destination) -> runtime::Task<bool> {
+        QFile file(destination.toLocalFile());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("m4a");
+        co_return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        transfers->uploads.clear();
+        auto center = running();
+        const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->audio.has_value(); }));
+        EXPECT_EQ(center->record(id)->audio, UploadRecord::AudioTrack::made);
+        EXPECT_TRUE(transfers->uploads.empty()) << "nothing goes out before the start answered";
+        openGateWhenAsked();
+        const auto audioSends = [&] {
+            return std::count_if(transfers->uploads.begin(), transfers->uploads.end(),
+                                 [&](const auto& u) { return u.key == TransferKey::audio(id); });
+        };
+        // The run hands over the audio track first, then the three parts, and ends.
+        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 4 && !center->isRunning(id); }));
+        EXPECT_EQ(audioSends(), 1);
+        const auto audio = std::find_if(transfers->uploads.begin(), transfers->uploads.end(),
+                                        [&](const auto& u) { return u.key == TransferKey::audio(id); });
+        EXPECT_EQ(audio->bytes, "m4a");
+        EXPECT_EQ(audio->url.query(), "token");
+        std::int64_t part = 1;
+        for (const int status : c.answers) {
+            if (status == 0)
+                transfers->subject.send(TransferEvent{TransferKey::audio(id), TransferEvent::Failed{"offline", false}});
+            else
+                transfers->subject.send(TransferEvent{TransferKey::audio(id), TransferEvent::Uploaded{status, {}, {}}});
+            runtime::test::drainEvents(6);
+            // The next pass of the part step sends a track still made again.
+            transfers->subject.send(TransferEvent{TransferKey::part(id, part, 0), TransferEvent::Uploaded{200, "e", {}}});
+            ++part;
+            ASSERT_TRUE(runtime::test::runUntil([&] { return !center->isRunning(id); }));
+        }
+        EXPECT_EQ(center->record(id)->audio, c.audio);
+        EXPECT_EQ(std::size_t(audioSends()), c.sends);
+        center->wipe();
+        openGate();
+    }
+}
+
+TEST_F(UploadCenterTest, ATakeWithoutAnAudioTrackSendsNone)
+{
+    auto center = running();
+    const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->audio.has_value(); }));
+    openGateWhenAsked();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
+    EXPECT_EQ(center->record(id)->audio, UploadRecord::AudioTrack::skipped);
+    for (const auto& upload : transfers->uploads)
+        EXPECT_EQ(upload.key.kind(), TransferKey::Kind::part);
+}
+
+// The inspection finds the take's duration and poster before the start is asked for:
+// the poster is kept, written beside the take and sent with the start's link.
+TEST_F(UploadCenterTest, TheInspectionsDurationAndPosterGoWithTheStart)
+{
+    const QString take = root.filePath("take.mp4");
+    media::testing::writeTestMedia(take, {.width = 320, .height = 180, .frameCount = 150, .frameRate = 30});
+    inspect = [](QUrl movie) { return UploadFiles::inspect(movie); };
+    endpoints->onStart = [](const UploadStartRequest&) {
+        return UploadStart{UploadLink{"token", "upload-1", 1024 * 1024, {}}, {}};
+    };
+    auto center = running();
+    const QString id = center->enqueueFile(QUrl::fromLocalFile(take), "Take", std::nullopt);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->hasPoster; }));
+    openGateWhenAsked();
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    ASSERT_TRUE(endpoints->starts[0].durationSeconds.has_value());
+    EXPECT_NEAR(*endpoints->starts[0].durationSeconds, 5.0, 0.1);
+    ASSERT_EQ(keptPosters.size(), 1u);
+    EXPECT_EQ(keptPosters[0].first, id);
+    EXPECT_TRUE(keptPosters[0].second.startsWith("\xFF\xD8")) << "a JPEG";
+    EXPECT_EQ(endpoints->posters, std::vector<QByteArray>{keptPosters[0].second});
+    const QFileInfo poster(uploads() + "/" + id + "/poster.jpg");
+    EXPECT_EQ(poster.permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST_F(UploadCenterTest, APosterLeftFromAnEarlierInspectionIsKeptAgainAndADurationGivenWins)
+{
+    UploadRecord r = saved(uuid(7), Phase::preparing, launch);
+    r.fileExtension = "mov";
+    r.size = 12;
+    r.durationSeconds = 42;
+    file().save({r});
+    QDir().mkpath(uploads() + "/" + r.id);
+    QFile(movie("a.mov").toLocalFile()).copy(uploads() + "/" + r.id + "/source.mov");
+    QFile poster(uploads() + "/" + r.id + "/poster.jpg");
+    ASSERT_TRUE(poster.open(QIODevice::WriteOnly));
+    poster.write("earlier poster");
+    poster.close();
+
+    auto center = running();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(r.id)->hasPoster; }));
+    EXPECT_EQ(keptPosters, (std::vector<std::pair<QString, QByteArray>>{{r.id, "earlier poster"}}));
+    EXPECT_EQ(center->record(r.id)->durationSeconds, 42);
+    openGateWhenAsked();
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_EQ(endpoints->starts[0].durationSeconds, 42);
+    EXPECT_EQ(endpoints->posters, std::vector<QByteArray>{"earlier poster"});
+}
+
+// An original read where it lies: its bookmark finds it again, a file put in its place
+// gets a fresh bookmark, an unplugged drive fails the run, and its bytes never change.
+TEST_F(UploadCenterTest, AnOriginalInPlaceIsReadThroughItsBookmarkAndNeverChanged)
+{
+    QTemporaryDir drive;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(drive.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString path = write("IMG_1.MOV", "0123456789ab");
+    const OriginalFacts facts{"IMG_1.MOV", 12, 1, launch, *OriginalFingerprint::fromWire(QString(64, u'a'))};
+    auto center = makeCenter();
+    center->start();
+    runtime::test::drainEvents();
+    const QString id = center->enqueueOriginal(QUrl::fromLocalFile(path), facts, "Beach", std::nullopt);
+    const UploadRecord added = *center->record(id);
+    ASSERT_TRUE(added.source && added.source->referencedFile());
+    EXPECT_EQ(added.source->referencedFile()->path, path);
+    EXPECT_EQ(added.original, facts);
+    EXPECT_EQ(added.name, "Beach.MOV");
+    EXPECT_EQ(added.size, 12);
+
+    // Another file renamed over the original: found, and given a fresh bookmark.
+    const QString other = write("other.mov", "ABCDEFGHIJKL");
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    center->resume();
+    openGateWhenAsked();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
+    const UploadRecord refreshed = *center->record(id);
+    EXPECT_NE(refreshed.source->referencedFile()->bookmark, added.source->referencedFile()->bookmark);
+    EXPECT_EQ(files::Bookmark::resolve(refreshed.source->referencedFile()->bookmark),
+              (files::Bookmark::Resolved{.path = path, .isStale = false}));
+    EXPECT_EQ(transfers->uploads[0].bytes, "ABCDE") << "parts are read from the file in place";
+    EXPECT_FALSE(QFileInfo::exists(uploads() + "/" + id + "/source.MOV")) << "no copy is made";
+
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        return info.st_ino;
+    };
+    const auto before = inode();
+    for (std::int64_t n = 1; n <= 3; ++n)
+        transfers->subject.send(TransferEvent{TransferKey::part(id, n, 0), TransferEvent::Uploaded{200, "e", {}}});
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->phase == Phase::done; }));
+    center->clearFinished();
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(QFileInfo(path).size(), 12);
+    EXPECT_EQ(inode(), before);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "ABCDEFGHIJKL");
+
+    // Unplugged before its run: the record fails and says where the file was.
+    const QString second = write("IMG_2.MOV", "0123456789ab");
+    const QString secondId = center->enqueueOriginal(QUrl::fromLocalFile(second), facts, "Two", std::nullopt);
+    EXPECT_EQ(center->record(secondId)->phase, Phase::preparing);
+    center->pause();
+    QFile::remove(second);
+    center->resume();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(secondId)->phase == Phase::failed; }));
+    EXPECT_EQ(center->record(secondId)->message, UploadWords::fileMissing());
+    EXPECT_TRUE(center->canRetry(secondId));
+
+    EXPECT_THROW(center->enqueueOriginal(QUrl::fromLocalFile(drive.filePath("missing.mov")), facts, "X", std::nullopt),
+                 std::system_error);
+}
+
+} // namespace
+
+namespace {
+
+// Inspections of takes added together run one after another, in the order added, and a
+// removed clip's inspection ends without keeping a poster.
+TEST_F(UploadCenterTest, InspectionsRunOneAfterAnother)
+{
+    auto inspectGate = std::make_shared<runtime::ManualClock>();
+    std::vector<QString> begun;
+    int busy = 0;
+    int most = 0;
+    inspect = [&](QUrl movie) -> runtime::Task<UploadFiles::Inspection> {
+        begun.push_back(movie.toLocalFile().section('/', -2, -2));
+        most = std::max(most, ++busy);
+        co_await runtime::sleepFor(1s, inspectGate);
+        --busy;
+        co_return UploadFiles::Inspection{.durationSeconds = 3, .posterJPEG = QByteArray("jpeg")};
+    };
+    auto center = running();
+    std::vector<QString> ids;
+    for (const char* name : {"a.mov", "b.mov", "c.mov"})
+        ids.push_back(center->enqueueFile(movie(name), name, std::nullopt));
+    for (std::size_t step = 1; step <= 2; ++step) {
+        ASSERT_TRUE(runtime::test::runUntil([&] { return begun.size() == step; }));
+        runtime::test::drainEvents(6);
+        EXPECT_EQ(begun.size(), step) << "the next inspection waits for this one";
+        if (step == 2)
+            center->cancel(ids[2]); // removed while it waits its turn
+        inspectGate->advance(1s);
+        runtime::test::drainEvents(6);
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(begun, (std::vector<QString>{ids[0], ids[1]})) << "a removed clip is not inspected";
+    EXPECT_EQ(keptPosters.size(), 2u);
+    EXPECT_EQ(center->record(ids[1])->durationSeconds, 3);
+}
+
+} // namespace
+
+namespace {
+
+// From six parts in flight on, each slice must fit in the free space less 1 GiB, read
+// again every eighth budgeted part.
+TEST_F(UploadCenterTest, SlicesBeyondSixInFlightMustFitTheDiskBudget)
+{
+    constexpr std::int64_t gib = 1'073'741'824;
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> free;
+        std::size_t handed;
+        std::vector<std::size_t> readings;
+    };
+    const std::vector<Case> cases = {
+        {"room for all", 2 * gib, 20, {6, 14}},
+        {"room for two more", gib + 8, 8, {6}},
+        {"below the reserve", gib - 1, 6, {6}},
+        {"unknown", std::nullopt, 6, {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        transfers->uploads.clear();
+        freeReads.clear();
+        freeBytes = c.free;
+        UploadRecord r = saved(uuid(1), Phase::uploading, launch);
+        r.isStarted = true;
+        r.uploadToken = QStringLiteral("t");
+        r.partSize = 4;
+        r.size = 80; // 20 parts
+        r.fileExtension = QStringLiteral("mov");
+        r.audio = UploadRecord::AudioTrack::skipped;
+        QDir().mkpath(uploads() + "/" + r.id);
+        QFile source(uploads() + "/" + r.id + "/source.mov");
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write(QByteArray(80, 's'));
+        source.close();
+        file().save({r});
+        auto center = running();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !center->isRunning(r.id); }));
+        EXPECT_EQ(transfers->uploads.size(), c.handed);
+        EXPECT_EQ(freeReads, c.readings);
+        center->wipe();
+        runtime::test::drainEvents(6);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A take read in place is retried only while it is the file that was added: the same
+// size is not enough, its first and last MiB must still match.
+TEST_F(UploadCenterTest, ARetryOfAFileReadInPlaceChecksItsFingerprint)
+{
+    struct Case {
+        const char* what;
+        QByteArray now;
+        Phase phase;
+    };
+    const QByteArray added(3 * 1024 * 1024, 'a');
+    QByteArray edited = added;
+    edited[10] = 'b';
+    const std::vector<Case> cases = {
+        {"unchanged", added, Phase::uploading},
+        {"same size, other bytes", edited, Phase::failed},
+        {"grown", added + "more", Phase::failed},
+    };
+    QTemporaryDir drive;
+    const QString path = drive.filePath("IMG_1.MOV");
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(added);
+        UploadRecord r = saved(uuid(1), Phase::failed, launch);
+        r.isStarted = true;
+        r.size = added.size();
+        r.source = UploadSource::referenced(path, files::Bookmark::make(path));
+        r.upload = PreparedUpload{"IMG_1.MOV", "video/quicktime"};
+        r.uploadIsSource = true;
+        r.crc32 = 1;
+        r.original = OriginalFacts{"IMG_1.MOV", added.size(), 2, launch,
+                                   OriginalFingerprint::make(QUrl::fromLocalFile(path), added.size(), OriginalFileReader{})};
+        file().save({r});
+        write(c.now);
+        auto center = makeCenter();
+        center->start();
+        runtime::test::drainEvents();
+        center->retry(r.id);
+        EXPECT_EQ(center->record(r.id)->phase, c.phase);
+        if (c.phase == Phase::failed) {
+            EXPECT_EQ(center->record(r.id)->message, UploadWords::fileChanged());
+            EXPECT_FALSE(center->canRetry(r.id));
+        } else {
+            EXPECT_EQ(center->record(r.id)->crc32, std::nullopt) << "the checksum is made again";
+        }
+        center->wipe();
+        runtime::test::drainEvents(6);
+    }
 }
 
 } // namespace
