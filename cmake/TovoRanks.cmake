@@ -39,7 +39,7 @@ tovo_rank(platform
   platform/apiclient platform/audio platform/audiotrack platform/crypto platform/defaults platform/files
   platform/featureflags platform/frames platform/haptics platform/http platform/json
   platform/layers platform/machine platform/media platform/mediaexport platform/net
-  platform/files platform/openurl platform/photos platform/player platform/runtime platform/secrets
+  platform/openurl platform/photos platform/player platform/runtime platform/secrets
   platform/segmentation platform/sql platform/text platform/transfers platform/ui
   platform/webauth)
 
