@@ -8,30 +8,44 @@
 #include "platform/runtime/Task.h"
 #include "platform/ui/View.h"
 
+#include <cmath>
+
 namespace Pellora {
 
 namespace {
 
-// Lays the welcome out as one centred column.
+// Lays the welcome out as one centred column: the art at its own size, the rest as
+// wide as the column.
 class WelcomeView : public ui::View {
 public:
-    std::vector<QWidget*> column;
+    struct Item {
+        QWidget* widget;
+        bool stretches;
+    };
+    std::vector<Item> column;
     double widest = 320;
     double gap = 16;
 
 protected:
     void layoutSubviews() override
     {
+        const int columnWidth = int(std::min(widest, double(width()) - 48));
+        auto sizeOf = [columnWidth](const Item& item) {
+            if (!item.stretches)
+                return item.widget->size();
+            const auto* view = dynamic_cast<const ui::View*>(item.widget);
+            const int height = view ? int(std::ceil(view->sizeThatFits(QSizeF(columnWidth, 10000)).height()))
+                                    : item.widget->sizeHint().height();
+            return QSize(columnWidth, std::max(0, height));
+        };
         double total = 0;
-        for (QWidget* item : column)
-            total += item->sizeHint().height() + gap;
+        for (const Item& item : column)
+            total += sizeOf(item).height() + gap;
         double y = std::max(0.0, (double(height()) - total) / 2);
-        const double columnWidth = std::min(widest, double(width()) - 48);
-        for (QWidget* item : column) {
-            const int itemHeight = item->sizeHint().height();
-            const int itemWidth = std::min(int(columnWidth), std::max(item->sizeHint().width(), int(columnWidth)));
-            item->setGeometry(int((width() - itemWidth) / 2), int(y), itemWidth, itemHeight);
-            y += itemHeight + gap;
+        for (const Item& item : column) {
+            const QSize size = sizeOf(item);
+            item.widget->setGeometry((width() - size.width()) / 2, int(y), size.width(), size.height());
+            y += size.height() + gap;
         }
     }
 };
@@ -52,6 +66,7 @@ void SignInWelcome::viewDidLoad()
 
     auto* mascot = new PelloraUI::PelloraMascotView(PelloraUI::PelloraMascotView::Mood::idle,
                                                     PelloraUI::PelloraMascotView::Play::rest, 96, root);
+    mascot->resize(96, 96);
     auto* title = PelloraUI::PelloraLabel::wordMark(theme);
     title->setParent(root);
     title->setTextAlignment(Qt::AlignHCenter);
@@ -70,7 +85,7 @@ void SignInWelcome::viewDidLoad()
     failure_->setTextAlignment(Qt::AlignHCenter);
     failure_->setNumberOfLines(0);
     failure_->setObjectName(QStringLiteral("welcome.failure"));
-    root->column = {mascot, title, line, button_, failure_};
+    root->column = {{mascot, false}, {title, true}, {line, true}, {button_, true}, {failure_, true}};
 }
 
 void SignInWelcome::signIn()
