@@ -4,8 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" "$root/build"
-app="$root/build/Pellora/pellora"
+app="$root/build/apps/pellora/pellora"
 if [ -x "$app" ]; then
   exec "$app" "$@"
 fi
-echo "Tovo AI: everything built, but the application itself is not assembled yet (there is no pellora executable to start)."
+echo "Tovo AI: everything built, but there is no pellora executable at $app to start."

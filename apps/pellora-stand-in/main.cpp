@@ -1,0 +1,23 @@
+// `pellora-stand-in`: the service's stand-in on 127.0.0.1 for `pellora --stand-in`. It
+// records its origin in the user's runtime folder and serves until it is ended.
+
+#include "Pellora/StandInService.h"
+#include "Pellora/testing/AppStandIn.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Pellora::testing::AppStandIn service;
+    if (!Pellora::StandInService::recordOrigin(service.origin())) {
+        std::fprintf(stderr, "pellora-stand-in: could not record the origin in %s\n",
+                     Pellora::StandInService::originFile().toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("%s\n", service.origin().toString().toUtf8().constData());
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,162 @@
+// The process entry of Tovo AI: reads the launch, keeps one instance per user and
+// profile, builds the composition root, starts it and opens the main window.
+
+#include "Pellora/AppLinkOpener.h"
+#include "Pellora/AppRoot.h"
+#include "Pellora/AppServices.h"
+#include "Pellora/ContentLink.h"
+#include "Pellora/LaunchFacts.h"
+#include "Pellora/SingleInstance.h"
+#include "Pellora/StandInAppleSignIn.h"
+#include "Pellora/StandInService.h"
+#include "PelloraCore/AppleWebSignIn.h"
+#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraWebAuth/LiveWebAuthenticationSession.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QWindow>
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kStandInMarker = QStringLiteral(" — stand-in service");
+
+// The window the user works in: the focused one, else the first visible one.
+QWindow* frontWindow()
+{
+    if (QWindow* focused = QGuiApplication::focusWindow())
+        return focused;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible())
+            return window;
+    return nullptr;
+}
+
+void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+// Hands links that reach the window to the holders that keep them.
+void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& urls)
+{
+    const Pellora::ContentLink reader(services.webDomain);
+    if (auto code = reader.firstReferralCode({}, urls))
+        services.pendingReferralCode->offer(*code);
+    if (auto destination = reader.firstDestination({}, urls))
+        services.pendingLink->keep(*destination);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The session's or a terminal's TERM and INT end the loop as quitting does: the
+    // handler only writes a byte, which the loop reads.
+    static int quitPipe[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> quitNotifier;
+    if (::pipe(quitPipe) == 0) {
+        quitNotifier = std::make_unique<QSocketNotifier>(quitPipe[0], QSocketNotifier::Read);
+        QObject::connect(quitNotifier.get(), &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const char byte = 1;
+            [[maybe_unused]] auto written = ::write(quitPipe[1], &byte, 1);
+        };
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::sigaction(SIGINT, &action, nullptr);
+    }
+    const auto options = Pellora::LaunchOptions::from(app.arguments());
+    // Every folder (support, caches, configuration) is named after the profile; the
+    // stand-in profile never touches the real one.
+    QCoreApplication::setApplicationName(Pellora::LaunchFacts::profileName(options));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tovo AI"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tovo-ai"));
+
+    if (options.badStandInOrigin) {
+        say(QStringLiteral("pellora: --stand-in-origin takes an http origin on this machine (127.0.0.1, ::1 or localhost)."));
+        return 2;
+    }
+    if (Pellora::LaunchFacts::isTestHost(QProcessEnvironment::systemEnvironment()))
+        return 0;
+
+    Pellora::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                                     Pellora::LaunchFacts::profileName(options));
+    switch (instance.claim(app.arguments())) {
+    case Pellora::SingleInstance::Role::forwarded:
+        return 0;
+    case Pellora::SingleInstance::Role::failed:
+        say(QStringLiteral("pellora: another Tovo AI is starting and did not answer; try again."));
+        return 1;
+    case Pellora::SingleInstance::Role::primary:
+        break;
+    }
+
+    auto launch = options;
+    if (options.standIn && !options.standInOrigin) {
+        const QString folder = QCoreApplication::applicationDirPath();
+        auto origin = Pellora::StandInService::runningOrigin();
+        if (!origin && !QFileInfo(QDir(folder).filePath(Pellora::StandInService::programName)).isExecutable()) {
+            say(Pellora::StandInService::unavailableText());
+            return 2;
+        }
+        if (!origin)
+            origin = Pellora::StandInService::reuseOrStart(folder);
+        if (!origin) {
+            say(QStringLiteral("pellora: the stand-in service did not start."));
+            return 1;
+        }
+        launch.standInOrigin = *origin;
+    }
+
+    const auto build = Pellora::LiveBuild::make(launch);
+    Pellora::LiveParts parts;
+    if (launch.usesStandIn()) {
+        parts.apple = std::make_shared<Pellora::StandInAppleSignIn>();
+        parts.allowsPlainHTTPToLoopback = true;
+    } else {
+        parts.apple = PelloraCore::AppleWebSignIn::create(build.serverURL, frontWindow,
+                                                          std::make_shared<PelloraWebAuth::LiveWebAuthenticationSession>());
+    }
+    auto services = Pellora::AppServices::create(Pellora::AppInfrastructure::live(build, parts), launch);
+    services->start();
+
+    auto* window = new ui::Window;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowTitle(QObject::tr("Your videos") + (launch.usesStandIn() ? kStandInMarker : QString()));
+    window->setMinimumSize(760, 540);
+    window->resize(1440, 900);
+    // No edits list is kept here yet: every edit link is checked with the service.
+    auto editsAPI = std::make_shared<PelloraCore::LiveEditsAPI>(services->client);
+    auto opener = std::make_shared<Pellora::AppLinkOpener>(Pellora::AppLinkOpener::Dependencies{
+        .edits = [] { return Pellora::EditsState{}; },
+        .readEdit = [editsAPI](QString editId) -> runtime::Task<void> { co_await editsAPI->getEdit(std::move(editId)); },
+        .theme = *services->theme,
+    });
+    Pellora::AppRoot root(window, services, opener, Pellora::RootScreenMakers::standard(services));
+    root.start();
+    handLinks(*services, launch.urls);
+
+    instance.onArguments = [&](const QStringList& arguments) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+        handLinks(*services, Pellora::LaunchOptions::from(arguments).urls);
+    };
+
+    const int status = app.exec();
+    delete window;
+    return status;
+}

@@ -1,0 +1,163 @@
+#pragma once
+// AppServices: the composition root. Built once at launch from the platform-made parts
+// (AppInfrastructure) and the launch options, it creates every service of the
+// application once, in a fixed order, and keeps them for the life of the process;
+// screens, windows and the shell take services from here and never make their own.
+// `start` then starts them in order and installs the four subscriptions that keep them
+// in step with the upload queue, the session, the lifecycle and the network.
+//
+//   auto infrastructure = Pellora::AppInfrastructure::live(build, parts);
+//   auto services = Pellora::AppServices::create(std::move(infrastructure), options);
+//   services->start();   // once
+//
+// Main thread only, construction and teardown included. Nothing is torn down before the
+// process ends; the subscriptions hold the services weakly.
+//
+// Services whose modules have not landed yet (uploads, frames, exports, waiting edits,
+// edit documents, overlays and their pictures, reference uploads, push and notifications)
+// join here as their modules do: each gets its field, its start step and, when it keeps
+// per-account data, its place in `ownedStores()`.
+
+#include "Pellora/AppLifecycle.h"
+#include "Pellora/InviteTapClaim.h"
+#include "Pellora/LaunchFacts.h"
+#include "Pellora/LibrarySync.h"
+#include "Pellora/PendingAppLink.h"
+#include "Pellora/PendingReferralCode.h"
+#include "Pellora/PosterStore.h"
+#include "Pellora/RemoteConfigUse.h"
+#include "Pellora/SyncedClipsStore.h"
+#include "Pellora/SyncedLibraryClient.h"
+#include "DAVuvuvoziz/AppDirectories.h"
+#include "DAVuvuvoziz/BackgroundTimeHolds.h"
+#include "DAVuvuvoziz/BackgroundTransfers.h"
+#include "DAVuvuvoziz/LocalAssetRegistry.h"
+#include "DAVuvuvoziz/OriginalsStore.h"
+#include "DAVuvuvoziz/PhoneOwnership.h"
+#include "DAVuvuvoziz/SessionDefaults.h"
+#include "PelloraCore/AccountAPI.h"
+#include "PelloraCore/AppleAuthorizing.h"
+#include "PelloraCore/FootageAPIProtocol.h"
+#include "PelloraCore/KeptOriginals.h"
+#include "PelloraCore/OnboardingClient.h"
+#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/SessionStoring.h"
+#include "PelloraCore/SupportClient.h"
+#include "PelloraCore/UpdateGate.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "foundation/YDPlatformInterface/YDPlatformInterface.h"
+#include "platform/apiclient/UniversalClient.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/http/NetworkSession.h"
+#include "service-contract/PelloraAPIContract/Client.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Pellora {
+
+// The service origin, the defaults and the folders.
+struct LiveBuild {
+    QUrl serverURL;
+    std::shared_ptr<defaults::Store> defaults;
+    std::shared_ptr<DAVuvuvoziz::SessionDefaults> sessionDefaults;
+    DAVuvuvoziz::AppDirectories directories;
+
+    // The origin from the build settings (or the stand-in's), the standard defaults,
+    // the suite "com.yarrowdune.vovuzu.sessionDefaults" and the folders of the profile.
+    static LiveBuild make(const LaunchOptions& options);
+};
+
+// The parts only the platform shell can make.
+struct LiveParts {
+    std::shared_ptr<PelloraCore::AppleAuthorizing> apple;
+    // True only for the stand-in: plain http to a loopback origin.
+    bool allowsPlainHTTPToLoopback = false;
+};
+
+struct AppInfrastructure {
+    QUrl serverURL;
+    std::shared_ptr<http::NetworkSession> http;
+    std::shared_ptr<apiclient::ClientTransport> transport;
+    std::shared_ptr<PelloraCore::SessionStoring> sessionStore;
+    std::shared_ptr<PelloraCore::AppleAuthorizing> apple;
+    std::shared_ptr<YDPlatformInterface::NetworkReachabilityClientProtocol> network;
+    std::shared_ptr<DAVuvuvoziz::BackgroundTransfersProtocol> transfers;
+    std::shared_ptr<defaults::Store> defaults;
+    std::shared_ptr<DAVuvuvoziz::SessionDefaults> sessionDefaults;
+    DAVuvuvoziz::AppDirectories directories;
+    std::shared_ptr<RemoteConfigClientProtocol> remoteConfig;
+    // The product's web domain, for the link readers.
+    QString webDomain;
+
+    // Fills every field from the build and the parts; starts the reachability client
+    // before the transfer service is made. In the stand-in profile the session lives in
+    // memory only, so no real keyring item is touched.
+    static AppInfrastructure live(const LiveBuild& build, const LiveParts& parts);
+};
+
+class AppServices : public std::enable_shared_from_this<AppServices> {
+    struct Private {};
+
+public:
+    static std::shared_ptr<AppServices> create(AppInfrastructure infrastructure, LaunchOptions launch);
+    AppServices(Private, AppInfrastructure infrastructure, LaunchOptions launch);
+
+    // Starts every service in order and installs the subscriptions. Call once.
+    void start();
+
+    // The per-account stores in the order ownership calls them.
+    std::vector<std::shared_ptr<DAVuvuvoziz::OwnedStore>> ownedStores() const { return ownership->stores(); }
+
+    const QUrl serverURL;
+    const LaunchOptions launch;
+    const DAVuvuvoziz::AppDirectories directories;
+    const QString webDomain;
+    const std::shared_ptr<defaults::Store> defaults;
+    const std::shared_ptr<DAVuvuvoziz::SessionDefaults> sessionDefaults;
+    const std::shared_ptr<YDPlatformInterface::NetworkReachabilityClientProtocol> network;
+    const std::shared_ptr<DAVuvuvoziz::BackgroundTransfersProtocol> transfers;
+    const std::shared_ptr<PelloraCore::AppleAuthorizing> apple;
+    const std::shared_ptr<RemoteConfigClientProtocol> remoteConfig;
+    const std::shared_ptr<http::NetworkSession> downloads;
+
+    std::shared_ptr<PelloraCore::SessionClient> session;
+    std::shared_ptr<PelloraAPIContract::Client> client;
+    std::shared_ptr<AppLifecycle> lifecycle;
+    std::shared_ptr<LibrarySync> librarySync;
+    std::shared_ptr<PelloraCore::FootageAPIProtocol> footage;
+    std::shared_ptr<PelloraCore::PosterLinksProtocol> posterLinks;
+    std::shared_ptr<PosterStore> posters;
+    std::shared_ptr<DAVuvuvoziz::LocalAssetRegistry> registry;
+    std::shared_ptr<DAVuvuvoziz::BackgroundTimeProtocol> backgroundTime;
+    std::shared_ptr<DAVuvuvoziz::OriginalsStore> originals;
+    std::shared_ptr<PelloraCore::KeptOriginals> keptOriginals;
+    std::shared_ptr<SyncedClipsStore> clips;
+    std::shared_ptr<PelloraCore::AccountAPIProtocol> account;
+    std::shared_ptr<PelloraCore::OnboardingClient> onboarding;
+    std::shared_ptr<PendingReferralCode> pendingReferralCode;
+    std::shared_ptr<InviteTapClaim> inviteTapClaim;
+    std::shared_ptr<PelloraCore::SupportClientProtocol> support;
+    std::shared_ptr<PelloraCore::UpdateGate> updates;
+    std::shared_ptr<YDDesignSystem::ComponentTheme> theme;
+    std::shared_ptr<PendingAppLink> pendingLink;
+    std::shared_ptr<SyncedLibraryClient> library;
+    std::shared_ptr<DAVuvuvoziz::PhoneOwnership> ownership;
+    std::shared_ptr<RemoteConfigUser> remoteConfigUser;
+
+    // The account the per-account state belongs to; follows the session once started.
+    std::optional<QString> signedInAs;
+
+private:
+    void sessionChanged(const PelloraCore::SessionState& state);
+    void lifecycleChanged(YDSync::AppLifecycleEvent event);
+    void cameOnline();
+    void resetAccountState();
+
+    std::vector<runtime::AnyCancellable> subscriptions_;
+    // The stores are paused once a launch settles signed out, even with nobody to reset.
+    bool storesPaused_ = false;
+};
+
+} // namespace Pellora

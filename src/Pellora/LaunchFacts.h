@@ -1,0 +1,76 @@
+#pragma once
+// What the launch depends on before any service exists: the command line
+// (LaunchOptions), the build's settings (the service origin, the web domain, the
+// feature-flag key and tiers, the version), the test-host check, the application's
+// folders and the small process-wide functions the composition root hands out (the
+// clock, the error describer, the two loggers).
+//
+//   const auto options = Pellora::LaunchOptions::from(app.arguments());
+//   const QUrl origin = PelloraCore::APIConfiguration::originOrPlaceholder(Pellora::buildSetting);
+//
+// Everything here is read on the main thread during launch; the values are immutable.
+
+#include "platform/runtime/Logger.h"
+
+#include <QDateTime>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <exception>
+#include <optional>
+
+namespace Pellora {
+
+// The build's settings by key ("PelloraAPIURL", "PelloraWebDomain", "PelloraFlagKey",
+// "PelloraFlagTier", "PelloraFlagSandboxTier", "CFBundleShortVersionString",
+// "CFBundleVersion"); none for a key the build left empty.
+std::optional<QVariant> buildSetting(const QString& key);
+
+struct LaunchOptions {
+    static inline const QString demoArgument = QStringLiteral("-PelloraDemo");
+    static inline const QString standInArgument = QStringLiteral("--stand-in");
+    static inline const QString standInOriginArgument = QStringLiteral("--stand-in-origin=");
+
+    // One argument is exactly "-PelloraDemo".
+    bool isDemo = false;
+    // "--stand-in": reach the local stand-in service under its own profile.
+    bool standIn = false;
+    // "--stand-in-origin=<origin>": that stand-in, which must be plain http on loopback.
+    std::optional<QUrl> standInOrigin;
+    // A "--stand-in-origin=" whose value is not a loopback http origin.
+    bool badStandInOrigin = false;
+    // Everything else that is not an option: links handed to the application.
+    std::vector<QUrl> urls;
+
+    static LaunchOptions from(const QStringList& arguments);
+    bool usesStandIn() const { return standIn || standInOrigin.has_value(); }
+    bool operator==(const LaunchOptions&) const = default;
+};
+
+namespace LaunchFacts {
+
+// The environment key under which a test host runs the process: nothing is built then.
+inline const QString testHostKey = QStringLiteral("TOVO_TEST_HOST");
+bool isTestHost(const QProcessEnvironment& environment);
+
+// "Pellora", or "Pellora-stand-in" for the stand-in profile: the folder name of the
+// support, caches and configuration folders.
+QString profileName(const LaunchOptions& options);
+
+// An http origin on 127.0.0.1, ::1 or localhost with no user, path, query or fragment.
+bool isLoopbackOrigin(const QUrl& origin);
+
+// The two launch loggers, subsystem "com.yarrowdune.vovuzu".
+const runtime::Logger& configurationLog();
+const runtime::Logger& updatesLog();
+
+// The user text of the service failure an error maps to.
+QString describe(std::exception_ptr error);
+// The current date.
+QDateTime now();
+
+} // namespace LaunchFacts
+
+} // namespace Pellora

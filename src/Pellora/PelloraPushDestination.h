@@ -1,0 +1,35 @@
+#pragma once
+// Where a tapped notification or an opened app link leads: a video's page, an edit's
+// editor window or the earnings page. A plain value; any thread.
+
+#include <QString>
+
+namespace Pellora {
+
+struct PelloraPushDestination {
+    enum class Kind { video, edit, earnings };
+    Kind kind = Kind::earnings;
+    QString id; // the project id of `video`, the lower-case edit id of `edit`
+
+    static PelloraPushDestination video(QString projectId) { return {Kind::video, std::move(projectId)}; }
+    static PelloraPushDestination edit(QString editId) { return {Kind::edit, std::move(editId)}; }
+    static PelloraPushDestination earnings() { return {Kind::earnings, {}}; }
+
+    // The word the link log lines name the destination by.
+    QString kindWord() const
+    {
+        switch (kind) {
+        case Kind::video:
+            return QStringLiteral("video");
+        case Kind::edit:
+            return QStringLiteral("edit");
+        case Kind::earnings:
+            break;
+        }
+        return QStringLiteral("earnings");
+    }
+
+    bool operator==(const PelloraPushDestination&) const = default;
+};
+
+} // namespace Pellora

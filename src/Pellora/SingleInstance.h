@@ -1,0 +1,57 @@
+#pragma once
+// One running application per user and profile. The first launch holds a lock file and
+// listens on a user-only local socket in the runtime folder; a later launch finds the
+// lock held, hands its arguments to the first over the socket and ends. A lock or socket
+// left behind by a killed process is reclaimed (the lock names a dead process id).
+//
+//   Pellora::SingleInstance instance(folder, QStringLiteral("Pellora"));
+//   if (instance.claim(arguments) == SingleInstance::Role::forwarded) return 0;
+//   instance.onArguments = [&](const QStringList& forwarded) { raiseAndOpen(forwarded); };
+//
+// Main thread. What arrives is outside data: at most `maximumBytes` per connection,
+// `maximumArguments` arguments, text lines only; anything beyond is dropped whole.
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace Pellora {
+
+class SingleInstance : public QObject {
+public:
+    static constexpr qsizetype maximumBytes = 64 * 1024;
+    static constexpr qsizetype maximumArguments = 64;
+
+    enum class Role { primary, forwarded, failed };
+
+    // `folder` is the user's runtime folder (private to the user).
+    SingleInstance(QString folder, QString profile);
+    ~SingleInstance() override;
+
+    // Becomes the primary instance, or hands `arguments` to the running one. `patience`
+    // bounds the wait for a primary that has the lock but does not listen yet.
+    Role claim(const QStringList& arguments, std::chrono::milliseconds patience = std::chrono::seconds(5));
+
+    QString socketPath() const;
+    QString lockPath() const;
+
+    // The arguments of each later launch, on the main thread.
+    std::function<void(const QStringList&)> onArguments;
+
+private:
+    bool listen();
+    bool forward(const QStringList& arguments, std::chrono::milliseconds patience);
+    void accept();
+
+    QString folder_;
+    QString profile_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer server_;
+};
+
+} // namespace Pellora

@@ -1,0 +1,41 @@
+#pragma once
+// The service as the whole application meets it on this machine: the contract's
+// stand-in on 127.0.0.1 with the library's sync domains announced, a sign-in that
+// redeems only the stand-in's Apple ticket, and one account. The `pellora-stand-in`
+// program serves it for `pellora --stand-in`; tests start one in-process and hand its
+// origin to `pellora --stand-in-origin=`.
+//
+//   Pellora::testing::AppStandIn service({.onboarded = true});
+//   QProcess::start(pellora, {"--stand-in-origin=" + service.origin().toString()});
+//
+// Answers run on the server's thread.
+
+#include "service-contract/testing/EditsAndSyncStandIn.h"
+#include "service-contract/testing/ServiceStandIn.h"
+
+#include <QUrl>
+#include <QUuid>
+
+#include <memory>
+
+namespace Pellora::testing {
+
+class AppStandIn {
+public:
+    struct Options {
+        bool onboarded = true;
+        QString firstName = QStringLiteral("Sam");
+        QUuid accountId = QUuid(QStringLiteral("6c1f3a52-8d0e-4b7a-9e21-5f4c3b2a1d09"));
+    };
+
+    explicit AppStandIn(Options options);
+    AppStandIn() : AppStandIn(Options{}) {}
+
+    QUrl origin() const { return service.origin(); }
+
+    const Options options;
+    PelloraAPIContract::Testing::ServiceStandIn service;
+    PelloraAPIContract::Testing::EditsAndSyncStandIn library;
+};
+
+} // namespace Pellora::testing

@@ -1,0 +1,122 @@
+// The composition root started for real over the stand-in service, with real library
+// files: who owns the per-account data as accounts sign in and out, and the launch that
+// settles signed out.
+
+#include "Pellora/tests/AppServicesFixture.h"
+
+#include "platform/json/Json.h"
+#include "platform/runtime/testing/LogCapture.h"
+
+using namespace Pellora;
+using namespace Pellora::testing;
+using PelloraCore::SessionState;
+
+using AppServicesTest = AppServicesFixture;
+
+
+TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
+{
+    make()->start();
+    settle();
+    EXPECT_EQ(services->session->state(), SessionState::signedOut());
+    EXPECT_FALSE(services->signedInAs);
+
+    // The first account on this machine owns the data; nothing is wiped.
+    const QString marked = mark();
+    services->session->keep(signedIn(accountA));
+    settle();
+    EXPECT_EQ(services->signedInAs, accountText(accountA));
+    EXPECT_EQ(defaults->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountA));
+    EXPECT_TRUE(QFile::exists(marked));
+
+    // Signing out pauses and keeps everything; the same account back wipes nothing.
+    services->session->forget();
+    settle();
+    EXPECT_FALSE(services->signedInAs);
+    EXPECT_TRUE(QFile::exists(marked));
+    services->session->keep(signedIn(accountA));
+    settle();
+    EXPECT_TRUE(QFile::exists(marked));
+
+    // Another account: A's data goes before B owns the machine.
+    services->session->keep(signedIn(accountB));
+    settle();
+    EXPECT_EQ(services->signedInAs, accountText(accountB));
+    EXPECT_EQ(defaults->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountB));
+    EXPECT_FALSE(QFile::exists(marked));
+
+    // B again (a repeated sign-in) changes nothing.
+    const QString markedAgain = mark();
+    services->session->keep(signedIn(accountB));
+    settle();
+    EXPECT_TRUE(QFile::exists(markedAgain));
+    EXPECT_EQ(services->ownedStores().size(), 6u);
+}
+
+TEST_F(AppServicesTest, ASessionKeptFromTheLastRunIsSignedInAtLaunch)
+{
+    defaults->set(DAVuvuvoziz::kPhoneOwnerKey, accountText(accountA));
+    PelloraCore::KeychainSessionStore(secrets, PelloraCore::KeychainSessionStore::serviceName, QStringLiteral("127.0.0.1"),
+                                      defaults)
+        .save({.token = QStringLiteral("kept"), .accountId = accountText(accountA)});
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("caches/Cutouts"));
+    QDir().mkpath(folder);
+    QFile(QDir(folder).filePath(QStringLiteral("mark"))).open(QIODevice::WriteOnly);
+
+    make()->start();
+    settle();
+    EXPECT_EQ(services->signedInAs, accountText(accountA));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("mark"))));
+}
+
+TEST_F(AppServicesTest, TheInviteTapIsClaimedOnceAndALinkCodeComesFirst)
+{
+    // An account that has not finished its onboarding: codes wait for its referral step.
+    service.service.answer("getAccount",
+                           {.body = R"({"id":")" + accountText(accountA).toStdString()
+                                + R"(","createdAt":"2025-01-02T03:04:05Z","admin":false,"firstName":"Sam","onboarded":false,"visualSearchOnUpload":false,"plan":"pro"})"});
+    make()->start();
+    services->session->keep(signedIn(accountA));
+    ASSERT_TRUE(runtime::test::runUntil(
+        [&] { return services->onboarding->status().kind() == PelloraCore::OnboardingStatus::Kind::needed; }));
+    InviteTapClaim::Claim signals;
+    signals.screen = {.width = 1440, .height = 900, .scale = 2};
+    signals.timeZone = QStringLiteral("Europe/Paris");
+    signals.language = QStringLiteral("fr-FR");
+    auto claimWith = [&](std::shared_ptr<defaults::Store> store) {
+        return std::make_shared<InviteTapClaim>(services->account, services->pendingReferralCode,
+                                                [signals] { return std::optional(signals); }, store);
+    };
+    auto finish = [](const std::shared_ptr<InviteTapClaim>& claim) {
+        if (claim->task())
+            runtime::test::runUntilDone(*claim->task());
+    };
+
+    // A code from a link waits: nothing is asked, the flag stays down.
+    services->pendingReferralCode->offer(QStringLiteral("LINK1"));
+    auto first = claimWith(defaults);
+    first->claim();
+    EXPECT_TRUE(service.service.requests("claimReferralClick").empty());
+    EXPECT_FALSE(defaults->value<bool>(InviteTapClaim::claimedKey));
+
+    // A failed claim is logged and never made again.
+    services->pendingReferralCode->subject.send(std::nullopt);
+    service.service.answerError("claimReferralClick", 500, "internal");
+    runtime::test::LogCapture log;
+    first->claim();
+    finish(first);
+    first->claim();
+    finish(first);
+    EXPECT_EQ(service.service.requests("claimReferralClick").size(), 1u);
+    EXPECT_EQ(defaults->value<bool>(InviteTapClaim::claimedKey), true);
+    EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("The invite page tap claim failed: ")));
+    EXPECT_EQ(json::parse(service.service.requests("claimReferralClick")[0].body),
+              json::parse(R"({"screen":{"width":1440,"height":900,"scale":2},"timeZone":"Europe/Paris","language":"fr-FR"})"));
+
+    // On another computer's defaults the answer's code waits for the onboarding.
+    service.service.answer("claimReferralClick", {.body = R"({"code":"TAP123"})"});
+    auto second = claimWith(std::make_shared<defaults::InMemoryStore>());
+    second->claim();
+    finish(second);
+    EXPECT_EQ(services->pendingReferralCode->subject.value(), QStringLiteral("TAP123"));
+}
