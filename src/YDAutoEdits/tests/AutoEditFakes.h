@@ -33,6 +33,10 @@ public:
         return {};
     }
     QString enqueueFile(const QUrl&, const QString&, std::optional<QString>) override { return {}; }
+    QString enqueueOriginal(const QUrl&, const DAVuvuvoziz::OriginalFacts&, const QString&, std::optional<QString>) override
+    {
+        return {};
+    }
     void retry(const QString&) override {}
     bool canRetry(const QString&) const override { return false; }
     void cancel(const QString&) override {}

@@ -38,6 +38,10 @@ public:
         return {};
     }
     QString enqueueFile(const QUrl&, const QString&, std::optional<QString>) override { return {}; }
+    QString enqueueOriginal(const QUrl&, const DAVuvuvoziz::OriginalFacts&, const QString&, std::optional<QString>) override
+    {
+        return {};
+    }
     void retry(const QString& id) override { retried.push_back(id); }
     bool canRetry(const QString& id) const override { return retryable.contains(id); }
     void cancel(const QString& id) override { cancelled.push_back(id); }
