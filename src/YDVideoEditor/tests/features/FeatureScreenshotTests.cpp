@@ -2,6 +2,8 @@
 #include "YDVideoEditor/BackgroundRemoval.h"
 #include "YDVideoEditor/EditorStripView.h"
 #include "YDVideoEditor/EditorSuggestionCard.h"
+#include "YDVideoEditor/TextsAndImages.h"
+#include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "YDVideoEditor/tests/features/FakeCutouts.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -33,6 +35,24 @@ TEST(FeatureScreenshots, CleanAudioPanelInBothLayouts)
         cleaning->show({clipA, clipB, clipC});
         ui::test::drainEvents();
         save(&stage.window, wide ? QStringLiteral("clean-audio-wide") : QStringLiteral("clean-audio-column"));
+        stage.host->closeActivePanel();
+        ui::test::drainAndDelete();
+    }
+}
+
+TEST(FeatureScreenshots, TextAndImagePanels)
+{
+    EditProject project = smallEdit();
+    project = YDVideoEditModel::addingImage(project, YDVideoEditModel::EditImage(uuid(30), uuid(31), 0, 2, 0.5, 0.3, 0.4));
+    for (bool image : {false, true}) {
+        PanelsStage stage(QSize(800, 1000), project);
+        auto overlays = std::make_shared<TextsAndImages>(stage.context, stage.host.get());
+        if (image)
+            overlays->openImagePanel(uuid(30));
+        else
+            overlays->openPanel(textT, false);
+        ui::test::drainEvents();
+        save(&stage.window, image ? QStringLiteral("image-panel") : QStringLiteral("text-panel"));
         stage.host->closeActivePanel();
         ui::test::drainAndDelete();
     }
