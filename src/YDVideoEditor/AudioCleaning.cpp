@@ -278,9 +278,14 @@ bool AudioCleaning::needsCleaning(const Variant& variant, bool interactiveOpen) 
 
 std::vector<AudioCleaning::Variant> AudioCleaning::pendingVariants() const
 {
+    return pendingAmong(Variant::needed(reducedEdit()));
+}
+
+std::vector<AudioCleaning::Variant> AudioCleaning::pendingAmong(const VariantSet& needed) const
+{
     const bool interactive = context_.store->hasInteractiveEdits();
     std::vector<Variant> pending;
-    for (const auto& variant : Variant::needed(reducedEdit()))
+    for (const auto& variant : needed)
         if (needsCleaning(variant, interactive))
             pending.push_back(variant);
     std::stable_partition(pending.begin(), pending.end(), [](const Variant& v) { return v.speed == 1; });
@@ -297,7 +302,7 @@ void AudioCleaning::refresh()
 {
     const auto needed = Variant::needed(reducedEdit());
     std::erase_if(cleanedAudio_, [&](const auto& entry) { return !needed.contains(entry.first); });
-    const auto pending = pendingVariants();
+    const auto pending = pendingAmong(needed);
     if (cleaningVariant_ && std::find(pending.begin(), pending.end(), *cleaningVariant_) == pending.end()) {
         if (cleaningTask_)
             cleaningTask_->cancel();

@@ -89,6 +89,7 @@ public:
 
 private:
     static runtime::Task<void> run(std::weak_ptr<AudioCleaning> weak, std::vector<Variant> snapshot, Clean clean);
+    std::vector<Variant> pendingAmong(const VariantSet& needed) const;
     void showProgress(std::size_t index, std::size_t count, double fraction);
     void setStatus(std::optional<QString> text) const;
     void showLevelTarget();

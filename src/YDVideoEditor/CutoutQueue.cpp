@@ -120,9 +120,10 @@ void CutoutQueue::update(const YDVideoEditModel::EditProject& project)
         return;
     QHash<QUuid, Request> needs;
     std::vector<Request> order;
+    std::unordered_set<Request, RequestHash> entered;
     auto enter = [&](const QUuid& id, const Request& request) {
         needs.insert(id, request);
-        if (std::find(order.begin(), order.end(), request) == order.end())
+        if (entered.insert(request).second)
             order.push_back(request);
     };
     for (const auto& clip : project.clips) {
