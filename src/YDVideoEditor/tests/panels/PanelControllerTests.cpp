@@ -1,7 +1,7 @@
 #include "YDVideoEditor/EditorPanelController.h"
 #include "YDVideoEditor/PanelInputs.h"
 #include "YDVideoEditor/PanelRows.h"
-#include "YDVideoEditor/tests/panels/PanelsFixture.h"
+#include "YDVideoEditor/testing/PanelsFixture.h"
 
 #include <gtest/gtest.h>
 

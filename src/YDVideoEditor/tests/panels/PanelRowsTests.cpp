@@ -3,7 +3,7 @@
 #include "YDVideoEditor/PanelInputs.h"
 #include "YDVideoEditor/PanelRows.h"
 #include "YDVideoEditor/PanelSettingRows.h"
-#include "YDVideoEditor/tests/panels/PanelsFixture.h"
+#include "YDVideoEditor/testing/PanelsFixture.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #include "YDVideoEditor/KeyframeController.h"
 #include "YDVideoEditor/LayerController.h"
 #include "YDVideoEditor/LevelController.h"
-#include "YDVideoEditor/tests/panels/PanelsFixture.h"
+#include "YDVideoEditor/testing/PanelsFixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

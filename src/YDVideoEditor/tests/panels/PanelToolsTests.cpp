@@ -6,7 +6,7 @@
 #include "YDVideoEditor/LevelController.h"
 #include "YDVideoEditor/PanelInputs.h"
 #include "YDVideoEditor/EditorPlayback.h"
-#include "YDVideoEditor/tests/panels/PanelsFixture.h"
+#include "YDVideoEditor/testing/PanelsFixture.h"
 #include "platform/player/Player.h"
 #include "platform/ui/Accessibility.h"
 
@@ -25,30 +25,6 @@ struct FakeHosts : ClipAudioHost, LayerHost, KeyframeHost {
     bool applyChange(const EditorStore::Step& step) override { return changes.apply(step); }
     void refreshTools() override { ++toolRefreshes; }
 };
-
-// Drags a slider row from its thumb to where `value` sits, through the real hit test.
-void dragSlider(PanelSliderRow* row, std::initializer_list<double> values)
-{
-    const double y = row->thumbCenter(0).y();
-    QPointF at = row->thumbCenter(row->position());
-    ui::test::press(row, at);
-    for (double value : values) {
-        at = QPointF(row->thumbCenter(row->scale().position(value)).x(), y);
-        ui::test::move(row, at);
-    }
-    ui::test::release(row, at);
-}
-
-template <class Row>
-Row* rowOf(EditorPanelController* panel, int index = 0)
-{
-    int seen = 0;
-    for (QWidget* row : panel->rows())
-        if (auto* typed = dynamic_cast<Row*>(row))
-            if (seen++ == index)
-                return typed;
-    return nullptr;
-}
 
 EditProject cutWithRooms()
 {

@@ -1,5 +1,5 @@
 #include "YDVideoEditor/CaptionWordsViewController.h"
-#include "YDVideoEditor/tests/panels/PanelsFixture.h"
+#include "YDVideoEditor/testing/PanelsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 // read-out the sheet host and slider bindings report to.
 
 #include "YDVideoEditor/EditorContext.h"
+#include "YDVideoEditor/EditorPanelController.h"
+#include "YDVideoEditor/PanelRows.h"
 #include "YDVideoEditor/EditorSheetHost.h"
 #include "YDVideoEditor/EditorToastView.h"
 #include "YDVideoEditor/EditorTextView.h"
@@ -154,5 +156,29 @@ struct StoreChanges {
         }
     }
 };
+
+// Drags a slider row from its thumb to where `value` sits, through the real hit test.
+inline void dragSlider(PanelSliderRow* row, std::initializer_list<double> values)
+{
+    const double y = row->thumbCenter(0).y();
+    QPointF at = row->thumbCenter(row->position());
+    ui::test::press(row, at);
+    for (double value : values) {
+        at = QPointF(row->thumbCenter(row->scale().position(value)).x(), y);
+        ui::test::move(row, at);
+    }
+    ui::test::release(row, at);
+}
+
+template <class Row>
+Row* rowOf(EditorPanelController* panel, int index = 0)
+{
+    int seen = 0;
+    for (QWidget* row : panel->rows())
+        if (auto* typed = dynamic_cast<Row*>(row))
+            if (seen++ == index)
+                return typed;
+    return nullptr;
+}
 
 } // namespace YDVideoEditor::test
