@@ -15,8 +15,6 @@ constexpr double tapTravel = 10;
 TimelineMagnetButton::TimelineMagnetButton(EditorTheme theme, QWidget* parent)
     : EditorButton(parent), theme_(std::move(theme))
 {
-    // A tap that ends on the button is its primary action.
-    addAction(ui::ControlEvent::touchUpInside, [this] { sendActions(ui::ControlEvent::primaryActionTriggered); });
 }
 
 bool TimelineMagnetButton::pointInside(const QPointF& point) const
