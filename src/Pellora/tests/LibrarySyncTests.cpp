@@ -144,7 +144,8 @@ TEST_F(LibrarySyncTest, SigningInAsAnotherAccountOpensItsOwnLibraryAndFallsBackF
     auto token = library->readPublisher().sink([&](const LibraryRead& read) { reads.push_back(read); });
     const auto b = openAs(accountB);
     EXPECT_NE(b.database(), a.database());
-    ASSERT_GE(reads.size(), 3u);
+    // B's first pass may still be finishing when its library is published.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return reads.size() >= 3u && reads.back() == LibraryRead::loaded(); }));
     EXPECT_EQ(reads.front(), LibraryRead::loaded());
     EXPECT_EQ(reads.back(), LibraryRead::loaded());
     EXPECT_NE(std::find(reads.begin(), reads.end(), LibraryRead::loading()), reads.end());
