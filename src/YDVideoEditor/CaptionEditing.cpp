@@ -1,0 +1,449 @@
+#include "YDVideoEditor/CaptionEditing.h"
+
+#include "YDVideoEditor/EditorFormatting.h"
+#include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/SafeZoneOverlay.h"
+#include "YDVideoEditor/SafeZonePreview.h"
+#include "YDVideoEditor/TimelineView.h"
+#include "YDVideoEditorCore/drawing/CaptionSample.h"
+#include "edit-model/YDVideoEditModel/CaptionEdits.h"
+#include "edit-model/YDVideoEditModel/ExportSettings.h"
+#include "edit-model/YDVideoEditModel/SafeZone.h"
+#include "edit-model/YDVideoEditModel/TimelineWordEdits.h"
+#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/WordEdits.h"
+#include "platform/runtime/ThreadSafety.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace YDVideoEditor {
+
+using YDVideoEditModel::CaptionLine;
+using YDVideoEditModel::EditProject;
+using YDVideoEditModel::VideoEditorFeatures;
+using YDVideoEditorCore::VideoFeel;
+
+namespace {
+
+// The block assumed while the caption's layer is missing (the tree is being rebuilt).
+const QSizeF defaultBlock(0.6, 0.08);
+// How near the horizontal centre a block snaps to it.
+constexpr double centreBand = 0.02;
+// How long the sample caption lasts beyond its words.
+constexpr double sampleTail = 0.8;
+
+QSizeF previewRenderSize(YDVideoEditModel::EditAspect aspect)
+{
+    return QSizeF(YDVideoEditModel::renderSize(aspect, YDVideoEditModel::ExportSettings::Resolution::p720));
+}
+
+int sampleWordCount()
+{
+    return int(CaptionEditing::sampleText().split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+}
+
+} // namespace
+
+const QString& CaptionEditing::sampleText()
+{
+    static const QString text = QStringLiteral("Three ways to style it");
+    return text;
+}
+
+CaptionEditing::CaptionEditing(EditorContext context, std::weak_ptr<CaptionEditingHost> host,
+                               std::shared_ptr<SafeZonePreview> safeZones)
+    : context_(std::move(context))
+    , host_(std::move(host))
+    , safeZones_(std::move(safeZones))
+{
+    const QPointer<TimelineView> timeline = context_.timeline;
+    const std::weak_ptr<EditorPlayback> playback = context_.playback;
+    playheadTime = [timeline] { return timeline ? timeline->playheadTime() : 0.0; };
+    setPlayheadTime = [timeline](double time) {
+        if (timeline)
+            timeline->setPlayheadTime(time);
+    };
+    compositionDuration = [playback] {
+        const auto p = playback.lock();
+        return p ? p->duration() : 0.0;
+    };
+    playLoop = [playback](double from, double to) {
+        if (const auto p = playback.lock())
+            p->playLoop(from, to);
+    };
+}
+
+bool CaptionEditing::isVisible(VideoEditorFeatures feature) const
+{
+    return (context_.configuration.features - context_.configuration.hiddenFeatures).contains(feature);
+}
+
+void CaptionEditing::play(VideoFeel feel) const
+{
+    if (context_.theme.haptics)
+        context_.theme.haptics->play(feel);
+}
+
+std::vector<CaptionLine> CaptionEditing::linesOf(const EditProject& shown) const
+{
+    const EditProject reduced = shown.limitedToFeatures(context_.configuration.features);
+    const auto words = YDVideoEditModel::timelineWords(reduced);
+    return YDVideoEditModel::CaptionLayout::lines(words, reduced.captions.look);
+}
+
+std::vector<CaptionLine> CaptionEditing::captionLines() const
+{
+    if (!context_.store)
+        return {};
+    return linesOf(context_.store->project());
+}
+
+std::optional<CaptionLine> CaptionEditing::lineAtPlayhead() const
+{
+    const auto lines = captionLines();
+    const double t = playheadTime();
+    for (const CaptionLine& line : lines)
+        if (line.start <= t && t < line.end)
+            return line;
+    std::optional<CaptionLine> nearest;
+    double best = 0;
+    for (const CaptionLine& line : lines) {
+        const double distance = t < line.start ? line.start - t : t - line.end;
+        if (!nearest || distance < best) {
+            nearest = line;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+void CaptionEditing::stopPlayback()
+{
+    if (!context_.playback)
+        return;
+    context_.playback->clearStopTime();
+    if (context_.playback->isPlaying())
+        context_.playback->pause();
+}
+
+// MARK: moving and resizing
+
+void CaptionEditing::beginGesture()
+{
+    runtime::assertMainThread("CaptionEditing::beginGesture");
+    if (gesture_ || !context_.store)
+        return;
+    stopPlayback();
+    const InteractiveChange change = context_.store->beginInteractiveChange();
+    const EditProject& project = context_.store->project();
+    const auto lines = captionLines();
+    const auto atPlayhead = lineAtPlayhead();
+    std::optional<int> found;
+    if (atPlayhead)
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == *atPlayhead) {
+                found = int(i);
+                break;
+            }
+
+    QSizeF block = defaultBlock;
+    if (found && context_.preview) {
+        const QSizeF render = previewRenderSize(project.aspect);
+        if (const auto layer = context_.preview->overlayLayer(QStringLiteral("caption-%1").arg(*found));
+            layer && render.width() > 0 && render.height() > 0)
+            block = QSizeF(layer->frame.width() / render.width(), layer->frame.height() / render.height());
+    }
+
+    CaptionGestureState state;
+    state.change = change;
+    state.startX = project.captions.x;
+    state.startY = project.captions.position;
+    if (movesOneCaption_ && found) {
+        state.line = lines[std::size_t(*found)];
+        if (const auto place = state.line->place()) {
+            state.startX = place->x;
+            state.startY = place->y;
+        }
+    }
+    state.startSize = project.captions.size;
+    state.blockSize = block;
+    state.x = state.startX;
+    state.y = state.startY;
+    state.size = state.startSize;
+    gesture_ = state;
+
+    if (safeZones_) {
+        safeZones_->captionsMoving = true;
+        safeZones_->refresh();
+    }
+}
+
+void CaptionEditing::beginPan()
+{
+    beginGesture();
+    if (gesture_) {
+        gesture_->startX = gesture_->x;
+        gesture_->startY = gesture_->y;
+    }
+}
+
+void CaptionEditing::beginPinch()
+{
+    beginGesture();
+    if (gesture_)
+        gesture_->startSize = gesture_->size;
+}
+
+void CaptionEditing::moveGesture(double dx, double dy)
+{
+    if (!gesture_ || !context_.store || !context_.store->isOpen(gesture_->change))
+        return;
+    CaptionGestureState& g = *gesture_;
+    const double hw = std::min(g.blockSize.width() * 0.5, 0.5);
+    const double hh = std::min(g.blockSize.height() * 0.5, 0.5);
+    double x = std::clamp(g.startX + dx, hw, 1 - hw);
+    double y = std::clamp(g.startY + dy, hh, 1 - hh);
+    const bool centred = std::abs(x - 0.5) < centreBand;
+    if (centred)
+        x = 0.5;
+
+    bool pushed = false;
+    const EditProject& project = context_.store->project();
+    if (safeZones_ && project.aspect == YDVideoEditModel::EditAspect::ratio9x16) {
+        const auto platform = SafeZoneSetting(context_.configuration.defaults).read().value_or(SafeZonePlatform::tikTok);
+        const QRectF block(x - hw, y - hh, 2 * hw, 2 * hh);
+        const QRectF fitted = YDVideoEditModel::SafeZone(platform).nearestClearRect(block);
+        if (fitted != block) {
+            x = fitted.center().x();
+            y = fitted.center().y();
+            pushed = true;
+        }
+    }
+    const bool held = pushed || centred;
+    if (held != g.snapped) {
+        g.snapped = held;
+        if (held)
+            play(VideoFeel::snap);
+    }
+    g.x = x;
+    g.y = y;
+
+    const auto line = g.line;
+    context_.store->updateInteractiveChange(g.change, [line, x, y](const EditProject& start) {
+        if (line) {
+            const auto& first = line->words.front();
+            return YDVideoEditModel::setWordPlace(start, first.source, first.wordIndex,
+                                                  YDVideoEditModel::CaptionPlace(x, y));
+        }
+        auto captions = start.captions;
+        captions.x = x;
+        captions.position = y;
+        return YDVideoEditModel::setCaptions(start, captions);
+    });
+    if (context_.preview)
+        context_.preview->showHud(line ? QStringLiteral("This caption") : QStringLiteral("All captions"));
+}
+
+void CaptionEditing::resizeGesture(double scale)
+{
+    if (!gesture_ || !context_.store || !context_.store->isOpen(gesture_->change))
+        return;
+    const double size = std::clamp(gesture_->startSize * scale, 0.5, 3.0);
+    gesture_->size = size;
+    context_.store->updateInteractiveChange(gesture_->change, [size](const EditProject& start) {
+        auto captions = start.captions;
+        captions.size = size;
+        return YDVideoEditModel::setCaptions(start, captions);
+    });
+    if (context_.preview)
+        context_.preview->showHud(QStringLiteral("Size %1%").arg(std::lround(size * 100)));
+}
+
+void CaptionEditing::endGesture()
+{
+    if (!gesture_)
+        return;
+    const InteractiveChange change = gesture_->change;
+    gesture_.reset();
+    if (context_.store && context_.store->isOpen(change))
+        context_.store->commitInteractiveChange();
+    if (context_.preview)
+        context_.preview->scheduleHudHide();
+    if (safeZones_) {
+        safeZones_->captionsMoving = false;
+        safeZones_->refresh();
+    }
+    if (context_.playback && context_.playback->loop())
+        context_.playback->play();
+}
+
+// MARK: the look preview
+
+void CaptionEditing::startPreview(const std::optional<CaptionLine>& line)
+{
+    runtime::assertMainThread("CaptionEditing::startPreview");
+    const double now = playheadTime();
+    if (line) {
+        previewState_ = CaptionPreviewState{now, std::nullopt};
+        const double from = std::max(line->start - 0.05, 0.0);
+        setPlayheadTime(from);
+        playLoop(from, std::max(line->end, line->start + 0.8) + 0.25);
+        return;
+    }
+    const int n = sampleWordCount();
+    const double length = n * sampleWordPace + sampleTail;
+    const double start = std::min(std::max(compositionDuration() - length, 0.0), now);
+    previewState_ = CaptionPreviewState{now, start};
+    if (context_.preview)
+        context_.preview->setBadge(QStringLiteral("Sample caption"));
+    if (const auto host = host_.lock())
+        host->rebuildOverlays();
+    const double from = std::max(start - 0.05, 0.0);
+    setPlayheadTime(from);
+    playLoop(from, std::max(start + length - 0.4, start + 0.8) + 0.25);
+}
+
+void CaptionEditing::endPreview()
+{
+    if (!previewState_)
+        return;
+    const CaptionPreviewState state = *previewState_;
+    previewState_.reset();
+    if (context_.playback)
+        context_.playback->endLoop();
+    if (gesture_) {
+        endGesture();
+        if (context_.preview)
+            context_.preview->hideHudNow();
+    }
+    if (context_.preview)
+        context_.preview->setBadge(std::nullopt);
+    if (state.sampleStart)
+        if (const auto host = host_.lock())
+            host->rebuildOverlays();
+    if (context_.playback)
+        context_.playback->seek(state.restoreTime, true);
+    setPlayheadTime(state.restoreTime);
+}
+
+void CaptionEditing::addSampleCaption(const layers::LayerPtr& root, const EditProject& project, double renderWidth,
+                                      double renderHeight) const
+{
+    if (!root || !previewState_ || !previewState_->sampleStart || !project.captions.enabled)
+        return;
+    if (!linesOf(project).empty())
+        return;
+    const auto& captions = project.captions;
+    const auto sample = YDVideoEditorCore::CaptionSample::build(captions.look, captions.preset, sampleText(),
+                                                                renderWidth * 0.065 * captions.size, renderWidth,
+                                                                renderHeight, captions.position);
+    if (!sample || !sample->layer)
+        return;
+    // A begin time of 0 already means the start of the item's timeline here.
+    sample->layer->beginTime = std::max(*previewState_->sampleStart, 0.0);
+    sample->layer->name = QStringLiteral("caption-sample");
+    root->addSublayer(sample->layer);
+}
+
+// MARK: timing drags
+
+void CaptionEditing::dragTiming(int index, TimelineHandle edge, TimelineGesturePhase phase, double delta)
+{
+    runtime::assertMainThread("CaptionEditing::dragTiming");
+    if (!context_.store)
+        return;
+    switch (phase) {
+    case TimelineGesturePhase::began: {
+        if (edge == TimelineHandle::body)
+            return;
+        const auto lines = captionLines();
+        if (index < 0 || std::size_t(index) >= lines.size())
+            return;
+        stopPlayback();
+        const InteractiveChange change = context_.store->beginInteractiveChange();
+        const CaptionLine& line = lines[std::size_t(index)];
+        std::optional<CaptionLine> next;
+        if (std::size_t(index) + 1 < lines.size())
+            next = lines[std::size_t(index) + 1];
+        timingDrag_ = CaptionTimingDrag{change,
+                                        line,
+                                        next,
+                                        context_.store->project(),
+                                        edge == TimelineHandle::leading ? line.start : line.end,
+                                        0,
+                                        false};
+        return;
+    }
+    case TimelineGesturePhase::changed:
+        updateTimingDrag(index, edge, delta);
+        return;
+    case TimelineGesturePhase::ended: {
+        if (!timingDrag_)
+            return;
+        updateTimingDrag(index, edge, delta);
+        if (!timingDrag_)
+            return;
+        const CaptionTimingDrag drag = *timingDrag_;
+        const auto lines = captionLines();
+        if (index >= 0 && std::size_t(index) < lines.size() && lines[std::size_t(index)].start == drag.line.start
+            && lines[std::size_t(index)].end == drag.line.end) {
+            // Back where it began: no trace, not even the pinned line breaks.
+            const EditProject base = drag.base;
+            context_.store->updateInteractiveChange(drag.change, [base](const EditProject&) { return base; });
+        }
+        timingDrag_.reset();
+        if (context_.store->isOpen(drag.change))
+            context_.store->commitInteractiveChange();
+        if (context_.preview)
+            context_.preview->scheduleHudHide();
+        return;
+    }
+    }
+}
+
+void CaptionEditing::updateTimingDrag(int index, TimelineHandle edge, double delta)
+{
+    if (!timingDrag_ || !context_.store || !context_.store->isOpen(timingDrag_->change))
+        return;
+    CaptionTimingDrag& drag = *timingDrag_;
+    const bool leading = edge == TimelineHandle::leading;
+    const EditProject base = drag.base;
+    const auto line = drag.line.words;
+    const auto next = drag.next ? drag.next->words : std::vector<YDVideoEditModel::TimelineWord>{};
+    context_.store->updateInteractiveChange(drag.change, [=](const EditProject&) {
+        return YDVideoEditModel::retimeCaptionLine(base, line, next, leading ? delta : 0, leading ? 0 : delta);
+    });
+    const auto lines = captionLines();
+    if (index < 0 || std::size_t(index) >= lines.size())
+        return;
+    const double newEdge = leading ? lines[std::size_t(index)].start : lines[std::size_t(index)].end;
+    bool limited = false;
+    if (newEdge == drag.edge && delta != drag.delta) {
+        limited = true;
+        if (!drag.isLimited)
+            play(VideoFeel::limit);
+    }
+    drag.edge = newEdge;
+    drag.delta = delta;
+    drag.isLimited = limited;
+    if (context_.preview)
+        context_.preview->showHud((leading ? QStringLiteral("Starts ") : QStringLiteral("Ends "))
+                                  + tenthsClockText(newEdge));
+}
+
+void CaptionEditing::cancelTimingDrag()
+{
+    if (!timingDrag_)
+        return;
+    const InteractiveChange change = timingDrag_->change;
+    timingDrag_.reset();
+    if (context_.store && context_.store->isOpen(change))
+        context_.store->commitInteractiveChange();
+    if (context_.preview)
+        context_.preview->scheduleHudHide();
+}
+
+} // namespace YDVideoEditor

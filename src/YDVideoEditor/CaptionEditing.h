@@ -1,0 +1,133 @@
+#pragma once
+// The editor's one caption controller. On the preview it moves and resizes the captions
+// (all of them, or the line under the playhead) as one interactive change per gesture,
+// with a centre snap, a push out of the chosen platform's safe zone in 9:16 edits and a
+// hud text; while the captions panel is open it loops playback over the caption being
+// styled, or over a sample caption it adds to the overlay tree when the edit has none.
+// On the timeline it retimes a caption line by its edges, again one interactive change
+// per drag, never past the neighbouring words.
+//
+//     auto captions = std::make_shared<CaptionEditing>(context, host);
+//     seams.decorateOverlayTree = [weak](auto& root, auto& project, QSizeF size) {
+//         if (auto c = weak.lock()) c->addSampleCaption(root, project, size.width(), size.height()); };
+//     captions->startPreview(captions->lineAtPlayhead());   // captions panel opened
+//
+// Main thread only.
+
+#include "YDVideoEditor/EditorContext.h"
+#include "YDVideoEditor/EditorStore.h"
+#include "YDVideoEditor/TimelineViewDelegate.h"
+#include "edit-model/YDVideoEditModel/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "platform/layers/Layer.h"
+
+#include <QSizeF>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace YDVideoEditor {
+
+class SafeZonePreview;
+class EditorSheetHost;
+
+// The editor screen as the caption controller's host.
+class CaptionEditingHost {
+public:
+    virtual ~CaptionEditingHost() = default;
+    virtual EditorSheetHost* sheets() = 0;
+    // Rebuilds the preview's overlay layers from the whole shown project.
+    virtual void rebuildOverlays() = 0;
+    // Runs a one-shot step through the store; a refusal plays failure and toasts.
+    virtual bool applyChange(const EditorStore::Step& step, bool toStored) = 0;
+};
+
+struct CaptionGestureState {
+    InteractiveChange change;
+    std::optional<YDVideoEditModel::CaptionLine> line; // none: all captions move
+    double startX = 0, startY = 0;
+    double startSize = 1;
+    QSizeF blockSize;
+    double x = 0, y = 0;
+    double size = 1;
+    bool snapped = false;
+};
+
+struct CaptionPreviewState {
+    double restoreTime = 0;
+    std::optional<double> sampleStart; // set while a sample caption stands in for missing lines
+};
+
+struct CaptionTimingDrag {
+    InteractiveChange change;
+    YDVideoEditModel::CaptionLine line;
+    std::optional<YDVideoEditModel::CaptionLine> next;
+    YDVideoEditModel::EditProject base;
+    double edge = 0;
+    double delta = 0;
+    bool isLimited = false;
+};
+
+class CaptionEditing : public std::enable_shared_from_this<CaptionEditing> {
+public:
+    // The sample text shown when the edit has no caption line, and its word pace.
+    static const QString& sampleText();
+    static constexpr double sampleWordPace = 0.45;
+
+    CaptionEditing(EditorContext context, std::weak_ptr<CaptionEditingHost> host,
+                   std::shared_ptr<SafeZonePreview> safeZones = nullptr);
+
+    // The timeline's playhead, the built edit's length and the loop; the timeline and
+    // playback of the context unless replaced.
+    std::function<double()> playheadTime;
+    std::function<void(double)> setPlayheadTime;
+    std::function<double()> compositionDuration;
+    std::function<void(double from, double to)> playLoop;
+
+    // The caption lines of the shown project reduced to the configured features.
+    std::vector<YDVideoEditModel::CaptionLine> captionLines() const;
+    std::optional<YDVideoEditModel::CaptionLine> lineAtPlayhead() const;
+
+    // Moving and resizing on the preview (dx, dy in canvas fractions since the pan began).
+    void beginGesture();
+    void beginPan();
+    void beginPinch();
+    void moveGesture(double dx, double dy);
+    void resizeGesture(double scale);
+    void endGesture();
+    const std::optional<CaptionGestureState>& gesture() const { return gesture_; }
+
+    bool movesOneCaption() const { return movesOneCaption_; }
+    void setMovesOneCaption(bool one) { movesOneCaption_ = one; }
+
+    // The look preview of the open captions panel.
+    void startPreview(const std::optional<YDVideoEditModel::CaptionLine>& line);
+    void endPreview();
+    const std::optional<CaptionPreviewState>& previewState() const { return previewState_; }
+    // Adds the sample caption to a freshly built overlay tree while one is due.
+    void addSampleCaption(const layers::LayerPtr& root, const YDVideoEditModel::EditProject& project,
+                          double renderWidth, double renderHeight) const;
+
+    // Timing drags on the timeline.
+    void dragTiming(int index, TimelineHandle edge, TimelineGesturePhase phase, double delta);
+    void updateTimingDrag(int index, TimelineHandle edge, double delta);
+    void cancelTimingDrag();
+    const std::optional<CaptionTimingDrag>& timingDrag() const { return timingDrag_; }
+
+private:
+    void stopPlayback();
+    void play(YDVideoEditorCore::VideoFeel feel) const;
+    bool isVisible(YDVideoEditModel::VideoEditorFeatures feature) const;
+    std::vector<YDVideoEditModel::CaptionLine> linesOf(const YDVideoEditModel::EditProject& shown) const;
+
+    EditorContext context_;
+    std::weak_ptr<CaptionEditingHost> host_;
+    std::shared_ptr<SafeZonePreview> safeZones_;
+    std::optional<CaptionGestureState> gesture_;
+    std::optional<CaptionPreviewState> previewState_;
+    std::optional<CaptionTimingDrag> timingDrag_;
+    bool movesOneCaption_ = false;
+};
+
+} // namespace YDVideoEditor
