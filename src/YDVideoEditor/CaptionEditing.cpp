@@ -1,12 +1,16 @@
 #include "YDVideoEditor/CaptionEditing.h"
 
+#include "YDVideoEditor/CaptionFontFile.h"
 #include "YDVideoEditor/EditorFormatting.h"
+#include "YDVideoEditor/PanelTransport.h"
 #include "YDVideoEditor/EditorPlayback.h"
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/SafeZoneOverlay.h"
 #include "YDVideoEditor/SafeZonePreview.h"
 #include "YDVideoEditor/TimelineView.h"
+#include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDVideoEditorCore/drawing/CaptionSample.h"
+#include "YDVideoEditorCore/render/EditorFontProviding.h"
 #include "edit-model/YDVideoEditModel/CaptionEdits.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/SafeZone.h"
@@ -18,6 +22,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace YDVideoEditor {
 
@@ -74,6 +79,12 @@ CaptionEditing::CaptionEditing(EditorContext context, std::weak_ptr<CaptionEditi
         if (const auto p = playback.lock())
             p->playLoop(from, to);
     };
+    askForFont = [asks = context_.asks] { return asks.importFont(); };
+}
+
+bool CaptionEditing::editorIsGone() const
+{
+    return !context_.store || context_.store->isDead();
 }
 
 bool CaptionEditing::isVisible(VideoEditorFeatures feature) const
@@ -444,6 +455,66 @@ void CaptionEditing::cancelTimingDrag()
         context_.store->commitInteractiveChange();
     if (context_.preview)
         context_.preview->scheduleHudHide();
+}
+
+// MARK: imported fonts
+
+const std::vector<ImportedCaptionFont>& CaptionEditing::importedFonts()
+{
+    if (!importedFonts_)
+        importedFonts_ = context_.configuration.fonts;
+    return *importedFonts_;
+}
+
+runtime::Task<QString> CaptionEditing::loadImportedFont(QUuid font)
+{
+    const auto provider = context_.configuration.fontProvider;
+    if (!provider)
+        throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory));
+    const QUrl url = co_await provider->fontFile(font);
+    const QString path = url.toLocalFile();
+    // The file is the user's: anything that is not plainly a font stops here.
+    if (!CaptionFontFile::check(path))
+        throw YDVideoEditorCore::CaptionFontError(YDVideoEditorCore::CaptionFontError::Code::fileReadCorruptFile,
+                                                  "The file is not a font.");
+    const QString name = YDVideoEditorCore::CaptionFonts::loadCustomFont(path, font);
+    const QString family =
+        YDVideoEditorCore::CaptionFonts::font(YDVideoEditModel::CaptionFontID::custom(font), 12).family();
+    co_return family.isEmpty() ? name : family;
+}
+
+runtime::Task<void> CaptionEditing::importFont(std::function<void(const YDVideoEditModel::EditCaptions&)> completion)
+{
+    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
+    const std::optional<QUuid> font = co_await askForFont();
+    auto self = weak.lock();
+    if (!self || !font || self->editorIsGone())
+        co_return;
+    std::optional<QString> name;
+    try {
+        name = co_await self->loadImportedFont(*font);
+    } catch (...) {
+    }
+    self = weak.lock();
+    if (!self || self->editorIsGone())
+        co_return;
+    if (!name) {
+        self->play(VideoFeel::failure);
+        showToast(self->context_, QStringLiteral("Couldn't load that font"), EditorIcon::text,
+                  symbolName(EditorIcon::text));
+        co_return;
+    }
+    self->importedFonts();
+    const bool known = std::any_of(self->importedFonts_->begin(), self->importedFonts_->end(),
+                                   [&](const ImportedCaptionFont& f) { return f.id == *font; });
+    if (!known)
+        self->importedFonts_->push_back(ImportedCaptionFont{*font, *name});
+    auto captions = self->context_.store->project().captions;
+    captions.look.font = YDVideoEditModel::CaptionFontID::custom(*font);
+    self->context_.store->apply(
+        [captions](const EditProject& project) { return YDVideoEditModel::setCaptions(project, captions); });
+    if (completion)
+        completion(self->context_.store->project().captions);
 }
 
 } // namespace YDVideoEditor

@@ -15,11 +15,13 @@
 // Main thread only.
 
 #include "YDVideoEditor/EditorContext.h"
+#include "YDVideoEditor/EditorHostTypes.h"
 #include "YDVideoEditor/EditorStore.h"
 #include "YDVideoEditor/TimelineViewDelegate.h"
 #include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/layers/Layer.h"
+#include "platform/runtime/Task.h"
 
 #include <QSizeF>
 #include <functional>
@@ -84,6 +86,8 @@ public:
     std::function<void(double)> setPlayheadTime;
     std::function<double()> compositionDuration;
     std::function<void(double from, double to)> playLoop;
+    // The host's font pick; the context's host asks unless replaced.
+    std::function<runtime::Task<std::optional<QUuid>>()> askForFont;
 
     // The caption lines of the shown project reduced to the configured features.
     std::vector<YDVideoEditModel::CaptionLine> captionLines() const;
@@ -115,8 +119,17 @@ public:
     void cancelTimingDrag();
     const std::optional<CaptionTimingDrag>& timingDrag() const { return timingDrag_; }
 
+    // Imported caption fonts: this editor's list (first the configuration's), the import
+    // (asks the host, loads the file, makes it the captions' font in one undo step; the
+    // completion is skipped on failure), and loading one font file by its id, which
+    // refuses a file that is not plainly a font before the font engine sees it.
+    const std::vector<ImportedCaptionFont>& importedFonts();
+    runtime::Task<void> importFont(std::function<void(const YDVideoEditModel::EditCaptions&)> completion);
+    runtime::Task<QString> loadImportedFont(QUuid font);
+
 private:
     void stopPlayback();
+    bool editorIsGone() const;
     void play(YDVideoEditorCore::VideoFeel feel) const;
     bool isVisible(YDVideoEditModel::VideoEditorFeatures feature) const;
     std::vector<YDVideoEditModel::CaptionLine> linesOf(const YDVideoEditModel::EditProject& shown) const;
@@ -128,6 +141,7 @@ private:
     std::optional<CaptionPreviewState> previewState_;
     std::optional<CaptionTimingDrag> timingDrag_;
     bool movesOneCaption_ = false;
+    std::optional<std::vector<ImportedCaptionFont>> importedFonts_;
 };
 
 } // namespace YDVideoEditor

@@ -1,3 +1,4 @@
+#include "CaptionsFixture.h"
 #include "YDVideoEditor/CaptionEditing.h"
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/SafeZonePreview.h"
@@ -22,12 +23,7 @@ QUuid uuid(int n) { return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").ar
 
 const QUuid clipA = uuid(1), sourceA = uuid(11);
 
-struct RecordingHaptics : YDVideoEditorCore::VideoHaptics {
-    std::vector<VideoFeel> played;
-    void play(VideoFeel feel) override { played.push_back(feel); }
-    void prepare(const std::vector<VideoFeel>&) override {}
-    long count(VideoFeel feel) const { return std::count(played.begin(), played.end(), feel); }
-};
+using test::RecordingHaptics;
 
 struct RecordingHost : CaptionEditingHost {
     int rebuilds = 0;
