@@ -2,6 +2,7 @@
 
 #include "YDVideoEditor/CaptionFontFile.h"
 #include "YDVideoEditor/EditorFormatting.h"
+#include "YDVideoEditor/PanelInputs.h"
 #include "YDVideoEditor/PanelTransport.h"
 #include "YDVideoEditor/EditorPlayback.h"
 #include "YDVideoEditor/EditorPreviewView.h"
@@ -455,6 +456,33 @@ void CaptionEditing::cancelTimingDrag()
         context_.store->commitInteractiveChange();
     if (context_.preview)
         context_.preview->scheduleHudHide();
+}
+
+// MARK: saved looks
+
+void CaptionEditing::saveLook(const QString& typedName)
+{
+    const auto host = host_.lock();
+    if (!host || !context_.store)
+        return;
+    const QString name = firstCharacters(typedName, 60);
+    if (!host->saveCaptionLook(context_.store->project().captions.look, name))
+        return;
+    play(VideoFeel::done);
+    showToast(context_, QStringLiteral("Look saved"), EditorIcon::saved, QStringLiteral("checkmark.circle"));
+}
+
+void CaptionEditing::makeDefaultLook()
+{
+    const auto host = host_.lock();
+    if (!host || !context_.store)
+        return;
+    if (!host->makeDefaultCaptionLook(context_.store->project().captions.look))
+        return;
+    play(VideoFeel::done);
+    showToast(context_,
+              QStringLiteral("Default look for ") + context_.configuration.brandName.value_or(QStringLiteral("this brand")),
+              EditorIcon::madeDefault, QStringLiteral("star.fill"));
 }
 
 // MARK: imported fonts

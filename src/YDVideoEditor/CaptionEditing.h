@@ -43,6 +43,9 @@ public:
     virtual void rebuildOverlays() = 0;
     // Runs a one-shot step through the store; a refusal plays failure and toasts.
     virtual bool applyChange(const EditorStore::Step& step, bool toStored) = 0;
+    // Hand a look to the editor's delegate; false when there is no delegate to take it.
+    virtual bool saveCaptionLook(const YDVideoEditModel::CaptionLook& look, const QString& name) = 0;
+    virtual bool makeDefaultCaptionLook(const YDVideoEditModel::CaptionLook& look) = 0;
 };
 
 struct CaptionGestureState {
@@ -126,6 +129,12 @@ public:
     const std::vector<ImportedCaptionFont>& importedFonts();
     runtime::Task<void> importFont(std::function<void(const YDVideoEditModel::EditCaptions&)> completion);
     runtime::Task<QString> loadImportedFont(QUuid font);
+
+    // Saved looks: the shown look handed to the host under the typed name (its first 60
+    // user-perceived characters), or as the brand's default. The done feel and the
+    // toast follow only a hand-over the host's delegate took.
+    void saveLook(const QString& typedName);
+    void makeDefaultLook();
 
 private:
     void stopPlayback();

@@ -30,6 +30,8 @@ struct RecordingHost : CaptionEditingHost {
     EditorSheetHost* sheets() override { return nullptr; }
     void rebuildOverlays() override { ++rebuilds; }
     bool applyChange(const EditorStore::Step&, bool) override { return false; }
+    bool saveCaptionLook(const YDVideoEditModel::CaptionLook&, const QString&) override { return false; }
+    bool makeDefaultCaptionLook(const YDVideoEditModel::CaptionLook&) override { return false; }
 };
 
 // Two groups of two words a long pause apart, so they make two caption lines.
