@@ -23,6 +23,7 @@
 #include "platform/layers/Layer.h"
 #include "platform/runtime/Task.h"
 
+#include <QPointer>
 #include <QSizeF>
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ namespace YDVideoEditor {
 
 class SafeZonePreview;
 class EditorSheetHost;
+class PreviewGestures;
+class InlineCaptionTextView;
+class CaptionWordStrip;
 
 // The editor screen as the caption controller's host.
 class CaptionEditingHost {
@@ -46,6 +50,8 @@ public:
     // Hand a look to the editor's delegate; false when there is no delegate to take it.
     virtual bool saveCaptionLook(const YDVideoEditModel::CaptionLook& look, const QString& name) = 0;
     virtual bool makeDefaultCaptionLook(const YDVideoEditModel::CaptionLook& look) = 0;
+    // The preview's gesture router, which recomputes the selection marks.
+    virtual PreviewGestures* previewGestures() { return nullptr; }
 };
 
 struct CaptionGestureState {
@@ -72,6 +78,16 @@ struct CaptionTimingDrag {
     double edge = 0;
     double delta = 0;
     bool isLimited = false;
+};
+
+// One caption line being retyped in place.
+struct InlineCaptionEdit {
+    YDVideoEditModel::EditProject base;
+    YDVideoEditModel::CaptionLine line;
+    int index = 0;
+    std::optional<InteractiveChange> typing;
+    QPointer<InlineCaptionTextView> textView;
+    QPointer<CaptionWordStrip> strip;
 };
 
 class CaptionEditing : public std::enable_shared_from_this<CaptionEditing> {
@@ -130,6 +146,16 @@ public:
     runtime::Task<void> importFont(std::function<void(const YDVideoEditModel::EditCaptions&)> completion);
     runtime::Task<QString> loadImportedFont(QUuid font);
 
+    // Typing a caption line in place: the whole edit is one undo step; an emptied field
+    // ends with "Type at least one word" and changes nothing.
+    void beginInlineEdit(int index);
+    void inlineTextChanged(const QString& text);
+    void refreshInlineEdit();
+    void finishInlineEdit();
+    const std::optional<InlineCaptionEdit>& inlineEdit() const { return inlineEdit_; }
+    // A word of the strip was tapped (its size, colour, emoji and timing tools open).
+    std::function<void(const YDVideoEditModel::TimelineWord&)> onInlineWordTapped;
+
     // Saved looks: the shown look handed to the host under the typed name (its first 60
     // user-perceived characters), or as the brand's default. The done feel and the
     // toast follow only a hand-over the host's delegate took.
@@ -151,6 +177,7 @@ private:
     std::optional<CaptionTimingDrag> timingDrag_;
     bool movesOneCaption_ = false;
     std::optional<std::vector<ImportedCaptionFont>> importedFonts_;
+    std::optional<InlineCaptionEdit> inlineEdit_;
 };
 
 } // namespace YDVideoEditor
