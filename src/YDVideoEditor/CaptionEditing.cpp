@@ -86,6 +86,10 @@ CaptionEditing::CaptionEditing(EditorContext context, std::weak_ptr<CaptionEditi
             p->playLoop(from, to);
     };
     askForFont = [asks = context_.asks] { return asks.importFont(); };
+    askForMarks = [asks = context_.asks](std::vector<YDVideoEditModel::EmphasisWord> words,
+                                         std::function<void(EmphasisProgress)> working) {
+        return asks.findEmphasis(std::nullopt, std::move(words), std::move(working));
+    };
 }
 
 bool CaptionEditing::editorIsGone() const
@@ -645,6 +649,93 @@ void CaptionEditing::finishInlineEdit()
         showToast(context_, QStringLiteral("Type at least one word"), EditorIcon::notice,
                   QStringLiteral("exclamationmark.circle"));
     }
+}
+
+// MARK: AI marks
+
+void CaptionEditing::findMarks()
+{
+    if (!context_.store)
+        return;
+    auto words =
+        YDVideoEditModel::emphasisWords(context_.store->project().limitedToFeatures(context_.configuration.features));
+    if (words.empty()) {
+        showToast(context_, QStringLiteral("No words to mark yet"), EditorIcon::aiMarks, symbolName(EditorIcon::aiMarks));
+        return;
+    }
+    runtime::spawnOnMain([weak = weak_from_this(), words = std::move(words)]() mutable -> runtime::Task<void> {
+        if (const auto self = weak.lock())
+            co_await self->markWords(std::move(words));
+    });
+}
+
+runtime::Task<void> CaptionEditing::markWords(std::vector<YDVideoEditModel::EmphasisWord> words)
+{
+    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
+    if (context_.preview)
+        context_.preview->showHud(QStringLiteral("Checking\u2026"));
+    const QPointer<EditorPreviewView> preview = context_.preview;
+    auto working = [preview](EmphasisProgress progress) {
+        if (!preview)
+            return;
+        if (progress == EmphasisProgress::finding) {
+            preview->showHud(QStringLiteral("Finding keywords\u2026"));
+        } else {
+            preview->hideHudNow();
+            preview->restoreWorkPillAlpha();
+        }
+    };
+    const auto marks = co_await askForMarks(words, std::move(working));
+    const auto self = weak.lock();
+    if (!self)
+        co_return;
+    if (self->context_.preview)
+        self->context_.preview->scheduleHudHide();
+    if (!marks || self->editorIsGone())
+        co_return;
+    if (marks->empty()) {
+        showToast(self->context_, QStringLiteral("No marks came back"), EditorIcon::aiMarks,
+                  symbolName(EditorIcon::aiMarks));
+        co_return;
+    }
+    self->context_.store->apply([marks = *marks, words](const EditProject& project) {
+        return YDVideoEditModel::applyingEmphasis(project, marks, words);
+    });
+    self->play(VideoFeel::done);
+}
+
+// MARK: find and replace
+
+bool CaptionEditing::replaceAll(const QString& find, const QString& replacement)
+{
+    if (!context_.store)
+        return false;
+    auto [replaced, count] = YDVideoEditModel::replacingWords(context_.store->project(), find, replacement);
+    if (count < 1) {
+        showToast(context_, QStringLiteral("No words match"), EditorIcon::search, QStringLiteral("magnifyingglass"));
+        return false;
+    }
+    context_.store->apply([replaced = std::move(replaced)](const EditProject&) { return replaced; });
+    showToast(context_,
+              count == 1 ? QStringLiteral("Replaced 1 word") : QStringLiteral("Replaced %1 words").arg(count),
+              EditorIcon::done, QStringLiteral("checkmark"));
+    return true;
+}
+
+void CaptionEditing::setWordHidden(const YDVideoEditModel::TimelineWord& word, bool hidden)
+{
+    const auto host = host_.lock();
+    if (!host)
+        return;
+    const QUuid source = word.source;
+    const int index = word.wordIndex;
+    host->applyChange(
+        [source, index, hidden](const EditProject& project) {
+            return YDVideoEditModel::editWord(project, source, index, [hidden](YDVideoEditModel::EditWord& w) {
+                w.hidden = hidden;
+            });
+        },
+        false);
 }
 
 // MARK: saved looks

@@ -20,6 +20,7 @@
 #include "YDVideoEditor/TimelineViewDelegate.h"
 #include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/WordEdits.h"
 #include "platform/layers/Layer.h"
 #include "platform/runtime/Task.h"
 
@@ -107,6 +108,10 @@ public:
     std::function<void(double from, double to)> playLoop;
     // The host's font pick; the context's host asks unless replaced.
     std::function<runtime::Task<std::optional<QUuid>>()> askForFont;
+    // The host's keyword and emoji marks for words (none: not answered).
+    using MarksAsk = std::function<runtime::Task<std::optional<std::vector<YDVideoEditModel::EmphasisMark>>>(
+        std::vector<YDVideoEditModel::EmphasisWord>, std::function<void(EmphasisProgress)>)>;
+    MarksAsk askForMarks;
 
     // The caption lines of the shown project reduced to the configured features.
     std::vector<YDVideoEditModel::CaptionLine> captionLines() const;
@@ -155,6 +160,18 @@ public:
     const std::optional<InlineCaptionEdit>& inlineEdit() const { return inlineEdit_; }
     // A word of the strip was tapped (its size, colour, emoji and timing tools open).
     std::function<void(const YDVideoEditModel::TimelineWord&)> onInlineWordTapped;
+
+    // AI marks: the edit's words sent to the host, its keyword and emoji marks applied
+    // as one step.
+    void findMarks();
+    runtime::Task<void> markWords(std::vector<YDVideoEditModel::EmphasisWord> words);
+
+    // Find and replace in every transcript word; true when a word changed (the caller
+    // then rebuilds the tab).
+    bool replaceAll(const QString& find, const QString& replacement);
+
+    // The word menu's "Hide word" and "Show word" (one step through the host).
+    void setWordHidden(const YDVideoEditModel::TimelineWord& word, bool hidden);
 
     // Saved looks: the shown look handed to the host under the typed name (its first 60
     // user-perceived characters), or as the brand's default. The done feel and the

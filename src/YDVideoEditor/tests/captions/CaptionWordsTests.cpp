@@ -1,0 +1,168 @@
+#include "CaptionsFixture.h"
+#include "YDVideoEditor/CaptionEditing.h"
+#include "YDVideoEditor/CaptionTabs.h"
+#include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/EditorToastView.h"
+#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace YDVideoEditor {
+namespace {
+
+using YDVideoEditModel::EditClip;
+using YDVideoEditModel::EditProject;
+using YDVideoEditModel::EditWord;
+using YDVideoEditModel::EmphasisMark;
+using YDVideoEditModel::EmphasisWord;
+using YDVideoEditModel::VideoEditorFeatures;
+using YDVideoEditorCore::VideoFeel;
+
+QUuid wid(int n) { return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'))); }
+const QUuid wordsClip = wid(1), wordsSource = wid(11);
+
+// A host that runs one-shot steps through the store, as the editor screen does.
+struct StoreHost : CaptionEditingHost {
+    std::shared_ptr<EditorStore> store;
+    EditorSheetHost* sheets() override { return nullptr; }
+    void rebuildOverlays() override {}
+    bool applyChange(const EditorStore::Step& step, bool) override { return store->apply(step); }
+    bool saveCaptionLook(const YDVideoEditModel::CaptionLook&, const QString&) override { return false; }
+    bool makeDefaultCaptionLook(const YDVideoEditModel::CaptionLook&) override { return false; }
+};
+
+struct WordsFixture : ::testing::Test {
+    std::shared_ptr<test::RecordingHaptics> haptics = std::make_shared<test::RecordingHaptics>();
+    std::shared_ptr<EditorStore> store;
+    std::unique_ptr<EditorPreviewView> preview;
+    std::unique_ptr<EditorToastView> toast;
+    std::shared_ptr<StoreHost> host = std::make_shared<StoreHost>();
+    std::shared_ptr<CaptionEditing> captions;
+    int asks = 0;
+    std::optional<std::vector<EmphasisMark>> answer;
+
+    void make(std::vector<EditWord> words)
+    {
+        EditProject project;
+        project.clips = {EditClip{.id = wordsClip, .source = wordsSource, .inPoint = 0, .outPoint = 10}};
+        if (!words.empty())
+            project.transcripts.set(wordsSource, YDVideoEditModel::TranscriptWords(words));
+        store = std::make_shared<EditorStore>(
+            project, std::vector<YDVideoEditModel::EditorSource>{{wordsSource, QStringLiteral("A"), 10, {}}},
+            VideoEditorFeatures::all);
+        host->store = store;
+        EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), haptics};
+        preview = std::make_unique<EditorPreviewView>(theme);
+        toast = std::make_unique<EditorToastView>(theme);
+        VideoEditorConfiguration configuration(QStringLiteral("Intro"), project, {}, nullptr, nullptr, theme.appearance,
+                                               VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, std::nullopt, nullptr, nullptr);
+        EditorContext context{configuration, theme, store, nullptr, nullptr, {}, preview.get(), toast.get(), {}, {}, {}};
+        captions = std::make_shared<CaptionEditing>(context, host);
+        captions->askForMarks = [this](std::vector<EmphasisWord>, std::function<void(EmphasisProgress)> working)
+            -> runtime::Task<std::optional<std::vector<EmphasisMark>>> {
+            ++asks;
+            working(EmphasisProgress::finding);
+            co_return answer;
+        };
+    }
+    QString toastText() const { return toast->label()->text(); }
+    EditWord word(int i) const { return store->project().transcripts.value(wordsSource)[std::size_t(i)]; }
+};
+
+TEST_F(WordsFixture, AIMarksAsATable)
+{
+    struct Case {
+        const char* name;
+        bool hasWords;
+        std::optional<std::vector<EmphasisMark>> answer;
+        int asks;
+        QString toast;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"no words: nothing is asked", false, std::vector<EmphasisMark>{}, 0, QStringLiteral("No words to mark yet"), false},
+        {"an empty answer", true, std::vector<EmphasisMark>{}, 1, QStringLiteral("No marks came back"), false},
+        {"no answer (editor gone)", true, std::nullopt, 1, QString(), false},
+        {"a keyword mark", true,
+         std::vector<EmphasisMark>{{wordsSource, 1, YDVideoEditModel::WordEmphasis::key, QStringLiteral("\U0001F525")}}, 1,
+         QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asks = 0;
+        haptics->played.clear();
+        answer = c.answer;
+        make(c.hasWords ? std::vector<EditWord>{EditWord(QStringLiteral("so"), 0.2, 0.5),
+                                                EditWord(QStringLiteral("fast"), 0.6, 0.9)}
+                        : std::vector<EditWord>{});
+        captions->findMarks();
+        runtime::test::runUntil([&] { return asks >= c.asks && !preview->hudText().isEmpty() == (c.asks > 0); });
+        runtime::test::runUntil([&] { return c.applied ? store->history().canUndo() : true; });
+        EXPECT_EQ(asks, c.asks);
+        EXPECT_EQ(toastText(), c.toast);
+        EXPECT_EQ(store->history().canUndo(), c.applied);
+        EXPECT_EQ(haptics->count(VideoFeel::done), c.applied ? 1 : 0);
+        if (c.applied) {
+            EXPECT_EQ(word(1).emphasis, YDVideoEditModel::WordEmphasis::key);
+            EXPECT_EQ(word(1).emoji, QStringLiteral("\U0001F525"));
+        }
+    }
+}
+
+TEST_F(WordsFixture, FindAndReplaceAsATable)
+{
+    const QString longWord = QString(60, QLatin1Char('x')) + QStringLiteral("cat");
+    struct Case {
+        const char* name;
+        QString find, replacement;
+        QString toast;
+        std::vector<QString> texts;
+        std::vector<bool> hidden;
+    };
+    const Case cases[] = {
+        {"any case, trimmed find", QStringLiteral("  CAT "), QStringLiteral("dog"), QStringLiteral("Replaced 3 words"),
+         {QStringLiteral("dog"), QStringLiteral("dogs"), QStringLiteral("um"), QString(60, QLatin1Char('x')) + QStringLiteral("dog")},
+         {false, false, false, false}},
+        {"an emptied word is hidden and keeps its text", QStringLiteral("um"), QString(), QStringLiteral("Replaced 1 word"),
+         {QStringLiteral("cat"), QStringLiteral("Cats"), QStringLiteral("um"), longWord},
+         {false, false, true, false}},
+        {"cut at 100 characters", QStringLiteral("cat"), QString(50, QLatin1Char('y')), QStringLiteral("Replaced 3 words"),
+         {QString(50, QLatin1Char('y')), QString(50, QLatin1Char('y')) + QStringLiteral("s"), QStringLiteral("um"),
+          (QString(60, QLatin1Char('x')) + QString(50, QLatin1Char('y'))).left(100)},
+         {false, false, false, false}},
+        {"nothing matches", QStringLiteral("zebra"), QStringLiteral("dog"), QStringLiteral("No words match"),
+         {QStringLiteral("cat"), QStringLiteral("Cats"), QStringLiteral("um"), longWord},
+         {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make({EditWord(QStringLiteral("cat"), 0.2, 0.5), EditWord(QStringLiteral("Cats"), 0.6, 0.9),
+              EditWord(QStringLiteral("um"), 1.0, 1.2), EditWord(longWord, 1.3, 1.6)});
+        const bool changed = captions->replaceAll(c.find, c.replacement);
+        EXPECT_EQ(toastText(), c.toast);
+        EXPECT_EQ(changed, store->history().canUndo());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(word(i).text, c.texts[std::size_t(i)]) << i;
+            EXPECT_EQ(word(i).hidden, c.hidden[std::size_t(i)]) << i;
+        }
+    }
+}
+
+TEST_F(WordsFixture, AHiddenWordIsShownAgainFromTheWordsTabsLines)
+{
+    EditWord hidden(QStringLiteral("really"), 0.5, 0.7);
+    hidden.hidden = true;
+    make({EditWord(QStringLiteral("so"), 0.2, 0.45), hidden, EditWord(QStringLiteral("good"), 0.75, 1.0)});
+    ASSERT_EQ(captions->captionLines().at(0).words.size(), 2u) << "hidden on the preview";
+    const auto listed = captionLinesShowingAllWords(store->project());
+    ASSERT_EQ(listed.at(0).words.size(), 3u);
+    captions->setWordHidden(listed[0].words[1], false);
+    EXPECT_EQ(captions->captionLines().at(0).words.size(), 3u);
+    store->undo();
+    EXPECT_TRUE(word(1).hidden);
+}
+
+} // namespace
+} // namespace YDVideoEditor
