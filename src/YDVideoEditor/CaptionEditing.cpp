@@ -23,6 +23,7 @@
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 #include "edit-model/YDVideoEditModel/WordEdits.h"
 #include "platform/runtime/ThreadSafety.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QPushButton>
 #include <QStringList>
@@ -590,10 +591,29 @@ void CaptionEditing::refreshInlineEdit()
                                     .arg(fill.alphaF()));
             chip->setProperty("hiddenWord", hidden);
             const std::weak_ptr<CaptionEditing> weak = weak_from_this();
-            QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {
-                if (const auto self = weak.lock(); self && self->onInlineWordTapped)
-                    self->onInlineWordTapped(word);
-            });
+            if (onInlineWordTapped) {
+                QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {
+                    if (const auto self = weak.lock(); self && self->onInlineWordTapped)
+                        self->onInlineWordTapped(word);
+                });
+            } else {
+                // After a change the strip follows the line; a line whose words are all
+                // hidden ends the typing.
+                chip->setMenu(wordMenu(word, &word == &line.words.front(), line.words, [weak] {
+                    const auto self = weak.lock();
+                    if (!self || !self->inlineEdit_)
+                        return;
+                    const auto lines = self->captionLines();
+                    const auto& typed = self->inlineEdit_->line;
+                    const bool any = std::any_of(lines.begin(), lines.end(), [&](const CaptionLine& l) {
+                        return l.start < typed.end && l.end > typed.start;
+                    });
+                    if (any)
+                        self->refreshInlineEdit();
+                    else
+                        self->finishInlineEdit();
+                }, chip));
+            }
             views.push_back(chip);
         }
     }
@@ -736,6 +756,130 @@ void CaptionEditing::setWordHidden(const YDVideoEditModel::TimelineWord& word, b
             });
         },
         false);
+}
+
+// MARK: the word menu
+
+QMenu* CaptionEditing::wordMenu(const YDVideoEditModel::TimelineWord& word, bool isFirst,
+                                std::vector<YDVideoEditModel::TimelineWord> lineWords,
+                                std::function<void()> afterChange, QWidget* parent)
+{
+    auto* menu = new QMenu(word.text, parent);
+    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
+    QObject::connect(menu, &QMenu::aboutToShow, menu,
+                     [weak, menu, word, isFirst, lineWords = std::move(lineWords), afterChange = std::move(afterChange)] {
+                         if (const auto self = weak.lock())
+                             self->fillWordMenu(menu, word, isFirst, lineWords, afterChange);
+                     });
+    fillWordMenu(menu, word, isFirst, {}, {});
+    return menu;
+}
+
+void CaptionEditing::fillWordMenu(QMenu* menu, const YDVideoEditModel::TimelineWord& word, bool isFirst,
+                                  const std::vector<YDVideoEditModel::TimelineWord>& lineWords,
+                                  const std::function<void()>& afterChange)
+{
+    using YDVideoEditModel::EditWord;
+    using YDVideoEditModel::WordEmphasis;
+    menu->clear();
+    menu->setTitle(word.text);
+    YDVideoEditModel::EditWord current = word.word;
+    if (context_.store)
+        if (const auto* words = context_.store->project().transcripts.find(word.source);
+            words && word.wordIndex >= 0 && std::size_t(word.wordIndex) < words->size())
+            current = (*words)[std::size_t(word.wordIndex)];
+
+    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
+    const QUuid source = word.source;
+    const int index = word.wordIndex;
+    const auto icon = [](const char* symbol) {
+        const QImage image = ui::systemSymbolImage(QString::fromLatin1(symbol), 14);
+        return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    };
+    const auto add = [&](QMenu* into, const QString& title, const QIcon& image, EditorStore::Step step) {
+        QAction* action = into->addAction(image, title);
+        QObject::connect(action, &QAction::triggered, action, [weak, step = std::move(step), afterChange] {
+            if (const auto self = weak.lock())
+                self->applyWordChange(step, afterChange);
+        });
+        return action;
+    };
+    const auto change = [source, index](std::function<void(EditWord&)> edit) -> EditorStore::Step {
+        return [source, index, edit = std::move(edit)](const EditProject& project) {
+            return YDVideoEditModel::editWord(project, source, index, edit);
+        };
+    };
+
+    if (isVisible(VideoEditorFeatures::wordStyles)) {
+        const bool hidden = current.hidden;
+        add(menu, hidden ? QStringLiteral("Show word") : QStringLiteral("Hide word"),
+            icon(hidden ? "eye" : "eye.slash"), change([hidden](EditWord& w) { w.hidden = !hidden; }));
+    }
+    if (isVisible(VideoEditorFeatures::superEmphasis)) {
+        const bool isSuper = current.emphasis == WordEmphasis::super;
+        add(menu, isSuper ? QStringLiteral("Normal size") : QStringLiteral("Supersize"),
+            icon("textformat.size.larger"), change([](EditWord& w) {
+                w.emphasis = w.emphasis == WordEmphasis::super ? std::nullopt
+                                                                : std::optional<WordEmphasis>(WordEmphasis::super);
+            }));
+    }
+    if (isVisible(VideoEditorFeatures::wordStyles)) {
+        QMenu* colours = menu->addMenu(icon("paintpalette"), QStringLiteral("Colour"));
+        add(colours, QStringLiteral("The look's colour"), QIcon(), change([](EditWord& w) { w.color.reset(); }));
+        for (const CaptionColor& colour : CaptionColor::swatches()) {
+            const auto dot = swatchImage(colour.hex, menu->devicePixelRatioF());
+            add(colours, colour.name, dot ? QIcon(QPixmap::fromImage(*dot)) : QIcon(),
+                change([hex = colour.hex](EditWord& w) { w.color = hex; }));
+        }
+    }
+    if (isVisible(VideoEditorFeatures::captionEmoji)) {
+        QMenu* emoji = menu->addMenu(icon("face.smiling"), QStringLiteral("Emoji"));
+        add(emoji, QStringLiteral("No emoji"), QIcon(), change([](EditWord& w) { w.emoji.reset(); }));
+        for (const char* choice : {"\U0001F525", "\u2728", "\U0001F60D", "\U0001F440", "\U0001F4AF", "\u2705",
+                                   "\U0001F602", "\U0001F64C"}) {
+            const QString text = QString::fromUtf8(choice);
+            add(emoji, text, QIcon(), change([text](EditWord& w) { w.emoji = text; }));
+        }
+    }
+    if (isVisible(VideoEditorFeatures::wordStyles)) {
+        if (isFirst) {
+            const auto first = lineWords.empty() ? word : lineWords.front();
+            add(menu, QStringLiteral("Join with the caption before"), icon("arrow.uturn.left"),
+                [first](const EditProject& project) {
+                    return YDVideoEditModel::setWordLineBreak(project, first.source, first.wordIndex,
+                                                              YDVideoEditModel::WordLineBreak::never);
+                });
+        } else {
+            add(menu, QStringLiteral("New caption from here"), icon("return"), [source, index](const EditProject& project) {
+                return YDVideoEditModel::setWordLineBreak(project, source, index, YDVideoEditModel::WordLineBreak::force);
+            });
+        }
+        QMenu* timing = menu->addMenu(icon("clock"), QStringLiteral("Timing"));
+        for (const auto& nudge : {std::pair{QStringLiteral("A little earlier"), -0.05},
+                                  std::pair{QStringLiteral("A little later"), 0.05}}) {
+            const double delta = nudge.second;
+            add(timing, nudge.first, QIcon(), [source, index, delta](const EditProject& project) {
+                return YDVideoEditModel::shiftWord(project, source, index, delta);
+            });
+        }
+    }
+}
+
+void CaptionEditing::applyWordChange(const EditorStore::Step& step, const std::function<void()>& afterChange)
+{
+    if (const auto host = host_.lock())
+        host->applyChange(step, false);
+    replayPreviewLoop();
+    if (afterChange)
+        afterChange();
+}
+
+void CaptionEditing::replayPreviewLoop()
+{
+    if (!previewState_ || !context_.playback || !context_.playback->loop())
+        return;
+    context_.playback->seek(context_.playback->loop()->lowerBound, true);
+    context_.playback->play();
 }
 
 // MARK: saved looks

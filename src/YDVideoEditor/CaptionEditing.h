@@ -24,6 +24,7 @@
 #include "platform/layers/Layer.h"
 #include "platform/runtime/Task.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QSizeF>
 #include <functional>
@@ -172,6 +173,19 @@ public:
 
     // The word menu's "Hide word" and "Show word" (one step through the host).
     void setWordHidden(const YDVideoEditModel::TimelineWord& word, bool hidden);
+
+    // The per-word menu of caption word chips, rebuilt each time it opens so its titles
+    // follow the word's state. Every action is one step through the host, then the look
+    // preview's loop restarts and `afterChange` runs.
+    QMenu* wordMenu(const YDVideoEditModel::TimelineWord& word, bool isFirst,
+                    std::vector<YDVideoEditModel::TimelineWord> lineWords, std::function<void()> afterChange,
+                    QWidget* parent = nullptr);
+    // Fills `menu` afresh for the word as the shown project holds it now.
+    void fillWordMenu(QMenu* menu, const YDVideoEditModel::TimelineWord& word, bool isFirst,
+                      const std::vector<YDVideoEditModel::TimelineWord>& lineWords,
+                      const std::function<void()>& afterChange);
+    void applyWordChange(const EditorStore::Step& step, const std::function<void()>& afterChange);
+    void replayPreviewLoop();
 
     // Saved looks: the shown look handed to the host under the typed name (its first 60
     // user-perceived characters), or as the brand's default. The done feel and the

@@ -3,7 +3,14 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 
+#include "edit-model/YDVideoEditModel/EditColor.h"
+#include "platform/runtime/ThreadSafety.h"
+
+#include <QHash>
+#include <QPainter>
 #include <QStringList>
+
+#include <cmath>
 
 namespace YDVideoEditor {
 
@@ -84,6 +91,45 @@ std::optional<int> chosenGalleryCard(std::span<const CaptionGalleryEntry> entrie
         if (entries[i].matches(captions))
             return int(i) + 1;
     return std::nullopt;
+}
+
+const std::vector<CaptionColor>& CaptionColor::swatches()
+{
+    static const std::vector<CaptionColor> colors{
+        {QStringLiteral("#FFFFFF"), QStringLiteral("White")},     {QStringLiteral("#111111"), QStringLiteral("Black")},
+        {QStringLiteral("#FFD23F"), QStringLiteral("Yellow")},    {QStringLiteral("#3EF08B"), QStringLiteral("Green")},
+        {QStringLiteral("#F0457A"), QStringLiteral("Raspberry")}, {QStringLiteral("#FF4FA3"), QStringLiteral("Hot pink")},
+        {QStringLiteral("#7DF9FF"), QStringLiteral("Aqua")},      {QStringLiteral("#4FC3FF"), QStringLiteral("Sky blue")},
+        {QStringLiteral("#FF453A"), QStringLiteral("Red")},       {QStringLiteral("#FF9F0A"), QStringLiteral("Orange")},
+        {QStringLiteral("#BF5AF2"), QStringLiteral("Purple")},    {QStringLiteral("#FFD9E8"), QStringLiteral("Blush")},
+    };
+    return colors;
+}
+
+std::optional<QImage> swatchImage(const QString& hex, double devicePixelRatio)
+{
+    runtime::assertMainThread("swatchImage");
+    static QHash<QString, QImage> cache;
+    const QString key = hex + QLatin1Char('@') + QString::number(devicePixelRatio);
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    const auto color = YDVideoEditModel::EditColor::fromHex(hex);
+    if (!color)
+        return std::nullopt;
+    const int side = int(std::lround(18 * devicePixelRatio));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor fill = color->cgColor();
+    fill.setAlphaF(1);
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(0, 0, 18, 18));
+    painter.end();
+    cache.insert(key, image);
+    return image;
 }
 
 QString gallerySampleText(std::span<const YDVideoEditModel::TimelineWord> words)

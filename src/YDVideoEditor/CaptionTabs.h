@@ -15,6 +15,7 @@
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
 
+#include <QImage>
 #include <QUuid>
 
 #include <optional>
@@ -54,6 +55,19 @@ std::vector<CaptionGalleryEntry> galleryEntries(std::span<const SavedCaptionLook
 // the first matching entry, else none.
 std::optional<int> chosenGalleryCard(std::span<const CaptionGalleryEntry> entries,
                                      const YDVideoEditModel::EditCaptions& captions);
+
+// The one caption palette: text, outline, glow, box, keyword, plate, spoken-word and
+// single-word colours all offer these twelve.
+struct CaptionColor {
+    QString hex;
+    QString name;
+    static const std::vector<CaptionColor>& swatches();
+    bool operator==(const CaptionColor&) const = default;
+};
+
+// The 18 x 18 pt colour dot of a "#RRGGBB" colour, drawn once per text for the process;
+// none when the text is not a colour. Main thread.
+std::optional<QImage> swatchImage(const QString& hex, double devicePixelRatio = 1);
 
 // The first three words' texts joined by spaces; the standard sample without words.
 QString gallerySampleText(std::span<const YDVideoEditModel::TimelineWord> words);

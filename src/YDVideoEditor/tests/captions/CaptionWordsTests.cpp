@@ -6,6 +6,7 @@
 #include "YDVideoEditor/VideoEditorConfiguration.h"
 #include "platform/runtime/testing/EventLoop.h"
 
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace YDVideoEditor {
@@ -42,7 +43,7 @@ struct WordsFixture : ::testing::Test {
     int asks = 0;
     std::optional<std::vector<EmphasisMark>> answer;
 
-    void make(std::vector<EditWord> words)
+    void make(std::vector<EditWord> words, VideoEditorFeatures features = VideoEditorFeatures::all)
     {
         EditProject project;
         project.clips = {EditClip{.id = wordsClip, .source = wordsSource, .inPoint = 0, .outPoint = 10}};
@@ -56,7 +57,7 @@ struct WordsFixture : ::testing::Test {
         preview = std::make_unique<EditorPreviewView>(theme);
         toast = std::make_unique<EditorToastView>(theme);
         VideoEditorConfiguration configuration(QStringLiteral("Intro"), project, {}, nullptr, nullptr, theme.appearance,
-                                               VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr,
+                                               features, {}, std::nullopt, {}, nullptr, nullptr,
                                                nullptr, nullptr, nullptr, std::nullopt, nullptr, nullptr);
         EditorContext context{configuration, theme, store, nullptr, nullptr, {}, preview.get(), toast.get(), {}, {}, {}};
         captions = std::make_shared<CaptionEditing>(context, host);
@@ -162,6 +163,104 @@ TEST_F(WordsFixture, AHiddenWordIsShownAgainFromTheWordsTabsLines)
     EXPECT_EQ(captions->captionLines().at(0).words.size(), 3u);
     store->undo();
     EXPECT_TRUE(word(1).hidden);
+}
+
+// The menu's entries as "title" or "submenu/" lines, and its action of a title.
+std::vector<QString> entries(QMenu* menu)
+{
+    std::vector<QString> titles;
+    for (QAction* action : menu->actions())
+        titles.push_back(action->menu() ? action->text() + QLatin1Char('/') : action->text());
+    return titles;
+}
+
+QAction* find(QMenu* menu, const QString& title)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == title)
+            return action;
+        if (action->menu())
+            if (QAction* inner = find(action->menu(), title))
+                return inner;
+    }
+    return nullptr;
+}
+
+TEST_F(WordsFixture, TheWordMenuFollowsTheWordAndTheFeatures)
+{
+    using YDVideoEditModel::WordEmphasis;
+    EditWord hidden(QStringLiteral("really"), 0.5, 0.7);
+    hidden.hidden = true;
+    EditWord key(QStringLiteral("good"), 0.75, 1.0);
+    key.emphasis = WordEmphasis::key;
+    make({EditWord(QStringLiteral("so"), 0.2, 0.45), hidden, key});
+    const auto line = captionLinesShowingAllWords(store->project()).at(0);
+    int after = 0;
+    const auto menuOf = [&](int i) {
+        QMenu* menu = captions->wordMenu(line.words[std::size_t(i)], i == 0, line.words, [&] { ++after; });
+        Q_EMIT menu->aboutToShow();
+        return std::unique_ptr<QMenu>(menu);
+    };
+
+    auto first = menuOf(0);
+    EXPECT_EQ(entries(first.get()),
+              (std::vector<QString>{QStringLiteral("Hide word"), QStringLiteral("Supersize"), QStringLiteral("Colour/"),
+                                    QStringLiteral("Emoji/"), QStringLiteral("Join with the caption before"),
+                                    QStringLiteral("Timing/")}));
+    EXPECT_EQ(first->title(), QStringLiteral("so"));
+    ASSERT_EQ(find(first.get(), QStringLiteral("Colour"))->menu()->actions().size(), 13);
+
+    auto menu = menuOf(1);
+    ASSERT_TRUE(find(menu.get(), QStringLiteral("Show word"))) << "a hidden word can be shown again";
+    EXPECT_TRUE(find(menu.get(), QStringLiteral("New caption from here")));
+    find(menu.get(), QStringLiteral("Show word"))->trigger();
+    EXPECT_FALSE(word(1).hidden);
+    EXPECT_EQ(after, 1);
+    Q_EMIT menu->aboutToShow(); // built afresh when opened again
+    EXPECT_TRUE(find(menu.get(), QStringLiteral("Hide word")));
+
+    struct Case {
+        int word;
+        const char* action;
+        std::optional<WordEmphasis> emphasis;
+    };
+    for (const Case& c : {Case{2, "Supersize", WordEmphasis::super}, Case{2, "Normal size", std::nullopt}}) {
+        auto m = menuOf(c.word);
+        ASSERT_TRUE(find(m.get(), QString::fromLatin1(c.action))) << c.action;
+        find(m.get(), QString::fromLatin1(c.action))->trigger();
+        EXPECT_EQ(word(c.word).emphasis, c.emphasis) << c.action;
+    }
+
+    auto timing = menuOf(2);
+    find(timing.get(), QStringLiteral("A little later"))->trigger();
+    EXPECT_NEAR(word(2).start, 0.80, 1e-9) << "the last word moves the whole step";
+    auto red = menuOf(0);
+    find(red.get(), QStringLiteral("Red"))->trigger();
+    EXPECT_EQ(word(0).color, QStringLiteral("#FF453A"));
+}
+
+TEST_F(WordsFixture, WithOnlyEmojiVisibleTheMenuHoldsOnlyEmoji)
+{
+    make({EditWord(QStringLiteral("so"), 0.2, 0.45)}, VideoEditorFeatures::captions | VideoEditorFeatures::captionEmoji);
+    const auto line = captions->captionLines().at(0);
+    std::unique_ptr<QMenu> menu(captions->wordMenu(line.words[0], true, line.words, {}));
+    EXPECT_EQ(entries(menu.get()), std::vector<QString>{QStringLiteral("Emoji/")});
+    find(menu.get(), QStringLiteral("\u2728"))->trigger();
+    EXPECT_EQ(word(0).emoji, QStringLiteral("\u2728"));
+}
+
+TEST(SwatchImageTest, OneDotPerColourAndNoneForWhatIsNotAColour)
+{
+    EXPECT_EQ(CaptionColor::swatches().size(), 12u);
+    EXPECT_EQ(CaptionColor::swatches()[1], (CaptionColor{QStringLiteral("#111111"), QStringLiteral("Black")}));
+    EXPECT_FALSE(swatchImage(QStringLiteral("red")));
+    EXPECT_FALSE(swatchImage(QStringLiteral("#12345")));
+    const auto dot = swatchImage(QStringLiteral("#FF453A"));
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->size(), QSize(18, 18));
+    EXPECT_EQ(dot->pixelColor(9, 9), QColor(0xFF, 0x45, 0x3A));
+    EXPECT_EQ(dot->pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(swatchImage(QStringLiteral("#FF453A"))->cacheKey(), dot->cacheKey()) << "drawn once";
 }
 
 } // namespace
