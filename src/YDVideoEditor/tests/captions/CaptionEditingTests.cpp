@@ -1,6 +1,8 @@
 #include "CaptionsFixture.h"
 #include "YDVideoEditor/CaptionEditing.h"
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/PreviewGestures.h"
+#include "platform/ui/testing/WidgetTesting.h"
 #include "YDVideoEditor/SafeZonePreview.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
@@ -259,6 +261,46 @@ TEST_F(CaptionFixture, AGestureOvertakenByAnotherChangeEditsAndCommitsNothing)
     captions->endGesture();
     EXPECT_NEAR(shown().position, 0.62, 1e-9);
     EXPECT_TRUE(store->isOpen(other)) << "the gesture's end did not commit the other change";
+}
+
+struct NoGestureHost : PreviewGesturesHost {
+    void togglePlayback() override {}
+    void rebuildOverlays() override {}
+    void replaceOverlayLayer(const QUuid&, const EditProject&) override {}
+    void reportRefusal(const YDVideoEditModel::EditError&) override {}
+};
+
+TEST_F(CaptionFixture, ADragOnThePreviewMovesTheCaptionsOnlyWhileThePanelIsOpen)
+{
+    EditProject project = spokenEdit(EditAspect::ratio1x1);
+    project.captions.x = 0.6;
+    make(project);
+    ui::test::showWindow(preview.get(), QSize(400, 700));
+    preview->setAspect(1.0);
+    EditorContext context{VideoEditorConfiguration(QStringLiteral("Intro"), project, {}, nullptr, nullptr,
+                                                   VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)),
+                                                   VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr, std::nullopt, nullptr, defaults),
+                          EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), haptics},
+                          store, nullptr, nullptr, {}, preview.get(), {}, {}, {}, {}};
+    auto gestures = std::make_shared<PreviewGestures>(context, std::make_shared<NoGestureHost>());
+    gestures->playheadTime = [this] { return playhead; };
+    gestures->captions = captions;
+    preview->setDelegate(gestures);
+    const QRectF canvas = preview->canvasFrame();
+    const QPointF from = canvas.center();
+    const QPointF to = from + QPointF(canvas.width() * 0.2, 0);
+
+    ui::test::drag(preview.get(), from, to);
+    EXPECT_DOUBLE_EQ(shown().x, 0.6) << "the panel is closed: no caption gesture";
+
+    captions->startPreview(captions->lineAtPlayhead());
+    ui::test::drag(preview.get(), from, to);
+    EXPECT_DOUBLE_EQ(shown().x, 0.7) << "a 0.6-wide block stops its half width from the edge";
+    EXPECT_FALSE(captions->gesture());
+    EXPECT_FALSE(store->hasInteractiveEdits());
+    EXPECT_EQ(preview->hudText(), QStringLiteral("All captions"));
+    captions->endPreview();
 }
 
 // Timing drags.
