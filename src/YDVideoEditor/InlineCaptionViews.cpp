@@ -184,6 +184,8 @@ void CaptionWordStrip::setUp()
     done_->setIcon(QIcon(QPixmap::fromImage(
         theme_.image(EditorIcon::done, 15, QStringLiteral("checkmark"), ui::SymbolWeight::bold))));
     done_->setFixedSize(44, 44);
+    // Like a keyboard accessory: pressing the strip never takes the focus from the field.
+    done_->setFocusPolicy(Qt::NoFocus);
     const double radius = theme_.appearance.radii.pill.value_or(22);
     done_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }")
                              .arg(colors.accent.qColor().name(), colors.onAccent.qColor().name())
@@ -203,6 +205,7 @@ void CaptionWordStrip::setUp()
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
     row_ = new QWidget;
@@ -222,8 +225,10 @@ void CaptionWordStrip::setWords(const std::vector<QWidget*>& views)
         delete item;
     }
     int at = 0;
-    for (QWidget* view : views)
+    for (QWidget* view : views) {
+        view->setFocusPolicy(Qt::NoFocus);
         words_->insertWidget(at++, view);
+    }
 }
 
 std::vector<QWidget*> CaptionWordStrip::words() const

@@ -144,6 +144,9 @@ TEST_F(InlineFixture, TheStripListsTheHiddenWordDimmed)
     EXPECT_TRUE(hidden->property("hiddenWord").toBool());
     EXPECT_TRUE(hidden->styleSheet().contains(QStringLiteral(",0.4)"))) << hidden->styleSheet().toStdString();
     EXPECT_EQ(views[0]->accessibleName(), QStringLiteral("one, caption 1"));
+    // Pressing a word or Done must not take the focus from the field, which would end the typing.
+    EXPECT_EQ(views[0]->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(captions->inlineEdit()->strip->doneButton()->focusPolicy(), Qt::NoFocus);
     ui::test::saveScreenshot(ui::test::render(preview.get()), QStringLiteral("inline-typing-with-word-strip"));
     captions->finishInlineEdit();
 }
