@@ -14,17 +14,19 @@ namespace YDVideoEditor {
 
 using YDVideoEditorCore::VideoFeel;
 
-namespace {
-
-// The first `count` user-perceived characters of `text`.
 QString firstCharacters(const QString& text, int count)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int seen = 0;
-    while (seen < count && finder.toNextBoundary() != -1)
+    while (seen < count) {
+        if (finder.toNextBoundary() == -1)
+            return text; // fewer characters than asked for
         ++seen;
-    return finder.position() > 0 ? text.left(finder.position()) : QString();
+    }
+    return text.left(finder.position());
 }
+
+namespace {
 
 // A swatch: a round button with a border that shows the choice.
 class SwatchButton : public HitTargetButton {

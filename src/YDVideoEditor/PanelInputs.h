@@ -14,6 +14,9 @@
 
 namespace YDVideoEditor {
 
+// The first `count` user-perceived characters of `text` (never half an emoji).
+QString firstCharacters(const QString& text, int count);
+
 class PanelTextRow : public ui::View {
 public:
     static constexpr int limit = 500;

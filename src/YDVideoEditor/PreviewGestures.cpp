@@ -1,5 +1,6 @@
 #include "YDVideoEditor/PreviewGestures.h"
 
+#include "YDVideoEditor/CaptionEditing.h"
 #include "YDVideoEditor/EditorGestureLog.h"
 #include "YDVideoEditor/EditorPlayback.h"
 #include "YDVideoEditor/EditorMediaLibrary.h"
@@ -221,8 +222,20 @@ void PreviewGestures::previewTapped(QPointF point)
         host->togglePlayback();
 }
 
+std::shared_ptr<CaptionEditing> PreviewGestures::captionGestureTarget() const
+{
+    auto target = captions.lock();
+    const auto& configuration = context_.configuration;
+    if (!target || !target->previewState()
+        || !(configuration.features - configuration.hiddenFeatures).contains(VideoEditorFeatures::captionPlacement))
+        return nullptr;
+    return target;
+}
+
 bool PreviewGestures::previewGestureMayBegin(QPointF point)
 {
+    if (captionGestureTarget())
+        return true;
     const EditorSelection& selection = context_.store->selection();
     if (selection.kind() == EditorSelection::Kind::caption) {
         log(QStringLiteral("no gesture: a selected caption moves only with the Captions panel open"));
@@ -248,6 +261,24 @@ bool PreviewGestures::previewGestureMayBegin(QPointF point)
 
 void PreviewGestures::previewPanned(PreviewGestureState state, QPointF d)
 {
+    if (state == PreviewGestureState::began) {
+        if (const auto target = captionGestureTarget()) {
+            panOnCaption_ = true;
+            target->beginPan();
+            return;
+        }
+    }
+    if (panOnCaption_) {
+        const auto target = captions.lock();
+        if (isEnd(state)) {
+            panOnCaption_ = false;
+            if (target && !pinchOnCaption_)
+                target->endGesture();
+        } else if (target) {
+            target->moveGesture(d.x(), d.y());
+        }
+        return;
+    }
     if (state == PreviewGestureState::began) {
         panTargetsItem_ = true;
         beginOverlayGesture();
@@ -305,6 +336,24 @@ void PreviewGestures::previewPanned(PreviewGestureState state, QPointF d)
 
 void PreviewGestures::previewPinched(PreviewGestureState state, double scale)
 {
+    if (state == PreviewGestureState::began) {
+        if (const auto target = captionGestureTarget()) {
+            pinchOnCaption_ = true;
+            target->beginPinch();
+            return;
+        }
+    }
+    if (pinchOnCaption_) {
+        const auto target = captions.lock();
+        if (isEnd(state)) {
+            pinchOnCaption_ = false;
+            if (target && !panOnCaption_)
+                target->endGesture();
+        } else if (target) {
+            target->resizeGesture(scale);
+        }
+        return;
+    }
     if (state == PreviewGestureState::began) {
         pinchTargetsItem_ = true;
         beginOverlayGesture();

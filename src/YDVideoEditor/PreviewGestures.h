@@ -26,6 +26,8 @@
 
 namespace YDVideoEditor {
 
+class CaptionEditing;
+
 // The editor screen as the gestures' host.
 class PreviewGesturesHost {
 public:
@@ -104,6 +106,9 @@ public:
 
     // The playhead as the gestures read it (the timeline's, through the screen).
     std::function<double()> playheadTime;
+    // The caption controller: while its look preview runs (the captions panel is open)
+    // and caption placement is offered, pans and pinches move and size the captions.
+    std::weak_ptr<CaptionEditing> captions;
 
     const std::optional<OverlayGestureState>& overlayGesture() const { return overlayGesture_; }
     const std::optional<QRectF>& selectionRect() const { return selectionRect_; }
@@ -136,6 +141,9 @@ private:
     // Whether the running pan (or corner drag) and pinch act on the selected item.
     bool panTargetsItem_ = false;
     bool pinchTargetsItem_ = false;
+    bool panOnCaption_ = false;
+    bool pinchOnCaption_ = false;
+    std::shared_ptr<CaptionEditing> captionGestureTarget() const;
     // The selected item's box (unit rect), the time it shows, its box at a time when it
     // moves by keyframes, and its keyframe positions (index, unit point).
     std::optional<QRectF> selectionRect_;

@@ -1,0 +1,117 @@
+// Caption editing on a 2,000-word transcript: one inline keystroke (the retype step
+// through the store, the caption lines laid out again and the word strip refilled), one
+// look-card frame (a caption sample drawn at a moment of its animation), and the caption
+// lines of a 300-line Words tab with one word chip per word. Goals: 16 ms, 4 ms, 50 ms.
+#include "YDVideoEditor/CaptionEditing.h"
+#include "YDVideoEditor/CaptionTabs.h"
+#include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditorCore/drawing/CaptionSample.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+using namespace YDVideoEditor;
+using namespace YDVideoEditModel;
+
+namespace {
+
+const QUuid clipID = QUuid::createUuid(), sourceID = QUuid::createUuid();
+
+// Words of 0.3 s with 0.05 s between them and a long pause after every fourth, so each
+// group of four is one caption line.
+EditProject spokenEdit(int words)
+{
+    EditProject project;
+    std::vector<EditWord> list;
+    double t = 0.1;
+    for (int i = 0; i < words; ++i) {
+        list.emplace_back(QStringLiteral("word%1").arg(i), t, t + 0.3);
+        t += (i % 4 == 3) ? 0.9 : 0.35;
+    }
+    project.clips = {EditClip{.id = clipID, .source = sourceID, .inPoint = 0, .outPoint = t + 1}};
+    project.transcripts.set(sourceID, TranscriptWords(list));
+    return project;
+}
+
+struct NoHost : CaptionEditingHost {
+    EditorSheetHost* sheets() override { return nullptr; }
+    void rebuildOverlays() override {}
+    bool applyChange(const EditorStore::Step&, bool) override { return false; }
+    bool saveCaptionLook(const CaptionLook&, const QString&) override { return false; }
+    bool makeDefaultCaptionLook(const CaptionLook&) override { return false; }
+};
+
+void BM_InlineKeystroke(benchmark::State& state)
+{
+    const EditProject project = spokenEdit(2000);
+    auto store = std::make_shared<EditorStore>(project, std::vector<EditorSource>{{sourceID, QStringLiteral("A"), 10000, {}}},
+                                               VideoEditorFeatures::all);
+    const EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    EditorPreviewView preview(theme);
+    preview.resize(400, 700);
+    VideoEditorConfiguration configuration(QStringLiteral("Bench"), project, {}, nullptr, nullptr, theme.appearance,
+                                           VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, std::nullopt, nullptr, nullptr);
+    EditorContext context{configuration, theme, store, nullptr, nullptr, {}, &preview, {}, {}, {}, {}};
+    auto host = std::make_shared<NoHost>();
+    auto captions = std::make_shared<CaptionEditing>(context, host);
+    double playhead = 0;
+    captions->playheadTime = [&] { return playhead; };
+    captions->setPlayheadTime = [&](double t) { playhead = t; };
+    captions->beginInlineEdit(250);
+    int n = 0;
+    for (auto _ : state) {
+        captions->inlineTextChanged(n++ % 2 ? QStringLiteral("one two three four") : QStringLiteral("one two three fours"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    captions->finishInlineEdit();
+}
+BENCHMARK(BM_InlineKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_LookCardFrame(benchmark::State& state)
+{
+    const double scale = 2;
+    const auto sample = YDVideoEditorCore::CaptionSample::build(look(CaptionPreset::karaoke), CaptionPreset::karaoke,
+                                                                QStringLiteral("Three ways to style"), 0.16 * 78 * scale,
+                                                                78 * scale, 139 * scale, 0.64);
+    if (!sample) {
+        state.SkipWithError("no sample");
+        return;
+    }
+    double t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(YDVideoEditorCore::OverlayLayerBuilder::snapshot(*sample->layer, t));
+        t = t > sample->duration ? 0 : t + 1.0 / 60;
+    }
+}
+BENCHMARK(BM_LookCardFrame)->Unit(benchmark::kMillisecond);
+
+void BM_WordsTabLines(benchmark::State& state)
+{
+    const EditProject project = spokenEdit(1200); // 300 lines of four words
+    for (auto _ : state) {
+        const auto lines = captionLinesShowingAllWords(project);
+        QWidget tab;
+        for (const CaptionLine& line : lines)
+            for (const TimelineWord& word : line.words)
+                new QPushButton(word.text, &tab);
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+BENCHMARK(BM_WordsTabLines)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

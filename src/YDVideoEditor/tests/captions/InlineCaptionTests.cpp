@@ -1,0 +1,221 @@
+#include "CaptionsFixture.h"
+#include "YDVideoEditor/CaptionEditing.h"
+#include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/EditorToastView.h"
+#include "YDVideoEditor/InlineCaptionViews.h"
+#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+namespace YDVideoEditor {
+namespace {
+
+using YDVideoEditModel::EditClip;
+using YDVideoEditModel::EditProject;
+using YDVideoEditModel::EditWord;
+using YDVideoEditModel::VideoEditorFeatures;
+using YDVideoEditorCore::VideoFeel;
+
+QUuid uid(int n) { return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'))); }
+const QUuid clip = uid(1), source = uid(11);
+
+struct NoHost : CaptionEditingHost {
+    EditorSheetHost* sheets() override { return nullptr; }
+    void rebuildOverlays() override {}
+    bool applyChange(const EditorStore::Step&, bool) override { return false; }
+    bool saveCaptionLook(const YDVideoEditModel::CaptionLook&, const QString&) override { return false; }
+    bool makeDefaultCaptionLook(const YDVideoEditModel::CaptionLook&) override { return false; }
+};
+
+// Line 0: "one two"; line 1: "solo" alone; a hidden "maybe" between "one" and "two".
+EditProject typingEdit()
+{
+    EditProject project;
+    project.clips = {EditClip{.id = clip, .source = source, .inPoint = 0, .outPoint = 10}};
+    EditWord hidden(QStringLiteral("maybe"), 0.5, 0.6);
+    hidden.hidden = true;
+    project.transcripts.set(source, {EditWord(QStringLiteral("one"), 0.2, 0.45), hidden,
+                                     EditWord(QStringLiteral("two"), 0.65, 1.0),
+                                     EditWord(QStringLiteral("solo"), 7.0, 7.9)});
+    return project;
+}
+
+struct InlineFixture : ::testing::Test {
+    std::shared_ptr<test::RecordingHaptics> haptics = std::make_shared<test::RecordingHaptics>();
+    std::shared_ptr<EditorStore> store;
+    std::unique_ptr<EditorPreviewView> preview;
+    std::unique_ptr<EditorToastView> toast;
+    std::shared_ptr<NoHost> host = std::make_shared<NoHost>();
+    std::shared_ptr<CaptionEditing> captions;
+    double playhead = 0.3;
+
+    void SetUp() override
+    {
+        const EditProject project = typingEdit();
+        store = std::make_shared<EditorStore>(project, std::vector<YDVideoEditModel::EditorSource>{{source, QStringLiteral("A"), 10, {}}},
+                                              VideoEditorFeatures::all);
+        EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), haptics};
+        preview = std::make_unique<EditorPreviewView>(theme);
+        ui::test::showWindow(preview.get(), QSize(400, 700));
+        toast = std::make_unique<EditorToastView>(theme);
+        VideoEditorConfiguration configuration(QStringLiteral("Intro"), project, {}, nullptr, nullptr, theme.appearance,
+                                               VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, std::nullopt, nullptr, nullptr);
+        EditorContext context{configuration, theme, store, nullptr, nullptr, {}, preview.get(), toast.get(), {}, {}, {}};
+        captions = std::make_shared<CaptionEditing>(context, host);
+        captions->playheadTime = [this] { return playhead; };
+        captions->setPlayheadTime = [this](double t) { playhead = t; };
+    }
+    InlineCaptionTextView* box() const { return captions->inlineEdit()->textView; }
+    void retype(const QString& text)
+    {
+        box()->selectAll();
+        ui::test::keyClick(box(), Qt::Key_Backspace);
+        for (const QChar c : text)
+            ui::test::keyClick(box(), c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, QString(c));
+    }
+    std::vector<EditWord> words() const
+    {
+        const auto list = store->project().transcripts.value(source);
+        return std::vector<EditWord>(list.begin(), list.end());
+    }
+};
+
+TEST_F(InlineFixture, TwoWordsTypedWithTwoSpacesKeepTheirTimingsAndTheEditIsOneStep)
+{
+    captions->beginInlineEdit(0);
+    ASSERT_TRUE(captions->inlineEdit());
+    EXPECT_EQ(box()->toPlainText(), QStringLiteral("one two"));
+    retype(QStringLiteral("uno  dos"));
+    ui::test::keyClick(box(), Qt::Key_Return);
+    EXPECT_FALSE(captions->inlineEdit());
+    const auto after = words();
+    EXPECT_EQ(after[0].text, QStringLiteral("uno"));
+    EXPECT_EQ(after[2].text, QStringLiteral("dos"));
+    EXPECT_DOUBLE_EQ(after[0].start, 0.2);
+    EXPECT_DOUBLE_EQ(after[2].end, 1.0);
+    store->undo();
+    EXPECT_EQ(words()[0].text, QStringLiteral("one"));
+    EXPECT_FALSE(store->history().canUndo()) << "every keystroke went into one step";
+}
+
+TEST_F(InlineFixture, ThreeWordsOnAOneWordLineShareItsSpanEvenly)
+{
+    playhead = 3; // outside the line: the playhead moves into it
+    captions->beginInlineEdit(1);
+    EXPECT_NEAR(playhead, 7.05, 1e-9);
+    retype(QStringLiteral("a b c"));
+    captions->finishInlineEdit();
+    const auto after = words();
+    ASSERT_EQ(after.size(), 6u);
+    const double edges[] = {7.0, 7.3, 7.6, 7.9};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(after[std::size_t(3 + i)].start, edges[i], 1e-6) << i;
+        EXPECT_NEAR(after[std::size_t(3 + i)].end, edges[i + 1], 1e-6) << i;
+    }
+}
+
+TEST_F(InlineFixture, AnEmptiedFieldEndsWithTheHintAndNoStep)
+{
+    captions->beginInlineEdit(0);
+    CaptionWordStrip* strip = captions->inlineEdit()->strip;
+    retype(QString());
+    EXPECT_EQ(words()[0].text, QStringLiteral("one")) << "the line shows as it was";
+    strip->doneButton()->click();
+    EXPECT_FALSE(captions->inlineEdit());
+    EXPECT_EQ(toast->label()->text(), QStringLiteral("Type at least one word"));
+    EXPECT_EQ(haptics->count(VideoFeel::failure), 1);
+    EXPECT_FALSE(store->history().canUndo());
+}
+
+TEST_F(InlineFixture, TheStripListsTheHiddenWordDimmed)
+{
+    captions->beginInlineEdit(0);
+    const auto views = captions->inlineEdit()->strip->words();
+    ASSERT_EQ(views.size(), 3u);
+    const auto* hidden = static_cast<QPushButton*>(views[1]);
+    EXPECT_EQ(hidden->text(), QStringLiteral("maybe"));
+    EXPECT_TRUE(hidden->property("hiddenWord").toBool());
+    EXPECT_TRUE(hidden->styleSheet().contains(QStringLiteral(",0.4)"))) << hidden->styleSheet().toStdString();
+    EXPECT_EQ(views[0]->accessibleName(), QStringLiteral("one, caption 1"));
+    // Pressing a word or Done must not take the focus from the field, which would end the typing.
+    EXPECT_EQ(views[0]->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(captions->inlineEdit()->strip->doneButton()->focusPolicy(), Qt::NoFocus);
+    ui::test::saveScreenshot(ui::test::render(preview.get()), QStringLiteral("inline-typing-with-word-strip"));
+    captions->finishInlineEdit();
+}
+
+TEST_F(InlineFixture, AComposedWordSurvivesARestyleAndLandsWhenCommitted)
+{
+    captions->beginInlineEdit(0);
+    InlineCaptionTextView* field = box();
+    field->moveCursor(QTextCursor::End);
+    QInputMethodEvent composing(QStringLiteral("ka"), {});
+    QCoreApplication::sendEvent(field, &composing);
+    ASSERT_TRUE(field->isComposing());
+    field->pointsPerPixel = 0.5; // the preview changed scale mid-composition
+    field->applyLook();
+    EXPECT_TRUE(field->isComposing());
+    EXPECT_EQ(field->textCursor().block().layout()->preeditAreaText(), QStringLiteral("ka"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u304B"));
+    QCoreApplication::sendEvent(field, &commit);
+    EXPECT_FALSE(field->isComposing());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("one two\u304B"));
+    captions->finishInlineEdit();
+    EXPECT_EQ(words()[2].text, QStringLiteral("two\u304B"));
+}
+
+TEST(InlineCaptionViewsTest, TheFieldNeverShowsBelowTwelvePointsAndOutlinesAsTheLookSays)
+{
+    const EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    YDVideoEditModel::CaptionLook look;
+    look.stroke = YDVideoEditModel::CaptionStroke(QStringLiteral("#000000"), 0.08);
+    InlineCaptionTextView field(theme, look, 60);
+    field.setUp(QString());
+    EXPECT_EQ(field.pointSize(), 12) << "before the preview sets its scale";
+    field.pointsPerPixel = 0.15; // 9 pt on the preview
+    EXPECT_EQ(field.pointSize(), 12);
+    field.pointsPerPixel = 0.5;
+    EXPECT_EQ(field.pointSize(), 30);
+    ASSERT_TRUE(field.strokeWidth());
+    EXPECT_NEAR(*field.strokeWidth(), -8, 1e-9);
+    look.stroke.reset();
+    EXPECT_FALSE(InlineCaptionTextView(theme, look, 60).strokeWidth());
+
+    const QSizeF empty = field.fittingSize(300);
+    EXPECT_NEAR(empty.width(), 2 * InlineCaptionTextView::insetX + 12, 1e-9);
+    EXPECT_GT(empty.height(), 2 * InlineCaptionTextView::insetY);
+    field.setPlainText(QString(40, QLatin1Char('w')) + QStringLiteral(" ") + QString(40, QLatin1Char('w')));
+    const QSizeF long_ = field.fittingSize(300);
+    EXPECT_LE(long_.width(), 300);
+    EXPECT_GT(long_.height(), empty.height());
+
+    int ends = 0;
+    field.onEnd = [&] { ++ends; };
+    const QString before = field.toPlainText();
+    ui::test::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(field.toPlainText(), before) << "return inserts nothing";
+    field.moveCursor(QTextCursor::End);
+    field.insertPlainText(QStringLiteral("a\nb"));
+    EXPECT_TRUE(field.toPlainText().endsWith(QStringLiteral("a\nb"))) << "pasted breaks stay";
+
+    CaptionWordStrip strip(theme);
+    strip.setUp();
+    EXPECT_EQ(strip.sizeHint().height(), 104);
+    strip.setWords({new QPushButton(QStringLiteral("a")), new QPushButton(QStringLiteral("b"))});
+    strip.setWords({new QPushButton(QStringLiteral("c"))});
+    EXPECT_EQ(strip.words().size(), 1u) << "replaced, never appended";
+    strip.setWords({});
+    EXPECT_TRUE(strip.words().empty());
+}
+
+} // namespace
+} // namespace YDVideoEditor
