@@ -15,7 +15,10 @@
 // written leaves the earlier draft as it was. Files are 0600 in a 0700 folder and are
 // replaced atomically, so a crash mid-write leaves the old draft or the new one whole.
 //
-// Main thread; no state is kept in memory.
+// Main thread. Encoding and writing a long edit's draft takes longer than a frame, so
+// saves and removals go to one serial writer thread: the last draft of an edit wins,
+// and `draft` sees a save or removal that is still waiting before it reads the file.
+// Nothing else is kept in memory; the writer finishes its queue when the store goes.
 
 #include "DAVuvuvoziz/OwnedStore.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
@@ -25,8 +28,15 @@
 #include <QDateTime>
 #include <QString>
 
+#include <map>
+#include <memory>
+
 #include <cstdint>
 #include <optional>
+
+namespace runtime {
+class ThreadExecutor;
+}
 
 namespace YDAutoEdits {
 
@@ -62,6 +72,9 @@ public:
 class EditDraftStore final : public EditDraftStoring {
 public:
     explicit EditDraftStore(QString directory);
+    ~EditDraftStore() override;
+    EditDraftStore(const EditDraftStore&) = delete;
+    EditDraftStore& operator=(const EditDraftStore&) = delete;
 
     const QString& directory() const { return directory_; }
 
@@ -77,8 +90,17 @@ public:
     // The file of an edit id, or none when the id is no canonical UUID.
     std::optional<QString> fileOf(const QString& editId) const;
 
+    // Blocks until every save, removal and wipe given so far is on disk (tests, benches).
+    void waitForWrites();
+
+    struct Writes;
+
 private:
+    void schedule(const QString& file);
+
     QString directory_;
+    std::shared_ptr<Writes> writes_;
+    std::unique_ptr<runtime::ThreadExecutor> writer_;
 };
 
 } // namespace YDAutoEdits

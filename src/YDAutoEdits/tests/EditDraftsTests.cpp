@@ -73,6 +73,7 @@ TEST_F(EditDraftsTest, KeepsOneDraftPerEditWhateverTheCaseOfItsId)
         ASSERT_TRUE(read) << asked.toStdString();
         EXPECT_EQ(*read, second); // editId keeps its capitals
     }
+    store.waitForWrites();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{kId.toLower() + ".json"});
     EXPECT_EQ(modeOf(fileOf(kId)), 0600);
     EXPECT_EQ(modeOf(folder), 0700);
@@ -134,6 +135,7 @@ TEST_F(EditDraftsTest, IdsThatAreNoUuidNameNoFile)
     QDir().mkpath(folder);
     const QString outside = runtime::test::scratchPath(QStringLiteral("outside.json"));
     store.save(EditDraft{kId, 1, at("2025-03-02T10:15:30Z"), EditProject()});
+    store.waitForWrites();
     QFile::copy(fileOf(kId), outside);
 
     for (const QString& id : {QStringLiteral("../outside"), QStringLiteral("a/b"), QStringLiteral(""),
@@ -142,6 +144,7 @@ TEST_F(EditDraftsTest, IdsThatAreNoUuidNameNoFile)
         EXPECT_FALSE(store.draft(id)) << id.toStdString();
         store.remove(id);
     }
+    store.waitForWrites();
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{kId.toLower() + ".json"});
     QFile::remove(outside);
@@ -150,6 +153,7 @@ TEST_F(EditDraftsTest, IdsThatAreNoUuidNameNoFile)
 TEST_F(EditDraftsTest, RemoveAndWipe)
 {
     store.remove(kId); // nothing there: nothing happens
+    store.waitForWrites();
     EXPECT_FALSE(QFileInfo::exists(folder));
 
     const QString other = QStringLiteral("0f0e0d0c-0b0a-4908-8706-050403020100");
@@ -160,6 +164,8 @@ TEST_F(EditDraftsTest, RemoveAndWipe)
     EXPECT_TRUE(store.draft(other));
 
     store.wipe();
+    EXPECT_FALSE(store.draft(other)); // also before the wipe reached the disk
+    store.waitForWrites();
     EXPECT_FALSE(store.draft(other));
     EXPECT_FALSE(QFileInfo::exists(folder));
     store.wipe(); // a missing folder is fine
@@ -175,15 +181,46 @@ TEST_F(EditDraftsTest, AFailedWriteKeepsTheEarlierDraft)
     store.save(first);
     // An invalid date cannot be written; the earlier draft must not be replaced by a part.
     store.save(EditDraft{kId, 2, QDateTime(), squareProject()});
+    store.waitForWrites();
     ASSERT_TRUE(store.draft(kId));
     EXPECT_EQ(*store.draft(kId), first);
 
     // A folder that cannot be written to: the save is dropped without a word.
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     store.save(EditDraft{kId, 3, at("2025-03-02T10:15:31Z"), squareProject()});
+    store.waitForWrites();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (::geteuid() != 0)
         EXPECT_EQ(store.draft(kId)->baseVersion, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditDraftsTest, TheLastChangeWinsWhileTheWriterCatchesUp)
+{
+    for (int version = 1; version <= 20; ++version)
+        store.save(EditDraft{kId, version, at("2025-03-02T10:15:30Z"), EditProject()});
+    EXPECT_EQ(store.draft(kId)->baseVersion, 20);
+    store.remove(kId);
+    EXPECT_FALSE(store.draft(kId)); // a removal still queued already counts
+    store.save(EditDraft{kId, 21, at("2025-03-02T10:15:30Z"), squareProject()});
+    store.waitForWrites();
+
+    EditDraftStore reopened(folder); // what the next launch finds
+    ASSERT_TRUE(reopened.draft(kId));
+    EXPECT_EQ(reopened.draft(kId)->baseVersion, 21);
+    EXPECT_EQ(reopened.draft(kId)->project, squareProject());
+}
+
+TEST_F(EditDraftsTest, GoingAwayFinishesTheQueuedWrites)
+{
+    {
+        EditDraftStore leaving(folder);
+        leaving.save(EditDraft{kId, 5, at("2025-03-02T10:15:30Z"), squareProject()});
+    }
+    EXPECT_EQ(EditDraftStore(folder).draft(kId)->baseVersion, 5);
 }
 
 } // namespace
