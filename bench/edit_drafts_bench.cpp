@@ -47,6 +47,7 @@ void readLongEditDraft(benchmark::State& state)
     QTemporaryDir folder;
     EditDraftStore store(folder.path() + "/EditDrafts");
     store.save(EditDraft{kId, 42, QDateTime::currentDateTimeUtc(), bench::longEdit()});
+    store.waitForWrites(); // read from the file, not the writer's queue
     for (auto _ : state) {
         auto draft = store.draft(kId);
         if (!draft)
