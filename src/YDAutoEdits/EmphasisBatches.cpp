@@ -8,6 +8,18 @@ namespace YDAutoEdits {
 
 const std::size_t EmphasisBatches::size = PelloraAPIContract::EmphasisBatches::maxWordsPerRequest;
 
+std::vector<YDVideoEditModel::EmphasisWord> EmphasisBatches::cleaned(std::vector<YDVideoEditModel::EmphasisWord> words)
+{
+    std::vector<YDVideoEditModel::EmphasisWord> kept;
+    kept.reserve(words.size());
+    for (auto& word : words) {
+        word.text = PelloraAPIContract::EmphasisBatches::preparedText(word.text);
+        if (!word.text.isEmpty())
+            kept.push_back(std::move(word));
+    }
+    return kept;
+}
+
 runtime::Task<EmphasisResult> EmphasisBatches::run(std::vector<YDVideoEditModel::EmphasisWord> words,
                                                    std::function<void(bool)> status, Fetch fetch)
 {

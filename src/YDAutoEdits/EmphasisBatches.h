@@ -33,6 +33,10 @@ struct EmphasisBatches {
     using Fetch = std::function<runtime::Task<std::vector<YDVideoEditModel::EmphasisMark>>(
         std::vector<YDVideoEditModel::EmphasisWord>)>;
 
+    // Each word's text trimmed and cut to its first 100 user-perceived characters (a
+    // space at the cut stays); words left blank are dropped. Order is kept.
+    static std::vector<YDVideoEditModel::EmphasisWord> cleaned(std::vector<YDVideoEditModel::EmphasisWord> words);
+
     // `status` is told true once, at the start. `fetch` fails with APIFailure.
     static runtime::Task<EmphasisResult> run(std::vector<YDVideoEditModel::EmphasisWord> words,
                                              std::function<void(bool)> status, Fetch fetch);

@@ -110,9 +110,20 @@ public:
     void loadMore() override {}
     void setSort(EditsSortOption) override {}
     void reset() override {}
-    runtime::Task<bool> redo(QString, EditOptions, std::optional<QString>, std::vector<ReferencePart>) override
+    // What redo() answers, and what it was asked.
+    bool redoAnswer = false;
+    struct Redone {
+        QString editId;
+        EditOptions options;
+        std::optional<QString> referenceId;
+        std::vector<ReferencePart> parts;
+    };
+    std::vector<Redone> redone;
+    runtime::Task<bool> redo(QString editId, EditOptions options, std::optional<QString> referenceId,
+                             std::vector<ReferencePart> parts) override
     {
-        co_return false;
+        redone.push_back({editId, options, referenceId, parts});
+        co_return redoAnswer;
     }
     void deleteEdits(std::vector<QString>) override {}
     runtime::Task<std::vector<Edit>> groupEdits(QString) override { co_return std::vector<Edit>{}; }

@@ -164,6 +164,9 @@ TEST(SpokenOverlayLimits, ClampsOntoTheGridsWithTheGap)
         {1.5, 8, 1.5, 8},  {0.2, 1, 0.5, 2},  {0.25, 8, 0.5, 8},  {0.75, 8, 1.0, 8}, {4.7, 3, 4.5, 5},
         {5, 5.4, 5, 6},    {9, 30, 5, 20},    {2.5, 2.5, 2.5, 3}, {nan, nan, 1.5, 8}, {-3, -inf, 0.5, 8},
         {inf, inf, 1.5, 8},
+        // Halves round away from zero on both grids; the gap is kept after rounding.
+        {1.74, 8.5, 1.5, 9}, {1.75, 8.4, 2, 8},  {3, 2, 3, 4},      {0.5, 0, 0.5, 2},  {nan, 3, 1.5, 3},
+        {2, inf, 2, 8},
     };
     for (const Case& c : cases) {
         const SpokenOverlayLimits limits(c.shortest, c.longest);

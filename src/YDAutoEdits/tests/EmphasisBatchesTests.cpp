@@ -66,3 +66,32 @@ TEST(EmphasisBatches, AFailureKeepsTheMarksOfEarlierBatchesAndSendsNoMore)
     EXPECT_EQ(result.marks.size(), 2u); // repeats kept as they came
     EXPECT_EQ(result.failure, APIFailure::server(429));
 }
+
+TEST(EmphasisBatches, CleanedTrimsCapsAndDropsBlankWords)
+{
+    const QString letters99(99, QLatin1Char('a'));
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<QString> kept;
+    };
+    const Case cases[] = {
+        {"spaces and newlines only", " \n\t \n", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"padded word", "  hello\n", "hello"},
+        {"150 letters keep 100", QString(150, QLatin1Char('b')), QString(100, QLatin1Char('b'))},
+        {"space at the cut stays", "  " + letters99 + " more letters", letters99 + " "},
+        {"a joined emoji is one character", QString(99, QLatin1Char('c')) + family + "dd", QString(99, QLatin1Char('c')) + family},
+    };
+    const QUuid source = QUuid::createUuid();
+    for (const Case& c : cases) {
+        const auto cleaned = EmphasisBatches::cleaned({{source, 1, "before"}, {source, 7, c.text}, {source, 9, "after"}});
+        std::vector<EmphasisWord> expected{{source, 1, "before"}};
+        if (c.kept)
+            expected.push_back({source, 7, *c.kept});
+        expected.push_back({source, 9, "after"});
+        EXPECT_EQ(cleaned, expected) << c.name;
+    }
+    EXPECT_TRUE(EmphasisBatches::cleaned({}).empty());
+}
