@@ -198,6 +198,8 @@ TEST_F(SyncedEditsClientTest, DeletingLeavesTheListWithTheRowsAndAFailedWriteIsA
     open();
     std::vector<EditsProblem> problems;
     auto token = edits->problems().sink([&](const EditsProblem& problem) { problems.push_back(problem); });
+    // The rows' first read may come before the pass has delivered them.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return edits->state().projects.size() + edits->state().processing.size() == 2; }));
 
     edits->deleteEdits({QString(kReady).toUpper(), QStringLiteral("never-seen")});
     EXPECT_TRUE(runtime::test::runUntil([&] { return edits->state().projects.empty(); }));
