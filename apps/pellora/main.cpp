@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     // No edits list is kept here yet: every edit link is checked with the service.
     auto editsAPI = std::make_shared<PelloraCore::LiveEditsAPI>(services->client);
     auto opener = std::make_shared<Pellora::AppLinkOpener>(Pellora::AppLinkOpener::Dependencies{
-        .edits = [] { return Pellora::EditsState{}; },
+        .edits = [] { return YDAutoEdits::EditsState{}; },
         .readEdit = [editsAPI](QString editId) -> runtime::Task<void> { co_await editsAPI->getEdit(std::move(editId)); },
         .theme = *services->theme,
     });

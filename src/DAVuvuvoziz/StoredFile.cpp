@@ -90,6 +90,32 @@ const char* toRaw(StoredFileFailure::Kind kind)
 
 namespace detail {
 
+void setStoredFileAside(const QString& path, StoredFileFailure& failure)
+{
+    try {
+        failure.keptAs = runtime::keepAside(path, runtime::KeepAside::move);
+    } catch (const std::system_error& error) {
+        log().error("Could not keep the state file {} aside: {}", path, runtime::pub(error.what()));
+    }
+    logStoredFileFailure(path, failure);
+}
+
+void logStoredFileFailure(const QString& path, const StoredFileFailure& failure)
+{
+    // The file's own name is ours and says which store it is; the folders above it
+    // name the user.
+    const QString name = QFileInfo(path).fileName();
+    if (failure.keptAs)
+        log().error("The state file {} in {} could not be used ({}: {}); kept it as {}", runtime::pub(name), path,
+                    runtime::pub(toRaw(failure.kind)), runtime::pub(failure.message),
+                    runtime::pub(QFileInfo(*failure.keptAs).fileName()));
+    else
+        log().error("The state file {} in {} failed ({}: {})", runtime::pub(name), path,
+                    runtime::pub(toRaw(failure.kind)), runtime::pub(failure.message));
+}
+
+} // namespace detail
+
 StoredBytes readStoredFile(const QString& path)
 {
     try {
@@ -116,35 +142,11 @@ StoredBytes readStoredFile(const QString& path)
     }
 }
 
-void setStoredFileAside(const QString& path, StoredFileFailure& failure)
-{
-    try {
-        failure.keptAs = runtime::keepAside(path, runtime::KeepAside::move);
-    } catch (const std::system_error& error) {
-        log().error("Could not keep the state file {} aside: {}", path, runtime::pub(error.what()));
-    }
-    logStoredFileFailure(path, failure);
-}
-
-void logStoredFileFailure(const QString& path, const StoredFileFailure& failure)
-{
-    // The file's own name is ours and says which store it is; the folders above it
-    // name the user.
-    const QString name = QFileInfo(path).fileName();
-    if (failure.keptAs)
-        log().error("The state file {} in {} could not be used ({}: {}); kept it as {}", runtime::pub(name), path,
-                    runtime::pub(toRaw(failure.kind)), runtime::pub(failure.message),
-                    runtime::pub(QFileInfo(*failure.keptAs).fileName()));
-    else
-        log().error("The state file {} in {} failed ({}: {})", runtime::pub(name), path,
-                    runtime::pub(toRaw(failure.kind)), runtime::pub(failure.message));
-}
-
 std::optional<StoredFileFailure> writeStoredFile(const QString& path, const QByteArray& bytes)
 {
     auto fail = [&](StoredFileFailure::Kind kind, QString why) {
         auto result = failure(kind, std::move(why));
-        logStoredFileFailure(path, result);
+        detail::logStoredFileFailure(path, result);
         return std::optional<StoredFileFailure>(std::move(result));
     };
 
@@ -161,7 +163,7 @@ std::optional<StoredFileFailure> writeStoredFile(const QString& path, const QByt
                                                                    : StoredFileFailure::Kind::notRegular,
                                           S_ISREG(status.st_mode) ? QStringLiteral("the file is read-only")
                                                                   : QStringLiteral("not a regular file"));
-        setStoredFileAside(path, aside);
+        detail::setStoredFileAside(path, aside);
     }
 
     QSaveFile file(path);
@@ -181,6 +183,5 @@ std::optional<StoredFileFailure> writeStoredFile(const QString& path, const QByt
     return std::nullopt;
 }
 
-} // namespace detail
 
 } // namespace DAVuvuvoziz

@@ -3,6 +3,9 @@
 // limits, writing one atomically, and keeping a damaged one aside. Kept apart from the
 // document coding so that every document type shares one copy of it.
 //
+// Stores that keep raw bytes rather than a JSON document read and write through the
+// same two calls.
+//
 // Any thread; the caller makes sure one file has one writer.
 
 #include <cstdint>
@@ -42,8 +45,6 @@ struct StoredFileFailure {
 
 const char* toRaw(StoredFileFailure::Kind kind);
 
-namespace detail {
-
 // The whole file, or the failure (not for a missing file: then neither is set).
 struct StoredBytes {
     std::optional<QByteArray> bytes;
@@ -56,6 +57,8 @@ StoredBytes readStoredFile(const QString& path);
 // (0600). A file at the path that cannot be replaced in place (read-only, or not a
 // regular file) is set aside first.
 std::optional<StoredFileFailure> writeStoredFile(const QString& path, const QByteArray& bytes);
+
+namespace detail {
 
 // Renames what is at `path` to "<path>.damaged-<UTC time>" (a free variant of that
 // name), logs `failure` with the new name and records it in `failure.keptAs`. A folder,

@@ -82,7 +82,7 @@ public:
     // The document, or why there is none. A file that gave none is set aside.
     StoredRead<T> read() const
     {
-        auto stored = detail::readStoredFile(url_);
+        auto stored = readStoredFile(url_);
         if (!stored.bytes) {
             if (stored.failure)
                 detail::setStoredFileAside(url_, *stored.failure);
@@ -106,7 +106,7 @@ public:
             detail::logStoredFileFailure(url_, failure);
             return failure;
         }
-        return detail::writeStoredFile(url_, bytes);
+        return writeStoredFile(url_, bytes);
     }
 
     // The document in `bytes`, without touching any file (the fuzzer's entry).

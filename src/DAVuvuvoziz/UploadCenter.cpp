@@ -1301,7 +1301,7 @@ runtime::Task<void> UploadCenter::inspect(QString clipId)
     } catch (const std::exception&) {
     }
     if (!poster && inspection.posterJPEG) {
-        (void)detail::writeStoredFile(posterPath, *inspection.posterJPEG);
+        (void)writeStoredFile(posterPath, *inspection.posterJPEG);
         poster = inspection.posterJPEG;
     }
     if (poster && dependencies_.keepPoster)

@@ -10,7 +10,7 @@ AppLinkOpener::AppLinkOpener(Dependencies dependencies) : dependencies_(std::mov
 
 bool AppLinkOpener::isListed(const QString& editId) const
 {
-    const EditsState state = dependencies_.edits ? dependencies_.edits() : EditsState{};
+    const YDAutoEdits::EditsState state = dependencies_.edits ? dependencies_.edits() : YDAutoEdits::EditsState{};
     for (const auto* list : {&state.processing, &state.projects})
         for (const auto& edit : *list)
             if (edit.id.toLower() == editId)

@@ -10,7 +10,7 @@
 // Main thread only. The opener and the home are held weakly across the read.
 
 #include "Pellora/AppRoot.h"
-#include "Pellora/EditsClientProtocol.h"
+#include "YDAutoEdits/EditsState.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Task.h"
 
@@ -23,7 +23,7 @@ class AppLinkOpener final : public AppLinkOpening, public std::enable_shared_fro
 public:
     struct Dependencies {
         // The application's edits as the list shows them now.
-        std::function<EditsState()> edits;
+        std::function<YDAutoEdits::EditsState()> edits;
         // Reads one edit from the service; throws APIFailure.
         std::function<runtime::Task<void>(QString editId)> readEdit;
         YDDesignSystem::ComponentTheme theme;

@@ -1,7 +1,8 @@
 #pragma once
 // The library client as the screens use it: the account's videos, folders, tags and
-// refused folder moves as one published state, and the edits made to them. The synced
-// library client implements it over the account's library.
+// refused folder moves as one published state (the media upload module's LibraryState),
+// and the edits made to them. The synced library client implements it over the
+// account's library.
 //
 //   auto token = client->statePublisher().sink([](const LibraryState& state) { ... });
 //   const auto video = co_await client->createProject(QStringLiteral("Trip"));
@@ -9,6 +10,7 @@
 // Main thread only. Every asynchronous operation but `forgetRefusals` may throw
 // RUZadedaDUR::APIFailure.
 
+#include "PelloraCore/LibraryState.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
@@ -21,46 +23,9 @@
 
 namespace Pellora {
 
-struct VideoFolder {
-    QString id;
-    QString name;
-    std::optional<QString> parentId;
-    QString createdAt;
-
-    bool operator==(const VideoFolder&) const = default;
-};
-
-struct FolderMoveRefusal {
-    enum class Reason { insideItself, folderGone };
-    std::int64_t id = 0;
-    Reason reason = Reason::insideItself;
-    std::optional<QString> folderId;
-
-    bool operator==(const FolderMoveRefusal&) const = default;
-};
-
-struct LibraryState {
-    struct Phase {
-        enum class Kind { failed, loading, loaded };
-        Kind kind = Kind::loading;
-        QString message; // for failed: the text to show
-
-        static Phase failed(QString message) { return {Kind::failed, std::move(message)}; }
-        static Phase loading() { return {Kind::loading, {}}; }
-        static Phase loaded() { return {Kind::loaded, {}}; }
-        bool operator==(const Phase&) const = default;
-    };
-
-    std::vector<PelloraAPIContract::Components::Schemas::Project> projects;
-    std::vector<VideoFolder> folders;
-    std::vector<PelloraAPIContract::Components::Schemas::Tag> tags;
-    std::vector<FolderMoveRefusal> folderMoveRefusals;
-    Phase phase;
-
-    // No videos, folders, tags or refusals; loading.
-    static LibraryState initial() { return {}; }
-    bool operator==(const LibraryState&) const = default;
-};
+using PelloraCore::FolderMoveRefusal;
+using PelloraCore::LibraryState;
+using PelloraCore::VideoFolder;
 
 class LibraryClientProtocol {
 public:

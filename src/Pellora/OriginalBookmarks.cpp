@@ -177,7 +177,7 @@ OriginalBookmarks::Account OriginalBookmarks::load(const QString& accountId) con
     const auto path = storeFile(accountId);
     if (!path)
         return Account{.id = accountId, .entries = {}, .isWritable = false};
-    const auto stored = DAVuvuvoziz::detail::readStoredFile(*path);
+    const auto stored = DAVuvuvoziz::readStoredFile(*path);
     if (!stored.bytes) {
         if (!stored.failure)
             return Account{.id = accountId, .entries = {}, .isWritable = true};
@@ -219,7 +219,7 @@ void OriginalBookmarks::write(const QString& accountId, const Entries& entries, 
     json::Json store = json::Json::object();
     store["version"] = 1;
     store["entries"] = std::move(list);
-    if (const auto failure = DAVuvuvoziz::detail::writeStoredFile(*path, json::dumpBytes(store)))
+    if (const auto failure = DAVuvuvoziz::writeStoredFile(*path, json::dumpBytes(store)))
         throw std::runtime_error(failure->message.toStdString());
 }
 

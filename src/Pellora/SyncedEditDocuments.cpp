@@ -1,9 +1,11 @@
 #include "Pellora/SyncedEditDocuments.h"
 
-#include "Pellora/EditRecords.h"
+#include "Pellora/EncodedProject.h"
 #include "Pellora/StoreCall.h"
 #include "Pellora/SyncLog.h"
 #include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/LiveEditsAPI.h"
+#include "YDAutoEdits/EditNames.h"
 #include "app-sync/PelloraEditorStore.h"
 #include "app-sync/PelloraEditsStore.h"
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
@@ -16,6 +18,7 @@ using RUZadedaDUR::APIFailure;
 using AppSync::PelloraAnsweredSave;
 using AppSync::PelloraEditorStore;
 using Store = AppSync::PelloraLibraryStore;
+using PelloraCore::LiveEditsAPI;
 using YDVideoEditModel::EditProject;
 
 namespace {
@@ -31,9 +34,9 @@ auto onEditor(const Store& library, F call)
 EditDocument decodeDocument(const QByteArray& json)
 {
     try {
-        return EditDocument::readable(EditProject::read(json));
+        return EditDocument{EditProject::read(json)};
     } catch (const YDVideoEditModel::NewerEditProject& newer) {
-        return EditDocument::newer(newer.version);
+        return EditDocument{EditDocument::Newer{newer.version}};
     } catch (...) {
     }
     throw APIFailure::invalidResponse();
@@ -100,7 +103,7 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
         throw APIFailure::server(404, QStringLiteral("not_found"));
     }
 
-    Edit edit = editOfRecord(timeline->edit);
+    Edit edit = LiveEditsAPI::edit(timeline->edit);
     if (edit.state != EditState::ready) {
         library->requestPass();
         co_return edit;
@@ -127,7 +130,7 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
     if (timeline->referenceOverlays) {
         std::vector<ReferenceOverlay> overlays;
         for (const auto& outcome : *timeline->referenceOverlays)
-            overlays.push_back(referenceOverlay(outcome));
+            overlays.push_back(LiveEditsAPI::referenceOverlay(outcome));
         edit.referenceOverlays = std::move(overlays);
     } else {
         edit.referenceOverlays.reset();
@@ -140,11 +143,12 @@ runtime::Task<void> SyncedEditDocuments::keepRead(Edit edit, AppSync::PelloraTim
                                                   std::optional<QUuid> account)
 {
     auto self = shared_from_this();
-    if (!edit.document || edit.document->kind != EditDocument::Kind::readable)
+    const auto* project = edit.document ? std::get_if<EditProject>(&edit.document->value) : nullptr;
+    if (!project)
         co_return;
     QByteArray json;
     try {
-        json = edit.document->project->write();
+        json = project->write();
     } catch (...) {
         co_return;
     }
@@ -152,7 +156,7 @@ runtime::Task<void> SyncedEditDocuments::keepRead(Edit edit, AppSync::PelloraTim
     if (edit.referenceOverlays) {
         overlays.emplace();
         for (const auto& overlay : *edit.referenceOverlays)
-            overlays->push_back(referenceOverlaySchema(overlay));
+            overlays->push_back(LiveEditsAPI::referenceOverlaySchema(overlay));
     }
     std::optional<APIFailure> failure;
     try {
@@ -184,18 +188,18 @@ runtime::Task<EditSaveResult> SyncedEditDocuments::save(QString editId, std::int
             return editor.saveTimeline(editId, json, version, cutNumber);
         });
     });
-    Edit edit = editOfRecord(outcome.edit);
+    Edit edit = LiveEditsAPI::edit(outcome.edit);
     edit.version = version;
     if (outcome.kind == AppSync::PelloraTimelineSave::Case::busy)
-        co_return EditSaveResult::conflict(std::move(edit));
-    edit.document = EditDocument::readable(std::move(project));
-    co_return EditSaveResult::saved(std::move(edit));
+        co_return YDAutoEdits::conflictResult(std::move(edit));
+    edit.document = EditDocument{std::move(project)};
+    co_return YDAutoEdits::savedResult(std::move(edit));
 }
 
 runtime::Task<std::optional<Edit>> SyncedEditDocuments::rename(QString editId, QString name)
 {
     auto self = shared_from_this();
-    const QString cleaned = cleanEditName(name);
+    const QString cleaned = YDAutoEdits::cleanedEditName(name);
     if (cleaned.isEmpty())
         co_return std::nullopt;
     try {
@@ -207,7 +211,7 @@ runtime::Task<std::optional<Edit>> SyncedEditDocuments::rename(QString editId, Q
                            });
         });
         if (row)
-            co_return editOfRecord(*row);
+            co_return LiveEditsAPI::edit(*row);
     } catch (...) {
     }
     co_return std::nullopt;

@@ -16,8 +16,10 @@
 //   auto edit = co_await documents->document(editId);
 //   auto token = documents->notices(editId).sink([](const EditorNotice& notice) { ... });
 
-#include "Pellora/AutoEditInterfaces.h"
+#include "Pellora/EditDrafts.h"
 #include "Pellora/LibrarySync.h"
+#include "PelloraCore/EditsAPIProtocol.h"
+#include "YDAutoEdits/EditsClientProtocol.h"
 #include "app-sync/PelloraEditorTimeline.h"
 #include "platform/runtime/Publisher.h"
 
@@ -28,6 +30,14 @@
 #include <memory>
 
 namespace Pellora {
+
+using PelloraCore::EditsAPIProtocol;
+using YDAutoEdits::Edit;
+using YDAutoEdits::EditDocument;
+using YDAutoEdits::EditDocumentStoring;
+using YDAutoEdits::EditSaveResult;
+using YDAutoEdits::EditState;
+using YDAutoEdits::ReferenceOverlay;
 
 class SyncedEditDocuments final : public EditDocumentStoring, public std::enable_shared_from_this<SyncedEditDocuments> {
 public:

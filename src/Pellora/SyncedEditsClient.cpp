@@ -1,9 +1,11 @@
 #include "Pellora/SyncedEditsClient.h"
 
-#include "Pellora/EditRecords.h"
+#include "Pellora/EncodedProject.h"
 #include "Pellora/StampText.h"
 #include "Pellora/StoreCall.h"
 #include "Pellora/SyncLog.h"
+#include "PelloraCore/LiveEditsAPI.h"
+#include "YDAutoEdits/EditNames.h"
 #include "app-sync/PelloraEditsStore.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Sleep.h"
@@ -16,26 +18,6 @@ namespace Pellora {
 using RUZadedaDUR::APIFailure;
 using Store = AppSync::PelloraLibraryStore;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
-
-namespace {
-
-bool isProcessing(const Edit& edit)
-{
-    return edit.state == EditState::transcribing || edit.state == EditState::cutting;
-}
-
-} // namespace
-
-std::optional<Edit> EditsState::edit(const QString& id) const
-{
-    for (const auto* list : {&processing, &projects}) {
-        for (const auto& edit : *list) {
-            if (edit.id == id)
-                return edit;
-        }
-    }
-    return std::nullopt;
-}
 
 std::shared_ptr<SyncedEditsClient> SyncedEditsClient::create(std::shared_ptr<LibrarySync> library,
                                                              std::shared_ptr<EditsAPIProtocol> api,
@@ -132,7 +114,7 @@ void SyncedEditsClient::rowsChanged(const std::vector<Schemas::Edit>& rows)
     hasRead_ = true;
     edits_.clear();
     for (const auto& row : rows)
-        edits_.push_back(editOfRecord(row));
+        edits_.push_back(PelloraCore::LiveEditsAPI::edit(row));
     // A redo stays marked while the rows still show its edit failed.
     for (auto it = redoing_.begin(); it != redoing_.end();) {
         const bool stillFailed = std::any_of(edits_.begin(), edits_.end(), [&](const Edit& edit) {
@@ -193,7 +175,7 @@ void SyncedEditsClient::publish()
 
 bool SyncedEditsClient::hasProcessingEdits() const
 {
-    return std::any_of(edits_.begin(), edits_.end(), isProcessing);
+    return std::any_of(edits_.begin(), edits_.end(), [](const Edit& edit) { return YDAutoEdits::isProcessing(edit); });
 }
 
 void SyncedEditsClient::startFollowerIfNeeded()
@@ -252,8 +234,8 @@ runtime::Task<std::vector<Edit>> SyncedEditsClient::create(std::vector<NewEdit> 
     auto self = shared_from_this();
     QSet<QString> videos;
     for (const auto& edit : newEdits) {
-        if (edit.projectId)
-            videos.insert(*edit.projectId);
+        if (edit.groupId)
+            videos.insert(*edit.groupId);
     }
     for (const auto& video : videos) {
         std::optional<Store> store;
@@ -286,7 +268,7 @@ runtime::Task<std::vector<Edit>> SyncedEditsClient::create(std::vector<NewEdit> 
     const auto outcome = co_await runs_.value(QStringLiteral("write:") + QUuid::createUuid().toString(QUuid::WithoutBraces),
                                               [api = api, newEdits]() -> runtime::Task<Outcome> {
                                                   try {
-                                                      co_return Outcome(co_await api->create(newEdits));
+                                                      co_return Outcome(co_await api->createEdits(newEdits));
                                                   } catch (...) {
                                                       co_return Outcome(APIFailure::from(std::current_exception()));
                                                   }
@@ -300,7 +282,7 @@ runtime::Task<std::vector<Edit>> SyncedEditsClient::create(std::vector<NewEdit> 
 }
 
 runtime::Task<bool> SyncedEditsClient::redo(QString editId, EditOptions options, std::optional<QString> referenceId,
-                                            std::optional<std::vector<ReferencePart>> referenceParts)
+                                            std::vector<ReferencePart> referenceParts)
 {
     auto self = shared_from_this();
     if (redoing_.contains(editId))
@@ -313,8 +295,8 @@ runtime::Task<bool> SyncedEditsClient::redo(QString editId, EditOptions options,
             try {
                 const Edit edit = co_await api->getEdit(editId);
                 if (edit.state != EditState::failed)
-                    co_return Outcome(EditSaveResult::conflict(edit));
-                co_return Outcome(co_await api->redo(editId, edit.version, options, referenceId, referenceParts));
+                    co_return Outcome(YDAutoEdits::conflictResult(edit));
+                co_return Outcome(co_await api->redoEdit(editId, edit.version, options, referenceId, referenceParts));
             } catch (...) {
                 co_return Outcome(APIFailure::from(std::current_exception()));
             }
@@ -335,7 +317,7 @@ runtime::Task<bool> SyncedEditsClient::redo(QString editId, EditOptions options,
     co_return false;
 }
 
-void SyncedEditsClient::delete_(std::vector<QString> ids)
+void SyncedEditsClient::deleteEdits(std::vector<QString> ids)
 {
     const auto account = library->account;
     std::weak_ptr<SyncedEditsClient> weak = weak_from_this();
@@ -384,7 +366,7 @@ runtime::Task<EditSaveResult> SyncedEditsClient::save(QString editId, std::int64
 runtime::Task<std::optional<Edit>> SyncedEditsClient::rename(QString editId, QString name)
 {
     auto self = shared_from_this();
-    const QString cleaned = cleanEditName(name);
+    const QString cleaned = YDAutoEdits::cleanedEditName(name);
     if (cleaned.isEmpty())
         co_return std::nullopt;
     auto listed = subject_.value().edit(editId);
@@ -427,7 +409,7 @@ runtime::Task<Edit> SyncedEditsClient::duplicate(QString sourceId, QString newId
     });
     if (copy.kind == AppSync::PelloraEditCopy::Case::busy)
         throw APIFailure::server(409, QStringLiteral("edit_busy"));
-    co_return editOfRecord(copy.edit);
+    co_return PelloraCore::LiveEditsAPI::edit(copy.edit);
 }
 
 } // namespace Pellora

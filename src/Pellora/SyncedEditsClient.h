@@ -13,7 +13,8 @@
 //   edits->start();
 //   auto token = edits->statePublisher().sink([](const EditsState& state) { ... });
 
-#include "Pellora/EditsClientProtocol.h"
+#include "PelloraCore/EditsAPIProtocol.h"
+#include "YDAutoEdits/EditsClientProtocol.h"
 #include "Pellora/LibraryRead.h"
 #include "Pellora/LibrarySync.h"
 #include "YDConcurrency/LatestTasks.h"
@@ -28,6 +29,19 @@
 #include <memory>
 
 namespace Pellora {
+
+using PelloraCore::EditsAPIProtocol;
+using YDAutoEdits::Edit;
+using YDAutoEdits::EditDocumentStoring;
+using YDAutoEdits::EditOptions;
+using YDAutoEdits::EditSaveResult;
+using YDAutoEdits::EditsClientProtocol;
+using YDAutoEdits::EditsProblem;
+using YDAutoEdits::EditsSortOption;
+using YDAutoEdits::EditsState;
+using YDAutoEdits::EditState;
+using YDAutoEdits::NewEdit;
+using YDAutoEdits::ReferencePart;
 
 class SyncedEditsClient final : public EditsClientProtocol, public std::enable_shared_from_this<SyncedEditsClient> {
 public:
@@ -61,12 +75,12 @@ public:
     runtime::Task<std::vector<Edit>> create(std::vector<NewEdit> edits) override;
     // One redo per edit at a time; the edit must still be failed on the service.
     runtime::Task<bool> redo(QString editId, EditOptions options, std::optional<QString> referenceId,
-                             std::optional<std::vector<ReferencePart>> referenceParts) override;
+                             std::vector<ReferencePart> referenceParts) override;
     // Marks the edits deleted in the library of the account signed in now; the list
     // follows the rows. A failed write is published as a problem.
-    void delete_(std::vector<QString> ids) override;
+    void deleteEdits(std::vector<QString> ids) override;
     // Always empty: the state holds every edit with its video.
-    runtime::Task<std::vector<Edit>> groupEdits(QString videoId) override;
+    runtime::Task<std::vector<Edit>> groupEdits(QString groupId) override;
     runtime::Task<Edit> duplicate(QString sourceId, QString newId, QString name,
                                   YDVideoEditModel::EditProject project) override;
 

@@ -26,26 +26,6 @@ Overlay landedOverlay(Overlay overlay)
 
 } // namespace
 
-Overlay OverlayUpload::overlay() const
-{
-    Overlay overlay;
-    overlay.id = id;
-    overlay.name = name;
-    overlay.contentType = Overlay::ContentTypePayload::imagePng;
-    overlay.width = width;
-    overlay.height = height;
-    overlay.state = Overlay::StatePayload::uploading;
-    overlay.hasPreview = false;
-    overlay.createdAt = createdAt;
-    return overlay;
-}
-
-std::optional<Overlay> OverlaysState::overlay(const QString& id) const
-{
-    const auto found = std::find_if(overlays.begin(), overlays.end(), [&](const Overlay& overlay) { return overlay.id == id; });
-    return found == overlays.end() ? std::nullopt : std::optional(*found);
-}
-
 std::shared_ptr<SyncedOverlaysClient> SyncedOverlaysClient::create(Dependencies dependencies)
 {
     return std::shared_ptr<SyncedOverlaysClient>(new SyncedOverlaysClient(std::move(dependencies)));
@@ -79,11 +59,11 @@ void SyncedOverlaysClient::start()
     std::weak_ptr<SyncedOverlaysClient> weak = weak_from_this();
     subscriptions_ = dependencies.library->followedBy(weak, &SyncedOverlaysClient::observeLibrary,
                                                        &SyncedOverlaysClient::readChanged);
-    subscriptions_.push_back(dependencies.uploads->finished().sink([weak](const OverlayUpload& upload) {
+    subscriptions_.push_back(dependencies.uploads->finishedUploads().sink([weak](const OverlayUpload& upload) {
         if (auto self = weak.lock())
             self->overlayLanded(upload);
     }));
-    subscriptions_.push_back(dependencies.uploads->statePublisher().sink([weak](const std::vector<OverlayUpload>& uploads) {
+    subscriptions_.push_back(dependencies.uploads->uploads().sink([weak](const std::vector<OverlayUpload>& uploads) {
         if (auto self = weak.lock())
             self->uploadsChanged(uploads);
     }));
@@ -188,8 +168,8 @@ void SyncedOverlaysClient::publish()
     for (const auto& upload : going_) {
         if (state.sending.contains(upload.id))
             continue;
-        state.sending.insert(upload.id, upload.failure ? OverlaysState::Sending{OverlaysState::Sending::Kind::failed, *upload.failure}
-                                                       : OverlaysState::Sending{});
+        state.sending.emplace(upload.id, upload.failure ? OverlaysState::Sending::failed(*upload.failure)
+                                                        : OverlaysState::Sending::sending());
     }
     state.phase = publishedPhase<OverlaysState::Phase>(read_, hasRead_);
     subject_.send(std::move(state));
@@ -203,7 +183,7 @@ bool SyncedOverlaysClient::send(const PreparedOverlay& picture, const QString& i
         return false;
     dependencies.keep(picture, id);
     const QString createdAt = dependencies.now().toUTC().toString(Qt::ISODate);
-    dependencies.uploads->send(picture, id, createdAt);
+    dependencies.uploads->add(picture, id, createdAt);
     return true;
 }
 
@@ -293,8 +273,8 @@ runtime::Task<void> SyncedOverlaysClient::delete_(QString id)
 {
     auto self = shared_from_this();
     const auto state = subject_.value();
-    const auto sending = state.sending.constFind(id);
-    if (sending != state.sending.cend() && sending->kind == OverlaysState::Sending::Kind::sending)
+    const auto sending = state.sending.find(id);
+    if (sending != state.sending.end() && sending->second.kind == OverlaysState::Sending::Kind::sending)
         co_return;
     const auto overlay = state.overlay(id);
     if (!overlay)
@@ -303,7 +283,7 @@ runtime::Task<void> SyncedOverlaysClient::delete_(QString id)
         return onStore(AppSync::PelloraOverlaysStore(store.database()),
                           [&](const AppSync::PelloraOverlaysStore& overlays) { return overlays.delete_(*overlay); });
     });
-    dependencies.uploads->cancel(id);
+    dependencies.uploads->remove(id);
     dependencies.forget(id);
     dropLanded(id);
     publish();

@@ -136,7 +136,7 @@ runtime::Task<std::vector<std::int64_t>> sampleFrames(QString folder, FrameSampl
         }
         for (const auto& frame : frames) {
             runtime::checkCancellation();
-            DAVuvuvoziz::detail::writeStoredFile(folder + '/' + frameName(frame.atMs), frame.jpeg);
+            DAVuvuvoziz::writeStoredFile(folder + '/' + frameName(frame.atMs), frame.jpeg);
         }
     }
     co_return FrameUploads::frameTimes(folder);
@@ -318,7 +318,7 @@ void FrameUploads::add(const QUrl& file, const QString& clipId, Source kind)
                 if (bookmark.isEmpty())
                     throw std::runtime_error("the file cannot be bookmarked");
                 if (const auto failure =
-                        DAVuvuvoziz::detail::writeStoredFile(folder + QStringLiteral("/source.bookmark"), bookmark))
+                        DAVuvuvoziz::writeStoredFile(folder + QStringLiteral("/source.bookmark"), bookmark))
                     throw std::runtime_error(failure->message.toStdString());
             }
             written = true;

@@ -65,8 +65,13 @@ public:
         ids.push_back(id);
         if (failure)
             throw *failure;
-        co_return Edit{id, QStringLiteral("Launch cut"), EditState::ready, std::nullopt, 4, std::nullopt,
-                       EditDocument::readable(YDVideoEditModel::EditProject())};
+        Edit edit;
+        edit.id = id;
+        edit.name = QStringLiteral("Launch cut");
+        edit.state = EditState::ready;
+        edit.version = 4;
+        edit.document = EditDocument{YDVideoEditModel::EditProject()};
+        co_return edit;
     }
 
     std::vector<QString> ids;

@@ -3,8 +3,8 @@
 // sign-in session the test drives, the system network it wraps, and a manual clock for
 // the waits and the engine's retries.
 
-#include "Pellora/AutoEditInterfaces.h"
 #include "Pellora/LibrarySync.h"
+#include "PelloraCore/EditsAPIProtocol.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -51,13 +51,38 @@ public:
         YDPlatformInterface::NetworkReachabilityState::online};
 };
 
-// The service's edit operations for tests that only fetch edits: creating and cutting
-// again are refused.
-class FetchingEditsAPI : public EditsAPIProtocol {
+// The service's edit operations for tests that only fetch edits: every other call is
+// refused.
+class FetchingEditsAPI : public PelloraCore::EditsAPIProtocol {
 public:
-    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit>) override { throw RUZadedaDUR::APIFailure::invalidResponse(); }
-    runtime::Task<EditSaveResult> redo(QString, std::int64_t, EditOptions, std::optional<QString>,
-                                       std::optional<std::vector<ReferencePart>>) override
+    using Edit = PelloraCore::Edit;
+    using EditSaveResult = PelloraCore::EditSaveResult;
+
+    runtime::Task<PelloraCore::EditsPage> listEdits(PelloraCore::EditsSection, std::optional<PelloraCore::EditsCursor>,
+                                                    std::int64_t, std::optional<QString>) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+    runtime::Task<std::vector<Edit>> createEdits(std::vector<PelloraCore::NewEdit>) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+    runtime::Task<Edit> renameEdit(QString, QString) override { throw RUZadedaDUR::APIFailure::invalidResponse(); }
+    runtime::Task<EditSaveResult> saveEdit(QString, std::int64_t, std::optional<QString>,
+                                           YDVideoEditModel::EditProject) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+    runtime::Task<Edit> duplicateEdit(QString, QString, QString, YDVideoEditModel::EditProject) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+    runtime::Task<EditSaveResult> redoEdit(QString, std::int64_t, PelloraCore::EditOptions, std::optional<QString>,
+                                           std::vector<PelloraCore::ReferencePart>) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+    runtime::Task<std::vector<QString>> deleteEdits(std::vector<QString>) override
     {
         throw RUZadedaDUR::APIFailure::invalidResponse();
     }

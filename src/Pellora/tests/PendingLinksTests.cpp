@@ -111,8 +111,8 @@ TEST(AppLinkOpenerTest, OnlyANotFoundAnswerForAnUnlistedEditMeansAnotherAccount)
     auto opener = std::make_shared<AppLinkOpener>(AppLinkOpener::Dependencies{
         .edits =
             [&] {
-                EditsState state;
-                Edit edit;
+                YDAutoEdits::EditsState state;
+                YDAutoEdits::Edit edit;
                 edit.id = listed.toUpper();
                 state.projects.push_back(edit);
                 return state;

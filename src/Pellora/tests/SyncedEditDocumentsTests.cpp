@@ -37,6 +37,13 @@ EditProject projectWithPunchIn(double punchIn)
     return project;
 }
 
+// The project of a readable document; none without one or for a newer version's.
+std::optional<EditProject> projectOf(const Edit& edit)
+{
+    const auto* project = edit.document ? std::get_if<EditProject>(&edit.document->value) : nullptr;
+    return project ? std::optional(*project) : std::nullopt;
+}
+
 class FakeEditsAPI final : public FetchingEditsAPI {
 public:
     runtime::Task<Edit> getEdit(QString id) override
@@ -49,11 +56,13 @@ public:
         edit.name = QStringLiteral("Launch cut");
         edit.state = EditState::ready;
         edit.version = 99;
-        edit.document = EditDocument::readable(served);
+        edit.document = EditDocument{served};
+        edit.referenceOverlays = overlays;
         co_return edit;
     }
 
     EditProject served = projectWithPunchIn(1.25);
+    std::optional<std::vector<ReferenceOverlay>> overlays;
     std::optional<APIFailure> failure;
     std::vector<QString> ids;
 };
@@ -114,7 +123,7 @@ TEST_F(SyncedEditDocumentsTest, AReadyEditIsFetchedOnceThenItsSavedProjectComesF
     const auto fetched = read();
     EXPECT_EQ(api->ids, (std::vector<QString>{kEdit}));
     ASSERT_TRUE(fetched.document);
-    EXPECT_EQ(fetched.document->project, api->served);
+    EXPECT_EQ(projectOf(fetched), api->served);
     EXPECT_EQ(fetched.version, 4) << "the base version the library read, not the service's";
 
     // The read recorded the cut, so a save (in any letter case) becomes a pending row.
@@ -122,13 +131,27 @@ TEST_F(SyncedEditDocumentsTest, AReadyEditIsFetchedOnceThenItsSavedProjectComesF
     const auto saved = save(fetched.version, edited, kEdit.toUpper());
     EXPECT_EQ(saved.kind, EditSaveResult::Kind::saved);
     EXPECT_EQ(saved.edit.version, 4);
-    EXPECT_EQ(saved.edit.document->project, edited);
+    EXPECT_EQ(projectOf(saved.edit), edited);
 
     // Read again while the row waits: the saved project, no service call.
     const auto again = read();
     EXPECT_EQ(api->ids.size(), 1u);
-    EXPECT_EQ(again.document->project, edited);
+    EXPECT_EQ(projectOf(again), edited);
     EXPECT_EQ(again.version, 4);
+}
+
+TEST_F(SyncedEditDocumentsTest, AFetchedEditsReferenceOverlaysAreKeptAndReadBackFromTheLibrary)
+{
+    using Outcome = ReferenceOverlay::Outcome;
+    const QUuid image = QUuid::fromString(QStringLiteral("0b0b0b0b-0000-4000-8000-00000000000b"));
+    api->overlays = std::vector<ReferenceOverlay>{{QStringLiteral("Swap to the product"), Outcome(ReferenceOverlay::Placed{})},
+                                                  {QStringLiteral("Logo card"), Outcome(ReferenceOverlay::Unmatched{image})},
+                                                  {QStringLiteral("Chart"), Outcome(ReferenceOverlay::Missed{})}};
+    open();
+    EXPECT_EQ(read().referenceOverlays, api->overlays);
+    const auto again = read();
+    EXPECT_EQ(api->ids.size(), 1u) << "the second read is the library's";
+    EXPECT_EQ(again.referenceOverlays, api->overlays);
 }
 
 TEST_F(SyncedEditDocumentsTest, AStaleProjectServesOnlyWhileTheServiceCannotAnswer)

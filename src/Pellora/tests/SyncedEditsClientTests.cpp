@@ -27,26 +27,35 @@ const char* const kReady = "1a1a1a1a-0000-4000-8000-000000000003";
 
 // The service's edit operations: created edits echo their requests; the fetched edit's
 // state is the test's.
-class ScriptedEditsAPI final : public EditsAPIProtocol {
+Edit editOf(QString id, EditState state, std::optional<QString> groupId, std::int64_t version)
+{
+    Edit edit;
+    edit.id = std::move(id);
+    edit.name = QStringLiteral("Cut");
+    edit.state = state;
+    edit.groupId = std::move(groupId);
+    edit.version = version;
+    return edit;
+}
+
+class ScriptedEditsAPI final : public FetchingEditsAPI {
 public:
-    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit> edits) override
+    runtime::Task<std::vector<Edit>> createEdits(std::vector<NewEdit> edits) override
     {
         std::vector<Edit> made;
-        for (const auto& edit : edits)
-            made.push_back(Edit{edit.id, edit.name, EditState::transcribing, edit.projectId, 1, std::nullopt, std::nullopt});
+        for (const auto& edit : edits) {
+            made.push_back(editOf(edit.id, EditState::transcribing, edit.groupId, 1));
+            made.back().name = edit.name;
+        }
         created.push_back(edits.size());
         co_return made;
     }
-    runtime::Task<Edit> getEdit(QString id) override
-    {
-        co_return Edit{id, QStringLiteral("Cut"), fetchedState, std::nullopt, 7, std::nullopt, std::nullopt};
-    }
-    runtime::Task<EditSaveResult> redo(QString id, std::int64_t version, EditOptions, std::optional<QString>,
-                                       std::optional<std::vector<ReferencePart>>) override
+    runtime::Task<Edit> getEdit(QString id) override { co_return editOf(id, fetchedState, std::nullopt, 7); }
+    runtime::Task<EditSaveResult> redoEdit(QString id, std::int64_t version, EditOptions, std::optional<QString>,
+                                           std::vector<ReferencePart>) override
     {
         redone.push_back({id, version});
-        co_return EditSaveResult::saved(Edit{id, QStringLiteral("Cut"), EditState::cutting, std::nullopt, version + 1,
-                                             std::nullopt, std::nullopt});
+        co_return YDAutoEdits::savedResult(editOf(id, EditState::cutting, std::nullopt, version + 1));
     }
 
     EditState fetchedState = EditState::failed;
@@ -189,15 +198,17 @@ TEST_F(SyncedEditsClientTest, DeletingLeavesTheListWithTheRowsAndAFailedWriteIsA
     open();
     std::vector<EditsProblem> problems;
     auto token = edits->problems().sink([&](const EditsProblem& problem) { problems.push_back(problem); });
+    // The rows' first read may come before the pass has delivered them.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return edits->state().projects.size() + edits->state().processing.size() == 2; }));
 
-    edits->delete_({QString(kReady).toUpper(), QStringLiteral("never-seen")});
+    edits->deleteEdits({QString(kReady).toUpper(), QStringLiteral("never-seen")});
     EXPECT_TRUE(runtime::test::runUntil([&] { return edits->state().projects.empty(); }));
     EXPECT_EQ(ids(edits->state().processing), (std::vector<QString>{kFailed}));
     EXPECT_TRUE(problems.empty());
 
     signOut();
     runtime::test::drainEvents();
-    edits->delete_({kFailed});
+    edits->deleteEdits({kFailed});
     ASSERT_TRUE(runtime::test::runUntil([&] { return !problems.empty(); }));
     EXPECT_EQ(problems.front().kind, EditsProblem::Kind::failed);
     EXPECT_EQ(problems.front().failure, APIFailure::signedOut());
@@ -223,7 +234,7 @@ TEST_F(SyncedEditsClientTest, NewEditsOfAVideoOnlyOnThisMacWaitForAPassAndFailOf
     const auto video = runtime::test::runTask([store] {
         return store.createProject(QUuid::createUuid(), QStringLiteral("Trip"), std::nullopt, QStringLiteral("2026-01-01T00:00:00Z"));
     });
-    request.projectId = video.id;
+    request.groupId = video.id;
     auto creating = runtime::spawnOnMain([this, request] { return edits->create({request}); });
     runtime::test::runUntil([&] { return creating.isFinished() || clock->pendingCount() > 0; });
     clock->advance(std::chrono::seconds(10));
@@ -238,14 +249,14 @@ TEST_F(SyncedEditsClientTest, ARedoGoesOnlyForAnEditStillFailedAndOneAtATime)
     std::vector<EditsProblem> problems;
     auto token = edits->problems().sink([&](const EditsProblem& problem) { problems.push_back(problem); });
 
-    auto first = runtime::spawnOnMain([this] { return edits->redo(kFailed, {}, std::nullopt, std::nullopt); });
-    EXPECT_FALSE(runtime::test::runTask([this] { return edits->redo(kFailed, {}, std::nullopt, std::nullopt); }))
+    auto first = runtime::spawnOnMain([this] { return edits->redo(kFailed, {}, std::nullopt, {}); });
+    EXPECT_FALSE(runtime::test::runTask([this] { return edits->redo(kFailed, {}, std::nullopt, {}); }))
         << "a second redo of the same edit waits for nothing and sends nothing";
     EXPECT_TRUE(runtime::test::runUntilDone(first));
     EXPECT_EQ(api->redone, (std::vector<std::pair<QString, std::int64_t>>{{kFailed, 7}}));
 
     api->fetchedState = EditState::ready;
-    EXPECT_FALSE(runtime::test::runTask([this] { return edits->redo(kCutting, {}, std::nullopt, std::nullopt); }));
+    EXPECT_FALSE(runtime::test::runTask([this] { return edits->redo(kCutting, {}, std::nullopt, {}); }));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems.front().failure, APIFailure::server(409, QStringLiteral("edit_changed")));
     EXPECT_EQ(api->redone.size(), 1u);

@@ -16,17 +16,29 @@ namespace {
 
 class DrivenUploads final : public OverlayUploadsProtocol {
 public:
-    runtime::Publisher<std::vector<OverlayUpload>> statePublisher() const override { return list.publisher(); }
-    runtime::Publisher<OverlayUpload> finished() const override { return landed.publisher(); }
-    void send(const PreparedOverlay& picture, const QString& id, const QString& createdAt) override
+    runtime::Publisher<std::vector<OverlayUpload>> uploads() const override { return list.publisher(); }
+    runtime::Publisher<OverlayUpload> finishedUploads() const override { return landed.publisher(); }
+    void start() override {}
+    void add(const PreparedOverlay& picture, const QString& id, const QString& createdAt) override
     {
+        OverlayUpload upload;
+        upload.id = id;
+        upload.name = picture.name;
+        upload.width = picture.width;
+        upload.height = picture.height;
+        upload.size = picture.png.size();
+        upload.createdAt = createdAt;
         auto uploads = list.value();
-        uploads.push_back(OverlayUpload{id, picture.name, picture.width, picture.height, picture.png.size(), createdAt,
-                                        std::nullopt, false, std::nullopt});
+        uploads.push_back(upload);
         list.send(uploads);
     }
     void retry(const QString&) override {}
-    void cancel(const QString& id) override { cancelled.push_back(id); }
+    void remove(const QString& id) override { cancelled.push_back(id); }
+    void retryHeld() override {}
+    std::optional<PelloraCore::OverlayFiles> files(const QString&) const override { return std::nullopt; }
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
 
     void fail(const QString& id, const QString& text)
     {
@@ -53,12 +65,23 @@ public:
 
 class NoSearch final : public OverlaysAPIProtocol {
 public:
-    runtime::Task<std::vector<Overlay>> search(QString, OverlaySearchMode) override { co_return std::vector<Overlay>{}; }
+    runtime::Task<QString> start(OverlayUpload) const override { co_return QString(); }
+    runtime::Task<std::map<QString, QUrl>> links(std::vector<QString>, Purpose) const override
+    {
+        co_return std::map<QString, QUrl>{};
+    }
+    runtime::Task<std::vector<Overlay>> search(QString, OverlaySearchMode) const override { co_return std::vector<Overlay>{}; }
 };
 
 PreparedOverlay picture(const QString& name)
 {
-    return {name, QByteArray(10, 'p'), 640, 480, QByteArray(4, 'q')};
+    PreparedOverlay prepared;
+    prepared.name = name;
+    prepared.png = QByteArray(10, 'p');
+    prepared.width = 640;
+    prepared.height = 480;
+    prepared.preview = QByteArray(4, 'q');
+    return prepared;
 }
 
 std::vector<QString> idsOf(const OverlaysState& state)
@@ -133,8 +156,8 @@ TEST_F(SyncedOverlaysClientTest, UploadsInFlightShowNewestFirstWithTheirSends)
         EXPECT_FALSE(overlay.description);
     }
     uploads->fail(*a, QStringLiteral("Too large"));
-    EXPECT_EQ(overlays->state().sending.value(*a), (OverlaysState::Sending{OverlaysState::Sending::Kind::failed, "Too large"}));
-    EXPECT_EQ(overlays->state().sending.value("b"), OverlaysState::Sending{});
+    EXPECT_EQ(overlays->state().sending.at(*a), OverlaysState::Sending::failed("Too large"));
+    EXPECT_EQ(overlays->state().sending.at("b"), OverlaysState::Sending::sending());
 
     // A sending upload is not deleted; a failed one is, with its upload and picture.
     runtime::test::runTask([this] { return overlays->delete_(QStringLiteral("b")); });
