@@ -1,10 +1,11 @@
 #pragma once
 // What the synced edit documents need of the editor host: the drafts of unsaved work
-// kept on this computer, one per edit, and the short notices an open editor shows. The
-// editor host will own these; until it lands they live here.
+// kept on this computer, one per edit (the host's own store), and the short notices an
+// open editor shows, which live here until the host's notices land.
 //
 // Plain values and an interface called on the main thread.
 
+#include "YDAutoEdits/EditDrafts.h"
 #include "YDAutoEdits/EditsRouting.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 
@@ -18,21 +19,9 @@ namespace Pellora {
 
 using YDAutoEdits::EditorNoticeTone;
 
-// Work on an edit kept on this computer.
-struct EditDraft {
-    QString editId;
-    std::int64_t baseVersion = 0;
-    QDateTime changedAt;
-    YDVideoEditModel::EditProject project;
-};
-
-// The drafts kept on this computer, one per edit; neither call fails.
-class EditDraftStoring {
-public:
-    virtual ~EditDraftStoring() = default;
-    virtual std::optional<EditDraft> draft(const QString& editId) = 0;
-    virtual void write(const EditDraft& draft) = 0;
-};
+// The drafts are the editor host's.
+using YDAutoEdits::EditDraft;
+using YDAutoEdits::EditDraftStoring;
 
 // A short notice an open editor shows.
 struct EditorNotice {

@@ -258,7 +258,7 @@ runtime::Task<void> SyncedEditDocuments::takeRefusedSave(QString editId, std::op
         syncLog().error("A refused timeline save couldn't be read back, so no draft keeps it");
         co_return;
     }
-    drafts->write(EditDraft{editId, answer->baseDocumentVersion, now(), std::move(*project)});
+    drafts->save(EditDraft{editId, answer->baseDocumentVersion, now(), std::move(*project)});
     co_await clearAnswer(*answer, editId, account);
 }
 

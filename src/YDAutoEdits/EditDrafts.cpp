@@ -98,7 +98,7 @@ void writeDraft(const QString& file, const EditDraft& draft)
     } catch (const json::EncodingError&) {
         return; // the earlier draft stays
     }
-    (void)DAVuvuvoziz::detail::writeStoredFile(file, bytes);
+    (void)DAVuvuvoziz::writeStoredFile(file, bytes);
 }
 
 } // namespace
@@ -168,7 +168,7 @@ std::optional<EditDraft> EditDraftStore::draft(const QString& editId)
             return std::nullopt;
     }
     // A damaged draft stays where it is (no setting aside): the next save replaces it.
-    const auto stored = DAVuvuvoziz::detail::readStoredFile(*file);
+    const auto stored = DAVuvuvoziz::readStoredFile(*file);
     if (!stored.bytes)
         return std::nullopt;
     return EditDraft::decode(*stored.bytes);

@@ -81,7 +81,11 @@ public:
 class NoDrafts final : public EditDraftStoring {
 public:
     std::optional<EditDraft> draft(const QString&) override { return std::nullopt; }
-    void write(const EditDraft&) override {}
+    void save(const EditDraft&) override {}
+    void remove(const QString&) override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
 };
 
 Schemas::Clip clipWithWords(int n)

@@ -74,7 +74,11 @@ public:
         const auto found = drafts.find(editId);
         return found == drafts.end() ? std::nullopt : std::optional(found->second);
     }
-    void write(const EditDraft& draft) override { drafts.insert_or_assign(draft.editId, draft); }
+    void save(const EditDraft& draft) override { drafts.insert_or_assign(draft.editId, draft); }
+    void remove(const QString& editId) override { drafts.erase(editId); }
+    void pause() override {}
+    void resume() override {}
+    void wipe() override { drafts.clear(); }
 
     std::map<QString, EditDraft> drafts;
 };
