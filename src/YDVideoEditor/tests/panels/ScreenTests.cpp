@@ -1,4 +1,5 @@
 #include "YDVideoEditor/EditorPanelController.h"
+#include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/EditorSheetHost.h"
 #include "YDVideoEditor/EditorToastView.h"
 #include "YDVideoEditor/tests/panels/ScreenFixture.h"
@@ -306,6 +307,105 @@ TEST(EditorScreen, WithoutBindingsNoKeyDoesAnything)
     EXPECT_EQ(stage.screen->timeline()->playheadTime(), 0);
     EXPECT_FALSE(stage.screen->canRun(EditorCommand::stepForward));
     EXPECT_TRUE(stage.screen->view()->actions().isEmpty());
+}
+
+} // namespace
+} // namespace YDVideoEditor::test
+
+namespace YDVideoEditor::test {
+namespace {
+
+QRectF frameOf(QWidget* widget, QWidget* root) { return QRectF(widget->mapTo(root, QPoint(0, 0)), widget->size()); }
+
+TEST(EditorScreenLayout, ColumnBelowNineHundredPointsWideFromThere)
+{
+    {
+        ScreenStage stage(QSize(899, 1000));
+        VideoEditorViewController& s = *stage.screen;
+        QWidget* root = s.view();
+        EXPECT_EQ(s.layout(), EditorLayout::Kind::column);
+        const QRectF top = frameOf(s.topBar(), root), preview = frameOf(s.preview(), root),
+                     bar = frameOf(s.controlBar(), root), timeline = frameOf(s.timeline(), root),
+                     tools = frameOf(s.toolsBar(), root);
+        EXPECT_EQ(top, QRectF(0, 0, 899, 48));
+        EXPECT_EQ(preview.top(), top.bottom() + 6);
+        EXPECT_EQ(preview.left(), 16);
+        EXPECT_EQ(preview.right(), 899 - 16);
+        EXPECT_EQ(bar.top(), preview.bottom() + 4);
+        EXPECT_EQ(bar.height(), 44);
+        EXPECT_EQ(timeline.top(), bar.bottom());
+        EXPECT_EQ(timeline.height(), 214);
+        EXPECT_EQ(tools.top(), timeline.bottom());
+        EXPECT_EQ(tools.top(), 1000 - 72);
+        EXPECT_FALSE(s.inspector()->isVisible());
+        EXPECT_EQ(s.toolsBar()->style(), EditorToolbar::Style::bar);
+        // The play button sits centred in the bar; undo, redo and fit on its trailing side.
+        EXPECT_NEAR(frameOf(s.playButton(), root).center().x(), 899 / 2.0, 0.5);
+        EXPECT_EQ(frameOf(s.fitButton(), root).right(), 899 - 8);
+    }
+    {
+        ScreenStage stage(QSize(900, 1000));
+        VideoEditorViewController& s = *stage.screen;
+        QWidget* root = s.view();
+        ASSERT_EQ(s.layout(), EditorLayout::Kind::wide);
+        const auto records = EditorLayout::wideConstraints({});
+        const QRectF bounds(0, 0, 900, 1000);
+        const auto frames = EditorLayout::wideFrames(records, bounds, {});
+        for (const auto& record : records) {
+            if (record.priority == EditorLayout::required)
+                EXPECT_NEAR(EditorLayout::violation(record, frames, bounds, {}), 0, 1e-6) << debugName(record.item).toStdString();
+        }
+        using Item = EditorLayout::Item;
+        EXPECT_EQ(frameOf(s.topBar(), root), frames.at(Item::topBar));
+        EXPECT_EQ(frameOf(s.preview(), root), frames.at(Item::preview));
+        EXPECT_EQ(frameOf(s.inspector(), root), frames.at(Item::inspector));
+        EXPECT_EQ(frameOf(s.controlBar(), root), frames.at(Item::controlBar));
+        EXPECT_EQ(frameOf(s.timelineSection(), root), frames.at(Item::timelineSection));
+        EXPECT_EQ(frameOf(s.timeline(), root), frames.at(Item::timeline));
+        // The inspector keeps its 380 (999) before the section keeps its 300 (750).
+        EXPECT_GE(frames.at(Item::inspector).height(), 380);
+        EXPECT_GE(frames.at(Item::timelineSection).height(), 220);
+        EXPECT_EQ(frames.at(Item::inspector).width(), 340);
+        EXPECT_EQ(s.toolsBar()->style(), EditorToolbar::Style::grid);
+        EXPECT_TRUE(s.inspector()->isAncestorOf(s.toolsBar()));
+        EXPECT_FALSE(s.fitButton()->isVisible());
+    }
+}
+
+TEST(EditorScreenLayout, OpeningWideZoomsToFitOnce)
+{
+    ScreenStage stage(QSize(1200, 900));
+    VideoEditorViewController& s = *stage.screen;
+    EXPECT_EQ(s.layout(), EditorLayout::Kind::wide);
+    EXPECT_TRUE(s.hasFittedWide());
+    // Fitted: the six seconds fill the timeline (not the 64 it starts at).
+    const double fitted = s.timeline()->pointsPerSecond;
+    EXPECT_NE(fitted, 64);
+    s.timeline()->zoomToFit();
+    EXPECT_DOUBLE_EQ(s.timeline()->pointsPerSecond, fitted);
+
+    s.timeline()->setZoom(s.timeline()->minimumZoom() * 4);
+    const double zoomed = s.timeline()->pointsPerSecond;
+    stage.window.resize(820, 900);
+    runtime::test::drainEvents();
+    EXPECT_EQ(s.layout(), EditorLayout::Kind::column);
+    stage.window.resize(1200, 900);
+    runtime::test::drainEvents();
+    EXPECT_EQ(s.layout(), EditorLayout::Kind::wide);
+    EXPECT_DOUBLE_EQ(s.timeline()->pointsPerSecond, zoomed);
+}
+
+TEST(EditorScreenLayout, SwitchingLayoutsClosesTheOpenPanel)
+{
+    ScreenStage stage(QSize(820, 1000));
+    auto* panel = new EditorPanelController(QStringLiteral("Speed"), std::nullopt, stage.screen->theme(), {});
+    stage.screen->sheets()->show(panel);
+    runtime::test::drainEvents();
+    ASSERT_TRUE(stage.screen->sheets()->activePanel());
+    stage.window.resize(1000, 1000);
+    runtime::test::drainEvents();
+    EXPECT_EQ(stage.screen->layout(), EditorLayout::Kind::wide);
+    EXPECT_FALSE(stage.screen->sheets()->activePanel());
 }
 
 } // namespace
