@@ -14,6 +14,7 @@
 #include "YDVideoEditor/EditorTopBar.h"
 #include "YDVideoEditor/TimelineHeaderView.h"
 #include "YDVideoEditor/TimelineView.h"
+#include "YDVideoEditor/Transport.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Label.h"
@@ -72,7 +73,8 @@ bool isUnderWay(const std::function<std::optional<ClipCutoutState>(const QUuid&)
 class VideoEditorViewController::Bridge : public EditorSavingHost,
                                           public EditorCommandsHost,
                                           public EditorCommandParts,
-                                          public EditorSheetSurroundings {
+                                          public EditorSheetSurroundings,
+                                          public TransportParts {
 public:
     explicit Bridge(VideoEditorViewController* screen) : screen(screen) {}
     QPointer<VideoEditorViewController> screen;
@@ -182,10 +184,36 @@ public:
     bool isInlineCaptionEditing() const override { return false; }
     void setTimelineVisibleHeight(std::optional<double>) override {}
     void sheetLayoutChanged() override {}
-    double playheadTime_() const { return playheadTime(); }
     void refreshSelectionBar() override {}
     void refreshCaptionHint(double) override {}
     void previewCovered(bool) override {}
+
+    // The transport. Without a player here, the playhead is the position.
+    bool hasItem() const override { return false; }
+    double position() const override { return playheadTime(); }
+    double rate() const override { return 0; }
+    void tickPlayback() override {}
+    bool isInteracting() const override { return false; }
+    void followPlayhead() override {}
+    void fadePlayBadge(bool) override {}
+    void setPreviewAccessibilityValue(const QString&) override {}
+    void setPill(const std::optional<QString>&) override {}
+    void followPlayheadInPreview(double) override {}
+    void followPlayheadInScript(double) override {}
+    void stopAlonePlayer() override {}
+    void finishInlineCaptionEdit() override {}
+    bool hasCutoutNeeds() const override { return false; }
+    std::optional<TransportWork> cutoutWork(const QUuid& itemID) const override
+    {
+        if (!screen || !screen->cutoutState)
+            return std::nullopt;
+        const auto state = screen->cutoutState(itemID);
+        if (!state || !state->isBusy())
+            return std::nullopt;
+        return TransportWork{state->phase == ClipCutoutState::Phase::paused ? TransportWork::Kind::paused
+                                                                            : TransportWork::Kind::working,
+                             state->fraction};
+    }
 
     struct NoOneToSaveTo : std::exception {
         const char* what() const noexcept override { return "No one to save to"; }
@@ -229,7 +257,7 @@ EditProject VideoEditorViewController::limitedProject() const
 EditorCommands* VideoEditorViewController::commands()
 {
     if (!commands_ && context_)
-        commands_ = std::make_shared<EditorCommands>(*context_, toolsBar_, nullptr, bridge_, bridge_);
+        commands_ = std::make_shared<EditorCommands>(*context_, toolsBar_, transport_, bridge_, bridge_);
     return commands_.get();
 }
 
@@ -290,6 +318,7 @@ void VideoEditorViewController::buildViews()
     timelineHeader_->setUp();
     saving_ = std::make_shared<EditorSaving>(*context_, topBar_, bridge_, clock ? clock : runtime::continuousClock());
     buildControlBar();
+    transport_ = std::make_shared<Transport>(*context_, timeLabel_, playButton_, bridge_);
 
     // Stacking: later views lie above earlier ones.
     for (QWidget* w : std::initializer_list<QWidget*>{topBar_, preview_, controlBar_, timeline_, timelineSection_,
@@ -384,6 +413,7 @@ void VideoEditorViewController::refreshAll()
     timeline_->reload(limitedProject(), store_->selection());
     refreshHistoryButtons();
     saving_->refresh();
+    transport_->refresh();
 }
 
 void VideoEditorViewController::refreshHistoryButtons()
@@ -476,6 +506,7 @@ void VideoEditorViewController::applyLayout(EditorLayout::Kind kind)
         toolsBar_->setParent(inspector_->toolSlot());
         toolsBar_->setStyle(EditorToolbar::Style::grid);
         toolsBar_->show();
+        timeline_->setPlayheadMode(TimelinePlayheadMode::moving(68));
     } else {
         inspector_->hide();
         timelineSection_->hide();
@@ -485,6 +516,7 @@ void VideoEditorViewController::applyLayout(EditorLayout::Kind kind)
         toolsBar_->setStyle(EditorToolbar::Style::bar);
         toolsBar_->show();
         toolsBar_->stackUnder(suggestionCard_);
+        timeline_->setPlayheadMode(TimelinePlayheadMode::centred());
     }
     placeFrames();
     if (kind == EditorLayout::Kind::wide && !hasFittedWide_ && !store_->project().clips.empty()) {
@@ -712,6 +744,8 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
     case EditorStoreChange::Kind::selection:
         fanOut("timeline");
         timeline_->reload(limitedProject(), store_->selection());
+        fanOut("transport");
+        transport_->refresh();
         break;
     case EditorStoreChange::Kind::history:
         fanOut("history");
@@ -729,6 +763,8 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         const double aspect = aspectRatio(store_->project().aspect);
         if (preview_->aspect() != aspect)
             preview_->setAspect(aspect);
+        fanOut("transport");
+        transport_->refresh();
         break;
     }
     case EditorStoreChange::Kind::restored:
@@ -824,6 +860,8 @@ void VideoEditorViewController::tearDown()
 {
     if (saving_)
         saving_->cancelDraft();
+    if (transport_)
+        transport_->invalidateDisplayLink();
     stopPlayback();
 }
 

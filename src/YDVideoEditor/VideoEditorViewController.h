@@ -53,6 +53,7 @@ class EditorToastView;
 class EditorSuggestionCard;
 class EditorButton;
 class EditorSaving;
+class Transport;
 class EditorCommands;
 class EditorSheetHost;
 struct EditorContext;
@@ -223,6 +224,7 @@ private:
     EditorButton* fitButton_ = nullptr;
     EditorButton* undoButton_ = nullptr;
     EditorButton* redoButton_ = nullptr;
+    std::shared_ptr<Transport> transport_;
     std::shared_ptr<EditorSaving> saving_;
     std::shared_ptr<EditorCommands> commands_;
     std::unique_ptr<EditorSheetHost> sheets_;

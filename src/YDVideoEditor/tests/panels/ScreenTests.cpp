@@ -134,13 +134,13 @@ TEST(EditorScreen, StoreChangesFanOutInOrder)
     stage.screen->onFanOut = [&](const char* receiver) { heard << QString::fromLatin1(receiver); };
     EXPECT_FALSE(stage.screen->undoButton()->isEnabled());
     stage.screen->applyChange(volumeOf(clipA, 0.5));
-    EXPECT_EQ(heard, (QStringList{"saving", "timeline", "preview", "history"}));
+    EXPECT_EQ(heard, (QStringList{"saving", "timeline", "preview", "transport", "history"}));
     EXPECT_TRUE(stage.screen->undoButton()->isEnabled());
     EXPECT_FALSE(stage.screen->redoButton()->isEnabled());
 
     heard.clear();
     stage.screen->undo();
-    EXPECT_EQ(heard, (QStringList{"saving", "timeline", "preview", "history", "panel"}));
+    EXPECT_EQ(heard, (QStringList{"saving", "timeline", "preview", "transport", "history", "panel"}));
     EXPECT_FALSE(stage.screen->undoButton()->isEnabled());
     EXPECT_TRUE(stage.screen->redoButton()->isEnabled());
     EXPECT_EQ(stage.haptics->count(VideoFeel::step), 1);
@@ -149,11 +149,11 @@ TEST(EditorScreen, StoreChangesFanOutInOrder)
     heard.clear();
     const InteractiveChange drag = stage.store().beginInteractiveChange();
     stage.store().updateInteractiveChange(drag, volumeOf(clipA, 0.2));
-    EXPECT_EQ(heard, (QStringList{"timeline", "preview"}));
+    EXPECT_EQ(heard, (QStringList{"timeline", "preview", "transport"}));
     heard.clear();
     stage.store().select(EditorSelection::clip(clipB));
     EXPECT_EQ(heard.first(), QStringLiteral("saving")); // selecting commits the drag first
-    EXPECT_EQ(heard.last(), QStringLiteral("timeline"));
+    EXPECT_EQ(heard.mid(heard.size() - 2), (QStringList{"timeline", "transport"}));
 }
 
 TEST(EditorScreen, EveryClosePathEndsAsTheStateDecides)
@@ -406,6 +406,36 @@ TEST(EditorScreenLayout, SwitchingLayoutsClosesTheOpenPanel)
     runtime::test::drainEvents();
     EXPECT_EQ(stage.screen->layout(), EditorLayout::Kind::wide);
     EXPECT_FALSE(stage.screen->sheets()->activePanel());
+}
+
+} // namespace
+} // namespace YDVideoEditor::test
+
+namespace YDVideoEditor::test {
+namespace {
+
+// The whole editor with a clip selected and a panel open, in the two wide sizes of a
+// laptop and a desktop and in the column; each shot must show the panel over the screen.
+TEST(EditorScreenLayout, WholeEditorShots)
+{
+    struct Shot {
+        QSize size;
+        EditorLayout::Kind layout;
+    };
+    for (const Shot& shot : {Shot{{1920, 1080}, EditorLayout::Kind::wide}, Shot{{1440, 900}, EditorLayout::Kind::wide},
+                             Shot{{1280, 800}, EditorLayout::Kind::wide}, Shot{{820, 1000}, EditorLayout::Kind::column}}) {
+        ScreenStage stage(shot.size);
+        stage.store().select(EditorSelection::clip(clipB));
+        auto* panel = new EditorPanelController(QStringLiteral("Speed"), QStringLiteral("Clip 2"),
+                                                stage.screen->theme(), {});
+        stage.screen->sheets()->show(panel);
+        runtime::test::drainEvents();
+        EXPECT_EQ(stage.screen->layout(), shot.layout);
+        ASSERT_TRUE(stage.screen->sheets()->activePanel());
+        const QImage image = ui::test::render(&stage.window);
+        EXPECT_FALSE(ui::test::isBlank(image));
+        ui::test::saveScreenshot(image, QStringLiteral("editor-%1x%2").arg(shot.size.width()).arg(shot.size.height()));
+    }
 }
 
 } // namespace
