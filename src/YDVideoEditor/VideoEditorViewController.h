@@ -4,27 +4,59 @@
 // or a wide arrangement, lets every feature's one-shot edit in through applyChange,
 // answers commands, saves and closes, and shows the editor's bars and status views.
 //
-// This is the screen's surface as the host and the editor's parts call it; the screen
-// itself is assembled once those parts exist, and until then these members keep the
-// configuration and otherwise do nothing. Main thread.
+// The screen makes its parts when its view loads, computes its frames on every layout
+// pass (column below 900 points of width, wide from there), and forwards the keys the
+// host bound to the commands part. Parts built elsewhere that do not exist yet (captions,
+// script, takes, background removal, the cutout queue) are reached through seams that
+// stay empty until they are set. Main thread.
 //
 //     auto* editor = new VideoEditorViewController(configuration);
 //     editor->delegate = host;
 //     editor->setTitle(QStringLiteral("Morning routine"));
 
 #include "YDVideoEditor/EditorHostTypes.h"
+#include "YDVideoEditor/ClipCutoutState.h"
 #include "YDVideoEditor/EditorKeyCommand.h"
+#include "YDVideoEditor/EditorLayout.h"
+#include "YDVideoEditor/EditorStore.h"
 #include "YDVideoEditor/EditorTheme.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
 #include "YDVideoEditor/VideoEditorDelegate.h"
+#include "platform/runtime/Clock.h"
 #include "platform/ui/ViewController.h"
 
+#include <QMarginsF>
+#include <QRectF>
 #include <QSet>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QLabel;
+
+namespace ui {
+class Label;
+class View;
+}
+
 namespace YDVideoEditor {
+
+class EditorTopBar;
+class EditorPreviewView;
+class TimelineView;
+class TimelineHeaderView;
+class EditorToolbar;
+class EditorInspectorView;
+class EditorLoadingView;
+class EditorToastView;
+class EditorSuggestionCard;
+class EditorButton;
+class EditorSaving;
+class Transport;
+class EditorCommands;
+class EditorSheetHost;
+struct EditorContext;
 
 // Why a change to video layers is refused.
 enum class VideoLayerRefusal { videosAtOnce, lockedVideo };
@@ -90,10 +122,112 @@ public:
     void seekExactlyAndRebuild(double seconds);
     void recheckCloudCopies();
 
+    // The frames of the column arrangement for a root of `bounds` with `safeArea` insets
+    // (the wide one is EditorLayout::wideFrames). Items the column does not place are absent.
+    static EditorLayout::WideFrames columnFrames(const QRectF& bounds, const QMarginsF& safeArea);
+    static constexpr double wideLayoutMinimumWidth = EditorLayout::wideWidth;
+
+    // Whether a clip or video layer's background removal is under way; set by the part
+    // that runs the removals (none: nothing is under way).
+    std::function<std::optional<ClipCutoutState>(const QUuid&)> cutoutState;
+
+    // The clock of the draft report and the toast; set before the view loads (tests pass
+    // a manual clock). Null: the continuous clock.
+    std::shared_ptr<runtime::Clock> clock;
+
+    // The parts, made when the view loads (null before).
+    EditorStore& store() const { return *store_; }
+    EditorLayout::Kind layout() const { return layout_; }
+    bool hasOpened() const { return hasOpened_; }
+    bool hasFittedWide() const { return hasFittedWide_; }
+    EditorTopBar* topBar() const { return topBar_; }
+    EditorPreviewView* preview() const { return preview_; }
+    TimelineView* timeline() const { return timeline_; }
+    TimelineHeaderView* timelineHeader() const { return timelineHeader_; }
+    EditorToolbar* toolsBar() const { return toolsBar_; }
+    EditorInspectorView* inspector() const { return inspector_; }
+    EditorToastView* toast() const { return toast_; }
+    ui::View* controlBar() const { return controlBar_; }
+    ui::View* timelineSection() const { return timelineSection_; }
+    EditorButton* undoButton() const { return undoButton_; }
+    EditorButton* redoButton() const { return redoButton_; }
+    EditorButton* playButton() const { return playButton_; }
+    EditorButton* fitButton() const { return fitButton_; }
+    ui::Label* timeLabel() const { return timeLabel_; }
+    EditorSaving* saving() const { return saving_.get(); }
+    EditorCommands* commands();
+    EditorSheetHost* sheets() const { return sheets_.get(); }
+
+    // Handles the store's change notice, fanning it out in a fixed order. Each receiver
+    // names itself to `onFanOut` first (tests and the diagnostics read the order).
+    void storeDidChange(const EditorStoreChange& change);
+    std::function<void(const char* receiver)> onFanOut;
+
+    // Undo and redo as the buttons and the menu run them.
+    void undo();
+    void redo();
+    void openExport();
+    void saveFromTopBar();
+    void closeFromLoading();
+    // Runs a layout pass now (the view also runs one on every resize).
+    void layoutNow();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    class Bridge;
+    void buildViews();
+    void buildControlBar();
+    void wireCallbacks();
+    void refreshAll();
+    void applyLayout(EditorLayout::Kind kind);
+    void placeFrames();
+    void placeControlBar();
+    void refreshHistoryButtons();
+    void stepHistory(bool forward);
+    void fanOut(const char* receiver);
+    void stopPlayback();
+    void finishClose();
+    void tearDown();
+    bool isClosedOrGone() const;
+    YDVideoEditModel::EditProject limitedProject() const;
+    void showRefusal(const std::exception_ptr& error);
+
     VideoEditorConfiguration configuration_;
     EditorTheme theme_;
     std::optional<QString> title_;
+    std::shared_ptr<EditorStore> store_;
+    std::shared_ptr<Bridge> bridge_;
+    std::unique_ptr<EditorContext> context_;
+    EditorLayout::Kind layout_ = EditorLayout::Kind::column;
+    bool hasOpened_ = false;
+    bool hasFittedWide_ = false;
+    bool viewLoaded_ = false;
+    EditorTopBar* topBar_ = nullptr;
+    EditorPreviewView* preview_ = nullptr;
+    TimelineView* timeline_ = nullptr;
+    TimelineHeaderView* timelineHeader_ = nullptr;
+    EditorToolbar* toolsBar_ = nullptr;
+    EditorInspectorView* inspector_ = nullptr;
+    EditorLoadingView* loadingView_ = nullptr;
+    EditorToastView* toast_ = nullptr;
+    EditorSuggestionCard* suggestionCard_ = nullptr;
+    ui::View* controlBar_ = nullptr;
+    ui::View* timelineSection_ = nullptr;
+    ui::Label* timeLabel_ = nullptr;
+    EditorButton* playButton_ = nullptr;
+    EditorButton* fitButton_ = nullptr;
+    EditorButton* undoButton_ = nullptr;
+    EditorButton* redoButton_ = nullptr;
+    std::shared_ptr<Transport> transport_;
+    std::shared_ptr<EditorSaving> saving_;
+    std::shared_ptr<EditorCommands> commands_;
+    std::unique_ptr<EditorSheetHost> sheets_;
 };
 
 } // namespace YDVideoEditor

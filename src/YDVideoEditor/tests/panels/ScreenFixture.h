@@ -1,0 +1,90 @@
+#pragma once
+// A whole editor screen in a window over a recording delegate, fake dialogs, recording
+// haptics and a manual clock, with the application's key bindings.
+
+#include "YDVideoEditor/EditorSaving.h"
+#include "YDVideoEditor/EditorToolbar.h"
+#include "YDVideoEditor/TimelineView.h"
+#include "YDVideoEditor/VideoEditorViewController.h"
+#include "YDVideoEditor/testing/FakeDialogs.h"
+#include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"
+#include "YDVideoEditor/tests/panels/PanelsFixture.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace YDVideoEditor::test {
+
+using namespace std::chrono_literals;
+
+inline std::vector<EditorKeyCommand> appBindings()
+{
+    return {{EditorCommand::stepBackward, QStringLiteral("Left"), {}, QStringLiteral("Back One Frame")},
+            {EditorCommand::stepForward, QStringLiteral("Right"), {}, QStringLiteral("Forward One Frame")},
+            {EditorCommand::jumpBackward, QStringLiteral("Left"), Qt::ShiftModifier, QStringLiteral("Back One Second")},
+            {EditorCommand::jumpForward, QStringLiteral("Right"), Qt::ShiftModifier,
+             QStringLiteral("Forward One Second")},
+            {EditorCommand::zoomIn, QStringLiteral("="), Qt::ControlModifier, QStringLiteral("Zoom In")},
+            {EditorCommand::closePanel, QStringLiteral("Esc"), {}, QStringLiteral("Close Panel")},
+            {EditorCommand::delete_, QStringLiteral("Del"), {}, QStringLiteral("Delete")}};
+}
+
+inline EditorStore::Step volumeOf(const QUuid& clip, double volume)
+{
+    return [=](const EditProject& project) { return project.setVolume({clip}, volume); };
+}
+
+struct ScreenStage {
+    explicit ScreenStage(QSize size = QSize(820, 1000), std::vector<EditorKeyCommand> keys = appBindings(),
+                         EditProject project = smallEdit())
+    {
+        VideoEditorConfiguration configuration = testConfiguration(std::move(project));
+        configuration.dialogs = dialogs;
+        configuration.haptics = haptics;
+        configuration.keyCommands = std::move(keys);
+        screen = new VideoEditorViewController(configuration);
+        screen->delegate = delegate;
+        screen->clock = clock;
+        window.setRootViewController(screen);
+        ui::test::showWindow(&window, size);
+    }
+    ~ScreenStage()
+    {
+        if (screen->saving())
+            screen->saving()->cancelDraft();
+        runtime::test::drainEvents();
+    }
+
+    std::shared_ptr<testing::RecordingVideoEditorDelegate> delegate =
+        std::make_shared<testing::RecordingVideoEditorDelegate>();
+    std::shared_ptr<testing::FakeDialogs> dialogs = std::make_shared<testing::FakeDialogs>();
+    std::shared_ptr<RecordingHaptics> haptics = std::make_shared<RecordingHaptics>();
+    std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+    ui::Window window;
+    VideoEditorViewController* screen = nullptr;
+
+    EditorStore& store() const { return screen->store(); }
+    QStringList calls() const { return delegate->names(); }
+    void advance(runtime::Clock::Duration by)
+    {
+        runtime::test::drainEvents();
+        clock->advance(by);
+        runtime::test::drainEvents();
+    }
+    // A key as the window delivers it: the shortcut override first, then the press, both
+    // to the focus widget (the window itself when nothing has the focus).
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+    {
+        QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+        QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers, text);
+        shortcut.ignore();
+        QApplication::sendEvent(target, &shortcut);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(target, &release);
+    }
+};
+
+} // namespace YDVideoEditor::test
