@@ -5,6 +5,7 @@
 #include "YDVideoEditor/AlonePlayer.h"
 #include "YDVideoEditor/EditorMediaLibrary.h"
 #include "YDVideoEditor/TakesController.h"
+#include "YDVideoEditor/TimelineView.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 
@@ -169,6 +170,43 @@ TEST_F(TakesControllerTest, ATakeThatCannotLoadSaysSo)
     EXPECT_EQ(stage.toastText(), QStringLiteral("Couldn't play that take"));
     EXPECT_EQ(stage.haptics->count(YDVideoEditorCore::VideoFeel::failure), 1);
     EXPECT_FALSE(row(1)->isPlaying());
+}
+
+TEST(TakesBadges, EachClipCountsTheTakesOfItsFirstChoice)
+{
+    // Clip A plays lines 41 and 44; 42 and 43 read 41 again, 45 reads 44 again.
+    EditProject project = editWithTakes();
+    std::vector<YDVideoEditModel::EditWord> words;
+    for (int i = 0; i < 14; ++i)
+        words.emplace_back(QStringLiteral("w%1").arg(i), i * 0.5, i * 0.5 + 0.4);
+    project.transcripts = YDVideoEditModel::Transcripts{{sourceA, YDVideoEditModel::TranscriptWords(std::move(words))}};
+    project.clips = {EditClip{.id = clipA, .source = sourceA, .inPoint = 0, .outPoint = 2.5},
+                     EditClip{.id = clipB, .source = sourceB, .inPoint = 0, .outPoint = 1}};
+    project.lines = {lineOf(41, 0, 1), lineOf(44, 1.5, 2.5), lineOf(42, 3, 4, uuid(41)), lineOf(43, 4, 5, uuid(42)),
+                     lineOf(45, 5, 6, uuid(44))};
+
+    for (const bool takesOn : {true, false}) {
+        SCOPED_TRACE(takesOn);
+        PanelsStage stage(QSize(800, 1000), project);
+        if (!takesOn)
+            stage.context.configuration.features = VideoEditorFeatures::all.subtracting(VideoEditorFeatures::takes);
+        auto* timeline = new TimelineView(stage.context.theme, stage.root->view());
+        stage.context.timeline = timeline;
+        auto takes = std::make_shared<TakesController>(stage.context, stage.host.get(), nullptr);
+        takes->refresh();
+        if (takesOn) {
+            ASSERT_EQ(takes->choices().size(), 2u);
+            EXPECT_EQ(timeline->takeCounts, (QHash<QUuid, int>{{clipA, 3}}));
+            takes->openTakes(clipA);
+            ASSERT_NE(takes->content(), nullptr);
+            EXPECT_EQ(takes->content()->choiceID, takes->choices()[0].id);
+            EXPECT_EQ(takes->content()->rows().size(), 3u);
+        } else {
+            EXPECT_TRUE(takes->choices().empty());
+            EXPECT_TRUE(timeline->takeCounts.isEmpty());
+        }
+        ui::test::drainAndDelete();
+    }
 }
 
 } // namespace
