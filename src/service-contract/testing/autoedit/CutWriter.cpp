@@ -114,7 +114,8 @@ std::optional<Cut> CutWriter::write(const QString& editId, const std::vector<Cut
                 from = word.start - std::min(halfKept, quietBefore);
             } else {
                 const auto& before = words[previous];
-                const double gap = std::max(0.0, word.start - before.end);
+                // Quiet is measured between neighbouring words: a cut filler is no pause.
+                const double gap = quietBefore;
                 // A sentence pause (0.7 s) is a long one too, and so shortened.
                 const bool newSentence = endsSentence(before.text) || gap >= sentencePause;
                 if (cutSincePrevious || gap > longPause) {
