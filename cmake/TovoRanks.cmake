@@ -40,7 +40,7 @@ tovo_rank(platform
   platform/featureflags platform/frames platform/haptics platform/http platform/json
   platform/layers platform/machine platform/media platform/mediaexport platform/net
   platform/openurl platform/photos platform/player platform/runtime platform/secrets
-  platform/segmentation platform/sql platform/text platform/transfers platform/ui
+  platform/segmentation platform/speech platform/sql platform/text platform/transfers platform/ui
   platform/webauth)
 
 # Shared foundations, the design system, the service contract and the edit model.
@@ -76,3 +76,4 @@ tovo_uses(PelloraCore RUZadedaDUR DAVuvuvoziz YDVideoEditorCore)
 tovo_uses(DAVuvuvoziz RUZadedaDUR)
 tovo_uses(PelloraUI YDControls YDPresentationUI)
 tovo_uses(YDAutoEdits YDVideoEditor YDExports YDVideoCapture)
+tovo_uses(service-contract/testing edit-model/YDVideoEditModel)

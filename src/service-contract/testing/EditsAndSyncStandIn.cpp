@@ -31,6 +31,26 @@ struct EditsAndSyncStandIn::State {
     std::map<std::string, Json> documents TOVO_GUARDED_BY(mutex); // edit id -> document
     std::int64_t position TOVO_GUARDED_BY(mutex) = 0;
     std::int64_t sequence TOVO_GUARDED_BY(mutex) = 0;
+    mutable runtime::Mutex hookMutex;
+    std::function<void(std::string_view)> before TOVO_GUARDED_BY(hookMutex);
+
+    void runBefore(std::string_view operationID)
+    {
+        std::function<void(std::string_view)> hook;
+        {
+            runtime::MutexLock lock(hookMutex);
+            hook = before;
+        }
+        if (hook)
+            hook(operationID);
+    }
+
+    // The edit's row in the feed, at the edit's version; the copy number the row holds
+    // stays, as only a synced copy sets it.
+    void publish(const Schemas::Edit& edit) TOVO_REQUIRES(mutex);
+    void publishDeleted(const std::string& id) TOVO_REQUIRES(mutex);
+    // The edit as its row now says, after a synced change of it.
+    void absorb(const std::string& id, const std::optional<std::string>& copyOf) TOVO_REQUIRES(mutex);
 
     void write(Json row) TOVO_REQUIRES(mutex)
     {
@@ -63,12 +83,82 @@ Json document(const Schemas::EditDocument& project)
     return tree(project);
 }
 
+Schemas::EditDocument editDocument(const Json& document)
+{
+    return SchemaCoding::decode<Schemas::EditDocument>(document);
+}
+
 struct Applied {
     std::optional<std::int64_t> version; // accepted at this version
     std::string reason;                  // refused
 };
 
 } // namespace
+
+void EditsAndSyncStandIn::State::publish(const Schemas::Edit& edit)
+{
+    const std::string id = utf8Text(edit.id);
+    Schemas::EditSyncRowFields fields;
+    fields.name = edit.name;
+    fields.projectId = edit.projectId;
+    fields.clipIds = edit.clipIds;
+    fields.referenceId = edit.referenceId;
+    fields.referenceParts = edit.referenceParts;
+    fields.cutState = SchemaCoding::rawText(edit.state);
+    if (edit.failure)
+        fields.cutFailure = SchemaCoding::rawText(*edit.failure);
+    fields.options = edit.options;
+    fields.durationSeconds = edit.durationSeconds;
+    fields.summary = edit.summary;
+    fields.alternateHookCount = edit.alternateHookCount;
+    fields.documentVersion = edit.documentVersion;
+    fields.createdAt = edit.createdAt;
+    fields.updatedAt = edit.updatedAt;
+    if (const Json* existing = row("edit", id); existing && existing->contains("fields"))
+        fields.cutNumber = (*existing)["fields"].value("cutNumber", std::int64_t(0));
+    write(Json{{"domain", "edit"}, {"id", id}, {"version", edit.version}, {"deleted", false}, {"fields", tree(fields)}});
+}
+
+void EditsAndSyncStandIn::State::publishDeleted(const std::string& id)
+{
+    const Json* existing = row("edit", id);
+    const std::int64_t version = existing ? (*existing)["version"].get<std::int64_t>() + 1 : 1;
+    write(Json{{"domain", "edit"}, {"id", id}, {"version", version}, {"deleted", true}});
+}
+
+void EditsAndSyncStandIn::State::absorb(const std::string& id, const std::optional<std::string>& copyOf)
+{
+    const Json* written = row("edit", id);
+    if (!written || written->value("deleted", false)) {
+        edits.erase(id);
+        documents.erase(id);
+        return;
+    }
+    Schemas::Edit edit;
+    if (const auto it = edits.find(id); it != edits.end())
+        edit = it->second;
+    else if (const auto source = copyOf ? edits.find(*copyOf) : edits.end(); source != edits.end())
+        edit = source->second;
+    const auto fields = SchemaCoding::decode<Schemas::EditSyncRowFields>((*written)["fields"]);
+    edit.id = QString::fromStdString(id);
+    edit.name = fields.name;
+    edit.projectId = fields.projectId;
+    edit.clipIds = fields.clipIds;
+    edit.options = fields.options;
+    edit.documentVersion = fields.documentVersion;
+    edit.createdAt = fields.createdAt;
+    if (!fields.updatedAt.isEmpty())
+        edit.updatedAt = fields.updatedAt;
+    try {
+        edit.state = SchemaCoding::decode<Schemas::EditState>(Json(utf8Text(fields.cutState)));
+    } catch (const json::DecodingError&) {
+        // A row written without a cut state keeps the edit's.
+    }
+    edit.version = (*written)["version"].get<std::int64_t>();
+    if (const auto document = documents.find(id); document != documents.end())
+        edit.project = editDocument(document->second);
+    edits[id] = std::move(edit);
+}
 
 EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service)
     : EditsAndSyncStandIn(service, Options{})
@@ -110,8 +200,10 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             edit.version = 1;
             answer.edits.push_back(edit);
         }
-        for (const auto& edit : answer.edits)
+        for (const auto& edit : answer.edits) {
             state->edits[utf8Text(edit.id)] = edit;
+            state->publish(edit);
+        }
         return ok(encoded(answer));
     });
 
@@ -119,6 +211,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::ListEdits>(request);
         if (!body)
             return failure(400, "invalid_body");
+        state->runBefore("listEdits");
         runtime::MutexLock lock(state->mutex);
         // Newest first, ties by id; the cursor is the last edit of the page before.
         std::vector<const Schemas::Edit*> listed;
@@ -161,6 +254,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::EditId>(request);
         if (!body)
             return failure(400, "invalid_body");
+        state->runBefore("getEdit");
         runtime::MutexLock lock(state->mutex);
         const auto result = editResult(body->id);
         return result ? ok(*result) : failure(404, "not_found");
@@ -193,6 +287,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         edit.documentVersion = edit.documentVersion.value_or(0) + 1;
         edit.version += 1;
         state->documents[utf8Text(edit.id)] = document(body->project);
+        state->publish(edit);
         return ok(*editResult(body->id));
     });
 
@@ -206,6 +301,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             return failure(404, "not_found");
         it->second.name = body->name;
         it->second.version += 1;
+        state->publish(it->second);
         return ok(*editResult(body->id));
     });
 
@@ -216,8 +312,11 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         runtime::MutexLock lock(state->mutex);
         Schemas::DeletedEdits answer;
         for (const auto& id : body->ids)
-            if (state->edits.erase(utf8Text(id)))
+            if (state->edits.erase(utf8Text(id))) {
+                state->documents.erase(utf8Text(id));
+                state->publishDeleted(utf8Text(id));
                 answer.deleted.push_back(id);
+            }
         return ok(encoded(answer));
     });
 
@@ -239,6 +338,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         copy.version = 1;
         state->edits[utf8Text(copy.id)] = copy;
         state->documents[utf8Text(copy.id)] = document(body->project);
+        state->publish(copy);
         return ok(*editResult(body->newId));
     });
 
@@ -260,6 +360,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         edit.options = SchemaCoding::decode<Schemas::StoredEditOptions>(tree(body->options));
         edit.referenceId = body->referenceId;
         edit.version += 1;
+        state->publish(edit);
         return ok(*editResult(body->id));
     });
 
@@ -318,6 +419,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         const auto body = bodyOf<Schemas::SyncRequest>(request);
         if (!body)
             return failure(400, "invalid_body");
+        state->runBefore("sync");
         runtime::MutexLock lock(state->mutex);
         if (body->feed && *body->feed != QString::fromStdString(state->options.feed))
             return failure(409, "sync_feed_changed");
@@ -421,6 +523,13 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         for (const auto& change : body->changes) {
             const Json written = tree(change);
             const auto applied = apply(change);
+            if (applied.version) {
+                const std::string domain = written["domain"];
+                if (domain == "edit" || domain == "edit_project" || domain == "edit_copy")
+                    state->absorb(written["id"].get<std::string>(),
+                                  domain == "edit_copy" ? std::optional(written["copyOf"].get<std::string>())
+                                                        : std::nullopt);
+            }
             Json answer{{"domain", written["domain"]}, {"id", written["id"]}, {"mutationId", written["mutationId"]}};
             if (applied.version) {
                 answer["version"] = *applied.version;
@@ -469,7 +578,37 @@ void EditsAndSyncStandIn::putEdit(const std::string& editJSON)
 {
     auto edit = SchemaCoding::decode<Schemas::Edit>(json::parse(editJSON));
     runtime::MutexLock lock(state_->mutex);
+    state_->publish(edit);
     state_->edits[utf8Text(edit.id)] = std::move(edit);
+}
+
+void EditsAndSyncStandIn::beforeAnswering(std::function<void(std::string_view)> before)
+{
+    runtime::MutexLock lock(state_->hookMutex);
+    state_->before = std::move(before);
+}
+
+std::vector<Schemas::Edit> EditsAndSyncStandIn::edits() const
+{
+    runtime::MutexLock lock(state_->mutex);
+    std::vector<Schemas::Edit> all;
+    for (const auto& [id, edit] : state_->edits)
+        all.push_back(edit);
+    return all;
+}
+
+bool EditsAndSyncStandIn::changeEdit(const std::string& id, const std::function<void(Schemas::Edit&)>& change)
+{
+    runtime::MutexLock lock(state_->mutex);
+    const auto it = state_->edits.find(id);
+    if (it == state_->edits.end())
+        return false;
+    change(it->second);
+    it->second.version += 1;
+    if (it->second.project)
+        state_->documents[id] = document(*it->second.project);
+    state_->publish(it->second);
+    return true;
 }
 
 std::optional<std::string> EditsAndSyncStandIn::editJSON(const std::string& id) const

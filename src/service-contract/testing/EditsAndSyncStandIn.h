@@ -4,7 +4,9 @@
 // the service would. Closed request bodies are refused with 400 "invalid_body"; edits
 // are saved and cut again under their versions (409 with "edit_changed" and the current
 // edit); the sync exchange applies each change to a feed of rows and answers the rows
-// after the request's cursor, a page at a time.
+// after the request's cursor, a page at a time. Edits and the feed are one library: every
+// edit the edit operations make or change is written to the feed as a row of domain
+// "edit", and every synced change of an edit changes what those operations answer.
 //
 //   ServiceStandIn service;
 //   EditsAndSyncStandIn library(service);
@@ -14,12 +16,15 @@
 //
 // Answers run on the server's thread; every member is safe to call from the test's.
 
+#include "service-contract/PelloraAPIContract/EditSchemas.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace PelloraAPIContract::Testing {
@@ -52,6 +57,16 @@ public:
     std::optional<std::string> rowJSON(const std::string& domain, const std::string& id) const;
     // The document an edit-project save or an edit copy stored.
     std::optional<std::string> documentJSON(const std::string& editId) const;
+
+    // For a stand-in that works on the edits, as the service's cutting does: `before`
+    // runs on the server's thread, outside the library's lock, before each answer of
+    // "sync", "getEdit" and "listEdits" (given the operation's id).
+    void beforeAnswering(std::function<void(std::string_view operationID)> before);
+    // Every edit held, in id order.
+    std::vector<Components::Schemas::Edit> edits() const;
+    // Changes an edit as the service would: its version moves on and its feed row
+    // follows. False when no edit has the id.
+    bool changeEdit(const std::string& id, const std::function<void(Components::Schemas::Edit&)>& change);
 
     struct State;
 

@@ -214,6 +214,13 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
 
 FootageStandIn::~FootageStandIn() = default;
 
+void FootageStandIn::putClip(const std::string& clipJSON)
+{
+    auto clip = SchemaCoding::decode<Schemas::Clip>(json::parse(clipJSON));
+    runtime::MutexLock lock(state_->mutex);
+    state_->clips[clip.id.toStdString()] = std::move(clip);
+}
+
 std::optional<std::string> FootageStandIn::clipJSON(const std::string& clipId) const
 {
     runtime::MutexLock lock(state_->mutex);
@@ -258,6 +265,13 @@ void FootageStandIn::setWords(const std::string& clipId, std::string wordsJSON)
 {
     runtime::MutexLock lock(state_->mutex);
     state_->words[clipId] = std::move(wordsJSON);
+}
+
+std::optional<std::string> FootageStandIn::words(const std::string& clipId) const
+{
+    runtime::MutexLock lock(state_->mutex);
+    const auto it = state_->words.find(clipId);
+    return it == state_->words.end() ? std::nullopt : std::optional(it->second);
 }
 
 } // namespace PelloraAPIContract::Testing

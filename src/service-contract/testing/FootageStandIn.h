@@ -36,6 +36,8 @@ public:
     FootageStandIn(const FootageStandIn&) = delete;
     FootageStandIn& operator=(const FootageStandIn&) = delete;
 
+    // A clip record (Components::Schemas::Clip as JSON) the service holds, as if uploaded.
+    void putClip(const std::string& clipJSON);
     // The clip's record as JSON (as the service answers it), if the clip is known.
     std::optional<std::string> clipJSON(const std::string& clipId) const;
     // The bytes of the clip's parts, in part order.
@@ -46,6 +48,7 @@ public:
     std::vector<std::string> frames(const std::string& clipId) const;
     // The words getClipWords answers for the clip (a JSON array of words).
     void setWords(const std::string& clipId, std::string wordsJSON);
+    std::optional<std::string> words(const std::string& clipId) const;
 
     struct State;
 

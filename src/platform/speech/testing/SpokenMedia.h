@@ -1,0 +1,24 @@
+#pragma once
+// Media with real speech in it, for tests: a sentence spoken by espeak-ng (US English
+// voice), put by ffmpeg into a small movie (a plain picture, H.264, and AAC sound) or an
+// M4A of the sound alone. Blocking; empty text on failure, with ffmpeg's or espeak-ng's
+// complaint in `error`.
+//
+//   const QString movie = speech::test::spokenMovie(folder.filePath("a.mp4"), "hello there");
+
+#include <QString>
+
+namespace speech::test {
+
+struct SpokenMediaOptions {
+    // Silence before the first word, in seconds.
+    double leadingSilence = 0.3;
+    // Words per minute.
+    int speed = 160;
+    bool withPicture = true; // false: an M4A of the sound alone
+};
+
+QString spokenMovie(const QString& path, const QString& sentence, const SpokenMediaOptions& options = {},
+                    QString* error = nullptr);
+
+} // namespace speech::test

@@ -1,0 +1,279 @@
+// The stand-in's auto edit over real HTTP: edits move from transcribing to cutting to
+// ready as the sync exchange goes, fail on missing clips or missing words, land in the
+// sync feed as one library with the edit operations, and a clip uploaded with spoken
+// sound is transcribed and cut.
+#include "platform/json/Json.h"
+#include "platform/runtime/testing/RunTask.h"
+#include "platform/speech/testing/SpokenMedia.h"
+#include "app-sync/testing/LoopbackAPI.h"
+#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/testing/autoedit/AutoEditStandIn.h"
+#include "service-contract/testing/autoedit/CutWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <iostream>
+
+namespace PelloraAPIContract::Testing {
+namespace {
+
+namespace Schemas = Components::Schemas;
+using json::Json;
+
+const std::string takeA = "0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e";
+const std::string takeB = "7f4e2a10-1c2d-4e5f-8a9b-0c1d2e3f4a5b";
+
+std::string clipRecord(const std::string& id, const char* state = "ready")
+{
+    return json::dump(Json{{"id", id}, {"name", "Take"}, {"tagIds", Json::array()}, {"contentType", "video/mp4"},
+                           {"size", 10}, {"durationSeconds", 4.0}, {"state", state}, {"hasAudio", false},
+                           {"hasPoster", false}, {"wordsState", "ready"}, {"createdAt", "2025-01-31T12:00:00Z"}});
+}
+
+class AutoEditOverHTTP : public ::testing::Test {
+protected:
+    ServiceStandIn service;
+    EditsAndSyncStandIn library{service};
+    FootageStandIn footage{service};
+    std::shared_ptr<APIProtocol> api = AppSync::testing::loopbackAPI(service.origin());
+
+    template <typename F>
+    auto run(F call)
+    {
+        return runtime::test::runTask(std::move(call), std::chrono::minutes(2));
+    }
+
+    void create(const std::string& id, std::vector<std::string> clips, bool removeFillers = true)
+    {
+        Schemas::NewEdit edit;
+        edit.id = QString::fromStdString(id);
+        edit.name = QStringLiteral("Cut");
+        for (const auto& clip : clips)
+            edit.clipIds.push_back(QString::fromStdString(clip));
+        edit.options._auto = true;
+        edit.options.removeFillers = removeFillers;
+        edit.options.captions = true;
+        Schemas::CreateEdits body;
+        body.edits = {edit};
+        const auto created = run([api = api, body] { return api->createEdits(Operations::CreateEdits::Input::Body{body}); });
+        ASSERT_EQ(created.ok().body.json().edits.size(), 1u);
+    }
+
+    Schemas::Edit get(const std::string& id)
+    {
+        const auto answer = run([api = api, id] {
+            return api->getEdit(Operations::GetEdit::Input::Body{{.id = QString::fromStdString(id)}});
+        });
+        return answer.ok().body.json().edit;
+    }
+
+    Schemas::SyncResponse sync(std::vector<Schemas::SyncChange> changes = {})
+    {
+        Schemas::SyncRequest request;
+        request.cursor = cursor;
+        request.changes = std::move(changes);
+        const auto answer = run([api = api, request] { return api->sync(Operations::Sync::Input::Body{request}); });
+        const auto body = answer.ok().body.json();
+        cursor = body.cursor;
+        return body;
+    }
+
+    // The edit's row fields in the feed.
+    Json row(const std::string& id)
+    {
+        const auto text = library.rowJSON("edit", id);
+        return text ? json::parse(*text) : Json();
+    }
+
+    std::int64_t cursor = 0;
+};
+
+TEST_F(AutoEditOverHTTP, OnePhasePerSyncAnswerUntilReady)
+{
+    AutoEditStandIn cutting(library, footage);
+    footage.putClip(clipRecord(takeA));
+    footage.putClip(clipRecord(takeB, "uploading"));
+    footage.setWords(takeA, R"([{"text":"Hello","start":0.5,"end":0.9},{"text":"um","start":1.0,"end":1.2},{"text":"world.","start":1.3,"end":1.7}])");
+    create("e1", {takeA, takeB});
+    EXPECT_EQ(row("e1")["fields"]["cutState"], "transcribing");
+
+    // B is still uploading: the edit waits, counting A's words.
+    sync();
+    EXPECT_EQ(get("e1").state, Schemas::EditState::transcribing);
+    EXPECT_EQ(get("e1").progress.clipsReady, 1);
+    EXPECT_EQ(get("e1").progress.clipsTotal, 2);
+    sync();
+    EXPECT_EQ(get("e1").state, Schemas::EditState::transcribing);
+
+    footage.putClip(clipRecord(takeB));
+    footage.setWords(takeB, R"([{"text":"Again","start":0.2,"end":0.6},{"text":"here","start":2.0,"end":2.3}])");
+    const auto cuttingAnswer = sync();
+    EXPECT_EQ(get("e1").state, Schemas::EditState::cutting);
+    EXPECT_EQ(get("e1").progress.clipsReady, 2);
+    // The feed told the client so in the same answer.
+    const auto sawCutting = std::any_of(cuttingAnswer.rows.begin(), cuttingAnswer.rows.end(), [](const auto& row) {
+        return json::dump(SchemaCoding::encode(row)).find(R"("cutState":"cutting")") != std::string::npos;
+    });
+    EXPECT_TRUE(sawCutting);
+
+    const auto readyAnswer = sync();
+    const auto edit = get("e1");
+    ASSERT_EQ(edit.state, Schemas::EditState::ready);
+    ASSERT_TRUE(edit.project);
+    ASSERT_TRUE(edit.summary);
+    EXPECT_EQ(edit.summary->fillers, 1);
+    EXPECT_EQ(edit.summary->pauses, 1);
+    EXPECT_EQ(edit.summary->judge, Schemas::EditJudge::rules);
+    EXPECT_EQ(edit.documentVersion, 1);
+    EXPECT_EQ(row("e1")["fields"]["cutState"], "ready");
+    // The sync answer lists the document for reading ahead.
+    const auto listed = json::dump(SchemaCoding::encode(readyAnswer));
+    EXPECT_NE(listed.find(R"("kind":"edit_project","key":"e1")"), std::string::npos) << listed;
+
+    // The project reads back valid: A's words without the filler, then B's with its
+    // pause shortened.
+    const auto project = YDVideoEditModel::EditProject::read(json::dump(SchemaCoding::encode(*edit.project)));
+    EXPECT_NO_THROW(project.validate());
+    ASSERT_EQ(project.clips.size(), 4u);
+    const std::vector<std::pair<std::string, std::pair<double, double>>> expected = {
+        {takeA, {0.425, 0.975}}, {takeA, {1.225, 1.775}}, {takeB, {0.125, 0.675}}, {takeB, {1.925, 2.375}}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(project.clips[i].source.toString(QUuid::WithoutBraces).toStdString(), expected[i].first) << i;
+        EXPECT_NEAR(project.clips[i].inPoint, expected[i].second.first, 1e-9) << i;
+        EXPECT_NEAR(project.clips[i].outPoint, expected[i].second.second, 1e-9) << i;
+    }
+    EXPECT_TRUE(project.captions.enabled);
+}
+
+TEST_F(AutoEditOverHTTP, MissingClipsAndMissingWordsFail)
+{
+    AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::manual});
+    footage.putClip(clipRecord(takeA));
+    footage.putClip(clipRecord(takeB));
+    footage.setWords(takeA, R"([{"text":"Hello","start":0.5,"end":0.9}])");
+    footage.setWords(takeB, "[]");
+
+    create("unknown", {takeA, "00000000-0000-4000-8000-00000000dead"});
+    create("silent", {takeB});
+    create("fine", {takeA, takeB});
+    // Nothing moves until asked.
+    sync();
+    EXPECT_EQ(get("fine").state, Schemas::EditState::transcribing);
+
+    cutting.runCuts();
+    EXPECT_EQ(get("unknown").state, Schemas::EditState::failed);
+    EXPECT_EQ(get("unknown").failure, Schemas::EditFailure::clipsMissing);
+    EXPECT_EQ(get("silent").failure, Schemas::EditFailure::noFootage);
+    EXPECT_EQ(row("silent")["fields"]["cutFailure"], "no_footage");
+    EXPECT_EQ(get("fine").state, Schemas::EditState::ready);
+
+    // A clip deleted while its edit waits fails the edit.
+    footage.putClip(clipRecord(takeB, "uploading"));
+    footage.setWords(takeB, "[]");
+    create("gone", {takeA, "00000000-0000-4000-8000-0000000000b1"});
+    footage.putClip(clipRecord("00000000-0000-4000-8000-0000000000b1", "uploading"));
+    cutting.runCuts();
+    EXPECT_EQ(get("gone").state, Schemas::EditState::transcribing);
+    run([api = api] {
+        return api->deleteClips(Operations::DeleteClips::Input::Body{{.ids = {"00000000-0000-4000-8000-0000000000b1"}}});
+    });
+    cutting.runCuts();
+    EXPECT_EQ(get("gone").failure, Schemas::EditFailure::clipsMissing);
+}
+
+TEST_F(AutoEditOverHTTP, EditOperationsAndTheFeedAreOneLibrary)
+{
+    footage.putClip(clipRecord(takeA));
+    create("e1", {takeA});
+    create("e2", {takeA});
+    sync();
+
+    // Operations write rows.
+    run([api = api] {
+        return api->renameEdit(Operations::RenameEdit::Input::Body{{.id = "e1", .name = "Renamed"}});
+    });
+    EXPECT_EQ(row("e1")["fields"]["name"], "Renamed");
+    EXPECT_EQ(row("e1")["version"], get("e1").version);
+    run([api = api] { return api->deleteEdits(Operations::DeleteEdits::Input::Body{{.ids = {"e2"}}}); });
+    EXPECT_EQ(row("e2")["deleted"], true);
+
+    // Synced changes change what the operations answer.
+    const auto change = [](const char* text) { return SchemaCoding::decode<Schemas::SyncChange>(json::parse(text)); };
+    const auto answer = sync({change(R"({"domain":"edit","id":"e1","mutationId":"11111111-1111-1111-1111-111111111111","op":"upsert","fields":{"name":"From sync"}})")});
+    ASSERT_EQ(answer.accepted.size(), 1u);
+    EXPECT_EQ(get("e1").name, "From sync");
+    EXPECT_EQ(get("e1").version, answer.accepted[0].version);
+
+    sync({change(R"({"domain":"edit_project","id":"e1","mutationId":"22222222-2222-2222-2222-222222222222","op":"upsert","baseDocumentVersion":0,"cutNumber":1,"project":{"version":1}})")});
+    EXPECT_EQ(get("e1").documentVersion, 1);
+    ASSERT_TRUE(get("e1").project);
+
+    sync({change(R"({"domain":"edit_copy","id":"e3","mutationId":"33333333-3333-3333-3333-333333333333","op":"upsert","copyOf":"e1","cutNumber":2,"name":"Copy","project":{"version":1}})")});
+    EXPECT_EQ(get("e3").name, "Copy");
+    EXPECT_EQ(get("e3").clipIds, get("e1").clipIds);
+
+    sync({change(R"({"domain":"edit","id":"e1","mutationId":"44444444-4444-4444-4444-444444444444","op":"delete"})")});
+    const auto missing = run([api = api] { return api->getEdit(Operations::GetEdit::Input::Body{{.id = "e1"}}); });
+    EXPECT_EQ(missing.default_().statusCode, 404);
+}
+
+TEST_F(AutoEditOverHTTP, UploadedSpokenSoundIsTranscribedAndCut)
+{
+    QTemporaryDir folder;
+    QString error;
+    const QString sound = speech::test::spokenMovie(folder.filePath("take.m4a"), QStringLiteral("i want to show you my new house"),
+                                                    {.withPicture = false}, &error);
+    ASSERT_FALSE(sound.isEmpty()) << error.toStdString();
+    QFile file(sound);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::atOnce});
+    Schemas::StartClip start;
+    start.id = QString::fromStdString(takeA);
+    start.name = Schemas::StartClip::sentName(QStringLiteral("Take"));
+    start.size = bytes.size();
+    start.contentType = "video/mp4";
+    start.rendition = Schemas::StartClip::RenditionPayload::working;
+    const auto started = run([api = api, start] { return api->startClip({start}); });
+    const auto* uploading = started.ok().body.json().uploading();
+    ASSERT_TRUE(uploading);
+    const QString token = uploading->uploadToken;
+    const auto part = run([api = api, token, bytes] {
+        return api->uploadClipPart({token, 1}, Operations::UploadClipPart::Input::Body(apiclient::HTTPBody(bytes)));
+    });
+    run([api = api, token, bytes] {
+        return api->uploadClipAudio({token}, Operations::UploadClipAudio::Input::Body(apiclient::HTTPBody(bytes)));
+    });
+
+    create("e1", {takeA});
+    // Still uploading: nothing heard yet.
+    EXPECT_EQ(get("e1").state, Schemas::EditState::transcribing);
+    EXPECT_FALSE(footage.words(takeA));
+
+    const auto etag = part.ok().body.json().etag;
+    run([api = api, id = start.id, etag] {
+        return api->completeClip({Schemas::CompleteClip{{}, id, {Schemas::UploadedPart::fromStorageETag(1, etag)}}});
+    });
+    const auto edit = get("e1");
+    ASSERT_EQ(edit.state, Schemas::EditState::ready);
+    const auto heard = json::parse(footage.words(takeA).value_or("[]"));
+    ASSERT_GE(heard.size(), 4u) << heard.dump();
+    std::string text;
+    for (const auto& word : heard)
+        text += word["text"].get<std::string>() + " ";
+    std::cout << "heard: " << text << '\n';
+    EXPECT_NE(text.find("want to show you"), std::string::npos) << text;
+
+    const auto project = YDVideoEditModel::EditProject::read(json::dump(SchemaCoding::encode(*edit.project)));
+    ASSERT_FALSE(project.clips.empty());
+    EXPECT_EQ(project.clips[0].source.toString(QUuid::WithoutBraces).toStdString(), takeA);
+    EXPECT_EQ(project.transcripts.value(QUuid::fromString(QString::fromStdString(takeA))).size(), heard.size());
+}
+
+} // namespace
+} // namespace PelloraAPIContract::Testing
