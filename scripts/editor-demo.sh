@@ -4,6 +4,7 @@
 #   scripts/editor-demo.sh --sample DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
 dir="$root/build-release"
 jobs=${TOVO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 TOVO_CONFIGURE_ONLY=1 "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
