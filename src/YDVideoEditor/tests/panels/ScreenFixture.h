@@ -8,7 +8,7 @@
 #include "YDVideoEditor/VideoEditorViewController.h"
 #include "YDVideoEditor/testing/FakeDialogs.h"
 #include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"
-#include "YDVideoEditor/tests/panels/PanelsFixture.h"
+#include "YDVideoEditor/testing/PanelsFixture.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <QApplication>
