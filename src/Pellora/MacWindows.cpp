@@ -264,7 +264,7 @@ void MacWindows::presentEditor(const QString& editId, ui::ViewController* from)
         }
     }
     windowsLog().info("mac-windows: the editor on {} opens in a window of its own", runtime::pub(*key));
-    scenes_->request(UserActivity{editorActivityType, QVariantMap{{editIdKey, *key}}}, requesting);
+    scenes_->request(UserActivity{editorActivityType, std::nullopt, QVariantMap{{editIdKey, *key}}}, requesting);
 }
 
 bool MacWindows::raiseEditor(const QString& editId, ui::Window* requesting)

@@ -16,6 +16,7 @@
 //
 // Main thread only.
 
+#include "Pellora/ContentLink.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Logger.h"
@@ -32,12 +33,6 @@
 #include <vector>
 
 namespace Pellora {
-
-struct UserActivity {
-    QString type;
-    QVariantMap userInfo;
-    bool operator==(const UserActivity&) const = default;
-};
 
 // What an editor window is requested with: its type and the key of the edit id.
 inline const QString editorActivityType = QStringLiteral("com.yarrowdune.vovuzu.editor");

@@ -155,7 +155,7 @@ TEST_F(WindowsTest, ARestoredEditorWindowWithoutAnEditCloses)
     EXPECT_EQ(configurationForConnecting({}, std::nullopt), QStringLiteral("Default Configuration"));
     scenes->restore(QStringLiteral("Editor"));
     // An editor activity without its id is as good as none.
-    scenes->request(UserActivity{editorActivityType, {}}, nullptr);
+    scenes->request(UserActivity{editorActivityType, std::nullopt, {}}, nullptr);
     runtime::test::drainEvents(3);
     EXPECT_TRUE(scenes->editorWindows().empty());
     EXPECT_EQ(scenes->sessions().size(), 1u);
