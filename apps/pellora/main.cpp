@@ -3,6 +3,8 @@
 
 #include "Pellora/AppLinkOpener.h"
 #include "Pellora/AppRoot.h"
+#include "Pellora/Harbormate.h"
+#include "Pellora/MacWindows.h"
 #include "Pellora/AppServices.h"
 #include "Pellora/ContentLink.h"
 #include "Pellora/LaunchFacts.h"
@@ -136,8 +138,9 @@ int main(int argc, char** argv)
     auto* window = new ui::Window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QObject::tr("Your videos") + (launch.usesStandIn() ? kStandInMarker : QString()));
-    window->setMinimumSize(760, 540);
-    window->resize(1440, 900);
+    Pellora::MacWindows::placeWindow(window, QSize(1440, 900), QSize(760, 540));
+    // The plug-in, when one is installed beside the executable: the file manager's reveal.
+    const auto harbormate = Pellora::loadHarbormate(Pellora::plugInsFolder());
     // No edits list is kept here yet: every edit link is checked with the service.
     auto editsAPI = std::make_shared<PelloraCore::LiveEditsAPI>(services->client);
     auto opener = std::make_shared<Pellora::AppLinkOpener>(Pellora::AppLinkOpener::Dependencies{

@@ -2,7 +2,7 @@
 
 #include "Pellora/LaterScreen.h"
 #include "Pellora/LaunchViewController.h"
-#include "Pellora/SignInWelcome.h"
+#include "Pellora/MacWelcomeViewController.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Animator.h"
@@ -68,8 +68,7 @@ RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& 
     return RootScreenMakers{
         .welcome = [weak]() -> ui::ViewController* {
             auto held = weak.lock();
-            return new SignInWelcome(
-                SignInWelcome::Dependencies{held->apple, held->account, held->onboarding, held->session, *held->theme});
+            return MacWelcomeFactory{{held->apple, held->account, held->onboarding, held->session, *held->theme}}.make();
         },
         .onboarding = [later](std::optional<QString> firstName) -> ui::ViewController* {
             const QString greeting = firstName ? QObject::tr("Welcome, %1").arg(*firstName) : QObject::tr("Welcome");

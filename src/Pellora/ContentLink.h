@@ -13,17 +13,20 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <optional>
 #include <vector>
 
 namespace Pellora {
 
-// A user activity as far as links care: only browsing activities carry a page URL.
+// A user activity: only browsing activities carry a page URL; a window request carries
+// what the new window shows in its user info.
 struct UserActivity {
     static inline const QString browsingWeb = QStringLiteral("NSUserActivityTypeBrowsingWeb");
     QString type;
     std::optional<QUrl> webpageURL;
+    QVariantMap userInfo;
 };
 
 class ContentLink {

@@ -127,14 +127,14 @@ TEST(ContentLinkTest, FirstOfReadersWalkActivitiesThenUrlsAndOneEventCanFeedBoth
     const QUrl other(QStringLiteral("https://tovo.example/about"));
 
     // Only browsing activities are read.
-    EXPECT_EQ(links.firstDestination({UserActivity{QStringLiteral("com.yarrowdune.vovuzu.editor"), edit}}, {}),
+    EXPECT_EQ(links.firstDestination({UserActivity{QStringLiteral("com.yarrowdune.vovuzu.editor"), edit, {}}}, {}),
               std::nullopt);
-    EXPECT_EQ(links.firstDestination({UserActivity{UserActivity::browsingWeb, other}}, {other, edit}),
+    EXPECT_EQ(links.firstDestination({UserActivity{UserActivity::browsingWeb, other, {}}}, {other, edit}),
               PelloraPushDestination::edit(kId));
 
     // Activities come before URLs.
     const QString secondId = QStringLiteral("00000000-0000-4000-8000-000000000001");
-    EXPECT_EQ(links.firstDestination({UserActivity{UserActivity::browsingWeb, QUrl(QStringLiteral("vovuzu://edit/") + secondId)}},
+    EXPECT_EQ(links.firstDestination({UserActivity{UserActivity::browsingWeb, QUrl(QStringLiteral("vovuzu://edit/") + secondId), {}}},
                                      {edit}),
               PelloraPushDestination::edit(secondId));
 

@@ -5,7 +5,7 @@
 #include "Pellora/AppLifecycle.h"
 #include "Pellora/AppRoot.h"
 #include "Pellora/LaunchViewController.h"
-#include "Pellora/SignInWelcome.h"
+#include "Pellora/MacWelcomeViewController.h"
 #include "Pellora/tests/AppServicesFixture.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -102,7 +102,7 @@ TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
     services->start();
 
     ASSERT_TRUE(runtime::test::runUntil([&] { return root.shown() == RootScreen::signIn(); }));
-    EXPECT_EQ(window->rootViewController()->view()->objectName(), QStringLiteral("welcome"));
+    EXPECT_EQ(window->rootViewController()->view()->objectName(), QStringLiteral("macWelcome.screen"));
     runtime::test::drainEvents(10);
     shoot(window, QStringLiteral("welcome-light"));
 
@@ -112,7 +112,7 @@ TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
 
     // Signing in through the welcome: the stand-in redeems its ticket; the account is
     // onboarded, so the home comes and takes the link.
-    static_cast<SignInWelcome*>(window->rootViewController())->signIn();
+    static_cast<MacWelcomeViewController*>(window->rootViewController())->viewModel().signIn();
     ASSERT_TRUE(runtime::test::runUntil([&] { return root.shown() && root.shown()->kind == RootScreen::Kind::main; }));
     EXPECT_EQ(root.shown(), RootScreen::main(accountText(service.options.accountId)));
     ASSERT_TRUE(home);
@@ -133,8 +133,8 @@ TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboardingPlaceholder)
     auto dark = YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::darkProvider());
     ui::Window window;
     window.resize(1000, 700);
-    window.setRootViewController(new SignInWelcome(
-        SignInWelcome::Dependencies{services->apple, services->account, services->onboarding, services->session, dark}));
+    window.setRootViewController(
+        MacWelcomeFactory{{services->apple, services->account, services->onboarding, services->session, dark}}.make());
     window.show();
     runtime::test::drainEvents(10);
     shoot(&window, QStringLiteral("welcome-dark"));
