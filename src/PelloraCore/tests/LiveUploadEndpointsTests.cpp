@@ -182,6 +182,23 @@ TEST_F(Endpoints, AStartWaitsForTheLibraryThenKeepsTheClipOnlyWhenAccepted)
     EXPECT_TRUE(std::get<DAVuvuvoziz::UploadLink>(start.next).partURLs.empty());
 }
 
+TEST_F(Endpoints, AStartTokenWithAControlCharacterIsAnUnreadableAnswer)
+{
+    for (const QString& token : {QStringLiteral("tok\r\nX-Other: 1"), QStringLiteral("tok\n"), QStringLiteral("t\u007fk")}) {
+        SCOPED_TRACE(token.toStdString());
+        auto answer = uploadingAnswer(std::nullopt);
+        std::get<Schemas::UploadingClipStart>(answer.value).uploadToken = token;
+        footage->startAnswer = answer;
+        try {
+            run([this] { return endpoints.start(request()); });
+            ADD_FAILURE() << "the start went through";
+        } catch (const APIFailure& failure) {
+            EXPECT_EQ(failure, APIFailure::invalidResponse());
+        }
+    }
+    EXPECT_TRUE(clips->kept.empty());
+}
+
 TEST_F(Endpoints, UnsentLibraryOrARefusedStartSendsNoPass)
 {
     librarySent = false;
