@@ -5,6 +5,7 @@
 
 #include "DAVuvuvoziz/ByteSize.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,14 @@ TEST(TransfersViewModelTest, ExportRowsAreNewestFirstWithTheirActions)
     EXPECT_EQ(rows[4].clipId, "clip-plain");
     EXPECT_EQ(rows[5].progress, 0.575);
     EXPECT_EQ(rows[5].tone, Tone::active);
+}
+
+TEST(TransfersViewModelTest, EveryRowSymbolHasAPicture)
+{
+    for (const char* name : {"arrow.up.circle", "square.and.arrow.down", "wand.and.stars"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ui::systemSymbolImage(QString::fromLatin1(name), 20).isNull());
+    }
 }
 
 TEST(TransfersViewModelTest, StoppingAnExportIsAtOnceAndAnUploadAsksFirst)
