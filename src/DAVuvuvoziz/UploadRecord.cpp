@@ -1,6 +1,7 @@
 #include "DAVuvuvoziz/UploadRecord.h"
 
 #include "DAVuvuvoziz/PartPlan.h"
+#include "DAVuvuvoziz/StoredRecordReading.h"
 
 #include <array>
 #include <limits>
@@ -28,49 +29,6 @@ constexpr std::array<std::pair<UploadRecord::AudioTrack, const char*>, 3> audioW
     {UploadRecord::AudioTrack::sent, "sent"},
     {UploadRecord::AudioTrack::skipped, "skipped"},
 }};
-
-template <typename Words, typename E>
-QString wordOf(const Words& words, E value)
-{
-    for (const auto& [word, raw] : words)
-        if (word == value)
-            return QString::fromLatin1(raw);
-    return {};
-}
-
-template <typename E, typename Words>
-std::optional<E> caseOf(const Words& words, const QString& raw)
-{
-    for (const auto& [word, text] : words)
-        if (raw == QLatin1String(text))
-            return word;
-    return std::nullopt;
-}
-
-// The value at `key` read by `read`, with the key named in the error.
-template <typename Read>
-auto readMember(const json::Json& object, std::string_view key, Read read) -> decltype(read(object))
-{
-    const json::Json* value = json::member(object, key);
-    if (!value)
-        json::throwMissingKey(key);
-    try {
-        return read(*value);
-    } catch (const json::DecodingError& error) {
-        json::rethrowInContext("key \"" + std::string(key) + "\"", error);
-    }
-}
-
-// Like readMember, for a key that may be absent (or null).
-template <typename Read>
-auto readOptionalMember(const json::Json& object, std::string_view key, Read read)
-    -> std::optional<decltype(read(object))>
-{
-    const json::Json* value = json::member(object, key);
-    if (!value || value->is_null())
-        return std::nullopt;
-    return readMember(object, key, read);
-}
 
 QString readClipId(const json::Json& value)
 {

@@ -27,6 +27,21 @@ json::Json textList(const QStringList& texts)
     return list;
 }
 
+// The body a rewrite and a remix share: which script, at which revision, and what to change.
+json::Json revisionBody(const QUuid& id, const QUuid& scriptId, std::int64_t revision,
+                        const std::optional<QStringList>& change, const std::optional<QString>& instructions)
+{
+    json::Json body = json::Json::object();
+    body["id"] = lowerId(id);
+    body["scriptId"] = lowerId(scriptId);
+    body["revision"] = revision;
+    if (change)
+        body["change"] = textList(*change);
+    if (instructions)
+        body["instructions"] = instructions->toStdString();
+    return body;
+}
+
 json::Json fieldValue(const ScriptFieldValue& value)
 {
     return std::visit(
@@ -228,14 +243,7 @@ runtime::Task<Script> LiveScriptsAPI::rewrite(QUuid id, QUuid scriptId, std::int
                                               std::optional<QStringList> change, std::optional<QString> instructions)
 {
     co_await runtime::resumeOnMain();
-    json::Json body = json::Json::object();
-    body["id"] = lowerId(id);
-    body["scriptId"] = lowerId(scriptId);
-    body["revision"] = revision;
-    if (change)
-        body["change"] = textList(*change);
-    if (instructions)
-        body["instructions"] = instructions->toStdString();
+    json::Json body = revisionBody(id, scriptId, revision, change, instructions);
     const auto request = asBody<Schemas::RewriteScript>(body);
     const auto output = co_await serviceCall([&] { return client->rewriteScript({request}); });
     auto script = answer(output, true);
@@ -247,14 +255,7 @@ runtime::Task<Script> LiveScriptsAPI::remix(QUuid id, QUuid scriptId, std::int64
                                             std::optional<QStringList> change, std::optional<QString> instructions)
 {
     co_await runtime::resumeOnMain();
-    json::Json body = json::Json::object();
-    body["id"] = lowerId(id);
-    body["scriptId"] = lowerId(scriptId);
-    body["revision"] = revision;
-    if (change)
-        body["change"] = textList(*change);
-    if (instructions)
-        body["instructions"] = instructions->toStdString();
+    json::Json body = revisionBody(id, scriptId, revision, change, instructions);
     json::Json sources = json::Json::array();
     for (const auto& source : sourceIds)
         sources.push_back(lowerId(source));

@@ -1,5 +1,6 @@
 #include "YDExports/ExportJob.h"
 
+#include "DAVuvuvoziz/StoredRecordReading.h"
 #include "YDExports/NewerEditWords.h"
 
 #include <QLocale>
@@ -30,47 +31,10 @@ constexpr std::array<std::pair<ExportJob::EditorsProject, const char*>, 2> proje
     {ExportJob::EditorsProject::lost, "lost"},
 }};
 
-template <typename Words, typename E>
-QString wordOf(const Words& words, E value)
-{
-    for (const auto& [word, raw] : words)
-        if (word == value)
-            return QString::fromLatin1(raw);
-    return {};
-}
-
-template <typename E, typename Words>
-std::optional<E> caseOf(const Words& words, const QString& raw)
-{
-    for (const auto& [word, text] : words)
-        if (raw == QLatin1String(text))
-            return word;
-    return std::nullopt;
-}
-
-// The value at `key` read by `read`, with the key named in the error.
-template <typename Read>
-auto readMember(const json::Json& object, std::string_view key, Read read) -> decltype(read(object))
-{
-    const json::Json* value = json::member(object, key);
-    if (!value)
-        json::throwMissingKey(key);
-    try {
-        return read(*value);
-    } catch (const json::DecodingError& error) {
-        json::rethrowInContext("key \"" + std::string(key) + "\"", error);
-    }
-}
-
-template <typename Read>
-auto readOptionalMember(const json::Json& object, std::string_view key, Read read)
-    -> std::optional<decltype(read(object))>
-{
-    const json::Json* value = json::member(object, key);
-    if (!value || value->is_null())
-        return std::nullopt;
-    return readMember(object, key, read);
-}
+using DAVuvuvoziz::caseOf;
+using DAVuvuvoziz::readMember;
+using DAVuvuvoziz::readOptionalMember;
+using DAVuvuvoziz::wordOf;
 
 QString readJobId(const json::Json& value)
 {
