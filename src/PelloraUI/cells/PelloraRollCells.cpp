@@ -6,6 +6,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/StackView.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
