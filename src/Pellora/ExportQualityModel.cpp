@@ -9,7 +9,7 @@ using YDVideoEditModel::ExportSettings;
 
 namespace {
 
-const runtime::Logger& qualityLog()
+const runtime::Logger& exportQualityLog()
 {
     static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("exports"));
     return log;
@@ -42,7 +42,7 @@ void ExportQuality::save(const ExportSettings& settings) const
         defaults->set(kExportQualityKey, data);
     } catch (const defaults::SaveError& error) {
         // The choice still holds for this run; the store has logged the cause.
-        qualityLog().error("Couldn't keep the export quality: {}", QString::fromUtf8(error.what()));
+        exportQualityLog().error("Couldn't keep the export quality: {}", QString::fromUtf8(error.what()));
     }
 }
 
