@@ -243,11 +243,12 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(const std::vector<EditsGr
         (group.group == EditsGroup::inProgress ? inProgress : finished) = group.rows;
 
     QSet<QString> landingIds;
+    QSet<QString> inProgressIds;
+    for (const auto& row : inProgress)
+        inProgressIds.insert(row.id);
+    const auto inList = [&](const QString& id) { return inProgressIds.contains(id); };
     for (const auto* row : landing) {
         landingIds.insert(row->id);
-        const auto inList = [&](const QString& id) {
-            return std::any_of(inProgress.begin(), inProgress.end(), [&](const auto& r) { return r.id == id; });
-        };
         if (inList(row->id))
             continue; // cutting again: one row per id
         std::size_t before = 0;
@@ -255,6 +256,7 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(const std::vector<EditsGr
         if (shown != shownInProgress.end())
             before = std::size_t(std::count_if(shownInProgress.begin(), shown, inList));
         inProgress.insert(inProgress.begin() + std::ptrdiff_t(std::min(before, inProgress.size())), *row);
+        inProgressIds.insert(row->id);
     }
     std::erase_if(finished, [&](const EditRowModel& row) { return landingIds.contains(row.id); });
 
