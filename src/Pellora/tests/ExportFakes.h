@@ -11,11 +11,20 @@
 
 namespace Pellora::testing {
 
-class DocumentsByEdit : public YDAutoEdits::EditDocumentStoring {
+inline QUuid testUuid(int n)
+{
+    return QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QLatin1Char('0')));
+}
+inline QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces); }
+
+class DocumentsByEdit : public YDAutoEdits::EditsClientProtocol {
 public:
     std::map<QString, YDAutoEdits::Edit> edits;
     std::optional<RUZadedaDUR::APIFailure> failure;
     int reads = 0;
+    // Copies: each one asked for, and how many of the next ones fail.
+    std::vector<std::pair<QString, YDVideoEditModel::EditProject>> copies;
+    int failingCopies = 0;
 
     runtime::Task<YDAutoEdits::Edit> document(QString editId) override
     {
@@ -33,6 +42,45 @@ public:
         throw RUZadedaDUR::APIFailure::offline();
     }
     runtime::Task<std::optional<YDAutoEdits::Edit>> rename(QString, QString) override { co_return std::nullopt; }
+
+    YDAutoEdits::EditsState state() const override { return state_.value(); }
+    runtime::Publisher<YDAutoEdits::EditsState> statePublisher() const override { return state_.publisher(); }
+    runtime::Publisher<YDAutoEdits::EditsProblem> problems() const override { return problems_.publisher(); }
+    runtime::Publisher<std::vector<YDAutoEdits::Edit>> finished() const override { return finished_.publisher(); }
+    void start() override {}
+    runtime::Task<void> refresh() override { co_return; }
+    void loadMore() override {}
+    void setSort(YDAutoEdits::EditsSortOption) override {}
+    void reset() override {}
+    runtime::Task<std::vector<YDAutoEdits::Edit>> create(std::vector<YDAutoEdits::NewEdit>) override
+    {
+        co_return std::vector<YDAutoEdits::Edit>{};
+    }
+    runtime::Task<bool> redo(QString, YDAutoEdits::EditOptions, std::optional<QString>,
+                             std::vector<YDAutoEdits::ReferencePart>) override
+    {
+        co_return false;
+    }
+    void deleteEdits(std::vector<QString>) override {}
+    runtime::Task<std::vector<YDAutoEdits::Edit>> groupEdits(QString) override
+    {
+        co_return std::vector<YDAutoEdits::Edit>{};
+    }
+    runtime::Task<YDAutoEdits::Edit> duplicate(QString, QString newId, QString name,
+                                               YDVideoEditModel::EditProject project) override
+    {
+        copies.emplace_back(newId, project);
+        if (failingCopies > 0) {
+            --failingCopies;
+            throw RUZadedaDUR::APIFailure::offline();
+        }
+        co_return YDAutoEdits::Edit{.id = newId, .name = name};
+    }
+
+private:
+    runtime::CurrentValueSubject<YDAutoEdits::EditsState> state_{YDAutoEdits::EditsState{}};
+    runtime::PassthroughSubject<YDAutoEdits::EditsProblem> problems_;
+    runtime::PassthroughSubject<std::vector<YDAutoEdits::Edit>> finished_;
 };
 
 class RecordingExports final : public YDExports::ExportCenterProtocol {

@@ -28,14 +28,13 @@ public:
     void showNewerEdit() override { ++newer; }
 };
 
-QUuid uuid(int n) { return QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QLatin1Char('0'))); }
 
 EditProject tripProject()
 {
     EditProject project;
     project.aspect = EditAspect::ratio16x9;
-    project.clips = {EditClip{.id = uuid(1), .source = uuid(901), .inPoint = 0, .outPoint = 4},
-                     EditClip{.id = uuid(2), .source = uuid(902), .inPoint = 1, .outPoint = 3}};
+    project.clips = {EditClip{.id = testUuid(1), .source = testUuid(901), .inPoint = 0, .outPoint = 4},
+                     EditClip{.id = testUuid(2), .source = testUuid(902), .inPoint = 1, .outPoint = 3}};
     project.captions.look.letterSpacing = 0.05; // a look of its own, kept in every copy
     return project;
 }
@@ -135,7 +134,7 @@ TEST_F(PackFixture, OneVideoAndTheChoiceInPackOrder)
     EXPECT_EQ(quality->state().videos.videos.front().aspect, EditAspect::ratio4x5);
     model->toggle({EditAspect::ratio1x1, true});
 
-    cloud.insert(uuid(902).toString(QUuid::WithoutBraces));
+    cloud.insert(testUuid(902).toString(QUuid::WithoutBraces));
     run(&ExportPackViewModel::load); // a cloud copy caps the settings
     run(&ExportPackViewModel::exportPack);
     ASSERT_EQ(exports->queued.size(), 1u);
