@@ -6,6 +6,7 @@
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ExportDestination.h"
 #include "RUZadedaDUR/APIFailure.h"
+#include "platform/runtime/Sleep.h"
 
 #include <map>
 
@@ -25,6 +26,7 @@ public:
     // Copies: each one asked for, and how many of the next ones fail.
     std::vector<std::pair<QString, YDVideoEditModel::EditProject>> copies;
     int failingCopies = 0;
+    bool holdsCopies = false; // a copy waits while this is true
 
     runtime::Task<YDAutoEdits::Edit> document(QString editId) override
     {
@@ -70,6 +72,8 @@ public:
                                                YDVideoEditModel::EditProject project) override
     {
         copies.emplace_back(newId, project);
+        while (holdsCopies)
+            co_await runtime::sleepFor(std::chrono::milliseconds(5));
         if (failingCopies > 0) {
             --failingCopies;
             throw RUZadedaDUR::APIFailure::offline();
