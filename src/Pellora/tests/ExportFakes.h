@@ -124,7 +124,7 @@ public:
     bool usable = true;
     int prepared = 0;
     QString placeName() const override { return QStringLiteral("Videos"); }
-    QString footnote() const override { return {}; }
+    QString footnote() const override { return QStringLiteral("Videos you saved to the Videos folder stay there."); }
     bool keepsFiles() const override { return true; }
     runtime::Task<bool> prepare() override
     {
