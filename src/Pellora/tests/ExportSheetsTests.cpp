@@ -74,6 +74,9 @@ struct SheetsFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {
                                  readyEdit("c", "Hike", 12, EditAspect::ratio1x1)})
             edits->edits[edit.id] = edit;
         ExportQuality{store}.save(ExportSettings(Resolution::p2160, 60));
+        // The bar follows the window's style as the application sets it for the theme.
+        if (GetParam() == YDDesignSystem::AppTheme::dark)
+            root->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
         window.setRootViewController(root);
         ui::test::showWindow(&window, QSize(430, 900));
     }
@@ -82,6 +85,8 @@ struct SheetsFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {
     template <class Screen>
     Screen* present(ui::ViewController* navigation)
     {
+        if (GetParam() == YDDesignSystem::AppTheme::dark)
+            navigation->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
         root->present(navigation, true);
         ui::test::drainEvents();
         auto* stack = dynamic_cast<ui::NavigationController*>(navigation);

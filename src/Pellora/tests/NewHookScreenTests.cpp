@@ -86,12 +86,17 @@ struct HookFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {
         intro.document = YDAutoEdits::EditDocument{threeTakes()};
         edits->edits["intro"] = intro;
         edits->edits["cutting"] = YDAutoEdits::Edit{.id = "cutting", .name = "Cutting"};
+        // The bar follows the window's style as the application sets it for the theme.
+        if (GetParam() == YDDesignSystem::AppTheme::dark)
+            root->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
         window.setRootViewController(root);
         ui::test::showWindow(&window, QSize(430, 800));
     }
     NewHookViewController* open(QString editId)
     {
         auto* navigation = NewHookFactory::make(editId, [this](QString id) { made.push_back(id); }, edits, posters, {}, theme);
+        if (GetParam() == YDDesignSystem::AppTheme::dark)
+            navigation->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
         root->present(navigation, true);
         ui::test::drainEvents();
         return dynamic_cast<NewHookViewController*>(dynamic_cast<ui::NavigationController*>(navigation)->topViewController());
