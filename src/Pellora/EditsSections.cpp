@@ -80,9 +80,12 @@ EditRowModel processingRow(const Edit& edit)
     return row;
 }
 
-bool sameDay(const QDateTime& a, const QDateTime& b, const QTimeZone& zone)
+// The calendar day of an instant in the zone; UTC needs no zone lookup.
+QDate dayIn(const QDateTime& instant, const QTimeZone& zone)
 {
-    return a.toTimeZone(zone).date() == b.toTimeZone(zone).date();
+    if (zone == QTimeZone::utc())
+        return instant.toUTC().date();
+    return instant.toTimeZone(zone).date();
 }
 
 } // namespace
@@ -136,7 +139,9 @@ QString EditRowModel::finishedStatus(const Edit& edit, const QDateTime& now, con
 
 QString EditRowModel::timeText(const QDateTime& date, const QDateTime& now, const RowCalendar& calendar)
 {
-    if (sameDay(date, now, calendar.timeZone)) {
+    const QDate day = dayIn(date, calendar.timeZone);
+    const QDate today = dayIn(now, calendar.timeZone);
+    if (day == today) {
         const qint64 minutes = date.secsTo(now) / 60;
         if (minutes <= 0)
             return sectionWords("Just now");
@@ -144,9 +149,9 @@ QString EditRowModel::timeText(const QDateTime& date, const QDateTime& now, cons
             return sectionWords("%1 min ago").arg(minutes);
         return sectionWords("%1 h ago").arg(minutes / 60);
     }
-    if (sameDay(date, now.addDays(-1), calendar.timeZone))
+    if (day == dayIn(now.addDays(-1), calendar.timeZone))
         return sectionWords("Yesterday");
-    return calendar.locale.toString(date.toTimeZone(calendar.timeZone).date(), QStringLiteral("MMM d"));
+    return calendar.locale.toString(day, QStringLiteral("MMM d"));
 }
 
 QString EditRowModel::waitingStatus(qint64 uploading)
