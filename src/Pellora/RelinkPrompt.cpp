@@ -1,9 +1,13 @@
 #include "Pellora/RelinkPrompt.h"
 
+#include "DAVuvuvoziz/OriginalFileReader.h"
+#include "Pellora/SyncedClipsStore.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace Pellora {
@@ -195,6 +199,32 @@ runtime::Task<EditorOriginalsAnswer> RelinkPrompt::findOriginals(std::vector<QSt
         co_return done->answer;
     auto flow = std::make_shared<RelinkFlow>(model, dependencies_.pickers, dependencies_.theme, host.data());
     co_return co_await flow->run();
+}
+
+std::shared_ptr<RelinkPrompt> makeRelinkPrompt(std::shared_ptr<SyncedClipsStore> clips,
+                                               std::shared_ptr<OriginalBookmarking> bookmarks)
+{
+    std::weak_ptr<SyncedClipsStore> weakClips = clips;
+    Relinker::ClipLookup lookup = [weakClips](const QString& clipId) -> std::optional<Relinker::Clip> {
+        auto store = weakClips.lock();
+        return store ? store->clip(clipId) : std::nullopt;
+    };
+    auto reader = std::make_shared<DAVuvuvoziz::OriginalFileReader>();
+    auto relinker = std::make_shared<Relinker>(Relinker::Dependencies{
+        .clips = lookup,
+        .bookmarks = std::move(bookmarks),
+        .listing = std::make_shared<LiveFolderListing>(),
+        .reader = reader,
+        .durations = std::make_shared<LiveMovieDurations>()});
+    const QString linkTitle = QCoreApplication::translate("Pellora", "Find Original Files…");
+    return std::make_shared<RelinkPrompt>(
+        YDVideoEditor::EditorCloudCopyRemedy{YDVideoEditor::EditorCloudCopyRemedy::FindOriginals{linkTitle}},
+        RelinkPrompt::Dependencies{.relinker = std::move(relinker),
+                                   .clips = lookup,
+                                   .shortSides = std::make_shared<LiveMovieShortSides>(),
+                                   .pickers = std::make_shared<DocumentPickers>(),
+                                   .choices = std::make_shared<RelinkChoices>(),
+                                   .theme = YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::darkProvider())});
 }
 
 } // namespace Pellora

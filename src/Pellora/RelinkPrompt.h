@@ -49,4 +49,13 @@ private:
     Dependencies dependencies_;
 };
 
+class SyncedClipsStore;
+
+// The application's one prompt, made once by the composition root: one Relinker for the
+// application's life over the clips store and the one bookmarks store (with the live
+// walk, reader and duration probe), the file panels, the 720p choices of this run, the
+// sheet's dark theme, and the remedy "Find Original Files…".
+std::shared_ptr<RelinkPrompt> makeRelinkPrompt(std::shared_ptr<SyncedClipsStore> clips,
+                                               std::shared_ptr<OriginalBookmarking> bookmarks);
+
 } // namespace Pellora

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace Pellora {
@@ -182,32 +181,78 @@ Relinker::Relinker(Dependencies dependencies) : dependencies_(std::move(dependen
 
 std::optional<QDateTime> Relinker::originalDate(const QString& text)
 {
-    // Date and time with "-" and ":", an optional fraction, then "Z" or an offset
-    // written without a separator.
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(?:(Z)|([+-])(\d{2})(\d{2}))$)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    // "YYYY-MM-DDTHH:MM:SS", an optional fraction, then "Z" or an offset written without
+    // a separator ("+0100"). Read by hand: an edit's every take passes through here.
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    const auto number = [&](int digits) -> std::optional<int> {
+        if (at + digits > n)
+            return std::nullopt;
+        int value = 0;
+        for (int index = 0; index < digits; ++index) {
+            const QChar c = text[at + index];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        at += digits;
+        return value;
+    };
+    const auto literal = [&](char expected) {
+        if (at >= n || text[at] != QLatin1Char(expected))
+            return false;
+        ++at;
+        return true;
+    };
+    const auto year = number(4);
+    if (!year || !literal('-'))
         return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const int hour = match.captured(4).toInt();
-    const int minute = match.captured(5).toInt();
-    const int second = match.captured(6).toInt();
-    const QString fraction = match.captured(7);
-    const int millis = fraction.isEmpty() ? 0 : (fraction + QStringLiteral("00")).left(3).toInt();
-    const QTime time(hour, minute, second, millis);
+    const auto month = number(2);
+    if (!month || !literal('-'))
+        return std::nullopt;
+    const auto day = number(2);
+    if (!day || !literal('T'))
+        return std::nullopt;
+    const auto hour = number(2);
+    if (!hour || !literal(':'))
+        return std::nullopt;
+    const auto minute = number(2);
+    if (!minute || !literal(':'))
+        return std::nullopt;
+    const auto second = number(2);
+    if (!second)
+        return std::nullopt;
+    int millis = 0;
+    if (literal('.')) {
+        const qsizetype first = at;
+        int scale = 100;
+        while (at < n && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9')) {
+            millis += (text[at].unicode() - '0') * scale;
+            scale /= 10;
+            ++at;
+        }
+        if (at == first)
+            return std::nullopt;
+    }
+    int offset = 0;
+    if (!literal('Z')) {
+        if (at >= n || (text[at] != QLatin1Char('+') && text[at] != QLatin1Char('-')))
+            return std::nullopt;
+        const int sign = text[at] == QLatin1Char('-') ? -1 : 1;
+        ++at;
+        const auto hours = number(2);
+        const auto minutes = number(2);
+        if (!hours || !minutes || *hours > 23 || *minutes > 59)
+            return std::nullopt;
+        offset = sign * (*hours * 60 + *minutes) * 60;
+    }
+    if (at != n)
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second, millis);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    int offset = 0;
-    if (match.captured(8).isEmpty()) {
-        const int hours = match.captured(10).toInt();
-        const int minutes = match.captured(11).toInt();
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offset = (hours * 60 + minutes) * 60 * (match.captured(9) == QStringLiteral("-") ? -1 : 1);
-    }
-    QDateTime when(date, time, Qt::UTC);
-    return when.addSecs(-offset);
+    return QDateTime(date, time, Qt::UTC).addSecs(-offset);
 }
 
 std::optional<OriginalFacts> Relinker::facts(const QString& clipId) const
