@@ -323,4 +323,30 @@ TEST_F(RelinkFlow, nothingMissingAnswersExportWithoutASheetAnd720pIsRemembered)
     EXPECT_EQ(stage.root->presentedViewController(), nullptr);
 }
 
+TEST_F(RelinkFlow, aBusyHostGetsNoPanel)
+{
+    stage.root->present(new ui::ViewController(), false);
+    const std::optional<QUrl> picked =
+        runtime::test::runTask([&]() { return pickers->pickFolder(stage.root); });
+    EXPECT_EQ(picked, std::nullopt);
+    EXPECT_TRUE(pickers->lastPanel.isNull()) << "no panel opened";
+}
+
+TEST(RelinkAssembly, offersFindOriginalFilesAndAsksTheBookmarksStore)
+{
+    class AwayOnArchive final : public Pellora::OriginalBookmarking {
+    public:
+        void adopt(const QUrl&, const DAVuvuvoziz::OriginalFacts&, const QString&) override {}
+        Pellora::OriginalReach reach(const QString& clipId) override
+        {
+            return clipId == "away" ? Pellora::OriginalReach::driveNotConnected("Archive") : Pellora::OriginalReach::notKept();
+        }
+    };
+    const auto prompt = Pellora::makeRelinkPrompt(nullptr, std::make_shared<AwayOnArchive>());
+    EXPECT_EQ(prompt->remedy(), (YDVideoEditor::EditorCloudCopyRemedy{
+                                    YDVideoEditor::EditorCloudCopyRemedy::FindOriginals{"Find Original Files…"}}));
+    EXPECT_TRUE(prompt->isFindable("away"));
+    EXPECT_FALSE(prompt->isFindable("unknown")) << "no facts to search by";
+}
+
 } // namespace
