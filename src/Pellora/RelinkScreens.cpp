@@ -400,8 +400,16 @@ MatchedRowView::MatchedRowView(ComponentTheme theme, MatchedRow row, std::functi
         findButton->setParent(this);
         findButton_ = findButton;
     }
-    setIsAccessibilityElement(true);
-    setAccessibilityLabel(textLabel());
+    // Read as two elements: the texts as one (on the name), then "Find…".
+    setIsAccessibilityElement(false);
+    auto* nameView = static_cast<ui::View*>(name_);
+    nameView->setIsAccessibilityElement(true);
+    nameView->setAccessibilityLabel(textLabel());
+    for (QWidget* part : {reason_, detail_, tag_})
+        if (auto* view = dynamic_cast<ui::View*>(part))
+            view->setAccessibilityElementsHidden(true);
+    if (tag_)
+        static_cast<ui::View*>(tag_)->setIsAccessibilityElement(false);
 }
 
 QString MatchedRowView::textLabel() const
