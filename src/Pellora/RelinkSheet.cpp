@@ -131,9 +131,7 @@ void RelinkSheetController::setContent(ui::ViewController* content, double width
         if (QWidget* oldView = old->viewIfLoaded())
             oldView->setParent(nullptr);
         old->removeFromParentViewController();
-        old->deleteLater();
-        if (QWidget* oldView = old->viewIfLoaded())
-            oldView->deleteLater();
+        old->deleteLater(); // its view goes with it
     }
     content_ = content;
     if (isViewLoaded())
