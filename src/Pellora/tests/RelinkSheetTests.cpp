@@ -289,6 +289,18 @@ TEST_F(RelinkFlow, everyWayOfClosingTheSheetAnswersStayOnce)
     }
 }
 
+TEST_F(RelinkFlow, aClickOutsideTheSheetDoesNothing)
+{
+    auto answer = ask();
+    ASSERT_TRUE(waitForSheet());
+    ui::test::tap(&stage.window, QPointF(8, 8));
+    ui::test::drainAndDelete();
+    EXPECT_FALSE(answer.isFinished());
+    EXPECT_NE(sheet(), nullptr);
+    sheet()->closeFromKey();
+    EXPECT_EQ(runtime::test::runUntilDone(answer), EditorOriginalsAnswer::stay);
+}
+
 TEST_F(RelinkFlow, aBusyHostGetsNoSheetAndTheAnswerIsStay)
 {
     stage.root->present(new ui::ViewController(), false);
