@@ -562,13 +562,14 @@ void MatchedViewController::render()
     }
     subscriptions_.clear();
     RelinkColumn* column = shown_.matched ? matchedColumn(*shown_.matched) : lookingColumn(shown_.scanning.value_or(QString()));
-    auto* old = dynamic_cast<ui::View*>(view());
+    auto* screen = dynamic_cast<ui::View*>(view());
+    // The screen is named by its heading, so a reader announces the new title.
+    screen->setAccessibilityLabel(column->accessibilityLabel());
     ui::View* root = RelinkLayout::install(column);
     // The controller's view stays; the new content replaces the old inside it.
     root->setParent(view());
     root->show();
     column_ = root;
-    old->setAccessibilityLabel(root->accessibilityLabel());
     if (view()->window() && view()->isVisible())
         ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, view());
     static_cast<ui::View*>(view())->setNeedsLayout();

@@ -7,6 +7,7 @@
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -138,6 +139,33 @@ TEST(RelinkScreens, anEqualValueRebuildsNothingAndALongListScrolls)
     screen->setShown(MatchedViewController::Shown::matchedBy(many));
     EXPECT_EQ(screen->renders(), 2);
     EXPECT_EQ(Pellora::fittingHeight(screen->list()->parentWidget(), 548), MatchedViewController::listMaximumHeight);
+    delete screen;
+    ui::test::drainAndDelete();
+}
+
+TEST(RelinkScreens, aRedrawOnScreenIsAnnouncedAndOffScreenIsNot)
+{
+    int announced = 0;
+    auto token = ui::accessibilityNotifications().sink([&](const ui::PostedAccessibilityNotification& posted) {
+        announced += posted.kind == ui::AccessibilityNotification::screenChanged ? 1 : 0;
+    });
+    auto* screen = new MatchedViewController(darkTheme(), MatchedViewController::Shown::scanningIn("Footage"), {});
+    screen->view();
+    screen->setShown(MatchedViewController::Shown::matchedBy(twoOfThree()));
+    EXPECT_EQ(announced, 0) << "not in a window";
+
+    Stage stage;
+    auto model = Pellora::RelinkViewModel::make({}, {}, EditorOriginalsMoment::beforeExport);
+    auto* sheet = new RelinkSheetController(darkTheme(), model);
+    auto* shown = new MatchedViewController(darkTheme(), MatchedViewController::Shown::scanningIn("Footage"), {});
+    sheet->setContent(shown, RelinkSheetController::matchedWidth);
+    stage.root->present(sheet, false);
+    ui::test::drainAndDelete();
+    announced = 0;
+    shown->setShown(MatchedViewController::Shown::matchedBy(twoOfThree()));
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(static_cast<ui::View*>(shown->view())->accessibilityLabel(), twoOfThree().title());
+    stage.root->dismiss(false);
     delete screen;
     ui::test::drainAndDelete();
 }
