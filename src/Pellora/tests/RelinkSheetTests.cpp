@@ -317,6 +317,23 @@ TEST_F(RelinkFlow, everyWayOfClosingTheSheetAnswersStayOnce)
     }
 }
 
+TEST_F(RelinkFlow, aPanelCancelledOverThePromptBringsBackAFreshPrompt)
+{
+    auto answer = ask();
+    ASSERT_TRUE(waitForSheet());
+    ui::ViewController* first = sheet()->content();
+    tapButton(sheet()->view(), "Choose Folder…");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !pickers->lastPanel.isNull() && pickers->lastPanel->isVisible(); }));
+    sheet()->closeFromKey(); // a panel is up: closing changes nothing
+    pickers->lastPanel->reject();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return sheet() && sheet()->content() != first; }));
+    EXPECT_TRUE(dynamic_cast<Pellora::FindOriginalsViewController*>(sheet()->content()));
+    EXPECT_EQ(sheet()->preferredContentSize().width(), RelinkSheetController::promptWidth);
+    EXPECT_FALSE(answer.isFinished());
+    sheet()->closeFromKey();
+    EXPECT_EQ(runtime::test::runUntilDone(answer), EditorOriginalsAnswer::stay);
+}
+
 TEST_F(RelinkFlow, aClickOutsideTheSheetDoesNothing)
 {
     auto answer = ask();
