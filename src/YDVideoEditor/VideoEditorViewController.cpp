@@ -1,6 +1,19 @@
 #include "YDVideoEditor/VideoEditorViewController.h"
 
+#include "YDVideoEditor/CaptionEditing.h"
+#include "YDVideoEditor/ClipGestureSession.h"
 #include "YDVideoEditor/EditorButton.h"
+#include "YDVideoEditor/EditorMediaLibrary.h"
+#include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/EditorTools.h"
+#include "YDVideoEditor/ExportController.h"
+#include "YDVideoEditor/PreviewGestures.h"
+#include "YDVideoEditor/PreviewPipeline.h"
+#include "YDVideoEditor/TextsAndImages.h"
+#include "YDVideoEditor/TimelineEdits.h"
+#include "YDVideoEditor/TimelineGestures.h"
+#include "YDVideoEditor/TimelineMedia.h"
+#include "platform/player/SinkAudioOutput.h"
 #include "YDVideoEditor/EditorCommands.h"
 #include "YDVideoEditor/EditorContext.h"
 #include "YDVideoEditor/EditorPreviewView.h"
@@ -74,7 +87,16 @@ class VideoEditorViewController::Bridge : public EditorSavingHost,
                                           public EditorCommandsHost,
                                           public EditorCommandParts,
                                           public EditorSheetSurroundings,
-                                          public TransportParts {
+                                          public TransportParts,
+                                          public PreviewPipelineHost,
+                                          public PreviewGesturesHost,
+                                          public CaptionEditingHost,
+                                          public TimelineEditsHost,
+                                          public ClipGestureHost,
+                                          public TextsAndImagesHost,
+                                          public ExportHost,
+                                          public TimelineGestureParts,
+                                          public EditorToolParts {
 public:
     explicit Bridge(VideoEditorViewController* screen) : screen(screen) {}
     QPointer<VideoEditorViewController> screen;
@@ -175,33 +197,95 @@ public:
                 ids.push_back(clip.id);
         return ids;
     }
-    void togglePlayback() override {}
-    void stopPlayback() override {}
-    void seekExact(double seconds) override { setPlayheadTime(seconds); }
-    void followPlayhead(double) override {}
+    void togglePlayback() override
+    {
+        if (!screen || !screen->playback_)
+            return;
+        screen->store_->commitInteractiveChange();
+        screen->playback_->togglePlayback();
+    }
+    void stopPlayback() override
+    {
+        if (screen)
+            screen->stopPlayback();
+    }
+    void seekExact(double seconds) override
+    {
+        if (screen)
+            screen->seekExactly(seconds);
+    }
+    void followPlayhead(double seconds) override
+    {
+        if (screen && screen->timelineGestures_)
+            screen->timelineGestures_->followPlayhead(seconds);
+    }
 
     // The sheet host's surroundings.
-    bool isInlineCaptionEditing() const override { return false; }
+    bool isInlineCaptionEditing() const override
+    {
+        return screen && screen->captions_ && screen->captions_->inlineEdit().has_value();
+    }
     void setTimelineVisibleHeight(std::optional<double>) override {}
     void sheetLayoutChanged() override {}
-    void refreshSelectionBar() override {}
-    void refreshCaptionHint(double) override {}
+    void refreshSelectionBar() override
+    {
+        if (screen && screen->previewGestures_)
+            screen->previewGestures_->refreshSelectionBar();
+    }
+    void refreshCaptionHint(double time) override
+    {
+        if (screen && screen->previewGestures_)
+            screen->previewGestures_->refreshCaptionHint(time);
+    }
     void previewCovered(bool) override {}
 
-    // The transport. Without a player here, the playhead is the position.
-    bool hasItem() const override { return false; }
-    double position() const override { return playheadTime(); }
-    double rate() const override { return 0; }
-    void tickPlayback() override {}
-    bool isInteracting() const override { return false; }
-    void followPlayhead() override {}
-    void fadePlayBadge(bool) override {}
-    void setPreviewAccessibilityValue(const QString&) override {}
-    void setPill(const std::optional<QString>&) override {}
-    void followPlayheadInPreview(double) override {}
+    // The transport.
+    EditorPlayback* playback() const { return screen ? screen->playback_.get() : nullptr; }
+    bool hasItem() const override { return playback() && playback()->item; }
+    double position() const override
+    {
+        const double time = playback() ? playback()->position() : 0;
+        return std::isfinite(time) ? time : 0;
+    }
+    double rate() const override { return playback() ? playback()->player()->rate() : 0; }
+    void tickPlayback() override
+    {
+        if (playback())
+            playback()->tick();
+    }
+    bool isInteracting() const override { return timeline() && timeline()->isInteracting(); }
+    void followPlayhead() override
+    {
+        if (timeline())
+            timeline()->followPlayback();
+    }
+    void fadePlayBadge(bool playing) override
+    {
+        if (screen && screen->preview_)
+            screen->preview_->setPlaying(playing);
+    }
+    void setPreviewAccessibilityValue(const QString& value) override
+    {
+        if (screen && screen->preview_)
+            screen->preview_->setAccessibilityValue(value);
+    }
+    void setPill(const std::optional<QString>& text) override
+    {
+        if (screen && screen->preview_)
+            screen->preview_->setPill(text);
+    }
+    void followPlayheadInPreview(double time) override
+    {
+        if (screen && screen->previewGestures_)
+            screen->previewGestures_->followPlayhead(time);
+    }
     void followPlayheadInScript(double) override {}
     void stopAlonePlayer() override {}
-    void finishInlineCaptionEdit() override {}
+    void finishInlineCaptionEdit() override
+    {
+        if (screen && screen->captions_)
+            screen->captions_->finishInlineEdit();
+    }
     bool hasCutoutNeeds() const override { return false; }
     std::optional<TransportWork> cutoutWork(const QUuid& itemID) const override
     {
@@ -214,6 +298,210 @@ public:
                                                                             : TransportWork::Kind::working,
                              state->fraction};
     }
+
+    // The preview pipeline.
+    void mediaDidLoad() override
+    {
+        if (screen)
+            screen->recheckCloudCopies();
+    }
+    void refreshTools() override
+    {
+        if (screen && screen->tools_)
+            screen->tools_->refresh();
+    }
+    void editorDidOpen() override
+    {
+        if (screen)
+            screen->markOpened();
+    }
+
+    // The preview's gestures and the caption controller.
+    void rebuildOverlays() override
+    {
+        if (screen && screen->pipeline_)
+            screen->pipeline_->rebuildOverlays();
+    }
+    void replaceOverlayLayer(const QUuid& id, const EditProject& project) override
+    {
+        if (screen && screen->pipeline_)
+            screen->pipeline_->replaceOverlayLayer(id, project);
+    }
+    void reportRefusal(const YDVideoEditModel::EditError& error) override
+    {
+        if (screen)
+            screen->showRefusal(std::make_exception_ptr(error));
+    }
+    EditorSheetHost* sheets() override { return screen ? screen->sheets_.get() : nullptr; }
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+    bool applyChange(const EditorStore::Step& step) override { return screen && screen->applyChange(step, false); }
+    bool saveCaptionLook(const YDVideoEditModel::CaptionLook& look, const QString& name) override
+    {
+        std::shared_ptr<VideoEditorDelegate> delegate = screen ? screen->delegate.lock() : nullptr;
+        if (!delegate)
+            return false;
+        delegate->videoEditorSaveLook(*screen, look, name);
+        return true;
+    }
+    bool makeDefaultCaptionLook(const YDVideoEditModel::CaptionLook& look) override
+    {
+        std::shared_ptr<VideoEditorDelegate> delegate = screen ? screen->delegate.lock() : nullptr;
+        if (!delegate)
+            return false;
+        delegate->videoEditorMakeLookDefault(*screen, look);
+        return true;
+    }
+    PreviewGestures* previewGestures() override { return screen ? screen->previewGestures_.get() : nullptr; }
+
+    // Timeline edits and clip gestures.
+    void seek(double time) override
+    {
+        if (screen)
+            screen->seekExactly(time);
+    }
+    std::optional<VideoLayerRefusal> videoLayerRefusal(const EditProject& proposed,
+                                                       const EditProject& before) const override
+    {
+        return screen ? screen->videoLayerRefusal(proposed, before) : std::nullopt;
+    }
+    void checkLockedClips(const EditProject& before, const EditProject& proposed) const override
+    {
+        if (screen)
+            screen->checkLockedClips(before, proposed);
+    }
+    void showRefusal(const std::exception_ptr& error) override
+    {
+        if (screen)
+            screen->showRefusal(error);
+    }
+
+    // Export.
+    QSet<QUuid> cloudCopySources() const override { return {}; }
+    const VideoEditorConfiguration& configuration() const override { return screen->configuration_; }
+    bool startExport(const EditProject& project, const YDVideoEditModel::ExportSettings& settings) override
+    {
+        std::shared_ptr<VideoEditorDelegate> delegate = screen ? screen->delegate.lock() : nullptr;
+        if (!delegate)
+            return false;
+        delegate->videoEditorDidRequestExport(*screen, project, settings);
+        return true;
+    }
+    void cancelExport() override
+    {
+        if (auto delegate = screen ? screen->delegate.lock() : nullptr)
+            delegate->videoEditorWantsExportCancelled(*screen);
+    }
+    void showExportedFile() override
+    {
+        if (auto delegate = screen ? screen->delegate.lock() : nullptr)
+            delegate->videoEditorWantsExportShown(*screen);
+    }
+    void findOriginals(EditorOriginalsMoment) override {}
+
+    // The timeline's gestures reaching other parts.
+    void refreshTransport() override
+    {
+        if (screen && screen->transport_)
+            screen->transport_->refresh();
+    }
+    void seekIntoSpan(double start, double end) override
+    {
+        if (screen && screen->transport_)
+            screen->transport_->revealRange(start, end);
+    }
+    void previewFollowPlayhead(double time) override { followPlayheadInPreview(time); }
+    void dragCaptionTiming(int line, TimelineHandle edge, TimelineGesturePhase phase, double delta) override
+    {
+        if (screen && screen->captions_)
+            screen->captions_->dragTiming(line, edge, phase, delta);
+    }
+
+    // The toolbar's tools. Parts this screen does not make yet offer nothing.
+    std::optional<EditorStrip> progressStrip(const QUuid&) override { return std::nullopt; }
+    void setBackgroundRemoved(bool, const QSet<QUuid>&) override {}
+    std::optional<EditorTool> keyframeTool(const YDVideoEditModel::KeyframeTarget&) override { return std::nullopt; }
+    std::vector<EditorTool> captionTools(int, const QString&) override { return {}; }
+    void openCaptionsPanel() override {}
+    bool hasScript() const override { return false; }
+    void showScriptPanel() override {}
+    void replaceClip(const QUuid&) override {}
+    TimelineEdits* edits() const { return screen ? screen->edits_.get() : nullptr; }
+    bool clipHasSound(const QUuid& clip) const override { return edits() && edits()->clipHasSound(clip); }
+    void addClips(AddClipsPlace place) override
+    {
+        if (edits())
+            edits()->addClips(place);
+    }
+    void splitClip(const QUuid& clip) override
+    {
+        if (edits())
+            edits()->splitClip(clip);
+    }
+    void deleteItems(const QSet<QUuid>& ids) override
+    {
+        if (edits())
+            edits()->deleteItems(ids);
+    }
+    void extractAudio(const QUuid& clip) override
+    {
+        if (edits())
+            edits()->extractAudio(clip);
+    }
+    void splitOverlay(const QUuid& item) override
+    {
+        if (edits())
+            edits()->splitOverlay(item);
+    }
+    void mute(const QSet<QUuid>& clips) override
+    {
+        if (edits())
+            edits()->mute(clips);
+    }
+    bool hasEditsHost() const override { return screen; }
+    bool hasClipAudioHost() const override { return false; }
+    void showCleanAudio(const QSet<QUuid>&) override {}
+    void showLevels(LevelKind, const QSet<QUuid>&) override {}
+    void showClipAudio(const QUuid&) override {}
+    void showOverlap(const YDVideoEditModel::EditCut&) override {}
+    void applyOverlapToAll(const YDVideoEditModel::EditCut&) override {}
+    void showFormat() override {}
+    void showFit(const QUuid&) override {}
+    void showLayer(const QUuid&) override {}
+    TextsAndImages* texts() const { return screen ? screen->textsAndImages_.get() : nullptr; }
+    void addText() override
+    {
+        if (texts())
+            texts()->addText();
+    }
+    void addImage() override
+    {
+        if (texts())
+            texts()->addImage();
+    }
+    void openTextPanel(const QUuid& item, bool typing) override
+    {
+        if (texts())
+            texts()->openPanel(item, typing);
+    }
+    void duplicateText(const QUuid& text) override
+    {
+        if (texts())
+            texts()->duplicateText(text);
+    }
+    void showImageSize(const QUuid& image) override
+    {
+        if (texts())
+            texts()->openImagePanel(image);
+    }
+    void addVideo() override {}
+    void splitLayer(const QUuid&) override {}
+    void showAdjust(const QUuid&) override {}
+    void startCrop(const QUuid&) override {}
+    void showLayerSpeed(const QUuid&) override {}
+    void duplicateLayer(const QUuid&) override {}
 
     struct NoOneToSaveTo : std::exception {
         const char* what() const noexcept override { return "No one to save to"; }
@@ -279,8 +567,8 @@ void VideoEditorViewController::viewDidLoad()
     wireCallbacks();
     saving_->noteOpened();
     refreshAll();
-    // Without a media pipeline here, the edit counts as opened once its views exist.
-    markOpened();
+    // The edit counts as opened once its media has loaded (the pipeline reports it).
+    pipeline_->loadMedia();
     if (!configuration_.keyCommands.empty()) {
         for (QAction* action : commands()->keyCommands())
             view()->addAction(action);
@@ -298,10 +586,16 @@ void VideoEditorViewController::buildViews()
     topBar_ = new EditorTopBar(theme_, root);
     topBar_->setUp(configuration_.title, features.contains(F::feedback), features.contains(F::recut));
     preview_ = new EditorPreviewView(theme_, root);
+    playback_ = std::make_shared<EditorPlayback>(
+        makePlayer ? makePlayer()
+                   : std::make_shared<player::Player>(player::Player::Options{
+                         .clock = nullptr, .audioOutput = player::SinkAudioOutput::make(), .framesAhead = 4}));
+    library_ = EditorMediaLibrary::make(configuration_.media, configuration_.images);
     toast_ = new EditorToastView(theme_, root, clock ? clock : runtime::continuousClock());
     toast_->setUp();
-    context_ = std::make_unique<EditorContext>(EditorContext{configuration_, theme_, store_, nullptr, nullptr, timeline_,
-                                                             preview_, toast_, EditorHostAsks{this, store_}, {}, {}});
+    context_ = std::make_unique<EditorContext>(EditorContext{configuration_, theme_, store_, library_, playback_,
+                                                             timeline_, preview_, toast_, EditorHostAsks{this, store_},
+                                                             library_, {}});
     inspector_ = new EditorInspectorView(theme_, root);
     inspector_->hide();
     toolsBar_ = new EditorToolbar(theme_, root);
@@ -319,11 +613,100 @@ void VideoEditorViewController::buildViews()
     saving_ = std::make_shared<EditorSaving>(*context_, topBar_, bridge_, clock ? clock : runtime::continuousClock());
     buildControlBar();
     transport_ = std::make_shared<Transport>(*context_, timeLabel_, playButton_, bridge_);
+    buildParts();
 
     // Stacking: later views lie above earlier ones.
     for (QWidget* w : std::initializer_list<QWidget*>{topBar_, preview_, controlBar_, timeline_, timelineSection_,
                                                       toolsBar_, inspector_, suggestionCard_, toast_, loadingView_})
         w->raise();
+}
+
+void VideoEditorViewController::buildParts()
+{
+    const EditorContext& context = *context_;
+    preview_->configure(playback_->player());
+    previewGestures_ = std::make_shared<PreviewGestures>(context, bridge_);
+    captions_ = std::make_shared<CaptionEditing>(context, bridge_);
+    previewGestures_->captions = captions_;
+    QPointer<TimelineView> timeline = timeline_;
+    previewGestures_->playheadTime = [timeline] { return timeline ? timeline->playheadTime() : 0.0; };
+    preview_->setDelegate(previewGestures_);
+    textsAndImages_ = std::make_shared<TextsAndImages>(context, sheets_.get());
+    textsAndImages_->host = bridge_;
+
+    PlaybackSeams seams = PlaybackSeams::fromContext(context);
+    QPointer<EditorPreviewView> preview = preview_;
+    std::weak_ptr<PreviewGestures> gestures = previewGestures_;
+    std::weak_ptr<CaptionEditing> captions = captions_;
+    std::weak_ptr<Transport> transport = transport_;
+    seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) {
+        if (preview)
+            preview->installOverlayRoot(std::move(root), size);
+    };
+    seams.overlaysChanged = [preview] {
+        if (preview)
+            preview->overlaysChanged();
+    };
+    seams.showTakeLayer = [preview](std::shared_ptr<player::Player> player) {
+        if (preview)
+            preview->playTake(std::move(player));
+    };
+    seams.hideTakeLayer = [preview] {
+        if (preview)
+            preview->stopTake();
+    };
+    seams.refreshSelection = [gestures] {
+        if (auto g = gestures.lock())
+            g->refreshSelection();
+    };
+    seams.refreshSelectionBar = [gestures] {
+        if (auto g = gestures.lock())
+            g->refreshSelectionBar();
+    };
+    seams.refreshCaptionHint = [gestures](double time) {
+        if (auto g = gestures.lock())
+            g->refreshCaptionHint(time);
+    };
+    seams.overlaysRebuilt = [gestures](const EditProject& project, bool keepCaptions) {
+        if (auto g = gestures.lock())
+            g->overlaysRebuilt(project, keepCaptions);
+    };
+    seams.decorateOverlayTree = [captions](const layers::LayerPtr& root, const EditProject& project, QSizeF size) {
+        if (auto c = captions.lock())
+            c->addSampleCaption(root, project, size.width(), size.height());
+    };
+    seams.playheadTime = [timeline] { return timeline ? timeline->playheadTime() : 0.0; };
+    seams.setPlayheadTime = [timeline](double time) {
+        if (timeline)
+            timeline->setPlayheadTime(time);
+    };
+    seams.timelineIsInteracting = [timeline] { return timeline && timeline->isInteracting(); };
+    seams.reloadTimelineMedia = [timeline] {
+        if (timeline)
+            timeline->retryMissingMedia();
+    };
+    seams.refreshTransport = [transport] {
+        if (auto t = transport.lock())
+            t->refresh();
+    };
+    pipeline_ = std::make_shared<PreviewPipeline>(PreviewPipeline::Parts{.library = library_,
+                                                                          .playback = playback_,
+                                                                          .seams = seams,
+                                                                          .theme = theme_,
+                                                                          .loadingView = loadingView_,
+                                                                          .toast = toast_,
+                                                                          .clock = clock},
+                                                  bridge_);
+
+    edits_ = std::make_shared<TimelineEdits>(context);
+    edits_->host = bridge_;
+    clipGestures_ = std::make_shared<ClipGestureSession>(context);
+    clipGestures_->host = bridge_;
+    timelineGestures_ = std::make_shared<TimelineGestures>(context, edits_, clipGestures_, bridge_);
+    timelineMedia_ = std::make_shared<TimelineMedia>(library_, store_);
+    timeline_->delegate = timelineGestures_;
+    timeline_->media = timelineMedia_;
+    tools_ = std::make_shared<EditorTools>(context, toolsBar_, bridge_);
 }
 
 void VideoEditorViewController::buildControlBar()
@@ -399,6 +782,23 @@ void VideoEditorViewController::wireCallbacks()
             delegate->videoEditorDidTapTitle(*self);
     };
     loadingView_->onClose = guarded(&VideoEditorViewController::closeFromLoading);
+    std::weak_ptr<PreviewPipeline> pipeline = pipeline_;
+    loadingView_->onRetry = [pipeline] {
+        if (auto p = pipeline.lock())
+            p->loadMedia();
+    };
+    playback_->onItemChange = [self](const std::shared_ptr<media::PlayerItem>& item) {
+        if (self && self->preview_)
+            self->preview_->setHasPlayerItem(item != nullptr);
+    };
+    playback_->onPlayingChange = [self](bool playing) {
+        if (self)
+            self->playingDidChange(playing);
+    };
+    playButton_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
+        if (self)
+            self->bridge_->togglePlayback();
+    });
     store_->onChange = [self](const EditorStoreChange& change) {
         if (self)
             self->storeDidChange(change);
@@ -413,6 +813,7 @@ void VideoEditorViewController::refreshAll()
     timeline_->reload(limitedProject(), store_->selection());
     refreshHistoryButtons();
     saving_->refresh();
+    tools_->refresh();
     transport_->refresh();
 }
 
@@ -426,6 +827,7 @@ void VideoEditorViewController::viewDidAppear(bool)
 {
     if (isClosedOrGone())
         return;
+    transport_->startDisplayLink();
     if (configuration_.keyCommands.empty() || !view()->window())
         return;
     if (!commands()->textInputHasFocus())
@@ -436,6 +838,7 @@ void VideoEditorViewController::viewDidDisappear(bool)
 {
     if (presentedViewController())
         return;
+    transport_->invalidateDisplayLink();
     stopPlayback();
 }
 
@@ -742,8 +1145,17 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         return;
     switch (change.kind) {
     case EditorStoreChange::Kind::selection:
+        if (const auto& inline_ = captions_->inlineEdit();
+            inline_
+            && !(store_->selection().kind() == EditorSelection::Kind::caption
+                 && store_->selection().captionIndex() == inline_->index))
+            captions_->finishInlineEdit();
         fanOut("timeline");
         timeline_->reload(limitedProject(), store_->selection());
+        fanOut("tools");
+        tools_->refresh();
+        fanOut("gestures");
+        previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
         break;
@@ -763,6 +1175,12 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         const double aspect = aspectRatio(store_->project().aspect);
         if (preview_->aspect() != aspect)
             preview_->setAspect(aspect);
+        fanOut("pipeline");
+        pipeline_->projectDidChange(change.interactive);
+        fanOut("tools");
+        tools_->refresh();
+        fanOut("gestures");
+        previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
         break;
@@ -813,7 +1231,14 @@ void VideoEditorViewController::findOriginals() {}
 
 // MARK: Closing
 
-void VideoEditorViewController::stopPlayback() {}
+void VideoEditorViewController::stopPlayback()
+{
+    if (!playback_)
+        return;
+    playback_->clearStopTime();
+    if (playback_->isPlaying())
+        playback_->pause();
+}
 
 void VideoEditorViewController::requestClose()
 {
@@ -883,7 +1308,11 @@ void VideoEditorViewController::showHostWork(const std::optional<QString>&) {}
 void VideoEditorViewController::showExportProgress(const EditorExportProgress&) {}
 bool VideoEditorViewController::followsExports() const { return configuration_.exportDestination.has_value(); }
 void VideoEditorViewController::addOverlayReplacingUnmatched(const QUuid&) {}
-void VideoEditorViewController::playingDidChange(bool) {}
+void VideoEditorViewController::playingDidChange(bool playing)
+{
+    if (transport_)
+        transport_->setShowsPlaying(playing);
+}
 void VideoEditorViewController::cutoutMasksDidChange() {}
 void VideoEditorViewController::cutoutsDidFinish(const QSet<QUuid>&) {}
 
@@ -898,11 +1327,24 @@ void VideoEditorViewController::markOpened()
 
 void VideoEditorViewController::seekExactly(double seconds)
 {
+    stopPlayback();
+    if (playback_)
+        playback_->seek(seconds, true);
     if (timeline_)
         timeline_->setPlayheadTime(seconds);
+    if (transport_)
+        transport_->refresh();
+    if (pipeline_)
+        pipeline_->showStillFrame();
 }
 
-void VideoEditorViewController::seekExactlyAndRebuild(double seconds) { seekExactly(seconds); }
+void VideoEditorViewController::seekExactlyAndRebuild(double seconds)
+{
+    if (playback_)
+        playback_->seek(seconds, true);
+    if (pipeline_)
+        pipeline_->rebuildOverlays();
+}
 void VideoEditorViewController::recheckCloudCopies() {}
 
 } // namespace YDVideoEditor
