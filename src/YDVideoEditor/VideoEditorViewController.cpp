@@ -424,6 +424,7 @@ public:
     void setBackgroundRemoved(bool, const QSet<QUuid>&) override {}
     std::optional<EditorTool> keyframeTool(const YDVideoEditModel::KeyframeTarget&) override { return std::nullopt; }
     std::vector<EditorTool> captionTools(int, const QString&) override { return {}; }
+    // The captions panel is its own part; until it is made here the tool opens nothing.
     void openCaptionsPanel() override {}
     bool hasScript() const override { return false; }
     void showScriptPanel() override {}
@@ -846,6 +847,12 @@ bool VideoEditorViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         layoutNow();
+    // A window's root controller is never presented, so its view being shown or hidden
+    // is its appearing and disappearing.
+    if (watched == view() && viewLoaded_ && event->type() == QEvent::Show)
+        viewDidAppear(false);
+    if (watched == view() && viewLoaded_ && event->type() == QEvent::Hide)
+        viewDidDisappear(false);
     // A bound key that reached the view unhandled (the window delivered it to the focus
     // widget, which let it pass) runs its binding, as the window's shortcut would.
     if (watched == view() && event->type() == QEvent::KeyPress && commands_) {
@@ -1224,7 +1231,23 @@ bool VideoEditorViewController::canRun(EditorCommand command) const
 
 void VideoEditorViewController::saveFromTopBar() { saving_->saveTapped(); }
 
-void VideoEditorViewController::openExport() {}
+ExportController* VideoEditorViewController::exportPart()
+{
+    if (!export_ && context_) {
+        // Made on first use; new captions of a replaced clip are not tracked here.
+        export_ = std::make_shared<ExportController>(*context_, sheets_.get(), [] { return false; });
+        export_->host = bridge_;
+    }
+    return export_.get();
+}
+
+void VideoEditorViewController::openExport()
+{
+    if (isClosedOrGone())
+        return;
+    if (ExportController* part = exportPart())
+        part->open();
+}
 
 bool VideoEditorViewController::findsOriginals() const { return false; }
 void VideoEditorViewController::findOriginals() {}
@@ -1305,7 +1328,13 @@ void VideoEditorViewController::letGo()
 // MARK: Host work and other parts
 
 void VideoEditorViewController::showHostWork(const std::optional<QString>&) {}
-void VideoEditorViewController::showExportProgress(const EditorExportProgress&) {}
+void VideoEditorViewController::showExportProgress(const EditorExportProgress& progress)
+{
+    if (!configuration_.exportDestination)
+        return;
+    if (ExportController* part = exportPart())
+        part->progressChanged(progress);
+}
 bool VideoEditorViewController::followsExports() const { return configuration_.exportDestination.has_value(); }
 void VideoEditorViewController::addOverlayReplacingUnmatched(const QUuid&) {}
 void VideoEditorViewController::playingDidChange(bool playing)

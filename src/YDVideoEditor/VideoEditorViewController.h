@@ -256,6 +256,7 @@ private:
     std::unique_ptr<EditorSheetHost> sheets_;
     // The media and editing parts, made when the view loads (export on first use).
     void buildParts();
+    ExportController* exportPart();
     std::shared_ptr<EditorMediaLibrary> library_;
     std::shared_ptr<EditorPlayback> playback_;
     std::shared_ptr<PreviewPipeline> pipeline_;
