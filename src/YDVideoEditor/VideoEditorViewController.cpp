@@ -1,6 +1,13 @@
 #include "YDVideoEditor/VideoEditorViewController.h"
 
+#include "YDVideoEditor/AudioCleaning.h"
 #include "YDVideoEditor/CaptionEditing.h"
+#include "YDVideoEditor/ClipAudioController.h"
+#include "YDVideoEditor/FramingController.h"
+#include "YDVideoEditor/KeyframeController.h"
+#include "YDVideoEditor/LayerController.h"
+#include "YDVideoEditor/LevelController.h"
+#include "YDVideoEditor/PanelTransport.h"
 #include "YDVideoEditor/ClipGestureSession.h"
 #include "YDVideoEditor/EditorButton.h"
 #include "YDVideoEditor/EditorMediaLibrary.h"
@@ -96,7 +103,10 @@ class VideoEditorViewController::Bridge : public EditorSavingHost,
                                           public TextsAndImagesHost,
                                           public ExportHost,
                                           public TimelineGestureParts,
-                                          public EditorToolParts {
+                                          public EditorToolParts,
+                                          public LayerHost,
+                                          public ClipAudioHost,
+                                          public AudioCleaningHost {
 public:
     explicit Bridge(VideoEditorViewController* screen) : screen(screen) {}
     QPointer<VideoEditorViewController> screen;
@@ -422,7 +432,10 @@ public:
     // The toolbar's tools. Parts this screen does not make yet offer nothing.
     std::optional<EditorStrip> progressStrip(const QUuid&) override { return std::nullopt; }
     void setBackgroundRemoved(bool, const QSet<QUuid>&) override {}
-    std::optional<EditorTool> keyframeTool(const YDVideoEditModel::KeyframeTarget&) override { return std::nullopt; }
+    std::optional<EditorTool> keyframeTool(const YDVideoEditModel::KeyframeTarget& target) override
+    {
+        return screen && screen->keyframes_ ? screen->keyframes_->toolItem(target) : std::nullopt;
+    }
     std::vector<EditorTool> captionTools(int, const QString&) override { return {}; }
     // The captions panel is its own part; until it is made here the tool opens nothing.
     void openCaptionsPanel() override {}
@@ -462,15 +475,76 @@ public:
             edits()->mute(clips);
     }
     bool hasEditsHost() const override { return screen; }
-    bool hasClipAudioHost() const override { return false; }
-    void showCleanAudio(const QSet<QUuid>&) override {}
-    void showLevels(LevelKind, const QSet<QUuid>&) override {}
-    void showClipAudio(const QUuid&) override {}
-    void showOverlap(const YDVideoEditModel::EditCut&) override {}
-    void applyOverlapToAll(const YDVideoEditModel::EditCut&) override {}
-    void showFormat() override {}
-    void showFit(const QUuid&) override {}
-    void showLayer(const QUuid&) override {}
+    bool hasClipAudioHost() const override { return screen; }
+    void showCleanAudio(const QSet<QUuid>& clips) override
+    {
+        if (screen && screen->audioCleaning_)
+            screen->audioCleaning_->show(clips);
+    }
+    void showLevels(LevelKind kind, const QSet<QUuid>& items) override
+    {
+        if (screen && screen->levels_)
+            screen->levels_->showPanel(kind == LevelKind::speed ? ClipLevel::speed : ClipLevel::volume, items);
+    }
+    void showClipAudio(const QUuid& clip) override
+    {
+        if (screen && screen->clipAudio_)
+            screen->clipAudio_->showClipAudio(clip);
+    }
+    void showOverlap(const YDVideoEditModel::EditCut& cut) override
+    {
+        if (screen && screen->clipAudio_)
+            screen->clipAudio_->showOverlap(cut);
+    }
+    void applyOverlapToAll(const YDVideoEditModel::EditCut& cut) override
+    {
+        if (screen && screen->clipAudio_)
+            screen->clipAudio_->applyToAllCuts(cut);
+    }
+    void showFormat() override
+    {
+        if (screen && screen->framing_)
+            screen->framing_->showFormat();
+    }
+    void showFit(const QUuid& clip) override
+    {
+        if (screen && screen->framing_)
+            screen->framing_->showFit(clip);
+    }
+    void showLayer(const QUuid& item) override
+    {
+        if (screen && screen->layers_)
+            screen->layers_->showPanel(item);
+    }
+
+    // The timeline's gestures reaching the panels.
+    void applyLayerAction(const QUuid& item, TimelineLayerAction action) override
+    {
+        if (screen && screen->layers_)
+            screen->layers_->move(item, action);
+    }
+    void refreshKeyframes() override
+    {
+        if (screen && screen->keyframes_)
+            screen->keyframes_->refresh();
+    }
+    void jumpToKeyframe(double time) override
+    {
+        if (screen && screen->keyframes_)
+            screen->keyframes_->seek(time);
+    }
+    void stepKeyframe(bool forward) override
+    {
+        if (screen && screen->keyframes_)
+            screen->keyframes_->step(forward ? KeyframeStep::next : KeyframeStep::previous);
+    }
+
+    // Clean audio.
+    void cleanedAudioChanged() override
+    {
+        if (screen && screen->pipeline_)
+            screen->pipeline_->rebuild();
+    }
     TextsAndImages* texts() const { return screen ? screen->textsAndImages_.get() : nullptr; }
     void addText() override
     {
@@ -507,6 +581,19 @@ public:
     struct NoOneToSaveTo : std::exception {
         const char* what() const noexcept override { return "No one to save to"; }
     };
+};
+
+// Keyframe edits run on the stored project, unlike the other panels' single-step hosts.
+class VideoEditorViewController::KeyframeBridge : public KeyframeHost {
+public:
+    explicit KeyframeBridge(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    bool applyChange(const EditorStore::Step& step) override { return screen && screen->applyChange(step, true); }
+    void refreshTools() override
+    {
+        if (screen && screen->tools_)
+            screen->tools_->refresh();
+    }
 };
 
 VideoEditorViewController::VideoEditorViewController(VideoEditorConfiguration configuration)
@@ -635,7 +722,23 @@ void VideoEditorViewController::buildParts()
     textsAndImages_ = std::make_shared<TextsAndImages>(context, sheets_.get());
     textsAndImages_->host = bridge_;
 
+    audioCleaning_ = std::make_shared<AudioCleaning>(context, sheets_.get());
+    audioCleaning_->host = bridge_;
+
     PlaybackSeams seams = PlaybackSeams::fromContext(context);
+    std::weak_ptr<AudioCleaning> cleaning = audioCleaning_;
+    seams.cleanedAudio = [cleaning] {
+        auto c = cleaning.lock();
+        return c ? c->cleanedAudio() : YDVideoEditorCore::CleanedAudio{};
+    };
+    seams.refreshAudioCleaning = [cleaning] {
+        if (auto c = cleaning.lock())
+            c->refresh();
+    };
+    seams.handOverPreview = [cleaning] {
+        if (auto c = cleaning.lock())
+            c->handOverPreview();
+    };
     QPointer<EditorPreviewView> preview = preview_;
     std::weak_ptr<PreviewGestures> gestures = previewGestures_;
     std::weak_ptr<CaptionEditing> captions = captions_;
@@ -707,6 +810,36 @@ void VideoEditorViewController::buildParts()
     timelineMedia_ = std::make_shared<TimelineMedia>(library_, store_);
     timeline_->delegate = timelineGestures_;
     timeline_->media = timelineMedia_;
+    PanelTransport panelTransport;
+    panelTransport.playheadTime = [timeline] { return timeline ? timeline->playheadTime() : 0.0; };
+    panelTransport.setPlayheadTime = [timeline, transport](double time) {
+        if (timeline)
+            timeline->setPlayheadTime(time);
+        if (auto t = transport.lock())
+            t->refresh();
+    };
+    panelTransport.pointsPerSecond = [timeline] { return timeline ? timeline->pointsPerSecond : 64.0; };
+    levels_ = std::make_shared<LevelController>(context, sheets_.get(), panelTransport);
+    framing_ = std::make_shared<FramingController>(context, sheets_.get(), panelTransport);
+    layers_ = std::make_shared<LayerController>(context, sheets_.get());
+    layers_->host = bridge_;
+    std::weak_ptr<TimelineEdits> edits = edits_;
+    clipAudio_ = std::make_shared<ClipAudioController>(
+        context, sheets_.get(),
+        [edits](const QUuid& clip) {
+            if (auto e = edits.lock())
+                e->extractAudio(clip);
+        },
+        panelTransport, pipeline_);
+    clipAudio_->host = bridge_;
+    keyframeBridge_ = std::make_shared<KeyframeBridge>(this);
+    keyframes_ = std::make_shared<KeyframeController>(
+        context, sheets_.get(), panelTransport,
+        KeyframeController::Followers{.highlightKeyframe = {}, .followPlayhead = [gestures](double time) {
+                                          if (auto g = gestures.lock())
+                                              g->followPlayhead(time);
+                                      }});
+    keyframes_->host = keyframeBridge_;
     tools_ = std::make_shared<EditorTools>(context, toolsBar_, bridge_);
 }
 
@@ -1161,6 +1294,8 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         timeline_->reload(limitedProject(), store_->selection());
         fanOut("tools");
         tools_->refresh();
+        fanOut("keyframes");
+        keyframes_->refresh();
         fanOut("gestures");
         previewGestures_->refreshSelection();
         fanOut("transport");
@@ -1186,6 +1321,8 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         pipeline_->projectDidChange(change.interactive);
         fanOut("tools");
         tools_->refresh();
+        fanOut("keyframes");
+        keyframes_->refresh();
         fanOut("gestures");
         previewGestures_->refreshSelection();
         fanOut("transport");
@@ -1341,6 +1478,8 @@ void VideoEditorViewController::playingDidChange(bool playing)
 {
     if (transport_)
         transport_->setShowsPlaying(playing);
+    if (keyframes_)
+        keyframes_->refresh();
 }
 void VideoEditorViewController::cutoutMasksDidChange() {}
 void VideoEditorViewController::cutoutsDidFinish(const QSet<QUuid>&) {}

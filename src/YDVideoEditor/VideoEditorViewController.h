@@ -69,6 +69,12 @@ class TimelineGestures;
 class TextsAndImages;
 class EditorTools;
 class ExportController;
+class LevelController;
+class FramingController;
+class LayerController;
+class ClipAudioController;
+class KeyframeController;
+class AudioCleaning;
 struct EditorContext;
 
 // Why a change to video layers is refused.
@@ -269,6 +275,14 @@ private:
     std::shared_ptr<TextsAndImages> textsAndImages_;
     std::shared_ptr<EditorTools> tools_;
     std::shared_ptr<ExportController> export_;
+    std::shared_ptr<LevelController> levels_;
+    std::shared_ptr<FramingController> framing_;
+    std::shared_ptr<LayerController> layers_;
+    std::shared_ptr<ClipAudioController> clipAudio_;
+    std::shared_ptr<KeyframeController> keyframes_;
+    std::shared_ptr<AudioCleaning> audioCleaning_;
+    class KeyframeBridge;
+    std::shared_ptr<KeyframeBridge> keyframeBridge_;
 };
 
 } // namespace YDVideoEditor

@@ -134,7 +134,8 @@ TEST(EditorScreen, StoreChangesFanOutInOrder)
     stage.screen->onFanOut = [&](const char* receiver) { heard << QString::fromLatin1(receiver); };
     EXPECT_FALSE(stage.screen->undoButton()->isEnabled());
     stage.screen->applyChange(volumeOf(clipA, 0.5));
-    const QStringList projectNotice{"saving", "timeline", "preview", "pipeline", "tools", "gestures", "transport"};
+    const QStringList projectNotice{"saving",    "timeline", "preview",  "pipeline",
+                                    "tools",     "keyframes", "gestures", "transport"};
     EXPECT_EQ(heard, projectNotice + QStringList{"history"});
     EXPECT_TRUE(stage.screen->undoButton()->isEnabled());
     EXPECT_FALSE(stage.screen->redoButton()->isEnabled());
@@ -150,11 +151,11 @@ TEST(EditorScreen, StoreChangesFanOutInOrder)
     heard.clear();
     const InteractiveChange drag = stage.store().beginInteractiveChange();
     stage.store().updateInteractiveChange(drag, volumeOf(clipA, 0.2));
-    EXPECT_EQ(heard, (QStringList{"timeline", "preview", "pipeline", "tools", "gestures", "transport"}));
+    EXPECT_EQ(heard, (QStringList{"timeline", "preview", "pipeline", "tools", "keyframes", "gestures", "transport"}));
     heard.clear();
     stage.store().select(EditorSelection::clip(clipB));
     EXPECT_EQ(heard.first(), QStringLiteral("saving")); // selecting commits the drag first
-    EXPECT_EQ(heard.mid(heard.size() - 4), (QStringList{"timeline", "tools", "gestures", "transport"}));
+    EXPECT_EQ(heard.mid(heard.size() - 5), (QStringList{"timeline", "tools", "keyframes", "gestures", "transport"}));
 }
 
 TEST(EditorScreen, EveryClosePathEndsAsTheStateDecides)
