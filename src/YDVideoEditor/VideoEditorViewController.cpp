@@ -1,6 +1,8 @@
 #include "YDVideoEditor/VideoEditorViewController.h"
 
 #include "YDVideoEditor/AudioCleaning.h"
+#include "YDVideoEditor/BackgroundRemoval.h"
+#include "YDVideoEditor/CutoutQueue.h"
 #include "YDVideoEditor/CaptionEditing.h"
 #include "YDVideoEditor/ClipAudioController.h"
 #include "YDVideoEditor/FramingController.h"
@@ -106,7 +108,8 @@ class VideoEditorViewController::Bridge : public EditorSavingHost,
                                           public EditorToolParts,
                                           public LayerHost,
                                           public ClipAudioHost,
-                                          public AudioCleaningHost {
+                                          public AudioCleaningHost,
+                                          public BackgroundRemovalHost {
 public:
     explicit Bridge(VideoEditorViewController* screen) : screen(screen) {}
     QPointer<VideoEditorViewController> screen;
@@ -204,7 +207,8 @@ public:
         std::vector<QUuid> ids;
         if (screen)
             for (const auto& clip : screen->store_->project().clips)
-                ids.push_back(clip.id);
+                if (!isUnderWay(screen->cutoutState, clip.id))
+                    ids.push_back(clip.id);
         return ids;
     }
     void togglePlayback() override
@@ -296,7 +300,10 @@ public:
         if (screen && screen->captions_)
             screen->captions_->finishInlineEdit();
     }
-    bool hasCutoutNeeds() const override { return false; }
+    bool hasCutoutNeeds() const override
+    {
+        return screen && screen->cutoutQueue_ && !screen->cutoutQueue_->needs().isEmpty();
+    }
     std::optional<TransportWork> cutoutWork(const QUuid& itemID) const override
     {
         if (!screen || !screen->cutoutState)
@@ -430,8 +437,15 @@ public:
     }
 
     // The toolbar's tools. Parts this screen does not make yet offer nothing.
-    std::optional<EditorStrip> progressStrip(const QUuid&) override { return std::nullopt; }
-    void setBackgroundRemoved(bool, const QSet<QUuid>&) override {}
+    std::optional<EditorStrip> progressStrip(const QUuid& item) override
+    {
+        return screen && screen->backgroundRemoval_ ? screen->backgroundRemoval_->strip(item) : std::nullopt;
+    }
+    void setBackgroundRemoved(bool remove, const QSet<QUuid>& ids) override
+    {
+        if (screen && screen->backgroundRemoval_)
+            screen->backgroundRemoval_->apply(remove, ids);
+    }
     std::optional<EditorTool> keyframeTool(const YDVideoEditModel::KeyframeTarget& target) override
     {
         return screen && screen->keyframes_ ? screen->keyframes_->toolItem(target) : std::nullopt;
@@ -725,7 +739,35 @@ void VideoEditorViewController::buildParts()
     audioCleaning_ = std::make_shared<AudioCleaning>(context, sheets_.get());
     audioCleaning_->host = bridge_;
 
+    if (configuration_.cutouts) {
+        cutoutQueue_ = std::make_shared<CutoutQueue>(configuration_.cutouts, library_, configuration_.backgroundWork);
+        backgroundRemoval_ = std::make_shared<BackgroundRemoval>(context, cutoutQueue_, suggestionCard_, transport_);
+        backgroundRemoval_->host = bridge_;
+        if (!cutoutState) {
+            std::weak_ptr<CutoutQueue> queue = cutoutQueue_;
+            cutoutState = [queue](const QUuid& id) -> std::optional<ClipCutoutState> {
+                auto q = queue.lock();
+                return q ? std::optional(q->state(id)) : std::nullopt;
+            };
+        }
+    }
+
     PlaybackSeams seams = PlaybackSeams::fromContext(context);
+    if (cutoutQueue_) {
+        std::weak_ptr<CutoutQueue> queue = cutoutQueue_;
+        seams.masks = [queue] {
+            auto q = queue.lock();
+            return q ? q->masks() : YDVideoEditorCore::CutoutMasks::empty();
+        };
+        seams.startCutouts = [queue] {
+            if (auto q = queue.lock())
+                q->start();
+        };
+        seams.updateCutouts = [queue](const EditProject& project) {
+            if (auto q = queue.lock())
+                q->update(project);
+        };
+    }
     std::weak_ptr<AudioCleaning> cleaning = audioCleaning_;
     seams.cleanedAudio = [cleaning] {
         auto c = cleaning.lock();
@@ -925,6 +967,25 @@ void VideoEditorViewController::wireCallbacks()
         if (self && self->preview_)
             self->preview_->setHasPlayerItem(item != nullptr);
     };
+    if (cutoutQueue_) {
+        cutoutQueue_->onChange = [self] {
+            if (self && self->backgroundRemoval_)
+                self->backgroundRemoval_->queueChanged();
+        };
+        cutoutQueue_->onMasksChange = guarded(&VideoEditorViewController::cutoutMasksDidChange);
+        cutoutQueue_->onFinish = [self](const QSet<QUuid>& ids) {
+            if (self)
+                self->cutoutsDidFinish(ids);
+        };
+        suggestionCard_->onDismiss = [self] {
+            if (self && self->backgroundRemoval_)
+                self->backgroundRemoval_->declineSuggestion();
+        };
+        suggestionCard_->onAccept = [self] {
+            if (self && self->backgroundRemoval_)
+                self->backgroundRemoval_->acceptSuggestion();
+        };
+    }
     playback_->onPlayingChange = [self](bool playing) {
         if (self)
             self->playingDidChange(playing);
@@ -1481,8 +1542,18 @@ void VideoEditorViewController::playingDidChange(bool playing)
     if (keyframes_)
         keyframes_->refresh();
 }
-void VideoEditorViewController::cutoutMasksDidChange() {}
-void VideoEditorViewController::cutoutsDidFinish(const QSet<QUuid>&) {}
+void VideoEditorViewController::cutoutMasksDidChange()
+{
+    // During a drag the commit rebuilds.
+    if (pipeline_ && !store_->hasInteractiveEdits())
+        pipeline_->rebuildOverlays();
+}
+
+void VideoEditorViewController::cutoutsDidFinish(const QSet<QUuid>& clipIDs)
+{
+    if (backgroundRemoval_)
+        backgroundRemoval_->cutoutsFinished(clipIDs);
+}
 
 void VideoEditorViewController::markOpened()
 {

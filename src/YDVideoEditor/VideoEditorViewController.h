@@ -75,6 +75,8 @@ class LayerController;
 class ClipAudioController;
 class KeyframeController;
 class AudioCleaning;
+class CutoutQueue;
+class BackgroundRemoval;
 struct EditorContext;
 
 // Why a change to video layers is refused.
@@ -281,6 +283,9 @@ private:
     std::shared_ptr<ClipAudioController> clipAudio_;
     std::shared_ptr<KeyframeController> keyframes_;
     std::shared_ptr<AudioCleaning> audioCleaning_;
+    // Made only when the host gives a cutout maker.
+    std::shared_ptr<CutoutQueue> cutoutQueue_;
+    std::shared_ptr<BackgroundRemoval> backgroundRemoval_;
     class KeyframeBridge;
     std::shared_ptr<KeyframeBridge> keyframeBridge_;
 };
