@@ -107,6 +107,12 @@ TEST(EditorScreenPlayback, ATrimOnTheTimelineIsOneUndoStep)
     EXPECT_FALSE(stage.store().hasInteractiveEdits());
     EXPECT_EQ(stage.store().history().undoStack.size(), 1u);
     EXPECT_TRUE(stage.screen->undoButton()->isEnabled());
+    // The player follows the edit: its item is built anew once the change settles.
+    const double shortened = before.clips[0].outPoint - trimmed.outPoint;
+    const double builtBefore = stage.screen->playback()->duration();
+    stage.advance(50ms);
+    EXPECT_TRUE(runUntil([&] { return stage.screen->playback()->duration() < builtBefore - shortened / 2; }))
+        << "the preview plays the trimmed edit";
 
     stage.screen->undo();
     EXPECT_EQ(stage.store().project().clips[0].outPoint, before.clips[0].outPoint);
