@@ -3,6 +3,7 @@
 #include "YDVideoEditor/AudioCleaning.h"
 #include "YDVideoEditor/BackgroundRemoval.h"
 #include "YDVideoEditor/CutoutQueue.h"
+#include "YDVideoEditor/EditorAudioSession.h"
 #include "YDVideoEditor/CaptionEditing.h"
 #include "YDVideoEditor/ClipAudioController.h"
 #include "YDVideoEditor/FramingController.h"
@@ -1022,6 +1023,13 @@ void VideoEditorViewController::viewDidAppear(bool)
 {
     if (isClosedOrGone())
         return;
+    if (configuration_.audioSession) {
+        try {
+            configuration_.audioSession->activate();
+        } catch (...) {
+            // Without the session the editor still plays as the system lets it.
+        }
+    }
     transport_->startDisplayLink();
     if (configuration_.keyCommands.empty() || !view()->window())
         return;
@@ -1504,11 +1512,30 @@ void VideoEditorViewController::finishClose()
 
 void VideoEditorViewController::tearDown()
 {
+    if (cutoutQueue_)
+        cutoutQueue_->stop();
+    if (pipeline_)
+        pipeline_->cancelAll();
+    if (audioCleaning_)
+        audioCleaning_->stop();
     if (saving_)
         saving_->cancelDraft();
+    if (playback_)
+        playback_->pendingPreview.reset();
     if (transport_)
         transport_->invalidateDisplayLink();
     stopPlayback();
+    if (preview_)
+        preview_->detachOverlayClock();
+    if (playback_)
+        playback_->player()->replaceCurrentItem(nullptr);
+    if (configuration_.audioSession) {
+        try {
+            configuration_.audioSession->deactivate();
+        } catch (...) {
+            // A session that cannot be let go of changes nothing for a closing editor.
+        }
+    }
 }
 
 void VideoEditorViewController::letGo()
