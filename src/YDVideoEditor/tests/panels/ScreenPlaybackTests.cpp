@@ -3,6 +3,7 @@
 #include "YDVideoEditor/EditorSheetHost.h"
 #include "YDVideoEditor/TextsAndImages.h"
 #include "YDVideoEditor/TrimHandleView.h"
+#include "YDVideoEditor/Transport.h"
 #include "YDVideoEditor/tests/panels/ScreenFixture.h"
 
 #include <QDir>
@@ -85,6 +86,14 @@ TEST(EditorScreenPlayback, ThePlayButtonPlaysAndPausesThePlayhead)
     EXPECT_NEAR(stage.screen->playback()->position(), stoppedAt, 0.05);
     runtime::test::drainEvents();
     EXPECT_EQ(stage.screen->timeline()->playheadTime(), stoppedAt) << "paused, the playhead stays";
+
+    // Playing again and then letting the editor go stops the player and drops its item.
+    ui::test::tap(play, QRectF(play->rect()).center());
+    ASSERT_TRUE(stage.screen->playback()->isPlaying());
+    stage.screen->letGo();
+    EXPECT_FALSE(stage.screen->playback()->isPlaying());
+    EXPECT_FALSE(stage.screen->playback()->player()->currentItem());
+    EXPECT_FALSE(stage.screen->transport()->displayLink());
 }
 
 TEST(EditorScreenPlayback, ATrimOnTheTimelineIsOneUndoStep)
