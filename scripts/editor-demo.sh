@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the optimised tree's editor_demo and starts it with the given arguments:
 #   scripts/editor-demo.sh --open-edit FILE [--media DIR]
-#   scripts/editor-demo.sh --sample DIR
+#   scripts/editor-demo.sh --sample DIR     (makes its media with espeak-ng and ffmpeg)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"

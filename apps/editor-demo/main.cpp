@@ -2,8 +2,13 @@
 //
 // Opens FILE (an edit document) in the editor screen. Saving writes FILE whole through
 // QSaveFile; the unsaved edit is kept in FILE.draft.json (removed on discard) and is
-// opened in place of FILE next time. --sample DIR writes a sample edit to
+// opened in place of FILE next time. Movies and pictures come from DIR (--media; FILE's
+// folder by default) as "<source id>.<ext>" and "<overlay id>.png". --sample DIR makes
+// the sample's media in DIR (espeak-ng and ffmpeg), writes its edit to
 // DIR/sample.edit.json and opens it.
+
+#include "DemoMedia.h"
+#include "SampleEdit.h"
 
 #include "Pellora/MacEditorItems.h"
 #include "YDPresentationUI/YDSystemDialogs.h"
@@ -65,30 +70,6 @@ std::vector<EditorSource> sourcesOf(const EditProject& project)
     for (const auto& [id, length] : lengths)
         sources.push_back(EditorSource(id, QStringLiteral("Clip %1").arg(++n), length, {}));
     return sources;
-}
-
-EditProject sampleProject()
-{
-    EditProject project;
-    for (int i = 0; i < 3; ++i) {
-        YDVideoEditModel::EditClip clip;
-        clip.id = QUuid::createUuid();
-        clip.source = QUuid::createUuid();
-        clip.inPoint = 0;
-        clip.outPoint = 20;
-        auto clips = project.clips;
-        clips.push_back(clip);
-        project.clips = clips;
-    }
-    YDVideoEditModel::EditText text;
-    text.id = QUuid::createUuid();
-    text.text = QStringLiteral("Morning routine");
-    text.start = 1;
-    text.end = 5;
-    project.texts = {text};
-    project.videos = {YDVideoEditModel::EditVideoLayer(QUuid::createUuid(), project.clips[0].source, 22, 2, 8, 1, 1,
-                                                       1, 0.7, 0.3, 0.4)};
-    return project;
 }
 
 class FileDelegate : public editor::VideoEditorDelegate {
@@ -206,7 +187,12 @@ int main(int argc, char** argv)
         const QDir dir(parser.value(QStringLiteral("sample")));
         QDir().mkpath(dir.path());
         path = dir.filePath(QStringLiteral("sample.edit.json"));
-        writeWhole(path, sampleProject());
+        try {
+            writeWhole(path, editordemo::writeSampleMedia(dir.path()));
+        } catch (const std::exception& e) {
+            QTextStream(stderr) << "editor_demo: the sample could not be made: " << e.what() << "\n";
+            return 1;
+        }
     }
     if (path.isEmpty()) {
         QTextStream(stderr) << parser.helpText();
@@ -230,8 +216,11 @@ int main(int argc, char** argv)
         }
     }
 
+    const QString mediaFolder = parser.isSet(QStringLiteral("media")) ? parser.value(QStringLiteral("media"))
+                                                                        : QFileInfo(path).absolutePath();
     editor::VideoEditorConfiguration configuration(
-        QFileInfo(path).completeBaseName(), opened, sourcesOf(opened), nullptr, nullptr,
+        QFileInfo(path).completeBaseName(), opened, sourcesOf(opened),
+        std::make_shared<editordemo::FolderMedia>(mediaFolder), std::make_shared<editordemo::FolderPictures>(mediaFolder),
         editor::VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)),
         YDVideoEditModel::VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr, nullptr, nullptr, nullptr,
         saved, std::make_shared<YDPresentationUI::YDSystemDialogs>(), nullptr);

@@ -1,6 +1,29 @@
 #include "YDVideoEditor/VideoEditorViewController.h"
 
+#include "YDVideoEditor/AudioCleaning.h"
+#include "YDVideoEditor/BackgroundRemoval.h"
+#include "YDVideoEditor/CutoutQueue.h"
+#include "YDVideoEditor/EditorAudioSession.h"
+#include "YDVideoEditor/CaptionEditing.h"
+#include "YDVideoEditor/ClipAudioController.h"
+#include "YDVideoEditor/FramingController.h"
+#include "YDVideoEditor/KeyframeController.h"
+#include "YDVideoEditor/LayerController.h"
+#include "YDVideoEditor/LevelController.h"
+#include "YDVideoEditor/PanelTransport.h"
+#include "YDVideoEditor/ClipGestureSession.h"
 #include "YDVideoEditor/EditorButton.h"
+#include "YDVideoEditor/EditorMediaLibrary.h"
+#include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/EditorTools.h"
+#include "YDVideoEditor/ExportController.h"
+#include "YDVideoEditor/PreviewGestures.h"
+#include "YDVideoEditor/PreviewPipeline.h"
+#include "YDVideoEditor/TextsAndImages.h"
+#include "YDVideoEditor/TimelineEdits.h"
+#include "YDVideoEditor/TimelineGestures.h"
+#include "YDVideoEditor/TimelineMedia.h"
+#include "platform/player/SinkAudioOutput.h"
 #include "YDVideoEditor/EditorCommands.h"
 #include "YDVideoEditor/EditorContext.h"
 #include "YDVideoEditor/EditorPreviewView.h"
@@ -74,7 +97,20 @@ class VideoEditorViewController::Bridge : public EditorSavingHost,
                                           public EditorCommandsHost,
                                           public EditorCommandParts,
                                           public EditorSheetSurroundings,
-                                          public TransportParts {
+                                          public TransportParts,
+                                          public PreviewPipelineHost,
+                                          public PreviewGesturesHost,
+                                          public CaptionEditingHost,
+                                          public TimelineEditsHost,
+                                          public ClipGestureHost,
+                                          public TextsAndImagesHost,
+                                          public ExportHost,
+                                          public TimelineGestureParts,
+                                          public EditorToolParts,
+                                          public LayerHost,
+                                          public ClipAudioHost,
+                                          public AudioCleaningHost,
+                                          public BackgroundRemovalHost {
 public:
     explicit Bridge(VideoEditorViewController* screen) : screen(screen) {}
     QPointer<VideoEditorViewController> screen;
@@ -172,37 +208,103 @@ public:
         std::vector<QUuid> ids;
         if (screen)
             for (const auto& clip : screen->store_->project().clips)
-                ids.push_back(clip.id);
+                if (!isUnderWay(screen->cutoutState, clip.id))
+                    ids.push_back(clip.id);
         return ids;
     }
-    void togglePlayback() override {}
-    void stopPlayback() override {}
-    void seekExact(double seconds) override { setPlayheadTime(seconds); }
-    void followPlayhead(double) override {}
+    void togglePlayback() override
+    {
+        if (!screen || !screen->playback_)
+            return;
+        screen->store_->commitInteractiveChange();
+        screen->playback_->togglePlayback();
+    }
+    void stopPlayback() override
+    {
+        if (screen)
+            screen->stopPlayback();
+    }
+    void seekExact(double seconds) override
+    {
+        if (screen)
+            screen->seekExactly(seconds);
+    }
+    void followPlayhead(double seconds) override
+    {
+        if (screen && screen->timelineGestures_)
+            screen->timelineGestures_->followPlayhead(seconds);
+    }
 
     // The sheet host's surroundings.
-    bool isInlineCaptionEditing() const override { return false; }
+    bool isInlineCaptionEditing() const override
+    {
+        return screen && screen->captions_ && screen->captions_->inlineEdit().has_value();
+    }
     void setTimelineVisibleHeight(std::optional<double>) override {}
     void sheetLayoutChanged() override {}
-    void refreshSelectionBar() override {}
-    void refreshCaptionHint(double) override {}
+    void refreshSelectionBar() override
+    {
+        if (screen && screen->previewGestures_)
+            screen->previewGestures_->refreshSelectionBar();
+    }
+    void refreshCaptionHint(double time) override
+    {
+        if (screen && screen->previewGestures_)
+            screen->previewGestures_->refreshCaptionHint(time);
+    }
     void previewCovered(bool) override {}
 
-    // The transport. Without a player here, the playhead is the position.
-    bool hasItem() const override { return false; }
-    double position() const override { return playheadTime(); }
-    double rate() const override { return 0; }
-    void tickPlayback() override {}
-    bool isInteracting() const override { return false; }
-    void followPlayhead() override {}
-    void fadePlayBadge(bool) override {}
-    void setPreviewAccessibilityValue(const QString&) override {}
-    void setPill(const std::optional<QString>&) override {}
-    void followPlayheadInPreview(double) override {}
+    // The transport.
+    EditorPlayback* playback() const { return screen ? screen->playback_.get() : nullptr; }
+    bool hasItem() const override { return playback() && playback()->item; }
+    double position() const override
+    {
+        const double time = playback() ? playback()->position() : 0;
+        return std::isfinite(time) ? time : 0;
+    }
+    double rate() const override { return playback() ? playback()->player()->rate() : 0; }
+    void tickPlayback() override
+    {
+        if (playback())
+            playback()->tick();
+    }
+    bool isInteracting() const override { return timeline() && timeline()->isInteracting(); }
+    void followPlayhead() override
+    {
+        if (timeline())
+            timeline()->followPlayback();
+    }
+    void fadePlayBadge(bool playing) override
+    {
+        if (screen && screen->preview_)
+            screen->preview_->setPlaying(playing);
+    }
+    void setPreviewAccessibilityValue(const QString& value) override
+    {
+        if (screen && screen->preview_)
+            screen->preview_->setAccessibilityValue(value);
+    }
+    void setPill(const std::optional<QString>& text) override
+    {
+        if (screen && screen->preview_)
+            screen->preview_->setPill(text);
+    }
+    void followPlayheadInPreview(double time) override
+    {
+        if (screen && screen->previewGestures_)
+            screen->previewGestures_->followPlayhead(time);
+    }
     void followPlayheadInScript(double) override {}
     void stopAlonePlayer() override {}
-    void finishInlineCaptionEdit() override {}
-    bool hasCutoutNeeds() const override { return false; }
+    void finishInlineCaptionEdit() override
+    {
+        if (screen && screen->captions_)
+            screen->captions_->finishInlineEdit();
+    }
+    bool hasCutoutNeeds() const override
+    {
+        return screen && screen->cutoutQueue_ && !screen->cutoutQueue_->needs().isEmpty();
+    }
     std::optional<TransportWork> cutoutWork(const QUuid& itemID) const override
     {
         if (!screen || !screen->cutoutState)
@@ -215,9 +317,298 @@ public:
                              state->fraction};
     }
 
+    // The preview pipeline.
+    void mediaDidLoad() override
+    {
+        if (screen)
+            screen->recheckCloudCopies();
+    }
+    void refreshTools() override
+    {
+        if (screen && screen->tools_)
+            screen->tools_->refresh();
+    }
+    void editorDidOpen() override
+    {
+        if (screen)
+            screen->markOpened();
+    }
+
+    // The preview's gestures and the caption controller.
+    void rebuildOverlays() override
+    {
+        if (screen && screen->pipeline_)
+            screen->pipeline_->rebuildOverlays();
+    }
+    void replaceOverlayLayer(const QUuid& id, const EditProject& project) override
+    {
+        if (screen && screen->pipeline_)
+            screen->pipeline_->replaceOverlayLayer(id, project);
+    }
+    void reportRefusal(const YDVideoEditModel::EditError& error) override
+    {
+        if (screen)
+            screen->showRefusal(std::make_exception_ptr(error));
+    }
+    EditorSheetHost* sheets() override { return screen ? screen->sheets_.get() : nullptr; }
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+    bool applyChange(const EditorStore::Step& step) override { return screen && screen->applyChange(step, false); }
+    bool saveCaptionLook(const YDVideoEditModel::CaptionLook& look, const QString& name) override
+    {
+        std::shared_ptr<VideoEditorDelegate> delegate = screen ? screen->delegate.lock() : nullptr;
+        if (!delegate)
+            return false;
+        delegate->videoEditorSaveLook(*screen, look, name);
+        return true;
+    }
+    bool makeDefaultCaptionLook(const YDVideoEditModel::CaptionLook& look) override
+    {
+        std::shared_ptr<VideoEditorDelegate> delegate = screen ? screen->delegate.lock() : nullptr;
+        if (!delegate)
+            return false;
+        delegate->videoEditorMakeLookDefault(*screen, look);
+        return true;
+    }
+    PreviewGestures* previewGestures() override { return screen ? screen->previewGestures_.get() : nullptr; }
+
+    // Timeline edits and clip gestures.
+    void seek(double time) override
+    {
+        if (screen)
+            screen->seekExactly(time);
+    }
+    std::optional<VideoLayerRefusal> videoLayerRefusal(const EditProject& proposed,
+                                                       const EditProject& before) const override
+    {
+        return screen ? screen->videoLayerRefusal(proposed, before) : std::nullopt;
+    }
+    void checkLockedClips(const EditProject& before, const EditProject& proposed) const override
+    {
+        if (screen)
+            screen->checkLockedClips(before, proposed);
+    }
+    void showRefusal(const std::exception_ptr& error) override
+    {
+        if (screen)
+            screen->showRefusal(error);
+    }
+
+    // Export.
+    QSet<QUuid> cloudCopySources() const override { return {}; }
+    const VideoEditorConfiguration& configuration() const override { return screen->configuration_; }
+    bool startExport(const EditProject& project, const YDVideoEditModel::ExportSettings& settings) override
+    {
+        std::shared_ptr<VideoEditorDelegate> delegate = screen ? screen->delegate.lock() : nullptr;
+        if (!delegate)
+            return false;
+        delegate->videoEditorDidRequestExport(*screen, project, settings);
+        return true;
+    }
+    void cancelExport() override
+    {
+        if (auto delegate = screen ? screen->delegate.lock() : nullptr)
+            delegate->videoEditorWantsExportCancelled(*screen);
+    }
+    void showExportedFile() override
+    {
+        if (auto delegate = screen ? screen->delegate.lock() : nullptr)
+            delegate->videoEditorWantsExportShown(*screen);
+    }
+    void findOriginals(EditorOriginalsMoment) override {}
+
+    // The timeline's gestures reaching other parts.
+    void refreshTransport() override
+    {
+        if (screen && screen->transport_)
+            screen->transport_->refresh();
+    }
+    void seekIntoSpan(double start, double end) override
+    {
+        if (screen && screen->transport_)
+            screen->transport_->revealRange(start, end);
+    }
+    void previewFollowPlayhead(double time) override { followPlayheadInPreview(time); }
+    void dragCaptionTiming(int line, TimelineHandle edge, TimelineGesturePhase phase, double delta) override
+    {
+        if (screen && screen->captions_)
+            screen->captions_->dragTiming(line, edge, phase, delta);
+    }
+
+    // The toolbar's tools. Parts this screen does not make yet offer nothing.
+    std::optional<EditorStrip> progressStrip(const QUuid& item) override
+    {
+        return screen && screen->backgroundRemoval_ ? screen->backgroundRemoval_->strip(item) : std::nullopt;
+    }
+    void setBackgroundRemoved(bool remove, const QSet<QUuid>& ids) override
+    {
+        if (screen && screen->backgroundRemoval_)
+            screen->backgroundRemoval_->apply(remove, ids);
+    }
+    std::optional<EditorTool> keyframeTool(const YDVideoEditModel::KeyframeTarget& target) override
+    {
+        return screen && screen->keyframes_ ? screen->keyframes_->toolItem(target) : std::nullopt;
+    }
+    std::vector<EditorTool> captionTools(int, const QString&) override { return {}; }
+    // The captions panel is its own part; until it is made here the tool opens nothing.
+    void openCaptionsPanel() override {}
+    bool hasScript() const override { return false; }
+    void showScriptPanel() override {}
+    void replaceClip(const QUuid&) override {}
+    TimelineEdits* edits() const { return screen ? screen->edits_.get() : nullptr; }
+    bool clipHasSound(const QUuid& clip) const override { return edits() && edits()->clipHasSound(clip); }
+    void addClips(AddClipsPlace place) override
+    {
+        if (edits())
+            edits()->addClips(place);
+    }
+    void splitClip(const QUuid& clip) override
+    {
+        if (edits())
+            edits()->splitClip(clip);
+    }
+    void deleteItems(const QSet<QUuid>& ids) override
+    {
+        if (edits())
+            edits()->deleteItems(ids);
+    }
+    void extractAudio(const QUuid& clip) override
+    {
+        if (edits())
+            edits()->extractAudio(clip);
+    }
+    void splitOverlay(const QUuid& item) override
+    {
+        if (edits())
+            edits()->splitOverlay(item);
+    }
+    void mute(const QSet<QUuid>& clips) override
+    {
+        if (edits())
+            edits()->mute(clips);
+    }
+    bool hasEditsHost() const override { return screen; }
+    bool hasClipAudioHost() const override { return screen; }
+    void showCleanAudio(const QSet<QUuid>& clips) override
+    {
+        if (screen && screen->audioCleaning_)
+            screen->audioCleaning_->show(clips);
+    }
+    void showLevels(LevelKind kind, const QSet<QUuid>& items) override
+    {
+        if (screen && screen->levels_)
+            screen->levels_->showPanel(kind == LevelKind::speed ? ClipLevel::speed : ClipLevel::volume, items);
+    }
+    void showClipAudio(const QUuid& clip) override
+    {
+        if (screen && screen->clipAudio_)
+            screen->clipAudio_->showClipAudio(clip);
+    }
+    void showOverlap(const YDVideoEditModel::EditCut& cut) override
+    {
+        if (screen && screen->clipAudio_)
+            screen->clipAudio_->showOverlap(cut);
+    }
+    void applyOverlapToAll(const YDVideoEditModel::EditCut& cut) override
+    {
+        if (screen && screen->clipAudio_)
+            screen->clipAudio_->applyToAllCuts(cut);
+    }
+    void showFormat() override
+    {
+        if (screen && screen->framing_)
+            screen->framing_->showFormat();
+    }
+    void showFit(const QUuid& clip) override
+    {
+        if (screen && screen->framing_)
+            screen->framing_->showFit(clip);
+    }
+    void showLayer(const QUuid& item) override
+    {
+        if (screen && screen->layers_)
+            screen->layers_->showPanel(item);
+    }
+
+    // The timeline's gestures reaching the panels.
+    void applyLayerAction(const QUuid& item, TimelineLayerAction action) override
+    {
+        if (screen && screen->layers_)
+            screen->layers_->move(item, action);
+    }
+    void refreshKeyframes() override
+    {
+        if (screen && screen->keyframes_)
+            screen->keyframes_->refresh();
+    }
+    void jumpToKeyframe(double time) override
+    {
+        if (screen && screen->keyframes_)
+            screen->keyframes_->seek(time);
+    }
+    void stepKeyframe(bool forward) override
+    {
+        if (screen && screen->keyframes_)
+            screen->keyframes_->step(forward ? KeyframeStep::next : KeyframeStep::previous);
+    }
+
+    // Clean audio.
+    void cleanedAudioChanged() override
+    {
+        if (screen && screen->pipeline_)
+            screen->pipeline_->rebuild();
+    }
+    TextsAndImages* texts() const { return screen ? screen->textsAndImages_.get() : nullptr; }
+    void addText() override
+    {
+        if (texts())
+            texts()->addText();
+    }
+    void addImage() override
+    {
+        if (texts())
+            texts()->addImage();
+    }
+    void openTextPanel(const QUuid& item, bool typing) override
+    {
+        if (texts())
+            texts()->openPanel(item, typing);
+    }
+    void duplicateText(const QUuid& text) override
+    {
+        if (texts())
+            texts()->duplicateText(text);
+    }
+    void showImageSize(const QUuid& image) override
+    {
+        if (texts())
+            texts()->openImagePanel(image);
+    }
+    void addVideo() override {}
+    void splitLayer(const QUuid&) override {}
+    void showAdjust(const QUuid&) override {}
+    void startCrop(const QUuid&) override {}
+    void showLayerSpeed(const QUuid&) override {}
+    void duplicateLayer(const QUuid&) override {}
+
     struct NoOneToSaveTo : std::exception {
         const char* what() const noexcept override { return "No one to save to"; }
     };
+};
+
+// Keyframe edits run on the stored project, unlike the other panels' single-step hosts.
+class VideoEditorViewController::KeyframeBridge : public KeyframeHost {
+public:
+    explicit KeyframeBridge(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    bool applyChange(const EditorStore::Step& step) override { return screen && screen->applyChange(step, true); }
+    void refreshTools() override
+    {
+        if (screen && screen->tools_)
+            screen->tools_->refresh();
+    }
 };
 
 VideoEditorViewController::VideoEditorViewController(VideoEditorConfiguration configuration)
@@ -279,8 +670,8 @@ void VideoEditorViewController::viewDidLoad()
     wireCallbacks();
     saving_->noteOpened();
     refreshAll();
-    // Without a media pipeline here, the edit counts as opened once its views exist.
-    markOpened();
+    // The edit counts as opened once its media has loaded (the pipeline reports it).
+    pipeline_->loadMedia();
     if (!configuration_.keyCommands.empty()) {
         for (QAction* action : commands()->keyCommands())
             view()->addAction(action);
@@ -298,10 +689,16 @@ void VideoEditorViewController::buildViews()
     topBar_ = new EditorTopBar(theme_, root);
     topBar_->setUp(configuration_.title, features.contains(F::feedback), features.contains(F::recut));
     preview_ = new EditorPreviewView(theme_, root);
+    playback_ = std::make_shared<EditorPlayback>(
+        makePlayer ? makePlayer()
+                   : std::make_shared<player::Player>(player::Player::Options{
+                         .clock = nullptr, .audioOutput = player::SinkAudioOutput::make(), .framesAhead = 4}));
+    library_ = EditorMediaLibrary::make(configuration_.media, configuration_.images);
     toast_ = new EditorToastView(theme_, root, clock ? clock : runtime::continuousClock());
     toast_->setUp();
-    context_ = std::make_unique<EditorContext>(EditorContext{configuration_, theme_, store_, nullptr, nullptr, timeline_,
-                                                             preview_, toast_, EditorHostAsks{this, store_}, {}, {}});
+    context_ = std::make_unique<EditorContext>(EditorContext{configuration_, theme_, store_, library_, playback_,
+                                                             timeline_, preview_, toast_, EditorHostAsks{this, store_},
+                                                             library_, {}});
     inspector_ = new EditorInspectorView(theme_, root);
     inspector_->hide();
     toolsBar_ = new EditorToolbar(theme_, root);
@@ -319,11 +716,174 @@ void VideoEditorViewController::buildViews()
     saving_ = std::make_shared<EditorSaving>(*context_, topBar_, bridge_, clock ? clock : runtime::continuousClock());
     buildControlBar();
     transport_ = std::make_shared<Transport>(*context_, timeLabel_, playButton_, bridge_);
+    buildParts();
 
     // Stacking: later views lie above earlier ones.
     for (QWidget* w : std::initializer_list<QWidget*>{topBar_, preview_, controlBar_, timeline_, timelineSection_,
                                                       toolsBar_, inspector_, suggestionCard_, toast_, loadingView_})
         w->raise();
+}
+
+void VideoEditorViewController::buildParts()
+{
+    const EditorContext& context = *context_;
+    preview_->configure(playback_->player());
+    previewGestures_ = std::make_shared<PreviewGestures>(context, bridge_);
+    captions_ = std::make_shared<CaptionEditing>(context, bridge_);
+    previewGestures_->captions = captions_;
+    QPointer<TimelineView> timeline = timeline_;
+    previewGestures_->playheadTime = [timeline] { return timeline ? timeline->playheadTime() : 0.0; };
+    preview_->setDelegate(previewGestures_);
+    textsAndImages_ = std::make_shared<TextsAndImages>(context, sheets_.get());
+    textsAndImages_->host = bridge_;
+
+    audioCleaning_ = std::make_shared<AudioCleaning>(context, sheets_.get());
+    audioCleaning_->host = bridge_;
+
+    if (configuration_.cutouts) {
+        cutoutQueue_ = std::make_shared<CutoutQueue>(configuration_.cutouts, library_, configuration_.backgroundWork);
+        backgroundRemoval_ = std::make_shared<BackgroundRemoval>(context, cutoutQueue_, suggestionCard_, transport_);
+        backgroundRemoval_->host = bridge_;
+        if (!cutoutState) {
+            std::weak_ptr<CutoutQueue> queue = cutoutQueue_;
+            cutoutState = [queue](const QUuid& id) -> std::optional<ClipCutoutState> {
+                auto q = queue.lock();
+                return q ? std::optional(q->state(id)) : std::nullopt;
+            };
+        }
+    }
+
+    PlaybackSeams seams = PlaybackSeams::fromContext(context);
+    if (cutoutQueue_) {
+        std::weak_ptr<CutoutQueue> queue = cutoutQueue_;
+        seams.masks = [queue] {
+            auto q = queue.lock();
+            return q ? q->masks() : YDVideoEditorCore::CutoutMasks::empty();
+        };
+        seams.startCutouts = [queue] {
+            if (auto q = queue.lock())
+                q->start();
+        };
+        seams.updateCutouts = [queue](const EditProject& project) {
+            if (auto q = queue.lock())
+                q->update(project);
+        };
+    }
+    std::weak_ptr<AudioCleaning> cleaning = audioCleaning_;
+    seams.cleanedAudio = [cleaning] {
+        auto c = cleaning.lock();
+        return c ? c->cleanedAudio() : YDVideoEditorCore::CleanedAudio{};
+    };
+    seams.refreshAudioCleaning = [cleaning] {
+        if (auto c = cleaning.lock())
+            c->refresh();
+    };
+    seams.handOverPreview = [cleaning] {
+        if (auto c = cleaning.lock())
+            c->handOverPreview();
+    };
+    QPointer<EditorPreviewView> preview = preview_;
+    std::weak_ptr<PreviewGestures> gestures = previewGestures_;
+    std::weak_ptr<CaptionEditing> captions = captions_;
+    std::weak_ptr<Transport> transport = transport_;
+    seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) {
+        if (preview)
+            preview->installOverlayRoot(std::move(root), size);
+    };
+    seams.overlaysChanged = [preview] {
+        if (preview)
+            preview->overlaysChanged();
+    };
+    seams.showTakeLayer = [preview](std::shared_ptr<player::Player> player) {
+        if (preview)
+            preview->playTake(std::move(player));
+    };
+    seams.hideTakeLayer = [preview] {
+        if (preview)
+            preview->stopTake();
+    };
+    seams.refreshSelection = [gestures] {
+        if (auto g = gestures.lock())
+            g->refreshSelection();
+    };
+    seams.refreshSelectionBar = [gestures] {
+        if (auto g = gestures.lock())
+            g->refreshSelectionBar();
+    };
+    seams.refreshCaptionHint = [gestures](double time) {
+        if (auto g = gestures.lock())
+            g->refreshCaptionHint(time);
+    };
+    seams.overlaysRebuilt = [gestures](const EditProject& project, bool keepCaptions) {
+        if (auto g = gestures.lock())
+            g->overlaysRebuilt(project, keepCaptions);
+    };
+    seams.decorateOverlayTree = [captions](const layers::LayerPtr& root, const EditProject& project, QSizeF size) {
+        if (auto c = captions.lock())
+            c->addSampleCaption(root, project, size.width(), size.height());
+    };
+    seams.playheadTime = [timeline] { return timeline ? timeline->playheadTime() : 0.0; };
+    seams.setPlayheadTime = [timeline](double time) {
+        if (timeline)
+            timeline->setPlayheadTime(time);
+    };
+    seams.timelineIsInteracting = [timeline] { return timeline && timeline->isInteracting(); };
+    seams.reloadTimelineMedia = [timeline] {
+        if (timeline)
+            timeline->retryMissingMedia();
+    };
+    seams.refreshTransport = [transport] {
+        if (auto t = transport.lock())
+            t->refresh();
+    };
+    pipeline_ = std::make_shared<PreviewPipeline>(PreviewPipeline::Parts{.library = library_,
+                                                                          .playback = playback_,
+                                                                          .seams = seams,
+                                                                          .theme = theme_,
+                                                                          .loadingView = loadingView_,
+                                                                          .toast = toast_,
+                                                                          .clock = clock},
+                                                  bridge_);
+
+    edits_ = std::make_shared<TimelineEdits>(context);
+    edits_->host = bridge_;
+    clipGestures_ = std::make_shared<ClipGestureSession>(context);
+    clipGestures_->host = bridge_;
+    timelineGestures_ = std::make_shared<TimelineGestures>(context, edits_, clipGestures_, bridge_);
+    timelineMedia_ = std::make_shared<TimelineMedia>(library_, store_);
+    timeline_->delegate = timelineGestures_;
+    timeline_->media = timelineMedia_;
+    PanelTransport panelTransport;
+    panelTransport.playheadTime = [timeline] { return timeline ? timeline->playheadTime() : 0.0; };
+    panelTransport.setPlayheadTime = [timeline, transport](double time) {
+        if (timeline)
+            timeline->setPlayheadTime(time);
+        if (auto t = transport.lock())
+            t->refresh();
+    };
+    panelTransport.pointsPerSecond = [timeline] { return timeline ? timeline->pointsPerSecond : 64.0; };
+    levels_ = std::make_shared<LevelController>(context, sheets_.get(), panelTransport);
+    framing_ = std::make_shared<FramingController>(context, sheets_.get(), panelTransport);
+    layers_ = std::make_shared<LayerController>(context, sheets_.get());
+    layers_->host = bridge_;
+    std::weak_ptr<TimelineEdits> edits = edits_;
+    clipAudio_ = std::make_shared<ClipAudioController>(
+        context, sheets_.get(),
+        [edits](const QUuid& clip) {
+            if (auto e = edits.lock())
+                e->extractAudio(clip);
+        },
+        panelTransport, pipeline_);
+    clipAudio_->host = bridge_;
+    keyframeBridge_ = std::make_shared<KeyframeBridge>(this);
+    keyframes_ = std::make_shared<KeyframeController>(
+        context, sheets_.get(), panelTransport,
+        KeyframeController::Followers{.highlightKeyframe = {}, .followPlayhead = [gestures](double time) {
+                                          if (auto g = gestures.lock())
+                                              g->followPlayhead(time);
+                                      }});
+    keyframes_->host = keyframeBridge_;
+    tools_ = std::make_shared<EditorTools>(context, toolsBar_, bridge_);
 }
 
 void VideoEditorViewController::buildControlBar()
@@ -399,6 +959,42 @@ void VideoEditorViewController::wireCallbacks()
             delegate->videoEditorDidTapTitle(*self);
     };
     loadingView_->onClose = guarded(&VideoEditorViewController::closeFromLoading);
+    std::weak_ptr<PreviewPipeline> pipeline = pipeline_;
+    loadingView_->onRetry = [pipeline] {
+        if (auto p = pipeline.lock())
+            p->loadMedia();
+    };
+    playback_->onItemChange = [self](const std::shared_ptr<media::PlayerItem>& item) {
+        if (self && self->preview_)
+            self->preview_->setHasPlayerItem(item != nullptr);
+    };
+    if (cutoutQueue_) {
+        cutoutQueue_->onChange = [self] {
+            if (self && self->backgroundRemoval_)
+                self->backgroundRemoval_->queueChanged();
+        };
+        cutoutQueue_->onMasksChange = guarded(&VideoEditorViewController::cutoutMasksDidChange);
+        cutoutQueue_->onFinish = [self](const QSet<QUuid>& ids) {
+            if (self)
+                self->cutoutsDidFinish(ids);
+        };
+        suggestionCard_->onDismiss = [self] {
+            if (self && self->backgroundRemoval_)
+                self->backgroundRemoval_->declineSuggestion();
+        };
+        suggestionCard_->onAccept = [self] {
+            if (self && self->backgroundRemoval_)
+                self->backgroundRemoval_->acceptSuggestion();
+        };
+    }
+    playback_->onPlayingChange = [self](bool playing) {
+        if (self)
+            self->playingDidChange(playing);
+    };
+    playButton_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
+        if (self)
+            self->bridge_->togglePlayback();
+    });
     store_->onChange = [self](const EditorStoreChange& change) {
         if (self)
             self->storeDidChange(change);
@@ -413,6 +1009,7 @@ void VideoEditorViewController::refreshAll()
     timeline_->reload(limitedProject(), store_->selection());
     refreshHistoryButtons();
     saving_->refresh();
+    tools_->refresh();
     transport_->refresh();
 }
 
@@ -426,6 +1023,14 @@ void VideoEditorViewController::viewDidAppear(bool)
 {
     if (isClosedOrGone())
         return;
+    if (configuration_.audioSession) {
+        try {
+            configuration_.audioSession->activate();
+        } catch (...) {
+            // Without the session the editor still plays as the system lets it.
+        }
+    }
+    transport_->startDisplayLink();
     if (configuration_.keyCommands.empty() || !view()->window())
         return;
     if (!commands()->textInputHasFocus())
@@ -436,6 +1041,7 @@ void VideoEditorViewController::viewDidDisappear(bool)
 {
     if (presentedViewController())
         return;
+    transport_->invalidateDisplayLink();
     stopPlayback();
 }
 
@@ -443,6 +1049,12 @@ bool VideoEditorViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         layoutNow();
+    // A window's root controller is never presented, so its view being shown or hidden
+    // is its appearing and disappearing.
+    if (watched == view() && viewLoaded_ && event->type() == QEvent::Show)
+        viewDidAppear(false);
+    if (watched == view() && viewLoaded_ && event->type() == QEvent::Hide)
+        viewDidDisappear(false);
     // A bound key that reached the view unhandled (the window delivered it to the focus
     // widget, which let it pass) runs its binding, as the window's shortcut would.
     if (watched == view() && event->type() == QEvent::KeyPress && commands_) {
@@ -742,8 +1354,19 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         return;
     switch (change.kind) {
     case EditorStoreChange::Kind::selection:
+        if (const auto& inline_ = captions_->inlineEdit();
+            inline_
+            && !(store_->selection().kind() == EditorSelection::Kind::caption
+                 && store_->selection().captionIndex() == inline_->index))
+            captions_->finishInlineEdit();
         fanOut("timeline");
         timeline_->reload(limitedProject(), store_->selection());
+        fanOut("tools");
+        tools_->refresh();
+        fanOut("keyframes");
+        keyframes_->refresh();
+        fanOut("gestures");
+        previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
         break;
@@ -763,6 +1386,14 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         const double aspect = aspectRatio(store_->project().aspect);
         if (preview_->aspect() != aspect)
             preview_->setAspect(aspect);
+        fanOut("pipeline");
+        pipeline_->projectDidChange(change.interactive);
+        fanOut("tools");
+        tools_->refresh();
+        fanOut("keyframes");
+        keyframes_->refresh();
+        fanOut("gestures");
+        previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
         break;
@@ -806,14 +1437,37 @@ bool VideoEditorViewController::canRun(EditorCommand command) const
 
 void VideoEditorViewController::saveFromTopBar() { saving_->saveTapped(); }
 
-void VideoEditorViewController::openExport() {}
+ExportController* VideoEditorViewController::exportPart()
+{
+    if (!export_ && context_) {
+        // Made on first use; new captions of a replaced clip are not tracked here.
+        export_ = std::make_shared<ExportController>(*context_, sheets_.get(), [] { return false; });
+        export_->host = bridge_;
+    }
+    return export_.get();
+}
+
+void VideoEditorViewController::openExport()
+{
+    if (isClosedOrGone())
+        return;
+    if (ExportController* part = exportPart())
+        part->open();
+}
 
 bool VideoEditorViewController::findsOriginals() const { return false; }
 void VideoEditorViewController::findOriginals() {}
 
 // MARK: Closing
 
-void VideoEditorViewController::stopPlayback() {}
+void VideoEditorViewController::stopPlayback()
+{
+    if (!playback_)
+        return;
+    playback_->clearStopTime();
+    if (playback_->isPlaying())
+        playback_->pause();
+}
 
 void VideoEditorViewController::requestClose()
 {
@@ -858,11 +1512,30 @@ void VideoEditorViewController::finishClose()
 
 void VideoEditorViewController::tearDown()
 {
+    if (cutoutQueue_)
+        cutoutQueue_->stop();
+    if (pipeline_)
+        pipeline_->cancelAll();
+    if (audioCleaning_)
+        audioCleaning_->stop();
     if (saving_)
         saving_->cancelDraft();
+    if (playback_)
+        playback_->pendingPreview.reset();
     if (transport_)
         transport_->invalidateDisplayLink();
     stopPlayback();
+    if (preview_)
+        preview_->detachOverlayClock();
+    if (playback_)
+        playback_->player()->replaceCurrentItem(nullptr);
+    if (configuration_.audioSession) {
+        try {
+            configuration_.audioSession->deactivate();
+        } catch (...) {
+            // A session that cannot be let go of changes nothing for a closing editor.
+        }
+    }
 }
 
 void VideoEditorViewController::letGo()
@@ -880,12 +1553,34 @@ void VideoEditorViewController::letGo()
 // MARK: Host work and other parts
 
 void VideoEditorViewController::showHostWork(const std::optional<QString>&) {}
-void VideoEditorViewController::showExportProgress(const EditorExportProgress&) {}
+void VideoEditorViewController::showExportProgress(const EditorExportProgress& progress)
+{
+    if (!configuration_.exportDestination)
+        return;
+    if (ExportController* part = exportPart())
+        part->progressChanged(progress);
+}
 bool VideoEditorViewController::followsExports() const { return configuration_.exportDestination.has_value(); }
 void VideoEditorViewController::addOverlayReplacingUnmatched(const QUuid&) {}
-void VideoEditorViewController::playingDidChange(bool) {}
-void VideoEditorViewController::cutoutMasksDidChange() {}
-void VideoEditorViewController::cutoutsDidFinish(const QSet<QUuid>&) {}
+void VideoEditorViewController::playingDidChange(bool playing)
+{
+    if (transport_)
+        transport_->setShowsPlaying(playing);
+    if (keyframes_)
+        keyframes_->refresh();
+}
+void VideoEditorViewController::cutoutMasksDidChange()
+{
+    // During a drag the commit rebuilds.
+    if (pipeline_ && !store_->hasInteractiveEdits())
+        pipeline_->rebuildOverlays();
+}
+
+void VideoEditorViewController::cutoutsDidFinish(const QSet<QUuid>& clipIDs)
+{
+    if (backgroundRemoval_)
+        backgroundRemoval_->cutoutsFinished(clipIDs);
+}
 
 void VideoEditorViewController::markOpened()
 {
@@ -898,11 +1593,24 @@ void VideoEditorViewController::markOpened()
 
 void VideoEditorViewController::seekExactly(double seconds)
 {
+    stopPlayback();
+    if (playback_)
+        playback_->seek(seconds, true);
     if (timeline_)
         timeline_->setPlayheadTime(seconds);
+    if (transport_)
+        transport_->refresh();
+    if (pipeline_)
+        pipeline_->showStillFrame();
 }
 
-void VideoEditorViewController::seekExactlyAndRebuild(double seconds) { seekExactly(seconds); }
+void VideoEditorViewController::seekExactlyAndRebuild(double seconds)
+{
+    if (playback_)
+        playback_->seek(seconds, true);
+    if (pipeline_)
+        pipeline_->rebuildOverlays();
+}
 void VideoEditorViewController::recheckCloudCopies() {}
 
 } // namespace YDVideoEditor

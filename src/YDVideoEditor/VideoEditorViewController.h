@@ -22,6 +22,7 @@
 #include "YDVideoEditor/EditorTheme.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
 #include "YDVideoEditor/VideoEditorDelegate.h"
+#include "platform/player/Player.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/ViewController.h"
 
@@ -56,6 +57,26 @@ class EditorSaving;
 class Transport;
 class EditorCommands;
 class EditorSheetHost;
+class EditorMediaLibrary;
+class EditorPlayback;
+class PreviewPipeline;
+class TimelineMedia;
+class PreviewGestures;
+class CaptionEditing;
+class TimelineEdits;
+class ClipGestureSession;
+class TimelineGestures;
+class TextsAndImages;
+class EditorTools;
+class ExportController;
+class LevelController;
+class FramingController;
+class LayerController;
+class ClipAudioController;
+class KeyframeController;
+class AudioCleaning;
+class CutoutQueue;
+class BackgroundRemoval;
 struct EditorContext;
 
 // Why a change to video layers is refused.
@@ -134,6 +155,9 @@ public:
     // The clock of the draft report and the toast; set before the view loads (tests pass
     // a manual clock). Null: the continuous clock.
     std::shared_ptr<runtime::Clock> clock;
+    // Makes the editor's player; set before the view loads (tests pass a silent one).
+    // Null: a player on the system's sound device, or silent without one.
+    std::function<std::shared_ptr<player::Player>()> makePlayer;
 
     // The parts, made when the view loads (null before).
     EditorStore& store() const { return *store_; }
@@ -157,6 +181,16 @@ public:
     EditorSaving* saving() const { return saving_.get(); }
     EditorCommands* commands();
     EditorSheetHost* sheets() const { return sheets_.get(); }
+    EditorMediaLibrary* library() const { return library_.get(); }
+    EditorPlayback* playback() const { return playback_.get(); }
+    PreviewPipeline* pipeline() const { return pipeline_.get(); }
+    PreviewGestures* previewGestures() const { return previewGestures_.get(); }
+    CaptionEditing* captions() const { return captions_.get(); }
+    TimelineEdits* edits() const { return edits_.get(); }
+    EditorTools* tools() const { return tools_.get(); }
+    TextsAndImages* textsAndImages() const { return textsAndImages_.get(); }
+    ExportController* exportController() const { return export_.get(); }
+    Transport* transport() const { return transport_.get(); }
 
     // Handles the store's change notice, fanning it out in a fixed order. Each receiver
     // names itself to `onFanOut` first (tests and the diagnostics read the order).
@@ -228,6 +262,32 @@ private:
     std::shared_ptr<EditorSaving> saving_;
     std::shared_ptr<EditorCommands> commands_;
     std::unique_ptr<EditorSheetHost> sheets_;
+    // The media and editing parts, made when the view loads (export on first use).
+    void buildParts();
+    ExportController* exportPart();
+    std::shared_ptr<EditorMediaLibrary> library_;
+    std::shared_ptr<EditorPlayback> playback_;
+    std::shared_ptr<PreviewPipeline> pipeline_;
+    std::shared_ptr<TimelineMedia> timelineMedia_;
+    std::shared_ptr<PreviewGestures> previewGestures_;
+    std::shared_ptr<CaptionEditing> captions_;
+    std::shared_ptr<TimelineEdits> edits_;
+    std::shared_ptr<ClipGestureSession> clipGestures_;
+    std::shared_ptr<TimelineGestures> timelineGestures_;
+    std::shared_ptr<TextsAndImages> textsAndImages_;
+    std::shared_ptr<EditorTools> tools_;
+    std::shared_ptr<ExportController> export_;
+    std::shared_ptr<LevelController> levels_;
+    std::shared_ptr<FramingController> framing_;
+    std::shared_ptr<LayerController> layers_;
+    std::shared_ptr<ClipAudioController> clipAudio_;
+    std::shared_ptr<KeyframeController> keyframes_;
+    std::shared_ptr<AudioCleaning> audioCleaning_;
+    // Made only when the host gives a cutout maker.
+    std::shared_ptr<CutoutQueue> cutoutQueue_;
+    std::shared_ptr<BackgroundRemoval> backgroundRemoval_;
+    class KeyframeBridge;
+    std::shared_ptr<KeyframeBridge> keyframeBridge_;
 };
 
 } // namespace YDVideoEditor

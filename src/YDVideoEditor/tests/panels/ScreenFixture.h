@@ -1,18 +1,23 @@
 #pragma once
 // A whole editor screen in a window over a recording delegate, fake dialogs, recording
-// haptics and a manual clock, with the application's key bindings.
+// haptics and a manual clock, with the application's key bindings. The edit's three
+// sources are small real movies (written once per program), so the screen opens as it
+// does for a user: once its media has loaded.
 
 #include "YDVideoEditor/EditorSaving.h"
 #include "YDVideoEditor/EditorToolbar.h"
 #include "YDVideoEditor/TimelineView.h"
 #include "YDVideoEditor/VideoEditorViewController.h"
 #include "YDVideoEditor/testing/FakeDialogs.h"
+#include "YDVideoEditor/testing/FolderMediaProvider.h"
+#include "platform/media/testing/TestMedia.h"
 #include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 
 namespace YDVideoEditor::test {
 
@@ -35,6 +40,29 @@ inline EditorStore::Step volumeOf(const QUuid& clip, double volume)
     return [=](const EditProject& project) { return project.setVolume({clip}, volume); };
 }
 
+// Ten seconds of small numbered pictures with sound for each source of smallEdit().
+inline std::shared_ptr<testing::FolderMediaProvider> smallMedia()
+{
+    static QTemporaryDir* folder = [] {
+        auto* dir = new QTemporaryDir();
+        testing::FolderMediaProvider writer(dir->path());
+        for (const QUuid& id : {sourceA, sourceB, sourceC})
+            media::testing::writeTestMedia(writer.pathFor(id), {.width = 320,
+                                                                .height = 180,
+                                                                .frameCount = 300,
+                                                                .frameNumberBars = true,
+                                                                .h264 = true,
+                                                                .gopSize = 30,
+                                                                .audioSeconds = 10,
+                                                                .channels = 2});
+        return dir;
+    }();
+    return std::make_shared<testing::FolderMediaProvider>(folder->path());
+}
+
+// A player without a sound device, on the real clock.
+inline std::shared_ptr<player::Player> silentPlayer() { return std::make_shared<player::Player>(); }
+
 struct ScreenStage {
     explicit ScreenStage(QSize size = QSize(820, 1000), std::vector<EditorKeyCommand> keys = appBindings(),
                          EditProject project = smallEdit())
@@ -43,11 +71,14 @@ struct ScreenStage {
         configuration.dialogs = dialogs;
         configuration.haptics = haptics;
         configuration.keyCommands = std::move(keys);
+        configuration.media = smallMedia();
         screen = new VideoEditorViewController(configuration);
         screen->delegate = delegate;
         screen->clock = clock;
+        screen->makePlayer = silentPlayer;
         window.setRootViewController(screen);
         ui::test::showWindow(&window, size);
+        opened = runtime::test::runUntil([this] { return screen->hasOpened(); });
     }
     ~ScreenStage()
     {
@@ -63,6 +94,8 @@ struct ScreenStage {
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     ui::Window window;
     VideoEditorViewController* screen = nullptr;
+    // Whether the media loaded within the wait.
+    bool opened = false;
 
     EditorStore& store() const { return screen->store(); }
     QStringList calls() const { return delegate->names(); }

@@ -134,13 +134,15 @@ TEST(EditorScreen, StoreChangesFanOutInOrder)
     stage.screen->onFanOut = [&](const char* receiver) { heard << QString::fromLatin1(receiver); };
     EXPECT_FALSE(stage.screen->undoButton()->isEnabled());
     stage.screen->applyChange(volumeOf(clipA, 0.5));
-    EXPECT_EQ(heard, (QStringList{"saving", "timeline", "preview", "transport", "history"}));
+    const QStringList projectNotice{"saving",    "timeline", "preview",  "pipeline",
+                                    "tools",     "keyframes", "gestures", "transport"};
+    EXPECT_EQ(heard, projectNotice + QStringList{"history"});
     EXPECT_TRUE(stage.screen->undoButton()->isEnabled());
     EXPECT_FALSE(stage.screen->redoButton()->isEnabled());
 
     heard.clear();
     stage.screen->undo();
-    EXPECT_EQ(heard, (QStringList{"saving", "timeline", "preview", "transport", "history", "panel"}));
+    EXPECT_EQ(heard, projectNotice + QStringList({"history", "panel"}));
     EXPECT_FALSE(stage.screen->undoButton()->isEnabled());
     EXPECT_TRUE(stage.screen->redoButton()->isEnabled());
     EXPECT_EQ(stage.haptics->count(VideoFeel::step), 1);
@@ -149,11 +151,11 @@ TEST(EditorScreen, StoreChangesFanOutInOrder)
     heard.clear();
     const InteractiveChange drag = stage.store().beginInteractiveChange();
     stage.store().updateInteractiveChange(drag, volumeOf(clipA, 0.2));
-    EXPECT_EQ(heard, (QStringList{"timeline", "preview", "transport"}));
+    EXPECT_EQ(heard, (QStringList{"timeline", "preview", "pipeline", "tools", "keyframes", "gestures", "transport"}));
     heard.clear();
     stage.store().select(EditorSelection::clip(clipB));
     EXPECT_EQ(heard.first(), QStringLiteral("saving")); // selecting commits the drag first
-    EXPECT_EQ(heard.mid(heard.size() - 2), (QStringList{"timeline", "transport"}));
+    EXPECT_EQ(heard.mid(heard.size() - 5), (QStringList{"timeline", "tools", "keyframes", "gestures", "transport"}));
 }
 
 TEST(EditorScreen, EveryClosePathEndsAsTheStateDecides)
