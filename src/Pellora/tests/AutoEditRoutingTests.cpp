@@ -252,6 +252,9 @@ TEST_F(AutoEditRoutingTest, AReCutFromTheEditorIsDarkAndHandsTheNewIdsBack)
     source.clipIds = takeIds;
     std::vector<QString> handed;
     std::optional<bool> handedWaiting;
+    // The system theme follows the sheet's forced dark style.
+    theme = std::make_unique<YDDesignSystem::ComponentTheme>(
+        PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::system));
     const auto model = factory().presentRecut(
         source, [](QString) -> runtime::Task<std::vector<QString>> { co_return std::vector<QString>{}; }, home,
         AutoEditRouter::Finishing::into([&](std::vector<QString> ids, bool waits) {
