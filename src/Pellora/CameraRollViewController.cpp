@@ -4,6 +4,7 @@
 #include "PelloraUI/cells/PelloraRollCells.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 
 #include <QLocale>
 #include <QObject>
@@ -221,6 +222,10 @@ void CameraRollViewController::viewDidLoad()
         self->viewModel_->choose(self->shown_.albums[std::size_t(path.item)]);
         self->grid_->setContentOffset(QPointF(0, -self->grid_->adjustedContentInset().top));
     }));
+    new ui::PanGestureRecognizer(header_, [self](ui::GestureRecognizer& gesture) {
+        if (self)
+            self->pulled(gesture);
+    });
     root->laidOut = [self] {
         if (self)
             self->layoutScreen();
@@ -447,6 +452,30 @@ void CameraRollViewController::cellLeft(const QString& id)
     // A tile scrolled away stops fetching; it asks again when it shows.
     if (auto load = loads_.take(id); load != runtime::TaskHandle<void>())
         load.cancel();
+}
+
+void CameraRollViewController::pulled(ui::GestureRecognizer& gesture)
+{
+    auto& pan = static_cast<ui::PanGestureRecognizer&>(gesture);
+    const double pull = std::max(0.0, pan.translation().y());
+    using State = ui::GestureRecognizer::State;
+    switch (pan.state()) {
+    case State::changed:
+        pull_.set(pull);
+        return;
+    case State::ended:
+        // A long or quick pull leaves the screen where the finger left it.
+        if (pull > 120 || pan.velocity().y() > 900)
+            return;
+        [[fallthrough]];
+    case State::began:
+    case State::cancelled:
+    case State::failed:
+        PelloraUI::PelloraMotion::spring(pull_, 0.0, 0.35, 0.9);
+        return;
+    case State::possible:
+        return;
+    }
 }
 
 void CameraRollViewController::layoutScreen()

@@ -16,12 +16,15 @@
 #include "PelloraUI/controls/PelloraRollControls.h"
 #include "PelloraUI/presentation/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "platform/ui/AnimatedValue.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Gestures.h"
 #include "platform/ui/ViewController.h"
 
 #include <QHash>
 #include <QPointer>
 
+#include <cmath>
 #include <deque>
 #include <memory>
 
@@ -53,6 +56,8 @@ public:
     bool showsStatus() const;
     // The width the Next button takes now.
     double nextWidth() const;
+    // How far the header pull moves the screen down now.
+    double pullOffset() const { return pull_.value(); }
     // Thumbnail fetches under way, by video id.
     int loadsRunning() const { return int(loads_.size()); }
 
@@ -79,6 +84,7 @@ private:
     void pictureArrived(const QString& id);
     void cellLeft(const QString& id);
     void layoutScreen();
+    void pulled(ui::GestureRecognizer& gesture);
     std::optional<QImage> picture(const QString& id) const;
 
     std::shared_ptr<CameraRollViewModel> viewModel_;
@@ -96,6 +102,10 @@ private:
     QPointer<PelloraUI::PelloraButton> nextButton_, previewButton_;
     QPointer<ui::CollectionView> grid_, albumList_;
     double previewWordWidth_ = 0;
+    ui::AnimatedValue<double> pull_{0.0, [this] {
+        if (QWidget* root = viewIfLoaded())
+            root->move(root->x(), int(std::lround(pull_.value())));
+    }};
     bool nextWide_ = false;
 
     CameraRollState shown_ = CameraRollState::initial();

@@ -226,3 +226,23 @@ TEST_F(CameraRollScreenTest, TonesSpokenLengthsAndANarrowFooter)
     ui::test::drainEvents();
     EXPECT_EQ(screen->previewButton()->title(), QStringLiteral("Preview"));
 }
+
+TEST_F(CameraRollScreenTest, ALongHeaderPullLeavesTheScreenDownUntilTheNextPullBegins)
+{
+    open();
+    QWidget* header = screen->titlePill()->parentWidget();
+    ui::test::press(header, QPointF(300, 20));
+    ui::test::move(header, QPointF(300, 60));
+    ui::test::move(header, QPointF(300, 100));
+    EXPECT_GT(screen->pullOffset(), 0) << "the screen follows the finger";
+    ui::test::move(header, QPointF(300, 260));
+    ui::test::release(header, QPointF(300, 260));
+    ui::test::drainEvents();
+    EXPECT_GT(screen->pullOffset(), 120) << "beyond the bound it stays";
+
+    // A new pull starts from the top again: its beginning springs the screen back.
+    ui::test::press(header, QPointF(300, 20));
+    ui::test::move(header, QPointF(300, 45));
+    ui::test::drainEvents();
+    EXPECT_LE(screen->pullOffset(), 25);
+}
