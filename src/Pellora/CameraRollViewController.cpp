@@ -270,10 +270,7 @@ void CameraRollViewController::render(const CameraRollState& state)
     showAccess(state);
     update(state, previous);
     if (state.showsAlbums != previous.showsAlbums) {
-        // The list takes its place at once: this platform has no spring to slide it.
-        albumList_->setHidden(!state.showsAlbums);
-        if (state.showsAlbums)
-            albumList_->setContentOffset(QPointF(0, 0));
+        showAlbums(state.showsAlbums);
         grid_->setAccessibilityElementsHidden(state.showsAlbums);
         footer_->setAccessibilityElementsHidden(state.showsAlbums);
     }
@@ -454,6 +451,36 @@ void CameraRollViewController::cellLeft(const QString& id)
         load.cancel();
 }
 
+void CameraRollViewController::showAlbums(bool shows)
+{
+    if (shows) {
+        albumList_->setHidden(false);
+        albumShift_.set(1.0);
+        albumList_->setContentOffset(QPointF(0, 0));
+    }
+    QPointer<CameraRollViewController> self(this);
+    const auto settle = [self] {
+        if (self && !self->shown_.showsAlbums)
+            self->albumList_->setHidden(true);
+    };
+    QWidget* root = viewIfLoaded();
+    if (root && root->isVisible() && !PelloraUI::PelloraMotion::isReduced()) {
+        PelloraUI::PelloraMotion::spring(albumShift_, shows ? 0.0 : 1.0, shows ? 0.42 : 0.26, shows ? 0.92 : 1.0, settle,
+                                         QStringLiteral("cameraRoll.albums"));
+        return;
+    }
+    albumShift_.set(shows ? 0.0 : 1.0);
+    settle();
+}
+
+void CameraRollViewController::placeAlbumList()
+{
+    if (!albumList_ || !body_)
+        return;
+    const double height = body_->height();
+    ui::setFrame(albumList_, QRectF(0, -albumShift_.value() * height, body_->width(), height));
+}
+
 void CameraRollViewController::pulled(ui::GestureRecognizer& gesture)
 {
     auto& pan = static_cast<ui::PanGestureRecognizer&>(gesture);
@@ -501,7 +528,7 @@ void CameraRollViewController::layoutScreen()
     ui::setFrame(body_, QRectF(0, headerHeight, w, bodyHeight));
     ui::setFrame(grid_, QRectF(0, 0, w, bodyHeight));
     ui::setFrame(status_, QRectF(0, 0, w, std::max(0.0, bodyHeight - footerHeight)));
-    ui::setFrame(albumList_, QRectF(0, 0, w, bodyHeight));
+    placeAlbumList();
     ui::setFrame(footer_, QRectF(0, bodyHeight - footerHeight, w, footerHeight));
     ui::setFrame(footerRule_, QRectF(0, 0, w, hairline));
 

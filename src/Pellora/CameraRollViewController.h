@@ -85,6 +85,8 @@ private:
     void cellLeft(const QString& id);
     void layoutScreen();
     void pulled(ui::GestureRecognizer& gesture);
+    void showAlbums(bool shows);
+    void placeAlbumList();
     std::optional<QImage> picture(const QString& id) const;
 
     std::shared_ptr<CameraRollViewModel> viewModel_;
@@ -102,6 +104,8 @@ private:
     QPointer<PelloraUI::PelloraButton> nextButton_, previewButton_;
     QPointer<ui::CollectionView> grid_, albumList_;
     double previewWordWidth_ = 0;
+    // 0: the album list in place; 1: just above the body, hidden by its clipping.
+    ui::AnimatedValue<double> albumShift_{1.0, [this] { placeAlbumList(); }};
     ui::AnimatedValue<double> pull_{0.0, [this] {
         if (QWidget* root = viewIfLoaded())
             root->move(root->x(), int(std::lround(pull_.value())));

@@ -190,6 +190,8 @@ TEST_F(CameraRollScreenTest, OneThumbnailFetchPerVideoServesTheTileAndTheAlbum)
     ui::test::drainEvents();
     EXPECT_TRUE(screen->shown().showsAlbums);
     EXPECT_FALSE(screen->albumList()->isHidden());
+    EXPECT_EQ(screen->albumList()->y(), 0) << "slid into place";
+    EXPECT_FALSE(ui::test::recordingAnimator().withLabel(QStringLiteral("cameraRoll.albums")).empty());
     EXPECT_EQ(library->loads.size(), 3u) << "the album's newest video is already being fetched";
 
     QImage image(14, 18, QImage::Format_ARGB32);
@@ -202,6 +204,7 @@ TEST_F(CameraRollScreenTest, OneThumbnailFetchPerVideoServesTheTileAndTheAlbum)
     EXPECT_TRUE(screen->accessibilityPerformEscape());
     ui::test::drainEvents();
     EXPECT_FALSE(screen->shown().showsAlbums);
+    EXPECT_TRUE(screen->albumList()->isHidden()) << "hidden once it slid away";
     EXPECT_TRUE(screen->accessibilityPerformEscape()) << "handled with the list closed too";
     ui::test::drainEvents();
     EXPECT_FALSE(screen->shown().showsAlbums);
