@@ -120,7 +120,15 @@ protected:
                                                 return new Page(std::nullopt);
                                             },
                                             .makeOverlayLibrary = {},
-                                            .makeReferencePicker = {}}}};
+                                            .makeReferencePicker =
+                                                [this](std::optional<QString> chosen,
+                                                       std::function<void(YDAutoEdits::AutoEditReference)> picked,
+                                                       std::function<void(QString)> forgot) -> ui::ViewController* {
+                                                    pickerChosen = chosen;
+                                                    pick = std::move(picked);
+                                                    forget = std::move(forgot);
+                                                    return new ui::ViewController;
+                                                }}}};
     }
 
     void push(ui::ViewController* controller)
@@ -154,6 +162,9 @@ protected:
     std::shared_ptr<FakeOverlays> overlays = std::make_shared<FakeOverlays>();
     FakeGate gate;
     int pagesMade = 0;
+    std::optional<QString> pickerChosen;
+    std::function<void(YDAutoEdits::AutoEditReference)> pick;
+    std::function<void(QString)> forget;
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     Page* home = nullptr;
     PelloraUI::PelloraNavigationController* stack = nullptr;
@@ -276,6 +287,32 @@ TEST_F(AutoEditRoutingTest, AReCutFromTheEditorIsDarkAndHandsTheNewIdsBack)
     EXPECT_EQ(service.requests("createEdits").size(), 1u);
     EXPECT_FALSE(home->presentedViewController()) << "handed over after the sheet went";
     EXPECT_EQ(PelloraUI::PelloraHaptics::shared().last()->haptic, PelloraUI::PelloraHaptic::success);
+}
+
+TEST_F(AutoEditRoutingTest, APickedReferenceCountsOnlyWhileTheGateIsOn)
+{
+    gate.subject.send(true);
+    factory().present(AutoEditOrigin::footage(takeIds, std::nullopt), AutoEditRouter::Finishing::versions(), home);
+    ui::test::drainEvents();
+    auto* sheet = sheetOf(home);
+    auto* row = sheet->reference()->rowViews().at(0);
+    ui::test::tap(row, QRectF(QPointF(), QSizeF(row->size())).center());
+    ui::test::drainEvents();
+    ASSERT_TRUE(pick) << "the reference picker was opened over the sheet";
+    EXPECT_FALSE(pickerChosen);
+
+    const YDAutoEdits::AutoEditReference reference{.id = freshId(),
+                                                   .readiness = YDAutoEdits::AutoEditReference::Readiness::ready,
+                                                   .copyableParts = {PelloraCore::ReferencePart::pacing}};
+    gate.subject.send(false);
+    pick(reference);
+    EXPECT_FALSE(sheet->viewModel().state().reference) << "ignored while the gate is off";
+    gate.subject.send(true);
+    pick(reference);
+    ASSERT_TRUE(sheet->viewModel().state().reference);
+    EXPECT_EQ(sheet->viewModel().state().reference->id, reference.id);
+    forget(reference.id);
+    EXPECT_FALSE(sheet->viewModel().state().reference);
 }
 
 TEST(VideoPageIndexTest, TheLastPageOfTheVideoWins)
