@@ -52,7 +52,7 @@ public:
     // kept original either way.
     runtime::Task<void> takeBackUpload(QString clipId) override;
     // The clip with that id (any letter case) among the rows last delivered.
-    std::optional<Clip> clip(const QString& clipId) const;
+    std::optional<Clip> clip(const QString& clipId) const override;
     runtime::Task<void> renameClip(QString clipId, QString name);
     // No video takes the clips out of any.
     runtime::Task<void> moveClips(std::vector<QString> clipIds, std::optional<QString> projectId);

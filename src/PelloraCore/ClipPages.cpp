@@ -26,3 +26,16 @@ runtime::Task<std::optional<QString>> loadedClips(ClipsStoreProtocol& store)
 }
 
 } // namespace PelloraCore
+
+namespace PelloraCore {
+
+std::optional<PelloraAPIContract::Components::Schemas::Clip> ClipsStoreProtocol::clip(const QString& clipId) const
+{
+    for (const auto& [scope, page] : pages())
+        for (const auto& clip : page.clips)
+            if (clip.id.compare(clipId, Qt::CaseInsensitive) == 0)
+                return clip;
+    return std::nullopt;
+}
+
+} // namespace PelloraCore

@@ -58,6 +58,9 @@ public:
     // Deletes the clip through the library (a failure is logged), then forgets its kept
     // original.
     virtual runtime::Task<void> takeBackUpload(QString clipId) = 0;
+    // The clip with that id as the store knows it, ids compared without regard to letter
+    // case; this default looks through the published pages.
+    virtual std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString& clipId) const;
 };
 
 // Waits until the all-clips scope has left `loading` (asking the store to read it when it
