@@ -98,7 +98,8 @@ protected:
             auto* view = dynamic_cast<ui::View*>(row);
             const QSizeF fits = view ? view->sizeThatFits(QSizeF(width, -1)) : QSizeF(row->sizeHint());
             height += (rows.empty() ? 0 : metrics.statusSpacing) + fits.height();
-            rows.emplace_back(row, fits.width());
+            // Centre alignment: everything but the message keeps its own width.
+            rows.emplace_back(row, row == host_.message_ ? width : std::min(width, double(row->sizeHint().width())));
         }
         const double top = std::max(0.0, (area.height() - height) / 2);
         ui::setFrame(host_.status_, QRectF(metrics.statusInset, top, width, height));
@@ -106,7 +107,7 @@ protected:
         for (const auto& [row, rowWidth] : rows) {
             auto* view = dynamic_cast<ui::View*>(row);
             const QSizeF fits = view ? view->sizeThatFits(QSizeF(width, -1)) : QSizeF(row->sizeHint());
-            const double w = row == host_.message_ ? width : std::min(width, rowWidth);
+            const double w = rowWidth;
             ui::setFrame(row, QRectF((width - w) / 2, y, w, fits.height()));
             y += fits.height() + metrics.statusSpacing;
         }
