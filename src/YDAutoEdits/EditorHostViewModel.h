@@ -13,7 +13,9 @@
 // the editor as its delegate are the model's own work, set on `delegate` by it.
 
 #include "PelloraCore/EditsAPIProtocol.h"
+#include "YDAutoEdits/EditorHostSources.h"
 #include "YDAutoEdits/EditsRouting.h"
+#include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDVideoEditor/EditorHostTypes.h"
 #include "YDVideoEditor/VideoEditorDelegate.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
@@ -119,6 +121,13 @@ public:
     struct Dependencies {
         // Starts the application-update check; absent when no updater runs.
         std::function<void()> update;
+        // What loading the edit reads through.
+        std::shared_ptr<EditDocumentStoring> edits;
+        std::shared_ptr<EditorSourceCatalog> sources;
+        std::shared_ptr<EditorLooks> looks;
+        std::shared_ptr<EditorFonts> fonts;
+        std::shared_ptr<EmphasisProviding> emphasis;
+        QString appName;
     };
 
     EditorHostViewModel(QString editId, Dependencies dependencies, std::shared_ptr<EditorHostRouting> router);
