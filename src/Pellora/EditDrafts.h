@@ -1,11 +1,12 @@
 #pragma once
 // What the synced edit documents need of the editor host: the drafts of unsaved work
 // kept on this computer, one per edit (the host's own store), and the short notices an
-// open editor shows, which live here until the host's notices land.
+// open editor shows (the host model's).
 //
 // Plain values and an interface called on the main thread.
 
 #include "YDAutoEdits/EditDrafts.h"
+#include "YDAutoEdits/EditorHostViewModel.h"
 #include "YDAutoEdits/EditsRouting.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 
@@ -23,13 +24,7 @@ using YDAutoEdits::EditorNoticeTone;
 using YDAutoEdits::EditDraft;
 using YDAutoEdits::EditDraftStoring;
 
-// A short notice an open editor shows.
-struct EditorNotice {
-    QString words;
-    EditorNoticeTone tone = EditorNoticeTone::info;
-    bool offersUpdate = false;
-
-    bool operator==(const EditorNotice&) const = default;
-};
+// A short notice an open editor shows: the host model's.
+using YDAutoEdits::EditorNotice;
 
 } // namespace Pellora

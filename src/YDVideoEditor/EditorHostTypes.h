@@ -128,6 +128,23 @@ struct UnmatchedImage {
     QUuid id;
     QString line;
     bool operator==(const UnmatchedImage&) const = default;
+
+    // "Nothing in your overlays fits “<line>”." for the line without surrounding white
+    // space and ".,;:"; none when nothing is left of it.
+    static std::optional<QString> noMatchText(const QString& line)
+    {
+        static const QString trimmed = QStringLiteral(".,;:");
+        qsizetype start = 0;
+        qsizetype end = line.size();
+        const auto cut = [&](QChar c) { return c.isSpace() || trimmed.contains(c); };
+        while (start < end && cut(line.at(start)))
+            ++start;
+        while (end > start && cut(line.at(end - 1)))
+            --end;
+        if (start == end)
+            return std::nullopt;
+        return QStringLiteral("Nothing in your overlays fits “%1”.").arg(line.mid(start, end - start));
+    }
 };
 
 } // namespace YDVideoEditor

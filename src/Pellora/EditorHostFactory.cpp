@@ -1,0 +1,83 @@
+#include "Pellora/EditorHostFactory.h"
+
+#include "Pellora/EditorHostAdapters.h"
+#include "Pellora/SyncedEditDocuments.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
+
+namespace Pellora {
+
+using YDAutoEdits::EditorHostViewModel;
+
+EditorHostViewController* EditorHostFactory::make(const QString& editId) const
+{
+    const Dependencies& deps = dependencies;
+    const YDDesignSystem::ComponentTheme dialogTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
+
+    EditorHostRouter::Parts parts{.dialogTheme = dialogTheme};
+    parts.showsSavedFile = deps.showsSavedFile;
+    parts.originalsFinding = deps.originalsFinding;
+    parts.closesWindow = deps.closesWindow;
+    parts.editors = deps.editors;
+    // A host that gives way to another edit makes that edit's host the same way.
+    auto modal = deps;
+    parts.makeHost = [modal](const QString& next) { return EditorHostFactory{modal, 0}.make(next); };
+    auto router = std::make_shared<EditorHostRouter>(std::move(parts));
+
+    auto documents = SyncedEditDocuments::create(deps.library, deps.editsAPI, deps.editDrafts);
+    std::weak_ptr<EditorHostRouter> weakRouter = router;
+    EditorHostViewModel::Dependencies modelDeps;
+    modelDeps.update = deps.update;
+    modelDeps.edits = documents;
+    modelDeps.sources = std::make_shared<ClipEditorSources>(deps.clips, deps.footage,
+                                                            std::make_shared<LibraryEditorWords>(deps.library));
+    modelDeps.looks = std::make_shared<AccountDefaultLook>(deps.library, [weakRouter](QString text) {
+        if (auto held = weakRouter.lock(); held && held->controller)
+            held->controller->showToast(text, PelloraUI::PelloraToaster::Feel::error);
+    });
+    modelDeps.fonts = std::make_shared<NoEditorFonts>();
+    modelDeps.emphasis = std::make_shared<LiveEmphasis>(editId, deps.captions, LiveEmphasis::libraryCopyCheck(deps.library));
+    modelDeps.appName = QStringLiteral("Tovo AI");
+    auto model = std::make_shared<EditorHostViewModel>(editId, std::move(modelDeps), router);
+    auto recuts = std::make_shared<YDAutoEdits::EditorRecuts>();
+
+    EditorHostViewController::Tools tools;
+    tools.media = deps.media;
+    tools.images = deps.overlayImages;
+    tools.fonts = std::make_shared<NoImportedFonts>();
+    tools.audioCleaner = deps.audioCleaner;
+    tools.cutouts = deps.cutouts;
+    tools.backgroundWork = std::make_shared<YDVideoEditorCore::ForegroundEditorWork>();
+    tools.access = deps.access;
+    tools.overlays = deps.overlays;
+    tools.cloudCopies = deps.cloudCopies;
+    tools.originalsFinding = deps.originalsFinding;
+    tools.defaults = deps.defaults;
+    tools.exportDestination = deps.destination;
+    tools.topBarLeadingInset = topBarLeadingInset;
+
+    auto* host = new EditorHostViewController(model, recuts, deps.openRecuts, tools, deps.theme, dialogTheme);
+    host->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    router->controller = host;
+
+    // Once the edit is open, the service's answers to its saves become the host's notices.
+    std::weak_ptr<EditorHostViewModel> weakModel = model;
+    router->subscriptions.push_back(
+        model->state.publisher()
+            .filter([taken = std::make_shared<bool>(false)](const EditorHostViewModel::State& state) {
+                // Only the first ready state.
+                if (*taken || state.phase.kind != EditorHostViewModel::Phase::Kind::ready)
+                    return false;
+                *taken = true;
+                return true;
+            })
+            .flatMap([documents, editId](const EditorHostViewModel::State&) { return documents->notices(editId); })
+            .sink([weakModel](const YDAutoEdits::EditorNotice& notice) {
+                if (auto held = weakModel.lock())
+                    held->notices.send(notice);
+            }));
+    model->start();
+    return host;
+}
+
+} // namespace Pellora

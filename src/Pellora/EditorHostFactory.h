@@ -1,0 +1,62 @@
+#pragma once
+// Builds the host of one edit's editor window: its router, the edit documents, the
+// adapters (sources, look, fonts, emphasis), the host model, the re-cut follower and
+// the host screen, which it returns with the router pointing at it.
+//
+//   EditorHostFactory factory{dependencies, 78};
+//   EditorHostViewController* host = factory.make(editId);
+//   window->setRootViewController(host);
+//
+// Main thread. Every closure it makes holds the router and the model weakly.
+
+#include "Pellora/EditorHostRouter.h"
+#include "Pellora/EditorHostViewController.h"
+#include "Pellora/LibrarySync.h"
+#include "Pellora/OpenRecuts.h"
+#include "Pellora/OriginalsFinding.h"
+#include "PelloraCore/CaptionsAPIProtocol.h"
+#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/FootageAPIProtocol.h"
+#include "YDAutoEdits/EditDrafts.h"
+
+#include <functional>
+#include <memory>
+
+namespace Pellora {
+
+struct EditorHostFactory {
+    struct Dependencies {
+        std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
+        std::shared_ptr<PelloraCore::FootageAPIProtocol> footage;
+        std::shared_ptr<LibrarySync> library;
+        std::shared_ptr<PelloraCore::EditsAPIProtocol> editsAPI;
+        std::shared_ptr<YDAutoEdits::EditDraftStoring> editDrafts;
+        std::shared_ptr<PelloraCore::CaptionsAPIProtocol> captions;
+        std::shared_ptr<YDExports::ExportDestination> destination;
+        std::function<void(QUrl)> showsSavedFile;
+        std::function<void(QWidget* window)> closesWindow;
+        std::shared_ptr<YDVideoEditorCore::EditorMediaProviding> media;
+        std::shared_ptr<YDVideoEditorCore::EditorImageProviding> overlayImages;
+        std::shared_ptr<YDVideoEditorCore::AudioCleaner> audioCleaner;
+        std::shared_ptr<YDVideoEditor::CutoutMaking> cutouts;
+        std::shared_ptr<OverlaysClientProtocol> overlays;
+        PelloraCore::CloudCopies cloudCopies;
+        std::shared_ptr<OriginalsFinding> originalsFinding = std::make_shared<NoOriginalsFinding>();
+        std::shared_ptr<runtime::CurrentValueSubject<PelloraEditor::Access>> access;
+        std::shared_ptr<OpenRecuts> openRecuts = std::make_shared<OpenRecuts>();
+        std::shared_ptr<defaults::Store> defaults;
+        // Absent: no updater runs.
+        std::function<void()> update;
+        YDDesignSystem::ComponentTheme theme;
+        // Opens or raises an edit's editor window (the desktop shell's windows).
+        std::function<void(const QString& editId, ui::ViewController* from)> editors;
+    };
+
+    Dependencies dependencies;
+    double topBarLeadingInset = 0;
+
+    EditorHostViewController* make(const QString& editId) const;
+};
+
+} // namespace Pellora
