@@ -200,7 +200,7 @@ protected:
     std::shared_ptr<HomeViewModel> model(std::optional<QString> folderId, HomeLayout layout)
     {
         auto made = HomeViewModel::create(std::move(folderId), layout,
-                                          {scripted, clips, overlays, edits, router, defaults, [this] { return now; }});
+                                          {scripted, clips, overlays, edits, router, defaults, [now = now] { return now; }});
         made->start();
         tokens.push_back(made->notices().sink([this](const Notice& notice) { said.push_back(notice); }));
         settle();
@@ -595,7 +595,8 @@ TEST_F(HomeViewModelTest, RenameAndDeleteGoThroughThePrompts)
     ASSERT_TRUE(runtime::test::runUntil([&] { return !said.empty(); }));
     settle();
     EXPECT_EQ(scripted->calls, (QStringList{QStringLiteral("deleteProject ") + a, QStringLiteral("deleteProject ") + b}));
-    EXPECT_FALSE(client->state().project(a));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return !client->state().project(a); }));
+    EXPECT_TRUE(client->state().project(b));
     EXPECT_TRUE(client->state().project(c));
     EXPECT_EQ(said, (std::vector<Notice>{Notice::failed(homeServerText())}));
     said.clear();
