@@ -67,14 +67,6 @@ QCollator homeCollator()
     return collator;
 }
 
-// An unreadable date counts as the distant past.
-QDateTime homeUpdatedOf(const Edit& edit)
-{
-    static const QDateTime distantPast = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2,
-                                                                        QTimeZone::utc());
-    return RUZadedaDUR::APIDates::parse(edit.updatedAt).value_or(distantPast);
-}
-
 } // namespace
 
 const QString& HomeViewModel::folderTipKey()
@@ -126,24 +118,24 @@ void HomeViewModel::rebuild(QString query, std::optional<std::vector<QString>> p
 {
     State next = build(dependencies_.library->state(), dependencies_.clips->pages(), dependencies_.overlays->state(),
                        dependencies_.edits->state(), std::move(query), std::move(picked));
-    if (next != state_.value())
-        state_.send(std::move(next));
+    publish(std::move(next));
 }
 
-void HomeViewModel::refresh()
+void HomeViewModel::publish(State next)
 {
-    const State now = state_.value();
-    rebuild(now.query, now.picked);
+    if (next == published_)
+        return;
+    published_ = next;
+    state_.send(std::move(next));
 }
+
+void HomeViewModel::refresh() { rebuild(published_.query, published_.picked); }
 
 void HomeViewModel::apply(const LibraryState& library, const PelloraCore::ClipPagesTable& pages,
                           const OverlaysState& overlays, const YDAutoEdits::EditsState& edits)
 {
     prune(library);
-    const State now = state_.value();
-    State next = build(library, pages, overlays, edits, now.query, now.picked);
-    if (next != now)
-        state_.send(std::move(next));
+    publish(build(library, pages, overlays, edits, published_.query, published_.picked));
     sayNewestRefusal(library);
     if (folderId_ && library.phase == LibraryState::Phase::loaded() && !homeFolder(library, *folderId_))
         dependencies_.router->leave();
@@ -197,7 +189,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
                                           const OverlaysState& overlays, const YDAutoEdits::EditsState& edits,
                                           QString query, std::optional<std::vector<QString>> picked) const
 {
-    const State previous = state_.value();
+    const State& previous = published_;
     const LibraryState effective = effectiveLibrary(library);
     State s;
 
@@ -211,10 +203,20 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
                     (*versions)[*edit.groupId].push_back(&edit);
     }
 
+    // Every edit's date read once per rebuild; an unreadable one is none.
+    QHash<const Edit*, std::optional<QDateTime>> dates;
+    dates.reserve(static_cast<qsizetype>(edits.processing.size() + edits.projects.size()));
+    for (const auto* list : {&edits.processing, &edits.projects})
+        for (const Edit& edit : *list)
+            dates.insert(&edit, RUZadedaDUR::APIDates::parse(edit.updatedAt));
+    static const QDateTime distantPast = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2,
+                                                                        QTimeZone::utc());
+    const auto dateOf = [&](const Edit& edit) { return dates.value(&edit).value_or(distantPast); };
+
     const auto allPages = pages.find(ClipScope::all());
     const PelloraCore::ClipPages* footage = allPages == pages.end() ? nullptr : &allPages->second;
-    const QHash<QString, Clip> covers = ProjectListItem::firstClipByProject(
-        footage ? std::optional<std::vector<Clip>>(footage->clips) : std::nullopt);
+    const QHash<QString, Clip> covers =
+        footage ? ProjectListItem::firstClipByProject(footage->clips) : QHash<QString, Clip>{};
 
     if (footage) {
         switch (footage->phase.kind) {
@@ -256,9 +258,9 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
 
     if (!folderId_ && query.isEmpty() && !edits.projects.empty()) {
         const Edit* newest = &edits.projects.front();
-        QDateTime newestDate = homeUpdatedOf(*newest);
+        QDateTime newestDate = dateOf(*newest);
         for (const Edit& edit : edits.projects) {
-            const QDateTime date = homeUpdatedOf(edit);
+            const QDateTime date = dateOf(edit);
             if (date > newestDate) {
                 newest = &edit;
                 newestDate = date;
@@ -303,12 +305,12 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
             QDateTime longestDate;
             std::optional<QDateTime> lastEdited;
             for (const Edit* edit : *own) {
-                const QDateTime date = homeUpdatedOf(*edit);
+                const QDateTime date = dateOf(*edit);
                 if (edit->durationSeconds && (!longest || date > longestDate)) {
                     longest = edit;
                     longestDate = date;
                 }
-                if (const auto parsed = RUZadedaDUR::APIDates::parse(edit->updatedAt))
+                if (const auto parsed = dates.value(edit))
                     if (!lastEdited || *parsed > *lastEdited)
                         lastEdited = parsed;
             }
@@ -373,7 +375,7 @@ void HomeViewModel::sayNewestRefusal(const LibraryState& library)
 
 bool HomeViewModel::shouldShowFolderTip() const
 {
-    const State& s = state_.value();
+    const State& s = published_;
     const bool seen = dependencies_.defaults && dependencies_.defaults->value<bool>(folderTipKey()).value_or(false);
     return !folderId_ && layout_ == HomeLayout::stack && s.phase == LibraryState::Phase::loaded() && s.folders.empty()
         && s.videos.size() > 4 && !seen;
@@ -425,7 +427,7 @@ void HomeViewModel::reload()
 
 void HomeViewModel::setQuery(const QString& text)
 {
-    const State now = state_.value();
+    const State now = published_;
     if (text == now.query)
         return;
     rebuild(text, now.picked);
@@ -433,7 +435,7 @@ void HomeViewModel::setQuery(const QString& text)
 
 void HomeViewModel::setPicking(bool on)
 {
-    const State now = state_.value();
+    const State now = published_;
     if (on && !now.picked) {
         if (layout_ != HomeLayout::sidebar)
             return;
@@ -447,7 +449,7 @@ void HomeViewModel::setPicking(bool on)
 
 void HomeViewModel::clickVideo(const QString& id, Click kind)
 {
-    const State now = state_.value();
+    const State now = published_;
     if (!now.picked) {
         if (kind != Click::plain && layout_ == HomeLayout::sidebar) {
             pickAnchor_ = id;
@@ -495,7 +497,7 @@ void HomeViewModel::clickVideo(const QString& id, Click kind)
 
 std::vector<QString> HomeViewModel::menuTargets(const QString& id) const
 {
-    const State& now = state_.value();
+    const State& now = published_;
     if (now.picked && now.picked->size() > 1 && std::find(now.picked->begin(), now.picked->end(), id) != now.picked->end())
         return *now.picked;
     return {id};
@@ -510,7 +512,7 @@ void HomeViewModel::openVideo(const QString& id)
 
 void HomeViewModel::openContinueEditing()
 {
-    if (const auto item = state_.value().continueEditing)
+    if (const auto item = published_.continueEditing)
         dependencies_.router->openEdit(item->editId);
 }
 
@@ -621,7 +623,7 @@ void HomeViewModel::deleteFolder(const QString& id)
 
 void HomeViewModel::newFolder()
 {
-    const QString location = state_.value().folderName.value_or(FolderTexts::topLevelName());
+    const QString location = published_.folderName.value_or(FolderTexts::topLevelName());
     std::weak_ptr<HomeViewModel> weak = weak_from_this();
     dependencies_.router->newFolder(location, [weak, library = dependencies_.library, parent = folderId_](QString name) {
         runtime::spawnOnMain([weak, library, parent, name]() -> runtime::Task<void> {
@@ -848,7 +850,7 @@ void HomeViewModel::moveVideoToFolder(const QString& id)
 
 void HomeViewModel::movePicked()
 {
-    const State now = state_.value();
+    const State now = published_;
     if (now.picked && !now.picked->empty())
         moveToFolder(FolderMoveSubject::videos(*now.picked));
 }

@@ -115,7 +115,7 @@ public:
 
     const std::optional<QString>& folderId() const { return folderId_; }
     HomeLayout layout() const { return layout_; }
-    State state() const { return state_.value(); }
+    const State& state() const { return published_; }
     runtime::Publisher<State> statePublisher() const { return state_.publisher(); }
     runtime::Publisher<Notice> notices() const { return notices_.publisher(); }
 
@@ -179,6 +179,7 @@ private:
     State build(const LibraryState& library, const PelloraCore::ClipPagesTable& pages, const OverlaysState& overlays,
                 const YDAutoEdits::EditsState& edits, QString query, std::optional<std::vector<QString>> picked) const;
     void prune(const LibraryState& library);
+    void publish(State next);
     void sayNewestRefusal(const LibraryState& library);
     void send(Notice notice) { notices_.send(std::move(notice)); }
     void didMoveToFolder(MovedToFolder move);
@@ -190,6 +191,7 @@ private:
     std::optional<QString> folderId_;
     HomeLayout layout_;
     runtime::CurrentValueSubject<State> state_{State{}};
+    State published_; // the last state sent, read without a copy
     Dependencies dependencies_;
     VideoChanges changes_;
     runtime::PassthroughSubject<Notice> notices_;
