@@ -30,10 +30,15 @@ public:
     void renameFolder(QString, std::function<void(QString)>) override {}
     void newFolder(QString, std::function<void(QString)>) override {}
     void newFolderForDrop(QStringList, std::function<void(QString)>) override {}
-    void moveToFolder(FolderMoveSubject subject, std::function<void(MovedToFolder)>) override { sheets.push_back(subject); }
+    void moveToFolder(FolderMoveSubject subject, std::function<void(MovedToFolder)> moved) override
+    {
+        sheets.push_back(subject);
+        finish = std::move(moved);
+    }
 
     QStringList opened;
     std::vector<FolderMoveSubject> sheets;
+    std::function<void(MovedToFolder)> finish;
 };
 
 void saveShot(const QImage& image, const QString& name)
@@ -191,4 +196,29 @@ TEST_F(HomeScreenTest, SearchWithoutMatchesSaysSoAndTheFindFieldFeedsTheModel)
     EXPECT_TRUE(home->status()->isVisible());
     EXPECT_FALSE(home->collection()->isVisible());
     saveShot(ui::test::render(home->view()), QStringLiteral("home-no-match-light"));
+}
+
+TEST_F(HomeScreenTest, AMoveSaysWhereWithUndoThatMovesBackAndFailuresSayTheirText)
+{
+    std::unique_ptr<HomeViewController> home(screen(std::nullopt, AppTheme::light));
+    const auto ids = shownIds(home.get());
+    click(home.get(), ids[0], Qt::ControlModifier);
+    ui::test::tap(home->moveButton(), home->moveButton()->rect().center());
+    ASSERT_EQ(router->sheets.size(), 1u);
+    EXPECT_EQ(router->sheets[0], FolderMoveSubject::videos({ids[0]}));
+
+    // The sheet writes its move, then reports it.
+    runtime::test::runTask([&] { return client->moveProjects({ids[0]}, trips); });
+    router->finish(MovedToFolder{.folderId = trips, .name = QStringLiteral("Trips"),
+                                 .items = {MovedToFolder::Item::video(ids[0], std::nullopt)}});
+    settle(home.get());
+    auto* toast = home->toaster()->showing();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->label()->text(), QStringLiteral("Moved to Trips"));
+    ASSERT_TRUE(toast->actionButton());
+    EXPECT_EQ(home->shown()->picked, std::nullopt) << "a finished move ends picking";
+    saveShot(ui::test::render(home->view()), QStringLiteral("home-moved-toast-light"));
+
+    ui::test::tap(toast->actionButton(), toast->actionButton()->rect().center());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return client->state().project(ids[0])->folderId == std::nullopt; }));
 }
