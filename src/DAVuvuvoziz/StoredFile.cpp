@@ -174,7 +174,9 @@ std::optional<StoredFileFailure> writeStoredFile(const QString& path, const QByt
         file.cancelWriting();
         return fail(StoredFileFailure::Kind::write, errnoText(errno));
     }
-    if (file.write(bytes) != bytes.size()) {
+    // Flushed here: a short write at close (a full disk, a file size limit) is not
+    // reported by commit, which would put a cut file in place of the whole one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return fail(StoredFileFailure::Kind::write, file.errorString());
     }

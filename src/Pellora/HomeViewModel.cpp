@@ -1,6 +1,6 @@
 #include "Pellora/HomeViewModel.h"
 
-#include "Pellora/EditRowModel.h"
+#include "Pellora/EditsSections.h"
 #include "Pellora/FolderTexts.h"
 #include "Pellora/FolderTree.h"
 #include "Pellora/ListTexts.h"
@@ -269,7 +269,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
         s.continueEditing = ContinueItem{
             .editId = newest->id,
             .title = newest->name,
-            .detail = EditRowModel::finishedStatus(*newest, dependencies_.now()),
+            .detail = EditRowModel::finishedStatus(*newest, dependencies_.now(), RowCalendar{}),
             .posterClipId = newest->clipIds.empty() ? std::nullopt : std::optional<QString>(newest->clipIds.front())};
     }
 
@@ -317,7 +317,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
             if (longest)
                 item.length = durationText(*longest->durationSeconds);
             if (*item.versions > 0)
-                item.detail = lastEdited ? EditRowModel::timeText(*lastEdited, now)
+                item.detail = lastEdited ? EditRowModel::timeText(*lastEdited, now, RowCalendar{})
                                          : FolderTexts::count(*item.versions, homeTr("1 version"), homeTr(" versions"));
         }
         if (!item.versions || *item.versions == 0)

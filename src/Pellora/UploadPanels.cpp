@@ -20,6 +20,8 @@ const runtime::Logger& intakeLog()
     return log;
 }
 
+} // namespace
+
 // Every movie type the desktop knows, by the same test drops use.
 QStringList movieMimeTypes()
 {
@@ -32,8 +34,6 @@ QStringList movieMimeTypes()
     names.sort();
     return names;
 }
-
-} // namespace
 
 QFileDialog* UploadPanels::picker(Kind kind, QWidget* parent)
 {

@@ -21,10 +21,15 @@
 #include <QList>
 #include <QUrl>
 
+#include <QStringList>
+
 class QFileDialog;
 class QWidget;
 
 namespace Pellora {
+
+// Every movie type the desktop knows, by the same test drops use: a movie panel's filter.
+QStringList movieMimeTypes();
 
 class UploadPanels {
 public:

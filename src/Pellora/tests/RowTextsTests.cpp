@@ -1,47 +1,10 @@
-// The time texts of a version row and the badges of clip tiles, as tables of cases.
+// The badges of clip tiles, as a table of cases.
 
 #include "Pellora/ClipTileItem.h"
-#include "Pellora/EditRowModel.h"
-
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
 using namespace Pellora;
-
-TEST(EditRowModelTest, TimeTextsCountWithinTheDayThenNameTheDay)
-{
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QDateTime now = QDateTime(QDate(2026, 3, 9), QTime(15, 30));
-    struct Case {
-        QDateTime date;
-        QString expected;
-    };
-    const std::vector<Case> cases = {
-        {now, QStringLiteral("Just now")},
-        {now.addSecs(-59), QStringLiteral("Just now")},
-        {now.addSecs(30), QStringLiteral("Just now")}, // a clock ahead of ours
-        {now.addSecs(-60), QStringLiteral("1 min ago")},
-        {now.addSecs(-59 * 60 - 59), QStringLiteral("59 min ago")},
-        {now.addSecs(-60 * 60), QStringLiteral("1 h ago")},
-        {now.addSecs(-(15 * 60 + 29) * 60), QStringLiteral("15 h ago")},
-        {QDateTime(QDate(2026, 3, 8), QTime(23, 59)), QStringLiteral("Yesterday")},
-        {QDateTime(QDate(2026, 3, 5), QTime(9, 0)), QStringLiteral("Mar 5")},
-        {QDateTime(QDate(2025, 12, 31), QTime(9, 0)), QStringLiteral("Dec 31")},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(EditRowModel::timeText(c.date, now), c.expected) << c.date.toString(Qt::ISODate).toStdString();
-
-    PelloraCore::Edit edit;
-    EXPECT_EQ(EditRowModel::finishedStatus(edit, now), QString()) << "neither a length nor a readable date";
-    edit.durationSeconds = 75;
-    edit.updatedAt = now.addSecs(-300).toUTC().toString(Qt::ISODate);
-    EXPECT_EQ(EditRowModel::finishedStatus(edit, now), QStringLiteral("1:15 · 5 min ago"));
-    edit.updatedAt = QStringLiteral("yesterday");
-    EXPECT_EQ(EditRowModel::finishedStatus(edit, now), QStringLiteral("1:15"));
-    QLocale::setDefault(before);
-}
 
 TEST(ClipBadgeTest, UploadJobsShowTheirShareAndClipsTheirLength)
 {

@@ -221,11 +221,14 @@ TEST_F(SyncedEditsClientTest, NewEditsOfAVideoOnlyOnThisMacWaitForAPassAndFailOf
     request.id = QStringLiteral("3c3c3c3c-0000-4000-8000-000000000001");
     request.name = QStringLiteral("Cut");
 
-    // Without a video, or with one the service knows, the edits go at once.
+    // Without a video, or with one the service knows, the edits go at once, and come back
+    // once a pass has brought what the service made into the library.
+    const auto passesBefore = passes();
     const auto made = runtime::test::runTask([this, request] { return edits->create({request}); });
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made.front().id, request.id);
     EXPECT_EQ(api->created, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(passes(), passesBefore + 1) << "accepted edits wait for one library pass";
     api->created.clear();
 
     // A video made here that no pass can bring to the service.

@@ -1,0 +1,79 @@
+// Drawing the versions list of a large video: 1,000 edits (100 of them still being cut,
+// a few just landed) from a new state into rows, groups, landings, cards and the list
+// of items. Aim: under 4 ms.
+
+#include "Pellora/EditsDrawing.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace YDAutoEdits;
+
+Edit makeEdit(int index, EditState state)
+{
+    Edit edit;
+    edit.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(index, 12, 10, QLatin1Char('0'));
+    edit.name = QStringLiteral("Version %1").arg(index);
+    edit.state = state;
+    edit.clipIds = {QStringLiteral("clip-%1").arg(index)};
+    edit.durationSeconds = 30 + index % 90;
+    edit.progress = {index % 4, 4};
+    edit.updatedAt = QStringLiteral("2025-03-%1T10:%2:00Z").arg(1 + index % 28, 2, 10, QLatin1Char('0'))
+                         .arg(index % 60, 2, 10, QLatin1Char('0'));
+    return edit;
+}
+
+void drawingAThousandEdits(benchmark::State& state)
+{
+    const QDateTime now(QDate(2025, 3, 28), QTime(12, 0), QTimeZone::utc());
+    EditsState before;
+    EditsState after;
+    for (int index = 0; index < 1000; ++index) {
+        const bool cutting = index < 100;
+        before.processing.reserve(100);
+        if (cutting) {
+            before.processing.push_back(makeEdit(index, index % 2 ? EditState::cutting : EditState::transcribing));
+            // Every tenth cut has just finished.
+            if (index % 10 == 0)
+                after.projects.push_back(makeEdit(index, EditState::ready));
+            else
+                after.processing.push_back(makeEdit(index, EditState::cutting));
+        } else {
+            before.projects.push_back(makeEdit(index, EditState::ready));
+            after.projects.push_back(makeEdit(index, EditState::ready));
+        }
+    }
+    const Pellora::RowCalendar calendar{QTimeZone::utc(), QLocale(QLocale::English)};
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pellora::EditsDrawMemory memory;
+        Pellora::EditsDrawInput input{.edits = before, .now = now, .calendar = calendar};
+        auto first = Pellora::drawEdits(memory, input);
+        input.edits = after;
+        input.now = now.addMSecs(100);
+        for (const auto& item : first.snapshot.sections().front().items)
+            input.shownInProgress.push_back(*Pellora::editIdOfItem(item));
+        state.ResumeTiming();
+        auto drawing = Pellora::drawEdits(memory, input);
+        benchmark::DoNotOptimize(drawing);
+    }
+}
+BENCHMARK(drawingAThousandEdits)->Unit(benchmark::kMillisecond);
+
+// The rows alone, to tell the texts' share from the drawing's.
+void rowsOfAThousandEdits(benchmark::State& state)
+{
+    EditsState edits;
+    for (int index = 0; index < 1000; ++index)
+        edits.projects.push_back(makeEdit(index, EditState::ready));
+    const QDateTime now(QDate(2025, 3, 28), QTime(12, 0), QTimeZone::utc());
+    const Pellora::RowCalendar calendar{QTimeZone::utc(), QLocale(QLocale::English)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Pellora::groupRows(edits, {}, now, calendar));
+}
+BENCHMARK(rowsOfAThousandEdits)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,134 @@
+#pragma once
+// The versions list as rows: one row per waiting, processing and finished edit, split
+// into the in-progress and finished groups, each with its status line and, while it is
+// being cut, its cut stage; and the landings that keep a version that has just finished
+// among the in-progress rows for 2.3 s before it moves.
+//
+//   auto groups = groupRows(state.edits, waiting, now, calendar);
+//   landings.update(drawnLastTime, groups, now);
+//   groups = landings.holdLanding(groups, shownInProgressIds, now);
+//   if (auto next = landings.nextMoment(now)) scheduleRedraw(*next);
+//
+// Pure values and functions; the screen uses them on the main thread. Nothing is sorted:
+// the orders are the edits store's and the waiting queue's.
+
+#include "PelloraUI/cells/PelloraCutting.h"
+#include "YDAutoEdits/EditsState.h"
+#include "YDAutoEdits/WaitingEdits.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace Pellora {
+
+// The calendar the time texts are read in: its time zone and the locale of month names.
+struct RowCalendar {
+    QTimeZone timeZone = QTimeZone::systemTimeZone();
+    QLocale locale;
+};
+
+// Where an unfinished cut stands.
+struct CutStage {
+    enum class Kind { uploads, words, cut };
+    Kind kind = Kind::cut;
+    qint64 done = 0;
+    qint64 total = 0;
+
+    static CutStage uploads(qint64 done, qint64 total) { return {Kind::uploads, done, total}; }
+    static CutStage words(qint64 done, qint64 total) { return {Kind::words, done, total}; }
+    static CutStage cut() { return {}; }
+
+    // The step's index: 0 uploads, 1 words, 2 cut.
+    int index() const { return int(kind); }
+    // (index + fraction of the step) / 3; the cut step counts as half done.
+    double progress() const;
+    // "Uploads", "Words", "Cut", each done before `current`, now at it, next after it.
+    static std::vector<PelloraUI::PelloraCutting::Step> steps(int current);
+
+    bool operator==(const CutStage& other) const
+    {
+        return kind == other.kind && (kind == Kind::cut || (done == other.done && total == other.total));
+    }
+};
+
+struct EditRowModel {
+    struct Kind {
+        enum class Case { failed, waiting, working, finished };
+        Case kase = Case::working;
+        bool canRedo = false; // failed only
+
+        static Kind failed(bool canRedo) { return {Case::failed, canRedo}; }
+        static Kind waiting() { return {Case::waiting, false}; }
+        static Kind working() { return {Case::working, false}; }
+        static Kind finished() { return {Case::finished, false}; }
+        bool operator==(const Kind&) const = default;
+    };
+
+    QString id;
+    QString title;
+    QString status;
+    Kind kind;
+    std::optional<QString> posterClipId;
+    bool canDuplicateAsHook = false;
+    std::optional<CutStage> stage;
+
+    bool operator==(const EditRowModel&) const = default;
+
+    static EditRowModel finished(const YDAutoEdits::Edit& edit, const QDateTime& now, const RowCalendar& calendar);
+    // The length and the time text, joined by " · ", each left out when unknown.
+    static QString finishedStatus(const YDAutoEdits::Edit& edit, const QDateTime& now, const RowCalendar& calendar);
+    // "Just now", "5 min ago", "2 h ago", "Yesterday", "Mar 5".
+    static QString timeText(const QDateTime& date, const QDateTime& now, const RowCalendar& calendar);
+    // "Waiting for 2 uploads", or "Waiting to start".
+    static QString waitingStatus(qint64 uploading);
+    static QString failureText(const YDAutoEdits::Edit& edit);
+};
+
+// A ready auto edit whose alternate hook count is absent or above 0 can be copied with
+// another hook.
+bool canDuplicateAsHook(const YDAutoEdits::Edit& edit);
+
+enum class EditsGroup { inProgress, finished };
+
+// One group and its rows.
+struct EditsGroupRows {
+    EditsGroup group = EditsGroup::inProgress;
+    std::vector<EditRowModel> rows;
+
+    bool operator==(const EditsGroupRows&) const = default;
+};
+
+// In progress: the waiting edits not yet known to the store, then the processing ones;
+// finished: the finished ones. Groups without rows are left out.
+std::vector<EditsGroupRows> groupRows(const YDAutoEdits::EditsState& edits,
+                                      const std::vector<YDAutoEdits::WaitingEdit>& waiting, const QDateTime& now,
+                                 const RowCalendar& calendar);
+
+struct EditsLandings {
+    static constexpr qint64 landingMs = 2300;
+    static constexpr qint64 redrawMs = 1900;
+
+    std::map<QString, QDateTime> started;
+
+    bool operator==(const EditsLandings&) const = default;
+
+    // Forgets entries that are gone or older than 2.3 s; starts one for every finished
+    // row that was drawn last time with a cut stage.
+    void update(const std::vector<EditRowModel>& drawnLastTime, const std::vector<EditsGroupRows>& groups,
+                const QDateTime& now);
+    bool isLanding(const EditRowModel& row, const QDateTime& now) const;
+    // Keeps landing rows among the in-progress rows where they were shown (at the top
+    // when they were not), taking them out of the finished rows. A landing row whose id is
+    // an in-progress row already is not inserted twice.
+    std::vector<EditsGroupRows> holdLanding(const std::vector<EditsGroupRows>& groups,
+                                        const std::vector<QString>& shownInProgress, const QDateTime& now) const;
+    // The next redraw: the earliest start + 1.9 s or start + 2.3 s after now.
+    std::optional<QDateTime> nextMoment(const QDateTime& now) const;
+};
+
+} // namespace Pellora
