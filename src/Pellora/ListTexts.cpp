@@ -46,10 +46,13 @@ QString tagClipsText(qint64 n) { return counted(n, "Tag 1 Clip", nullptr, "Tag %
 
 QHash<QString, ProjectListItem::Clip> ProjectListItem::firstClipByProject(const std::optional<std::vector<Clip>>& clips)
 {
+    return clips ? firstClipByProject(*clips) : QHash<QString, Clip>{};
+}
+
+QHash<QString, ProjectListItem::Clip> ProjectListItem::firstClipByProject(const std::vector<Clip>& clips)
+{
     QHash<QString, Clip> covers;
-    if (!clips)
-        return covers;
-    for (const Clip& clip : *clips)
+    for (const Clip& clip : clips)
         if (clip.projectId && !covers.contains(*clip.projectId))
             covers.insert(*clip.projectId, clip);
     return covers;

@@ -42,6 +42,7 @@ struct ProjectListItem {
 
     // Each video's first clip in the list's order; clips without a video are skipped.
     static QHash<QString, Clip> firstClipByProject(const std::optional<std::vector<Clip>>& clips);
+    static QHash<QString, Clip> firstClipByProject(const std::vector<Clip>& clips);
     // One item per video, in the videos' order.
     static std::vector<ProjectListItem> items(const std::vector<Project>& projects,
                                               const std::optional<std::vector<Clip>>& clips);

@@ -104,7 +104,8 @@ void PelloraDesktopToolbar::layoutSubviews()
         ui::setFrame(leadingControl_, QRectF(x, mid - size.height() / 2, size.width(), size.height()));
         x += size.width() + style_.gap;
     }
-    const QSizeF controls = controls_->sizeThatFits(QSizeF(width(), height()));
+    // The controls at their natural width; the title takes what is left.
+    const QSizeF controls = controls_->sizeThatFits(QSizeF(-1, height()));
     const double controlsLeft = width() - style_.trailingMargin - controls.width();
     ui::setFrame(controls_, QRectF(controlsLeft, mid - controls.height() / 2, controls.width(), controls.height()));
     // The labels truncate before the controls give way.

@@ -1,0 +1,165 @@
+// The home screen's model rebuilt over a large library (500 videos, 200 folders, 10,000
+// clips, 2,000 edits), as on every store change; and one new state applied to the
+// screen and painted at 1440 × 900.
+#include "Pellora/HomeViewController.h"
+#include "Pellora/tests/HomeStores.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+namespace {
+
+using namespace Pellora;
+
+class StillLibrary final : public LibraryClientProtocol {
+public:
+    explicit StillLibrary(LibraryState state) : subject(std::move(state)) {}
+    LibraryState state() const override { return subject.value(); }
+    runtime::Publisher<LibraryState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    runtime::Task<void> refresh() override { co_return; }
+    runtime::Task<Project> createProject(QString) override { co_return Project{}; }
+    runtime::Task<Project> createProject(QString, std::optional<QString>) override { co_return Project{}; }
+    runtime::Task<void> renameProject(QString, QString) override { co_return; }
+    runtime::Task<void> setScript(QString, QString) override { co_return; }
+    void applyScript(QString, QString) override {}
+    runtime::Task<void> deleteProject(QString) override { co_return; }
+    runtime::Task<VideoFolder> createFolder(QString, std::optional<QString>) override { co_return VideoFolder{}; }
+    runtime::Task<void> renameFolder(QString, QString) override { co_return; }
+    runtime::Task<void> moveFolder(QString, std::optional<QString>) override { co_return; }
+    runtime::Task<void> moveProjects(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteFolder(QString) override { co_return; }
+    runtime::Task<void> forgetRefusals(std::vector<std::int64_t>) override { co_return; }
+    runtime::Task<Tag> createTag(QString) override { co_return Tag{}; }
+
+    runtime::CurrentValueSubject<LibraryState> subject;
+};
+
+class NoRoutes final : public HomeRouting {
+public:
+    void openFolder(const QString&) override {}
+    void leave() override {}
+    void askName(QString, QString, std::function<void(QString)>) override {}
+    void confirm(QString, QString, QString, std::function<void()>) override {}
+    void openEdit(const QString&) override {}
+    void openLibrary() override {}
+    void openVideo(const QString&) override {}
+    void makeVideo(const std::optional<QString>&) override {}
+    void renameFolder(QString, std::function<void(QString)>) override {}
+    void newFolder(QString, std::function<void(QString)>) override {}
+    void newFolderForDrop(QStringList, std::function<void(QString)>) override {}
+    void moveToFolder(FolderMoveSubject, std::function<void(MovedToFolder)>) override {}
+};
+
+struct Library {
+    std::shared_ptr<StillLibrary> library;
+    std::shared_ptr<testing::HomeClips> clips = std::make_shared<testing::HomeClips>();
+    std::shared_ptr<testing::HomeOverlays> overlays = std::make_shared<testing::HomeOverlays>();
+    std::shared_ptr<testing::HomeEdits> edits = std::make_shared<testing::HomeEdits>();
+
+    Library()
+    {
+        LibraryState state = LibraryState::initial();
+        state.phase = LibraryState::Phase::loaded();
+        for (int i = 0; i < 200; ++i)
+            state.folders.push_back(VideoFolder{QStringLiteral("f%1").arg(i), QStringLiteral("Folder %1").arg(i),
+                                                i < 40 ? std::nullopt : std::optional(QStringLiteral("f%1").arg(i % 40)),
+                                                QStringLiteral("2026-03-01T10:00:00Z")});
+        for (int i = 0; i < 500; ++i) {
+            LibraryClientProtocol::Project video;
+            video.id = QStringLiteral("v%1").arg(i, 3, 10, QLatin1Char('0'));
+            video.name = QStringLiteral("Video %1").arg(i);
+            video.folderId = i % 3 == 0 ? std::nullopt : std::optional(QStringLiteral("f%1").arg(i % 200));
+            video.clipCount = 20;
+            state.projects.push_back(video);
+        }
+        library = std::make_shared<StillLibrary>(state);
+        std::vector<testing::HomeClips::Clip> all;
+        for (int i = 0; i < 10000; ++i) {
+            testing::HomeClips::Clip clip;
+            clip.id = QStringLiteral("c%1").arg(i);
+            clip.projectId = QStringLiteral("v%1").arg(i % 500, 3, 10, QLatin1Char('0'));
+            clip.state = testing::HomeClips::Clip::StatePayload::ready;
+            all.push_back(clip);
+        }
+        clips->setAll(std::move(all));
+        std::vector<PelloraCore::Edit> list;
+        for (int i = 0; i < 2000; ++i) {
+            PelloraCore::Edit edit;
+            edit.id = QStringLiteral("e%1").arg(i);
+            edit.name = QStringLiteral("Edit %1").arg(i);
+            edit.state = PelloraCore::EditState::ready;
+            edit.groupId = QStringLiteral("v%1").arg(i % 500, 3, 10, QLatin1Char('0'));
+            edit.durationSeconds = 30 + i % 60;
+            edit.updatedAt = QStringLiteral("2026-03-0%1T1%2:00:00Z").arg(1 + i % 5).arg(i % 10);
+            edit.clipIds = {QStringLiteral("c%1").arg(i)};
+            list.push_back(edit);
+        }
+        edits->setLoaded(std::move(list));
+    }
+
+    std::shared_ptr<HomeViewModel> model(HomeLayout layout)
+    {
+        auto made = HomeViewModel::create(std::nullopt, layout,
+                                          {library, clips, overlays, edits, std::make_shared<NoRoutes>(),
+                                           std::make_shared<defaults::InMemoryStore>(), {}});
+        made->start();
+        return made;
+    }
+};
+
+Library& bigLibrary()
+{
+    static Library library;
+    return library;
+}
+
+void rebuildHome(benchmark::State& state)
+{
+    auto model = bigLibrary().model(state.range(0) == 0 ? HomeLayout::stack : HomeLayout::sidebar);
+    auto& overlays = bigLibrary().overlays;
+    OverlaysState one = OverlaysState::initial();
+    one.overlays.resize(1);
+    int turn = 0;
+    for (auto _ : state) {
+        // A store change, as the subscription delivers it: the rebuild with its pruning.
+        overlays->subject.send(turn++ % 2 == 0 ? one : OverlaysState::initial());
+        QCoreApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(model->state().videos.size());
+    }
+}
+BENCHMARK(rebuildHome)->Arg(0)->Arg(1)->ArgName("sidebar")->Unit(benchmark::kMillisecond);
+
+void applyAndPaint(benchmark::State& state)
+{
+    auto model = bigLibrary().model(HomeLayout::sidebar);
+    HomeViewController home(model, YDDesignSystem::ComponentTheme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)},
+                            nullptr);
+    QWidget* view = home.view();
+    view->resize(1440, 900);
+    view->show();
+    QCoreApplication::processEvents();
+    int turn = 0;
+    for (auto _ : state) {
+        model->rebuild(turn++ % 2 == 0 ? QString() : QStringLiteral("1"), std::nullopt);
+        home.render(model->state(), false);
+        home.collection()->layoutCellsNow();
+        benchmark::DoNotOptimize(view->grab());
+    }
+}
+BENCHMARK(applyAndPaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
