@@ -560,46 +560,17 @@ void CaptionEditing::refreshInlineEdit()
     const EditProject reduced = context_.store->project().limitedToFeatures(context_.configuration.features);
     const double from = edit.line.start - 0.001, to = edit.line.end + 0.001;
     std::vector<QWidget*> views;
-    const auto& colors = context_.theme.appearance.colors;
     int lineNumber = 0;
     for (const CaptionLine& line : captionLinesShowingAllWords(reduced)) {
         ++lineNumber;
         for (const auto& word : line.words) {
             if (word.start < from || word.end > to)
                 continue;
-            const auto* transcript = reduced.transcripts.find(word.source);
-            const bool hidden = transcript && word.wordIndex >= 0 && std::size_t(word.wordIndex) < transcript->size()
-                                && (*transcript)[std::size_t(word.wordIndex)].hidden;
-            QString title = word.text;
-            if (word.word.emoji)
-                title += QLatin1Char(' ') + *word.word.emoji;
-            auto* chip = new QPushButton(title);
-            chip->setAccessibleName(word.text + QStringLiteral(", caption ") + QString::number(lineNumber));
-            const bool isSuper = word.word.emphasis == YDVideoEditModel::WordEmphasis::super;
-            const QColor text = hidden ? colors.textPrimary.withAlphaComponent(0.4).qColor()
-                                                 : colors.textPrimary.qColor();
-            const QColor fill = isSuper ? colors.accent.withAlphaComponent(0.35).qColor() : colors.raised.qColor();
-            chip->setStyleSheet(QStringLiteral("QPushButton { color: rgba(%1,%2,%3,%4); background: rgba(%5,%6,%7,%8); "
-                                               "border: none; border-radius: 8px; padding: 4px 10px; }")
-                                    .arg(text.red())
-                                    .arg(text.green())
-                                    .arg(text.blue())
-                                    .arg(text.alphaF())
-                                    .arg(fill.red())
-                                    .arg(fill.green())
-                                    .arg(fill.blue())
-                                    .arg(fill.alphaF()));
-            chip->setProperty("hiddenWord", hidden);
             const std::weak_ptr<CaptionEditing> weak = weak_from_this();
-            if (onInlineWordTapped) {
-                QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {
-                    if (const auto self = weak.lock(); self && self->onInlineWordTapped)
-                        self->onInlineWordTapped(word);
-                });
-            } else {
-                // After a change the strip follows the line; a line whose words are all
-                // hidden ends the typing.
-                chip->setMenu(wordMenu(word, &word == &line.words.front(), line.words, [weak] {
+            // After a change the strip follows the line; a line whose words are all
+            // hidden ends the typing.
+            auto* chip = static_cast<QPushButton*>(makeWordChip(
+                word, int(&word - line.words.data()), line.words, lineNumber - 1, [weak] {
                     const auto self = weak.lock();
                     if (!self || !self->inlineEdit_)
                         return;
@@ -612,7 +583,13 @@ void CaptionEditing::refreshInlineEdit()
                         self->refreshInlineEdit();
                     else
                         self->finishInlineEdit();
-                }, chip));
+                }));
+            if (onInlineWordTapped) {
+                chip->setMenu(nullptr);
+                QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {
+                    if (const auto self = weak.lock(); self && self->onInlineWordTapped)
+                        self->onInlineWordTapped(word);
+                });
             }
             views.push_back(chip);
         }

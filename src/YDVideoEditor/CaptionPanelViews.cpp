@@ -19,20 +19,20 @@ using YDVideoEditorCore::VideoFeel;
 
 namespace {
 
-void play(const EditorTheme& theme, VideoFeel feel)
+void playFeel(const EditorTheme& theme, VideoFeel feel)
 {
     if (theme.haptics)
         theme.haptics->play(feel);
 }
 
-void markSelected(ui::View* view, bool selected)
+void markChosen(ui::View* view, bool selected)
 {
     ui::AccessibilityTraits traits = view->accessibilityTraits();
     traits.setFlag(ui::AccessibilityTrait::selected, selected);
     view->setAccessibilityTraits(traits);
 }
 
-QSizeF fittingSize(QWidget* view, double width)
+QSizeF pairFittingSize(QWidget* view, double width)
 {
     if (auto* v = dynamic_cast<ui::View*>(view))
         return v->sizeThatFits(QSizeF(width, 1e6));
@@ -125,7 +125,7 @@ void PanelTabStrip::refreshSelection(int index)
         look.background = chosen ? std::optional<ui::Color>(colors.raisedHigh) : std::nullopt;
         look.cornerRadius = theme_.appearance.radii.pill.value_or(15);
         buttons_[i]->setConfiguration(look);
-        markSelected(buttons_[i], chosen);
+        markChosen(buttons_[i], chosen);
     }
 }
 
@@ -188,7 +188,7 @@ void CaptionLookCard::showSelected(bool selected)
 {
     setSelected(selected);
     nameLabel_->setTextColor(selected ? theme_.colors().textPrimary : theme_.colors().textSecondary);
-    markSelected(this, selected);
+    markChosen(this, selected);
     update();
 }
 
@@ -309,7 +309,7 @@ CaptionLookGalleryRow::CaptionLookGalleryRow(EditorTheme theme, const std::vecto
         card->setPrimaryAction([weak, weakCard, i] {
             if (!weak)
                 return;
-            play(weak->theme_, VideoFeel::step);
+            playFeel(weak->theme_, VideoFeel::step);
             weak->showSelection(int(i));
             if (weakCard)
                 weakCard->playSample();
@@ -372,7 +372,7 @@ PanelColorRow::PanelColorRow(QString title, std::vector<CaptionColor> colors, st
         button->setPrimaryAction([weak, hex = colour.hex] {
             if (!weak)
                 return;
-            play(weak->theme_, VideoFeel::step);
+            playFeel(weak->theme_, VideoFeel::step);
             weak->showSelection(hex);
             if (weak->onSelect)
                 weak->onSelect(hex);
@@ -391,7 +391,7 @@ void PanelColorRow::showSelection(const std::optional<QString>& hex)
         const bool chosen = wanted && colors_[i].hex == *wanted;
         buttons_[i]->borderWidth = chosen ? 3 : 1;
         buttons_[i]->border = (chosen ? theme_.colors().accent : theme_.colors().hairline).qColor(traits);
-        markSelected(buttons_[i], chosen);
+        markChosen(buttons_[i], chosen);
         buttons_[i]->update();
     }
 }
@@ -435,14 +435,14 @@ QSizeF PanelPairRow::sizeThatFits(const QSizeF& size) const
 {
     const double half = std::max(0.0, (size.width() - 18) / 2);
     return QSizeF(size.width(),
-                  std::ceil(std::max(fittingSize(first_, half).height(), fittingSize(second_, half).height())));
+                  std::ceil(std::max(pairFittingSize(first_, half).height(), pairFittingSize(second_, half).height())));
 }
 
 void PanelPairRow::layoutSubviews()
 {
     const double half = std::max(0.0, (width() - 18) / 2.0);
-    ui::setFrame(first_, QRectF(0, 0, half, std::ceil(fittingSize(first_, half).height())));
-    ui::setFrame(second_, QRectF(half + 18, 0, half, std::ceil(fittingSize(second_, half).height())));
+    ui::setFrame(first_, QRectF(0, 0, half, std::ceil(pairFittingSize(first_, half).height())));
+    ui::setFrame(second_, QRectF(half + 18, 0, half, std::ceil(pairFittingSize(second_, half).height())));
 }
 
 } // namespace YDVideoEditor
