@@ -1,5 +1,6 @@
 #include "YDVideoEditor/PreviewCaptionViews.h"
 
+#include "YDVideoEditor/EditorPreviewView.h"
 #include "platform/ui/Traits.h"
 
 #include <QPainter>
@@ -52,21 +53,13 @@ void PointingCallout::place(PointingCallout* callout, const QRectF& target, cons
                             const QRectF& badge)
 {
     ui::View* view = callout->calloutView();
-    const double W = previewSize.width(), H = previewSize.height();
-    const QSizeF size = view->sizeThatFits(QSizeF(W - 16, 1e6));
-    const double w = size.width(), h = size.height();
-    const double x = std::max(8.0, std::min(W - w - 8, target.center().x() - w / 2));
-    const double above = target.top() - 4 - h;
-    const bool aboveUsable = above >= 0 && !QRectF(x, above, w, h).intersects(badge);
-    const double below = target.bottom() + 4;
-    bool down = true;
-    if (below + h <= H)
-        down = aboveUsable || QRectF(x, below, w, h).intersects(badge);
-    double y = down ? above : below;
-    y = std::max(std::min(y, H - h), 0.0);
-    const double pointX = target.center().x() - x;
+    // The preview's own bubble rule: above when it fits clear of the badge, else below.
+    const QSizeF size = view->sizeThatFits(QSizeF(previewSize.width() - 16, 1e6));
+    const PreviewBubblePlacement placed = EditorPreviewView::placeBubble(target, size, previewSize, badge);
+    const bool down = placed.pointsDown;
+    const double pointX = placed.pointX;
     const bool changed = callout->pointsDown != down || callout->pointX != pointX;
-    ui::setFrame(view, QRectF(x, y, w, h));
+    ui::setFrame(view, placed.frame);
     callout->pointsDown = down;
     callout->pointX = pointX;
     if (changed) {
