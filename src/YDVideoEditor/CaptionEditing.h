@@ -146,6 +146,9 @@ public:
     void startPreview(const std::optional<YDVideoEditModel::CaptionLine>& line);
     void endPreview();
     const std::optional<CaptionPreviewState>& previewState() const { return previewState_; }
+    // The preview's accessory buttons while the look preview runs: moving one caption or
+    // all of them, and the platform captions keep clear of in 9:16 edits.
+    void refreshAccessories();
     // Adds the sample caption to a freshly built overlay tree while one is due.
     void addSampleCaption(const layers::LayerPtr& root, const YDVideoEditModel::EditProject& project,
                           double renderWidth, double renderHeight) const;

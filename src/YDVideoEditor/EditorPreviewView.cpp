@@ -1,4 +1,5 @@
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "platform/ui/StackView.h"
 
 #include "YDVideoEditor/EditorGestureLog.h"
 #include "platform/player/Player.h"
@@ -298,6 +299,42 @@ void EditorPreviewView::resizeEvent(QResizeEvent* event)
 {
     ui::NodeView::resizeEvent(event);
     layoutCanvas();
+    layoutAccessories();
+}
+
+void EditorPreviewView::setAccessories(std::vector<QWidget*> buttons)
+{
+    for (QWidget* old : accessories_)
+        if (std::find(buttons.begin(), buttons.end(), old) == buttons.end())
+            old->deleteLater();
+    accessories_ = std::move(buttons);
+    for (QWidget* button : accessories_) {
+        button->setParent(this);
+        button->show();
+        button->raise();
+    }
+    layoutAccessories();
+}
+
+void EditorPreviewView::layoutAccessories()
+{
+    // Centred in one row near the top of the picture, 8 pt apart.
+    double total = 0;
+    std::vector<QSizeF> sizes;
+    for (QWidget* button : accessories_) {
+        const QSizeF size = ui::fittingSize(button, width());
+        sizes.push_back(size);
+        total += size.width();
+    }
+    if (accessories_.empty())
+        return;
+    total += 8.0 * double(accessories_.size() - 1);
+    const QRectF picture = canvas_ ? canvas_->frame() : bounds();
+    double x = std::max(8.0, picture.center().x() - total / 2);
+    for (std::size_t i = 0; i < accessories_.size(); ++i) {
+        ui::setFrame(accessories_[i], QRectF(x, picture.top() + 8, sizes[i].width(), sizes[i].height()));
+        x += sizes[i].width() + 8;
+    }
 }
 
 void EditorPreviewView::layoutCanvas()

@@ -112,6 +112,11 @@ public:
 
     void setStatus(std::optional<QString> text);
     void setBadge(std::optional<QString> text);
+    // The accessory buttons shown in a row at the top of the picture (the captions
+    // panel's choices); the view takes them and deletes the ones it showed before. None
+    // hides the row.
+    void setAccessories(std::vector<QWidget*> buttons);
+    const std::vector<QWidget*>& accessories() const { return accessories_; }
     void setPill(std::optional<QString> text);
     void showWork(std::optional<QString> title, bool reduceMotion);
 
@@ -214,6 +219,8 @@ private:
     TextNode* sizePill_ = nullptr;
     TextNode* canvasHint_ = nullptr;
     TextNode* badge_ = nullptr;
+    std::vector<QWidget*> accessories_;
+    void layoutAccessories();
     TextNode* status_ = nullptr;
     TextNode* pill_ = nullptr;
     TextNode* keyframePill_ = nullptr;

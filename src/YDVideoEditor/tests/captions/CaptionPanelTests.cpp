@@ -1,6 +1,7 @@
 #include "YDVideoEditor/CaptionEditing.h"
 #include "YDVideoEditor/CaptionPanelViews.h"
 #include "YDVideoEditor/CaptionTabs.h"
+#include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/EditorTool.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "edit-model/YDVideoEditModel/CaptionPreset.h"
@@ -457,6 +458,43 @@ TEST_F(CaptionPanelFixture, DeletingTheLastLineClosesThePanelAndUndoBringsItBack
     EXPECT_EQ(captions->captionLines().size(), lines.size());
     captions->deleteCaption(99); // outside the lines: nothing
     EXPECT_EQ(captions->captionLines().size(), lines.size());
+}
+
+TEST(CaptionAccessories, TheOneOrAllChoiceShowsWhileTheLookPreviewRuns)
+{
+    for (bool placement : {true, false}) {
+        SCOPED_TRACE(placement);
+        PanelsStage stage(QSize(800, 1000), captionedEdit());
+        auto host = std::make_shared<PanelHost>();
+        host->stage = &stage;
+        EditorContext context = stage.context;
+        if (!placement)
+            context.configuration.hiddenFeatures = F::captionPlacement;
+        auto* preview = new EditorPreviewView(context.theme, stage.root->view());
+        ui::setFrame(preview, QRectF(0, 56, 800, 600));
+        preview->show();
+        context.preview = preview;
+        auto captions = std::make_shared<CaptionEditing>(context, host);
+        EXPECT_TRUE(preview->accessories().empty());
+        captions->startPreview(captions->lineAtPlayhead());
+        ASSERT_EQ(preview->accessories().size(), placement ? 1u : 0u);
+        if (placement) {
+            auto* choice = static_cast<EditorButton*>(preview->accessories().front());
+            EXPECT_EQ(choice->configuration().title, QStringLiteral("All captions"));
+            ui::test::drainEvents();
+            ui::test::tap(choice, QRectF(choice->rect()).center());
+            ui::test::drainEvents();
+            EXPECT_TRUE(captions->movesOneCaption());
+            EXPECT_EQ(stage.haptics->count(VideoFeel::step), 1);
+            ASSERT_EQ(preview->accessories().size(), 1u);
+            EXPECT_EQ(static_cast<EditorButton*>(preview->accessories().front())->configuration().title,
+                      QStringLiteral("This caption"));
+        }
+        captions->endPreview();
+        EXPECT_TRUE(preview->accessories().empty());
+        captions.reset();
+        ui::test::drainAndDelete();
+    }
 }
 
 TEST(CaptionPanelViews, TheTabStripMarksOneTabAndShowsTheChevronWhileTabsOverflow)
