@@ -674,7 +674,7 @@ void CaptionEditing::refreshInlineEdit()
                         self->finishInlineEdit();
                 }));
             if (onInlineWordTapped) {
-                chip->setMenu(nullptr);
+                QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
                 QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {
                     if (const auto self = weak.lock(); self && self->onInlineWordTapped)
                         self->onInlineWordTapped(word);

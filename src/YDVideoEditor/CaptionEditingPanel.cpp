@@ -13,6 +13,7 @@
 #include "YDVideoEditor/EditorPanelController.h"
 #include "YDVideoEditor/EditorSheetHost.h"
 #include "YDVideoEditor/EditorTool.h"
+#include "YDVideoEditor/InlineCaptionViews.h"
 #include "YDVideoEditor/PanelInputs.h"
 #include "YDVideoEditor/PanelRows.h"
 #include "YDVideoEditor/PanelTransport.h"
@@ -27,6 +28,7 @@
 #include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -922,24 +924,25 @@ QWidget* CaptionEditing::makeWordChip(const TimelineWord& word, int indexInLine,
     QString title = word.text;
     if (word.word.emoji)
         title += QLatin1Char(' ') + *word.word.emoji;
-    auto* chip = new QPushButton(title);
-    chip->setAccessibleName(word.text + QStringLiteral(", caption ") + QString::number(lineIndex + 1));
     const bool isSuper = word.word.emphasis == YDVideoEditModel::WordEmphasis::super;
     // A hidden word stays listed, dimmed, so it can be shown again.
-    const QColor text = hidden ? colors.textPrimary.withAlphaComponent(0.4).qColor() : colors.textPrimary.qColor();
-    const QColor fill = isSuper ? colors.accent.withAlphaComponent(0.35).qColor() : colors.raised.qColor();
-    chip->setStyleSheet(QStringLiteral("QPushButton { color: rgba(%1,%2,%3,%4); background: rgba(%5,%6,%7,%8); "
-                                       "border: none; border-radius: 8px; padding: 4px 10px; }")
-                            .arg(text.red())
-                            .arg(text.green())
-                            .arg(text.blue())
-                            .arg(text.alphaF())
-                            .arg(fill.red())
-                            .arg(fill.green())
-                            .arg(fill.blue())
-                            .arg(fill.alphaF()));
+    auto* chip = new CaptionWordChip(title,
+                                    hidden ? colors.textPrimary.withAlphaComponent(0.4).qColor() : colors.textPrimary.qColor(),
+                                    isSuper ? colors.accent.withAlphaComponent(0.35).qColor() : colors.raised.qColor());
+    chip->setFont(context_.theme.uiFont(14, QFont::Medium));
+    chip->setAccessibleName(word.text + QStringLiteral(", caption ") + QString::number(lineIndex + 1));
     chip->setProperty("hiddenWord", hidden);
-    chip->setMenu(wordMenu(word, indexInLine == 0, lineWords, std::move(afterChange), chip));
+    // The menu is built when the chip is pressed: a tab lists hundreds of words.
+    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
+    QObject::connect(chip, &QPushButton::clicked, chip,
+                     [weak, chip, word, isFirst = indexInLine == 0, lineWords, afterChange = std::move(afterChange)] {
+                         const auto self = weak.lock();
+                         if (!self)
+                             return;
+                         QMenu* menu = self->wordMenu(word, isFirst, lineWords, afterChange, chip);
+                         QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+                         menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
+                     });
     return chip;
 }
 

@@ -378,9 +378,9 @@ TEST_F(CaptionPanelFixture, TheWordsTabListsHiddenWordsSoTheyCanBeShownAgain)
     const auto hidden = std::find_if(chips.begin(), chips.end(), [](QPushButton* c) { return c->text() == "really"; });
     ASSERT_NE(hidden, chips.end());
     EXPECT_TRUE((*hidden)->property("hiddenWord").toBool());
-    QMenu* menu = (*hidden)->menu();
+    (*hidden)->click();
+    QMenu* menu = (*hidden)->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
-    Q_EMIT menu->aboutToShow();
     QAction* show = nullptr;
     for (QAction* action : menu->actions())
         if (action->text() == QStringLiteral("Show word"))
