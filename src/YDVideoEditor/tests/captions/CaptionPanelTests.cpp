@@ -577,8 +577,10 @@ TEST(CaptionPanelViews, ALookCardPlaysOnceAndRestsAfterItsLastTap)
     const double duration = sample->duration;
     card->showSample(sample, 2);
     EXPECT_FALSE(card->restImage().isNull());
+    const QImage resting = card->grab().toImage();
     ui::test::tap(card, card->pictureFrame().center());
     EXPECT_TRUE(card->isPlaying());
+    EXPECT_NE(card->grab().toImage(), resting); // the first moment of the animation, not the rest frame
     now += duration * 0.5;
     ui::FrameClock::shared().fireFrame();
     EXPECT_NEAR(card->shownTime(), duration * 0.5, 1e-9);
@@ -631,7 +633,7 @@ TEST_F(CaptionPanelFixture, LookCardsMidAnimation)
     auto* gallery = find<CaptionLookGalleryRow>({});
     for (std::size_t i = 1; i < gallery->cards().size(); ++i)
         gallery->cards()[i]->playSample();
-    now += 0.5;
+    now += 0.6;
     ui::FrameClock::shared().fireFrame();
     ui::test::drainEvents();
     save(&stage->window, QStringLiteral("captions-look-cards-playing"));
