@@ -3,7 +3,9 @@
 #include "YDVideoEditor/CaptionTabs.h"
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/EditorTool.h"
+#include "YDVideoEditor/testing/FakeDialogs.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
+#include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "edit-model/YDVideoEditModel/CaptionPreset.h"
 #include "platform/ui/FrameClock.h"
 
@@ -366,6 +368,88 @@ TEST_F(CaptionPanelFixture, LookActionsFollowTheFeaturesAndTheBrand)
         titles.removeAll(QStringLiteral("Position"));
         titles.removeAll(QStringLiteral("Size"));
         EXPECT_EQ(titles, c.actions);
+        TearDown();
+    }
+}
+
+TEST_F(CaptionPanelFixture, SaveLookAsksForANameAndHandsItOver)
+{
+    open();
+    auto dialogs = std::make_shared<testing::FakeDialogs>();
+    EditorContext context = stage->context;
+    context.configuration.dialogs = dialogs;
+    captions = std::make_shared<CaptionEditing>(context, host);
+    captions->askToSaveLook();
+    ASSERT_EQ(dialogs->alerts().size(), 1u);
+    const auto& alert = dialogs->alerts().front();
+    EXPECT_EQ(alert.title, QStringLiteral("Save look"));
+    EXPECT_EQ(alert.accessibilityIdentifier, QStringLiteral("editor.saveLook"));
+    ASSERT_TRUE(alert.field.has_value());
+    EXPECT_EQ(alert.field->placeholder, QStringLiteral("Name"));
+    EXPECT_EQ(alert.field->autocapitalization, ui::TextAutocapitalization::words);
+    EXPECT_TRUE(dialogs->answer(QStringLiteral("editor.saveLook.save"), QStringLiteral("Brand look")));
+    EXPECT_EQ(host->saves, 1);
+    EXPECT_EQ(stage->toastText(), QStringLiteral("Look saved"));
+    EXPECT_TRUE(dialogs->answer(QStringLiteral("editor.saveLook.cancel")));
+    EXPECT_EQ(host->saves, 1);
+}
+
+TEST_F(CaptionPanelFixture, TheCardsStillIsTakenInsideTheClipUnderThePlayhead)
+{
+    open();
+    // Clips of 2 s from 1 s in: A 0–2, B 2–4, C 4–6 on the timeline.
+    struct Case {
+        double playhead;
+        QUuid source;
+        double sourceTime;
+    };
+    const Case cases[] = {{0.5, sourceA, 1.5}, {3.0, sourceB, 2.0}, {6.0, sourceC, 2.99}, {9.0, sourceC, 2.99}};
+    for (const Case& c : cases) {
+        captions->playheadTime = [&] { return c.playhead; };
+        const auto still = captions->galleryStillFrame();
+        ASSERT_TRUE(still.has_value()) << c.playhead;
+        EXPECT_EQ(still->first, c.source) << c.playhead;
+        EXPECT_NEAR(still->second, c.sourceTime, 1e-9) << c.playhead;
+    }
+}
+
+TEST_F(CaptionPanelFixture, TheFontTabMarksTheFontInUseInOneGroupOnly)
+{
+    struct Case {
+        const char* name;
+        bool imported;
+        QString font;
+        std::vector<std::optional<int>> chosen; // per chips row: system, bold, yours
+    };
+    const QUuid mine = uuid(77);
+    const QString bold = YDVideoEditorCore::CaptionFonts::builtIn().front().id;
+    const Case cases[] = {
+        {"a bold font", false, bold, {std::nullopt, 0}},
+        {"an imported font", true, YDVideoEditModel::CaptionFontID::custom(mine), {std::nullopt, std::nullopt, 0}},
+        {"a font from elsewhere", true, QStringLiteral("another-device"), {std::nullopt, std::nullopt, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditProject project = captionedEdit();
+        project.captions.look.font = c.font;
+        stage = std::make_unique<PanelsStage>(QSize(800, 1000), project);
+        host->stage = stage.get();
+        EditorContext context = stage->context;
+        if (c.imported)
+            context.configuration.fonts = {ImportedCaptionFont{mine, QStringLiteral("Mine")}};
+        captions = std::make_shared<CaptionEditing>(context, host);
+        const auto rows = captions->fontTabRows([] {});
+        std::vector<std::optional<int>> chosen;
+        QStringList notes;
+        for (QWidget* row : rows) {
+            if (auto* chips = dynamic_cast<PanelChipsRow*>(row))
+                chosen.push_back(chips->selectedIndex());
+            if (auto* note = dynamic_cast<PanelNoteRow*>(row))
+                notes << note->label()->text();
+        }
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(notes, (QStringList{"System", "Bold", "Yours"}));
+        qDeleteAll(rows);
         TearDown();
     }
 }
