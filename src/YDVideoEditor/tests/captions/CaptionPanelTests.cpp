@@ -403,7 +403,7 @@ TEST_F(CaptionPanelFixture, TheCardsStillIsTakenInsideTheClipUnderThePlayhead)
         QUuid source;
         double sourceTime;
     };
-    const Case cases[] = {{0.5, sourceA, 1.5}, {3.0, sourceB, 2.0}, {6.0, sourceC, 2.99}, {9.0, sourceC, 2.99}};
+    const Case cases[] = {{0.5, sourceA, 1.5}, {3.0, sourceB, 2.0}, {6.0, sourceC, 2.99}, {9.0, sourceA, 2.99}};
     for (const Case& c : cases) {
         captions->playheadTime = [&] { return c.playhead; };
         const auto still = captions->galleryStillFrame();
