@@ -1,4 +1,5 @@
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/PreviewCaptionViews.h"
 #include "platform/ui/StackView.h"
 
 #include "YDVideoEditor/EditorGestureLog.h"
@@ -300,6 +301,7 @@ void EditorPreviewView::resizeEvent(QResizeEvent* event)
     ui::NodeView::resizeEvent(event);
     layoutCanvas();
     layoutAccessories();
+    layoutCaptionViews();
 }
 
 void EditorPreviewView::setAccessories(std::vector<QWidget*> buttons)
@@ -776,8 +778,45 @@ void EditorPreviewView::setCaptionHintRect(std::optional<QRectF> unitRect)
     layoutCaptionParts();
 }
 
+void EditorPreviewView::layoutCaptionViews()
+{
+    const QRectF canvas = canvasFrame();
+    const auto toPreview = [&](const QRectF& unit) {
+        return QRectF(canvas.left() + unit.left() * canvas.width(), canvas.top() + unit.top() * canvas.height(),
+                      unit.width() * canvas.width(), unit.height() * canvas.height());
+    };
+    if (shownCaption_ && !captionElement_) {
+        captionElement_ = new PreviewCaptionElement(this);
+        QPointer<EditorPreviewView> weak = this;
+        captionElement_->onActivate = [weak] { return weak && weak->onActivateCaption && weak->onActivateCaption(); };
+    }
+    if (captionElement_) {
+        captionElement_->show(shownCaption_ ? std::optional<QString>(shownCaption_->words) : std::nullopt);
+        if (shownCaption_)
+            ui::setFrame(captionElement_, toPreview(shownCaption_->rect));
+    }
+    if (captionHintRect_ && !hintRing_) {
+        hintRing_ = new CaptionHintRing(theme_, this);
+        hintBubble_ = new CaptionHintBubble(theme_, this);
+        hintBubble_->setUp(QStringLiteral("Tap a caption to fix its words"), QStringLiteral("Shown once"));
+    }
+    if (!hintRing_)
+        return;
+    hintRing_->setShown(captionHintRect_.has_value());
+    hintBubble_->setVisible(captionHintRect_.has_value());
+    if (!captionHintRect_)
+        return;
+    const QRectF ring = toPreview(*captionHintRect_).adjusted(-4, -4, 4, 4);
+    ui::setFrame(hintRing_, ring);
+    hintRing_->raise();
+    const QRectF badge = playBadge_ && !playBadge_->isHidden() ? playBadge_->frame().translated(canvas.topLeft()) : QRectF();
+    PointingCallout::place(hintBubble_, ring, size(), badge);
+    hintBubble_->raise();
+}
+
 void EditorPreviewView::layoutCaptionParts()
 {
+    layoutCaptionViews();
     if (inlineEditor_)
         selectionBox_->setHidden(true);
     else

@@ -44,6 +44,10 @@ namespace YDVideoEditor {
 using PreviewGestureState = ui::NodeGestureRecognizer::State;
 
 // The preview's six gesture operations (unit coordinates throughout).
+class CaptionHintRing;
+class CaptionHintBubble;
+class PreviewCaptionElement;
+
 class EditorPreviewViewDelegate {
 public:
     virtual ~EditorPreviewViewDelegate() = default;
@@ -158,6 +162,13 @@ public:
     void setCaptionHintRect(std::optional<QRectF> unitRect);
     const std::optional<QRectF>& captionHintRect() const { return captionHintRect_; }
     void layoutCaptionParts();
+    // The tap hint's ring and bubble and the caption's screen-reader element, made on
+    // first use (none before).
+    CaptionHintRing* captionHintRing() const { return hintRing_; }
+    CaptionHintBubble* captionHintBubble() const { return hintBubble_; }
+    PreviewCaptionElement* captionElement() const { return captionElement_; }
+    // What selecting the caption under the playhead from the screen reader does.
+    std::function<bool()> onActivateCaption;
     void showInlineCaption(QWidget* editor, std::vector<int> captions);
     void layoutInlineCaption();
     void hideInlineCaption();
@@ -252,6 +263,10 @@ private:
     std::optional<PreviewKeyframes> keyframes_;
     std::optional<QRectF> spotPlaceholderRect_;
     std::optional<PreviewCaption> shownCaption_;
+    CaptionHintRing* hintRing_ = nullptr;
+    CaptionHintBubble* hintBubble_ = nullptr;
+    PreviewCaptionElement* captionElement_ = nullptr;
+    void layoutCaptionViews();
     std::optional<QRectF> captionHintRect_;
     QWidget* inlineEditor_ = nullptr;
     std::vector<int> inlineCaptions_;

@@ -1,3 +1,4 @@
+#include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/PreviewCaptionViews.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "platform/ui/Traits.h"
@@ -96,6 +97,37 @@ TEST(PreviewCaptionViews, TheRingPulsesUnlessMotionIsReducedAndTheElementReadsTh
     EXPECT_TRUE(element.accessibilityActivate());
     element.show(std::nullopt);
     EXPECT_TRUE(element.isHidden());
+}
+
+TEST(PreviewCaptionViews, ThePreviewShowsTheHintWhileItsRectangleIsSetAndVoicesTheCaption)
+{
+    const EditorTheme theme = plainTheme();
+    ui::Window window;
+    auto* preview = new EditorPreviewView(theme, &window);
+    ui::setFrame(preview, QRectF(0, 0, 400, 700));
+    ui::test::showWindow(&window, QSize(400, 700));
+    EXPECT_EQ(preview->captionHintRing(), nullptr);
+    const QRectF caption(0.15, 0.7, 0.7, 0.06);
+    preview->setShownCaption(PreviewCaption{caption, QStringLiteral("Hello there")});
+    preview->setCaptionHintRect(caption);
+    ASSERT_NE(preview->captionHintRing(), nullptr);
+    EXPECT_FALSE(preview->captionHintRing()->isHidden());
+    EXPECT_FALSE(preview->captionHintBubble()->isHidden());
+    EXPECT_TRUE(preview->captionHintBubble()->pointsDown);
+    EXPECT_LT(ui::frame(preview->captionHintBubble()).bottom(), ui::frame(preview->captionHintRing()).top());
+    EXPECT_EQ(preview->captionElement()->accessibilityLabel(), QStringLiteral("Caption, Hello there"));
+    int selects = 0;
+    preview->onActivateCaption = [&] { return ++selects, true; };
+    EXPECT_TRUE(preview->captionElement()->accessibilityActivate());
+    EXPECT_EQ(selects, 1);
+    const QString folder = QStringLiteral("/tmp/shots-captions42b");
+    QDir().mkpath(folder);
+    window.grab().toImage().save(folder + QStringLiteral("/preview-caption-tap-hint.png"));
+    preview->setCaptionHintRect(std::nullopt);
+    preview->setShownCaption(std::nullopt);
+    EXPECT_TRUE(preview->captionHintRing()->isHidden());
+    EXPECT_TRUE(preview->captionHintBubble()->isHidden());
+    EXPECT_TRUE(preview->captionElement()->isHidden());
 }
 
 TEST(PreviewCaptionViews, PictureOfTheTapHint)
