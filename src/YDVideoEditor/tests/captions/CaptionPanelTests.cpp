@@ -1,6 +1,7 @@
 #include "YDVideoEditor/CaptionEditing.h"
 #include "YDVideoEditor/CaptionPanelViews.h"
 #include "YDVideoEditor/CaptionTabs.h"
+#include "YDVideoEditor/CaptionWordsViewController.h"
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/EditorTool.h"
 #include "YDVideoEditor/testing/FakeDialogs.h"
@@ -18,6 +19,7 @@ namespace YDVideoEditor::test {
 namespace {
 
 using YDVideoEditModel::CaptionActiveMode;
+using YDVideoEditModel::CaptionLine;
 using YDVideoEditModel::CaptionPacingMode;
 using YDVideoEditModel::CaptionPreset;
 using YDVideoEditModel::EditWord;
@@ -392,6 +394,28 @@ TEST_F(CaptionPanelFixture, SaveLookAsksForANameAndHandsItOver)
     EXPECT_EQ(stage->toastText(), QStringLiteral("Look saved"));
     EXPECT_TRUE(dialogs->answer(QStringLiteral("editor.saveLook.cancel")));
     EXPECT_EQ(host->saves, 1);
+}
+
+TEST_F(CaptionPanelFixture, TheWordsSheetRetypesALineOnlyWhenItsTextChanged)
+{
+    open();
+    captions->openWordsSheet();
+    ui::test::drainEvents();
+    CaptionWordsViewController* sheet = captions->wordsSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(captions->wordsSheetController(), nullptr);
+    const auto lines = captions->captionLines();
+    ASSERT_FALSE(lines.empty());
+    const int before = stage->undoSteps();
+    sheet->onCommit(lines[0], YDVideoEditModel::TimelineWord::joinedText(lines[0].words));
+    EXPECT_EQ(stage->undoSteps(), before);
+    CaptionLine stale = lines[0];
+    stale.start += 0.5; // a line the edit no longer has
+    sheet->onCommit(stale, QStringLiteral("Dogs are"));
+    EXPECT_EQ(stage->undoSteps(), before);
+    sheet->onCommit(lines[0], QStringLiteral("Dogs are"));
+    EXPECT_EQ(stage->undoSteps(), before + 1);
+    EXPECT_EQ(stage->store->project().transcripts.value(sourceA)[0].text, QStringLiteral("Dogs"));
 }
 
 TEST_F(CaptionPanelFixture, TheCardsStillIsTakenInsideTheClipUnderThePlayhead)
