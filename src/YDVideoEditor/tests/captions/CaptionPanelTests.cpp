@@ -301,6 +301,40 @@ TEST_F(CaptionPanelFixture, SpokenWordModesAndGrow)
     }
 }
 
+TEST_F(CaptionPanelFixture, HighlightRowsFollowTheFeaturesAndTheKeywordsSwitch)
+{
+    struct Case {
+        const char* name;
+        F hidden;
+        bool keywords;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"only emoji", F::activeWord | F::captionKeywords, true, {"Emoji", "Refresh AI marks"}},
+        {"only the spoken word", F::captionKeywords | F::captionEmoji, true, {"Spoken word", "Plate colour", "Spoken colour"}},
+        {"keywords off", F::activeWord | F::captionEmoji, false, {"Keywords", "Refresh AI marks"}},
+        {"keywords on", F::activeWord | F::captionEmoji, true, {"Keywords", "Keyword colour", "Refresh AI marks"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditProject project = captionedEdit();
+        project.captions.look.keywords = c.keywords;
+        project.captions.look.active.mode = CaptionActiveMode::plate;
+        open(c.hidden, QSize(800, 1000), false, project);
+        selectTab(QStringLiteral("Highlight"));
+        EXPECT_EQ(rowTitles(), c.rows);
+        TearDown();
+    }
+    // Switching keywords on adds the colour row under the switch.
+    EditProject project = captionedEdit();
+    project.captions.look.keywords = false;
+    open(F::activeWord | F::captionEmoji, QSize(800, 1000), false, project);
+    selectTab(QStringLiteral("Highlight"));
+    flip(find<PanelToggleRow>(QStringLiteral("Keywords")));
+    EXPECT_TRUE(shown().look.keywords);
+    EXPECT_EQ(rowTitles(), (QStringList{"Keywords", "Keyword colour", "Refresh AI marks"}));
+}
+
 TEST_F(CaptionPanelFixture, MotionPacingSwapsItsSlidersAndRoundsWordCounts)
 {
     open();
