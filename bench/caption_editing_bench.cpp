@@ -1,8 +1,9 @@
 // Caption editing on a 2,000-word transcript: one inline keystroke (the retype step
 // through the store, the caption lines laid out again and the word strip refilled), one
-// look-card frame (a caption sample drawn at a moment of its animation), and the caption
-// lines of a 300-line Words tab with one word chip per word. Goals: 16 ms, 4 ms, 50 ms.
+// look-card frame (a card drawing its caption sample at a moment of its animation), and
+// the Words tab's rows for 300 caption lines with one word chip (and menu) per word. Goals: 16 ms, 4 ms, 50 ms.
 #include "YDVideoEditor/CaptionEditing.h"
+#include "YDVideoEditor/CaptionPanelViews.h"
 #include "YDVideoEditor/CaptionTabs.h"
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
@@ -75,34 +76,44 @@ BENCHMARK(BM_InlineKeystroke)->Unit(benchmark::kMillisecond);
 void BM_LookCardFrame(benchmark::State& state)
 {
     const double scale = 2;
-    const auto sample = YDVideoEditorCore::CaptionSample::build(look(CaptionPreset::karaoke), CaptionPreset::karaoke,
-                                                                QStringLiteral("Three ways to style"), 0.16 * 78 * scale,
-                                                                78 * scale, 139 * scale, 0.64);
-    if (!sample) {
+    const EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    CaptionLookCard card(theme, QStringLiteral("Karaoke"), false);
+    card.showSample(YDVideoEditorCore::CaptionSample::build(look(CaptionPreset::karaoke), CaptionPreset::karaoke,
+                                                            QStringLiteral("Three ways to style"), 0.16 * 78 * scale,
+                                                            78 * scale, 139 * scale, 0.64),
+                    scale);
+    if (!card.sample()) {
         state.SkipWithError("no sample");
         return;
     }
+    const double duration = card.sample()->duration;
     double t = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(YDVideoEditorCore::OverlayLayerBuilder::snapshot(*sample->layer, t));
-        t = t > sample->duration ? 0 : t + 1.0 / 60;
+        card.renderFrame(t);
+        t = t > duration ? 0 : t + 1.0 / 60;
     }
 }
 BENCHMARK(BM_LookCardFrame)->Unit(benchmark::kMillisecond);
 
-void BM_WordsTabLines(benchmark::State& state)
+void BM_WordsTab(benchmark::State& state)
 {
     const EditProject project = spokenEdit(1200); // 300 lines of four words
+    auto store = std::make_shared<EditorStore>(project, std::vector<EditorSource>{{sourceID, QStringLiteral("A"), 10000, {}}},
+                                               VideoEditorFeatures::all);
+    const EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    VideoEditorConfiguration configuration(QStringLiteral("Bench"), project, {}, nullptr, nullptr, theme.appearance,
+                                           VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, std::nullopt, nullptr, nullptr);
+    EditorContext context{configuration, theme, store, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
+    auto host = std::make_shared<NoHost>();
+    auto captions = std::make_shared<CaptionEditing>(context, host);
     for (auto _ : state) {
-        const auto lines = captionLinesShowingAllWords(project);
-        QWidget tab;
-        for (const CaptionLine& line : lines)
-            for (const TimelineWord& word : line.words)
-                new QPushButton(word.text, &tab);
-        benchmark::DoNotOptimize(lines.size());
+        const auto rows = captions->wordsTabRows([] {});
+        benchmark::DoNotOptimize(rows.size());
+        qDeleteAll(rows);
     }
 }
-BENCHMARK(BM_WordsTabLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordsTab)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "YDVideoEditor/EditorSheetHost.h"
 #include "YDVideoEditor/InlineCaptionViews.h"
 #include "YDVideoEditor/PreviewGestures.h"
+#include "YDVideoEditor/EditorButton.h"
 #include "YDVideoEditor/EditorFormatting.h"
 #include "YDVideoEditor/PanelInputs.h"
 #include "YDVideoEditor/PanelTransport.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/SystemSymbols.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -313,6 +315,7 @@ void CaptionEditing::startPreview(const std::optional<CaptionLine>& line)
         const double from = std::max(line->start - 0.05, 0.0);
         setPlayheadTime(from);
         playLoop(from, std::max(line->end, line->start + 0.8) + 0.25);
+        refreshAccessories();
         return;
     }
     const int n = sampleWordCount();
@@ -326,6 +329,7 @@ void CaptionEditing::startPreview(const std::optional<CaptionLine>& line)
     const double from = std::max(start - 0.05, 0.0);
     setPlayheadTime(from);
     playLoop(from, std::max(start + length - 0.4, start + 0.8) + 0.25);
+    refreshAccessories();
 }
 
 void CaptionEditing::endPreview()
@@ -341,14 +345,99 @@ void CaptionEditing::endPreview()
         if (context_.preview)
             context_.preview->hideHudNow();
     }
-    if (context_.preview)
+    if (context_.preview) {
         context_.preview->setBadge(std::nullopt);
+        context_.preview->setAccessories({});
+    }
     if (state.sampleStart)
         if (const auto host = host_.lock())
             host->rebuildOverlays();
     if (context_.playback)
         context_.playback->seek(state.restoreTime, true);
     setPlayheadTime(state.restoreTime);
+}
+
+void CaptionEditing::refreshAccessories()
+{
+    if (!context_.preview || !previewState_)
+        return;
+    const auto& theme = context_.theme;
+    const auto button = [&](const QString& title, EditorIcon icon, const QString& hint) {
+        auto* b = new EditorButton();
+        EditorButton::Configuration look;
+        look.title = title;
+        look.titleFont = theme.uiFont(12, QFont::DemiBold);
+        look.image = theme.image(icon, 11, ui::SymbolWeight::semibold);
+        look.imagePoints = 11;
+        look.imagePadding = 5;
+        look.background = theme.colors().floating;
+        look.foreground = theme.colors().textPrimary;
+        if (theme.appearance.radii.pill)
+            look.cornerRadius = *theme.appearance.radii.pill;
+        else
+            look.capsule = true;
+        look.insets = ui::EdgeInsets{5, 9, 5, 10};
+        b->setConfiguration(look);
+        b->setAccessibilityHint(hint);
+        return b;
+    };
+    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
+    std::vector<QWidget*> buttons;
+    if (isVisible(VideoEditorFeatures::captionPlacement)) {
+        auto* one = button(movesOneCaption_ ? QStringLiteral("This caption") : QStringLiteral("All captions"),
+                           movesOneCaption_ ? EditorIcon::oneCaption : EditorIcon::captions,
+                           QStringLiteral("Chooses whether dragging moves one caption or all of them"));
+        one->setPrimaryAction([weak] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            self->movesOneCaption_ = !self->movesOneCaption_;
+            self->play(VideoFeel::step);
+            // Rebuilt after this tap has finished with its button.
+            QTimer::singleShot(0, [weak] {
+                if (const auto self = weak.lock())
+                    self->refreshAccessories();
+            });
+        });
+        buttons.push_back(one);
+    }
+    if (safeZones_ && context_.store && context_.store->project().aspect == YDVideoEditModel::EditAspect::ratio9x16) {
+        const SafeZoneSetting setting(context_.configuration.defaults);
+        const auto stored = setting.read().value_or(SafeZonePlatform::tikTok);
+        const auto name = [](SafeZonePlatform p) {
+            return p == SafeZonePlatform::reels    ? QStringLiteral("Instagram")
+                   : p == SafeZonePlatform::shorts ? QStringLiteral("Shorts")
+                                                   : QStringLiteral("TikTok");
+        };
+        auto* platform = button(name(stored), EditorIcon::safeZone,
+                                QStringLiteral("The app whose buttons captions keep clear of"));
+        auto* menu = new QMenu(QStringLiteral("Keep clear of"), platform);
+        // Only the platforms the safe-zone setting can store are offered.
+        for (SafeZonePlatform p : SafeZoneSetting::offered()) {
+            QAction* item = menu->addAction(name(p));
+            item->setCheckable(true);
+            item->setChecked(p == stored);
+            QObject::connect(item, &QAction::triggered, item, [weak, p] {
+                const auto self = weak.lock();
+                if (!self)
+                    return;
+                SafeZoneSetting(self->context_.configuration.defaults).write(p);
+                if (self->safeZones_)
+                    self->safeZones_->refresh();
+                QTimer::singleShot(0, [weak] {
+                    if (const auto self = weak.lock())
+                        self->refreshAccessories();
+                });
+            });
+        }
+        const QPointer<EditorButton> weakButton = platform;
+        platform->setPrimaryAction([weakButton, menu] {
+            if (weakButton)
+                menu->popup(weakButton->mapToGlobal(QPoint(0, weakButton->height())));
+        });
+        buttons.push_back(platform);
+    }
+    context_.preview->setAccessories(std::move(buttons));
 }
 
 void CaptionEditing::addSampleCaption(const layers::LayerPtr& root, const EditProject& project, double renderWidth,
@@ -560,46 +649,17 @@ void CaptionEditing::refreshInlineEdit()
     const EditProject reduced = context_.store->project().limitedToFeatures(context_.configuration.features);
     const double from = edit.line.start - 0.001, to = edit.line.end + 0.001;
     std::vector<QWidget*> views;
-    const auto& colors = context_.theme.appearance.colors;
     int lineNumber = 0;
     for (const CaptionLine& line : captionLinesShowingAllWords(reduced)) {
         ++lineNumber;
         for (const auto& word : line.words) {
             if (word.start < from || word.end > to)
                 continue;
-            const auto* transcript = reduced.transcripts.find(word.source);
-            const bool hidden = transcript && word.wordIndex >= 0 && std::size_t(word.wordIndex) < transcript->size()
-                                && (*transcript)[std::size_t(word.wordIndex)].hidden;
-            QString title = word.text;
-            if (word.word.emoji)
-                title += QLatin1Char(' ') + *word.word.emoji;
-            auto* chip = new QPushButton(title);
-            chip->setAccessibleName(word.text + QStringLiteral(", caption ") + QString::number(lineNumber));
-            const bool isSuper = word.word.emphasis == YDVideoEditModel::WordEmphasis::super;
-            const QColor text = hidden ? colors.textPrimary.withAlphaComponent(0.4).qColor()
-                                                 : colors.textPrimary.qColor();
-            const QColor fill = isSuper ? colors.accent.withAlphaComponent(0.35).qColor() : colors.raised.qColor();
-            chip->setStyleSheet(QStringLiteral("QPushButton { color: rgba(%1,%2,%3,%4); background: rgba(%5,%6,%7,%8); "
-                                               "border: none; border-radius: 8px; padding: 4px 10px; }")
-                                    .arg(text.red())
-                                    .arg(text.green())
-                                    .arg(text.blue())
-                                    .arg(text.alphaF())
-                                    .arg(fill.red())
-                                    .arg(fill.green())
-                                    .arg(fill.blue())
-                                    .arg(fill.alphaF()));
-            chip->setProperty("hiddenWord", hidden);
             const std::weak_ptr<CaptionEditing> weak = weak_from_this();
-            if (onInlineWordTapped) {
-                QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {
-                    if (const auto self = weak.lock(); self && self->onInlineWordTapped)
-                        self->onInlineWordTapped(word);
-                });
-            } else {
-                // After a change the strip follows the line; a line whose words are all
-                // hidden ends the typing.
-                chip->setMenu(wordMenu(word, &word == &line.words.front(), line.words, [weak] {
+            // After a change the strip follows the line; a line whose words are all
+            // hidden ends the typing.
+            auto* chip = static_cast<QPushButton*>(makeWordChip(
+                word, int(&word - line.words.data()), line.words, lineNumber - 1, [weak] {
                     const auto self = weak.lock();
                     if (!self || !self->inlineEdit_)
                         return;
@@ -612,7 +672,13 @@ void CaptionEditing::refreshInlineEdit()
                         self->refreshInlineEdit();
                     else
                         self->finishInlineEdit();
-                }, chip));
+                }));
+            if (onInlineWordTapped) {
+                QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
+                QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {
+                    if (const auto self = weak.lock(); self && self->onInlineWordTapped)
+                        self->onInlineWordTapped(word);
+                });
             }
             views.push_back(chip);
         }

@@ -23,6 +23,7 @@
 #include "edit-model/YDVideoEditModel/WordEdits.h"
 #include "platform/layers/Layer.h"
 #include "platform/runtime/Task.h"
+#include "platform/ui/ViewController.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -39,6 +40,14 @@ class EditorSheetHost;
 class PreviewGestures;
 class InlineCaptionTextView;
 class CaptionWordStrip;
+class CaptionWordsViewController;
+class EditorPanelController;
+class CaptionLookGalleryRow;
+class PanelButtonsRow;
+class PanelColorRow;
+struct EditorTool;
+struct CaptionGalleryEntry;
+enum class CaptionTab;
 
 // The editor screen as the caption controller's host.
 class CaptionEditingHost {
@@ -54,6 +63,9 @@ public:
     virtual bool makeDefaultCaptionLook(const YDVideoEditModel::CaptionLook& look) = 0;
     // The preview's gesture router, which recomputes the selection marks.
     virtual PreviewGestures* previewGestures() { return nullptr; }
+    // The view controller dialogs are presented from (the one the screen presents, or
+    // the screen itself); none: no dialog can show.
+    virtual ui::ViewController* dialogPresenter() { return nullptr; }
 };
 
 struct CaptionGestureState {
@@ -134,6 +146,9 @@ public:
     void startPreview(const std::optional<YDVideoEditModel::CaptionLine>& line);
     void endPreview();
     const std::optional<CaptionPreviewState>& previewState() const { return previewState_; }
+    // The preview's accessory buttons while the look preview runs: moving one caption or
+    // all of them, and the platform captions keep clear of in 9:16 edits.
+    void refreshAccessories();
     // Adds the sample caption to a freshly built overlay tree while one is due.
     void addSampleCaption(const layers::LayerPtr& root, const YDVideoEditModel::EditProject& project,
                           double renderWidth, double renderHeight) const;
@@ -193,6 +208,61 @@ public:
     void saveLook(const QString& typedName);
     void makeDefaultLook();
 
+    // MARK: the captions panel (opened from the toolbar's captions tool, or from a
+    // caption's Style tool with opensFromCaption set).
+    bool opensFromCaption = false;
+    void openCaptionsPanel();
+    EditorPanelController* makeCaptionsPanel(const QString& sampleText);
+    std::vector<QWidget*> captionTabRows(CaptionTab tab, EditorPanelController* panel, const QString& sampleText);
+    void showCaptionTab(CaptionTab tab, EditorPanelController* panel, const QString& sampleText);
+    void selectCaptionTab(int index);
+    void closeCaptionsPanel(EditorPanelController* panel);
+    // The open captions panel and its selected tab (none once it is gone).
+    EditorPanelController* captionsPanel() const;
+    std::optional<CaptionTab> selectedCaptionTab() const;
+
+    using Rebuild = std::function<void()>;
+    std::vector<QWidget*> looksTabRows(const QString& sampleText);
+    std::vector<QWidget*> fontTabRows(const Rebuild& rebuild);
+    std::vector<QWidget*> styleTabRows(const Rebuild& rebuild);
+    std::vector<QWidget*> highlightTabRows(const Rebuild& rebuild);
+    std::vector<QWidget*> motionTabRows(const Rebuild& rebuild);
+    std::vector<QWidget*> wordsTabRows(const Rebuild& rebuild);
+    QWidget* captionLineRow(const std::vector<YDVideoEditModel::TimelineWord>& words, int index, const Rebuild& rebuild,
+                            double start, double end);
+    QWidget* findAndReplaceRows(const Rebuild& rebuild);
+    PanelColorRow* colorRow(const QString& title, const QString& current, std::function<void(const QString&)> handler);
+    std::vector<QWidget*> spokenWordRows(const YDVideoEditModel::CaptionLook& look, const Rebuild& rebuild);
+    void setSpokenWordMode(YDVideoEditModel::CaptionActiveMode mode);
+    // A chip of one caption word: its text (and emoji), dimmed while hidden, opening the
+    // word menu; `afterChange` runs after each of the menu's changes.
+    QWidget* makeWordChip(const YDVideoEditModel::TimelineWord& word, int indexInLine,
+                          const std::vector<YDVideoEditModel::TimelineWord>& lineWords, int lineIndex,
+                          std::function<void()> afterChange);
+    // One store change of the shown captions (one undo step when something changed).
+    bool changeCaptions(const std::function<void(YDVideoEditModel::EditCaptions&)>& change);
+
+    // The look gallery.
+    std::vector<CaptionGalleryEntry> galleryEntries() const;
+    void chooseGalleryCard(int index, const std::vector<CaptionGalleryEntry>& entries);
+    void applyGalleryEntry(const std::optional<CaptionGalleryEntry>& entry);
+    void fillGalleryCards(CaptionLookGalleryRow* row, const std::vector<CaptionGalleryEntry>& entries,
+                          const QString& sampleText);
+    void scrollGalleryToSelection(CaptionLookGalleryRow* row);
+    // The source and source time of the still behind the cards; none without a clip.
+    std::optional<std::pair<QUuid, double>> galleryStillFrame() const;
+    PanelButtonsRow* lookActionsRow();
+    void askToSaveLook();
+
+    // MARK: caption tools, deleting a line, the words sheet and the edit's fonts.
+    std::vector<EditorTool> captionTools(int line, const QString& editTitle);
+    void deleteCaption(int line);
+    void openWordsSheet();
+    void refreshWordsSheet();
+    ui::ViewController* wordsSheetController() const;
+    CaptionWordsViewController* wordsSheet() const;
+    void loadProjectFonts();
+
 private:
     void stopPlayback();
     bool editorIsGone() const;
@@ -209,6 +279,9 @@ private:
     bool movesOneCaption_ = false;
     std::optional<std::vector<ImportedCaptionFont>> importedFonts_;
     std::optional<InlineCaptionEdit> inlineEdit_;
+    struct PanelState;
+    std::shared_ptr<PanelState> panelState_;
+    QPointer<CaptionWordsViewController> wordsSheet_;
 };
 
 } // namespace YDVideoEditor

@@ -1,4 +1,6 @@
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/PreviewCaptionViews.h"
+#include "platform/ui/StackView.h"
 
 #include "YDVideoEditor/EditorGestureLog.h"
 #include "platform/player/Player.h"
@@ -298,6 +300,43 @@ void EditorPreviewView::resizeEvent(QResizeEvent* event)
 {
     ui::NodeView::resizeEvent(event);
     layoutCanvas();
+    layoutAccessories();
+    layoutCaptionViews();
+}
+
+void EditorPreviewView::setAccessories(std::vector<QWidget*> buttons)
+{
+    for (QWidget* old : accessories_)
+        if (std::find(buttons.begin(), buttons.end(), old) == buttons.end())
+            old->deleteLater();
+    accessories_ = std::move(buttons);
+    for (QWidget* button : accessories_) {
+        button->setParent(this);
+        button->show();
+        button->raise();
+    }
+    layoutAccessories();
+}
+
+void EditorPreviewView::layoutAccessories()
+{
+    // Centred in one row near the top of the picture, 8 pt apart.
+    double total = 0;
+    std::vector<QSizeF> sizes;
+    for (QWidget* button : accessories_) {
+        const QSizeF size = ui::fittingSize(button, width());
+        sizes.push_back(size);
+        total += size.width();
+    }
+    if (accessories_.empty())
+        return;
+    total += 8.0 * double(accessories_.size() - 1);
+    const QRectF picture = canvas_ ? canvas_->frame() : bounds();
+    double x = std::max(8.0, picture.center().x() - total / 2);
+    for (std::size_t i = 0; i < accessories_.size(); ++i) {
+        ui::setFrame(accessories_[i], QRectF(x, picture.top() + 8, sizes[i].width(), sizes[i].height()));
+        x += sizes[i].width() + 8;
+    }
 }
 
 void EditorPreviewView::layoutCanvas()
@@ -739,8 +778,45 @@ void EditorPreviewView::setCaptionHintRect(std::optional<QRectF> unitRect)
     layoutCaptionParts();
 }
 
+void EditorPreviewView::layoutCaptionViews()
+{
+    const QRectF canvas = canvasFrame();
+    const auto toPreview = [&](const QRectF& unit) {
+        return QRectF(canvas.left() + unit.left() * canvas.width(), canvas.top() + unit.top() * canvas.height(),
+                      unit.width() * canvas.width(), unit.height() * canvas.height());
+    };
+    if (shownCaption_ && !captionElement_) {
+        captionElement_ = new PreviewCaptionElement(this);
+        QPointer<EditorPreviewView> weak = this;
+        captionElement_->onActivate = [weak] { return weak && weak->onActivateCaption && weak->onActivateCaption(); };
+    }
+    if (captionElement_) {
+        captionElement_->show(shownCaption_ ? std::optional<QString>(shownCaption_->words) : std::nullopt);
+        if (shownCaption_)
+            ui::setFrame(captionElement_, toPreview(shownCaption_->rect));
+    }
+    if (captionHintRect_ && !hintRing_) {
+        hintRing_ = new CaptionHintRing(theme_, this);
+        hintBubble_ = new CaptionHintBubble(theme_, this);
+        hintBubble_->setUp(QStringLiteral("Tap a caption to fix its words"), QStringLiteral("Shown once"));
+    }
+    if (!hintRing_)
+        return;
+    hintRing_->setShown(captionHintRect_.has_value());
+    hintBubble_->setVisible(captionHintRect_.has_value());
+    if (!captionHintRect_)
+        return;
+    const QRectF ring = toPreview(*captionHintRect_).adjusted(-4, -4, 4, 4);
+    ui::setFrame(hintRing_, ring);
+    hintRing_->raise();
+    const QRectF badge = playBadge_ && !playBadge_->isHidden() ? playBadge_->frame().translated(canvas.topLeft()) : QRectF();
+    PointingCallout::place(hintBubble_, ring, size(), badge);
+    hintBubble_->raise();
+}
+
 void EditorPreviewView::layoutCaptionParts()
 {
+    layoutCaptionViews();
     if (inlineEditor_)
         selectionBox_->setHidden(true);
     else

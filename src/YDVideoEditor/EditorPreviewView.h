@@ -44,6 +44,10 @@ namespace YDVideoEditor {
 using PreviewGestureState = ui::NodeGestureRecognizer::State;
 
 // The preview's six gesture operations (unit coordinates throughout).
+class CaptionHintRing;
+class CaptionHintBubble;
+class PreviewCaptionElement;
+
 class EditorPreviewViewDelegate {
 public:
     virtual ~EditorPreviewViewDelegate() = default;
@@ -112,6 +116,11 @@ public:
 
     void setStatus(std::optional<QString> text);
     void setBadge(std::optional<QString> text);
+    // The accessory buttons shown in a row at the top of the picture (the captions
+    // panel's choices); the view takes them and deletes the ones it showed before. None
+    // hides the row.
+    void setAccessories(std::vector<QWidget*> buttons);
+    const std::vector<QWidget*>& accessories() const { return accessories_; }
     void setPill(std::optional<QString> text);
     void showWork(std::optional<QString> title, bool reduceMotion);
 
@@ -153,6 +162,13 @@ public:
     void setCaptionHintRect(std::optional<QRectF> unitRect);
     const std::optional<QRectF>& captionHintRect() const { return captionHintRect_; }
     void layoutCaptionParts();
+    // The tap hint's ring and bubble and the caption's screen-reader element, made on
+    // first use (none before).
+    CaptionHintRing* captionHintRing() const { return hintRing_; }
+    CaptionHintBubble* captionHintBubble() const { return hintBubble_; }
+    PreviewCaptionElement* captionElement() const { return captionElement_; }
+    // What selecting the caption under the playhead from the screen reader does.
+    std::function<bool()> onActivateCaption;
     void showInlineCaption(QWidget* editor, std::vector<int> captions);
     void layoutInlineCaption();
     void hideInlineCaption();
@@ -214,6 +230,8 @@ private:
     TextNode* sizePill_ = nullptr;
     TextNode* canvasHint_ = nullptr;
     TextNode* badge_ = nullptr;
+    std::vector<QWidget*> accessories_;
+    void layoutAccessories();
     TextNode* status_ = nullptr;
     TextNode* pill_ = nullptr;
     TextNode* keyframePill_ = nullptr;
@@ -245,6 +263,10 @@ private:
     std::optional<PreviewKeyframes> keyframes_;
     std::optional<QRectF> spotPlaceholderRect_;
     std::optional<PreviewCaption> shownCaption_;
+    CaptionHintRing* hintRing_ = nullptr;
+    CaptionHintBubble* hintBubble_ = nullptr;
+    PreviewCaptionElement* captionElement_ = nullptr;
+    void layoutCaptionViews();
     std::optional<QRectF> captionHintRect_;
     QWidget* inlineEditor_ = nullptr;
     std::vector<int> inlineCaptions_;

@@ -264,4 +264,26 @@ void CaptionWordStrip::paintEvent(QPaintEvent*)
     painter.drawLine(QPointF(0, 0.25), QPointF(width(), 0.25));
 }
 
+CaptionWordChip::CaptionWordChip(const QString& title, QColor text, QColor fill)
+    : QPushButton(title), text_(text), fill_(fill)
+{
+}
+
+QSize CaptionWordChip::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()) + 20, metrics.height() + 8);
+}
+
+void CaptionWordChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isDown() ? fill_.lighter(130) : fill_);
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    painter.setPen(text_);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
 } // namespace YDVideoEditor

@@ -16,6 +16,7 @@
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
@@ -66,6 +67,21 @@ private:
     EditorTheme theme_;
     YDVideoEditModel::CaptionLook look_;
     double renderFontSize_ = 0;
+};
+
+// A caption word's chip (word strip, Words tab): its text on a rounded fill, drawn
+// directly since hundreds show at once; a hidden word's text is dimmed.
+class CaptionWordChip : public QPushButton {
+public:
+    CaptionWordChip(const QString& title, QColor text, QColor fill);
+    const QColor& textColor() const { return text_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor text_, fill_;
 };
 
 class CaptionWordStrip : public QWidget {

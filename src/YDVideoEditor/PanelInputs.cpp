@@ -26,25 +26,16 @@ QString firstCharacters(const QString& text, int count)
     return text.left(finder.position());
 }
 
+void SwatchButton::draw(QPainter& painter)
+{
+    HitTargetButton::draw(painter);
+    painter.setPen(QPen(border, borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    const double inset = borderWidth / 2;
+    painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+}
+
 namespace {
-
-// A swatch: a round button with a border that shows the choice.
-class SwatchButton : public HitTargetButton {
-public:
-    explicit SwatchButton(QWidget* parent) : HitTargetButton(parent) {}
-    QColor border;
-    double borderWidth = 1;
-
-protected:
-    void draw(QPainter& painter) override
-    {
-        HitTargetButton::draw(painter);
-        painter.setPen(QPen(border, borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        const double inset = borderWidth / 2;
-        painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
-    }
-};
 
 // A tile's frame: its border shows the choice.
 class TileFrame : public ui::View {

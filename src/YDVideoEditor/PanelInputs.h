@@ -17,6 +17,17 @@ namespace YDVideoEditor {
 // The first `count` user-perceived characters of `text` (never half an emoji).
 QString firstCharacters(const QString& text, int count);
 
+// A swatch: a round button with a border that shows the choice.
+class SwatchButton : public HitTargetButton {
+public:
+    explicit SwatchButton(QWidget* parent) : HitTargetButton(parent) {}
+    QColor border;
+    double borderWidth = 1;
+
+protected:
+    void draw(QPainter& painter) override;
+};
+
 class PanelTextRow : public ui::View {
 public:
     static constexpr int limit = 500;

@@ -142,7 +142,8 @@ TEST_F(InlineFixture, TheStripListsTheHiddenWordDimmed)
     const auto* hidden = static_cast<QPushButton*>(views[1]);
     EXPECT_EQ(hidden->text(), QStringLiteral("maybe"));
     EXPECT_TRUE(hidden->property("hiddenWord").toBool());
-    EXPECT_TRUE(hidden->styleSheet().contains(QStringLiteral(",0.4)"))) << hidden->styleSheet().toStdString();
+    EXPECT_NEAR(static_cast<const CaptionWordChip*>(hidden)->textColor().alphaF(), 0.4, 0.01);
+    EXPECT_NEAR(static_cast<const CaptionWordChip*>(views[0])->textColor().alphaF(), 1, 0.01);
     EXPECT_EQ(views[0]->accessibleName(), QStringLiteral("one, caption 1"));
     // Pressing a word or Done must not take the focus from the field, which would end the typing.
     EXPECT_EQ(views[0]->focusPolicy(), Qt::NoFocus);
