@@ -73,10 +73,12 @@ void SyncedClipsStore::observe(const std::optional<Store>& store)
 void SyncedClipsStore::apply(std::vector<Clip> clips)
 {
     clips_ = std::move(clips);
+    // Positions rather than copies: a library of 10,000 clips republishes on every rename.
     clipsById_.clear();
-    for (const auto& clip : clips_) {
-        if (!clipsById_.contains(clip.id))
-            clipsById_.insert(clip.id, clip);
+    clipsById_.reserve(static_cast<qsizetype>(clips_.size()));
+    for (std::size_t i = 0; i < clips_.size(); ++i) {
+        if (!clipsById_.contains(clips_[i].id))
+            clipsById_.insert(clips_[i].id, i);
     }
     publish();
 }
@@ -148,7 +150,7 @@ std::optional<SyncedClipsStore::Clip> SyncedClipsStore::clip(const QString& clip
     const auto found = clipsById_.constFind(clipId.toLower());
     if (found == clipsById_.cend())
         return std::nullopt;
-    return *found;
+    return clips_[*found];
 }
 
 runtime::Task<void> SyncedClipsStore::renameClip(QString clipId, QString name)

@@ -74,7 +74,7 @@ private:
 
     runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> subject_{PelloraCore::ClipPagesTable{}};
     std::vector<Clip> clips_;
-    QHash<QString, Clip> clipsById_;
+    QHash<QString, std::size_t> clipsById_; // positions in clips_
     std::unordered_set<PelloraCore::ClipScope, PelloraCore::ClipScope::Hash> scopes_;
     LibraryRead read_ = LibraryRead::loading();
     bool hasRead_ = false;
