@@ -814,9 +814,33 @@ void EditorPreviewView::layoutCaptionViews()
     hintBubble_->raise();
 }
 
+PreviewSelectionBar* EditorPreviewView::selectionBar()
+{
+    if (!selectionBar_) {
+        selectionBar_ = new PreviewSelectionBar(theme_, this);
+        selectionBar_->hide();
+    }
+    return selectionBar_;
+}
+
+void EditorPreviewView::layoutSelectionBar()
+{
+    if (!selectionBar_)
+        return;
+    const bool shown = selectionRect_ && !selectionBar_->tools().empty();
+    selectionBar_->setVisible(shown);
+    if (!shown)
+        return;
+    const QPointF origin = canvasFrame().topLeft();
+    const QRectF badge = playBadge_ && !playBadge_->isHidden() ? playBadge_->frame().translated(origin) : QRectF();
+    PointingCallout::place(selectionBar_, selectionBoxFrame().translated(origin), size(), badge);
+    selectionBar_->raise();
+}
+
 void EditorPreviewView::layoutCaptionParts()
 {
     layoutCaptionViews();
+    layoutSelectionBar();
     if (inlineEditor_)
         selectionBox_->setHidden(true);
     else

@@ -45,6 +45,7 @@ using PreviewGestureState = ui::NodeGestureRecognizer::State;
 
 // The preview's six gesture operations (unit coordinates throughout).
 class CaptionHintRing;
+class PreviewSelectionBar;
 class CaptionHintBubble;
 class PreviewCaptionElement;
 
@@ -167,6 +168,9 @@ public:
     CaptionHintRing* captionHintRing() const { return hintRing_; }
     CaptionHintBubble* captionHintBubble() const { return hintBubble_; }
     PreviewCaptionElement* captionElement() const { return captionElement_; }
+    // The bar of caption tools beside the selection box, made on first use; the caller
+    // sets its tools, then lays out the caption parts.
+    PreviewSelectionBar* selectionBar();
     // What selecting the caption under the playhead from the screen reader does.
     std::function<bool()> onActivateCaption;
     void showInlineCaption(QWidget* editor, std::vector<int> captions);
@@ -266,7 +270,9 @@ private:
     CaptionHintRing* hintRing_ = nullptr;
     CaptionHintBubble* hintBubble_ = nullptr;
     PreviewCaptionElement* captionElement_ = nullptr;
+    PreviewSelectionBar* selectionBar_ = nullptr;
     void layoutCaptionViews();
+    void layoutSelectionBar();
     std::optional<QRectF> captionHintRect_;
     QWidget* inlineEditor_ = nullptr;
     std::vector<int> inlineCaptions_;

@@ -3,6 +3,9 @@
 #include "YDVideoEditor/CaptionEditing.h"
 #include "YDVideoEditor/EditorGestureLog.h"
 #include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/EditorSheetHost.h"
+#include "YDVideoEditor/EditorTool.h"
+#include "YDVideoEditor/PreviewCaptionViews.h"
 #include "YDVideoEditor/EditorMediaLibrary.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
@@ -673,6 +676,14 @@ void PreviewGestures::refreshSelection()
                 kind = Kind::image;
         }
     }
+    if (selection.kind() == EditorSelection::Kind::caption && selection.captionIndex() >= 0 &&
+        std::size_t(selection.captionIndex()) < treeCaptions_.size()) {
+        if (const auto rect = captionRect(selection.captionIndex())) {
+            const auto& line = treeCaptions_[std::size_t(selection.captionIndex())];
+            selectionRect_ = rect;
+            selectionRange_ = std::make_pair(line.start, line.end);
+        }
+    }
     if (kind && frame) {
         const auto item = findItem(project, *kind, selection.id());
         selectionRect_ = frame;
@@ -692,6 +703,7 @@ void PreviewGestures::refreshSelection()
     }
     if (preview)
         preview->layoutSelection();
+    refreshSelectionBar();
     followPlayhead(playhead());
 }
 
@@ -752,7 +764,21 @@ void PreviewGestures::refreshKeyframeMarks(double t)
         marks.pill = QStringLiteral("Drag or pinch to change this keyframe");
     preview->setKeyframes(marks);
 }
-void PreviewGestures::refreshSelectionBar() {}
+void PreviewGestures::refreshSelectionBar()
+{
+    auto* preview = context_.preview.data();
+    if (!preview || !context_.store)
+        return;
+    std::vector<EditorTool> tools;
+    const EditorSelection& selection = context_.store->selection();
+    const auto host = host_.lock();
+    const EditorSheetHost* sheets = host ? host->sheets() : nullptr;
+    if (const auto target = captions.lock(); target && selection.kind() == EditorSelection::Kind::caption &&
+                                             !(sheets && sheets->bottomCover() > 0) && !target->inlineEdit())
+        tools = target->captionTools(selection.captionIndex(), QStringLiteral("Edit"));
+    if (preview->selectionBar()->setTools(std::move(tools)))
+        preview->layoutCaptionParts();
+}
 
 std::optional<QRectF> PreviewGestures::captionRect(int index) const
 {

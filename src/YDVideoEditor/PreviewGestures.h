@@ -27,6 +27,7 @@
 namespace YDVideoEditor {
 
 class CaptionEditing;
+class EditorSheetHost;
 
 // The editor screen as the gestures' host.
 class PreviewGesturesHost {
@@ -36,6 +37,8 @@ public:
     virtual void rebuildOverlays() = 0;
     virtual void replaceOverlayLayer(const QUuid& id, const YDVideoEditModel::EditProject& project) = 0;
     virtual void reportRefusal(const YDVideoEditModel::EditError& error) = 0;
+    // The sheet host, whose cover of the preview's bottom hides the caption tools.
+    virtual EditorSheetHost* sheets() { return nullptr; }
 };
 
 // The clip's picture at zoom 1, as fractions of the canvas.

@@ -373,6 +373,14 @@ public:
         return true;
     }
     PreviewGestures* previewGestures() override { return screen ? screen->previewGestures_.get() : nullptr; }
+    // Dialogs go on top of whatever the screen presents (a panel shown as a sheet).
+    ui::ViewController* dialogPresenter() override
+    {
+        ui::ViewController* top = screen;
+        while (top && top->presentedViewController())
+            top = top->presentedViewController();
+        return top;
+    }
 
     // Timeline edits and clip gestures.
     void seek(double time) override
@@ -451,9 +459,19 @@ public:
     {
         return screen && screen->keyframes_ ? screen->keyframes_->toolItem(target) : std::nullopt;
     }
-    std::vector<EditorTool> captionTools(int, const QString&) override { return {}; }
-    // The captions panel is its own part; until it is made here the tool opens nothing.
-    void openCaptionsPanel() override {}
+    std::vector<EditorTool> captionTools(int line, const QString& editTitle) override
+    {
+        return screen && screen->captions_ ? screen->captions_->captionTools(line, editTitle)
+                                           : std::vector<EditorTool>{};
+    }
+    // The toolbar's captions tool: the panel is not about one selected caption.
+    void openCaptionsPanel() override
+    {
+        if (!screen || !screen->captions_)
+            return;
+        screen->captions_->opensFromCaption = false;
+        screen->captions_->openCaptionsPanel();
+    }
     bool hasScript() const override { return false; }
     void showScriptPanel() override {}
     void replaceClip(const QUuid&) override {}
@@ -1402,6 +1420,10 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         fanOut("panel");
         if (EditorPanelController* panel = sheets_->activePanel(); panel && panel->refresh)
             panel->refresh();
+        fanOut("captions");
+        captions_->refreshWordsSheet();
+        captions_->finishInlineEdit();
+        captions_->cancelTimingDrag();
         break;
     }
 }
@@ -1587,6 +1609,8 @@ void VideoEditorViewController::markOpened()
     if (hasOpened_ || isClosedOrGone())
         return;
     hasOpened_ = true;
+    if (captions_)
+        captions_->loadProjectFonts();
     if (auto delegate = this->delegate.lock())
         delegate->videoEditorDidOpen(*this);
 }

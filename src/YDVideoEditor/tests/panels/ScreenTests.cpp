@@ -142,7 +142,7 @@ TEST(EditorScreen, StoreChangesFanOutInOrder)
 
     heard.clear();
     stage.screen->undo();
-    EXPECT_EQ(heard, projectNotice + QStringList({"history", "panel"}));
+    EXPECT_EQ(heard, projectNotice + QStringList({"history", "panel", "captions"}));
     EXPECT_FALSE(stage.screen->undoButton()->isEnabled());
     EXPECT_TRUE(stage.screen->redoButton()->isEnabled());
     EXPECT_EQ(stage.haptics->count(VideoFeel::step), 1);
