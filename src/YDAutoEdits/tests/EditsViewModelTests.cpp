@@ -177,10 +177,10 @@ struct Fixture {
                                        .problemWords = [](const EditsProblem&) { return QStringLiteral("Problem"); },
                                        .failureWords = [](const Edit&) { return QStringLiteral("Failed"); },
                                        .appName = "Tovo AI",
-                                       .wait = [this](std::chrono::milliseconds ms) -> runtime::Task<void> {
-                                           waits.push_back(ms);
+                                       .wait = [clock = clock](std::chrono::milliseconds ms) -> runtime::Task<void> {
+                                           clock->waits.push_back(ms);
                                            co_await runtime::withContinuation<void>(
-                                               [this](runtime::Continuation<void> c) { sleepers.push_back(c); });
+                                               [clock](runtime::Continuation<void> c) { clock->sleepers.push_back(c); });
                                        }});
     }
 
@@ -197,8 +197,12 @@ struct Fixture {
     std::shared_ptr<Store> store = std::make_shared<Store>();
     std::shared_ptr<Waiting> waiting = std::make_shared<Waiting>();
     std::shared_ptr<Router> router = std::make_shared<Router>();
-    std::vector<std::chrono::milliseconds> waits;
-    std::vector<runtime::Continuation<void>> sleepers;
+    // The highlight timer's sleeps, ended by the test; may outlive the fixture.
+    struct Sleeps {
+        std::vector<std::chrono::milliseconds> waits;
+        std::vector<runtime::Continuation<void>> sleepers;
+    };
+    std::shared_ptr<Sleeps> clock = std::make_shared<Sleeps>();
 };
 
 } // namespace
@@ -410,8 +414,8 @@ TEST(EditsViewModel, DuplicateKeepsItsCopyIdAcrossFailuresAndHighlightsTheCopy)
     EXPECT_EQ(f.router->notices[2].first, "Duplicated as \u201CIntro copy 2\u201D");
     EXPECT_EQ(f.router->notices[2].second, EditorNoticeTone::success);
     EXPECT_EQ(model->state().highlighted, QSet<QString>{f.store->duplicateIds[0]});
-    ASSERT_EQ(f.waits, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(2500)});
-    f.sleepers[0].resume();
+    ASSERT_EQ(f.clock->waits, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(2500)});
+    f.clock->sleepers[0].resume();
     runtime::test::drainEvents(10);
     EXPECT_TRUE(model->state().highlighted.isEmpty());
 
