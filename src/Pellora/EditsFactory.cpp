@@ -85,7 +85,8 @@ EditsViewController* EditsFactory::make(EditsListPageKind page, YDAutoEdits::Edi
                                             .exportSelected = exportSelected,
                                             .deleteSelected = deleteSelected,
                                             .selectionBar = selectionBar,
-                                            .clock = deps.clock});
+                                            .clock = deps.clock,
+                                            .now = deps.now});
     if (page == EditsListPageKind::all)
         screen->navigationItem().title = factoryWords("All Versions");
     router->controller = screen;

@@ -29,8 +29,9 @@ struct EditsFactory {
         // Asks the software updater to look for updates; empty while none runs.
         std::function<void()> update;
         bool pullsToRefresh = false;
-        // The highlight and landing timers sleep on it.
+        // The highlight and landing timers sleep on it; the rows' times read `now`.
         std::shared_ptr<runtime::Clock> clock = runtime::continuousClock();
+        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     };
 
     Dependencies dependencies;

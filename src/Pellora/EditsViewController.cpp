@@ -346,7 +346,7 @@ PelloraRow EditsViewController::versionRow(const EditRowModel& row)
     shown.subtitle = row.status;
     shown.subtitleLook = PelloraRow::SubtitleLook::quiet;
     std::optional<QImage> poster;
-    if (row.posterClipId)
+    if (row.posterClipId && parts_.posters)
         poster = posterLoads().image(*row.posterClipId, [posters = parts_.posters](QString clipId) {
             return posters->poster(clipId);
         });
@@ -546,9 +546,11 @@ void EditsViewController::scheduleLandingTick(std::optional<QDateTime> moment)
     if (!moment)
         return;
     const qint64 ms = std::max<qint64>(0, parts_.now().msecsTo(*moment));
+    // The moment is fixed now, however late the task starts.
+    const auto deadline = parts_.clock->now() + std::chrono::milliseconds(ms);
     QPointer<EditsViewController> self(this);
-    landingTick_ = runtime::spawnOnMain([self, ms, clock = parts_.clock]() -> runtime::Task<void> {
-        co_await runtime::sleepFor(std::chrono::milliseconds(ms), clock);
+    landingTick_ = runtime::spawnOnMain([self, deadline, clock = parts_.clock]() -> runtime::Task<void> {
+        co_await runtime::sleepUntil(deadline, clock);
         if (self)
             self->draw(self->parts_.viewModel->state());
     });
