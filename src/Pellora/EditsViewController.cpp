@@ -26,6 +26,9 @@ namespace {
 
 QString listWords(const char* text) { return QCoreApplication::translate("EditsViewController", text); }
 
+constexpr double sidePadding = 16;
+constexpr double barBottom = 8;
+
 // A section header as a collection cell: the kit's header, made again for each section.
 class HeaderCell final : public ui::CollectionViewCell {
 public:
@@ -45,16 +48,14 @@ public:
 protected:
     void layoutSubviews() override
     {
+        // Headers follow the sections' content insets.
         if (header_)
-            ui::setFrame(header_, QRectF(0, 0, width(), height()));
+            ui::setFrame(header_, QRectF(sidePadding, 0, std::max(0.0, width() - 2 * sidePadding), height()));
     }
 
 private:
     PelloraUI::PelloraSectionHeader* header_ = nullptr;
 };
-
-constexpr double sidePadding = 16;
-constexpr double barBottom = 8;
 
 } // namespace
 
