@@ -4,6 +4,7 @@
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
@@ -457,7 +458,10 @@ void EditsViewController::tapped(const QString& itemId)
         onChoose(*id);
         return;
     }
+    const QSet<QString> before = parts_.viewModel->state().selection;
     parts_.viewModel->openEdit(*id);
+    if (parts_.viewModel->state().selection != before)
+        PelloraUI::PelloraHaptics::shared().play(PelloraUI::PelloraHaptic::pick);
 }
 
 void EditsViewController::draw(const EditsViewModel::State& state)
