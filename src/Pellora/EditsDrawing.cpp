@@ -119,7 +119,9 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
         }
     } else {
         for (const auto& group : groups) {
-            snapshot.appendSection(editsSectionId(group.group), ui::CollectionLayout::list(12));
+            ui::CollectionLayout layout = ui::CollectionLayout::list(12);
+            layout.headerEstimatedHeight = 36; // "In progress" and "Versions"
+            snapshot.appendSection(editsSectionId(group.group), layout);
             std::vector<QString> items;
             items.reserve(group.rows.size());
             for (const auto& row : group.rows)

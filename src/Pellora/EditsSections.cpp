@@ -3,6 +3,7 @@
 #include "Pellora/ListTexts.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "RUZadedaDUR/APIDates.h"
+#include "YDAutoEdits/EditsViewModel.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -111,8 +112,7 @@ std::vector<PelloraUI::PelloraCutting::Step> CutStage::steps(int current)
 
 bool canDuplicateAsHook(const Edit& edit)
 {
-    return edit.state == EditState::ready && edit.options._auto
-           && (!edit.alternateHookCount || *edit.alternateHookCount > 0);
+    return YDAutoEdits::EditsViewModel::canMakeNewHook(edit);
 }
 
 EditRowModel EditRowModel::finished(const Edit& edit, const QDateTime& now, const RowCalendar& calendar)

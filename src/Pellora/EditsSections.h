@@ -89,8 +89,7 @@ struct EditRowModel {
     static QString failureText(const YDAutoEdits::Edit& edit);
 };
 
-// A ready auto edit whose alternate hook count is absent or above 0 can be copied with
-// another hook.
+// The row's flag: the edits list model's rule for a new hook copy.
 bool canDuplicateAsHook(const YDAutoEdits::Edit& edit);
 
 enum class EditsGroup { inProgress, finished };

@@ -1,0 +1,564 @@
+#include "Pellora/EditsViewController.h"
+
+#include "PelloraUI/cells/PelloraCuttingCell.h"
+#include "PelloraUI/cells/PelloraListCell.h"
+#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/presentation/PelloraBarItem.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/tokens/PelloraInflect.h"
+#include "PelloraCore/FailureTexts.h"
+#include "RUZadedaDUR/APIFailure.h"
+#include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/ui/Geometry.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+
+namespace Pellora {
+
+using PelloraUI::PelloraMenuItem;
+using PelloraUI::PelloraRow;
+using PelloraUI::PelloraSymbol;
+using YDAutoEdits::EditsViewModel;
+
+namespace {
+
+QString listWords(const char* text) { return QCoreApplication::translate("EditsViewController", text); }
+
+constexpr double sidePadding = 16;
+constexpr double barBottom = 8;
+
+// A section header as a collection cell: the kit's header, made again for each section.
+class HeaderCell final : public ui::CollectionViewCell {
+public:
+    void show(PelloraUI::PelloraSectionHeader* header)
+    {
+        delete header_;
+        header_ = header;
+        header_->setParent(this);
+        header_->show();
+        setNeedsLayout();
+    }
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        return header_ ? QSizeF(size.width(), header_->sizeThatFits(size).height()) : QSizeF(size.width(), 0);
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        // Headers follow the sections' content insets.
+        if (header_)
+            ui::setFrame(header_, QRectF(sidePadding, 0, std::max(0.0, width() - 2 * sidePadding), height()));
+    }
+
+private:
+    PelloraUI::PelloraSectionHeader* header_ = nullptr;
+};
+
+} // namespace
+
+// The screen's root: the collection over the whole view, the state view behind it and
+// the selection bar at the bottom; the collection's bottom inset keeps its last row
+// clear of the bar.
+class EditsViewController::RootView final : public ui::View {
+public:
+    explicit RootView(EditsViewController* owner) : owner_(owner) {}
+
+protected:
+    void layoutSubviews() override
+    {
+        if (!owner_)
+            return;
+        const QRectF bounds(0, 0, width(), height());
+        auto* bar = owner_->parts_.selectionBar;
+        if (auto* status = owner_->parts_.status)
+            ui::setFrame(status, bounds);
+        ui::setFrame(owner_->collection_, bounds);
+        double inset = 0;
+        if (bar) {
+            const double barWidth = std::max(0.0, bounds.width() - 2 * sidePadding);
+            const double barHeight = bar->sizeThatFits(QSizeF(barWidth, bounds.height())).height();
+            ui::setFrame(bar, QRectF(sidePadding, bounds.height() - barBottom - barHeight, barWidth, barHeight));
+            if (!bar->isHidden()) {
+                owner_->bottomFade_->attach(this, bar);
+                owner_->bottomFade_->show();
+                inset = owner_->bottomFade_->coveredHeight();
+            } else {
+                owner_->bottomFade_->hide();
+            }
+        }
+        auto contentInset = owner_->collection_->contentInset();
+        if (contentInset.bottom != inset) {
+            contentInset.bottom = inset;
+            owner_->collection_->setContentInset(contentInset);
+        }
+    }
+
+private:
+    QPointer<EditsViewController> owner_;
+};
+
+EditsViewController::EditsViewController(Parts parts) : parts_(std::move(parts))
+{
+}
+
+EditsViewController::~EditsViewController()
+{
+    if (landingTick_)
+        landingTick_->cancel();
+}
+
+QString EditsViewController::selectionTitle(int count)
+{
+    if (count <= 0)
+        return listWords("Select Versions");
+    return QLocale().toString(count) + listWords(" Selected");
+}
+
+int EditsViewController::placeholderTone(const QString& editId)
+{
+    if (editId.size() < 2)
+        return 0;
+    bool ok = false;
+    const int tone = editId.right(2).toInt(&ok, 16);
+    return ok ? tone : 0;
+}
+
+void EditsViewController::setChosenEditId(std::optional<QString> id)
+{
+    if (id == chosenEditId_)
+        return;
+    const auto old = std::exchange(chosenEditId_, std::move(id));
+    if (!collection_)
+        return;
+    ui::CollectionSnapshot snapshot = collection_->snapshot();
+    std::vector<QString> items;
+    for (const auto& editId : {old, chosenEditId_})
+        if (editId && snapshot.contains(editItemId(*editId)))
+            items.push_back(editItemId(*editId));
+    if (items.empty())
+        return;
+    snapshot.reconfigureItems(items);
+    collection_->apply(snapshot, false);
+}
+
+ImageLoads<QString>& EditsViewController::posterLoads()
+{
+    if (!posterLoads_) {
+        QPointer<EditsViewController> self(this);
+        posterLoads_.emplace(
+            [posters = parts_.posters](const QString& clipId) {
+                return posters ? posters->cachedPoster(clipId) : std::nullopt;
+            },
+            ImageLoads<QString>::Miss::stopAsking,
+            [self](const QString& clipId) {
+                if (!self || !self->collection_)
+                    return;
+                ui::CollectionSnapshot snapshot = self->collection_->snapshot();
+                std::vector<QString> items;
+                for (const auto& row : self->memory_.drawn)
+                    if (row.posterClipId == clipId && snapshot.contains(editItemId(row.id)))
+                        items.push_back(editItemId(row.id));
+                if (items.empty())
+                    return;
+                snapshot.reconfigureItems(items);
+                self->collection_->apply(snapshot, false);
+            },
+            parts_.clock);
+    }
+    return *posterLoads_;
+}
+
+void EditsViewController::viewDidLoad()
+{
+    QPointer<EditsViewController> self(this);
+    const auto& theme = parts_.theme;
+    auto* root = new RootView(this);
+    subscriptions_.add(theme.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
+        view->setBackgroundColor(state.colors.background);
+    }));
+
+    if (!parts_.status)
+        parts_.status = new PelloraUI::PelloraStateView(theme);
+    parts_.status->setParent(root);
+    collection_ = new ui::CollectionView(root);
+    collection_->registerCell(QStringLiteral("row"),
+                              {[] { return new PelloraUI::PelloraListCell; },
+                               [self](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
+                                   auto* list = dynamic_cast<PelloraUI::PelloraListCell*>(&cell);
+                                   const auto id = editIdOfItem(item);
+                                   if (!self || !list || !id || !self->memory_.drawn.contains(*id))
+                                       return;
+                                   const auto& sections = self->collection_->snapshot().sections();
+                                   const int count = int(sections[std::size_t(path.section)].items.size());
+                                   list->configure(self->versionRow(self->memory_.drawn.value(*id)),
+                                                   PelloraUI::PelloraGroupPositions::of(path.item, count),
+                                                   self->parts_.theme);
+                                   const bool selecting = self->drawnState_ && self->drawnState_->isSelecting;
+                                   list->setChosen(!selecting && self->chosenEditId_ == *id);
+                               }});
+    collection_->registerCell(QStringLiteral("cutting"),
+                              {[] { return new PelloraUI::PelloraCuttingCell; },
+                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {
+                                   auto* cutting = dynamic_cast<PelloraUI::PelloraCuttingCell*>(&cell);
+                                   const auto id = editIdOfItem(item);
+                                   if (!self || !cutting || !id)
+                                       return;
+                                   const auto card = self->memory_.drawnCards.constFind(*id);
+                                   if (card == self->memory_.drawnCards.constEnd())
+                                       return;
+                                   cutting->configure(*card, self->parts_.theme,
+                                                      [self, id = *id] {
+                                                          if (self)
+                                                              self->parts_.viewModel->retry(id);
+                                                      });
+                               }});
+    collection_->setReuseIdentifierProvider([self](const ui::IndexPath&, const QString& item) {
+        const auto id = editIdOfItem(item);
+        return self && id && self->memory_.drawnCards.contains(*id) ? QStringLiteral("cutting")
+                                                                     : QStringLiteral("row");
+    });
+    collection_->registerHeader(
+        {[] { return new HeaderCell; },
+         [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& section) {
+             if (!self)
+                 return;
+             auto& header = static_cast<HeaderCell&>(cell);
+             if (section == editsSectionId(EditsGroup::inProgress)) {
+                 header.show(new PelloraUI::PelloraSectionHeader(self->parts_.theme, listWords("In progress")));
+             } else if (self->parts_.listLayout == EditsListLayout::wide) {
+                 header.show(PelloraUI::PelloraSectionHeader::withCaption(
+                     self->parts_.theme, listWords("Versions"),
+                     PelloraUI::inflected(self->memory_.finishedCount, listWords("version"))));
+             } else {
+                 header.show(new PelloraUI::PelloraSectionHeader(self->parts_.theme, listWords("Versions")));
+             }
+         }});
+    subscriptions_.add(collection_->selections().sink([self](const ui::IndexPath& path) {
+        if (self)
+            self->tapped(self->collection_->itemIdentifier(path));
+    }));
+    collection_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(collection_, &QWidget::customContextMenuRequested, this, [self](const QPoint& at) {
+        if (!self)
+            return;
+        const auto path = self->collection_->indexPathForItem(QPointF(at));
+        if (!path)
+            return;
+        const auto groups = self->contextMenu(self->collection_->itemIdentifier(*path));
+        if (!groups)
+            return;
+        auto* menu = new QMenu(self->collection_);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (std::size_t index = 0; index < groups->size(); ++index) {
+            if (index > 0)
+                menu->addSeparator();
+            for (const PelloraMenuItem& item : (*groups)[index]) {
+                QAction* entry = menu->addAction(item.title);
+                QObject::connect(entry, &QAction::triggered, menu, [handler = item.handler] { handler(); });
+            }
+        }
+        // The chosen action starts once the menu has gone.
+        QObject::connect(menu, &QMenu::aboutToHide, self, [self] {
+            QMetaObject::invokeMethod(
+                self, [self] { if (self) self->contextMenuEnded(); }, Qt::QueuedConnection);
+        });
+        menu->popup(self->collection_->mapToGlobal(at));
+    });
+
+    const auto& spacing = YDDesignSystem::spacing();
+    if (!parts_.selectionBar) {
+        parts_.selectionBar = new ui::StackView;
+        for (auto* button : {parts_.exportSelected, parts_.deleteSelected})
+            if (button)
+                parts_.selectionBar->addArrangedSubview(button);
+    }
+    parts_.selectionBar->setAxis(ui::StackView::Axis::vertical);
+    parts_.selectionBar->setSpacing(spacing.half);
+    parts_.selectionBar->setParent(root);
+    parts_.selectionBar->hide();
+    bottomFade_ = new PelloraUI::PelloraBottomFade(theme);
+    bottomFade_->hide();
+
+    selectChip_ = new PelloraUI::PelloraChip(theme, listWords("Select"), std::nullopt,
+                                             PelloraUI::PelloraChip::Style::filter, [self] {
+                                                 if (self)
+                                                     self->parts_.viewModel->setSelecting(true);
+                                             });
+    cancelChip_ = new PelloraUI::PelloraChip(theme, listWords("Cancel"), std::nullopt,
+                                             PelloraUI::PelloraChip::Style::filter, [self] {
+                                                 if (self)
+                                                     self->parts_.viewModel->setSelecting(false);
+                                             });
+    selectItem_ = PelloraUI::PelloraBarItem::custom(selectChip_);
+    cancelItem_ = PelloraUI::PelloraBarItem::custom(cancelChip_);
+    restingLeftItem_ = std::make_shared<PelloraUI::PelloraBackBarItem>(this, theme);
+    navigationItem().leftBarButtonItem = restingLeftItem_;
+    navigationItem().rightBarButtonItems = {selectItem_};
+    setView(root);
+
+    subscriptions_.add(parts_.viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
+        [self](const EditsViewModel::State& state) {
+            if (self)
+                self->draw(state);
+        }));
+    draw(parts_.viewModel->state());
+}
+
+void EditsViewController::startRefresh()
+{
+    runtime::spawnOnMain([model = std::weak_ptr(parts_.viewModel)]() -> runtime::Task<void> {
+        if (const auto held = model.lock())
+            co_await held->refresh();
+    });
+}
+
+PelloraUI::PelloraStateView::State EditsViewController::statusState(const YDAutoEdits::EditsState& edits)
+{
+    using State = PelloraUI::PelloraStateView::State;
+    using Kind = YDAutoEdits::EditsState::Load::Kind;
+    switch (edits.load.kind) {
+    case Kind::idle:
+    case Kind::loading:
+        return State::loading(listWords("Reading your versions…"));
+    case Kind::loaded:
+        return State::empty(PelloraSymbol::edits, listWords("No versions yet"),
+                            listWords("Your versions show here while they’re cut and once they’re ready."));
+    case Kind::failed:
+        break;
+    }
+    QPointer<EditsViewController> self(this);
+    return State::failed(listWords("Couldn’t read your versions"),
+                         edits.load.failure ? PelloraCore::message(*edits.load.failure) : QString(),
+                         PelloraUI::PelloraAction{listWords("Try Again"), [self] {
+                                                      if (self)
+                                                          self->startRefresh();
+                                                  }});
+}
+
+PelloraRow EditsViewController::versionRow(const EditRowModel& row)
+{
+    PelloraRow shown;
+    shown.title = row.title;
+    shown.titleColor = &YDDesignSystem::ColorTokens::textPrimary;
+    shown.titleStyle = PelloraUI::PelloraType::Style::nameSmall;
+    shown.subtitle = row.status;
+    shown.subtitleLook = PelloraRow::SubtitleLook::quiet;
+    std::optional<QImage> poster;
+    if (row.posterClipId && parts_.posters)
+        poster = posterLoads().image(*row.posterClipId, [posters = parts_.posters](QString clipId) {
+            return posters->poster(clipId);
+        });
+    shown.leading = PelloraRow::Leading::makePoster(poster.value_or(QImage()), placeholderTone(row.id),
+                                                    PelloraRow::PosterSize::large);
+    const bool ready = row.kind.kase == EditRowModel::Kind::Case::finished;
+    const bool selecting = drawnState_ && drawnState_->isSelecting;
+    QPointer<EditsViewController> self(this);
+    const auto ask = [self](void (EditsViewModel::*operation)(const QString&), QString id) {
+        return [self, operation, id] {
+            if (self)
+                (self->parts_.viewModel.get()->*operation)(id);
+        };
+    };
+    if (selecting && ready) {
+        shown.trailing = PelloraRow::Trailing::makeSelection(drawnState_->selection.contains(row.id));
+    } else if (selecting) {
+        shown.trailing = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::none);
+    } else if (parts_.listLayout == EditsListLayout::wide && ready) {
+        std::vector<PelloraMenuItem> more;
+        for (const auto& group : versionMenu(row, false))
+            more.insert(more.end(), group.begin(), group.end());
+        shown.trailing = PelloraRow::Trailing::makeButtonAndMore(
+            PelloraUI::PelloraAction{listWords("Open in Editor"), ask(&EditsViewModel::openEdit, row.id)}, more);
+    } else if (row.canDuplicateAsHook) {
+        shown.trailing = PelloraRow::Trailing::makeChipAction(
+            PelloraUI::PelloraAction{listWords("New hook"), ask(&EditsViewModel::newHook, row.id)});
+    } else if (ready) {
+        shown.trailing = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::chevron);
+    }
+    shown.isDimmed = selecting && !ready;
+    return shown;
+}
+
+std::vector<EditsViewController::MenuGroup> EditsViewController::versionMenu(const EditRowModel& row, bool deferred)
+{
+    QPointer<EditsViewController> self(this);
+    const auto item = [self, deferred](const char* title, PelloraSymbol symbol, std::function<void()> work,
+                                       bool destructive = false) {
+        std::function<void()> handler = work;
+        if (deferred)
+            handler = [self, work] {
+                if (self)
+                    self->afterMenu_ = work;
+            };
+        return PelloraMenuItem{listWords(title), symbol, handler, destructive};
+    };
+    const auto model = [self](auto operation) {
+        return [self, operation] {
+            if (self)
+                operation(*self->parts_.viewModel);
+        };
+    };
+    const QString id = row.id;
+    std::vector<MenuGroup> groups;
+    if (row.kind.kase == EditRowModel::Kind::Case::finished) {
+        groups.push_back({item("Open in Editor", PelloraSymbol::rename, model([id](EditsViewModel& m) { m.openEdit(id); })),
+                          item("Export Pack", PelloraSymbol::export_,
+                               [self, id] {
+                                   if (self && self->parts_.exportPack)
+                                       self->parts_.exportPack(id);
+                               }),
+                          item("Export…", PelloraSymbol::export_, model([id](EditsViewModel& m) { m.saveEdit(id); }))});
+        MenuGroup copies{item("Duplicate", PelloraSymbol::copy, model([id](EditsViewModel& m) { m.duplicate(id); }))};
+        if (row.canDuplicateAsHook)
+            copies.push_back(
+                item("Copy with a New Hook", PelloraSymbol::autoEdit, model([id](EditsViewModel& m) { m.newHook(id); })));
+        groups.push_back(copies);
+        groups.push_back({item("Rename", PelloraSymbol::rename, model([id](EditsViewModel& m) { m.rename(id); }))});
+    } else if (row.kind.kase == EditRowModel::Kind::Case::failed && row.kind.canRedo) {
+        groups.push_back({item("Try Again", PelloraSymbol::autoEdit, model([id](EditsViewModel& m) { m.retry(id); }))});
+    }
+    groups.push_back(
+        {item("Delete", PelloraSymbol::delete_, model([id](EditsViewModel& m) { m._delete({id}); }), true)});
+    return groups;
+}
+
+std::optional<std::vector<EditsViewController::MenuGroup>> EditsViewController::contextMenu(const QString& itemId)
+{
+    const auto id = editIdOfItem(itemId);
+    if ((drawnState_ && drawnState_->isSelecting) || !id || !memory_.drawn.contains(*id))
+        return std::nullopt;
+    const EditRowModel row = memory_.drawn.value(*id);
+    using Case = EditRowModel::Kind::Case;
+    if (row.kind.kase == Case::waiting || row.kind.kase == Case::working)
+        return std::nullopt;
+    if (memory_.landings.isLanding(row, parts_.now()))
+        return std::nullopt;
+    return versionMenu(row, true);
+}
+
+void EditsViewController::contextMenuEnded()
+{
+    if (auto work = std::exchange(afterMenu_, {}))
+        work();
+}
+
+void EditsViewController::tapped(const QString& itemId)
+{
+    const auto id = editIdOfItem(itemId);
+    if (!id)
+        return;
+    const bool selecting = drawnState_ && drawnState_->isSelecting;
+    const auto row = memory_.drawn.constFind(*id);
+    if (onChoose && !selecting && row != memory_.drawn.constEnd() &&
+        row->kind.kase == EditRowModel::Kind::Case::finished) {
+        onChoose(*id);
+        return;
+    }
+    const QSet<QString> before = parts_.viewModel->state().selection;
+    parts_.viewModel->openEdit(*id);
+    if (parts_.viewModel->state().selection != before)
+        PelloraUI::PelloraHaptics::shared().play(PelloraUI::PelloraHaptic::pick);
+}
+
+void EditsViewController::draw(const EditsViewModel::State& state)
+{
+    if (!collection_)
+        return;
+    drawnState_ = state;
+    std::vector<QString> shown;
+    const ui::CollectionSnapshot before = collection_->snapshot();
+    if (const auto section = before.sectionIndex(editsSectionId(EditsGroup::inProgress)))
+        for (const auto& item : before.sections()[std::size_t(*section)].items)
+            if (const auto id = editIdOfItem(item))
+                shown.push_back(*id);
+    std::optional<QSet<QString>> selection;
+    if (state.isSelecting)
+        selection = state.selection;
+    const bool inWindow = collection_->isVisible();
+    EditsDrawing drawing = drawEdits(memory_, {.edits = state.edits,
+                                               .waiting = state.waiting,
+                                               .selection = selection,
+                                               .inWindow = inWindow,
+                                               .page = parts_.page,
+                                               .layout = parts_.listLayout,
+                                               .now = parts_.now(),
+                                               .calendar = parts_.calendar,
+                                               .shownInProgress = shown});
+    scheduleLandingTick(drawing.nextMoment);
+    updateBars(state, drawing.selectionModeToggled);
+
+    if (!drawing.reload.empty()) {
+        // The cell type of these items changes: take them out of the list as it was so
+        // that they come back with new cells.
+        ui::CollectionSnapshot without;
+        const QSet<QString> reload(drawing.reload.begin(), drawing.reload.end());
+        for (const auto& section : before.sections()) {
+            without.appendSection(section.identifier, section.layout);
+            std::vector<QString> kept;
+            for (const auto& item : section.items)
+                if (!reload.contains(item))
+                    kept.push_back(item);
+            without.appendItems(kept);
+        }
+        collection_->apply(without, false);
+    }
+    collection_->apply(drawing.snapshot, inWindow);
+
+    const bool hasGroups = !drawing.groups.empty();
+    parts_.status->setHidden(hasGroups || parts_.page == EditsListPageKind::video);
+    if (!parts_.status->isHidden())
+        parts_.status->setState(statusState(state.edits));
+    if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()))
+        root->setNeedsLayout();
+    if (onDrawFinished)
+        onDrawFinished(drawing.readyRows);
+}
+
+void EditsViewController::updateBars(const EditsViewModel::State& state, bool toggled)
+{
+    const int count = int(parts_.viewModel->selectedIds().size());
+    if (state.isSelecting) {
+        navigationItem().title = selectionTitle(int(state.selection.size()));
+        navigationItem().leftBarButtonItem = cancelItem_;
+        navigationItem().rightBarButtonItems = {};
+    } else {
+        navigationItem().title = parts_.page == EditsListPageKind::all ? listWords("All Versions") : QString();
+        navigationItem().leftBarButtonItem = restingLeftItem_;
+        navigationItem().rightBarButtonItems = {selectItem_};
+    }
+    if (parts_.exportSelected) {
+        parts_.exportSelected->setTitle(count == 1 ? listWords("Export 1 Version")
+                                                   : listWords("Export ") + QLocale().toString(count) +
+                                                         listWords(" Versions"));
+        parts_.exportSelected->setEnabled(count > 0);
+    }
+    if (parts_.deleteSelected)
+        parts_.deleteSelected->setEnabled(count > 0);
+    if (toggled || parts_.selectionBar->isHidden() == state.isSelecting)
+        parts_.selectionBar->setHidden(!state.isSelecting);
+}
+
+void EditsViewController::scheduleLandingTick(std::optional<QDateTime> moment)
+{
+    if (landingTick_) {
+        landingTick_->cancel();
+        landingTick_.reset();
+    }
+    if (!moment)
+        return;
+    const qint64 ms = std::max<qint64>(0, parts_.now().msecsTo(*moment));
+    // The moment is fixed now, however late the task starts.
+    const auto deadline = parts_.clock->now() + std::chrono::milliseconds(ms);
+    QPointer<EditsViewController> self(this);
+    landingTick_ = runtime::spawnOnMain([self, deadline, clock = parts_.clock]() -> runtime::Task<void> {
+        co_await runtime::sleepUntil(deadline, clock);
+        if (self)
+            self->draw(self->parts_.viewModel->state());
+    });
+}
+
+} // namespace Pellora
