@@ -1,5 +1,8 @@
 #include "Pellora/AppServices.h"
 
+#include "DAVuvuvoziz/OriginalFileReader.h"
+#include "Pellora/MovieProbes.h"
+
 #include "PelloraCore/APIConfiguration.h"
 #include "PelloraCore/APIOperationGroups.h"
 #include "PelloraCore/ClipLinks.h"
@@ -176,6 +179,14 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         },
         DAVuvuvoziz::kPhoneOwnerKey, defaults);
     remoteConfigUser = std::make_shared<RemoteConfigUser>(remoteConfig, session);
+    // Takes that never came in through a file go to the originals store's keeper.
+    originalBookmarks = std::make_shared<OriginalBookmarks>(OriginalBookmarks::Dependencies{
+        .directory = under(supportFolder, QStringLiteral("OriginalBookmarks")),
+        .session = session,
+        .reader = std::make_shared<DAVuvuvoziz::OriginalFileReader>(),
+        .volumes = std::make_shared<LiveMountedVolumes>(),
+        .keeper = keptOriginals});
+    relinkPrompt = makeRelinkPrompt(clips, originalBookmarks);
 }
 
 void AppServices::start()

@@ -27,6 +27,8 @@
 #include "Pellora/PosterStore.h"
 #include "Pellora/RemoteConfigUse.h"
 #include "Pellora/SyncedClipsStore.h"
+#include "Pellora/OriginalBookmarks.h"
+#include "Pellora/RelinkPrompt.h"
 #include "Pellora/SyncedLibraryClient.h"
 #include "DAVuvuvoziz/AppDirectories.h"
 #include "DAVuvuvoziz/BackgroundTimeHolds.h"
@@ -145,6 +147,10 @@ public:
     std::shared_ptr<SyncedLibraryClient> library;
     std::shared_ptr<DAVuvuvoziz::PhoneOwnership> ownership;
     std::shared_ptr<RemoteConfigUser> remoteConfigUser;
+    // The one store of where each take's original lies, and the relink prompt over it
+    // that editor hosts get as their originals finding.
+    std::shared_ptr<OriginalBookmarks> originalBookmarks;
+    std::shared_ptr<RelinkPrompt> relinkPrompt;
 
     // The account the per-account state belongs to; follows the session once started.
     std::optional<QString> signedInAs;

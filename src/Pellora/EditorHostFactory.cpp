@@ -1,8 +1,11 @@
 #include "Pellora/EditorHostFactory.h"
 
 #include "Pellora/EditorHostAdapters.h"
+#include "Pellora/EditsSections.h"
+#include "Pellora/LaunchFacts.h"
 #include "Pellora/SyncedEditDocuments.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDAutoEdits/EditorHostOpening.h"
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
 
 namespace Pellora {
@@ -38,7 +41,14 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     modelDeps.fonts = std::make_shared<NoEditorFonts>();
     modelDeps.emphasis = std::make_shared<LiveEmphasis>(editId, deps.captions, LiveEmphasis::libraryCopyCheck(deps.library));
     modelDeps.appName = QStringLiteral("Tovo AI");
+    modelDeps.drafts = deps.editDrafts;
+    modelDeps.wait = deps.wait;
+    modelDeps.failureWords = &EditRowModel::failureText;
+    modelDeps.describe = &LaunchFacts::describe;
     auto model = std::make_shared<EditorHostViewModel>(editId, std::move(modelDeps), router);
+    // Without a library there is nothing to read the edit from: the host stays opening.
+    if (deps.library)
+        model->load = YDAutoEdits::editorHostOpening(model);
     auto recuts = std::make_shared<YDAutoEdits::EditorRecuts>();
 
     EditorHostViewController::Tools tools;

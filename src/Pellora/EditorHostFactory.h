@@ -51,6 +51,9 @@ struct EditorHostFactory {
         YDDesignSystem::ComponentTheme theme;
         // Opens or raises an edit's editor window (the desktop shell's windows).
         std::function<void(const QString& editId, ui::ViewController* from)> editors;
+        // The opening's sleep between reads of an edit still being cut; absent, a
+        // suspending sleep.
+        std::function<runtime::Task<void>(std::chrono::nanoseconds)> wait;
     };
 
     Dependencies dependencies;

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "Pellora/OriginalsFinding.h"
 #include "Pellora/RelinkSheet.h"
 #include "Pellora/RelinkViewModel.h"
 #include "Pellora/Relinker.h"
@@ -23,7 +24,7 @@
 
 namespace Pellora {
 
-class RelinkPrompt {
+class RelinkPrompt final : public OriginalsFinding {
 public:
     struct Dependencies {
         std::shared_ptr<Relinking> relinker;
@@ -36,13 +37,13 @@ public:
 
     RelinkPrompt(YDVideoEditor::EditorCloudCopyRemedy remedy, Dependencies dependencies);
 
-    const YDVideoEditor::EditorCloudCopyRemedy& remedy() const { return remedy_; }
+    YDVideoEditor::EditorCloudCopyRemedy remedy() const override { return remedy_; }
     // Whether the take's original can be looked for: it is on a drive that is not
     // connected, or it is not reachable and its facts are known.
-    bool isFindable(const QString& clipId) const;
+    bool isFindable(const QString& clipId) const override;
     runtime::Task<YDVideoEditor::EditorOriginalsAnswer> findOriginals(std::vector<QString> clipIds,
                                                                       YDVideoEditor::EditorOriginalsMoment moment,
-                                                                      ui::ViewController* over);
+                                                                      ui::ViewController* over) override;
 
 private:
     YDVideoEditor::EditorCloudCopyRemedy remedy_;

@@ -13,6 +13,7 @@
 // the editor as its delegate are the model's own work, set on `delegate` by it.
 
 #include "PelloraCore/EditsAPIProtocol.h"
+#include "YDAutoEdits/EditDrafts.h"
 #include "YDAutoEdits/EditorHostSources.h"
 #include "YDAutoEdits/EditsRouting.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
@@ -28,6 +29,8 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
+#include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,6 +131,16 @@ public:
         std::shared_ptr<EditorFonts> fonts;
         std::shared_ptr<EmphasisProviding> emphasis;
         QString appName;
+        // What the opening reads and says (see EditorHostOpening.h).
+        std::shared_ptr<EditDraftStoring> drafts;
+        // The 3-second sleep between reads of an edit still being cut.
+        std::function<runtime::Task<void>(std::chrono::nanoseconds)> wait;
+        // The text of an edit the service failed to cut.
+        std::function<QString(const Edit&)> failureWords;
+        // The text of a failed read.
+        std::function<QString(std::exception_ptr)> describe;
+        // A note on how the edit was cut, sent once when it opens; none for most edits.
+        std::function<std::optional<QString>(const Edit&)> cutSummary;
     };
 
     EditorHostViewModel(QString editId, Dependencies dependencies, std::shared_ptr<EditorHostRouting> router);

@@ -120,3 +120,17 @@ TEST_F(AppServicesTest, TheInviteTapIsClaimedOnceAndALinkCodeComesFirst)
     finish(second);
     EXPECT_EQ(services->pendingReferralCode->subject.value(), QStringLiteral("TAP123"));
 }
+
+TEST_F(AppServicesTest, OneRelinkPromptOverTheBookmarksStoreOffersFindingOriginals)
+{
+    make()->start();
+    settle();
+    ASSERT_TRUE(services->originalBookmarks);
+    ASSERT_TRUE(services->relinkPrompt);
+    EXPECT_EQ(services->relinkPrompt->remedy(),
+              (YDVideoEditor::EditorCloudCopyRemedy{YDVideoEditor::EditorCloudCopyRemedy::FindOriginals{"Find Original Files…"}}));
+    // Signed out, no take has a kept original to look for.
+    EXPECT_FALSE(services->relinkPrompt->isFindable(QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(services->directories.support).filePath(QStringLiteral("OriginalBookmarks"))))
+        << "the folder is made when an account's store is first written";
+}

@@ -2,6 +2,7 @@
 // Try Again and Cancel, the re-cut ids it shares, and the notices it shows.
 #include "Pellora/EditorHostViewController.h"
 #include "Pellora/EditorUpdateView.h"
+#include "Pellora/RelinkPrompt.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -50,7 +51,8 @@ struct HostFixture : ::testing::Test {
     EditorHostViewController* host = nullptr;
     int loads = 0;
 
-    void make(std::function<void()> update = {})
+    void make(std::function<void()> update = {},
+              std::shared_ptr<OriginalsFinding> finding = std::make_shared<NoOriginalsFinding>())
     {
         model = std::make_shared<EditorHostViewModel>("5A0D3E8C-1F2B-4C3D-9E8F-0A1B2C3D4E5F",
                                                       EditorHostViewModel::Dependencies{.update = std::move(update)}, router);
@@ -59,7 +61,7 @@ struct HostFixture : ::testing::Test {
             return runtime::spawnOnMain([]() -> runtime::Task<void> { co_return; });
         };
         EditorHostViewController::Tools tools;
-        tools.originalsFinding = std::make_shared<NoOriginalsFinding>();
+        tools.originalsFinding = std::move(finding);
         tools.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(PelloraEditor::access(true, false));
         host = new EditorHostViewController(model, recuts, openRecuts, tools, YDDesignSystem::ComponentTheme(provider),
                                             YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::lightProvider()));
@@ -259,3 +261,34 @@ TEST_P(HostScreenshots, OpeningGettingReadyFailedAndNeedingAnUpdate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearance, HostScreenshots, ::testing::Values(false, true));
+
+TEST_F(HostFixture, TheRelinkPromptAnswersTheEditorsFindabilityByLowerCaseIdAndGivesItsRemedy)
+{
+    // Only the lower-case text of this take's id is away on a drive; any other spelling
+    // would be an unknown clip with nothing to search by.
+    const QUuid away = QUuid::fromString(QStringLiteral("{5A0D3E8C-1F2B-4C3D-9E8F-0A1B2C3D4E5F}"));
+    class AwayOnArchive final : public OriginalBookmarking {
+    public:
+        void adopt(const QUrl&, const DAVuvuvoziz::OriginalFacts&, const QString&) override {}
+        OriginalReach reach(const QString& clipId) override
+        {
+            asked.push_back(clipId);
+            return clipId == QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f")
+                       ? OriginalReach::driveNotConnected("Archive")
+                       : OriginalReach::notKept();
+        }
+        std::vector<QString> asked;
+    };
+    auto bookmarks = std::make_shared<AwayOnArchive>();
+    make({}, makeRelinkPrompt(nullptr, bookmarks));
+    set(Phase::ready(emptySetup()));
+    ASSERT_TRUE(host->editor());
+    const auto& copies = host->editor()->configuration().cloudCopies;
+    ASSERT_TRUE(copies);
+    EXPECT_EQ(copies->remedy, (YDVideoEditor::EditorCloudCopyRemedy{
+                                  YDVideoEditor::EditorCloudCopyRemedy::FindOriginals{"Find Original Files…"}}));
+    EXPECT_TRUE(copies->isFindable(away));
+    EXPECT_FALSE(copies->isFindable(QUuid::createUuid()));
+    ASSERT_FALSE(bookmarks->asked.empty());
+    EXPECT_EQ(bookmarks->asked.front(), QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f"));
+}
