@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +59,18 @@ public:
     // Deletes the clip through the library (a failure is logged), then forgets its kept
     // original.
     virtual runtime::Task<void> takeBackUpload(QString clipId) = 0;
+
+    // The screens' clip edits. `clip` finds a loaded clip in any letter case. The edits are
+    // library writes that sync carries to the service later; they throw APIFailure and a
+    // failed edit writes nothing.
+    virtual std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString& clipId) const = 0;
+    virtual runtime::Task<void> renameClip(QString clipId, QString name) = 0;
+    // No video takes the clips out of any.
+    virtual runtime::Task<void> moveClips(std::vector<QString> clipIds, std::optional<QString> projectId) = 0;
+    virtual runtime::Task<void> deleteClips(std::vector<QString> clipIds) = 0;
+    // Adds and takes off tags of every listed clip in one write.
+    virtual runtime::Task<void> setTags(std::vector<QString> clipIds, std::set<QString> addTagIds,
+                                        std::set<QString> removeTagIds) = 0;
 };
 
 // Waits until the all-clips scope has left `loading` (asking the store to read it when it
