@@ -56,7 +56,7 @@ public:
     bool found = true;
 };
 
-Clip clip(const QString& id, Clip::StatePayload state = Clip::StatePayload::ready, std::optional<double> duration = 65)
+Clip tileClip(const QString& id, Clip::StatePayload state = Clip::StatePayload::ready, std::optional<double> duration = 65)
 {
     Clip made;
     made.id = id;
@@ -68,7 +68,7 @@ Clip clip(const QString& id, Clip::StatePayload state = Clip::StatePayload::read
 
 ClipTileItem clipItem(const QString& id, Clip::StatePayload state = Clip::StatePayload::ready)
 {
-    const Clip c = clip(id, state);
+    const Clip c = tileClip(id, state);
     return ClipTileItem{.id = id, .clip = c, .badge = ClipBadge::forClip(c), .meta = id};
 }
 
@@ -102,9 +102,9 @@ TEST(ClipBadge, UploadsAndClipsRead)
     for (const auto& c : jobs)
         EXPECT_EQ(ClipBadge::forJob(UploadJob{.id = "u", .size = c.size, .phase = c.phase}), c.badge) << c.name;
 
-    EXPECT_EQ(ClipBadge::forClip(clip("c", Clip::StatePayload::uploading)), ClipBadge::progress("Uploading", 0));
-    EXPECT_EQ(ClipBadge::forClip(clip("c", Clip::StatePayload::ready, std::nullopt)), ClipBadge::none());
-    EXPECT_EQ(ClipBadge::forClip(clip("c", Clip::StatePayload::ready, 65)), ClipBadge::duration("1:05"));
+    EXPECT_EQ(ClipBadge::forClip(tileClip("c", Clip::StatePayload::uploading)), ClipBadge::progress("Uploading", 0));
+    EXPECT_EQ(ClipBadge::forClip(tileClip("c", Clip::StatePayload::ready, std::nullopt)), ClipBadge::none());
+    EXPECT_EQ(ClipBadge::forClip(tileClip("c", Clip::StatePayload::ready, 65)), ClipBadge::duration("1:05"));
 }
 
 TEST(ClipGridTiles, UpdateReportsOnlyChangedTilesThatWereDrawn)

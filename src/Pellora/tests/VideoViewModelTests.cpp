@@ -59,12 +59,12 @@ Project video(const QString& id, std::int64_t clipCount, std::optional<QString> 
     return project;
 }
 
-UploadJob job(const QString& id, std::optional<QString> groupId, UploadPhase phase)
+UploadJob pageJob(const QString& id, std::optional<QString> groupId, UploadPhase phase)
 {
     return UploadJob{.id = id, .name = id, .size = 100, .groupId = std::move(groupId), .phase = std::move(phase)};
 }
 
-Clip clip(const QString& id)
+Clip pageClip(const QString& id)
 {
     Clip made;
     made.id = id;
@@ -103,7 +103,7 @@ protected:
     {
         ClipPages pages{.phase = phase};
         for (const auto& id : clipIds)
-            pages.clips.push_back(clip(id));
+            pages.clips.push_back(pageClip(id));
         clips->set(ClipScope{.projectId = QStringLiteral("v")}, pages);
     }
 
@@ -147,10 +147,10 @@ TEST(VideoViewModelTexts, OnlyOpenUploadsOfTheVideoCount)
 {
     LibraryState library;
     library.projects = {video("v", 3, "  \nFirst line")};
-    const std::vector<UploadJob> jobs{job("a", "v", UploadPhase::uploading(5)), job("b", "v", UploadPhase::queued()),
-                                      job("c", "v", UploadPhase::finishing()), job("d", "v", UploadPhase::failed("x")),
-                                      job("e", "v", UploadPhase::done()),      job("f", "other", UploadPhase::queued()),
-                                      job("g", std::nullopt, UploadPhase::queued())};
+    const std::vector<UploadJob> jobs{pageJob("a", "v", UploadPhase::uploading(5)), pageJob("b", "v", UploadPhase::queued()),
+                                      pageJob("c", "v", UploadPhase::finishing()), pageJob("d", "v", UploadPhase::failed("x")),
+                                      pageJob("e", "v", UploadPhase::done()),      pageJob("f", "other", UploadPhase::queued()),
+                                      pageJob("g", std::nullopt, UploadPhase::queued())};
     const auto state = VideoViewModel::makeState("v", library, jobs, false);
     EXPECT_EQ(state, (VideoViewModel::State{.name = "Trip", .footage = QString::fromUtf8("3 clips · 3 uploading"),
                                             .scriptLine = "First line", .hasFootage = true, .isGathering = false}));
@@ -165,13 +165,13 @@ TEST(TakesGatheringIds, KeepsFiftyNewestClipsReversedThenOpenUploads)
 {
     std::vector<Clip> sixty;
     for (const auto& id : ids("c", 1, 60))
-        sixty.push_back(clip(id));
+        sixty.push_back(pageClip(id));
     EXPECT_EQ(TakesGathering::takeIds(sixty, {}, "v"), ids("c", 50, 1));
 
     const std::vector<Clip> fifty(sixty.begin(), sixty.begin() + 50);
-    const std::vector<UploadJob> jobs{job("u1", "v", UploadPhase::queued()), job("c7", "v", UploadPhase::uploading(1)),
-                                      job("u2", "v", UploadPhase::finishing()), job("x", "v", UploadPhase::failed("no")),
-                                      job("u3", "v", UploadPhase::uploading(3)), job("y", "w", UploadPhase::queued())};
+    const std::vector<UploadJob> jobs{pageJob("u1", "v", UploadPhase::queued()), pageJob("c7", "v", UploadPhase::uploading(1)),
+                                      pageJob("u2", "v", UploadPhase::finishing()), pageJob("x", "v", UploadPhase::failed("no")),
+                                      pageJob("u3", "v", UploadPhase::uploading(3)), pageJob("y", "w", UploadPhase::queued())};
     auto expected = ids("c", 47, 1);
     expected.insert(expected.end(), {"u1", "u2", "u3"});
     EXPECT_EQ(TakesGathering::takeIds(fifty, jobs, "v"), expected) << "the first 3 of 53 are dropped, c7 is not added twice";
@@ -180,7 +180,7 @@ TEST(TakesGatheringIds, KeepsFiftyNewestClipsReversedThenOpenUploads)
 TEST_F(VideoViewModelTest, FollowsTheLibraryAndLeavesOnceWhenTheVideoGoes)
 {
     // A page opened before the library holds its video waits and never leaves for it.
-    uploads->setJobs({job("u1", "v", UploadPhase::queued())});
+    uploads->setJobs({pageJob("u1", "v", UploadPhase::queued())});
     auto model = make();
     EXPECT_EQ(model->state().name, QString());
     EXPECT_EQ(model->state().footage, QStringLiteral("1 uploading"));
@@ -209,7 +209,7 @@ TEST_F(VideoViewModelTest, NewVersionGathersTakesOnceOrAddsFootage)
     // The pages arrive after the read; a second press while gathering does nothing.
     router->log.clear();
     setVideos({video("v", 2)});
-    uploads->setJobs({job("u1", "v", UploadPhase::uploading(10))});
+    uploads->setJobs({pageJob("u1", "v", UploadPhase::uploading(10))});
     setClips({"c2", "c1"}, ClipPages::Phase::loading());
     model->newVersion();
     model->newVersion();
