@@ -56,12 +56,18 @@ ProjectViewModel::ProjectViewModel(std::optional<QString> projectId, Dependencie
 
 void ProjectViewModel::start()
 {
-    apply(Inputs{.library = dependencies_.library->state(),
-                 .pages = dependencies_.clips->pages(),
-                 .queue = dependencies_.uploads->state(),
-                 .lines = dependencies_.firstLines->lines(),
-                 .tagId = tagSubject_.value(),
-                 .selection = selectionSubject_.value(),
+    const LibraryState library = dependencies_.library->state();
+    const PelloraCore::ClipPagesTable pages = dependencies_.clips->pages();
+    const DAVuvuvoziz::UploadQueueState queue = dependencies_.uploads->state();
+    const PelloraCore::ClipLines lines = dependencies_.firstLines->lines();
+    const std::optional<QString> tagId = tagSubject_.value();
+    const std::optional<QSet<QString>> selection = selectionSubject_.value();
+    apply(Inputs{.library = library,
+                 .pages = pages,
+                 .queue = queue,
+                 .lines = lines,
+                 .tagId = tagId,
+                 .selection = selection,
                  .openingEditor = openingEditor_.value()});
 
     std::weak_ptr<ProjectViewModel> weak = weak_from_this();

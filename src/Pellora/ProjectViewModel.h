@@ -135,13 +135,14 @@ public:
 private:
     ProjectViewModel(std::optional<QString> projectId, Dependencies dependencies);
 
+    // Views of the latest values; the state keeps copies only of what it shows.
     struct Inputs {
-        LibraryState library;
-        PelloraCore::ClipPagesTable pages;
-        DAVuvuvoziz::UploadQueueState queue;
-        PelloraCore::ClipLines lines;
-        std::optional<QString> tagId;
-        std::optional<QSet<QString>> selection;
+        const LibraryState& library;
+        const PelloraCore::ClipPagesTable& pages;
+        const DAVuvuvoziz::UploadQueueState& queue;
+        const PelloraCore::ClipLines& lines;
+        const std::optional<QString>& tagId;
+        const std::optional<QSet<QString>>& selection;
         bool openingEditor = false;
     };
 

@@ -147,7 +147,7 @@ TEST_F(ProjectModelTest, TilesOfPagesAndUploads)
          {QString::fromUtf8("f:Couldn’t upload+up"), "c1:0:05", "c2:Uploading"}},
     };
     for (const auto& c : cases) {
-        clips->table.send({});
+        clips->clear();
         setPages(c.projectId, c.tagId, c.shown);
         if (!c.elsewhere.empty())
             setPages(QStringLiteral("elsewhere"), std::nullopt, c.elsewhere);

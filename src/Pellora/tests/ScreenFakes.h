@@ -79,10 +79,8 @@ public:
     runtime::Task<void> takeBackUpload(QString) override { co_return; }
     std::optional<Clip> clip(const QString& clipId) const override
     {
-        for (const auto& [scope, pages] : table.value())
-            for (const auto& each : pages.clips)
-                if (each.id.toLower() == clipId.toLower())
-                    return each;
+        if (const auto found = byId.constFind(clipId.toLower()); found != byId.cend())
+            return *found;
         return std::nullopt;
     }
     runtime::Task<void> renameClip(QString clipId, QString name) override
@@ -113,6 +111,8 @@ public:
 
     void set(const PelloraCore::ClipScope& scope, PelloraCore::ClipPages pages)
     {
+        for (const auto& each : pages.clips)
+            byId.insert(each.id.toLower(), each);
         auto now = table.value();
         now[scope] = std::move(pages);
         table.send(std::move(now));
@@ -127,7 +127,14 @@ public:
             throw *refusal;
     }
 
+    void clear()
+    {
+        byId.clear();
+        table.send({});
+    }
+
     runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> table{PelloraCore::ClipPagesTable{}};
+    QHash<QString, Clip> byId; // every clip of the pages set
     std::vector<PelloraCore::ClipScope> reads;
     std::function<void(const PelloraCore::ClipScope&)> onRead;
     QStringList calls;
