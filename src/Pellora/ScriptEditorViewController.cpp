@@ -5,7 +5,7 @@
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "design-system/YDDesignSystem/Metrics.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/View.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +18,8 @@ QString editorText(const char* text) { return QCoreApplication::translate("Scrip
 // The stack's insets inside the screen: top and bottom 8, sides 16.
 constexpr double editorInset = 8;
 constexpr double editorSide = 16;
+constexpr double saveWidth = 72;
+constexpr double saveHeight = 36;
 
 } // namespace
 
@@ -45,10 +47,15 @@ std::shared_ptr<ui::BarButtonItem> ScriptEditorViewController::saveItem()
                                                        weak->viewModel_->save(weak->editor_->text());
                                                });
     saveButton_->setObjectName(QStringLiteral("scriptEditor.save"));
+    // The bar sizes a kit view to the whole row; a plain holder keeps the button its size.
+    auto* holder = new QWidget();
+    holder->setFixedSize(int(saveWidth), int(saveHeight));
+    saveButton_->setParent(holder);
+    ui::setFrame(saveButton_, QRectF(0, 0, saveWidth, saveHeight));
     saveItem_ = std::make_shared<ui::BarButtonItem>();
     saveItem_->title = editorText("Save");
     saveItem_->style = ui::BarButtonItem::Style::done;
-    saveItem_->customView = saveButton_;
+    saveItem_->customView = holder;
     return saveItem_;
 }
 
@@ -71,17 +78,18 @@ void ScriptEditorViewController::viewDidLoad()
 
     editor_->setText(viewModel_->script);
     editor_->setObjectName(QStringLiteral("scriptEditor.text"));
-    auto* stack = new ui::StackView(root);
-    stack->setAxis(ui::StackView::Axis::vertical);
-    stack->setSpacing(YDDesignSystem::Spacing{}.half);
-    stack->addArrangedSubview(editor_);
-    stack->addArrangedSubview(new PelloraUI::PelloraFootnote(
-        theme_, editorText("Shows in the teleprompter and guides the auto edit.")));
-    stack->setFlexibleView(editor_);
-    // The desktop has no screen keyboard: the stack ends 8 above the bottom.
-    root->onLayout = [root, stack] {
-        ui::setFrame(stack, QRectF(editorSide, editorInset, std::max(0.0, root->width() - 2 * editorSide),
-                                   std::max(0.0, root->height() - 2 * editorInset)));
+    editor_->setParent(root);
+    auto* footnote = new PelloraUI::PelloraFootnote(theme_, editorText("Shows in the teleprompter and guides the auto edit."));
+    footnote->setParent(root);
+    // The text view takes the height the footnote leaves; the desktop has no screen
+    // keyboard, so the column ends 8 above the bottom.
+    root->onLayout = [root, editor = editor_, footnote] {
+        const double width = std::max(0.0, root->width() - 2 * editorSide);
+        const double noteHeight = ui::fittingSize(footnote, width).height();
+        const double spacing = YDDesignSystem::Spacing{}.half;
+        const double editorHeight = std::max(0.0, root->height() - 2 * editorInset - spacing - noteHeight);
+        ui::setFrame(editor, QRectF(editorSide, editorInset, width, editorHeight));
+        ui::setFrame(footnote, QRectF(editorSide, editorInset + editorHeight + spacing, width, noteHeight));
     };
     setView(root);
 
