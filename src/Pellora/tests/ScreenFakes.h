@@ -49,7 +49,19 @@ public:
     runtime::Task<void> moveProjects(std::vector<QString>, std::optional<QString>) override { co_return; }
     runtime::Task<void> deleteFolder(QString) override { co_return; }
     runtime::Task<void> forgetRefusals(std::vector<std::int64_t>) override { co_return; }
-    runtime::Task<Tag> createTag(QString) override { throw APIFailure::invalidResponse(); }
+    // Adds the tag to the state as the library would.
+    runtime::Task<Tag> createTag(QString name) override
+    {
+        calls << QStringLiteral("createTag ") + name;
+        refuseIfAsked();
+        Tag tag;
+        tag.id = QStringLiteral("new-") + name;
+        tag.name = name;
+        LibraryState now = subject.value();
+        now.tags.push_back(tag);
+        subject.send(now);
+        co_return tag;
+    }
 
     void refuseIfAsked()
     {
