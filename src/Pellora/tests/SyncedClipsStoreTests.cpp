@@ -244,7 +244,7 @@ TEST_F(SyncedClipsStoreTest, SetTagsThroughTheInterfaceAddsAndTakesOffInOneWrite
 
     std::shared_ptr<PelloraCore::ClipsStoreProtocol> protocol = clips;
     runtime::test::runTask([protocol, added, dropped] { return protocol->setTags({"c1", "C2"}, {added}, {dropped}); });
-    ASSERT_TRUE(runtime::test::runUntil([&] { return clips->clip("c2")->tagIds.size() == 1; }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return clips->clip("c2")->tagIds == std::vector<QString>{added}; }));
     const auto sorted = [](std::vector<QString> ids) {
         std::sort(ids.begin(), ids.end());
         return ids;
