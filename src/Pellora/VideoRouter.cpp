@@ -1,16 +1,14 @@
 #include "Pellora/VideoRouter.h"
 
+#include "Pellora/PromptAlerts.h"
 #include "Pellora/ScriptEditorViewController.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
 
 namespace Pellora {
-
-using YDPresentationUI::YDAlert;
 
 namespace {
 
@@ -19,8 +17,6 @@ const runtime::Logger& videoPageLog()
     static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("videoPage"));
     return log;
 }
-
-QString routerText(const char* text) { return QCoreApplication::translate("VideoRouter", text); }
 
 ui::NavigationController* navigationOf(ui::ViewController* controller)
 {
@@ -39,51 +35,18 @@ VideoRouter::VideoRouter(YDDesignSystem::ComponentTheme theme, std::shared_ptr<L
 
 void VideoRouter::askName(QString title, QString text, std::function<void(QString)> submit)
 {
-    if (!controller)
-        return;
-    YDAlert alert;
-    alert.title = std::move(title);
-    alert.field = YDAlert::Field{.text = std::move(text),
-                                 .placeholder = routerText("Name"),
-                                 .autocapitalization = ui::TextAutocapitalization::sentences,
-                                 .selectsText = false};
-    alert.actions = {
-        YDAlert::Action{.title = routerText("Save"),
-                        .role = YDAlert::Role::primary,
-                        .accessibilityIdentifier = QStringLiteral("prompt.name.confirm"),
-                        .handler = YDAlert::Action::Submit{[submit](const QString& name) { submit(name); }}},
-        YDAlert::Action{.title = routerText("Cancel"),
-                        .role = YDAlert::Role::cancel,
-                        .accessibilityIdentifier = QStringLiteral("prompt.cancel"),
-                        .handler = YDAlert::Action::Run{[] {}}},
-    };
-    alert.accessibilityIdentifier = QStringLiteral("prompt.name");
-    controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(alert), true);
+    if (controller)
+        controller->present(
+            PelloraUI::PelloraDialogStyle(theme_).controller(PromptAlerts::name(std::move(title), std::move(text), std::move(submit))),
+            true);
 }
 
 void VideoRouter::confirm(QString title, QString message, QString action, std::function<void()> run)
 {
-    if (!controller)
-        return;
-    YDAlert alert;
-    alert.title = std::move(title);
-    alert.message = std::move(message);
-    alert.actions = {
-        YDAlert::Action{.title = std::move(action),
-                        .role = YDAlert::Role::destructive,
-                        .accessibilityIdentifier = QStringLiteral("prompt.confirm"),
-                        .handler = YDAlert::Action::Run{[run] {
-                            // The warning before a destructive action, then the action.
-                            PelloraUI::PelloraHaptics::shared().play(PelloraUI::PelloraHaptic::warning);
-                            run();
-                        }}},
-        YDAlert::Action{.title = routerText("Cancel"),
-                        .role = YDAlert::Role::cancel,
-                        .accessibilityIdentifier = QStringLiteral("prompt.cancel"),
-                        .handler = YDAlert::Action::Run{[] {}}},
-    };
-    alert.accessibilityIdentifier = QStringLiteral("prompt.confirm");
-    controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(alert), true);
+    if (controller)
+        controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(
+                                PromptAlerts::confirm(std::move(title), std::move(message), std::move(action), std::move(run))),
+                            true);
 }
 
 void VideoRouter::editScript(Project video)
