@@ -194,7 +194,7 @@ std::shared_ptr<AutoEditViewModel> AutoEditFactory::present(AutoEditOrigin origi
     model->load();
     router->viewModel = model;
 
-    auto references = deps.references ? deps.references() : std::make_shared<ReferenceLibrary>();
+    auto references = deps.references();
     std::shared_ptr<RUZadedaDUR::SignedImageCache> posters;
     if (deps.downloads)
         posters = std::make_shared<RUZadedaDUR::SignedImageCache>(std::make_shared<RUZadedaDUR::SignedImageLoader>(

@@ -109,7 +109,7 @@ struct AutoEditFactory {
         std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waitingEdits;
         std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads;
         std::shared_ptr<defaults::Store> defaults;
-        // A new reference library per sheet.
+        // A new reference library per sheet (required).
         std::function<std::shared_ptr<ReferenceLibrary>()> references;
         RemoteSetting<bool> editsLikeAVideo;
         std::shared_ptr<http::NetworkSession> downloads; // none: no reference posters

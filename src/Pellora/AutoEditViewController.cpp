@@ -116,7 +116,7 @@ void AutoEditViewController::viewDidLoad()
 
     const auto model = inputs_.viewModel->statePublisher();
     const auto overlays = inputs_.overlays->statePublisher();
-    const auto library = inputs_.references->subject.publisher();
+    const auto library = inputs_.references->statePublisher();
     subscriptions_.push_back(inputs_.editsLikeAVideo.changes.sink([self](bool on) {
             if (self)
                 self->applyGate(on);
@@ -264,7 +264,7 @@ void AutoEditViewController::drawReferenceGroup()
     const auto state = inputs_.viewModel->state();
     std::optional<ReferenceItem> item;
     if (state.reference) {
-        for (const auto& candidate : inputs_.references->subject.value().items)
+        for (const auto& candidate : inputs_.references->state().items)
             if (candidate.id == state.reference->id) {
                 item = candidate;
                 break;
@@ -309,25 +309,8 @@ void AutoEditViewController::drawReferenceGroup()
 void AutoEditViewController::libraryToModel(const ReferenceLibrary::State& library)
 {
     std::vector<AutoEditReference> references;
-    for (const auto& item : library.items) {
-        AutoEditReference reference{.id = item.id};
-        switch (item.status.kind) {
-        case ReferenceItem::Status::Kind::ready:
-            reference.readiness = AutoEditReference::Readiness::ready;
-            reference.copyableParts = item.status.parts;
-            break;
-        case ReferenceItem::Status::Kind::sending:
-            reference.readiness = AutoEditReference::Readiness::uploading;
-            reference.copyableParts = {ReferencePart::pacing, ReferencePart::overlays};
-            break;
-        case ReferenceItem::Status::Kind::sendFailed:
-        case ReferenceItem::Status::Kind::failed:
-        case ReferenceItem::Status::Kind::unfinished:
-            reference.readiness = AutoEditReference::Readiness::failed;
-            break;
-        }
-        references.push_back(std::move(reference));
-    }
+    for (const auto& item : library.items)
+        references.push_back(item.reference());
     inputs_.viewModel->referencesChanged(references);
 }
 

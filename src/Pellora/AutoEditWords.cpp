@@ -99,7 +99,7 @@ PelloraRow referenceRow(const State& state, const std::optional<ReferenceItem>& 
     }
     const AutoEditReference& reference = *state.reference;
     const QString title = item ? QObject::tr("Edit like \u201C%1\u201D").arg(item->name) : QObject::tr("Edit like a video");
-    const std::optional<QString> subtitle = item ? std::optional<QString>(item->statusLine().value_or(QString())) : std::nullopt;
+    const std::optional<QString> subtitle = item ? std::optional<QString>(item->status.detail().value_or(QString())) : std::nullopt;
     PelloraRow::Trailing trailing;
     std::function<void()> action;
     if (!state.isWorking) {

@@ -530,11 +530,9 @@ void HomeViewModel::renameVideo(const QString& id)
     if (!video)
         return;
     std::weak_ptr<HomeViewModel> weak = weak_from_this();
-    changes_.askName(homeTr("Rename Video"), video->name, [weak, changes = changes_, video = *video](QString name) {
-        changes.rename(video, std::move(name), [weak](QString text) {
-            if (auto self = weak.lock())
-                self->send(Notice::failed(std::move(text)));
-        });
+    changes_.rename(*video, [weak](QString text) {
+        if (auto self = weak.lock())
+            self->send(Notice::failed(std::move(text)));
     });
 }
 
@@ -547,7 +545,7 @@ void HomeViewModel::deleteVideos(const std::vector<QString>& ids)
         const auto video = dependencies_.library->state().project(ids.front());
         if (!video)
             return;
-        changes_.remove(*video, [weak](QString text) {
+        changes_.deleteVideo(*video, [weak](QString text) {
             if (auto self = weak.lock())
                 self->send(Notice::failed(std::move(text)));
         });

@@ -1,6 +1,12 @@
 #pragma once
-// One item of the take preview: the clip (or library video) it plays, its titles, where
-// it starts and ends, the marks on its scrubber and its words. Plain value.
+// One page of the take preview: the take, its texts, where it starts and ends, its marks
+// and its words.
+//
+//   PreviewItem{.clipId = id, .title = clip.name, .subtitle = video.name};
+//
+// A plain value.
+
+#include "PelloraUI/tokens/PelloraText.h"
 
 #include <QString>
 
@@ -13,10 +19,10 @@ struct PreviewItem {
     QString clipId;
     QString title;
     QString subtitle;
-    double start = 0;
-    std::optional<double> end;
-    std::vector<double> marks;
-    std::optional<QString> words;
+    double start = 0;           // seconds
+    std::optional<double> end;  // seconds; none plays to the end
+    std::vector<double> marks;  // seconds
+    std::optional<PelloraUI::PelloraText> words;
 
     bool operator==(const PreviewItem&) const = default;
 };

@@ -1,85 +1,88 @@
 #pragma once
-// The account's reference videos as the screens see them: one published state of items
-// (each with its name, poster link and status) and how the reading goes. The auto-edit
-// sheet reads the items, forwards them to its model and starts following once the
-// edit-like-a-video gate is on.
+// The reference videos of one auto-edit sheet: the uploads sent from here (newest first)
+// joined with the account's references on the service into one list of ReferenceItem,
+// with the phase of reading the service's list; deleting one at once (it comes back with a
+// notice when the service refuses). Nothing is stored: a new library reads the service
+// again.
 //
-//   auto library = std::make_shared<Pellora::ReferenceLibrary>();
-//   auto token = library->subject.publisher().sink([](const ReferenceLibrary::State& s) { ... });
+//   auto library = ReferenceLibrary::create(api, uploads, [](std::exception_ptr e) { return text(e); });
 //   library->start();
+//   bind(library->statePublisher(), [](const ReferenceLibrary::State& state) { ... });
+//   library->deleteReference(id);
 //
-// Main thread only. This is the part of the library the auto-edit sheet relies on;
-// reading the service and the reference uploads joins `start`.
+// Main thread only. Reads and deletions run in main-thread tasks that hold the library
+// weakly.
 
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "Pellora/ReferenceItem.h"
+#include "PelloraCore/ReferencesAPIProtocol.h"
+#include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 
-#include <QString>
-#include <QUrl>
+#include <QSet>
 
 #include <functional>
-#include <optional>
-#include <vector>
+#include <memory>
 
 namespace Pellora {
 
-struct ReferenceItem {
-    struct Status {
-        enum class Kind { sendFailed, ready, failed, sending, unfinished };
-        Kind kind = Kind::sending;
-        std::vector<PelloraCore::ReferencePart> parts; // ready: what the reference can give
-        QString failure;                               // sendFailed, failed: the words for it
-
-        bool operator==(const Status&) const = default;
-    };
-
-    QString id;
-    QString name;
-    std::optional<QUrl> posterURL;
-    Status status;
-
-    // None when ready; "Uploading…" while sent; the unfinished upload's advice; else the
-    // failure's words.
-    std::optional<QString> statusLine() const;
-
-    bool operator==(const ReferenceItem&) const = default;
-};
-
-class ReferenceLibrary {
+class ReferenceLibrary : public std::enable_shared_from_this<ReferenceLibrary> {
 public:
+    using Reference = PelloraCore::ReferencesAPIProtocol::Reference;
+
     struct Phase {
         enum class Kind { failed, loading, loaded };
         Kind kind = Kind::loading;
-        QString message;
+        QString message; // failed
 
+        static Phase failed(QString message) { return {Kind::failed, std::move(message)}; }
+        static Phase loading() { return {Kind::loading, {}}; }
+        static Phase loaded() { return {Kind::loaded, {}}; }
         bool operator==(const Phase&) const = default;
     };
+
     struct State {
         std::vector<ReferenceItem> items;
         Phase phase;
-
         bool operator==(const State&) const = default;
     };
 
-    ReferenceLibrary() = default;
-    explicit ReferenceLibrary(std::function<void()> starting) : starting_(std::move(starting)) {}
+    static std::shared_ptr<ReferenceLibrary> create(std::shared_ptr<PelloraCore::ReferencesAPIProtocol> api,
+                                                    std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> uploads,
+                                                    std::function<QString(std::exception_ptr)> describe);
 
-    // Starts following the references; the first call only reads.
-    void start()
-    {
-        if (started_)
-            return;
-        started_ = true;
-        if (starting_)
-            starting_();
-    }
-    bool isStarted() const { return started_; }
+    State state() const { return subject_.value(); }
+    runtime::Publisher<State> statePublisher() const { return subject_.publisher(); }
+    // Failed deletions, each said once.
+    runtime::Publisher<QString> notices() const { return noticeSubject_.publisher(); }
 
-    runtime::CurrentValueSubject<State> subject{State{}};
+    // Follows the uploads and reads the service's list. Call once.
+    void start();
+    // Reads the whole list unless a read runs.
+    void read();
+    // Takes the reference out of the list at once and deletes it on the service ("delete"
+    // is a keyword here).
+    void deleteReference(const QString& id);
+    // Shows an upload handed to the uploads service before its next list arrives.
+    void rememberSent(const PelloraCore::ReferenceUpload& upload);
+    void publish();
 
 private:
-    std::function<void()> starting_;
-    bool started_ = false;
+    ReferenceLibrary(std::shared_ptr<PelloraCore::ReferencesAPIProtocol> api,
+                     std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> uploads,
+                     std::function<QString(std::exception_ptr)> describe);
+
+    std::shared_ptr<PelloraCore::ReferencesAPIProtocol> api_;
+    std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> uploads_;
+    std::function<QString(std::exception_ptr)> describe_;
+    runtime::CurrentValueSubject<State> subject_{State{}};
+    runtime::PassthroughSubject<QString> noticeSubject_;
+    Phase phase_;
+    std::vector<Reference> saved_;
+    std::vector<PelloraCore::ReferenceUpload> sending_;
+    std::vector<PelloraCore::ReferenceUpload> sentHere_;
+    QSet<QString> deleted_;
+    bool isReading_ = false;
+    std::vector<runtime::AnyCancellable> cancellables_;
 };
 
 } // namespace Pellora

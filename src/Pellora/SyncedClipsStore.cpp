@@ -170,6 +170,12 @@ runtime::Task<void> SyncedClipsStore::tagClips(std::vector<QString> clipIds, std
                              const Store& store) { return store.retagClips(retagging); });
 }
 
+runtime::Task<void> SyncedClipsStore::setTags(std::vector<QString> clipIds, std::set<QString> addTagIds,
+                                              std::set<QString> removeTagIds)
+{
+    return tagClips(std::move(clipIds), std::move(addTagIds), std::move(removeTagIds));
+}
+
 runtime::Task<void> SyncedClipsStore::deleteClips(std::vector<QString> clipIds)
 {
     auto self = shared_from_this();

@@ -53,13 +53,16 @@ public:
     runtime::Task<void> takeBackUpload(QString clipId) override;
     // The clip with that id (any letter case) among the rows last delivered.
     std::optional<Clip> clip(const QString& clipId) const override;
-    runtime::Task<void> renameClip(QString clipId, QString name);
+    runtime::Task<void> renameClip(QString clipId, QString name) override;
     // No video takes the clips out of any.
-    runtime::Task<void> moveClips(std::vector<QString> clipIds, std::optional<QString> projectId);
+    runtime::Task<void> moveClips(std::vector<QString> clipIds, std::optional<QString> projectId) override;
     runtime::Task<void> tagClips(std::vector<QString> clipIds, std::set<QString> addTagIds,
                                  std::set<QString> removeTagIds);
+    // The same write as tagClips, as the clips store interface names it.
+    runtime::Task<void> setTags(std::vector<QString> clipIds, std::set<QString> addTagIds,
+                                std::set<QString> removeTagIds) override;
     // After the library write succeeded, forgets the clips' kept originals.
-    runtime::Task<void> deleteClips(std::vector<QString> clipIds);
+    runtime::Task<void> deleteClips(std::vector<QString> clipIds) override;
 
     const std::shared_ptr<LibrarySync> library;
     const std::shared_ptr<PelloraCore::KeptOriginalsProtocol> kept;

@@ -9,45 +9,38 @@ namespace Pellora {
 
 namespace {
 
-QString changeFailureText(const std::exception_ptr& error)
+QString changesText(const char* text) { return QCoreApplication::translate("VideoChanges", text); }
+
+// Runs the change in a main-thread task; a refusal goes to `onFailure` as its user text.
+void run(std::function<runtime::Task<void>()> change, std::function<void(QString)> onFailure)
 {
-    return PelloraCore::message(RUZadedaDUR::APIFailure::from(error));
+    runtime::spawnOnMain([change = std::move(change), onFailure = std::move(onFailure)]() -> runtime::Task<void> {
+        std::exception_ptr error;
+        try {
+            co_await change();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error && onFailure)
+            onFailure(PelloraCore::message(RUZadedaDUR::APIFailure::from(error)));
+    });
 }
 
 } // namespace
 
-void VideoChanges::rename(const Project& video, QString name, Failed failed) const
+void VideoChanges::rename(const Project& video, std::function<void(QString)> onFailure) const
 {
-    runtime::spawnOnMain([library = library, id = video.id, name = std::move(name),
-                          failed = std::move(failed)]() -> runtime::Task<void> {
-        std::exception_ptr failure;
-        try {
-            co_await library->renameProject(id, name);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure && failed)
-            failed(changeFailureText(failure));
-    });
+    askName(changesText("Rename Video"), video.name,
+            [library = library, id = video.id, onFailure = std::move(onFailure)](QString name) {
+                run([library, id, name] { return library->renameProject(id, name); }, onFailure);
+            });
 }
 
-void VideoChanges::remove(const Project& video, Failed failed) const
+void VideoChanges::deleteVideo(const Project& video, std::function<void(QString)> onFailure) const
 {
-    const QString title = QCoreApplication::translate("VideoChanges", "Delete “%1”?").arg(video.name);
-    const QString message =
-        QCoreApplication::translate("VideoChanges", "Its takes stay in All Footage, and its versions in Edits.");
-    confirm(title, message, QCoreApplication::translate("VideoChanges", "Delete"),
-            [library = library, id = video.id, failed = std::move(failed)] {
-                runtime::spawnOnMain([library, id, failed]() -> runtime::Task<void> {
-                    std::exception_ptr failure;
-                    try {
-                        co_await library->deleteProject(id);
-                    } catch (...) {
-                        failure = std::current_exception();
-                    }
-                    if (failure && failed)
-                        failed(changeFailureText(failure));
-                });
+    confirm(changesText("Delete “%1”?").arg(video.name), changesText("Its takes stay in All Footage, and its versions in Edits."),
+            changesText("Delete"), [library = library, id = video.id, onFailure = std::move(onFailure)] {
+                run([library, id] { return library->deleteProject(id); }, onFailure);
             });
 }
 

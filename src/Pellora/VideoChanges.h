@@ -1,34 +1,32 @@
 #pragma once
-// Renaming and deleting one video, as every screen that lists videos offers them: the
-// screen gives its library client and how it asks for a name and confirms a deletion
-// (its router's prompts); a failure comes back as the text to show.
+// Renaming and deleting one video behind its dialogs: the name prompt and the confirm
+// dialog come from the caller, the change goes to the library client, and a refusal
+// reaches `onFailure` as its user text. Success says nothing: the library state shows it.
 //
-//   VideoChanges changes{library, askName, confirm};
-//   changes.remove(video, [](QString text) { toast(text); });
+//   VideoChanges changes{.library = library, .askName = ..., .confirm = ...};
+//   changes.rename(video, [](QString text) { toast(text); });
 //
-// Main thread only. The library calls run in main-thread tasks nobody keeps; a failure
-// closure should hold its screen weakly.
+// Main thread only; the change runs in a main-thread task.
 
 #include "Pellora/LibraryClientProtocol.h"
 
 #include <functional>
-#include <memory>
 
 namespace Pellora {
 
 struct VideoChanges {
     using Project = LibraryClientProtocol::Project;
-    using Failed = std::function<void(QString)>;
 
     std::shared_ptr<LibraryClientProtocol> library;
-    // (title, current name, completion with the new name); the completion runs only on Save.
+    // Title, current text, and what receives the submitted text.
     std::function<void(QString, QString, std::function<void(QString)>)> askName;
-    // (title, message, destructive action's title, action); the action runs only when chosen.
+    // Title, message, the confirming action's title, and what runs on confirmation.
     std::function<void(QString, QString, QString, std::function<void()>)> confirm;
 
-    void rename(const Project& video, QString name, Failed failed) const;
-    // Confirms first: "Delete “name”?"; deletes only on "Delete".
-    void remove(const Project& video, Failed failed) const;
+    // "Rename Video"; the name goes to the library exactly as submitted.
+    void rename(const Project& video, std::function<void(QString)> onFailure) const;
+    // "Delete “name”?"; only the video is deleted, its takes and versions stay.
+    void deleteVideo(const Project& video, std::function<void(QString)> onFailure) const;
 };
 
 } // namespace Pellora

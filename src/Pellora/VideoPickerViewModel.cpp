@@ -109,7 +109,7 @@ VideoPickerViewModel::State VideoPickerViewModel::buildState(const PelloraCore::
     const auto libraryTile = [&](const Clip& clip) {
         return ClipTileItem{.id = clip.id,
                             .clip = clip,
-                            .badge = clip.durationSeconds ? ClipBadge::of(clip) : ClipBadge::none(),
+                            .badge = clip.durationSeconds ? ClipBadge::forClip(clip) : ClipBadge::none(),
                             .quote = pickerQuote(lines, clip.id),
                             .meta = clip.name,
                             .mark = mark(clip.id)};
@@ -131,7 +131,7 @@ VideoPickerViewModel::State VideoPickerViewModel::buildState(const PelloraCore::
             s.tiles.push_back(ClipTileItem{
                 .id = id,
                 .clip = clip ? std::optional<Clip>(*clip) : std::nullopt,
-                .badge = job ? ClipBadge::of(*job) : ClipBadge::of(*clip),
+                .badge = job ? ClipBadge::forJob(*job) : ClipBadge::forClip(*clip),
                 .quote = pickerQuote(lines, id),
                 .meta = clip ? clip->name : job->name,
                 .mark = mark(id),

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,16 @@ public:
     // The clip with that id as the store knows it, ids compared without regard to letter
     // case; this default looks through the published pages.
     virtual std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString& clipId) const;
+
+    // The screens' clip edits. The edits are library writes that sync carries to the service
+    // later; they throw APIFailure and a failed edit writes nothing.
+    virtual runtime::Task<void> renameClip(QString clipId, QString name) = 0;
+    // No video takes the clips out of any.
+    virtual runtime::Task<void> moveClips(std::vector<QString> clipIds, std::optional<QString> projectId) = 0;
+    virtual runtime::Task<void> deleteClips(std::vector<QString> clipIds) = 0;
+    // Adds and takes off tags of every listed clip in one write.
+    virtual runtime::Task<void> setTags(std::vector<QString> clipIds, std::set<QString> addTagIds,
+                                        std::set<QString> removeTagIds) = 0;
 };
 
 // Waits until the all-clips scope has left `loading` (asking the store to read it when it

@@ -14,6 +14,7 @@
 #include "Pellora/tests/AutoEditModelFakes.h"
 #include "Pellora/tests/AutoEditSheetFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/tests/ReferenceFakes.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
@@ -105,7 +106,14 @@ protected:
                                 .waitingEdits = waiting,
                                 .uploads = uploads,
                                 .defaults = defaults,
-                                .references = {},
+                                .references =
+                                    [] {
+                                        // No references listed: these sheets never read one.
+                                        auto api = std::make_shared<PagedReferences>();
+                                        api->pages.push_back(PagedReferences::page({}, std::nullopt));
+                                        return ReferenceLibrary::create(api, std::make_shared<FakeReferenceUploads>(),
+                                                                        [](std::exception_ptr) { return QString(); });
+                                    },
                                 .editsLikeAVideo = gate.setting(),
                                 .downloads = nullptr,
                                 .overlays = overlays,

@@ -6,6 +6,7 @@
 #include "Pellora/AutoEditViewController.h"
 #include "Pellora/tests/AutoEditModelFakes.h"
 #include "Pellora/tests/AutoEditSheetFakes.h"
+#include "Pellora/tests/ReferenceFakes.h"
 
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
@@ -86,8 +87,15 @@ protected:
 
     ModelDoubles doubles;
     std::shared_ptr<FakeOverlays> overlays = std::make_shared<FakeOverlays>();
-    int referencesStarts = 0;
-    std::shared_ptr<ReferenceLibrary> references = std::make_shared<ReferenceLibrary>([this] { ++referencesStarts; });
+    // The service lists no references at first; each list read is one start of the library.
+    std::shared_ptr<PagedReferences> referencesAPI = [] {
+        auto api = std::make_shared<PagedReferences>();
+        api->pages.push_back(PagedReferences::page({}, std::nullopt));
+        return api;
+    }();
+    std::shared_ptr<FakeReferenceUploads> referenceUploads = std::make_shared<FakeReferenceUploads>();
+    std::shared_ptr<ReferenceLibrary> references = ReferenceLibrary::create(
+        referencesAPI, referenceUploads, [](std::exception_ptr) { return QStringLiteral("failed"); });
     FakeGate gate;
     int overlaysOpened = 0;
     int referencesOpened = 0;
@@ -194,12 +202,12 @@ TEST_F(AutoEditSheetTest, TheGateShowsTheReferenceGroupAndStartsTheLibraryOnce)
 {
     open(AutoEditOrigin::footage({"a"}, std::nullopt));
     EXPECT_TRUE(sheet->reference()->isHidden());
-    EXPECT_EQ(referencesStarts, 0);
+    EXPECT_EQ(referencesAPI->lists, 0);
 
     gate.subject.send(true);
     ui::test::drainEvents();
     EXPECT_FALSE(sheet->reference()->isHidden());
-    EXPECT_EQ(referencesStarts, 1);
+    EXPECT_EQ(referencesAPI->lists, 1);
     ASSERT_EQ(sheet->reference()->rows().size(), 1u);
     EXPECT_EQ(sheet->reference()->rows()[0].title, QStringLiteral("Edit like a video"));
     tap(sheet->reference()->rowViews()[0]);
@@ -208,12 +216,12 @@ TEST_F(AutoEditSheetTest, TheGateShowsTheReferenceGroupAndStartsTheLibraryOnce)
     // A chosen reference the library lists as ready: its row and one part row per part.
     model->useReference(AutoEditReference{.id = "ref-1", .readiness = Readiness::ready,
                                           .copyableParts = {ReferencePart::pacing, ReferencePart::overlays}});
-    ReferenceLibrary::State library;
-    library.items = {ReferenceItem{.id = "ref-1", .name = "Launch",
-                                   .status = {.kind = ReferenceItem::Status::Kind::ready,
-                                              .parts = {ReferencePart::pacing}}}};
-    library.phase.kind = ReferenceLibrary::Phase::Kind::loaded;
-    references->subject.send(library);
+    PelloraCore::ReferencesAPIProtocol::Reference launch;
+    launch.id = QStringLiteral("ref-1");
+    launch.name = QStringLiteral("Launch");
+    launch.state = PelloraCore::ReferencesAPIProtocol::Reference::StatePayload::ready;
+    launch.copyableParts = {QStringLiteral("pacing")};
+    referenceUploads->done.send(launch);
     ui::test::drainEvents();
     EXPECT_EQ(model->state().reference->copyableParts, (std::vector<ReferencePart>{ReferencePart::pacing}))
         << "the library's parts reach the model";
@@ -228,7 +236,7 @@ TEST_F(AutoEditSheetTest, TheGateShowsTheReferenceGroupAndStartsTheLibraryOnce)
     gate.subject.send(true);
     gate.subject.send(false);
     ui::test::drainEvents();
-    EXPECT_EQ(referencesStarts, 1);
+    EXPECT_EQ(referencesAPI->lists, 1);
 }
 
 TEST_F(AutoEditSheetTest, CopyingOverlaysIsSwitchedOffWhenTheUserTurnsOutToHaveNone)

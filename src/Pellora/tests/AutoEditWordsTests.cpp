@@ -99,7 +99,7 @@ TEST(AutoEditWordsTest, TheReferenceRowByWhatIsChosenListedAndWorking)
     EXPECT_EQ(unlisted.accessibilityHint, QStringLiteral("Picks another video to edit like"));
     EXPECT_TRUE(unlisted.action);
 
-    const ReferenceItem listed{.id = "ref-ff", .name = "Launch", .status = {.kind = ReferenceItem::Status::Kind::ready}};
+    const ReferenceItem listed{.id = "ref-ff", .name = "Launch", .status = ReferenceItem::Status::ready({ReferencePart::pacing})};
     const PelloraRow ready = AutoEditWords::referenceRow(
         withReference("ref-ff", Readiness::ready, {}, {}), listed, QImage(4, 4, QImage::Format_ARGB32), open, nullptr);
     EXPECT_EQ(ready.title, QStringLiteral("Edit like \u201CLaunch\u201D"));
@@ -107,12 +107,12 @@ TEST(AutoEditWordsTest, TheReferenceRowByWhatIsChosenListedAndWorking)
     EXPECT_EQ(ready.leading.tone, 255);
     EXPECT_FALSE(ready.leading.image.isNull());
 
-    const ReferenceItem broken{.id = "ref-zz", .name = "Old", .status = {.kind = ReferenceItem::Status::Kind::failed,
-                                                                          .failure = "That file can\u2019t be read."}};
+    const ReferenceItem broken{.id = "ref-zz", .name = "Old",
+                               .status = ReferenceItem::Status::failed(ReferenceItem::AnalysisFailure::analysisFailed)};
     auto failed = withReference("ref-zz", Readiness::failed, {}, {});
     failed.isWorking = true;
     const PelloraRow working = AutoEditWords::referenceRow(failed, broken, std::nullopt, open, nullptr);
-    EXPECT_EQ(working.subtitle, QStringLiteral("That file can\u2019t be read."));
+    EXPECT_EQ(working.subtitle, QStringLiteral("Couldn\u2019t read this video. Add it again."));
     EXPECT_EQ(working.subtitleLook, PelloraRow::SubtitleLook::warning);
     EXPECT_EQ(working.leading.tone, 0);
     EXPECT_EQ(working.trailing.kind, Kind::none);

@@ -46,6 +46,11 @@ public:
     runtime::Task<void> read(ClipScope) override { co_return; }
     std::function<void(const Schemas::Clip&)> clipKeeper() override { return {}; }
     runtime::Task<void> takeBackUpload(QString) override { co_return; }
+    // Clip edits are not what these tests use.
+    runtime::Task<void> renameClip(QString, QString) override { co_return; }
+    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
+    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
 
     void add(const QUuid& id, QString name, std::optional<double> duration, Schemas::Clip::WordsStatePayload state)
     {

@@ -22,6 +22,11 @@ public:
     }
     std::function<void(const Clip&)> clipKeeper() override { return {}; }
     runtime::Task<void> takeBackUpload(QString) override { co_return; }
+    // Clip edits are not what these tests use.
+    runtime::Task<void> renameClip(QString, QString) override { co_return; }
+    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
+    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
 
     void setAll(std::vector<Clip> clips, PelloraCore::ClipPages::Phase phase = PelloraCore::ClipPages::Phase::loaded())
     {

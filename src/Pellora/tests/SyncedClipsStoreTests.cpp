@@ -227,3 +227,34 @@ TEST_F(SyncedClipsStoreTest, AKeeperMadeBeforeAnAccountSwitchKeepsNothingAfterIt
     });
     EXPECT_TRUE(inB.empty());
 }
+
+TEST_F(SyncedClipsStoreTest, SetTagsThroughTheInterfaceAddsAndTakesOffInOneWrite)
+{
+    startStore();
+    openAs(accountA);
+    const auto store = *library->librarySubject.value();
+    const auto makeTag = [store](const char* name) {
+        return runtime::test::runTask([store, name] {
+                   return store.createTag(QUuid::createUuid(), QString::fromLatin1(name), QStringLiteral("2026-01-01T00:00:00Z"));
+               }).id;
+    };
+    const QString kept = makeTag("kept"), dropped = makeTag("dropped"), added = makeTag("added");
+    keep({clipNamed("c1", "2026-01-01T00:00:00Z", std::nullopt, {kept, dropped}),
+          clipNamed("c2", "2026-01-02T00:00:00Z", std::nullopt, {dropped})});
+
+    std::shared_ptr<PelloraCore::ClipsStoreProtocol> protocol = clips;
+    runtime::test::runTask([protocol, added, dropped] { return protocol->setTags({"c1", "C2"}, {added}, {dropped}); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return clips->clip("c2")->tagIds == std::vector<QString>{added}; }));
+    const auto sorted = [](std::vector<QString> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(sorted(clips->clip("c1")->tagIds), sorted({kept, added}));
+    EXPECT_EQ(clips->clip("c2")->tagIds, std::vector<QString>{added});
+
+    // A refused tag writes nothing for any clip.
+    EXPECT_EQ(failureOfEdit([protocol, dropped] { return protocol->setTags({"c1", "c2"}, {dropped, "nope"}, {}); }),
+              APIFailure::server(404, QStringLiteral("not_found")));
+    runtime::test::drainEvents();
+    EXPECT_EQ(clips->clip("c2")->tagIds, std::vector<QString>{added});
+}

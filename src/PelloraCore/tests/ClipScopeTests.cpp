@@ -85,6 +85,12 @@ public:
     }
     std::function<void(const Schemas::Clip&)> clipKeeper() override { return [](const Schemas::Clip&) {}; }
     runtime::Task<void> takeBackUpload(QString) override { co_return; }
+    // Clip edits are not what these tests use.
+    std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString&) const override { return std::nullopt; }
+    runtime::Task<void> renameClip(QString, QString) override { co_return; }
+    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
+    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
 
     void set(ClipPages pages)
     {

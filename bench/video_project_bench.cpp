@@ -1,0 +1,98 @@
+// The video project model's state rebuilt on one upload progress step (what happens on
+// every step of every upload while the screen is open): 2,000 clips with 300 uploads and
+// 50 tags, and 4,000 clips the same, which should cost about twice as much (linear).
+
+#include "Pellora/ProjectViewModel.h"
+#include "Pellora/tests/ProjectFakes.h"
+#include "Pellora/tests/ScreenFakes.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace Pellora;
+using namespace Pellora::testing;
+using DAVuvuvoziz::UploadJob;
+using DAVuvuvoziz::UploadPhase;
+using Clip = ProjectViewModel::Clip;
+
+void BM_ProjectStateOnAProgressStep(benchmark::State& state)
+{
+    const int clipCount = static_cast<int>(state.range(0));
+    const QString video = QStringLiteral("7d1c0a52-6c1e-4b7a-9d0c-3f1a2b4c5d6e");
+
+    auto library = std::make_shared<FakeLibrary>();
+    auto clips = std::make_shared<FakeClips>();
+    auto uploads = std::make_shared<FakeUploads>();
+    LibraryState libraryState;
+    for (int i = 0; i < 50; ++i) {
+        LibraryClientProtocol::Tag tag;
+        tag.id = QStringLiteral("tag-%1").arg(i);
+        tag.name = QStringLiteral("Tag %1").arg(i);
+        libraryState.tags.push_back(tag);
+    }
+    LibraryClientProtocol::Project project;
+    project.id = video;
+    project.name = QStringLiteral("Trip");
+    libraryState.projects.push_back(project);
+    library->subject.send(libraryState);
+
+    PelloraCore::ClipPages pages{.phase = PelloraCore::ClipPages::Phase::loaded()};
+    for (int i = 0; i < clipCount; ++i) {
+        Clip clip;
+        clip.id = QStringLiteral("clip-%1").arg(i, 6, 10, QLatin1Char('0'));
+        clip.name = QStringLiteral("Take %1").arg(i);
+        clip.projectId = video;
+        clip.tagIds = {QStringLiteral("tag-%1").arg(i % 50), QStringLiteral("tag-%1").arg((i * 7) % 50)};
+        clip.state = Clip::StatePayload::ready;
+        clip.durationSeconds = 12.5;
+        pages.clips.push_back(clip);
+    }
+    clips->set(PelloraCore::ClipScope{.projectId = video}, pages);
+
+    // 300 uploads: a third of them are clips already listed, the rest only in the queue.
+    std::vector<UploadJob> jobs;
+    for (int i = 0; i < 300; ++i) {
+        const QString id = i % 3 == 0 ? QStringLiteral("clip-%1").arg(i, 6, 10, QLatin1Char('0'))
+                                       : QStringLiteral("upload-%1").arg(i);
+        jobs.push_back(UploadJob{.id = id, .name = id, .size = 100'000'000, .groupId = video,
+                                 .phase = i % 2 ? UploadPhase::uploading(1'000) : UploadPhase::queued()});
+    }
+    uploads->setJobs(jobs);
+
+    auto model = ProjectViewModel::create(video, {.library = library,
+                                                  .clips = clips,
+                                                  .uploads = uploads,
+                                                  .firstLines = std::make_shared<FakeFirstLines>(),
+                                                  .footage = std::make_shared<FakeFootage>(),
+                                                  .kept = std::make_shared<FakeKept>(),
+                                                  .versions = std::make_shared<FakeVersions>(),
+                                                  .router = std::make_shared<RecordingProjectRouter>(),
+                                                  .play = {}});
+    model->start();
+    runtime::test::drainEvents();
+
+    std::int64_t sent = 1'000;
+    for (auto _ : state) {
+        jobs[1].phase = UploadPhase::uploading(sent += 1'000);
+        uploads->setJobs(jobs);
+        runtime::test::drainEvents();
+        benchmark::DoNotOptimize(model->state().tiles.size());
+    }
+    state.counters["tiles"] = static_cast<double>(model->state().tiles.size());
+}
+BENCHMARK(BM_ProjectStateOnAProgressStep)->Arg(2'000)->Arg(4'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "Pellora/ProjectRouter.h"
+
+#include "Pellora/MacWindows.h"
+#include "Pellora/PromptAlerts.h"
+#include "Pellora/ScriptEditorViewController.h"
+#include "PelloraUI/presentation/PelloraCardPresentation.h"
+#include "platform/runtime/Logger.h"
+
+#include <QCoreApplication>
+
+namespace Pellora {
+
+namespace {
+
+const runtime::Logger& projectLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("project"));
+    return log;
+}
+
+QString projectRouterText(const char* text) { return QCoreApplication::translate("ProjectRouter", text); }
+
+} // namespace
+
+ProjectRouter::ProjectRouter(YDDesignSystem::ComponentTheme theme, std::shared_ptr<LibraryClientProtocol> library,
+                             std::shared_ptr<MacWindows> windows)
+    : theme_(std::move(theme)), library_(std::move(library)), windows_(std::move(windows))
+{
+}
+
+void ProjectRouter::editScript(Project video)
+{
+    if (controller)
+        ScriptEditorRouter::present(video, library_, theme_, controller);
+}
+
+void ProjectRouter::preview(std::vector<PreviewItem> items, int index, Links, std::function<std::optional<bool>(QString)>,
+                            std::function<void(QString)>)
+{
+    if (controller && index >= 0 && index < static_cast<int>(items.size()))
+        projectLog().notice("The take preview of {} comes in a later version", runtime::pub(items[std::size_t(index)].clipId));
+}
+
+void ProjectRouter::editTags(std::vector<QString> clipIds)
+{
+    if (controller)
+        projectLog().notice("The tag picker for {} takes comes with its sheet", runtime::pub(QString::number(clipIds.size())));
+}
+
+void ProjectRouter::moveTakes(std::vector<QString> clipIds, std::optional<QString>, std::function<void(MovedTakes)>)
+{
+    if (controller)
+        projectLog().notice("Moving {} takes comes with the move sheet", runtime::pub(QString::number(clipIds.size())));
+}
+
+void ProjectRouter::askName(QString title, QString name, std::function<void(QString)> done)
+{
+    if (controller)
+        controller->present(
+            PelloraUI::PelloraDialogStyle(theme_).controller(PromptAlerts::name(std::move(title), std::move(name), std::move(done))),
+            true);
+}
+
+void ProjectRouter::autoEdit(std::vector<QString> clipIds, std::optional<QString>)
+{
+    if (controller)
+        projectLog().notice("The auto-edit sheet for {} takes comes with the auto-edit screens",
+                            runtime::pub(QString::number(clipIds.size())));
+}
+
+void ProjectRouter::confirmStopUpload(QString name, std::function<void()> stop)
+{
+    if (!controller)
+        return;
+    auto alert = PromptAlerts::confirm(projectRouterText("Stop uploading “%1”?").arg(name),
+                                       projectRouterText("The clip is removed. You can add it again from Photos or Files."),
+                                       projectRouterText("Stop Upload"), std::move(stop));
+    controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(alert), true);
+}
+
+void ProjectRouter::confirmDelete(QString title, QString message, std::function<void()> deleteClips)
+{
+    if (!controller)
+        return;
+    auto alert = PromptAlerts::confirm(std::move(title), std::move(message), projectRouterText("Delete"), std::move(deleteClips));
+    controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(alert), true);
+}
+
+void ProjectRouter::openEditor(QString editId)
+{
+    if (controller && windows_)
+        windows_->presentEditor(editId, controller);
+}
+
+void ProjectRouter::importFootage(std::optional<QString>)
+{
+    // The intake's upload panel answers Upload Files… once it lands.
+    if (controller)
+        projectLog().notice("Nobody answered Upload Files… for Add Footage");
+}
+
+void ProjectRouter::record()
+{
+    if (controller)
+        projectLog().notice("No camera or camera roll on the Mac; takes come in from files (plan 825)");
+}
+
+} // namespace Pellora

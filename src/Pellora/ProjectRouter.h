@@ -1,0 +1,50 @@
+#pragma once
+// The router of the screen of a video's takes: the name prompt, the stop-upload and delete
+// dialogs, the script editor's sheet and the edit's editor window. The take preview, the
+// tag picker's and move sheets, the auto-edit sheet and Add Footage wait for their screens
+// and only log until then; Record only logs, as the desktop has no camera.
+//
+//   auto router = std::make_shared<ProjectRouter>(theme, library, windows);
+//   router->controller = screen;
+//
+// Main thread only. Every operation does nothing once the screen is gone.
+
+#include "Pellora/LibraryClientProtocol.h"
+#include "Pellora/ProjectRouting.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+namespace Pellora {
+
+class MacWindows;
+
+class ProjectRouter final : public ProjectRouting {
+public:
+    ProjectRouter(YDDesignSystem::ComponentTheme theme, std::shared_ptr<LibraryClientProtocol> library,
+                  std::shared_ptr<MacWindows> windows);
+
+    void editScript(Project video) override;
+    void preview(std::vector<PreviewItem> items, int index, Links links, std::function<std::optional<bool>(QString)> isPicked,
+                 std::function<void(QString)> pickTake) override;
+    void editTags(std::vector<QString> clipIds) override;
+    void moveTakes(std::vector<QString> clipIds, std::optional<QString> from, std::function<void(MovedTakes)> moved) override;
+    void askName(QString title, QString name, std::function<void(QString)> done) override;
+    void autoEdit(std::vector<QString> clipIds, std::optional<QString> projectId) override;
+    void confirmStopUpload(QString name, std::function<void()> stop) override;
+    void confirmDelete(QString title, QString message, std::function<void()> deleteClips) override;
+    void openEditor(QString editId) override;
+    void importFootage(std::optional<QString> projectId) override;
+    void record() override;
+
+    // The screen; the router never keeps it alive.
+    QPointer<ui::ViewController> controller;
+
+private:
+    YDDesignSystem::ComponentTheme theme_;
+    std::shared_ptr<LibraryClientProtocol> library_;
+    std::shared_ptr<MacWindows> windows_;
+};
+
+} // namespace Pellora

@@ -1,0 +1,89 @@
+#include "Pellora/VideoRouter.h"
+
+#include "Pellora/PromptAlerts.h"
+#include "Pellora/ScriptEditorViewController.h"
+#include "PelloraUI/presentation/PelloraCardPresentation.h"
+#include "platform/runtime/Logger.h"
+#include "platform/ui/NavigationController.h"
+
+#include <QCoreApplication>
+
+namespace Pellora {
+
+namespace {
+
+const runtime::Logger& videoPageLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("videoPage"));
+    return log;
+}
+
+ui::NavigationController* navigationOf(ui::ViewController* controller)
+{
+    for (ui::ViewController* each = controller; each; each = each->parentViewController())
+        if (auto* navigation = dynamic_cast<ui::NavigationController*>(each))
+            return navigation;
+    return nullptr;
+}
+
+} // namespace
+
+VideoRouter::VideoRouter(YDDesignSystem::ComponentTheme theme, std::shared_ptr<LibraryClientProtocol> library)
+    : theme_(std::move(theme)), library_(std::move(library))
+{
+}
+
+void VideoRouter::askName(QString title, QString text, std::function<void(QString)> submit)
+{
+    if (controller)
+        controller->present(
+            PelloraUI::PelloraDialogStyle(theme_).controller(PromptAlerts::name(std::move(title), std::move(text), std::move(submit))),
+            true);
+}
+
+void VideoRouter::confirm(QString title, QString message, QString action, std::function<void()> run)
+{
+    if (controller)
+        controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(
+                                PromptAlerts::confirm(std::move(title), std::move(message), std::move(action), std::move(run))),
+                            true);
+}
+
+void VideoRouter::editScript(Project video)
+{
+    if (controller)
+        ScriptEditorRouter::present(video, library_, theme_, controller);
+}
+
+void VideoRouter::openTakes(QString videoId)
+{
+    if (controller)
+        videoPageLog().notice("The takes screen of {} comes with the video project screen", runtime::pub(videoId));
+}
+
+void VideoRouter::autoEdit(std::vector<QString> clipIds, std::optional<QString>)
+{
+    if (controller)
+        videoPageLog().notice("The auto-edit sheet for {} takes comes with the auto-edit screens",
+                              runtime::pub(QString::number(clipIds.size())));
+}
+
+void VideoRouter::addFootage(Project)
+{
+    // The intake's upload panel answers Upload Files… once it lands.
+    if (controller)
+        videoPageLog().notice("Nobody answered Upload Files… for Add Footage");
+}
+
+void VideoRouter::leave()
+{
+    auto* navigation = navigationOf(controller);
+    if (!navigation)
+        return;
+    while (navigation->viewControllers().size() > 2)
+        navigation->popViewController(false);
+    if (navigation->viewControllers().size() == 2)
+        navigation->popViewController(true);
+}
+
+} // namespace Pellora

@@ -1,0 +1,194 @@
+#pragma once
+// Doubles for the screen models' tests: a library client whose state a test sets and
+// whose edits it records (and refuses on demand), a clips store of pages a test sets, and
+// an upload queue of jobs a test sets.
+
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "Pellora/LibraryClientProtocol.h"
+#include "PelloraCore/ClipPages.h"
+#include "platform/runtime/Subject.h"
+
+#include <QStringList>
+
+#include <deque>
+
+namespace Pellora::testing {
+
+using RUZadedaDUR::APIFailure;
+
+class FakeLibrary final : public LibraryClientProtocol {
+public:
+    LibraryState state() const override { return subject.value(); }
+    runtime::Publisher<LibraryState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    runtime::Task<void> refresh() override { co_return; }
+    runtime::Task<Project> createProject(QString) override { throw APIFailure::invalidResponse(); }
+    runtime::Task<Project> createProject(QString, std::optional<QString>) override { throw APIFailure::invalidResponse(); }
+    runtime::Task<void> renameProject(QString id, QString name) override
+    {
+        calls << QStringLiteral("rename %1 %2").arg(id, name);
+        refuseIfAsked();
+        co_return;
+    }
+    runtime::Task<void> setScript(QString videoId, QString script) override
+    {
+        calls << QStringLiteral("script %1 %2").arg(videoId, script);
+        refuseIfAsked();
+        co_return;
+    }
+    void applyScript(QString, QString) override {}
+    runtime::Task<void> deleteProject(QString id) override
+    {
+        calls << QStringLiteral("delete %1").arg(id);
+        refuseIfAsked();
+        co_return;
+    }
+    runtime::Task<VideoFolder> createFolder(QString, std::optional<QString>) override { throw APIFailure::invalidResponse(); }
+    runtime::Task<void> renameFolder(QString, QString) override { co_return; }
+    runtime::Task<void> moveFolder(QString, std::optional<QString>) override { co_return; }
+    runtime::Task<void> moveProjects(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteFolder(QString) override { co_return; }
+    runtime::Task<void> forgetRefusals(std::vector<std::int64_t>) override { co_return; }
+    // Adds the tag to the state as the library would.
+    runtime::Task<Tag> createTag(QString name) override
+    {
+        calls << QStringLiteral("createTag ") + name;
+        refuseIfAsked();
+        Tag tag;
+        tag.id = QStringLiteral("new-") + name;
+        tag.name = name;
+        LibraryState now = subject.value();
+        now.tags.push_back(tag);
+        subject.send(now);
+        co_return tag;
+    }
+
+    void refuseIfAsked()
+    {
+        if (refusal)
+            throw *std::exchange(refusal, std::nullopt);
+    }
+
+    runtime::CurrentValueSubject<LibraryState> subject{LibraryState{}};
+    QStringList calls;
+    std::optional<APIFailure> refusal; // the next edit throws it
+};
+
+class FakeClips final : public PelloraCore::ClipsStoreProtocol {
+public:
+    using Clip = PelloraAPIContract::Components::Schemas::Clip;
+
+    PelloraCore::ClipPagesTable pages() const override { return table.value(); }
+    runtime::Publisher<PelloraCore::ClipPagesTable> pagesPublisher() const override { return table.publisher(); }
+    runtime::Task<void> read(PelloraCore::ClipScope scope) override
+    {
+        reads.push_back(scope);
+        if (onRead)
+            onRead(scope);
+        co_return;
+    }
+    std::function<void(const Clip&)> clipKeeper() override { return {}; }
+    runtime::Task<void> takeBackUpload(QString) override { co_return; }
+    std::optional<Clip> clip(const QString& clipId) const override
+    {
+        if (const auto found = byId.constFind(clipId.toLower()); found != byId.cend())
+            return *found;
+        return std::nullopt;
+    }
+    runtime::Task<void> renameClip(QString clipId, QString name) override
+    {
+        calls << QStringLiteral("rename %1 %2").arg(clipId, name);
+        refuseIfAsked();
+        co_return;
+    }
+    runtime::Task<void> moveClips(std::vector<QString> clipIds, std::optional<QString> projectId) override
+    {
+        calls << QStringLiteral("move %1 %2").arg(QStringList(clipIds.begin(), clipIds.end()).join(','),
+                                                projectId.value_or(QStringLiteral("-")));
+        refuseIfAsked();
+        co_return;
+    }
+    runtime::Task<void> deleteClips(std::vector<QString> clipIds) override
+    {
+        calls << QStringLiteral("delete %1").arg(QStringList(clipIds.begin(), clipIds.end()).join(','));
+        refuseIfAsked();
+        co_return;
+    }
+    runtime::Task<void> setTags(std::vector<QString> clipIds, std::set<QString>, std::set<QString>) override
+    {
+        calls << QStringLiteral("tag %1").arg(QStringList(clipIds.begin(), clipIds.end()).join(','));
+        refuseIfAsked();
+        co_return;
+    }
+
+    void set(const PelloraCore::ClipScope& scope, PelloraCore::ClipPages pages)
+    {
+        for (const auto& each : pages.clips)
+            byId.insert(each.id.toLower(), each);
+        auto now = table.value();
+        now[scope] = std::move(pages);
+        table.send(std::move(now));
+    }
+    void refuseIfAsked()
+    {
+        if (refusals.empty())
+            return;
+        const auto refusal = refusals.front();
+        refusals.pop_front();
+        if (refusal)
+            throw *refusal;
+    }
+
+    void clear()
+    {
+        byId.clear();
+        table.send({});
+    }
+
+    runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> table{PelloraCore::ClipPagesTable{}};
+    QHash<QString, Clip> byId; // every clip of the pages set
+    std::vector<PelloraCore::ClipScope> reads;
+    std::function<void(const PelloraCore::ClipScope&)> onRead;
+    QStringList calls;
+    // One entry per coming edit: none lets it pass, a failure refuses it.
+    std::deque<std::optional<APIFailure>> refusals;
+};
+
+class FakeUploads final : public DAVuvuvoziz::UploadCenterProtocol {
+public:
+    DAVuvuvoziz::UploadQueueState state() const override { return subject.value(); }
+    runtime::Publisher<DAVuvuvoziz::UploadQueueState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    std::vector<QString> enqueue(std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>>, std::optional<QString>,
+                                 std::vector<QString>) override
+    {
+        return {};
+    }
+    QString enqueueFile(const QUrl&, const QString&, std::optional<QString>) override { return {}; }
+    QString enqueueOriginal(const QUrl&, const DAVuvuvoziz::OriginalFacts&, const QString&, std::optional<QString>) override
+    {
+        return {};
+    }
+    void retry(const QString& clipId) override { calls << QStringLiteral("retry %1").arg(clipId); }
+    bool canRetry(const QString& clipId) const override { return retryable.contains(clipId); }
+    void cancel(const QString& clipId) override { calls << QStringLiteral("stop %1").arg(clipId); }
+    void cancelClips(const std::vector<QString>& clipIds) override
+    {
+        calls << QStringLiteral("stop %1").arg(QStringList(clipIds.begin(), clipIds.end()).join(','));
+    }
+    void clearFinished() override {}
+    std::optional<QString> statusText(const QString&) const override { return std::nullopt; }
+    void becameActive() override {}
+    void enteredBackground() override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+
+    void setJobs(std::vector<DAVuvuvoziz::UploadJob> jobs) { subject.send(DAVuvuvoziz::UploadQueueState{.jobs = std::move(jobs)}); }
+
+    runtime::CurrentValueSubject<DAVuvuvoziz::UploadQueueState> subject{DAVuvuvoziz::UploadQueueState{}};
+    QSet<QString> retryable;
+    QStringList calls;
+};
+
+} // namespace Pellora::testing
