@@ -61,6 +61,7 @@ void EditorPlayback::performPendingSeek()
     const SeekRequest request = *pendingSeek_;
     pendingSeek_.reset();
     isSeeking_ = true;
+    ++seeksStarted_;
     const media::MediaTime tolerance = request.exact ? media::MediaTime::zero() : kSeekTolerance;
     std::weak_ptr<EditorPlayback> weak = weak_from_this();
     player_->seek(media::MediaTime::fromSeconds(request.time, 60000), tolerance, tolerance, [weak](bool) {

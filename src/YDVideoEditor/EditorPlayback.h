@@ -100,6 +100,8 @@ public:
     double position() const;
     bool isPlaying() const;
     bool isSeeking() const { return isSeeking_; }
+    // Seeks handed to the player so far; a finished seek leaves no other trace.
+    std::int64_t seeksStarted() const { return seeksStarted_; }
     std::optional<double> lastTarget() const { return lastTarget_; }
     std::optional<YDVideoEditModel::ClosedRange<double>> loop() const { return loop_; }
     std::optional<double> stopTime() const { return stopTime_; }
@@ -139,6 +141,7 @@ private:
     std::shared_ptr<player::Player> player_;
     std::shared_ptr<runtime::Clock> mediaClock_;
     bool isSeeking_ = false;
+    std::int64_t seeksStarted_ = 0;
     std::optional<SeekRequest> pendingSeek_;
     std::optional<double> lastTarget_;
     std::optional<YDVideoEditModel::ClosedRange<double>> loop_;

@@ -221,12 +221,14 @@ TEST_F(PreviewPipelineTest, ATextMovedWhilePausedIsRedrawnWithoutABuild)
         return root->sublayers().empty() ? nullptr : root->sublayers().front();
     };
     const QRectF before = layerOf(roots.back())->frame;
+    const auto seeksBefore = playback->seeksStarted();
 
     change([](EditProject& p) { p.texts = {textAt(0.7)}; });
     EXPECT_EQ(items.size(), 1u) << "texts are drawn by the overlays";
     ASSERT_EQ(roots.size(), treesBefore + 1);
     EXPECT_GT(layerOf(roots.back())->frame.center().x(), before.center().x());
-    EXPECT_TRUE(playback->isSeeking()) << "the paused frame is drawn again";
+    // The seek may already have finished while the events drained.
+    EXPECT_EQ(playback->seeksStarted(), seeksBefore + 1) << "the paused frame is drawn again";
     settle();
     advance(100ms);
     EXPECT_EQ(items.size(), 1u);
