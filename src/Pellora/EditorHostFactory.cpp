@@ -45,11 +45,16 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     modelDeps.wait = deps.wait;
     modelDeps.failureWords = &EditRowModel::failureText;
     modelDeps.describe = &LaunchFacts::describe;
+    // The editor's saves, drafts and exports go through the model, its delegate.
+    modelDeps.exports = deps.exports;
+    modelDeps.destination = deps.destination;
+    modelDeps.deviceWords = YDVideoEditorCore::DeviceWords::mac;
     auto model = std::make_shared<EditorHostViewModel>(editId, std::move(modelDeps), router);
     // Without a library there is nothing to read the edit from: the host stays opening.
     if (deps.library)
         model->load = YDAutoEdits::editorHostOpening(model);
-    auto recuts = std::make_shared<YDAutoEdits::EditorRecuts>();
+    auto recuts = std::make_shared<YDAutoEdits::EditorRecuts>(deps.editsClient, deps.waitingEdits);
+    recuts->start();
 
     EditorHostViewController::Tools tools;
     tools.media = deps.media;

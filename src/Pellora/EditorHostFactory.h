@@ -19,6 +19,9 @@
 #include "PelloraCore/EditsAPIProtocol.h"
 #include "PelloraCore/FootageAPIProtocol.h"
 #include "YDAutoEdits/EditDrafts.h"
+#include "YDAutoEdits/EditsClientProtocol.h"
+#include "YDAutoEdits/WaitingEdits.h"
+#include "YDExports/ExportCenter.h"
 
 #include <functional>
 #include <memory>
@@ -54,6 +57,12 @@ struct EditorHostFactory {
         // The opening's sleep between reads of an edit still being cut; absent, a
         // suspending sleep.
         std::function<runtime::Task<void>(std::chrono::nanoseconds)> wait;
+        // Where the editor's exports are queued; absent, exports start nothing.
+        std::shared_ptr<YDExports::ExportCenterProtocol> exports;
+        // What the window's re-cuts are followed through; absent, re-cuts are only
+        // remembered, not followed.
+        std::shared_ptr<YDAutoEdits::EditsClientProtocol> editsClient;
+        std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waitingEdits;
     };
 
     Dependencies dependencies;
