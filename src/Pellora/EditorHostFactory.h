@@ -19,6 +19,8 @@
 #include "PelloraCore/EditsAPIProtocol.h"
 #include "PelloraCore/FootageAPIProtocol.h"
 #include "YDAutoEdits/EditDrafts.h"
+#include "DAVuvuvoziz/OriginalsStore.h"
+#include "DAVuvuvoziz/UploadCenter.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDAutoEdits/WaitingEdits.h"
 #include "YDExports/ExportCenter.h"
@@ -63,6 +65,12 @@ struct EditorHostFactory {
         // remembered, not followed.
         std::shared_ptr<YDAutoEdits::EditsClientProtocol> editsClient;
         std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waitingEdits;
+        // What a retake is kept through: the upload queue, the originals store and the
+        // caches folder (the takes' working folder is "tmp/Replace" inside it, never a
+        // fixed name in the shared /tmp). Absent, the editor gets no replacement.
+        std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads;
+        std::shared_ptr<DAVuvuvoziz::OriginalsStoreProtocol> originals;
+        QString cachesFolder;
     };
 
     Dependencies dependencies;
