@@ -23,6 +23,9 @@ public:
                                        YDVideoEditModel::EditProject project) override
     {
         saves.push_back({version, name, project});
+        if (holdSaves)
+            co_return co_await runtime::withContinuation<EditSaveResult>(
+                [this](runtime::Continuation<EditSaveResult> c) { heldSaves.push_back(c); });
         if (saveAnswers.empty())
             throw RUZadedaDUR::APIFailure::invalidResponse();
         auto answer = saveAnswers.front();
@@ -48,6 +51,9 @@ public:
     int reads = 0;
     std::deque<std::variant<EditSaveResult, RUZadedaDUR::APIFailure>> saveAnswers;
     std::vector<Save> saves;
+    // Saves wait for the test's answer through `heldSaves`.
+    bool holdSaves = false;
+    std::vector<runtime::Continuation<EditSaveResult>> heldSaves;
     std::vector<QString> renamedTo;
     std::vector<runtime::Continuation<std::optional<Edit>>> renaming;
 };

@@ -237,6 +237,37 @@ TEST(EditorHostSaving, ASaveStartsFromTheVersionTheOpeningRead)
     EXPECT_EQ(host.edits->saves[0].baseVersion, 11);
 }
 
+TEST(EditorHostSaving, ASaveTheEditorStartedAsItClosedStillEndsAndKeepsTheWork)
+{
+    for (const bool newerElsewhere : {false, true}) {
+        SCOPED_TRACE(newerElsewhere ? "the service holds a newer document" : "saved");
+        Host host(4);
+        host.edits->holdSaves = true;
+        auto saving = runtime::spawnOnMain(
+            [model = host.model, project = projectWithPunchIn(6)]() -> runtime::Task<void> { co_await model->save(project); });
+        ASSERT_TRUE(runtime::test::runUntil([&] { return host.edits->heldSaves.size() == 1; }));
+        host.model->close();
+        const std::weak_ptr<EditorHostViewModel> weak = host.model;
+        host.model.reset();
+        ASSERT_FALSE(weak.expired()) << "the running save keeps the host";
+
+        host.edits->heldSaves[0].resume(newerElsewhere ? conflict(edit(6, EditState::ready, EditDocument{EditDocument::Newer{3}}))
+                                                       : saved(5));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return saving.isFinished(); }));
+        if (newerElsewhere) {
+            EXPECT_THROW(saving.get(), YDVideoEditor::EditorSaveStopped);
+            ASSERT_TRUE(host.drafts->kept) << "the closed editor's project stays on this computer";
+            EXPECT_EQ(host.drafts->kept->project, projectWithPunchIn(6));
+        } else {
+            EXPECT_NO_THROW(saving.get());
+            EXPECT_FALSE(host.drafts->kept);
+        }
+        runtime::test::drainEvents();
+        EXPECT_TRUE(weak.expired()) << "and lets it go once it ends";
+        EXPECT_EQ(host.router->calls, std::vector<QString>{"closeEditor"});
+    }
+}
+
 TEST(EditorHostRenaming, TheTitleChangesAtOnceAndComesBackOnlyWhenStillOurs)
 {
     Host host(4);
