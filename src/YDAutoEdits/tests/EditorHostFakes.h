@@ -107,7 +107,11 @@ public:
         askedName = current;
         nameCompletion = std::move(completion);
     }
-    runtime::Task<bool> askRestoreDraft(QDateTime, bool) override { co_return true; }
+    runtime::Task<bool> askRestoreDraft(QDateTime changedAt, bool changedSince) override
+    {
+        restoreAsked.emplace_back(changedAt, changedSince);
+        co_return true;
+    }
     void showFeedback(FeedbackEdit edit, QImage) override { feedback.push_back(edit); }
     void startRecut(PelloraCore::Edit edit) override { recuts.push_back(edit); }
     void openNext(QString editId) override { calls.push_back("openNext " + editId); }
@@ -120,6 +124,7 @@ public:
     }
 
     std::vector<QString> calls;
+    std::vector<std::pair<QDateTime, bool>> restoreAsked;
     std::pair<QSet<QString>, std::optional<QString>> pickedWith;
     std::vector<QString> pickedClips;
     std::optional<QString> pickedLayer;
