@@ -33,7 +33,10 @@ void EditorRecuts::follow(const std::vector<QString>& editIds)
         tracked.push_back(id);
         phases_[id] = Phase::cutting;
     }
-    update(edits_ ? edits_->state() : EditsState{}, waiting_ ? waiting_->waiting() : std::vector<WaitingEdit>{});
+    // Nothing to follow them through: a title would never end.
+    if (!edits_ || !waiting_)
+        return;
+    update(edits_->state(), waiting_->waiting());
 }
 
 void EditorRecuts::update(const EditsState& state, const std::vector<WaitingEdit>& waiting)
