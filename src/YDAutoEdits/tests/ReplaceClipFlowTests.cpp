@@ -114,6 +114,31 @@ public:
     std::vector<std::pair<QUuid, std::vector<YDVideoEditModel::EditWord>>> applied;
 };
 
+// Footage on this computer, or a failure to get it.
+class Media final : public YDVideoEditorCore::EditorMediaProviding {
+public:
+    runtime::Task<YDVideoEditorCore::MediaAssets> loadAssets(std::vector<QUuid> ids, Progress) override
+    {
+        if (!file)
+            throw std::runtime_error("offline");
+        YDVideoEditorCore::MediaAssets assets;
+        for (const QUuid& id : ids)
+            assets[id] = media::Asset::make(*file);
+        co_return assets;
+    }
+    std::optional<QUrl> file;
+};
+
+class Dialogs final : public YDPresentationUI::YDDialogs {
+public:
+    ui::ViewController* controller(const YDPresentationUI::YDAlert& alert) const override
+    {
+        shown.push_back(alert);
+        return new ui::ViewController();
+    }
+    mutable std::vector<YDPresentationUI::YDAlert> shown;
+};
+
 // A take of `seconds` with picture and sound, made with FFmpeg.
 QString makeTake(const QString& folder, const QString& name, double seconds)
 {
@@ -230,6 +255,68 @@ TEST(ReplaceClipFlow, TheFirstAnswerStandsAndTheCameraGoesWithItsRecordings)
     flow->closeCamera();
     ASSERT_TRUE(runtime::test::runUntil([&] { return !stage.editor->presentedViewController(); }));
     EXPECT_FALSE(QFileInfo::exists(QDir(stage.directory()).filePath("Recordings")));
+}
+
+TEST(ReplaceClipFlow, PickedFootageOpensAtItsFirstWordOrSaysItCannot)
+{
+    Stage stage;
+    const QUuid clip = QUuid::createUuid();
+    YDVideoEditModel::EditWord first;
+    first.text = "Hi";
+    first.start = 0.05;
+    first.end = 0.3;
+    stage.sources->known = {YDVideoEditModel::EditorSource(clip, "Old take", 4, {first})};
+    stage.router->pickedFootage = clip.toString(QUuid::WithoutBraces);
+    auto media = std::make_shared<Media>();
+    auto dialogs = std::make_shared<Dialogs>();
+    struct Opened {
+        QUrl file;
+        double start;
+        double length;
+        std::function<void(double)> onUse;
+    };
+    std::vector<Opened> windows;
+    auto deps = stage.dependencies();
+    deps.media = media;
+    deps.dialogs = dialogs;
+    deps.clipWindowScreen = [&](QUrl file, double start, double length, std::function<void(double)> onUse,
+                                std::function<void()>) {
+        windows.push_back({file, start, length, onUse});
+        return new ui::ViewController();
+    };
+    const auto flow = std::make_shared<ReplaceClipFlow>(ClipReplacement{QUuid::createUuid(), 2.5, QString()},
+                                                        QSet<QString>{}, deps, stage.router, stage.sources);
+    auto running = runtime::spawnOnMain([flow, editor = stage.editor] { return flow->run(editor); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return stage.screen && stage.screen->presentingViewController(); }));
+
+    // Offline: the alert, and the recording screen stays.
+    stage.screenDelegate.lock()->recordingWantsFootage(*stage.screen);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !dialogs->shown.empty(); }));
+    const auto& alert = dialogs->shown[0];
+    EXPECT_EQ(alert.title, "Couldn't open that clip. Try again.");
+    EXPECT_FALSE(alert.message);
+    EXPECT_EQ(alert.accessibilityIdentifier, "replace.openFailed");
+    ASSERT_EQ(alert.actions.size(), 1u);
+    EXPECT_EQ(alert.actions[0].title, "OK");
+    EXPECT_EQ(alert.actions[0].role, YDPresentationUI::YDAlert::Role::cancel);
+    EXPECT_EQ(alert.actions[0].accessibilityIdentifier, "replace.openFailed.ok");
+    EXPECT_FALSE(running.isFinished());
+    stage.screen->dismiss(false);
+    runtime::test::drainEvents();
+
+    // On this computer: the window opens at 0 (the first word less 0.1 s is below 0).
+    media->file = QUrl::fromLocalFile("/footage/old-take.mov");
+    stage.screenDelegate.lock()->recordingWantsFootage(*stage.screen);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !windows.empty(); }));
+    EXPECT_EQ(windows[0].file, *media->file);
+    EXPECT_EQ(windows[0].start, 0);
+    EXPECT_EQ(windows[0].length, 2.5);
+    windows[0].onUse(0.7);
+    const auto outcome = runtime::test::runUntilDone(running);
+    ASSERT_TRUE(outcome);
+    const auto& pick = std::get<ClipReplacementPick>(outcome->value);
+    EXPECT_EQ(pick.source.id, clip);
+    EXPECT_EQ(pick.start, 0.7);
 }
 
 TEST(ReplaceClipFlow, AWindowIsExportedWithHandlesKeptAsTheOriginalAndQueued)
