@@ -142,12 +142,12 @@ public:
 // A take of `seconds` with picture and sound, made with FFmpeg.
 QString makeTake(const QString& folder, const QString& name, double seconds)
 {
-    media::testing::TestMediaSpec spec;
-    spec.frameRate = 30;
-    spec.frameCount = static_cast<int>(seconds * 30);
-    spec.audioSeconds = seconds;
+    media::testing::TestMediaSpec made;
+    made.frameRate = 30;
+    made.frameCount = static_cast<int>(seconds * 30);
+    made.audioSeconds = seconds;
     const QString path = QDir(folder).filePath(name);
-    media::testing::writeTestMedia(path, spec);
+    media::testing::writeTestMedia(path, made);
     return path;
 }
 
