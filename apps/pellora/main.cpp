@@ -16,6 +16,10 @@
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 #include "platform/ui/Window.h"
 
+#ifdef PELLORA_TEST_DRIVER
+#include "Pellora/drive/TestDriver.h"
+#endif
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +33,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -48,6 +53,16 @@ QWindow* frontWindow()
 }
 
 void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+// The socket of `--drive=<socket>`, the test driver's switch; none without it.
+std::optional<QString> driveSocket(const QStringList& arguments)
+{
+    const QString prefix = QStringLiteral("--drive=");
+    for (const QString& argument : arguments)
+        if (argument.startsWith(prefix))
+            return argument.mid(prefix.size());
+    return std::nullopt;
+}
 
 // Hands links that reach the window to the holders that keep them.
 void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& urls)
@@ -93,6 +108,12 @@ int main(int argc, char** argv)
     }
     if (Pellora::LaunchFacts::isTestHost(QProcessEnvironment::systemEnvironment()))
         return 0;
+#ifndef PELLORA_TEST_DRIVER
+    if (driveSocket(app.arguments())) {
+        say(QStringLiteral("pellora: this build has no test driver (--drive needs a build with tests)."));
+        return 2;
+    }
+#endif
 
     Pellora::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
                                      Pellora::LaunchFacts::profileName(options));
@@ -105,6 +126,18 @@ int main(int argc, char** argv)
     case Pellora::SingleInstance::Role::primary:
         break;
     }
+
+#ifdef PELLORA_TEST_DRIVER
+    std::unique_ptr<Pellora::drive::TestDriver> driver;
+    if (const auto socket = driveSocket(app.arguments())) {
+        QString why;
+        driver = Pellora::drive::TestDriver::listen(*socket, &why);
+        if (!driver) {
+            say(QStringLiteral("pellora: ") + why);
+            return 2;
+        }
+    }
+#endif
 
     auto launch = options;
     if (options.standIn && !options.standInOrigin) {
