@@ -12,6 +12,7 @@
 #include "Pellora/StandInAppleSignIn.h"
 #include "Pellora/StandInService.h"
 #include "PelloraCore/AppleWebSignIn.h"
+#include "PelloraCore/KeychainSessionStore.h"
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 #include "platform/ui/Window.h"
@@ -165,7 +166,15 @@ int main(int argc, char** argv)
         parts.apple = PelloraCore::AppleWebSignIn::create(build.serverURL, frontWindow,
                                                           std::make_shared<PelloraWebAuth::LiveWebAuthenticationSession>());
     }
-    auto services = Pellora::AppServices::create(Pellora::AppInfrastructure::live(build, parts), launch);
+    auto infrastructure = Pellora::AppInfrastructure::live(build, parts);
+#ifdef PELLORA_TEST_DRIVER
+    // A driven run keeps the stand-in's session where a real one lives, in the keyring (the
+    // test's private one), so that a run killed and started again finds it there. Its item
+    // is the stand-in origin's, never the real service's.
+    if (driver && launch.usesStandIn())
+        infrastructure.sessionStore = PelloraCore::KeychainSessionStore::live(build.serverURL, build.defaults);
+#endif
+    auto services = Pellora::AppServices::create(std::move(infrastructure), launch);
     services->start();
 
     auto* window = new ui::Window;
