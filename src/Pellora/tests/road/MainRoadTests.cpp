@@ -231,7 +231,9 @@ void MainRoad::SetUp()
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(keyring.start()) << keyring.why().toStdString();
 
-    artifacts = QStringLiteral(MAIN_ROAD_ARTIFACTS);
+    // Kept where the run's screenshots go (CI collects TOVO_SCREENSHOT_DIR), else beside the program.
+    const QString screenshots = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+    artifacts = screenshots.isEmpty() ? QStringLiteral(MAIN_ROAD_ARTIFACTS) : QDir(screenshots).filePath("main-road");
     QDir(artifacts).removeRecursively();
     QDir().mkpath(artifacts);
     QDir folders(home.path());
@@ -449,8 +451,16 @@ void MainRoad::killMidUploadAndRestart()
     const std::size_t partsSentBeforeKill = requests("uploadClipPart").size();
     killChild();
     launch();
-    waitFor(ids::signedInRoot);
-    if (drive({{"command", "find"}, {"identifier", ids::welcomeSignIn}}).value("ok", false))
+    // Past the launch screen, either the signed-in root or the welcome shows.
+    const auto shows = [&](const char* identifier) {
+        return drive({{"command", "find"}, {"identifier", identifier}}).value("ok", false);
+    };
+    bool welcomeCameBack = false;
+    until("the signed-in root after the restart", [&] {
+        welcomeCameBack = shows(ids::welcomeSignIn);
+        return welcomeCameBack || shows(ids::signedInRoot);
+    });
+    if (welcomeCameBack)
         throw StepFailed{"the welcome came back: the session was not kept"};
     if (requests("signInWithAppleTicket").size() != 1)
         throw StepFailed{"the restart signed in again instead of reading the keyring"};
