@@ -60,8 +60,12 @@ bool prepareSocketPath(const QString& path, QString* why)
         *why = QStringLiteral("the driver's folder %1 must be this user's and closed to others (0700)").arg(info.absolutePath());
         return false;
     }
-    if (::lstat(native.constData(), &status) != 0)
-        return errno == ENOENT || (*why = QStringLiteral("the driver's socket path cannot be read"), false);
+    if (::lstat(native.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return true;
+        *why = QStringLiteral("the driver's socket path cannot be read");
+        return false;
+    }
     if (!S_ISSOCK(status.st_mode) || status.st_uid != ::getuid()) {
         *why = QStringLiteral("%1 exists and is not a socket of this user's").arg(path);
         return false;
