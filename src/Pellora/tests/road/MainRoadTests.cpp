@@ -399,6 +399,8 @@ void MainRoad::signIn()
     screenshot("welcome");
     tap(ids::welcomeSignIn);
     waitFor(ids::signedInRoot);
+    // The root cross-fades: the welcome stays on top until the change has finished.
+    waitFor(ids::welcomeSignIn, "disappears");
     screenshot("signed-in");
     if (requests("signInWithAppleTicket").size() != 1)
         throw StepFailed{"the stand-in took " + std::to_string(requests("signInWithAppleTicket").size()) + " sign-ins"};
