@@ -29,6 +29,7 @@ nlohmann::json accountJSON(const AppStandIn::Options& options)
 AppStandIn::AppStandIn(Options options)
     : options(std::move(options))
     , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.domains = kLibraryDomains})
+    , footage(service, {.partSize = this->options.uploadPartSize})
 {
     const std::string account = accountJSON(this->options).dump();
     const std::string ticket = StandInAppleSignIn::ticket().toStdString();

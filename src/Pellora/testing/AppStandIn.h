@@ -11,11 +11,13 @@
 // Answers run on the server's thread.
 
 #include "service-contract/testing/EditsAndSyncStandIn.h"
+#include "service-contract/testing/FootageStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <QUrl>
 #include <QUuid>
 
+#include <cstdint>
 #include <memory>
 
 namespace Pellora::testing {
@@ -26,6 +28,8 @@ public:
         bool onboarded = true;
         QString firstName = QStringLiteral("Sam");
         QUuid accountId = QUuid(QStringLiteral("6c1f3a52-8d0e-4b7a-9e21-5f4c3b2a1d09"));
+        // The size of the parts the service asks uploads to be sent in.
+        std::int64_t uploadPartSize = 8 * 1024 * 1024;
     };
 
     explicit AppStandIn(Options options);
@@ -36,6 +40,7 @@ public:
     const Options options;
     PelloraAPIContract::Testing::ServiceStandIn service;
     PelloraAPIContract::Testing::EditsAndSyncStandIn library;
+    PelloraAPIContract::Testing::FootageStandIn footage;
 };
 
 } // namespace Pellora::testing
