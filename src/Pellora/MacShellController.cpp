@@ -194,6 +194,8 @@ void MacShellController::viewDidLoad()
         });
 
     root->onLayout = [this] { layout(); };
+    // The window shows its root without presenting it: its showing is the appearance.
+    root->installEventFilter(this);
     sidebar_->setChosen(main_->shownSection());
     applyToolbarInsets();
 }
@@ -230,6 +232,13 @@ void MacShellController::viewDidAppear(bool)
     const QRect frame = root->window()->rect();
     macShellLog().notice("{}", runtime::pub(QString::asprintf("window safe area insets top %f leading %f bottom %f trailing %f, size %fx%f",
                                                               0.0, 0.0, 0.0, 0.0, double(frame.width()), double(frame.height()))));
+}
+
+bool MacShellController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewIfLoaded() && event->type() == QEvent::Show)
+        viewDidAppear(false);
+    return ui::ViewController::eventFilter(watched, event);
 }
 
 void MacShellController::open(const PelloraPushDestination& destination)

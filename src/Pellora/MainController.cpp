@@ -30,8 +30,10 @@ PelloraUI::PelloraNavigationController* MainController::navigation()
         navigation_ = new PelloraUI::PelloraNavigationController(dependencies_.theme, home(), true, true);
         std::weak_ptr<bool> alive = alive_;
         navigation_->subscriptions().bind(navigation_->onWillShow.publisher(), [this, alive](auto) {
-            if (!alive.expired())
-                hideBarForTop();
+            if (alive.expired())
+                return;
+            hideBarForTop();
+            topChanged();
         });
         hideBarForTop();
     }
@@ -43,6 +45,18 @@ void MainController::hideBarForTop()
     // Screens with a desktop toolbar draw their own top; the stack's bar would double it.
     if (navigation_)
         navigation_->setNavigationBarHidden(dynamic_cast<DesktopToolbarOwning*>(navigation_->topViewController()) != nullptr);
+}
+
+void MainController::topChanged()
+{
+    ui::ViewController* top = navigation_ ? navigation_->topViewController() : nullptr;
+    if (top == appeared_)
+        return;
+    if (appeared_)
+        appeared_->viewWillDisappear(false);
+    appeared_ = top;
+    if (top)
+        top->viewWillAppear(false);
 }
 
 void MainController::viewDidLoad()

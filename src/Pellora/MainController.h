@@ -105,12 +105,15 @@ private:
     void readEarnings(std::function<void(ui::ViewController*)> then);
     void pushAnimatedIfShown(ui::ViewController* page);
     void hideBarForTop();
+    void topChanged();
 
     MainFactory::Dependencies dependencies_;
     QString accountId_;
     MainChrome chrome_;
     QPointer<HomeViewController> home_;
     QPointer<PelloraUI::PelloraNavigationController> navigation_;
+    // The screen last told it appears: the stack's top.
+    QPointer<ui::ViewController> appeared_;
     YDConcurrency::LatestTasks<int> earningsRead_;
     MainSection shownSection_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -12,6 +12,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
+#include "Pellora/VideoPageShowing.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>
@@ -50,6 +52,7 @@ class MacShellWindowTest : public AppServicesFixture {
 protected:
     void SetUp() override
     {
+        log = std::make_unique<runtime::test::LogCapture>();
         make();
         service.library.putRow(json::Json{{"domain", "project"},
                                           {"id", kVideo.toStdString()},
@@ -73,6 +76,10 @@ protected:
         shell = dynamic_cast<MacShellController*>(window->rootViewController());
         ASSERT_TRUE(shell);
         window->show();
+        ui::test::drainEvents();
+        shownLines = log->count(QStringLiteral(
+            "window safe area insets top 0.000000 leading 0.000000 bottom 0.000000 trailing 0.000000, size 1440.000000x900.000000"));
+        log.reset();
         ASSERT_TRUE(runtime::test::runUntil([&] {
             settle();
             return services->library->state().folders.size() == 4 && tile();
@@ -120,6 +127,8 @@ protected:
     ui::Window* window = nullptr;
     std::unique_ptr<AppRoot> root;
     MacShellController* shell = nullptr;
+    int shownLines = 0;
+    std::unique_ptr<runtime::test::LogCapture> log;
 };
 
 } // namespace
@@ -288,4 +297,121 @@ TEST_F(MacShellWindowTest, UploadPanelsTargetTheRequestOrWhatShows)
     if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
         panel->reject();
     ui::test::drainEvents();
+}
+
+namespace {
+
+// A video's page as the container pushes it.
+class PageStub final : public ui::ViewController, public VideoPageShowing {
+public:
+    explicit PageStub(QString id) : id_(std::move(id)) {}
+    std::optional<QString> projectId() const override { return id_; }
+
+private:
+    QString id_;
+};
+
+class EditorsStub final : public EditorPresenting {
+public:
+    void presentEditor(const QString& editId, ui::ViewController*) override { opened << editId; }
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(MacShellWindowTest, TheContainerOpensDestinationsFromAnySection)
+{
+    // A container of its own over the same services, with pages and editors that record.
+    auto editors = std::make_shared<EditorsStub>();
+    auto dependencies = macShellDependencies(services, SignedInReads::quiet()).main;
+    dependencies.editors = editors;
+    dependencies.screens.videoPage = [](QString id) -> ui::ViewController* { return new PageStub(std::move(id)); };
+    auto* main = new MainController(dependencies, QStringLiteral("account"), MainChrome::sidebar);
+    std::vector<MainSection> told;
+    QStringList order;
+    main->onSectionChange = [&](const MainSection& section) {
+        told.push_back(section);
+        order << QStringLiteral("section");
+    };
+    main->view()->resize(1000, 700);
+
+    // showSection with the root already alone leaves the stack; the inset still lands.
+    main->toolbarLeadingInset = 52;
+    auto* before = main->navigation()->viewControllers().front();
+    main->showSection(main->home(), MainSection::yourVideos());
+    EXPECT_EQ(main->navigation()->viewControllers().front(), before);
+    EXPECT_EQ(main->home()->desktopToolbar()->leadingInset(), 52);
+    EXPECT_TRUE(told.empty());
+
+    // Another folder while a folder shows: a new root, the new section told.
+    main->choose(MainSection::folder(kZermatt));
+    auto* zermatt = main->navigation()->viewControllers().front();
+    main->choose(MainSection::folder(kAlps));
+    EXPECT_NE(main->navigation()->viewControllers().front(), zermatt);
+    EXPECT_EQ(told.back(), MainSection::folder(kAlps));
+
+    // A video while the library shows: home at the root, the page above it, not animated
+    // (no window).
+    main->choose(MainSection::library());
+    told.clear();
+    main->open(PelloraPushDestination::video(kVideo));
+    EXPECT_EQ(told, std::vector<MainSection>{MainSection::yourVideos()});
+    ASSERT_EQ(main->navigation()->viewControllers().size(), 2u);
+    EXPECT_EQ(main->navigation()->viewControllers().front(), main->home());
+    EXPECT_EQ(dynamic_cast<PageStub*>(main->navigation()->topViewController())->projectId(), kVideo);
+    EXPECT_FALSE(main->navigation()->isInTransition());
+
+    // An edit while a folder shows: your videos first, then the editor window.
+    main->choose(MainSection::folder(kZermatt));
+    told.clear();
+    editors->opened.clear();
+    main->onSectionChange = [&](const MainSection& section) {
+        told.push_back(section);
+        EXPECT_TRUE(editors->opened.isEmpty());
+    };
+    main->open(PelloraPushDestination::edit(QStringLiteral("e1")));
+    EXPECT_EQ(told, std::vector<MainSection>{MainSection::yourVideos()});
+    EXPECT_EQ(editors->opened, QStringList{"e1"});
+
+    // nearestMainController: through a parent, through a presenter, and none outside.
+    auto* page = new PageStub(kVideo);
+    main->navigation()->pushViewController(page, false);
+    EXPECT_EQ(MainController::nearestMainController(page), main);
+    EXPECT_EQ(MainController::nearestMainController(shell), shell->mainContainer());
+    ui::ViewController outside;
+    EXPECT_EQ(MainController::nearestMainController(&outside), nullptr);
+    delete main;
+}
+
+TEST_F(MacShellWindowTest, RenamingASelectionNeedsExactlyOnePickedVideo)
+{
+    auto model = home()->viewModel();
+    EXPECT_FALSE(shell->canRenameSelection());
+    model->setPicking(true);
+    EXPECT_FALSE(shell->canRenameSelection());
+    model->clickVideo(kVideo, HomeViewModel::Click::toggle);
+    settle();
+    EXPECT_TRUE(shell->canRenameSelection());
+    shell->renameSelection();
+    settle();
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("prompt.name")));
+    // While a prompt is up over the home screen, the shell's own commands still go; a
+    // sheet over the shell stops them.
+    auto* sheet = new ui::ViewController;
+    shell->present(sheet, false);
+    EXPECT_FALSE(shell->canRenameSelection());
+    EXPECT_FALSE(shell->canUploadFiles());
+    shell->dismiss(false);
+    ui::test::drainEvents();
+}
+
+TEST_F(MacShellWindowTest, TheSafeAreaLineIsLoggedOncePerShell)
+{
+    EXPECT_EQ(shownLines, 1);
+    runtime::test::LogCapture again;
+    window->hide();
+    ui::test::drainEvents();
+    window->show();
+    ui::test::drainEvents();
+    EXPECT_EQ(again.count(QStringLiteral("window safe area insets top")), 0);
 }
