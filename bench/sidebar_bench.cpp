@@ -47,10 +47,6 @@ BENCHMARK(BM_SidebarRows2000Folders)->Unit(benchmark::kMicrosecond);
 
 void BM_SidebarAppliesAChangedTree(benchmark::State& state)
 {
-    int argc = 1;
-    char name[] = "sidebar_bench";
-    char* argv[] = {name};
-    static QApplication app(argc, argv);
     Library made = library();
     SidebarViewController sidebar(YDDesignSystem::ComponentTheme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)},
                                   nullptr, {});
@@ -73,4 +69,13 @@ BENCHMARK(BM_SidebarAppliesAChangedTree)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
