@@ -4,6 +4,7 @@
 // Pictures go to /tmp/shots-shell51/.
 
 #include "Pellora/AppRoot.h"
+#include "Pellora/HomeFactory.h"
 #include "Pellora/HomeItemDrag.h"
 #include "Pellora/MacShellController.h"
 #include "Pellora/MacShellWiring.h"
@@ -414,4 +415,46 @@ TEST_F(MacShellWindowTest, TheSafeAreaLineIsLoggedOncePerShell)
     window->show();
     ui::test::drainEvents();
     EXPECT_EQ(again.count(QStringLiteral("window safe area insets top")), 0);
+}
+
+TEST_F(MacShellWindowTest, AFolderScreenGoneFromTheLibraryLeavesOnlyItself)
+{
+    HomeFactory factory{{.library = services->library,
+                         .clips = services->clips,
+                         .overlays = SignedInReads::quiet().overlays,
+                         .edits = SignedInReads::quiet().edits,
+                         .posters = services->posters,
+                         .defaults = services->sessionDefaults->defaults,
+                         .theme = *services->theme,
+                         .screens = {}}};
+    auto* top = factory.make(std::nullopt, HomeLayout::sidebar);
+    auto* navigation = new ui::NavigationController(top);
+    navigation->view()->resize(900, 700);
+
+    // A folder opened from home comes above it, with the same layout.
+    top->viewModel()->openFolder(kZermatt);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto* zermatt = dynamic_cast<HomeViewController*>(navigation->topViewController());
+    ASSERT_TRUE(zermatt);
+    EXPECT_EQ(zermatt->viewModel()->layout(), HomeLayout::sidebar);
+    auto* page = new PageStub(kVideo);
+    navigation->pushViewController(page, false);
+
+    // The folder deleted through sync: its screen goes, the page above it stays, in order.
+    service.library.putRow(R"({"domain":"video_folder","id":")" + kZermatt.toStdString() + R"(","version":2,"deleted":true})");
+    runtime::test::runTask([&] { return services->librarySync->refresh(); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return navigation->viewControllers().size() == 2; }));
+    EXPECT_EQ(navigation->viewControllers(), (std::vector<ui::ViewController*>{top, page}));
+    EXPECT_FALSE(navigation->isInTransition());
+
+    // A folder screen at the root of a stack never leaves it.
+    auto* rootFolder = factory.make(kAlps, HomeLayout::sidebar);
+    auto* alone = new ui::NavigationController(rootFolder);
+    service.library.putRow(R"({"domain":"video_folder","id":")" + kAlps.toStdString() + R"(","version":2,"deleted":true})");
+    runtime::test::runTask([&] { return services->librarySync->refresh(); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !services->library->state().folder(kAlps); }));
+    ui::test::drainEvents();
+    EXPECT_EQ(alone->viewControllers(), std::vector<ui::ViewController*>{rootFolder});
+    delete alone;
+    delete navigation;
 }
