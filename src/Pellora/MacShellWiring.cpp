@@ -81,7 +81,20 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         .posters = services->posters,
         .defaults = services->sessionDefaults->defaults,
         .theme = theme,
-        .screens = {},
+        .screens =
+            HomeScreens{
+                .editors = nullptr,
+                .library = {},
+                .videoPage = {},
+                // A new video comes from movies picked in the window's panel.
+                .makeVideo =
+                    [](std::optional<QString>, ui::ViewController* from) {
+                        if (auto* main = MainController::nearestMainController(from))
+                            if (auto* shell = dynamic_cast<MacShellController*>(main->parentViewController()))
+                                shell->pickVideos();
+                    },
+                .moveToFolder = {},
+            },
     };
     MainScreens screens{
         .home = [home](std::optional<QString> folderId, HomeLayout layout) { return HomeFactory{home}.make(std::move(folderId), layout); },

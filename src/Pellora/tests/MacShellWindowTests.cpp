@@ -458,3 +458,21 @@ TEST_F(MacShellWindowTest, AFolderScreenGoneFromTheLibraryLeavesOnlyItself)
     delete alone;
     delete navigation;
 }
+
+TEST_F(MacShellWindowTest, MakeAVideoFromHomeOpensTheWindowsMoviePanelForTheShownFolder)
+{
+    shell->mainContainer()->choose(MainSection::folder(kZermatt));
+    auto* folderHome = dynamic_cast<HomeViewController*>(shell->mainContainer()->navigation()->topViewController());
+    ASSERT_TRUE(folderHome);
+    folderHome->viewModel()->makeVideo();
+    ASSERT_TRUE(shell->panels() && shell->panels()->waiting());
+    EXPECT_EQ(shell->panels()->waiting()->kind, UploadPanels::Kind::files);
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::library(kZermatt));
+    // The sidebar's button does the same.
+    shell->mainContainer()->choose(MainSection::yourVideos());
+    ui::test::tap(shell->sidebar()->makeVideoButton(), QPointF(shell->sidebar()->makeVideoButton()->rect().center()));
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::library(std::nullopt));
+    if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
+        panel->reject();
+    ui::test::drainEvents();
+}
