@@ -200,6 +200,8 @@ TEST_F(MacShellWindowTest, AFolderThreeDeepExpandsItsAncestorsAndCollapsingOneMo
     EXPECT_EQ(shell->expanded(), (QSet<QString>{kAlps, kBern}));
     EXPECT_EQ(keptExpanded(), (QStringList{kAlps, kBern}));
     EXPECT_EQ(shell->sidebar()->selected(), MainSection::folder(kChur));
+    settle();
+    shoot(window, QStringLiteral("folder-three-deep-light"));
     // Choosing it again keeps the same root screen.
     auto* folderScreen = main->navigation()->viewControllers().front();
     main->choose(MainSection::folder(kChur));
