@@ -73,6 +73,12 @@ SignedInReads SignedInReads::quiet() { return {std::make_shared<QuietEdits>(), s
 MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServices>& services, SignedInReads reads)
 {
     const YDDesignSystem::ComponentTheme theme = *services->theme;
+    // The page of one video, pushed by home and by links: the video page joins here.
+    std::function<ui::ViewController*(QString projectId)> videoPage;
+    const auto library = [theme]() -> ui::ViewController* {
+        return new SectionLaterScreen(theme, QStringLiteral("library.later"), wiringText("Library"),
+                                      wiringText("All Footage, Overlays and All Versions come to this window in a later version of this app."));
+    };
     HomeFactory::Dependencies home{
         .library = services->library,
         .clips = services->clips,
@@ -84,8 +90,8 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         .screens =
             HomeScreens{
                 .editors = nullptr,
-                .library = {},
-                .videoPage = {},
+                .library = library,
+                .videoPage = videoPage,
                 // A new video comes from movies picked in the window's panel.
                 .makeVideo =
                     [](std::optional<QString>, ui::ViewController* from) {
@@ -98,18 +104,13 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
     };
     MainScreens screens{
         .home = [home](std::optional<QString> folderId, HomeLayout layout) { return HomeFactory{home}.make(std::move(folderId), layout); },
-        .library =
-            [theme]() -> ui::ViewController* {
-                return new SectionLaterScreen(theme, QStringLiteral("library.later"), wiringText("Library"),
-                                              wiringText("All Footage, Overlays and All Versions come to this window in a later version of this app."));
-            },
+        .library = library,
         .earnings =
             [theme](std::optional<PelloraCore::Affiliate>) -> ui::ViewController* {
                 return new SectionLaterScreen(theme, QStringLiteral("earnings.later"), wiringText("Earnings"),
                                               wiringText("Earnings come to this window in a later version of this app."));
             },
-        // Joined by the video page.
-        .videoPage = {},
+        .videoPage = videoPage,
     };
     return MacShellFactory::Dependencies{
         .clips = services->clips,
