@@ -62,6 +62,7 @@ MacShellController::~MacShellController() { *alive_ = false; }
 void MacShellController::viewDidLoad()
 {
     auto* root = new ui::LayoutCallbackView;
+    root->setObjectName(QStringLiteral("macShell.root"));
     root->setFocusPolicy(Qt::StrongFocus);
     root->subscriptions().add(dependencies_.theme.bindToView<ui::View>(
         root, [](ui::View* view, const YDDesignSystem::ThemeState& theme) { view->setBackgroundColor(theme.colors.background); }));

@@ -245,6 +245,8 @@ void SidebarViewController::setUploadsCard(QWidget* card)
     if (uploadsCard_)
         uploadsCard_->deleteLater();
     uploadsCard_ = card;
+    if (card && card->objectName().isEmpty())
+        card->setObjectName(QStringLiteral("sidebar.uploads"));
     if (card && viewIfLoaded()) {
         card->setParent(viewIfLoaded());
         card->show();

@@ -137,6 +137,7 @@ protected:
 TEST_F(MacShellWindowTest, AfterSignInTheWindowShowsTheSyncedVideoBesideTheSidebar)
 {
     EXPECT_EQ(tile()->objectName(), QStringLiteral("home.video.") + kVideo);
+    EXPECT_EQ(window->rootViewController()->view()->objectName(), QStringLiteral("macShell.root"));
     EXPECT_EQ(shell->mainContainer()->shownSection(), MainSection::yourVideos());
     EXPECT_EQ(shell->sidebar()->selected(), MainSection::yourVideos());
     EXPECT_TRUE(shell->sidebar()->makeVideoButton()->isVisible());
