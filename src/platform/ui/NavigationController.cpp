@@ -141,6 +141,14 @@ NavigationBar* NavigationController::navigationBar()
     return bar_;
 }
 
+void NavigationController::setNavigationBarHidden(bool hidden)
+{
+    barHidden_ = hidden;
+    if (NavigationBar* bar = navigationBar())
+        bar->setHidden(hidden);
+    layoutContent();
+}
+
 PopGestureRecognizer* NavigationController::interactivePopGestureRecognizer()
 {
     view();
@@ -165,7 +173,7 @@ void NavigationController::layoutContent()
     QWidget* view = viewIfLoaded();
     if (!view || !bar_ || !content_)
         return;
-    const double barHeight = bar_->preferredHeight();
+    const double barHeight = barHidden_ ? 0 : bar_->preferredHeight();
     setFrame(bar_, QRectF(0, 0, view->width(), barHeight));
     setFrame(content_, QRectF(0, barHeight, view->width(), std::max(0.0, view->height() - barHeight)));
     const double width = content_->width();

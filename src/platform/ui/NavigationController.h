@@ -70,6 +70,9 @@ public:
     NavigationControllerDelegate* delegate() const { return delegate_; }
     void setDelegate(NavigationControllerDelegate* delegate) { delegate_ = delegate; }
     NavigationBar* navigationBar();
+    // A hidden bar takes no room: screens with a toolbar of their own hide it.
+    bool isNavigationBarHidden() const { return barHidden_; }
+    void setNavigationBarHidden(bool hidden);
     PopGestureRecognizer* interactivePopGestureRecognizer();
     // A push or pop is under way.
     bool isInTransition() const { return transition_.isRunning() || inTransition_; }
@@ -95,6 +98,7 @@ private:
     void observeScrollEdge();
     void show(ViewController* leaving, bool forward, bool animated);
     void layoutContent();
+    bool barHidden_ = false;
 
     std::vector<ViewController*> stack_;
     NavigationControllerDelegate* delegate_ = nullptr;
