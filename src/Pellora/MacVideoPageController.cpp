@@ -45,6 +45,14 @@ protected:
         if (owner_)
             owner_->laidOut();
     }
+    void hideEvent(QHideEvent* event) override
+    {
+        // Covered or popped: the next screen gets its navigation bar back unless it has a
+        // toolbar of its own.
+        if (owner_)
+            owner_->viewWillDisappear(false);
+        ui::View::hideEvent(event);
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (owner_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && owner_->list_ &&
@@ -95,43 +103,6 @@ void MacVideoPageController::viewDidLoad()
         view->setBackgroundColor(state.colors.background);
     }));
 
-    backButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::back, pageText("Back")),
-                                           [self] {
-                                               if (auto* navigation = self ? navigationAbove(self) : nullptr)
-                                                   navigation->popViewController(true);
-                                           });
-    backButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.back"));
-    cancelButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Cancel")), [self] {
-        if (self && self->list_)
-            self->list_->viewModel()->setSelecting(false);
-    });
-    cancelButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.cancel"));
-    selectButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Select")), [self] {
-        if (self && self->list_)
-            self->list_->viewModel()->setSelecting(true);
-    });
-    selectButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.select"));
-    moreButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::more, pageText("More")),
-                                           [self] {
-                                               if (!self)
-                                                   return;
-                                               auto* menu = new QMenu(self->moreButton_);
-                                               menu->setAttribute(Qt::WA_DeleteOnClose);
-                                               for (const PelloraMenuItem& item : self->moreMenu()) {
-                                                   QAction* entry = menu->addAction(item.title);
-                                                   // The prompt opens once the menu has gone.
-                                                   QObject::connect(entry, &QAction::triggered, menu, [handler = item.handler] {
-                                                       QMetaObject::invokeMethod(qApp, handler, Qt::QueuedConnection);
-                                                   });
-                                               }
-                                               menu->popup(self->moreButton_->mapToGlobal(
-                                                   QPoint(0, self->moreButton_->height())));
-                                           });
-    moreButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.more"));
-    for (QWidget* button : {static_cast<QWidget*>(backButton_), static_cast<QWidget*>(cancelButton_),
-                            static_cast<QWidget*>(selectButton_), static_cast<QWidget*>(moreButton_)})
-        button->hide();
-
     if (list_) {
         list_->onDrawFinished = [self](const std::vector<EditRowModel>& rows) {
             if (!self)
@@ -166,6 +137,45 @@ void MacVideoPageController::viewDidLoad()
                                         self->updateToolbar(std::get<0>(latest), std::get<1>(latest), std::get<2>(latest));
                                 }));
     }
+}
+
+void MacVideoPageController::makeButtons()
+{
+    QPointer<MacVideoPageController> self(this);
+    const auto& theme = dependencies_.theme;
+    backButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::back, pageText("Back")),
+                                           [self] {
+                                               if (auto* navigation = self ? navigationAbove(self) : nullptr)
+                                                   navigation->popViewController(true);
+                                           });
+    backButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.back"));
+    cancelButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Cancel")), [self] {
+        if (self && self->list_)
+            self->list_->viewModel()->setSelecting(false);
+    });
+    cancelButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.cancel"));
+    selectButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Select")), [self] {
+        if (self && self->list_)
+            self->list_->viewModel()->setSelecting(true);
+    });
+    selectButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.select"));
+    moreButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::more, pageText("More")),
+                                           [self] {
+                                               if (!self)
+                                                   return;
+                                               auto* menu = new QMenu(self->moreButton_);
+                                               menu->setAttribute(Qt::WA_DeleteOnClose);
+                                               for (const PelloraMenuItem& item : self->moreMenu()) {
+                                                   QAction* entry = menu->addAction(item.title);
+                                                   // The prompt opens once the menu has gone.
+                                                   QObject::connect(entry, &QAction::triggered, menu, [handler = item.handler] {
+                                                       QMetaObject::invokeMethod(qApp, handler, Qt::QueuedConnection);
+                                                   });
+                                               }
+                                               menu->popup(self->moreButton_->mapToGlobal(
+                                                   QPoint(0, self->moreButton_->height())));
+                                           });
+    moreButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.more"));
 }
 
 void MacVideoPageController::layoutPage()
@@ -203,6 +213,10 @@ void MacVideoPageController::applyPreviewVisibility()
 
 void MacVideoPageController::laidOut()
 {
+    // On top of its stack the page's toolbar takes the navigation bar's place.
+    if (auto* navigation = navigationAbove(this);
+        navigation && navigation->topViewController() == this && !navigation->isNavigationBarHidden())
+        navigation->setNavigationBarHidden(true);
     const double width = root_->width();
     const double height = root_->height();
     const bool shows = width - 2 * previewMargin >= previewThreshold;
@@ -291,6 +305,7 @@ void MacVideoPageController::updateToolbar(const QString& path, const QString& n
 {
     auto* toolbar = desktopToolbar();
     QPointer<EditsViewController> list(list_);
+    makeButtons();
     if (!selected) {
         toolbar->setLeadingControl(backButton_);
         toolbar->setTitle(name);
@@ -299,7 +314,7 @@ void MacVideoPageController::updateToolbar(const QString& path, const QString& n
             if (list)
                 list->renameVideo();
         });
-        cancelButton_->hide();
+        delete cancelButton_;
         toolbar->setControls({selectButton_, moreButton_});
         if (root_ && root_->hasFocus())
             root_->clearFocus();
@@ -308,7 +323,9 @@ void MacVideoPageController::updateToolbar(const QString& path, const QString& n
         toolbar->setTitle(EditsViewController::selectionTitle(*selected));
         toolbar->setBreadcrumb(std::nullopt);
         toolbar->setTitleAction(nullptr);
-        backButton_->hide();
+        delete backButton_;
+        delete selectButton_;
+        delete moreButton_;
         toolbar->setControls({});
         if (root_ && !root_->hasFocus())
             root_->setFocus(Qt::OtherFocusReason);

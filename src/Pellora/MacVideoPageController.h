@@ -75,6 +75,7 @@ private:
     void refreshPreview();
     void updateToolbar(const QString& folderPath, const QString& name, std::optional<int> selected);
     void laidOut();
+    void makeButtons();
 
     const QString projectId_;
     QPointer<EditsViewController> list_;
@@ -84,10 +85,11 @@ private:
     VideoPreviewColumn* preview_ = nullptr;
     bool showsPreview_ = true;
     std::vector<EditRowModel> finished_;
-    PelloraUI::PelloraToolbarButton* backButton_ = nullptr;
-    PelloraUI::PelloraToolbarButton* cancelButton_ = nullptr;
-    PelloraUI::PelloraToolbarButton* selectButton_ = nullptr;
-    PelloraUI::PelloraToolbarButton* moreButton_ = nullptr;
+    // The toolbar owns its controls and deletes replaced ones: each update makes them anew.
+    QPointer<PelloraUI::PelloraToolbarButton> backButton_;
+    QPointer<PelloraUI::PelloraToolbarButton> cancelButton_;
+    QPointer<PelloraUI::PelloraToolbarButton> selectButton_;
+    QPointer<PelloraUI::PelloraToolbarButton> moreButton_;
     RootView* root_ = nullptr;
 };
 

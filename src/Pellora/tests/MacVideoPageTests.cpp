@@ -1,0 +1,397 @@
+// The video page over a library and edits synced from the stand-in: the preview column's
+// width rule and the list's place beside it, the chosen version, the breadcrumb through
+// folders (loops included), the toolbar while selecting, Open in Editor, New Version
+// opening the auto-edit sheet, and a version cut while the page shows (a cutting card,
+// then "Ready", then a ready row, then the preview); the column alone; screenshots.
+
+#include "Pellora/MacVideoPageFactory.h"
+#include "Pellora/SyncedEditsClient.h"
+#include "Pellora/SyncedLibraryClient.h"
+#include "Pellora/tests/ExportFakes.h"
+#include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/tests/ScreenFakes.h"
+
+#include "PelloraUI/cells/PelloraCuttingCell.h"
+#include "PelloraUI/cells/PelloraListCell.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+using namespace Pellora;
+using namespace Pellora::testing;
+
+namespace {
+
+const char* const kVideo = "3c3c3c3c-0000-4000-8000-000000000001";
+const char* const kOther = "3c3c3c3c-0000-4000-8000-000000000002";
+const char* const kCutting = "4d4d4d4d-0000-4000-8000-000000000001";
+const char* const kReady = "4d4d4d4d-0000-4000-8000-0000000000ff";
+const char* const kReady2 = "4d4d4d4d-0000-4000-8000-000000000003";
+const QDateTime kStart(QDate(2025, 1, 3), QTime(12, 0), QTimeZone::utc());
+
+std::string editRow(const char* id, const char* name, const char* cutState, const char* project = kVideo)
+{
+    return std::string(R"({"domain":"edit","id":")") + id + R"(","version":3,"deleted":false,"fields":{"name":")" +
+           name + R"(","projectId":")" + project + R"(","clipIds":["c1"],"cutState":")" + cutState +
+           R"(","durationSeconds":42,"options":{"auto":true,"overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},)"
+           R"("cutNumber":1,"documentVersion":1,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-03T11:00:00Z"}})";
+}
+
+std::string projectRow(const char* id, const char* name, const char* folder)
+{
+    const std::string folderField = folder ? std::string(R"("folderId":")") + folder + R"(",)" : std::string();
+    return std::string(R"({"domain":"project","id":")") + id + R"(","version":1,"deleted":false,"fields":{"name":")" +
+           name + R"(",)" + folderField + R"("createdAt":"2025-01-01T00:00:00Z"}})";
+}
+
+class ListingEditsAPI final : public FetchingEditsAPI {
+public:
+    runtime::Task<Edit> getEdit(QString) override { throw RUZadedaDUR::APIFailure::offline(); }
+};
+
+class NoWaiting final : public YDAutoEdits::WaitingEditsProtocol {
+public:
+    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
+    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
+    std::vector<YDAutoEdits::WaitingEdit> waiting() const override { return {}; }
+    runtime::Publisher<std::vector<YDAutoEdits::WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
+    void start() override {}
+    void add(std::vector<YDAutoEdits::NewEdit>) override {}
+    void retryNow() override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+    runtime::PassthroughSubject<QString> texts;
+    runtime::PassthroughSubject<std::vector<QString>> ids;
+    runtime::CurrentValueSubject<std::vector<YDAutoEdits::WaitingEdit>> lists{{}};
+};
+
+class RecordingEditor final : public EditorPresenting {
+public:
+    void presentEditor(const QString& editId, ui::ViewController*) override { opened.push_back(editId); }
+    std::vector<QString> opened;
+};
+
+class MacVideoPageTest : public LibraryFixture {
+protected:
+    void open()
+    {
+        library->start();
+        videos->start();
+        edits->start();
+        openAs(accountA);
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            return edits->state().load == EditsState::Load::loaded() && videos->state().project(kVideo);
+        }));
+    }
+
+    MacVideoPageController* makePage(QSize size = QSize(1440, 900),
+                                     YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::light)
+    {
+        const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(look)};
+        const auto now = [clock = clock] {
+            return kStart.addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(clock->now()).count());
+        };
+        MacVideoPageFactory factory{
+            {.library = videos,
+             .posters = nullptr,
+             .theme = theme,
+             .clips = clips,
+             .uploads = uploads,
+             .edits = {.edits = edits,
+                       .waitingEdits = waiting,
+                       .exports = nullptr,
+                       .destination = std::make_shared<AnsweringDestination>(),
+                       .posters = nullptr,
+                       .theme = theme,
+                       .editor = editor,
+                       .exportScreens = {{.edits = nullptr, .exports = nullptr, .destination = nullptr,
+                                          .cloudCopies = {}, .defaults = nullptr, .update = {}, .theme = theme}},
+                       .update = {},
+                       .pullsToRefresh = false,
+                       .clock = clock,
+                       .now = now},
+             .autoEditSheet = [this](std::vector<QString> clipIds, std::optional<QString> videoId,
+                                     ui::ViewController* presenter) {
+                 sheets.push_back({QStringList(clipIds.begin(), clipIds.end()).join(','), videoId.value_or("-")});
+                 sheetPresenter = presenter;
+             }}};
+        auto* page = factory.makeVideoPage(kVideo);
+        window = std::make_unique<ui::Window>();
+        auto* navigation = new ui::NavigationController(new ui::ViewController);
+        if (look == YDDesignSystem::AppTheme::dark)
+            navigation->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
+        window->setRootViewController(navigation);
+        ui::test::showWindow(window.get(), size);
+        navigation->pushViewController(page, false);
+        runtime::test::drainEvents(30);
+        return page;
+    }
+
+    void resize(QSize size)
+    {
+        window->resize(size);
+        runtime::test::drainEvents(20);
+    }
+
+    static QStringList section(EditsViewController* list, EditsGroup group)
+    {
+        QStringList out;
+        const auto& shown = list->collection()->snapshot();
+        if (const auto index = shown.sectionIndex(editsSectionId(group)))
+            for (const auto& item : shown.sections()[std::size_t(*index)].items)
+                if (const auto id = editIdOfItem(item))
+                    out << *id;
+        return out;
+    }
+
+    // Turns the loop, letting the edits client's follower of running cuts tick, until `done`.
+    bool follow(const std::function<bool()>& done)
+    {
+        return runtime::test::runUntil([&] {
+            if (clock->pendingCount() > 0 && !edits->state().processing.empty())
+                clock->advance(SyncedEditsClient::followInterval);
+            return done();
+        });
+    }
+
+    std::shared_ptr<SyncedLibraryClient> videos = SyncedLibraryClient::create(library);
+    std::shared_ptr<YDSync::testing::FakeLifecycle> lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
+    std::shared_ptr<SyncedEditsClient> edits = SyncedEditsClient::create(
+        library, std::make_shared<ListingEditsAPI>(), nullptr, lifecycle,
+        [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
+    std::shared_ptr<NoWaiting> waiting = std::make_shared<NoWaiting>();
+    std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();
+    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeUploads> uploads = std::make_shared<FakeUploads>();
+    std::vector<std::pair<QString, QString>> sheets;
+    QPointer<ui::ViewController> sheetPresenter;
+    std::unique_ptr<ui::Window> window;
+
+public:
+    ~MacVideoPageTest() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        edits->reset();
+        runtime::test::drainEvents(10);
+    }
+};
+
+} // namespace
+
+TEST_F(MacVideoPageTest, ThePreviewColumnShowsFrom788PointsAndTheListSitsBesideIt)
+{
+    standIn.putRow(projectRow(kVideo, "Trip", nullptr));
+    standIn.putRow(editRow(kReady, "Launch cut", "ready"));
+    open();
+    auto* page = makePage(QSize(1200, 800));
+    EXPECT_TRUE(page->showsPreview());
+    const QRect list = page->list()->view()->geometry();
+    EXPECT_EQ(QRect(list.left(), list.top(), list.width(), 0), QRect(384, 60, 672, 0)) << "28 + 340 + 16, under the toolbar";
+    EXPECT_EQ(list.bottom() + 1, page->view()->height()) << "down to the bottom";
+    auto* navigation = static_cast<ui::NavigationController*>(page->parentViewController());
+    EXPECT_TRUE(navigation->isNavigationBarHidden()) << "the page's toolbar takes its place";
+    EXPECT_EQ(page->preview()->geometry().left(), 28);
+    EXPECT_EQ(page->preview()->geometry().width(), 340);
+
+    struct Case {
+        int width;
+        bool shows;
+        int listLeft;
+        int listWidth;
+    };
+    const std::vector<Case> cases{{900, true, 384, 504}, {788, true, 384, 392}, {787, false, 12, 672}, {600, false, 12, 576}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.width);
+        resize(QSize(row.width, 800));
+        EXPECT_EQ(page->showsPreview(), row.shows);
+        EXPECT_EQ(page->preview()->isHidden(), !row.shows);
+        EXPECT_EQ(page->list()->view()->geometry().left(), row.listLeft);
+        EXPECT_EQ(page->list()->view()->geometry().width(), row.listWidth);
+        EXPECT_EQ(page->list()->chosenEditId(), row.shows ? std::optional<QString>(kReady) : std::nullopt);
+    }
+    navigation->popViewController(false);
+    runtime::test::drainEvents(10);
+    EXPECT_FALSE(navigation->isNavigationBarHidden()) << "back on a screen without a toolbar";
+}
+
+TEST_F(MacVideoPageTest, ClicksChooseWithTheColumnAndOpenWithoutIt)
+{
+    standIn.putRow(projectRow(kVideo, "Trip", nullptr));
+    standIn.putRow(editRow(kReady, "Launch cut", "ready"));
+    standIn.putRow(editRow(kReady2, "Second cut", "ready"));
+    standIn.putRow(editRow("4d4d4d4d-0000-4000-8000-000000000009", "Elsewhere", "ready", kOther));
+    open();
+    auto* page = makePage();
+    EXPECT_EQ(section(page->list(), EditsGroup::finished).size(), 2) << "only this video's versions";
+    const QString first = page->preview()->shown()->id;
+
+    const QString other = first == kReady ? kReady2 : kReady;
+    page->list()->tapped(editItemId(other));
+    EXPECT_EQ(page->preview()->shown()->id, other);
+    EXPECT_EQ(page->list()->chosenEditId(), other);
+    EXPECT_TRUE(editor->opened.empty());
+
+    page->openShownVersion();
+    EXPECT_EQ(editor->opened, std::vector<QString>{other});
+    page->preview()->openButton()->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(editor->opened.size(), 2u) << "the column's button opens too";
+
+    page->list()->viewModel()->setSelecting(true);
+    runtime::test::drainEvents(10);
+    page->openShownVersion();
+    EXPECT_EQ(editor->opened.size(), 2u) << "nothing while selecting";
+    page->list()->viewModel()->setSelecting(false);
+    runtime::test::drainEvents(10);
+
+    resize(QSize(700, 800));
+    page->list()->tapped(editItemId(first));
+    EXPECT_EQ(editor->opened.back(), first) << "without the column the click opens";
+}
+
+TEST_F(MacVideoPageTest, TheToolbarNamesTheFoldersAndFollowsSelection)
+{
+    standIn.putRow(R"({"domain":"video_folder","id":"f-a","version":1,"deleted":false,"fields":{"name":"Work","createdAt":"2025-01-01T00:00:00Z"}})");
+    standIn.putRow(R"({"domain":"video_folder","id":"f-b","version":1,"deleted":false,"fields":{"name":"Clients","parentFolderId":"f-a","createdAt":"2025-01-01T00:00:00Z"}})");
+    standIn.putRow(projectRow(kVideo, "Trip", "f-b"));
+    standIn.putRow(editRow(kReady, "Launch cut", "ready"));
+    open();
+    auto* page = makePage();
+    auto* toolbar = page->desktopToolbar();
+    EXPECT_EQ(toolbar->title(), "Trip");
+    EXPECT_EQ(toolbar->breadcrumb(), "Work \u203A Clients");
+    EXPECT_EQ(toolbar->leadingControl(), page->backButton());
+
+    page->list()->viewModel()->setSelecting(true);
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(toolbar->title(), "Select Versions");
+    EXPECT_EQ(toolbar->leadingControl(), page->cancelButton());
+    EXPECT_FALSE(toolbar->titleAction());
+    page->list()->tapped(editItemId(kReady));
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(toolbar->title(), "1 Selected");
+    ui::test::keyClick(page->view(), Qt::Key_Escape);
+    runtime::test::drainEvents(10);
+    EXPECT_FALSE(page->list()->viewModel()->state().isSelecting) << "Escape ends selecting";
+    EXPECT_EQ(toolbar->title(), "Trip");
+    EXPECT_EQ(toolbar->breadcrumb(), "Work \u203A Clients");
+    EXPECT_TRUE(toolbar->titleAction());
+
+    // Folder chains as the library may hold them.
+    const auto library = [](std::vector<VideoFolder> folders, std::optional<QString> folderId) {
+        LibraryState state;
+        LibraryClientProtocol::Project project;
+        project.id = QStringLiteral("v");
+        project.folderId = std::move(folderId);
+        state.projects = {project};
+        state.folders = std::move(folders);
+        return state;
+    };
+    const VideoFolder a{.id = "a", .name = "A", .parentId = "b"};
+    const VideoFolder b{.id = "b", .name = "B", .parentId = "a"};
+    EXPECT_EQ(MacVideoPageController::folderPath(library({a, b}, "a"), "v"), "B \u203A A") << "a loop shows each once";
+    EXPECT_EQ(MacVideoPageController::folderPath(library({}, std::nullopt), "v"), "Your videos");
+    EXPECT_EQ(MacVideoPageController::folderPath(library({}, "gone"), "v"), "Your videos");
+    EXPECT_EQ(MacVideoPageController::folderPath(LibraryState{}, "v"), "Your videos");
+}
+
+TEST_F(MacVideoPageTest, NewVersionOpensTheAutoEditSheetOverThePage)
+{
+    standIn.putRow(projectRow(kVideo, "Trip", nullptr));
+    open();
+    // Takes of the video: an upload under way gives it footage, a synced take is gathered.
+    DAVuvuvoziz::UploadJob upload;
+    upload.id = QStringLiteral("c2");
+    upload.groupId = QString(kVideo);
+    uploads->setJobs({upload});
+    FakeClips::Clip take;
+    take.id = QStringLiteral("c1");
+    clips->set(PelloraCore::ClipScope{.projectId = QString(kVideo)},
+               PelloraCore::ClipPages{.clips = {take}, .phase = PelloraCore::ClipPages::Phase::loaded()});
+    auto* page = makePage();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return page->list()->drawnVideo() && page->list()->drawnVideo()->hasFootage; }));
+    auto* button = page->list()->recutButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibilityIdentifier(), "edits.newVersion");
+    EXPECT_EQ(button->title(), "New Version") << "no ready version yet";
+    const auto& items = page->list()->collection()->snapshot().sections().back().items;
+    EXPECT_EQ(items.back(), EditsViewController::footerItem());
+
+    button->sendActions(ui::ControlEvent::primaryActionTriggered);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !sheets.empty(); }));
+    EXPECT_EQ(sheets.front().second, kVideo);
+    EXPECT_EQ(sheetPresenter, page) << "over the whole page, not the list";
+}
+
+TEST_F(MacVideoPageTest, AVersionCutWhileThePageShowsBecomesReadyThenThePreview)
+{
+    standIn.putRow(projectRow(kVideo, "Trip", nullptr));
+    standIn.putRow(editRow(kCutting, "Morning cut", "cutting"));
+    open();
+    DAVuvuvoziz::UploadJob upload; // a take under way: the video has footage
+    upload.id = QStringLiteral("c2");
+    upload.groupId = QString(kVideo);
+    uploads->setJobs({upload});
+    auto* page = makePage();
+    auto* list = page->list();
+    EXPECT_EQ(list->recutButton()->title(), "New Version") << "nothing ready yet";
+    EXPECT_EQ(section(list, EditsGroup::inProgress), QStringList{kCutting});
+    const auto path = list->collection()->indexPath(editItemId(kCutting));
+    ASSERT_TRUE(path);
+    auto* card = dynamic_cast<PelloraUI::PelloraCuttingCell*>(list->collection()->cellForItem(*path));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->accessibilityIdentifier(), QStringLiteral("edits.cutting.") + kCutting);
+    EXPECT_FALSE(page->preview()->shown()) << "the empty panel while nothing is ready";
+    EXPECT_FALSE(page->preview()->emptyPanel()->isHidden());
+
+    standIn.putRow(editRow(kCutting, "Morning cut", "ready"));
+    ASSERT_TRUE(follow([&] { return list->memory().landings.started.count(kCutting) == 1; }));
+    runtime::test::drainEvents(20);
+    EXPECT_EQ(list->memory().drawnCards.constFind(kCutting)->detail, "Ready");
+    EXPECT_FALSE(page->preview()->shown()) << "still landing in the in-progress section";
+
+    const auto started = list->memory().landings.started.at(kCutting);
+    const auto advanceTo = [&](qint64 ms) {
+        clock->advanceTo(std::chrono::milliseconds(kStart.msecsTo(started) + ms));
+        runtime::test::drainEvents(20);
+    };
+    advanceTo(1900);
+    EXPECT_FALSE(list->memory().drawnCards.contains(kCutting)) << "a ready row after 1.9 s";
+    advanceTo(2300);
+    EXPECT_EQ(section(list, EditsGroup::finished), QStringList{kCutting});
+    ASSERT_TRUE(page->preview()->shown());
+    EXPECT_EQ(page->preview()->shown()->id, kCutting);
+    EXPECT_EQ(page->preview()->nameLabel()->text(), "Morning cut");
+    EXPECT_EQ(list->recutButton()->title(), "Re-cut…");
+
+    const auto readyPath = list->collection()->indexPath(editItemId(kCutting));
+    ASSERT_TRUE(readyPath);
+    auto* row = dynamic_cast<PelloraUI::PelloraListCell*>(list->collection()->cellForItem(*readyPath));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->accessibilityIdentifier(), QStringLiteral("edits.version.") + kCutting);
+    auto* open = row->rowContent()->button();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->accessibilityIdentifier(), "edits.openInEditor");
+    open->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(editor->opened, std::vector<QString>{kCutting});
+}
+
+TEST_F(MacVideoPageTest, Screenshots)
+{
+    standIn.putRow(projectRow(kVideo, "Trip to Lisbon", nullptr));
+    standIn.putRow(editRow(kCutting, "Morning cut", "cutting"));
+    standIn.putRow(editRow(kReady, "Launch cut", "ready"));
+    open();
+    QDir().mkpath("/tmp/shots-pages51");
+    for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
+        makePage(QSize(1440, 900), look);
+        const QString name = look == YDDesignSystem::AppTheme::dark ? "dark" : "light";
+        EXPECT_TRUE(window->grab().save("/tmp/shots-pages51/video-page-" + name + ".png"));
+    }
+}
