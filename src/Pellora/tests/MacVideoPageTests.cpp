@@ -395,3 +395,100 @@ TEST_F(MacVideoPageTest, Screenshots)
         EXPECT_TRUE(window->grab().save("/tmp/shots-pages51/video-page-" + name + ".png"));
     }
 }
+
+namespace {
+
+// Posters in memory for some clips; the others load after one second of a manual clock.
+class SlowPosters final : public PosterStoreProtocol {
+public:
+    explicit SlowPosters(std::shared_ptr<runtime::ManualClock> clock) : clock_(std::move(clock)) {}
+    std::optional<QImage> cachedPoster(const QString& clipId) const override
+    {
+        const auto found = memory.find(clipId);
+        return found == memory.end() ? std::nullopt : std::optional<QImage>(found->second);
+    }
+    runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip) override
+    {
+        co_return std::nullopt;
+    }
+    runtime::Task<std::optional<QImage>> poster(QString clipId) override
+    {
+        loads << clipId;
+        co_await runtime::sleepFor(std::chrono::seconds(1), clock_);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        co_return image;
+    }
+    runtime::Task<std::optional<QImage>> localPoster(QString) override { co_return std::nullopt; }
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+
+    std::map<QString, QImage> memory;
+    QStringList loads;
+
+private:
+    std::shared_ptr<runtime::ManualClock> clock_;
+};
+
+} // namespace
+
+TEST(VideoPreviewColumnTest, ShowsAVersionLoadsOnlyTheLatestPosterAndKeepsItsShape)
+{
+    const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
+    auto clock = std::make_shared<runtime::ManualClock>();
+    auto posters = std::make_shared<SlowPosters>(clock);
+    int opened = 0;
+    VideoPreviewColumn column(theme, posters, [&] { ++opened; });
+    ui::test::showWindow(&column, QSize(340, 800));
+    const auto show = [&](const std::optional<VersionPreview>& preview) {
+        column.show(preview);
+        runtime::test::drainEvents(5); // a load starts on the next turn
+    };
+    EXPECT_FALSE(column.emptyPanel()->isHidden()) << "empty at first";
+    EXPECT_TRUE(column.openButton()->isHidden());
+
+    const VersionPreview launch{.id = "edit-ff", .title = "Launch", .status = "0:42", .posterClipId = "clip-1"};
+    show(launch);
+    EXPECT_TRUE(column.emptyPanel()->isHidden());
+    EXPECT_EQ(column.poster()->tone(), 255);
+    EXPECT_EQ(posters->loads, QStringList{"clip-1"});
+    show(launch);
+    EXPECT_EQ(posters->loads.size(), 1) << "the same version again does nothing";
+
+    // Same poster clip, another version: reloaded; a new status alone only relabels.
+    VersionPreview copy = launch;
+    copy.id = "edit-zz";
+    show(copy);
+    EXPECT_EQ(posters->loads.size(), 2);
+    EXPECT_EQ(column.poster()->tone(), 0) << "not hexadecimal";
+    copy.status = "1:00";
+    show(copy);
+    EXPECT_EQ(posters->loads.size(), 2);
+    EXPECT_EQ(column.status()->text(), "1:00");
+
+    // Gone to none while the load runs: the empty panel at once, and the load lands nowhere.
+    show(std::nullopt);
+    EXPECT_FALSE(column.emptyPanel()->isHidden());
+    clock->advance(std::chrono::seconds(1));
+    runtime::test::drainEvents(10);
+    EXPECT_TRUE(column.poster()->image().isNull());
+
+    // A poster held in memory shows at once.
+    QImage held(4, 4, QImage::Format_RGB32);
+    held.fill(Qt::blue);
+    posters->memory["clip-2"] = held;
+    show(VersionPreview{.id = "edit-02", .title = "Second", .status = "", .posterClipId = "clip-2"});
+    EXPECT_FALSE(column.poster()->image().isNull());
+    EXPECT_EQ(posters->loads.size(), 2);
+
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(column.frameView()->width(), 340);
+    EXPECT_NEAR(column.frameView()->height(), 604.4, 1.0);
+    const int statusBottom = column.status()->mapTo(&column, QPoint(0, column.status()->height())).y();
+    EXPECT_EQ(column.openButton()->mapTo(&column, QPoint(0, 0)).y() - statusBottom, 12);
+
+    column.tappedPoster();
+    column.openButton()->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(opened, 2);
+}
