@@ -48,14 +48,14 @@ UploadsCard::UploadsCard(const PelloraUI::ComponentTheme& theme, std::function<v
     note_->setNumberOfLines(0);
     note_->setText(cardText("Keeps going while Tovo AI is open"));
 
-    auto* counts = new ui::StackView;
+    auto* counts = counts_ = new ui::StackView;
     counts->setAxis(ui::StackView::Axis::horizontal);
     counts->setSpacing(4);
     counts->addArrangedSubview(uploading_);
     counts->addArrangedSubview(waiting_);
     counts->setFlexibleView(waiting_);
 
-    auto* line = new ui::StackView;
+    auto* line = line_ = new ui::StackView;
     line->setAxis(ui::StackView::Axis::horizontal);
     line->setAlignment(ui::StackView::Alignment::center);
     line->setSpacing(10);
@@ -114,7 +114,10 @@ void UploadsCard::redraw()
         waiting_->hide();
         break;
     }
-    setNeedsLayout();
+    // New texts change the counts' widths: every level lays out again.
+    for (ui::View* view : {static_cast<ui::View*>(counts_), static_cast<ui::View*>(line_), static_cast<ui::View*>(stack_),
+                           static_cast<ui::View*>(this)})
+        view->setNeedsLayout();
 }
 
 QSizeF UploadsCard::sizeThatFits(const QSizeF& size) const

@@ -45,6 +45,8 @@ private:
     PelloraUI::PelloraLabel* waiting_ = nullptr;
     PelloraUI::PelloraLabel* note_ = nullptr;
     ui::StackView* stack_ = nullptr;
+    ui::StackView* line_ = nullptr;
+    ui::StackView* counts_ = nullptr;
     std::optional<UploadsSummary> summary_;
     ui::SubscriptionBag themeBinding_;
 };

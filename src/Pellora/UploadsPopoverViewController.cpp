@@ -122,6 +122,7 @@ void UploadsPopoverViewController::draw(const UploadsPopoverViewModel::State& st
         cards_[index].name->setText(video.name);
         cards_[index].detail->setText(video.detail);
         cards_[index].done->setText(video.done);
+        cards_[index].line->setNeedsLayout();
     }
     std::size_t at = 0;
     for (const auto& video : state.videos)
@@ -186,7 +187,6 @@ ui::View* UploadsPopoverViewController::headerCard(const UploadsPopoverViewModel
     labels.done = new PelloraLabel(theme_, PelloraType::Style::captionStrong, &ColorTokens::textSecondary);
     labels.done->setNumberOfLines(1);
     labels.done->setText(video.done);
-    cards_.push_back(labels);
 
     auto* words = new ui::StackView;
     words->setAxis(ui::StackView::Axis::vertical);
@@ -202,6 +202,8 @@ ui::View* UploadsPopoverViewController::headerCard(const UploadsPopoverViewModel
     line->addArrangedSubview(words);
     line->addArrangedSubview(labels.done);
     line->setFlexibleView(words);
+    labels.line = line;
+    cards_.push_back(labels);
 
     auto* box = container();
     box->addArrangedSubview(line);

@@ -47,6 +47,7 @@ private:
         PelloraUI::PelloraLabel* name = nullptr;
         PelloraUI::PelloraLabel* detail = nullptr;
         PelloraUI::PelloraLabel* done = nullptr;
+        ui::StackView* line = nullptr; // lays out again when the done count's width changes
     };
 
     void draw(const UploadsPopoverViewModel::State& state);

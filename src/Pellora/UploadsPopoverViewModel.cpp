@@ -4,7 +4,6 @@
 #include "Pellora/UploadsSummary.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -36,7 +35,20 @@ const char* actionName(UploadsPopoverViewModel::Take::Action action)
 
 using Take = UploadsPopoverViewModel::Take;
 
-Take takeOf(const UploadJob& job, const DAVuvuvoziz::UploadCenterProtocol* uploads)
+// The texts of one refresh, looked up once: a refresh runs on every upload progress.
+struct Words {
+    QString of = popoverText(" of ");
+    QString gettingReady = popoverText("Getting the video ready…");
+    QString finishing = popoverText("Finishing…");
+    QString uploaded = popoverText("Uploaded");
+    QString library = popoverText("Library");
+    QString oneTake = popoverText("1 take");
+    QString takes = popoverText("%1 takes");
+    QString in = popoverText(" · in ");
+    QString doneOf = popoverText("%1 of %2");
+};
+
+Take takeOf(const UploadJob& job, const DAVuvuvoziz::UploadCenterProtocol* uploads, const Words& words)
 {
     const std::optional<QString> statusLine = uploads ? uploads->statusText(job.id) : std::nullopt;
     const bool canRetry = uploads && uploads->canRetry(job.id);
@@ -46,24 +58,23 @@ Take takeOf(const UploadJob& job, const DAVuvuvoziz::UploadCenterProtocol* uploa
     take.name = UploadsPopoverViewModel::displayName(job.name);
     switch (job.phase.kind) {
     case UploadPhase::Kind::uploading:
-        take.status = job.problem.value_or(statusLine.value_or(DAVuvuvoziz::ByteSize::text(job.phase.sent) +
-                                                               popoverText(" of ") +
+        take.status = job.problem.value_or(statusLine.value_or(DAVuvuvoziz::ByteSize::text(job.phase.sent) + words.of +
                                                                DAVuvuvoziz::ByteSize::text(job.size)));
         take.progress = job.size < 1 ? 0.0 : std::min(double(job.phase.sent) / double(job.size), 1.0);
         take.action = Take::Action::stop;
         break;
     case UploadPhase::Kind::queued:
-        take.status = job.problem.value_or(statusLine.value_or(popoverText("Getting the video ready…")));
+        take.status = job.problem.value_or(statusLine.value_or(words.gettingReady));
         take.progress = job.preparing.value_or(0.0);
         take.action = Take::Action::stop;
         break;
     case UploadPhase::Kind::finishing:
-        take.status = popoverText("Finishing…");
+        take.status = words.finishing;
         take.progress = 1.0;
         take.action = Take::Action::nothing;
         break;
     case UploadPhase::Kind::done:
-        take.status = popoverText("Uploaded");
+        take.status = words.uploaded;
         take.action = Take::Action::uploaded;
         break;
     case UploadPhase::Kind::failed:
@@ -94,12 +105,12 @@ QString UploadsPopoverViewModel::moreWaitingText(qint64 count)
 
 QString UploadsPopoverViewModel::displayName(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix();
-    QString name = fileName;
-    // Only a final path component's extension goes, as the platform's rule does.
-    if (!suffix.isEmpty() && !fileName.endsWith(QLatin1Char('/')))
-        name.chop(suffix.size() + 1);
+    // The last path component's extension goes, unless the dot starts the component.
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1)
+        return fileName;
+    const QString name = fileName.left(dot);
     return name.isEmpty() ? fileName : name;
 }
 
@@ -141,6 +152,7 @@ UploadsPopoverViewModel::State UploadsPopoverViewModel::makeState(const std::vec
 
     std::vector<Group> groups;
     QHash<QString, std::size_t> byId;
+    byId.reserve(qsizetype(jobs.size()));
     std::optional<std::size_t> loose;
     for (std::size_t index = 0; index < jobs.size(); ++index) {
         const UploadJob& job = jobs[index];
@@ -170,16 +182,24 @@ UploadsPopoverViewModel::State UploadsPopoverViewModel::makeState(const std::vec
     });
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.latest > b.latest; });
 
+    const Words words;
+    // First match by id, as the library's own lookups answer.
+    QHash<QString, const LibraryClientProtocol::Project*> projects;
+    projects.reserve(qsizetype(library.projects.size()));
+    for (const auto& project : library.projects)
+        if (!projects.contains(project.id))
+            projects.insert(project.id, &project);
+    QHash<QString, const VideoFolder*> folders;
+    for (const auto& folder : library.folders)
+        if (!folders.contains(folder.id))
+            folders.insert(folder.id, &folder);
+
     for (const Group& group : groups) {
         Video video;
         video.id = group.id;
-        std::optional<LibraryClientProtocol::Project> project;
-        if (group.id)
-            project = library.project(*group.id);
-        std::optional<VideoFolder> folder;
-        if (project && project->folderId)
-            folder = library.folder(*project->folderId);
-        video.name = project ? project->name : popoverText("Library");
+        const LibraryClientProtocol::Project* project = group.id ? projects.value(*group.id) : nullptr;
+        const VideoFolder* folder = project && project->folderId ? folders.value(*project->folderId) : nullptr;
+        video.name = project ? project->name : words.library;
 
         std::vector<const UploadJob*> failed, active, waiting;
         const UploadJob* lastDone = nullptr;
@@ -201,19 +221,20 @@ UploadsPopoverViewModel::State UploadsPopoverViewModel::makeState(const std::vec
                 break;
             }
         }
+        video.rows.reserve(failed.size() + active.size() + 2);
         for (const auto* list : {&failed, &active})
             for (const UploadJob* job : *list)
-                video.rows.emplace_back(takeOf(*job, uploads));
+                video.rows.emplace_back(takeOf(*job, uploads, words));
         if (lastDone)
-            video.rows.emplace_back(takeOf(*lastDone, uploads));
+            video.rows.emplace_back(takeOf(*lastDone, uploads, words));
         if (!waiting.empty())
             video.rows.emplace_back(MoreWaiting{qint64(waiting.size())});
 
         const qint64 total = qint64(group.jobs.size());
-        video.detail = total == 1 ? popoverText("1 take") : popoverText("%1 takes").arg(total);
+        video.detail = total == 1 ? words.oneTake : words.takes.arg(total);
         if (folder)
-            video.detail += popoverText(" · in ") + folder->name;
-        video.done = popoverText("%1 of %2").arg(doneCount).arg(total);
+            video.detail += words.in + folder->name;
+        video.done = words.doneOf.arg(doneCount).arg(total);
         state.videos.push_back(std::move(video));
     }
     return state;

@@ -287,8 +287,8 @@ protected:
         ui::test::showWindow(window.get(), QSize(1440, 900));
         card = new UploadsCard(*theme, [] {});
         card->setParent(root->view());
-        ui::setFrame(card, QRectF(12, 800, 220, 70));
         card->setSummary(UploadsSummary::make(uploads->state().jobs));
+        ui::setFrame(card, QRectF(12, 780, 236, card->sizeThatFits(QSizeF(236, 0)).height()));
         screen = presentUploadsPopover({.uploads = uploads, .library = libraryClient, .theme = *theme, .posters = nullptr},
                                        root, card);
         runtime::test::drainEvents(20);
