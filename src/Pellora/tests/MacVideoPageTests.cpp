@@ -11,6 +11,7 @@
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/ScreenFakes.h"
 
+#include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -322,6 +323,14 @@ TEST_F(MacVideoPageTest, NewVersionOpensTheAutoEditSheetOverThePage)
     EXPECT_EQ(button->title(), "New Version") << "no ready version yet";
     const auto& items = page->list()->collection()->snapshot().sections().back().items;
     EXPECT_EQ(items.back(), EditsViewController::footerItem());
+    // No versions yet: the footage row, then the state row that says what New Version does.
+    const auto stateRow = page->list()->collection()->indexPath(QStringLiteral("noVersions"));
+    ASSERT_TRUE(stateRow);
+    auto* stateCell = dynamic_cast<PelloraUI::PelloraStateCell*>(page->list()->collection()->cellForItem(*stateRow));
+    ASSERT_NE(stateCell, nullptr);
+    EXPECT_TRUE(QStringList(stateCell->state()->shown().begin(), stateCell->state()->shown().end()).contains("Make your first version"));
+    EXPECT_TRUE(page->list()->collection()->indexPath(QStringLiteral("footage")).has_value());
+    EXPECT_FALSE(page->list()->collection()->indexPath(QStringLiteral("script")).has_value()) << "wide: footage only";
 
     button->sendActions(ui::ControlEvent::primaryActionTriggered);
     ASSERT_TRUE(runtime::test::runUntil([&] { return !sheets.empty(); }));
