@@ -300,6 +300,16 @@ TEST_F(MacVideoPageTest, TheToolbarNamesTheFoldersAndFollowsSelection)
     EXPECT_EQ(MacVideoPageController::folderPath(library({}, std::nullopt), "v"), "Your videos");
     EXPECT_EQ(MacVideoPageController::folderPath(library({}, "gone"), "v"), "Your videos");
     EXPECT_EQ(MacVideoPageController::folderPath(LibraryState{}, "v"), "Your videos");
+
+    // More: rename and delete the video, each asking first.
+    const auto more = page->moreMenu();
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(more[0].title, "Rename Video");
+    EXPECT_EQ(more[1].title, "Delete Video");
+    EXPECT_TRUE(more[1].destructive);
+    toolbar->titleAction()();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return page->list()->presentedViewController() != nullptr; }))
+        << "clicking the title asks for a name";
 }
 
 TEST_F(MacVideoPageTest, NewVersionOpensTheAutoEditSheetOverThePage)
