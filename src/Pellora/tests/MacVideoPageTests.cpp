@@ -511,3 +511,18 @@ TEST(VideoPreviewColumnTest, ShowsAVersionLoadsOnlyTheLatestPosterAndKeepsItsSha
     column.openButton()->sendActions(ui::ControlEvent::primaryActionTriggered);
     EXPECT_EQ(opened, 2);
 }
+
+TEST_F(MacVideoPageTest, AVideoDeletedElsewhereTakesThePageBackToTheRoot)
+{
+    standIn.putRow(projectRow(kVideo, "Trip", nullptr));
+    open();
+    auto* page = makePage();
+    auto* navigation = static_cast<ui::NavigationController*>(page->parentViewController());
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+
+    standIn.putRow(std::string(R"({"domain":"project","id":")") + kVideo +
+                   R"(","version":2,"deleted":true,"fields":{"name":"Trip","createdAt":"2025-01-01T00:00:00Z"}})");
+    runtime::test::runTask([this] { return videos->refresh(); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return navigation->viewControllers().size() == 1; }));
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+}
