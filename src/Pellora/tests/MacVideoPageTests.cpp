@@ -526,3 +526,57 @@ TEST_F(MacVideoPageTest, AVideoDeletedElsewhereTakesThePageBackToTheRoot)
     ASSERT_TRUE(runtime::test::runUntil([&] { return navigation->viewControllers().size() == 1; }));
     EXPECT_FALSE(navigation->isNavigationBarHidden());
 }
+
+namespace {
+
+// Edits of all videos as a test sets them, counting the asks for the next page.
+class PagedEdits final : public DocumentsByEdit {
+public:
+    YDAutoEdits::EditsState state() const override { return pages.value(); }
+    runtime::Publisher<YDAutoEdits::EditsState> statePublisher() const override { return pages.publisher(); }
+    void loadMore() override { ++asked; }
+
+    runtime::CurrentValueSubject<YDAutoEdits::EditsState> pages{YDAutoEdits::EditsState{}};
+    int asked = 0;
+};
+
+} // namespace
+
+TEST(VersionsPagingTest, TheNextPageIsAskedForOnceTheLastFiveVersionsComeIntoView)
+{
+    const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
+    auto edits = std::make_shared<PagedEdits>();
+    YDAutoEdits::EditsState state;
+    state.load = YDAutoEdits::EditsState::Load::loaded();
+    for (int index = 0; index < 40; ++index)
+        state.projects.push_back(YDAutoEdits::Edit{.id = idText(testUuid(100 + index)),
+                                                   .name = QStringLiteral("Cut %1").arg(index),
+                                                   .state = YDAutoEdits::EditState::ready});
+    edits->pages.send(state);
+    EditsFactory factory{{.edits = edits,
+                          .waitingEdits = std::make_shared<NoWaiting>(),
+                          .exports = nullptr,
+                          .destination = std::make_shared<AnsweringDestination>(),
+                          .posters = nullptr,
+                          .theme = theme,
+                          .editor = std::make_shared<RecordingEditor>(),
+                          .exportScreens = {{.edits = nullptr, .exports = nullptr, .destination = nullptr,
+                                             .cloudCopies = {}, .defaults = nullptr, .update = {}, .theme = theme}},
+                          .update = {},
+                          .pullsToRefresh = false}};
+    auto* list = factory.make(EditsListPageKind::all, YDAutoEdits::EditsScope::all(), EditsListLayout::stack);
+    ui::Window window;
+    window.setRootViewController(new ui::NavigationController(list));
+    ui::test::showWindow(&window, QSize(390, 700));
+    runtime::test::drainEvents(20);
+    EXPECT_EQ(edits->asked, 0) << "the top of a long list asks for nothing";
+
+    auto* collection = list->collection();
+    collection->setContentOffset(collection->maximumContentOffset());
+    runtime::test::drainEvents(10);
+    EXPECT_GE(edits->asked, 1) << "one ask for each of the last rows coming into view";
+    const int asked = edits->asked;
+    collection->setContentOffset(collection->minimumContentOffset());
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(edits->asked, asked) << "back at the top nothing more";
+}
