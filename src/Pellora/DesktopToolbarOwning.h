@@ -15,6 +15,7 @@ namespace Pellora {
 class DesktopToolbarOwning {
 public:
     virtual ~DesktopToolbarOwning() = default;
+    // Made on first use and kept for the screen's life.
     virtual PelloraUI::PelloraDesktopToolbar* desktopToolbar() = 0;
 };
 

@@ -145,6 +145,14 @@ NavigationBar* NavigationController::navigationBar()
     return bar_;
 }
 
+void NavigationController::setNavigationBarHidden(bool hidden)
+{
+    barHidden_ = hidden;
+    if (NavigationBar* bar = navigationBar())
+        bar->setHidden(hidden);
+    layoutContent();
+}
+
 PopGestureRecognizer* NavigationController::interactivePopGestureRecognizer()
 {
     view();
@@ -264,14 +272,6 @@ void NavigationController::setViewControllers(std::vector<ViewController*> contr
         });
     }
     show(leaving, forward, animated);
-}
-
-void NavigationController::setNavigationBarHidden(bool hidden)
-{
-    if (barHidden_ == hidden)
-        return;
-    barHidden_ = hidden;
-    layoutContent();
 }
 
 void NavigationController::show(ViewController* leaving, bool forward, bool animated)

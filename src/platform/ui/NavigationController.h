@@ -102,6 +102,7 @@ private:
     void observeScrollEdge();
     void show(ViewController* leaving, bool forward, bool animated);
     void layoutContent();
+    bool barHidden_ = false;
 
     std::vector<ViewController*> stack_;
     NavigationControllerDelegate* delegate_ = nullptr;
@@ -112,7 +113,6 @@ private:
     QPointer<QWidget> observedScroll_;
     bool forward_ = true;
     bool inTransition_ = false;
-    bool barHidden_ = false;
     std::vector<std::function<void()>> transitionDone_;
     // 0 when the transition starts, 1 when the new screen is in place.
     AnimatedValue<double> transition_{1.0, [this] { layoutContent(); }};
