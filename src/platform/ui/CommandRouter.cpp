@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ui {
 
@@ -23,6 +24,12 @@ std::weak_ptr<CommandResponder>& lastResponder()
 {
     static std::weak_ptr<CommandResponder> responder;
     return responder;
+}
+
+std::unordered_map<QWidget*, std::shared_ptr<CommandResponder>>& windowResponders()
+{
+    static std::unordered_map<QWidget*, std::shared_ptr<CommandResponder>> responders;
+    return responders;
 }
 
 bool is(const Command& command, const char* action) { return command.action == QLatin1String(action); }
@@ -192,6 +199,8 @@ Chain makeChain(QWidget* widget)
         }
         if (auto* root = dynamic_cast<Window*>(window))
             add(chain.responders, dynamic_cast<CommandResponder*>(root->rootViewController()));
+        if (const auto own = windowResponders().find(window); own != windowResponders().end())
+            add(chain.responders, own->second.get());
         chain.text = std::make_unique<TextCommands>(focus);
         chain.windowCommands = std::make_unique<WindowCommands>(window);
         chain.responders.push_back(chain.text.get());
@@ -205,6 +214,18 @@ Chain makeChain(QWidget* widget)
 }
 
 } // namespace
+
+void CommandRouter::setWindowResponder(QWidget* window, std::shared_ptr<CommandResponder> responder)
+{
+    auto& responders = windowResponders();
+    if (!responder) {
+        responders.erase(window);
+        return;
+    }
+    if (!responders.contains(window))
+        QObject::connect(window, &QObject::destroyed, [window] { windowResponders().erase(window); });
+    responders[window] = std::move(responder);
+}
 
 void CommandRouter::setLastResponder(std::weak_ptr<CommandResponder> responder)
 {

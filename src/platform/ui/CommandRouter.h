@@ -4,7 +4,8 @@
 // value) and an optional sender object (an upload request). The chain of a window is,
 // innermost first: the focus widget and every widget above it up to the window, each
 // followed by the view controller whose view it is (when either implements
-// CommandResponder); then the window's root view controller; then the standard text and
+// CommandResponder); then the window's root view controller and the window's own
+// responder; then the standard text and
 // window commands; then the application's last responder; then the standard application
 // commands. The first responder in that chain that can perform the command is its
 // target; a command without a target does nothing and shows disabled.
@@ -66,6 +67,9 @@ inline constexpr const char* closeWindow = "performClose:";
 inline constexpr const char* about = "orderFrontStandardAboutPanel:";
 inline constexpr const char* quit = "terminate:";
 
+// A responder of the window itself, asked right after its root view controller; kept
+// while the window lives (none takes it away).
+void setWindowResponder(QWidget* window, std::shared_ptr<CommandResponder> responder);
 // The responder after every window's own chain; held weakly.
 void setLastResponder(std::weak_ptr<CommandResponder> responder);
 // The responders of `window`'s chain (any widget: its window is used) that are not the
