@@ -1,5 +1,8 @@
 #include "Pellora/TakeIntake.h"
 
+#include "Pellora/MacIntake.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -327,6 +331,76 @@ TEST_F(TakeIntakeTest, aDropOfMoreThanFiveHundredMoviesMakesNothing)
     EXPECT_TRUE(receipt.videos.empty());
     EXPECT_TRUE(library->made.isEmpty());
     EXPECT_TRUE(uploads->calls.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Records the window's routes, in order.
+class Routes final : public Pellora::MacDropRouting {
+public:
+    void openVideo(const QString& projectId, const std::vector<QString>& clipIds) override
+    {
+        calls << QStringLiteral("open %1 %2").arg(projectId, QStringList(clipIds.begin(), clipIds.end()).join(','));
+    }
+    void showNotes(const QStringList& notes) override { calls << QStringLiteral("notes ") + notes.join('|'); }
+    QStringList calls;
+};
+
+TEST_F(TakeIntakeTest, makeAVideoAnsweredWithTwoMoviesMakesOneVideoOpensItAndOffersItsAutoEdit)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto routes = std::make_shared<Routes>();
+    bool sheetShown = false;
+    auto intake = std::make_shared<Pellora::MacIntake>(
+        makeIntake(),
+        Pellora::MacDropController::Dependencies{
+            .intake = nullptr,
+            .library = library,
+            .listing = std::make_shared<Pellora::LiveFolderListing>(),
+            .router = nullptr,
+            .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
+            .shown = nullptr,
+            .now = [] { return QDateTime::currentDateTimeUtc(); },
+            .defaultName = [](const QDateTime&, const QSet<QString>&) { return QStringLiteral("Video · Dec 16"); },
+        },
+        Pellora::MacIntake::Window{.window = &window,
+                                   .router = routes,
+                                   .shown = [] { return Pellora::FinderDropTaking::Shown{.folderId = "f", .videoId = "p", .foldersOpen = true}; },
+                                   .presentsSomething = [&] { return sheetShown; }});
+    ui::CommandRouter::setWindowResponder(&window, intake);
+
+    // New Video aims at the shown folder, whatever page is on top.
+    intake->newVideo();
+    ASSERT_TRUE(intake->panels().waiting());
+    EXPECT_EQ(intake->panels().waiting()->target, DropTarget::library("f"));
+    EXPECT_FALSE(ui::CommandRouter::state({.action = "uploadFiles:"}, &window).enabled); // the open panel counts
+    intake->panels().didPick({movie("beach.mov"), movie("dunes.mov")});
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !routes->calls.isEmpty(); }));
+
+    EXPECT_EQ(library->made, QStringList{"Video · Dec 16@f"});
+    EXPECT_EQ(uploads->calls, (QStringList{"queue c1 beach→v1", "queue c2 dunes→v1"}));
+    EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=beach.mov", "c2=dunes.mov"}));
+    EXPECT_EQ(routes->calls, QStringList{"open v1 c1,c2"});
+
+    // Add Footage names its video; nothing opens while a sheet is up.
+    runtime::test::drainEvents();
+    for (QFileDialog* open : window.findChildren<QFileDialog*>())
+        open->reject();
+    runtime::test::drainEvents();
+    Pellora::sendAddFootage(&window, DropTarget::video("p"));
+    ASSERT_TRUE(intake->panels().waiting());
+    EXPECT_EQ(intake->panels().waiting()->target, DropTarget::video("p"));
+    for (QFileDialog* open : window.findChildren<QFileDialog*>())
+        open->reject();
+    runtime::test::drainEvents();
+    EXPECT_FALSE(intake->panels().waiting());
+    sheetShown = true;
+    Pellora::sendAddFootage(&window, DropTarget::video("p"));
+    EXPECT_FALSE(intake->panels().waiting());
 }
 
 } // namespace
