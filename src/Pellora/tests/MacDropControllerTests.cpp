@@ -197,6 +197,7 @@ TEST_F(MacDropControllerTest, aDragShowsItsCountsThenItsPlanAndEndsWhenItLeavesT
 
     ASSERT_TRUE(runtime::test::runUntil([&] { return controller.isListed(); }));
     EXPECT_EQ(shownPreview()->planned, (DropPreview::Planned{.takes = 3, .videos = 2}));
+    ui::test::saveScreenshot(ui::test::render(&window), QStringLiteral("drop-over-window"));
 
     // Over a video page the same drag is planned again for the video.
     shown.videoId = "p";

@@ -205,6 +205,24 @@ TEST_F(MacMenusTest, theMenuBarReadsAsTheApplicationsMenus)
     EXPECT_EQ(titles(topMenu(bar, "File")).size(), 6);
 }
 
+TEST_F(MacMenusTest, openMenusOnScreen)
+{
+    for (const bool dark : {false, true}) {
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.darkAppearance = dark; });
+        for (const QString& title : {QStringLiteral("File"), QStringLiteral("View")}) {
+            QMenu* menu = topMenu(bar, title);
+            ui::MenuModel::settle(bar);
+            menu->popup(window.mapToGlobal(QPoint(0, bar->height())));
+            ui::test::drainAndDelete();
+            const QImage shot = ui::test::render(menu);
+            EXPECT_FALSE(ui::test::isBlank(shot));
+            ui::test::saveScreenshot(shot, QStringLiteral("menu-%1-%2").arg(title.toLower(), dark ? "dark" : "light"));
+            menu->hide();
+        }
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = false; });
+}
+
 TEST(MacMenus, settingsTakesThePreferencesPlaceWhenThereIsOneAndSignOutFollowsIt)
 {
     for (const bool withPreferences : {false, true}) {
