@@ -251,17 +251,14 @@ TEST_F(MacDropControllerTest, aDropOfTwoMoviesGoesToTheIntakeThenTheNotesShowAnd
 {
     const QUrl first = file("a.mov");
     const QUrl second = file("b.mov");
-    QMimeData data;
-    data.setUrls({first, second, QUrl("https://example.com/c.mov")});
     intake->receipt.videos = {video("v1", 2)};
     shown.folderId = "f";
     shown.foldersOpen = true;
 
-    send(QEvent::DragEnter, data);
-    send(QEvent::Drop, data);
-    EXPECT_EQ(lastAction, Qt::CopyAction);
+    EXPECT_EQ(ui::test::dropFiles(&window, {first, second, QUrl("https://example.com/c.mov")}, QPointF(100, 100)),
+              Qt::CopyAction); // never a move: the file manager keeps its file
     EXPECT_FALSE(overlayShown());
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !router->calls.isEmpty() && router->calls.size() == 2; }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return router->calls.size() == 2; }));
 
     ASSERT_EQ(intake->seen.size(), 1u);
     EXPECT_EQ(intake->seen[0].items, (std::vector<DroppedItem>{{.url = first}, {.url = second}}));

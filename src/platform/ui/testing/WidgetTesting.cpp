@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -124,6 +126,30 @@ void keyClick(QWidget* widget, int key, const QString& text)
 {
     keyPress(widget, key, text);
     keyRelease(widget, key, text);
+}
+
+Qt::DropAction dropFiles(QWidget* window, const QList<QUrl>& urls, QPointF point)
+{
+    QWidget* target = window->childAt(point.toPoint());
+    if (!target)
+        target = window;
+    while (target != window && !target->acceptDrops())
+        target = target->parentWidget();
+    if (!target->acceptDrops())
+        return Qt::IgnoreAction;
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint local = target->mapFrom(window, point.toPoint());
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(local, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return Qt::IgnoreAction;
+    QDragMoveEvent move(local, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(local), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 QImage render(QWidget* widget) { return widget->grab().toImage(); }
