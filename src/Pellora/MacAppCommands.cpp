@@ -4,7 +4,10 @@
 #include "platform/runtime/Logger.h"
 #include "platform/ui/AlertController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QDesktopServices>
 
 namespace Pellora {
@@ -57,6 +60,21 @@ QUrl MacAppCommands::supportPage(const QString& webDomain)
     page.setPath(QStringLiteral("/support/"));
     return page;
 }
+
+MacShellCommands* MacAppCommands::findLibraryShell()
+{
+    std::vector<ui::Window*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<ui::Window*>(widget))
+            windows.push_back(window);
+    std::stable_partition(windows.begin(), windows.end(), [](ui::Window* window) { return window->isActiveWindow(); });
+    for (ui::Window* window : windows)
+        if (auto* shell = dynamic_cast<MacShellCommands*>(window->rootViewController()))
+            return shell;
+    return nullptr;
+}
+
+ui::Window* MacAppCommands::focusedWindow() { return dynamic_cast<ui::Window*>(QApplication::activeWindow()); }
 
 bool MacAppCommands::isSignedIn() const
 {
@@ -161,8 +179,10 @@ void MacAppCommands::closeWindow()
     }
     if (dependencies_.asksBeforeClosing && dependencies_.asksBeforeClosing(root))
         return;
-    if (!dependencies_.windows || !dependencies_.sessionOf)
+    if (!dependencies_.windows || !dependencies_.sessionOf) {
+        window->close();
         return;
+    }
     if (const auto session = dependencies_.sessionOf(window))
         dependencies_.windows->close(*session);
 }

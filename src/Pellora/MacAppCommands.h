@@ -75,6 +75,7 @@ public:
         std::shared_ptr<MacAppScreens> screens;
         std::function<MacShellCommands*()> libraryShell;
         std::function<ui::Window*()> frontWindow;
+        // Without one, Close Window closes the window itself.
         std::shared_ptr<SceneRequesting> windows;
         // The scene session of a window, for closing it.
         std::function<std::optional<QString>(ui::Window*)> sessionOf;
@@ -97,6 +98,10 @@ public:
 
     // The support page: the product's web site with the path "/support/".
     static QUrl supportPage(const QString& webDomain);
+    // The main window's shell: the first window, active ones first, whose root is one.
+    static MacShellCommands* findLibraryShell();
+    // The window with the keyboard focus, when it is one of ours.
+    static ui::Window* focusedWindow();
 
 private:
     bool isSignedIn() const;
