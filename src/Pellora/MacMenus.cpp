@@ -236,19 +236,19 @@ private:
             return EditorHostViewController::MenuAction::renameSelection;
         return std::nullopt;
     }
-    // The command a menu item's value names; anything but one of the raw values is none.
-    std::optional<EditorCommand> editorCommand(const ui::Command& command) const
-    {
-        if (command.action != QLatin1String(MacMenus::performEditorCommand) ||
-            command.data.typeId() != QMetaType::QString)
-            return std::nullopt;
-        return YDVideoEditor::editorCommandFromRawValue(command.data.toString());
-    }
+    std::optional<EditorCommand> editorCommand(const ui::Command& command) const { return MacMenus::editorCommandOf(command); }
 
     QPointer<EditorHostViewController> host_;
 };
 
 } // namespace
+
+std::optional<EditorCommand> MacMenus::editorCommandOf(const ui::Command& command)
+{
+    if (command.action != QLatin1String(performEditorCommand) || command.data.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return YDVideoEditor::editorCommandFromRawValue(command.data.toString());
+}
 
 QMenuBar* MacMenus::installEditor(ui::Window* window, EditorHostViewController* host)
 {

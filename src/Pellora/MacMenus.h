@@ -12,6 +12,7 @@
 // Main thread only; the list is pure.
 
 #include "Pellora/MacEditorItems.h"
+#include "platform/ui/CommandRouter.h"
 #include "platform/ui/MenuModel.h"
 
 #include <optional>
@@ -111,6 +112,10 @@ inline constexpr const char* showLibrary = "showLibrary:";
 inline constexpr const char* openHelp = "openVovuZUHelp:";
 inline constexpr const char* sendFeedback = "sendFeedback:";
 inline constexpr const char* contactSupport = "contactSupport:";
+
+// The editor command a menu command carries: its action is Perform Editor Command and its
+// value a text naming one; anything else is none.
+std::optional<YDVideoEditor::EditorCommand> editorCommandOf(const ui::Command& command);
 
 // The ordered changes; `hasPreferencesMenu` says whether the standard menus hold a
 // Preferences menu for Settings… to take the place of.

@@ -303,6 +303,26 @@ TEST_F(MacMenusTest, theShellTakesItsCommandsWhateverHasTheFocus)
     EXPECT_FALSE(stateOf("New Video").enabled);
 }
 
+TEST(MacMenus, onlyATextNamingAnEditorCommandReachesTheEditor)
+{
+    using YDVideoEditor::EditorCommand;
+    struct Case {
+        const char* what;
+        ui::Command command;
+        std::optional<EditorCommand> reaches;
+    };
+    const std::vector<Case> cases{
+        {"Safe Zone ▸ TikTok", {.action = "performEditorCommand:", .data = "safeZoneTikTok"}, EditorCommand::safeZoneTikTok},
+        {"Safe Zone ▸ Off", {.action = "performEditorCommand:", .data = "safeZoneOff"}, EditorCommand::safeZoneOff},
+        {"no value", {.action = "performEditorCommand:"}, std::nullopt},
+        {"not a text", {.action = "performEditorCommand:", .data = 3}, std::nullopt},
+        {"not a command", {.action = "performEditorCommand:", .data = "rewind"}, std::nullopt},
+        {"another action", {.action = "renameSelection:", .data = "split"}, std::nullopt},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(Pellora::MacMenus::editorCommandOf(test.command), test.reaches) << test.what;
+}
+
 TEST(AccountSignOut, alwaysEndsTheSessionHereForgettingItOnlyWhenTheServiceConfirmed)
 {
     struct Case {
