@@ -287,6 +287,30 @@ TEST_F(MacMenusTest, closeWindowClosesASheetFirstAndYourVideosShowsOnlyWithoutAM
     EXPECT_EQ(scenes->calls, (QStringList{"activate main-scene", "request main"}));
 }
 
+TEST_F(MacMenusTest, withoutAScenesServiceCloseWindowClosesTheWindowAndTheShellIsFoundAmongTheWindows)
+{
+    auto bare = std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
+        .session = session,
+        .accountSignOut = {},
+        .updates = {},
+        .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
+        .screens = nullptr,
+        .libraryShell = &MacAppCommands::findLibraryShell,
+        .frontWindow = [this] { return &window; },
+        .windows = nullptr,
+        .sessionOf = nullptr,
+        .asksBeforeClosing = [](ui::ViewController*) { return false; },
+        .supportPage = {},
+    });
+    ui::CommandRouter::setLastResponder(bare);
+    EXPECT_EQ(MacAppCommands::findLibraryShell(), static_cast<Pellora::MacShellCommands*>(shell));
+    choose("New Video");
+    EXPECT_EQ(shell->calls, QStringList{"newVideo"});
+    ASSERT_TRUE(window.isVisible());
+    choose("Close Window");
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(MacMenusTest, theShellTakesItsCommandsWhateverHasTheFocus)
 {
     choose("New Video");
