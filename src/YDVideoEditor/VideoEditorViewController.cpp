@@ -40,6 +40,7 @@
 #include "YDVideoEditor/Transport.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
+#include "YDVideoEditor/VideoLayers.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -604,17 +605,62 @@ public:
         if (texts())
             texts()->openImagePanel(image);
     }
-    void addVideo() override {}
-    void splitLayer(const QUuid&) override {}
-    void showAdjust(const QUuid&) override {}
-    void startCrop(const QUuid&) override {}
-    void showLayerSpeed(const QUuid&) override {}
-    void duplicateLayer(const QUuid&) override {}
+    VideoLayers* videoLayers() const { return screen ? screen->videoLayers_.get() : nullptr; }
+    void addVideo() override
+    {
+        if (videoLayers())
+            videoLayers()->addVideo();
+    }
+    void splitLayer(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->split(layer);
+    }
+    void showAdjust(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->openAdjust(layer);
+    }
+    void startCrop(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->openCrop(layer);
+    }
+    void showLayerSpeed(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->openSpeed(layer);
+    }
+    void duplicateLayer(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->duplicate(layer);
+    }
 
     struct NoOneToSaveTo : std::exception {
         const char* what() const noexcept override { return "No one to save to"; }
     };
 };
+
+namespace {
+
+// The video layers' host: the screen's own apply-change and refusal check.
+class ScreenVideoLayersHost : public VideoLayersHost {
+public:
+    explicit ScreenVideoLayersHost(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+    std::optional<VideoLayerRefusal> videoLayerRefusal(const EditProject& proposed,
+                                                       const EditProject& current) const override
+    {
+        return screen ? screen->videoLayerRefusal(proposed, current) : std::nullopt;
+    }
+};
+
+} // namespace
 
 // Keyframe edits run on the stored project, unlike the other panels' single-step hosts.
 class VideoEditorViewController::KeyframeBridge : public KeyframeHost {
@@ -902,6 +948,9 @@ void VideoEditorViewController::buildParts()
                                       }});
     keyframes_->host = keyframeBridge_;
     tools_ = std::make_shared<EditorTools>(context, toolsBar_, bridge_);
+    videoLayersHost_ = std::make_shared<ScreenVideoLayersHost>(this);
+    videoLayers_ = std::make_shared<VideoLayers>(context, sheets_.get(), layers_, clipGestures_);
+    videoLayers_->host = videoLayersHost_;
 }
 
 void VideoEditorViewController::buildControlBar()
@@ -1540,6 +1589,8 @@ void VideoEditorViewController::tearDown()
         pipeline_->cancelAll();
     if (audioCleaning_)
         audioCleaning_->stop();
+    if (videoLayers_)
+        videoLayers_->endCrop(std::nullopt);
     if (saving_)
         saving_->cancelDraft();
     if (playback_)

@@ -77,6 +77,8 @@ class KeyframeController;
 class AudioCleaning;
 class CutoutQueue;
 class BackgroundRemoval;
+class VideoLayers;
+class VideoLayersHost;
 struct EditorContext;
 
 // Why a change to video layers is refused.
@@ -191,6 +193,7 @@ public:
     TextsAndImages* textsAndImages() const { return textsAndImages_.get(); }
     ExportController* exportController() const { return export_.get(); }
     Transport* transport() const { return transport_.get(); }
+    VideoLayers* videoLayers() const { return videoLayers_.get(); }
 
     // Handles the store's change notice, fanning it out in a fixed order. Each receiver
     // names itself to `onFanOut` first (tests and the diagnostics read the order).
@@ -288,6 +291,8 @@ private:
     std::shared_ptr<BackgroundRemoval> backgroundRemoval_;
     class KeyframeBridge;
     std::shared_ptr<KeyframeBridge> keyframeBridge_;
+    std::shared_ptr<VideoLayersHost> videoLayersHost_;
+    std::shared_ptr<VideoLayers> videoLayers_;
 };
 
 } // namespace YDVideoEditor
