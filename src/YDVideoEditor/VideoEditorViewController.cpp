@@ -41,6 +41,11 @@
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "YDVideoEditor/VideoLayers.h"
+#include "YDVideoEditor/AlonePlayer.h"
+#include "YDVideoEditor/EditorFeature.h"
+#include "YDVideoEditor/ScriptController.h"
+#include "YDVideoEditor/ShowCutsFeature.h"
+#include "YDVideoEditor/TakesController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -253,7 +258,11 @@ public:
         if (screen && screen->previewGestures_)
             screen->previewGestures_->refreshCaptionHint(time);
     }
-    void previewCovered(bool) override {}
+    void previewCovered(bool covered) override
+    {
+        if (screen && screen->optionalFeatures_)
+            screen->optionalFeatures_->panelsChanged(covered);
+    }
 
     // The transport.
     EditorPlayback* playback() const { return screen ? screen->playback_.get() : nullptr; }
@@ -473,8 +482,12 @@ public:
         screen->captions_->opensFromCaption = false;
         screen->captions_->openCaptionsPanel();
     }
-    bool hasScript() const override { return false; }
-    void showScriptPanel() override {}
+    bool hasScript() const override { return screen && screen->script_ && screen->script_->hasScript(); }
+    void showScriptPanel() override
+    {
+        if (screen && screen->script_)
+            screen->script_->open();
+    }
     void replaceClip(const QUuid&) override {}
     TimelineEdits* edits() const { return screen ? screen->edits_.get() : nullptr; }
     bool clipHasSound(const QUuid& clip) const override { return edits() && edits()->clipHasSound(clip); }
@@ -660,6 +673,39 @@ public:
     }
 };
 
+// The script panel's host: the screen's apply-change, its pipeline and transport.
+class ScreenScriptHost : public ScriptHost {
+public:
+    explicit ScreenScriptHost(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    PreviewPipeline* pipeline() override { return screen ? screen->pipeline() : nullptr; }
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+    void jump(double time) override
+    {
+        if (screen)
+            screen->seekExactlyAndRebuild(time);
+    }
+    void refreshTransport() override
+    {
+        if (screen && screen->transport())
+            screen->transport()->refresh();
+    }
+};
+
+// The takes panel's host: the screen's apply-change.
+class ScreenTakesHost : public TakesHost {
+public:
+    explicit ScreenTakesHost(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+};
+
 } // namespace
 
 // Keyframe edits run on the stored project, unlike the other panels' single-step hosts.
@@ -734,6 +780,8 @@ void VideoEditorViewController::viewDidLoad()
     wireCallbacks();
     saving_->noteOpened();
     refreshAll();
+    if (optionalFeatures_)
+        optionalFeatures_->refresh();
     // The edit counts as opened once its media has loaded (the pipeline reports it).
     pipeline_->loadMedia();
     if (!configuration_.keyCommands.empty()) {
@@ -951,6 +999,92 @@ void VideoEditorViewController::buildParts()
     videoLayersHost_ = std::make_shared<ScreenVideoLayersHost>(this);
     videoLayers_ = std::make_shared<VideoLayers>(context, sheets_.get(), layers_, clipGestures_);
     videoLayers_->host = videoLayersHost_;
+    buildScriptParts();
+}
+
+void VideoEditorViewController::buildScriptParts()
+{
+    const EditorContext& context = *context_;
+    using F = YDVideoEditModel::VideoEditorFeatures;
+    const auto features = configuration_.effectiveFeatures();
+    PlaybackSeams seams = PlaybackSeams::fromContext(context);
+    QPointer<EditorPreviewView> preview = preview_;
+    seams.showTakeLayer = [preview](std::shared_ptr<player::Player> player) {
+        if (preview)
+            preview->playTake(std::move(player));
+    };
+    seams.hideTakeLayer = [preview] {
+        if (preview)
+            preview->stopTake();
+    };
+    alonePlayer_ = std::make_shared<AlonePlayer>(library_, seams);
+    takes_ = std::make_shared<TakesController>(context, sheets_.get(), alonePlayer_);
+    // The takes controller holds its host weakly: the screen keeps it.
+    takesHost_ = std::make_shared<ScreenTakesHost>(this);
+    takes_->host = takesHost_;
+    scriptHost_ = std::make_shared<ScreenScriptHost>(this);
+    script_ = std::make_shared<ScriptController>(context, sheets_.get(), takes_, textsAndImages_);
+    script_->host = scriptHost_;
+    takes_->refresh();
+
+    EditorFeatureParts parts;
+    QPointer<VideoEditorViewController> self = this;
+    parts.alonePlayer = [self] { return self ? self->alonePlayer_.get() : nullptr; };
+    parts.pipeline = [self] { return self ? self->pipeline_.get() : nullptr; };
+    parts.script = [self] { return self ? self->script_.get() : nullptr; };
+    parts.textsAndImages = [self] { return self ? self->textsAndImages_.get() : nullptr; };
+    parts.sheets = [self] { return self ? self->sheets_.get() : nullptr; };
+    optionalFeatures_ = std::make_shared<EditorFeatureList>();
+    if (features.contains(F::script) && features.contains(F::showCuts)) {
+        showCuts_ = std::make_shared<ShowCutsFeature>(context, alonePlayer_, std::make_shared<ShowCutsHost>(context, parts));
+        CutsHeaderView* header = showCuts_->header();
+        header->setParent(view());
+        header->show();
+        showCuts_->install(view(), toast_, [self] {
+            if (!self)
+                return QRectF();
+            const QRectF bounds(0, 0, self->view()->width(), self->view()->height());
+            return columnFrames(bounds, QMarginsF()).at(EditorLayout::Item::bottomPanelGuide);
+        });
+        showCuts_->onHeaderHeightChange = [self] {
+            if (self)
+                self->placeFrames();
+        };
+        optionalFeatures_->add(showCuts_);
+        std::weak_ptr<ShowCutsFeature> cuts = showCuts_;
+        timeline_->onTapCutPiece = [cuts](const QUuid& line) {
+            if (auto c = cuts.lock())
+                c->selectPiece(line);
+        };
+        timeline_->onTapNothing = [cuts] {
+            if (auto c = cuts.lock())
+                c->closePanel();
+        };
+    }
+}
+
+// The cuts header sits on the timeline's top and pushes the timeline down by its height.
+void VideoEditorViewController::placeCutsHeader(double timelineTop)
+{
+    if (!showCuts_)
+        return;
+    const double height = showCuts_->headerHeight();
+    QWidget* header = showCuts_->header();
+    if (layout_ == EditorLayout::Kind::column) {
+        header->setParent(view());
+        ui::setFrame(header, QRectF(0, timelineTop, view()->width(), height));
+        QRectF timeline = ui::frame(timeline_);
+        timeline.setTop(timelineTop + height);
+        ui::setFrame(timeline_, timeline);
+    } else {
+        header->setParent(timelineSection_);
+        const QRectF section(0, 0, timelineSection_->width(), timelineSection_->height());
+        ui::setFrame(header, QRectF(0, 44, section.width(), height));
+        ui::setFrame(timeline_, QRectF(0, 44 + height, section.width(), std::max(0.0, section.height() - 44 - height)));
+    }
+    header->setVisible(height > 0);
+    header->raise();
+    showCuts_->placePanel();
 }
 
 void VideoEditorViewController::buildControlBar()
@@ -1219,6 +1353,7 @@ void VideoEditorViewController::placeFrames()
         ui::setFrame(timeline_, f.at(Item::timeline));
         ui::setFrame(toolsBar_, QRectF(0, f.at(Item::timeline).bottom(), bounds.width(),
                                        bounds.height() - f.at(Item::timeline).bottom()));
+        placeCutsHeader(f.at(Item::timeline).top());
     } else {
         const auto records = EditorLayout::wideConstraints({.hasCloudCopyNote = false, .hasCutsHeader = false});
         const auto f = EditorLayout::wideFrames(records, bounds, safe);
@@ -1230,6 +1365,7 @@ void VideoEditorViewController::placeFrames()
         ui::setFrame(timelineSection_, section);
         ui::setFrame(timelineHeader_, QRectF(0, 0, section.width(), 44));
         ui::setFrame(timeline_, QRectF(0, 44, section.width(), std::max(0.0, section.height() - 44)));
+        placeCutsHeader(44);
         if (QWidget* slot = inspector_->toolSlot())
             ui::setFrame(toolsBar_, QRectF(0, 0, slot->width(), slot->height()));
         timelineHeader_->update(*timeline_);
@@ -1421,6 +1557,8 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         return;
     switch (change.kind) {
     case EditorStoreChange::Kind::selection:
+        if (optionalFeatures_)
+            optionalFeatures_->selectionChanged();
         if (const auto& inline_ = captions_->inlineEdit();
             inline_
             && !(store_->selection().kind() == EditorSelection::Kind::caption
@@ -1442,6 +1580,8 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         refreshHistoryButtons();
         break;
     case EditorStoreChange::Kind::project: {
+        if (!change.interactive && takes_)
+            takes_->refresh();
         if (!change.interactive) {
             fanOut("saving");
             saving_->refresh();
@@ -1463,6 +1603,10 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
+        if (!change.interactive && script_)
+            script_->refresh();
+        if (optionalFeatures_)
+            optionalFeatures_->projectChanged(change.interactive);
         break;
     }
     case EditorStoreChange::Kind::restored:
@@ -1591,6 +1735,8 @@ void VideoEditorViewController::tearDown()
         audioCleaning_->stop();
     if (videoLayers_)
         videoLayers_->endCrop(std::nullopt);
+    if (alonePlayer_)
+        alonePlayer_->stop();
     if (saving_)
         saving_->cancelDraft();
     if (playback_)
@@ -1641,6 +1787,8 @@ void VideoEditorViewController::playingDidChange(bool playing)
         transport_->setShowsPlaying(playing);
     if (keyframes_)
         keyframes_->refresh();
+    if (optionalFeatures_)
+        optionalFeatures_->playingChanged(playing);
 }
 void VideoEditorViewController::cutoutMasksDidChange()
 {

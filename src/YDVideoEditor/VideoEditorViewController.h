@@ -79,6 +79,13 @@ class CutoutQueue;
 class BackgroundRemoval;
 class VideoLayers;
 class VideoLayersHost;
+class AlonePlayer;
+class TakesController;
+class ScriptController;
+class ScriptHost;
+class TakesHost;
+class ShowCutsFeature;
+class EditorFeatureList;
 struct EditorContext;
 
 // Why a change to video layers is refused.
@@ -194,6 +201,10 @@ public:
     ExportController* exportController() const { return export_.get(); }
     Transport* transport() const { return transport_.get(); }
     VideoLayers* videoLayers() const { return videoLayers_.get(); }
+    ScriptController* script() const { return script_.get(); }
+    TakesController* takes() const { return takes_.get(); }
+    // The optional plug-ins, made when the view loads: absent when their features are off.
+    ShowCutsFeature* showCuts() const { return showCuts_.get(); }
 
     // Handles the store's change notice, fanning it out in a fixed order. Each receiver
     // names itself to `onFanOut` first (tests and the diagnostics read the order).
@@ -293,6 +304,16 @@ private:
     std::shared_ptr<KeyframeBridge> keyframeBridge_;
     std::shared_ptr<VideoLayersHost> videoLayersHost_;
     std::shared_ptr<VideoLayers> videoLayers_;
+    // The script and its plug-ins: made at the end of buildParts.
+    void buildScriptParts();
+    void placeCutsHeader(double timelineTop);
+    std::shared_ptr<AlonePlayer> alonePlayer_;
+    std::shared_ptr<TakesController> takes_;
+    std::shared_ptr<TakesHost> takesHost_;
+    std::shared_ptr<ScriptHost> scriptHost_;
+    std::shared_ptr<ScriptController> script_;
+    std::shared_ptr<ShowCutsFeature> showCuts_;
+    std::shared_ptr<EditorFeatureList> optionalFeatures_;
 };
 
 } // namespace YDVideoEditor
