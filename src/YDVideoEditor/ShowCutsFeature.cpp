@@ -7,7 +7,7 @@
 #include "YDVideoEditor/TimelineView.h"
 #include "edit-model/YDVideoEditModel/ScriptRows.h"
 
-#include <QEvent>
+#include "YDVideoEditor/ResizeWatch.h"
 #include <QHash>
 
 namespace YDVideoEditor {
@@ -18,27 +18,6 @@ using YDVideoEditModel::EditFit;
 using YDVideoEditModel::EditProject;
 using YDVideoEditorCore::VideoFeel;
 
-namespace {
-
-// Calls back when the watched view resizes.
-class ResizeWatch : public QObject {
-public:
-    ResizeWatch(QObject* watched, std::function<void()> onResize) : QObject(watched), onResize_(std::move(onResize))
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize && onResize_)
-            onResize_();
-        return false;
-    }
-
-private:
-    std::function<void()> onResize_;
-};
-
-} // namespace
 
 // MARK: - Host
 
