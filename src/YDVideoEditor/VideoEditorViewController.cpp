@@ -45,6 +45,8 @@
 #include "YDVideoEditor/EditorFeature.h"
 #include "YDVideoEditor/ScriptController.h"
 #include "YDVideoEditor/ShowCutsFeature.h"
+#include "YDVideoEditor/EmptySpotsFeature.h"
+#include "YDVideoEditor/UnmatchedImagesFeature.h"
 #include "YDVideoEditor/TakesController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -782,6 +784,8 @@ void VideoEditorViewController::viewDidLoad()
     refreshAll();
     if (optionalFeatures_)
         optionalFeatures_->refresh();
+    if (emptySpots_)
+        emptySpots_->offerCard(store_->project().emptySpots(), store_->project());
     // The edit counts as opened once its media has loaded (the pipeline reports it).
     pipeline_->loadMedia();
     if (!configuration_.keyCommands.empty()) {
@@ -1035,32 +1039,71 @@ void VideoEditorViewController::buildScriptParts()
     parts.textsAndImages = [self] { return self ? self->textsAndImages_.get() : nullptr; };
     parts.sheets = [self] { return self ? self->sheets_.get() : nullptr; };
     optionalFeatures_ = std::make_shared<EditorFeatureList>();
+    const auto bottomGuide = [self] {
+        if (!self)
+            return QRectF();
+        const QRectF bounds(0, 0, self->view()->width(), self->view()->height());
+        return columnFrames(bounds, QMarginsF()).at(EditorLayout::Item::bottomPanelGuide);
+    };
+    const auto refreshTransport = [self] {
+        if (self && self->transport_)
+            self->transport_->refresh();
+    };
+    if (features.contains(F::emptySpots) && features.contains(F::images)) {
+        auto host = std::make_shared<EmptySpotsHost>(context, parts);
+        host->refreshTransport = refreshTransport;
+        emptySpots_ = std::make_shared<EmptySpotsFeature>(context, host);
+        emptySpots_->install(view(), toast_, bottomGuide);
+        optionalFeatures_->add(emptySpots_);
+    }
     if (features.contains(F::script) && features.contains(F::showCuts)) {
         showCuts_ = std::make_shared<ShowCutsFeature>(context, alonePlayer_, std::make_shared<ShowCutsHost>(context, parts));
         CutsHeaderView* header = showCuts_->header();
         header->setParent(view());
         header->show();
-        showCuts_->install(view(), toast_, [self] {
-            if (!self)
-                return QRectF();
-            const QRectF bounds(0, 0, self->view()->width(), self->view()->height());
-            return columnFrames(bounds, QMarginsF()).at(EditorLayout::Item::bottomPanelGuide);
-        });
+        showCuts_->install(view(), toast_, bottomGuide);
         showCuts_->onHeaderHeightChange = [self] {
             if (self)
                 self->placeFrames();
         };
         optionalFeatures_->add(showCuts_);
-        std::weak_ptr<ShowCutsFeature> cuts = showCuts_;
-        timeline_->onTapCutPiece = [cuts](const QUuid& line) {
-            if (auto c = cuts.lock())
-                c->selectPiece(line);
-        };
-        timeline_->onTapNothing = [cuts] {
-            if (auto c = cuts.lock())
-                c->closePanel();
-        };
     }
+    if ((noMatch_ = UnmatchedImagesFeature::make(context, parts))) {
+        if (auto* host = dynamic_cast<UnmatchedImagesHost*>(noMatch_->host().get())) {
+            host->refreshTransport = refreshTransport;
+            host->inlineCaptionEditing = [self] {
+                return self && self->captions_ && self->captions_->inlineEdit().has_value();
+            };
+        }
+        noMatch_->install(view(), toast_);
+        optionalFeatures_->add(noMatch_);
+    }
+    // Timeline taps on a cut piece, an empty spot or nothing move between the two
+    // bottom panels.
+    timeline_->onTapCutPiece = [self](const QUuid& line) {
+        if (!self)
+            return;
+        if (self->emptySpots_)
+            self->emptySpots_->closePanel();
+        if (self->showCuts_)
+            self->showCuts_->selectPiece(line);
+    };
+    timeline_->onTapEmptySpot = [self](const QUuid& line) {
+        if (!self)
+            return;
+        if (self->showCuts_)
+            self->showCuts_->closePanel();
+        if (self->emptySpots_)
+            self->emptySpots_->open(line);
+    };
+    timeline_->onTapNothing = [self] {
+        if (!self)
+            return;
+        if (self->emptySpots_)
+            self->emptySpots_->closePanel();
+        if (self->showCuts_)
+            self->showCuts_->closePanel();
+    };
 }
 
 // The cuts header sits on the timeline's top and pushes the timeline down by its height.
@@ -1559,6 +1602,9 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
     case EditorStoreChange::Kind::selection:
         if (optionalFeatures_)
             optionalFeatures_->selectionChanged();
+        // The two bottom panels never show together.
+        if (emptySpots_ && noMatch_ && noMatch_->panel()->image())
+            emptySpots_->closePanel();
         if (const auto& inline_ = captions_->inlineEdit();
             inline_
             && !(store_->selection().kind() == EditorSelection::Kind::caption
@@ -1780,7 +1826,11 @@ void VideoEditorViewController::showExportProgress(const EditorExportProgress& p
         part->progressChanged(progress);
 }
 bool VideoEditorViewController::followsExports() const { return configuration_.exportDestination.has_value(); }
-void VideoEditorViewController::addOverlayReplacingUnmatched(const QUuid&) {}
+void VideoEditorViewController::addOverlayReplacingUnmatched(const QUuid& imageID)
+{
+    if (noMatch_)
+        noMatch_->addOverlay(imageID);
+}
 void VideoEditorViewController::playingDidChange(bool playing)
 {
     if (transport_)

@@ -85,6 +85,8 @@ class ScriptController;
 class ScriptHost;
 class TakesHost;
 class ShowCutsFeature;
+class EmptySpotsFeature;
+class UnmatchedImagesFeature;
 class EditorFeatureList;
 struct EditorContext;
 
@@ -205,6 +207,8 @@ public:
     TakesController* takes() const { return takes_.get(); }
     // The optional plug-ins, made when the view loads: absent when their features are off.
     ShowCutsFeature* showCuts() const { return showCuts_.get(); }
+    EmptySpotsFeature* emptySpots() const { return emptySpots_.get(); }
+    UnmatchedImagesFeature* noMatch() const { return noMatch_.get(); }
 
     // Handles the store's change notice, fanning it out in a fixed order. Each receiver
     // names itself to `onFanOut` first (tests and the diagnostics read the order).
@@ -313,6 +317,8 @@ private:
     std::shared_ptr<ScriptHost> scriptHost_;
     std::shared_ptr<ScriptController> script_;
     std::shared_ptr<ShowCutsFeature> showCuts_;
+    std::shared_ptr<EmptySpotsFeature> emptySpots_;
+    std::shared_ptr<UnmatchedImagesFeature> noMatch_;
     std::shared_ptr<EditorFeatureList> optionalFeatures_;
 };
 
