@@ -41,6 +41,7 @@
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "YDVideoEditor/VideoLayers.h"
+#include "YDVideoEditor/ReplaceController.h"
 #include "YDVideoEditor/AlonePlayer.h"
 #include "YDVideoEditor/EditorFeature.h"
 #include "YDVideoEditor/ScriptController.h"
@@ -490,7 +491,11 @@ public:
         if (screen && screen->script_)
             screen->script_->open();
     }
-    void replaceClip(const QUuid&) override {}
+    void replaceClip(const QUuid& clip) override
+    {
+        if (screen && screen->replace_)
+            screen->replace_->replaceClip(clip);
+    }
     TimelineEdits* edits() const { return screen ? screen->edits_.get() : nullptr; }
     bool clipHasSound(const QUuid& clip) const override { return edits() && edits()->clipHasSound(clip); }
     void addClips(AddClipsPlace place) override
@@ -694,6 +699,66 @@ public:
     {
         if (screen && screen->transport())
             screen->transport()->refresh();
+    }
+};
+
+// Replacing a clip: the screen's checks, its cutout states and apply-change.
+class ScreenReplaceHost : public ReplaceHost {
+public:
+    explicit ScreenReplaceHost(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    std::optional<VideoLayerRefusal> videoLayerRefusal(const EditProject& proposed,
+                                                       const EditProject& current) const override
+    {
+        return screen ? screen->videoLayerRefusal(proposed, current) : std::nullopt;
+    }
+    void checkLockedClips(const EditProject& current, const EditProject& proposed) const override
+    {
+        if (screen)
+            screen->checkLockedClips(current, proposed);
+    }
+    std::optional<QString> editRefusalMessage(const std::exception_ptr& error) const override
+    {
+        return screen ? screen->editRefusalMessage(error) : std::nullopt;
+    }
+    QSet<QUuid> clipsInBackgroundRemoval() const override
+    {
+        QSet<QUuid> ids;
+        if (!screen || !screen->cutoutState)
+            return ids;
+        for (const auto& clip : screen->store().stored().clips)
+            if (isUnderWay(screen->cutoutState, clip.id))
+                ids.insert(clip.id);
+        return ids;
+    }
+    void stopPlayback() override
+    {
+        if (screen && screen->playback()) {
+            screen->playback()->clearStopTime();
+            if (screen->playback()->isPlaying())
+                screen->playback()->pause();
+        }
+    }
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+};
+
+// The timeline's pending-caption marks for the replacement's new takes.
+class ScreenPendingCaptions : public PendingCaptionsTimeline {
+public:
+    explicit ScreenPendingCaptions(TimelineView* timeline) : timeline(timeline) {}
+    QPointer<TimelineView> timeline;
+    QSet<QUuid> pendingCaptionSources() const override { return timeline ? timeline->pendingCaptionSources : QSet<QUuid>{}; }
+    void showPendingCaptionSources(const QSet<QUuid>& sources) override
+    {
+        if (!timeline)
+            return;
+        timeline->pendingCaptionSources = sources;
+        timeline->refreshPendingCaptions();
+        timeline->relayout();
+        timeline->refreshAccessibility();
     }
 };
 
@@ -1078,6 +1143,9 @@ void VideoEditorViewController::buildScriptParts()
         noMatch_->install(view(), toast_);
         optionalFeatures_->add(noMatch_);
     }
+    replaceHost_ = std::make_shared<ScreenReplaceHost>(this);
+    pendingCaptionsTimeline_ = std::make_shared<ScreenPendingCaptions>(timeline_);
+    replace_ = std::make_shared<ReplaceController>(context, replaceHost_, pendingCaptionsTimeline_);
     // Timeline taps on a cut piece, an empty spot or nothing move between the two
     // bottom panels.
     timeline_->onTapCutPiece = [self](const QUuid& line) {

@@ -84,6 +84,9 @@ class TakesController;
 class ScriptController;
 class ScriptHost;
 class TakesHost;
+class ReplaceController;
+class ReplaceHost;
+class PendingCaptionsTimeline;
 class ShowCutsFeature;
 class EmptySpotsFeature;
 class UnmatchedImagesFeature;
@@ -204,6 +207,7 @@ public:
     Transport* transport() const { return transport_.get(); }
     VideoLayers* videoLayers() const { return videoLayers_.get(); }
     ScriptController* script() const { return script_.get(); }
+    ReplaceController* replaceController() const { return replace_.get(); }
     TakesController* takes() const { return takes_.get(); }
     // The optional plug-ins, made when the view loads: absent when their features are off.
     ShowCutsFeature* showCuts() const { return showCuts_.get(); }
@@ -319,6 +323,9 @@ private:
     std::shared_ptr<ShowCutsFeature> showCuts_;
     std::shared_ptr<EmptySpotsFeature> emptySpots_;
     std::shared_ptr<UnmatchedImagesFeature> noMatch_;
+    std::shared_ptr<ReplaceHost> replaceHost_;
+    std::shared_ptr<PendingCaptionsTimeline> pendingCaptionsTimeline_;
+    std::shared_ptr<ReplaceController> replace_;
     std::shared_ptr<EditorFeatureList> optionalFeatures_;
 };
 
