@@ -261,9 +261,10 @@ std::optional<int> ScriptLineRow::swipeStep(double x, double v, double width)
 void ScriptLineRow::stepTake(int step)
 {
     if (const auto take = neighbourTake(step)) {
-        callOut([this, id = *take] {
-            if (onSwipe)
-                onSwipe(id);
+        std::function<void(const QUuid&)> swipe = onSwipe;
+        callOut([swipe, id = *take] {
+            if (swipe)
+                swipe(id);
         });
     } else if (theme_.haptics) {
         theme_.haptics->play(YDVideoEditorCore::VideoFeel::limit);
@@ -316,12 +317,15 @@ void ScriptLineRow::panChanged(double x)
 
 void ScriptLineRow::panEnded(double x, double v)
 {
+    std::function<void(const QUuid&)> swipe = onSwipe;
     if (const auto step = swipeStep(x, v, width()))
         if (const auto take = neighbourTake(*step))
-            callOut([this, id = *take] {
-                if (onSwipe)
-                    onSwipe(id);
-            });
+            // The swap rebuilds the rows: this row may be gone when the callback returns.
+            if (!callOut([swipe, id = *take] {
+                    if (swipe)
+                        swipe(id);
+                }))
+                return;
     springBack();
 }
 

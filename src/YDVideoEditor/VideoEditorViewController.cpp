@@ -307,7 +307,11 @@ public:
         if (screen && screen->previewGestures_)
             screen->previewGestures_->followPlayhead(time);
     }
-    void followPlayheadInScript(double) override {}
+    void followPlayheadInScript(double seconds) override
+    {
+        if (screen && screen->script_)
+            screen->script_->followPlayhead(seconds);
+    }
     void stopAlonePlayer() override {}
     void finishInlineCaptionEdit() override
     {
@@ -335,6 +339,8 @@ public:
     {
         if (screen)
             screen->recheckCloudCopies();
+        if (screen && screen->script_)
+            screen->script_->loadSpokenOverlayNames();
     }
     void refreshTools() override
     {

@@ -69,6 +69,11 @@ EditProject scriptEdit()
     return project;
 }
 
+struct StoreTakesHost : TakesHost {
+    StoreChanges changes;
+    bool applyChange(const EditorStore::Step& step, bool) override { return changes.apply(step); }
+};
+
 struct RecordingScriptHost : ScriptHost {
     StoreChanges changes;
     std::vector<double> jumps;
@@ -88,6 +93,8 @@ protected:
         library = EditorMediaLibrary::make(std::make_shared<testing::FolderMediaProvider>(folder.path()), nullptr);
         alone = std::make_shared<AlonePlayer>(library, PlaybackSeams::fromContext(stage.context));
         takes = std::make_shared<TakesController>(stage.context, stage.host.get(), alone);
+        takesHost->changes.store = stage.store;
+        takes->host = takesHost;
         host->changes.store = stage.store;
         script = std::make_shared<ScriptController>(stage.context, stage.host.get(), takes, nullptr);
         script->host = host;
@@ -121,6 +128,7 @@ protected:
     std::shared_ptr<EditorMediaLibrary> library;
     std::shared_ptr<AlonePlayer> alone;
     std::shared_ptr<TakesController> takes;
+    std::shared_ptr<StoreTakesHost> takesHost = std::make_shared<StoreTakesHost>();
     std::shared_ptr<RecordingScriptHost> host = std::make_shared<RecordingScriptHost>();
     std::shared_ptr<ScriptController> script;
     QStringList announced;
@@ -248,6 +256,31 @@ TEST_F(ScriptPanelTest, CurrentRowFollowsTheTimeAndRowsAreKeptWhenNothingChanged
     ScriptLineRow* row = script->content()->rowFor(*current);
     EXPECT_TRUE(row->isCurrent());
     EXPECT_TRUE(row->accessibilityValue().contains(QStringLiteral("At the playhead")));
+}
+
+TEST_F(ScriptPanelTest, ASwipeSwapsTheTakeAndAtTheEndsOnlyRubberBands)
+{
+    script->open();
+    ScriptLineRow* row = script->content()->rowFor(uuid(3));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->hasPan());
+    ui::setFrame(row, QRectF(0, 0, 300, 60));
+    // The take in use is the last: a leftward drag has nowhere to go.
+    row->panChanged(-100);
+    EXPECT_DOUBLE_EQ(row->bodyOffset(), -25);
+    const int steps = stage.undoSteps();
+    row->panEnded(-100, 0);
+    EXPECT_EQ(stage.undoSteps(), steps);
+    row->accessibilityIncrement();
+    EXPECT_EQ(stage.haptics->count(VideoFeel::limit), 1);
+    // A rightward swipe past 30 % takes the earlier take.
+    row = script->content()->rowFor(uuid(3));
+    ui::setFrame(row, QRectF(0, 0, 300, 60));
+    row->panEnded(100, 0);
+    EXPECT_EQ(stage.undoSteps(), steps + 1);
+    EXPECT_TRUE(contentOf(9) && contentOf(9)->playing);
+    EXPECT_EQ(contentOf(3), nullptr);
+    EXPECT_EQ(announced.value(announced.size() - 1), QStringLiteral("Take swapped"));
 }
 
 TEST(ScriptLineRowSwipe, CommitsPastThirtyPercentOrOnAFling)
