@@ -107,9 +107,23 @@ void TakeDotsView::draw(QPainter& painter)
 
 // MARK: - Row
 
-ScriptLineRow::ScriptLineRow(ScriptLineContent content, EditorTheme theme, QWidget* parent)
+std::shared_ptr<const ScriptRowLook> ScriptRowLook::make(const EditorTheme& theme)
+{
+    auto look = std::make_shared<ScriptRowLook>();
+    look->time = scaled(theme, ui::TextStyle::footnote, QFont::DemiBold);
+    look->line = scaled(theme, ui::TextStyle::callout, QFont::Normal);
+    look->currentLine = scaled(theme, ui::TextStyle::callout, QFont::DemiBold);
+    look->chip = scaled(theme, ui::TextStyle::caption1, QFont::DemiBold);
+    look->action = scaled(theme, ui::TextStyle::subheadline, QFont::DemiBold);
+    look->cutIcon = theme.image(EditorIcon::split, 16, QStringLiteral("scissors"), ui::SymbolWeight::semibold);
+    return look;
+}
+
+ScriptLineRow::ScriptLineRow(ScriptLineContent content, EditorTheme theme, QWidget* parent,
+                             std::shared_ptr<const ScriptRowLook> look)
     : ui::Control(parent), content_(std::move(content)), theme_(std::move(theme)),
-      timeLabel_(new ui::Label(QString(), this)), lineLabel_(new EditorTextView(this))
+      look_(look ? std::move(look) : ScriptRowLook::make(theme_)), timeLabel_(new ui::Label(QString(), this)),
+      lineLabel_(new EditorTextView(this))
 {
 }
 
@@ -123,14 +137,14 @@ void ScriptLineRow::configure(bool showsDivider)
     setPrimaryAction([this] { callOut(onTap); });
 
     timeLabel_->setText(content_.playing ? clockText(content_.playing->lowerBound) : QString());
-    timeLabel_->setFont(scaled(theme_, ui::TextStyle::footnote, QFont::DemiBold));
+    timeLabel_->setFont(look_->time);
     timeLabel_->setAdjustsFontForContentSizeCategory(true, ui::TextStyle::footnote);
     timeLabel_->setTextColor(colors.accent);
     lineLabel_->setNumberOfLines(0);
 
     if (content_.chip) {
         chipLabel_ = new ui::Label(*content_.chip, this);
-        chipLabel_->setFont(scaled(theme_, ui::TextStyle::caption1, QFont::DemiBold));
+        chipLabel_->setFont(look_->chip);
         chipLabel_->setAdjustsFontForContentSizeCategory(true, ui::TextStyle::caption1);
         chipLabel_->setNumberOfLines(0);
         ui::Color text = colors.textSecondary;
@@ -184,7 +198,7 @@ QWidget* ScriptLineRow::makeTrailing()
     switch (content_.action) {
     case ScriptRowAction::cut: {
         auto* image = new EditorImageView(this);
-        image->setImage(theme_.image(EditorIcon::split, 16, QStringLiteral("scissors"), ui::SymbolWeight::semibold));
+        image->setImage(look_->cutIcon);
         image->setTintColor(colors.textTertiary);
         return image;
     }
@@ -192,7 +206,7 @@ QWidget* ScriptLineRow::makeTrailing()
     case ScriptRowAction::addOverlay: {
         auto* label = new ui::Label(
             content_.action == ScriptRowAction::restore ? QStringLiteral("Restore") : QStringLiteral("Add"), this);
-        label->setFont(scaled(theme_, ui::TextStyle::subheadline, QFont::DemiBold));
+        label->setFont(look_->action);
         label->setAdjustsFontForContentSizeCategory(true, ui::TextStyle::subheadline);
         label->setTextColor(colors.accent);
         return label;
@@ -205,7 +219,7 @@ QWidget* ScriptLineRow::makeTrailing()
 
 void ScriptLineRow::setLineFont()
 {
-    const QFont base = scaled(theme_, ui::TextStyle::callout, isCurrent_ ? QFont::DemiBold : QFont::Normal);
+    const QFont base = isCurrent_ ? look_->currentLine : look_->line;
     QFont struck = base;
     struck.setStrikeOut(true);
     const auto& colors = theme_.colors();
@@ -426,7 +440,7 @@ void ScriptLineRow::stateDidChange()
 // MARK: - Panel state
 
 ScriptPanelContent::ScriptPanelContent(EditorTheme theme, OverlayName overlayName)
-    : theme_(std::move(theme)), overlayName_(std::move(overlayName))
+    : theme_(std::move(theme)), look_(ScriptRowLook::make(theme_)), overlayName_(std::move(overlayName))
 {
 }
 
@@ -603,7 +617,7 @@ ScriptLineRow* ScriptPanelContent::rowFor(const QUuid& lineID) const
 
 ScriptLineRow* ScriptPanelContent::makeRow(int position, const ScriptLineContent& content)
 {
-    auto* row = new ScriptLineRow(content, theme_);
+    auto* row = new ScriptLineRow(content, theme_, nullptr, look_);
     row->configure(position > 0);
     std::weak_ptr<bool> alive = alive_;
     row->onTap = [this, alive, content] {

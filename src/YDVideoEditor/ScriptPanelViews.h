@@ -75,9 +75,18 @@ private:
     EditorTheme theme_;
 };
 
+// The fonts and icon every row draws with, made once per panel: a long script makes
+// thousands of rows.
+struct ScriptRowLook {
+    QFont time, line, currentLine, chip, action;
+    QImage cutIcon;
+    static std::shared_ptr<const ScriptRowLook> make(const EditorTheme& theme);
+};
+
 class ScriptLineRow : public ui::Control {
 public:
-    ScriptLineRow(ScriptLineContent content, EditorTheme theme, QWidget* parent = nullptr);
+    ScriptLineRow(ScriptLineContent content, EditorTheme theme, QWidget* parent = nullptr,
+                  std::shared_ptr<const ScriptRowLook> look = nullptr);
 
     std::function<void()> onTap;
     std::function<void(const QUuid& take)> onSwipe;
@@ -122,6 +131,7 @@ private:
 
     ScriptLineContent content_;
     EditorTheme theme_;
+    std::shared_ptr<const ScriptRowLook> look_;
     ui::Label* timeLabel_;
     EditorTextView* lineLabel_;
     ui::Label* chipLabel_ = nullptr;
@@ -165,6 +175,7 @@ private:
     ScriptLineRow* makeRow(int position, const ScriptLineContent& content);
 
     EditorTheme theme_;
+    std::shared_ptr<const ScriptRowLook> look_;
     OverlayName overlayName_;
     std::vector<ScriptLineContent> contents_;
     std::vector<QPointer<ScriptLineRow>> rows_;
