@@ -108,6 +108,9 @@ TEST_F(SyncedEditsClientTest, EditsAreSplitByStateInTheLibrarysOrder)
     standIn.putRow(editRow(kFailed, "failed", "2025-01-03T00:00:00Z"));
     standIn.putRow(editRow(kReady, "ready", "2025-01-02T00:00:00Z"));
     open();
+    // The local read can finish before the first pass has brought the rows in.
+    EXPECT_TRUE(runtime::test::runUntil(
+        [&] { return edits->state().processing.size() + edits->state().projects.size() == 2; }));
     EXPECT_EQ(ids(edits->state().processing), (std::vector<QString>{kFailed}));
     EXPECT_EQ(ids(edits->state().projects), (std::vector<QString>{kReady}));
     EXPECT_FALSE(edits->isFollowing()) << "a failed edit is not followed";
