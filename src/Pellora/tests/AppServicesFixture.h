@@ -59,6 +59,7 @@ protected:
             .directories = folders,
             .remoteConfig = std::make_shared<YDRemoteConfigInterface::InMemoryRemoteConfigClient>(),
             .webDomain = QStringLiteral("tovo.example"),
+            .exportsFolder = QDir(root.path()).filePath(QStringLiteral("Videos/Tovo AI")),
         };
         services = AppServices::create(std::move(infrastructure), LaunchOptions{});
         return services;

@@ -4,6 +4,9 @@
 
 #include "Pellora/tests/AppServicesFixture.h"
 
+#include "Pellora/ScreensHub.h"
+#include "PelloraCore/FramedUploadCenter.h"
+
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/LogCapture.h"
 
@@ -50,7 +53,70 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
     services->session->keep(signedIn(accountB));
     settle();
     EXPECT_TRUE(QFile::exists(markedAgain));
-    EXPECT_EQ(services->ownedStores().size(), 6u);
+}
+
+TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
+{
+    make();
+    // Uploads, exports, edits and their documents are one object each, shared by whoever
+    // holds them: the framed center over the engine the frames follow, the edits client
+    // and the waiting edits over the same edits and uploads.
+    const auto framed = std::dynamic_pointer_cast<PelloraCore::FramedUploadCenter>(services->uploads);
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->frames, services->frames);
+    EXPECT_EQ(framed->kept, services->originalBookmarks);
+    for (const bool made : {bool(services->workingCopies), bool(services->photos), bool(services->media),
+                            bool(services->audioCleaner), bool(services->editDrafts), bool(services->cutouts),
+                            bool(services->editsAPI), bool(services->editDocuments), bool(services->cloudCopies.hasOriginal),
+                            bool(services->exportDestination), bool(services->exports), bool(services->edits),
+                            bool(services->waitingEdits), bool(services->editorReadAhead), bool(services->captions),
+                            bool(services->openRecuts), bool(services->showsSavedFile)})
+        EXPECT_TRUE(made);
+    EXPECT_EQ(services->exportDestination->placeName(), QStringLiteral("Videos"));
+
+    // The per-account stores, in the order ownership calls them.
+    const std::vector<std::shared_ptr<DAVuvuvoziz::OwnedStore>> expected{
+        services->sessionDefaults, services->uploads,   services->waitingEdits, services->frames,
+        services->exports,         services->editDrafts, services->originals,   services->posters,
+        services->registry};
+    const auto stores = services->ownedStores();
+    ASSERT_EQ(stores.size(), expected.size() + 2);
+    for (std::size_t n = 0; n < expected.size(); ++n)
+        EXPECT_EQ(stores[n], expected[n]) << n;
+
+    // The queue sends nothing before someone signs in, and stops again on sign-out.
+    services->start();
+    settle();
+    EXPECT_TRUE(services->uploads->state().isPaused);
+    services->session->keep(signedIn(accountA));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !services->uploads->state().isPaused; }));
+    services->session->forget();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return services->uploads->state().isPaused; }));
+}
+
+TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
+{
+    make()->start();
+    services->session->keep(signedIn(accountA));
+    settle();
+    QString closedFrom;
+    const auto deps = AppScreens(services).editorHostDependencies(
+        {.closesWindow = {}, .editors = [&](const QString& editId, ui::ViewController*) { closedFrom = editId; }});
+    EXPECT_EQ(deps.documents, services->editDocuments);
+    EXPECT_EQ(deps.library, services->librarySync);
+    EXPECT_EQ(deps.destination, services->exportDestination);
+    EXPECT_EQ(deps.originalsFinding, services->relinkPrompt);
+    EXPECT_EQ(deps.openRecuts, services->openRecuts);
+    ASSERT_TRUE(deps.access);
+    // This computer's takes source never films: the replace-clip tool stays hidden.
+    EXPECT_EQ(deps.access->value(), PelloraEditor::access(true, false));
+    deps.editors(QStringLiteral("e1"), nullptr);
+    EXPECT_EQ(closedFrom, QStringLiteral("e1"));
+
+    std::unique_ptr<EditorHostViewController> host(
+        services->makeEditorHost(QStringLiteral("00000000-0000-4000-8000-000000000001"), {}));
+    ASSERT_TRUE(host);
+    host->shutDown();
 }
 
 TEST_F(AppServicesTest, ASessionKeptFromTheLastRunIsSignedInAtLaunch)
