@@ -13,6 +13,8 @@
 #include "PelloraCore/LiveCaptionsAPI.h"
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraCore/LiveFramesAPI.h"
+#include "PelloraCore/LiveOverlaysAPI.h"
+#include "Pellora/SyncedOverlaysClient.h"
 #include "PelloraCore/LiveUploadEndpoints.h"
 #include "YDAutoEdits/EditProjectLoader.h"
 #include "YDAutoEdits/EditorMedia.h"
@@ -303,6 +305,37 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         });
     audioCleaner = YDVideoEditorCore::AudioCleaner::create(under(caches, QStringLiteral("CleanAudio")));
     editDrafts = std::make_shared<YDAutoEdits::EditDraftStore>(under(supportFolder, QStringLiteral("EditDrafts")));
+    auto overlaysAPI = std::make_shared<PelloraCore::LiveOverlaysAPI>(client);
+    overlayUploads = PelloraCore::OverlayUploads::make(
+        overlaysAPI, transfers, backgroundTime, serverURL, under(supportFolder, QStringLiteral("overlay-uploads.json")),
+        under(supportFolder, QStringLiteral("OverlayUploads")), YDVideoEditorCore::DeviceWords::mac);
+    overlayPictures = OverlayPictures::create({
+        .api = overlaysAPI,
+        .uploads = overlayUploads,
+        .directory = under(caches, QStringLiteral("Overlays")),
+        .loader = std::make_shared<RUZadedaDUR::SignedImageLoader>(
+            std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(infrastructure.http)),
+        .allowsLoopbackLinks = launch.usesStandIn(),
+    });
+    std::weak_ptr<OverlayPictures> weakPictures = overlayPictures;
+    overlays = SyncedOverlaysClient::create({
+        .library = librarySync,
+        .session = session,
+        .api = overlaysAPI,
+        .uploads = overlayUploads,
+        .keep =
+            [weakPictures](const PreparedOverlay& prepared, const QString& id) {
+                if (auto held = weakPictures.lock())
+                    held->keep(prepared, id);
+            },
+        .forget =
+            [weakPictures](const QString& id) {
+                if (auto held = weakPictures.lock())
+                    held->forget(id);
+            },
+        .now = &LaunchFacts::now,
+    });
+    overlayImages = std::make_shared<LibraryOverlayImages>(overlays, overlayPictures);
     auto conditions = std::make_shared<YDVideoEditorCore::SystemCutoutConditions>();
     cutoutMaker = YDVideoEditorCore::CutoutMaker::create(QUrl::fromLocalFile(under(caches, QStringLiteral("Cutouts"))),
                                                          std::make_shared<YDVideoEditorCore::VisionCutoutSegmenters>(),
@@ -317,7 +350,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             : infrastructure.exportsFolder);
     auto renderer = std::make_shared<YDExports::EditRenderer>(YDExports::EditRenderer::Tools{
         .media = media,
-        .images = nullptr,
+        .images = overlayImages,
         .fonts = std::make_shared<YDExports::NoImportedFonts>(),
         .audioCleaner = audioCleaner,
         .cutouts = cutoutMaker,
@@ -363,6 +396,8 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             editDrafts,
             originals,
             posters,
+            overlayUploads,
+            overlayPictures,
             registry,
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("CleanAudio"))),
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
@@ -386,10 +421,12 @@ void AppServices::start()
     library->start();
     clips->start();
     edits->start();
+    overlays->start();
     editorReadAhead->start();
     onboarding->start();
     pendingReferralCode->start();
     support->start();
+    overlayUploads->start();
     registry->load();
     workingCopies->start();
 
@@ -476,6 +513,7 @@ void AppServices::lifecycleChanged(AppLifecycleEvent event)
     case AppLifecycleEvent::willEnterForeground:
         // Lifts a hold only: a sign-out's pause stays.
         frames->refresh();
+        overlayUploads->retryHeld();
         session->endSignedOut();
         break;
     case AppLifecycleEvent::active:
@@ -493,6 +531,7 @@ void AppServices::lifecycleChanged(AppLifecycleEvent event)
 void AppServices::cameOnline()
 {
     waitingEdits->retryNow();
+    overlayUploads->retryHeld();
     std::weak_ptr<PelloraCore::SupportClientProtocol> weakSupport = support;
     runtime::spawnOnMain([weakSupport]() -> runtime::Task<void> {
         if (auto held = weakSupport.lock()) {

@@ -33,6 +33,7 @@
 #include "Pellora/EditorReadAhead.h"
 #include "Pellora/MoviesFolderDestination.h"
 #include "Pellora/OpenRecuts.h"
+#include "Pellora/OverlayPictures.h"
 #include "Pellora/SyncedEditDocuments.h"
 #include "Pellora/SyncedEditsClient.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
@@ -192,6 +193,10 @@ public:
     std::shared_ptr<EditorReadAhead> editorReadAhead;
     std::shared_ptr<PelloraCore::CaptionsAPIProtocol> captions;
     std::shared_ptr<OpenRecuts> openRecuts;
+    // Overlays: their upload queue, their pictures, the synced library of them and the
+    // editor's view of their pictures.
+    std::shared_ptr<PelloraCore::OverlayUploadsProtocol> overlayUploads;
+    std::shared_ptr<OverlayPictures> overlayPictures;
     std::shared_ptr<OverlaysClientProtocol> overlays;
     std::shared_ptr<YDVideoEditorCore::EditorImageProviding> overlayImages;
     // Reveals a saved export in the file manager.

@@ -70,7 +70,8 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
                             bool(services->editsAPI), bool(services->editDocuments), bool(services->cloudCopies.hasOriginal),
                             bool(services->exportDestination), bool(services->exports), bool(services->edits),
                             bool(services->waitingEdits), bool(services->editorReadAhead), bool(services->captions),
-                            bool(services->openRecuts), bool(services->showsSavedFile)})
+                            bool(services->openRecuts), bool(services->showsSavedFile), bool(services->overlayUploads),
+                            bool(services->overlayPictures), bool(services->overlays), bool(services->overlayImages)})
         EXPECT_TRUE(made);
     EXPECT_EQ(services->exportDestination->placeName(), QStringLiteral("Videos"));
 
@@ -78,7 +79,7 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
     const std::vector<std::shared_ptr<DAVuvuvoziz::OwnedStore>> expected{
         services->sessionDefaults, services->uploads,   services->waitingEdits, services->frames,
         services->exports,         services->editDrafts, services->originals,   services->posters,
-        services->registry};
+        services->overlayUploads,  services->overlayPictures, services->registry};
     const auto stores = services->ownedStores();
     ASSERT_EQ(stores.size(), expected.size() + 2);
     for (std::size_t n = 0; n < expected.size(); ++n)
