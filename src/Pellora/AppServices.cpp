@@ -14,6 +14,7 @@
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraCore/LiveFramesAPI.h"
 #include "PelloraCore/LiveOverlaysAPI.h"
+#include "PelloraCore/LiveReferencesAPI.h"
 #include "Pellora/SyncedOverlaysClient.h"
 #include "PelloraCore/LiveUploadEndpoints.h"
 #include "YDAutoEdits/EditProjectLoader.h"
@@ -380,6 +381,10 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .file = under(supportFolder, QStringLiteral("waiting-edits.json")),
         .clock = runtime::continuousClock(),
     });
+    references = std::make_shared<PelloraCore::LiveReferencesAPI>(client);
+    referenceUploads = PelloraCore::ReferenceUploads::make(references, PelloraCore::ReferenceSampler(),
+                                                           {std::chrono::seconds(1), std::chrono::seconds(4)},
+                                                           under(caches, QStringLiteral("References")));
     editorReadAhead = std::make_shared<EditorReadAhead>(librarySync, editDocuments, footage);
     captions = std::make_shared<PelloraCore::LiveCaptionsAPI>(client);
     openRecuts = std::make_shared<OpenRecuts>();
@@ -398,6 +403,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             posters,
             overlayUploads,
             overlayPictures,
+            referenceUploads,
             registry,
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("CleanAudio"))),
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
@@ -427,6 +433,7 @@ void AppServices::start()
     pendingReferralCode->start();
     support->start();
     overlayUploads->start();
+    referenceUploads->start();
     registry->load();
     workingCopies->start();
 

@@ -13,7 +13,7 @@
 // Main thread only, construction and teardown included. Nothing is torn down before the
 // process ends; the subscriptions hold the services weakly.
 //
-// Services whose modules have not landed yet (reference uploads, push and notifications)
+// Services whose modules have not landed yet (push and notifications)
 // join here as their modules do: each gets its field, its start step and, when it keeps
 // per-account data, its place in `ownedStores()`.
 
@@ -40,6 +40,8 @@
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "PelloraCore/CloudCopies.h"
 #include "PelloraCore/FrameUploads.h"
+#include "PelloraCore/ReferenceUploads.h"
+#include "PelloraCore/ReferencesAPIProtocol.h"
 #include "PelloraCore/WorkingCopies.h"
 #include "YDAutoEdits/EditDrafts.h"
 #include "YDAutoEdits/WaitingEdits.h"
@@ -199,6 +201,9 @@ public:
     std::shared_ptr<OverlayPictures> overlayPictures;
     std::shared_ptr<OverlaysClientProtocol> overlays;
     std::shared_ptr<YDVideoEditorCore::EditorImageProviding> overlayImages;
+    // The reference videos an auto edit may follow, and their sample uploads.
+    std::shared_ptr<PelloraCore::ReferencesAPIProtocol> references;
+    std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> referenceUploads;
     // Reveals a saved export in the file manager.
     std::function<void(QUrl)> showsSavedFile;
 

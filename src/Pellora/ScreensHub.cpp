@@ -1,6 +1,10 @@
 #include "Pellora/ScreensHub.h"
 
 #include "Pellora/EditorAdapters.h"
+#include "Pellora/LaunchFacts.h"
+#include "Pellora/PelloraNotificationAsk.h"
+#include "Pellora/ReferenceLibrary.h"
+#include "Pellora/RemoteConfigUse.h"
 
 namespace Pellora {
 
@@ -13,6 +17,78 @@ bool replaceClipsOn(const std::shared_ptr<defaults::Store>& defaults)
 }
 
 } // namespace
+
+RemoteSetting<bool> AppScreens::gate(const QString& name) const
+{
+    return RemoteSetting<bool>::gate(services->remoteConfig, name);
+}
+
+HomeViewModel::Dependencies AppScreens::homeDependencies(std::shared_ptr<HomeRouting> router) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .clips = app.clips,
+            .overlays = app.overlays,
+            .edits = app.edits,
+            .router = std::move(router),
+            .defaults = app.sessionDefaults->defaults,
+            .now = &LaunchFacts::now};
+}
+
+VideoViewModel::Dependencies AppScreens::videoDependencies(std::shared_ptr<VideoRouting> router) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library, .clips = app.clips, .uploads = app.uploads, .router = std::move(router)};
+}
+
+AutoEditFactory::Dependencies AppScreens::autoEditDependencies(AutoEditScreens screens) const
+{
+    const AppServices& app = *services;
+    return {.clips = app.clips,
+            .library = app.library,
+            .edits = app.edits,
+            .waitingEdits = app.waitingEdits,
+            .uploads = app.uploads,
+            .defaults = app.sessionDefaults->defaults,
+            .references =
+                [api = app.references, uploads = app.referenceUploads] {
+                    return ReferenceLibrary::create(api, uploads, &LaunchFacts::describe);
+                },
+            .editsLikeAVideo = gate(Gates::editLikeAVideo),
+            .downloads = app.downloads,
+            .overlays = app.overlays,
+            .notificationAsk = std::make_shared<PelloraNotificationAsk>(),
+            .theme = *app.theme,
+            .screens = std::move(screens)};
+}
+
+ExportFactory::Dependencies AppScreens::exportDependencies() const
+{
+    const AppServices& app = *services;
+    // No software updater runs on this platform: no update action.
+    return {.edits = app.edits,
+            .exports = app.exports,
+            .destination = app.exportDestination,
+            .cloudCopies = app.cloudCopies,
+            .defaults = app.sessionDefaults->defaults,
+            .update = {},
+            .theme = *app.theme};
+}
+
+EditsFactory::Dependencies AppScreens::editsDependencies(std::shared_ptr<EditorPresenting> editor) const
+{
+    const AppServices& app = *services;
+    return {.edits = app.edits,
+            .waitingEdits = app.waitingEdits,
+            .exports = app.exports,
+            .destination = app.exportDestination,
+            .posters = app.posters,
+            .theme = *app.theme,
+            .editor = std::move(editor),
+            .exportScreens = ExportFactory{exportDependencies()},
+            .update = {},
+            .now = &LaunchFacts::now};
+}
 
 EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServices::EditorWindowParts& shell) const
 {

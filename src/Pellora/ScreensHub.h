@@ -11,7 +11,13 @@
 // Main thread only, like the screens that call it.
 
 #include "Pellora/AppServices.h"
+#include "Pellora/AutoEditFactory.h"
 #include "Pellora/EditorHostFactory.h"
+#include "Pellora/EditsFactory.h"
+#include "Pellora/ExportFactory.h"
+#include "Pellora/HomeViewModel.h"
+#include "Pellora/RemoteSetting.h"
+#include "Pellora/VideoViewModel.h"
 
 #include <memory>
 
@@ -21,9 +27,22 @@ class AppScreens {
 public:
     explicit AppScreens(std::shared_ptr<AppServices> services) : services(std::move(services)) {}
 
+    // The signed-in home's model; `router` is the home screen's.
+    HomeViewModel::Dependencies homeDependencies(std::shared_ptr<HomeRouting> router) const;
+    // The model of one video's page; `router` is the page's.
+    VideoViewModel::Dependencies videoDependencies(std::shared_ptr<VideoRouting> router) const;
+    // The auto-edit sheet; `screens` are the pages the sheet opens when it is done.
+    AutoEditFactory::Dependencies autoEditDependencies(AutoEditScreens screens) const;
+    // The versions lists; `editor` opens an edit's editor window.
+    EditsFactory::Dependencies editsDependencies(std::shared_ptr<EditorPresenting> editor) const;
+    // The export sheet and the export pack.
+    ExportFactory::Dependencies exportDependencies() const;
     // The editor window's host of one edit; `shell` says how that window closes and how
     // another edit's window opens.
     EditorHostFactory::Dependencies editorHostDependencies(const AppServices::EditorWindowParts& shell) const;
+
+    // A feature gate of the remote configuration: false until the configuration says otherwise.
+    RemoteSetting<bool> gate(const QString& name) const;
 
     const std::shared_ptr<AppServices> services;
 };

@@ -79,7 +79,7 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
     const std::vector<std::shared_ptr<DAVuvuvoziz::OwnedStore>> expected{
         services->sessionDefaults, services->uploads,   services->waitingEdits, services->frames,
         services->exports,         services->editDrafts, services->originals,   services->posters,
-        services->overlayUploads,  services->overlayPictures, services->registry};
+        services->overlayUploads,  services->overlayPictures, services->referenceUploads, services->registry};
     const auto stores = services->ownedStores();
     ASSERT_EQ(stores.size(), expected.size() + 2);
     for (std::size_t n = 0; n < expected.size(); ++n)
@@ -200,4 +200,46 @@ TEST_F(AppServicesTest, OneRelinkPromptOverTheBookmarksStoreOffersFindingOrigina
     EXPECT_FALSE(services->relinkPrompt->isFindable(QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f")));
     EXPECT_FALSE(QFileInfo::exists(QDir(services->directories.support).filePath(QStringLiteral("OriginalBookmarks"))))
         << "the folder is made when an account's store is first written";
+}
+
+TEST_F(AppServicesTest, TheScreensHubFillsEachRecordFromTheSameServicesAndFollowsGates)
+{
+    make();
+    const AppScreens screens(services);
+    const auto home = screens.homeDependencies(nullptr);
+    EXPECT_EQ(home.library, services->library);
+    EXPECT_EQ(home.edits, services->edits);
+    EXPECT_EQ(home.overlays, services->overlays);
+    EXPECT_EQ(home.defaults, services->sessionDefaults->defaults);
+    EXPECT_EQ(screens.videoDependencies(nullptr).uploads, services->uploads);
+
+    const auto sheet = screens.autoEditDependencies({});
+    EXPECT_EQ(sheet.waitingEdits, services->waitingEdits);
+    EXPECT_EQ(sheet.uploads, services->uploads);
+    ASSERT_TRUE(sheet.references);
+    // Each sheet gets its own reference library over the one upload queue.
+    EXPECT_NE(sheet.references(), sheet.references());
+
+    const auto versions = screens.editsDependencies(nullptr);
+    EXPECT_EQ(versions.exports, services->exports);
+    EXPECT_EQ(versions.exportScreens.dependencies.destination, services->exportDestination);
+    EXPECT_EQ(versions.posters, services->posters);
+    EXPECT_FALSE(versions.update);
+
+    // A gate the configuration does not define reads false and says so once; a flip to
+    // true says true once, and a repeat says nothing.
+    auto config = std::static_pointer_cast<YDRemoteConfigInterface::InMemoryRemoteConfigClient>(services->remoteConfig);
+    const auto gate = sheet.editsLikeAVideo;
+    EXPECT_FALSE(gate.read());
+    std::vector<bool> seen;
+    auto watching = gate.changes.sink([&](bool value) { seen.push_back(value); });
+    settle();
+    EXPECT_EQ(seen, std::vector<bool>{false});
+    const YDRemoteConfigInterface::RemoteConfigKey<bool> key(Gates::editLikeAVideo, false);
+    config->setRemoteValue(true, key);
+    settle();
+    config->setRemoteValue(true, key);
+    settle();
+    EXPECT_TRUE(gate.read());
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
