@@ -11,7 +11,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Pellora::testing::AppStandIn service;
+    // The main road starts from one video of two sample clips with words.
+    Pellora::testing::AppStandIn service({.sampleVideo = true});
     if (!Pellora::StandInService::recordOrigin(service.origin())) {
         std::fprintf(stderr, "pellora-stand-in: could not record the origin in %s\n",
                      Pellora::StandInService::originFile().toLocal8Bit().constData());

@@ -34,6 +34,8 @@ inline PelloraAPIContract::Components::Schemas::SignedIn signedIn(const QUuid& a
 
 class AppServicesFixture : public ::testing::Test {
 protected:
+    explicit AppServicesFixture(AppStandIn::Options options = {}) : service(std::move(options)) {}
+
     std::shared_ptr<AppServices> make()
     {
         DAVuvuvoziz::AppDirectories folders(QStringLiteral("Pellora"));
