@@ -6,6 +6,7 @@
 
 #include "Pellora/ScreensHub.h"
 #include "PelloraCore/FramedUploadCenter.h"
+#include "YDExports/ExportJob.h"
 
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/LogCapture.h"
@@ -242,4 +243,39 @@ TEST_F(AppServicesTest, TheScreensHubFillsEachRecordFromTheSameServicesAndFollow
     settle();
     EXPECT_TRUE(gate.read());
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}
+
+TEST_F(AppServicesTest, ExportsRetryWhenTheAppIsActiveAndOnlineOnlyWhileActive)
+{
+    using Phase = YDExports::ExportJob::Phase;
+    // An export the last run was rendering: interrupted at start, until a retry.
+    auto job = YDExports::ExportJob::edit(QStringLiteral("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"), QStringLiteral("e1"),
+                                          YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p720, 30),
+                                          QStringLiteral("Edit"), QDateTime::currentDateTimeUtc());
+    job.phase = Phase::rendering;
+    QDir().mkpath(QDir(root.path()).filePath(QStringLiteral("support")));
+    YDExports::ExportJobsFile(QDir(root.path()).filePath(QStringLiteral("support/exports.json"))).save({job});
+
+    make()->start();
+    services->session->keep(signedIn(accountA));
+    settle();
+    ASSERT_EQ(services->exports->jobs().size(), 1u);
+    std::vector<Phase> phases;
+    auto watching = services->exports->jobsPublisher().sink([&](const std::vector<YDExports::ExportJob>& jobs) {
+        if (!jobs.empty() && (phases.empty() || phases.back() != jobs.front().phase))
+            phases.push_back(jobs.front().phase);
+    });
+    EXPECT_EQ(phases, std::vector<Phase>{Phase::interrupted});
+
+    // The network comes back while the app is not active: no retry.
+    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::inactive);
+    network->subject.send(YDPlatformInterface::NetworkReachabilityState::offline);
+    network->subject.send(YDPlatformInterface::NetworkReachabilityState::online);
+    settle();
+    EXPECT_EQ(phases, std::vector<Phase>{Phase::interrupted});
+
+    // Active again: the interrupted export is queued once more.
+    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::active);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return phases.size() > 1; }));
+    EXPECT_EQ(phases[1], Phase::queued);
 }
