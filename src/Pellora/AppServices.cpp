@@ -385,6 +385,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     referenceUploads = PelloraCore::ReferenceUploads::make(references, PelloraCore::ReferenceSampler(),
                                                            {std::chrono::seconds(1), std::chrono::seconds(4)},
                                                            under(caches, QStringLiteral("References")));
+    firstLines = PelloraCore::ClipFirstLines::create(footage, session, std::chrono::seconds(30));
     editorReadAhead = std::make_shared<EditorReadAhead>(librarySync, editDocuments, footage);
     captions = std::make_shared<PelloraCore::LiveCaptionsAPI>(client);
     openRecuts = std::make_shared<OpenRecuts>();
@@ -434,6 +435,7 @@ void AppServices::start()
     support->start();
     overlayUploads->start();
     referenceUploads->start();
+    firstLines->start();
     registry->load();
     workingCopies->start();
 

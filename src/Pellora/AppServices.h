@@ -38,6 +38,7 @@
 #include "Pellora/SyncedEditsClient.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
 #include "DAVuvuvoziz/UploadCenter.h"
+#include "PelloraCore/ClipFirstLines.h"
 #include "PelloraCore/CloudCopies.h"
 #include "PelloraCore/FrameUploads.h"
 #include "PelloraCore/ReferenceUploads.h"
@@ -201,6 +202,8 @@ public:
     std::shared_ptr<OverlayPictures> overlayPictures;
     std::shared_ptr<OverlaysClientProtocol> overlays;
     std::shared_ptr<YDVideoEditorCore::EditorImageProviding> overlayImages;
+    // The first spoken words of clips, for the clip grids.
+    std::shared_ptr<PelloraCore::ClipFirstLines> firstLines;
     // The reference videos an auto edit may follow, and their sample uploads.
     std::shared_ptr<PelloraCore::ReferencesAPIProtocol> references;
     std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> referenceUploads;

@@ -41,6 +41,22 @@ VideoViewModel::Dependencies AppScreens::videoDependencies(std::shared_ptr<Video
     return {.library = app.library, .clips = app.clips, .uploads = app.uploads, .router = std::move(router)};
 }
 
+ProjectViewModel::Dependencies AppScreens::projectDependencies(std::shared_ptr<ProjectRouting> router,
+                                                                std::shared_ptr<PlainVersionMaking> versions,
+                                                                std::function<void(PelloraUI::PelloraHaptic)> play) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .clips = app.clips,
+            .uploads = app.uploads,
+            .firstLines = app.firstLines,
+            .footage = app.footage,
+            .kept = app.originalBookmarks,
+            .versions = std::move(versions),
+            .router = std::move(router),
+            .play = std::move(play)};
+}
+
 AutoEditFactory::Dependencies AppScreens::autoEditDependencies(AutoEditScreens screens) const
 {
     const AppServices& app = *services;

@@ -16,6 +16,7 @@
 #include "Pellora/EditsFactory.h"
 #include "Pellora/ExportFactory.h"
 #include "Pellora/HomeViewModel.h"
+#include "Pellora/ProjectViewModel.h"
 #include "Pellora/RemoteSetting.h"
 #include "Pellora/VideoViewModel.h"
 
@@ -31,6 +32,11 @@ public:
     HomeViewModel::Dependencies homeDependencies(std::shared_ptr<HomeRouting> router) const;
     // The model of one video's page; `router` is the page's.
     VideoViewModel::Dependencies videoDependencies(std::shared_ptr<VideoRouting> router) const;
+    // The takes of one video; `router` is the screen's, `versions` makes its plain versions
+    // and `play` plays its haptics.
+    ProjectViewModel::Dependencies projectDependencies(std::shared_ptr<ProjectRouting> router,
+                                                       std::shared_ptr<PlainVersionMaking> versions,
+                                                       std::function<void(PelloraUI::PelloraHaptic)> play) const;
     // The auto-edit sheet; `screens` are the pages the sheet opens when it is done.
     AutoEditFactory::Dependencies autoEditDependencies(AutoEditScreens screens) const;
     // The versions lists; `editor` opens an edit's editor window.

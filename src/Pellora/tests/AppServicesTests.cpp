@@ -213,6 +213,9 @@ TEST_F(AppServicesTest, TheScreensHubFillsEachRecordFromTheSameServicesAndFollow
     EXPECT_EQ(home.overlays, services->overlays);
     EXPECT_EQ(home.defaults, services->sessionDefaults->defaults);
     EXPECT_EQ(screens.videoDependencies(nullptr).uploads, services->uploads);
+    const auto takes = screens.projectDependencies(nullptr, nullptr, {});
+    EXPECT_EQ(takes.firstLines, services->firstLines);
+    EXPECT_EQ(takes.kept, services->originalBookmarks);
 
     const auto sheet = screens.autoEditDependencies({});
     EXPECT_EQ(sheet.waitingEdits, services->waitingEdits);
