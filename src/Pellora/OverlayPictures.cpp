@@ -118,6 +118,8 @@ runtime::Task<std::optional<QImage>> OverlayPictures::preview(Overlay overlay)
     });
     previewReads_.insert(key, read);
     try {
+        // A caller that stops waiting cancels its read.
+        runtime::CancellationHandler whenCallerCancels([task = read->task] { task.cancel(); });
         co_await read->task.value();
     } catch (...) {
         // A cancelled read answers no picture.

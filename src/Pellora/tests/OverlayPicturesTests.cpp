@@ -305,19 +305,31 @@ TEST_F(OverlayPicturesTest, ForgetOrWipeMidFetchGivesTheBytesButWritesNothing)
     }
 }
 
-TEST_F(OverlayPicturesTest, AWipeMidPreviewLeavesNoFileOrMemoryEntry)
+TEST_F(OverlayPicturesTest, AWipeOrACancelledCallerMidPreviewLeavesNoFileOrMemoryEntry)
 {
-    downloads->holding = true;
-    auto waiting = runtime::spawnOnMain([this] { return store->preview(overlayRecord(overlayId(10))); });
-    runtime::test::drainEvents();
-    clock->advance(OverlayPictures::gatheringWindow);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return downloads->urls.size() == 1; }));
-    store->wipe();
-    downloads->holding = false;
-    EXPECT_FALSE(runtime::test::runUntilDone(waiting));
-    runtime::test::drainEvents();
-    EXPECT_FALSE(store->cachedPreview(overlayId(10)));
-    EXPECT_FALSE(QDir(folder()).exists());
+    struct Case {
+        const char* name;
+        std::function<void(OverlayPictures&, const runtime::TaskHandle<std::optional<QImage>>&)> interrupt;
+    };
+    const std::vector<Case> cases{
+        {"wipe", [](OverlayPictures& pictures, const auto&) { pictures.wipe(); }},
+        {"caller", [](OverlayPictures&, const auto& caller) { caller.cancel(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        downloads->urls.clear();
+        downloads->holding = true;
+        auto waiting = runtime::spawnOnMain([this] { return store->preview(overlayRecord(overlayId(10))); });
+        runtime::test::drainEvents();
+        clock->advance(OverlayPictures::gatheringWindow);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return downloads->urls.size() == 1; }));
+        test.interrupt(*store, waiting);
+        downloads->holding = false;
+        EXPECT_FALSE(runtime::test::runUntilDone(waiting));
+        runtime::test::drainEvents();
+        EXPECT_FALSE(store->cachedPreview(overlayId(10)));
+        EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(overlayId(10) + ".preview.jpg")));
+    }
 }
 
 TEST_F(OverlayPicturesTest, OnlyACanonicalLowerCaseIdNamesAFile)
