@@ -12,9 +12,14 @@
 #include "Pellora/StandInAppleSignIn.h"
 #include "Pellora/StandInService.h"
 #include "PelloraCore/AppleWebSignIn.h"
+#include "PelloraCore/KeychainSessionStore.h"
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 #include "platform/ui/Window.h"
+
+#ifdef PELLORA_TEST_DRIVER
+#include "Pellora/drive/TestDriver.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +34,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -48,6 +54,16 @@ QWindow* frontWindow()
 }
 
 void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+// The socket of `--drive=<socket>`, the test driver's switch; none without it.
+std::optional<QString> driveSocket(const QStringList& arguments)
+{
+    const QString prefix = QStringLiteral("--drive=");
+    for (const QString& argument : arguments)
+        if (argument.startsWith(prefix))
+            return argument.mid(prefix.size());
+    return std::nullopt;
+}
 
 // Hands links that reach the window to the holders that keep them.
 void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& urls)
@@ -93,6 +109,12 @@ int main(int argc, char** argv)
     }
     if (Pellora::LaunchFacts::isTestHost(QProcessEnvironment::systemEnvironment()))
         return 0;
+#ifndef PELLORA_TEST_DRIVER
+    if (driveSocket(app.arguments())) {
+        say(QStringLiteral("pellora: this build has no test driver (--drive needs a build with tests)."));
+        return 2;
+    }
+#endif
 
     Pellora::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
                                      Pellora::LaunchFacts::profileName(options));
@@ -105,6 +127,18 @@ int main(int argc, char** argv)
     case Pellora::SingleInstance::Role::primary:
         break;
     }
+
+#ifdef PELLORA_TEST_DRIVER
+    std::unique_ptr<Pellora::drive::TestDriver> driver;
+    if (const auto socket = driveSocket(app.arguments())) {
+        QString why;
+        driver = Pellora::drive::TestDriver::listen(*socket, &why);
+        if (!driver) {
+            say(QStringLiteral("pellora: ") + why);
+            return 2;
+        }
+    }
+#endif
 
     auto launch = options;
     if (options.standIn && !options.standInOrigin) {
@@ -132,7 +166,15 @@ int main(int argc, char** argv)
         parts.apple = PelloraCore::AppleWebSignIn::create(build.serverURL, frontWindow,
                                                           std::make_shared<PelloraWebAuth::LiveWebAuthenticationSession>());
     }
-    auto services = Pellora::AppServices::create(Pellora::AppInfrastructure::live(build, parts), launch);
+    auto infrastructure = Pellora::AppInfrastructure::live(build, parts);
+#ifdef PELLORA_TEST_DRIVER
+    // A driven run keeps the stand-in's session where a real one lives, in the keyring (the
+    // test's private one), so that a run killed and started again finds it there. Its item
+    // is the stand-in origin's, never the real service's.
+    if (driver && launch.usesStandIn())
+        infrastructure.sessionStore = PelloraCore::KeychainSessionStore::live(build.serverURL, build.defaults);
+#endif
+    auto services = Pellora::AppServices::create(std::move(infrastructure), launch);
     services->start();
 
     auto* window = new ui::Window;

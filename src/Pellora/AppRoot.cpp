@@ -2,6 +2,7 @@
 
 #include "Pellora/LaterScreen.h"
 #include "Pellora/LaunchViewController.h"
+#include "Pellora/MacShellWiring.h"
 #include "Pellora/MacWelcomeViewController.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/ThreadSafety.h"
@@ -39,23 +40,6 @@ QString screenName(const RootScreen& screen)
     return QStringLiteral("signIn");
 }
 
-// The signed-in home until the desktop shell's main window lands: it says so, and
-// offers Sign Out.
-class WaitingHome final : public LaterScreen, public SignedInHome {
-public:
-    using LaterScreen::LaterScreen;
-
-    ui::ViewController* controller() override { return this; }
-    void open(const PelloraPushDestination& destination) override
-    {
-        shellLog().notice("No main container here yet, so the {} link is not opened", runtime::pub(destination.kindWord()));
-    }
-    void presentEditor(const QString&) override
-    {
-        shellLog().notice("No editor window here yet, so the edit link is not opened");
-    }
-};
-
 } // namespace
 
 RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& services)
@@ -75,9 +59,9 @@ RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& 
             return new LaterScreen(later(), QStringLiteral("onboarding.later"), greeting,
                                    QObject::tr("Setting up your account comes in a later version of this app."));
         },
-        .home = [later](QString) -> SignedInHome* {
-            return new WaitingHome(later(), QStringLiteral("home.later"), QObject::tr("You’re signed in"),
-                                   QObject::tr("Your videos come to this window in a later version of this app."));
+        .home = [weak](QString accountId) -> SignedInHome* {
+            auto held = weak.lock();
+            return MacShellFactory{macShellDependencies(held, SignedInReads::quiet())}.make(accountId);
         },
     };
 }

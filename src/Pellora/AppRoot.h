@@ -66,8 +66,8 @@ struct RootScreenMakers {
     // The returned home is also the controller it names.
     std::function<SignedInHome*(QString accountId)> home;
 
-    // What the root shows: the sign-in welcome, and until their screens arrive, screens
-    // saying the onboarding and the library come later.
+    // What the root shows: the sign-in welcome, the main window shell for the signed-in
+    // account, and until its screen arrives, a screen saying the onboarding comes later.
     static RootScreenMakers standard(const std::shared_ptr<AppServices>& services);
 };
 

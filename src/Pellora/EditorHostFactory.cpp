@@ -6,6 +6,10 @@
 #include "Pellora/SyncedEditDocuments.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDAutoEdits/EditorHostOpening.h"
+#include "PelloraUI/presentation/PelloraCardPresentation.h"
+#include "YDAutoEdits/ReplaceClipFlow.h"
+
+#include <QDir>
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
 
 namespace Pellora {
@@ -46,11 +50,28 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     modelDeps.wait = deps.wait;
     modelDeps.failureWords = &EditRowModel::failureText;
     modelDeps.describe = &LaunchFacts::describe;
+    // The editor's saves, drafts and exports go through the model, its delegate.
+    modelDeps.exports = deps.exports;
+    modelDeps.destination = deps.destination;
+    modelDeps.deviceWords = YDVideoEditorCore::DeviceWords::mac;
+    if (deps.uploads && deps.originals && !deps.cachesFolder.isEmpty()) {
+        auto replace = std::make_shared<YDAutoEdits::ReplaceClipDependencies>();
+        replace->uploads = deps.uploads;
+        replace->originals = deps.originals;
+        replace->media = deps.media;
+        replace->directory = QDir(deps.cachesFolder).filePath(QStringLiteral("tmp/Replace"));
+        replace->showsFootage = false;
+        replace->dialogs = std::make_shared<PelloraUI::PelloraDialogStyle>(dialogTheme);
+        replace->keptChoices = deps.defaults;
+        // The recording screen is not there yet: the flow answers none until it is.
+        modelDeps.replace = std::move(replace);
+    }
     auto model = std::make_shared<EditorHostViewModel>(editId, std::move(modelDeps), router);
     // Without a library there is nothing to read the edit from: the host stays opening.
     if (deps.library)
         model->load = YDAutoEdits::editorHostOpening(model);
-    auto recuts = std::make_shared<YDAutoEdits::EditorRecuts>();
+    auto recuts = std::make_shared<YDAutoEdits::EditorRecuts>(deps.editsClient, deps.waitingEdits);
+    recuts->start();
 
     EditorHostViewController::Tools tools;
     tools.media = deps.media;

@@ -20,6 +20,11 @@
 #include "PelloraCore/EditsAPIProtocol.h"
 #include "PelloraCore/FootageAPIProtocol.h"
 #include "YDAutoEdits/EditDrafts.h"
+#include "DAVuvuvoziz/OriginalsStore.h"
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "YDAutoEdits/EditsClientProtocol.h"
+#include "YDAutoEdits/WaitingEdits.h"
+#include "YDExports/ExportCenter.h"
 
 #include <functional>
 #include <memory>
@@ -57,6 +62,18 @@ struct EditorHostFactory {
         // The opening's sleep between reads of an edit still being cut; absent, a
         // suspending sleep.
         std::function<runtime::Task<void>(std::chrono::nanoseconds)> wait;
+        // Where the editor's exports are queued; absent, exports start nothing.
+        std::shared_ptr<YDExports::ExportCenterProtocol> exports;
+        // What the window's re-cuts are followed through; absent, re-cuts are only
+        // remembered, not followed.
+        std::shared_ptr<YDAutoEdits::EditsClientProtocol> editsClient;
+        std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waitingEdits;
+        // What a retake is kept through: the upload queue, the originals store and the
+        // caches folder (the takes' working folder is "tmp/Replace" inside it, never a
+        // fixed name in the shared /tmp). Absent, the editor gets no replacement.
+        std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads;
+        std::shared_ptr<DAVuvuvoziz::OriginalsStoreProtocol> originals;
+        QString cachesFolder;
     };
 
     Dependencies dependencies;

@@ -18,7 +18,7 @@ ui::ViewController* EditsFactory::newHookScreen(QString editId, std::function<vo
 }
 
 EditsViewController* EditsFactory::make(EditsListPageKind page, YDAutoEdits::EditsScope scope,
-                                        EditsListLayout layout) const
+                                        EditsListLayout layout, std::shared_ptr<VideoViewModel> video) const
 {
     const Dependencies& deps = dependencies;
     EditsScreens screens;
@@ -76,6 +76,7 @@ EditsViewController* EditsFactory::make(EditsListPageKind page, YDAutoEdits::Edi
                                             .listLayout = layout,
                                             .theme = deps.theme,
                                             .posters = deps.posters,
+                                            .video = std::move(video),
                                             .pullsToRefresh = deps.pullsToRefresh,
                                             .exportPack = [weak = std::weak_ptr(router)](QString editId) {
                                                 if (const auto r = weak.lock())

@@ -36,7 +36,9 @@ struct EditsFactory {
 
     Dependencies dependencies;
 
-    EditsViewController* make(EditsListPageKind page, YDAutoEdits::EditsScope scope, EditsListLayout layout) const;
+    // A video page passes the video's model (and its group scope).
+    EditsViewController* make(EditsListPageKind page, YDAutoEdits::EditsScope scope, EditsListLayout layout,
+                              std::shared_ptr<VideoViewModel> video = nullptr) const;
     // The new-hook sheet, with an update action only while the updater runs.
     ui::ViewController* newHookScreen(QString editId, std::function<void(QString)> onMade) const;
     // The model's problem words.

@@ -1,5 +1,6 @@
 #include "Pellora/EditsViewController.h"
 
+#include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
@@ -58,6 +59,47 @@ private:
     PelloraUI::PelloraSectionHeader* header_ = nullptr;
 };
 
+// The wide layout's footer of the last section: it takes the version button in, 18 points
+// below the last version (the list's 12 between items and 6 of its own).
+class FooterCell final : public ui::CollectionViewCell {
+public:
+    void hold(QWidget* button)
+    {
+        button_ = button;
+        if (button && button->parentWidget() != this) {
+            button->setParent(this);
+            button->show();
+        }
+        setNeedsLayout();
+    }
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        const double button = button_ ? ui::fittingSize(button_, size.width()).height() : 0;
+        return QSizeF(size.width(), footerTop + button);
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        if (button_ && button_->parentWidget() == this)
+            ui::setFrame(button_, QRectF(0, footerTop, width(), std::max(0.0, height() - footerTop)));
+    }
+
+private:
+    static constexpr double footerTop = 6;
+    QPointer<QWidget> button_;
+};
+
+// Scrolling may bring the last versions into view: the next page is asked for then.
+class ScrollWatch final : public ui::ScrollViewDelegate {
+public:
+    explicit ScrollWatch(std::function<void()> scrolled) : scrolled_(std::move(scrolled)) {}
+    void scrollViewDidScroll(ui::ScrollView*) override { scrolled_(); }
+
+private:
+    std::function<void()> scrolled_;
+};
+
 } // namespace
 
 // The screen's root: the collection over the whole view, the state view behind it and
@@ -78,17 +120,23 @@ protected:
             ui::setFrame(status, bounds);
         ui::setFrame(owner_->collection_, bounds);
         double inset = 0;
-        if (bar) {
+        // The selection bar, then (stack layout) New Version: the first one shown gets the fade.
+        QWidget* fadeOver = nullptr;
+        for (QWidget* candidate : {static_cast<QWidget*>(bar), static_cast<QWidget*>(owner_->newVersionButton_)}) {
+            if (!candidate)
+                continue;
             const double barWidth = std::max(0.0, bounds.width() - 2 * sidePadding);
-            const double barHeight = bar->sizeThatFits(QSizeF(barWidth, bounds.height())).height();
-            ui::setFrame(bar, QRectF(sidePadding, bounds.height() - barBottom - barHeight, barWidth, barHeight));
-            if (!bar->isHidden()) {
-                owner_->bottomFade_->attach(this, bar);
-                owner_->bottomFade_->show();
-                inset = owner_->bottomFade_->coveredHeight();
-            } else {
-                owner_->bottomFade_->hide();
-            }
+            const double barHeight = ui::fittingSize(candidate, barWidth).height();
+            ui::setFrame(candidate, QRectF(sidePadding, bounds.height() - barBottom - barHeight, barWidth, barHeight));
+            if (!fadeOver && !candidate->isHidden())
+                fadeOver = candidate;
+        }
+        if (fadeOver) {
+            owner_->bottomFade_->attach(this, fadeOver);
+            owner_->bottomFade_->show();
+            inset = owner_->bottomFade_->coveredHeight();
+        } else if (owner_->bottomFade_) {
+            owner_->bottomFade_->hide();
         }
         auto contentInset = owner_->collection_->contentInset();
         if (contentInset.bottom != inset) {
@@ -199,6 +247,9 @@ void EditsViewController::viewDidLoad()
                                                    self->parts_.theme);
                                    const bool selecting = self->drawnState_ && self->drawnState_->isSelecting;
                                    list->setChosen(!selecting && self->chosenEditId_ == *id);
+                                   list->setAccessibilityIdentifier(QStringLiteral("edits.version.") + *id);
+                                   if (auto* open = list->rowContent()->button())
+                                       open->setAccessibilityIdentifier(QStringLiteral("edits.openInEditor"));
                                }});
     collection_->registerCell(QStringLiteral("cutting"),
                               {[] { return new PelloraUI::PelloraCuttingCell; },
@@ -210,17 +261,54 @@ void EditsViewController::viewDidLoad()
                                    const auto card = self->memory_.drawnCards.constFind(*id);
                                    if (card == self->memory_.drawnCards.constEnd())
                                        return;
+                                   cutting->setAccessibilityIdentifier(QStringLiteral("edits.cutting.") + *id);
                                    cutting->configure(*card, self->parts_.theme,
                                                       [self, id = *id] {
                                                           if (self)
                                                               self->parts_.viewModel->retry(id);
                                                       });
                                }});
+    collection_->registerCell(QStringLiteral("video"),
+                              {[] { return new PelloraUI::PelloraListCell; },
+                               [self](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
+                                   auto* list = dynamic_cast<PelloraUI::PelloraListCell*>(&cell);
+                                   if (!self || !list || !self->drawnVideo_)
+                                       return;
+                                   const auto& sections = self->collection_->snapshot().sections();
+                                   const int count = int(sections[std::size_t(path.section)].items.size());
+                                   list->configure(self->videoRow(item), PelloraUI::PelloraGroupPositions::of(path.item, count),
+                                                   self->parts_.theme);
+                                   list->setAccessibilityIdentifier(QStringLiteral("edits.") + item);
+                               }});
+    collection_->registerCell(QStringLiteral("state"),
+                              {[] { return new PelloraUI::PelloraStateCell; },
+                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                   auto* state = dynamic_cast<PelloraUI::PelloraStateCell*>(&cell);
+                                   if (self && state && self->drawnState_)
+                                       state->configure(self->statusState(self->drawnState_->edits), self->parts_.theme);
+                               }});
+    collection_->registerCell(QStringLiteral("footer"),
+                              {[] { return new FooterCell; },
+                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                   if (self)
+                                       static_cast<FooterCell&>(cell).hold(self->recutButton_);
+                               }});
     collection_->setReuseIdentifierProvider([self](const ui::IndexPath&, const QString& item) {
+        if (item == QLatin1String("footage") || item == QLatin1String("script"))
+            return QStringLiteral("video");
+        if (item == QLatin1String("noVersions"))
+            return QStringLiteral("state");
+        if (item == footerItem())
+            return QStringLiteral("footer");
         const auto id = editIdOfItem(item);
         return self && id && self->memory_.drawnCards.contains(*id) ? QStringLiteral("cutting")
                                                                      : QStringLiteral("row");
     });
+    scrollWatch_ = std::make_unique<ScrollWatch>([self] {
+        if (self)
+            self->loadMoreIfNear();
+    });
+    collection_->setDelegate(scrollWatch_.get());
     collection_->registerHeader(
         {[] { return new HeaderCell; },
          [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& section) {
@@ -298,7 +386,47 @@ void EditsViewController::viewDidLoad()
     restingLeftItem_ = std::make_shared<PelloraUI::PelloraBackBarItem>(this, theme);
     navigationItem().leftBarButtonItem = restingLeftItem_;
     navigationItem().rightBarButtonItems = {selectItem_};
+    if (parts_.video) {
+        const auto makeVersion = [self] {
+            if (self && self->parts_.video)
+                self->parts_.video->newVersion();
+        };
+        if (parts_.listLayout == EditsListLayout::wide) {
+            recutButton_ = new PelloraUI::PelloraButton(theme, listWords("New Version"), PelloraSymbol::recut,
+                                                        PelloraUI::PelloraButton::Treatment::secondary,
+                                                        PelloraUI::PelloraButton::Size::small, makeVersion);
+            recutButton_->setAccessibilityIdentifier(QStringLiteral("edits.newVersion"));
+            recutButton_->hide();
+        } else {
+            newVersionButton_ = new PelloraUI::PelloraButton(theme, listWords("New Version"), PelloraSymbol::autoEdit,
+                                                             PelloraUI::PelloraButton::Treatment::record,
+                                                             PelloraUI::PelloraButton::Size::regular, makeVersion);
+            newVersionButton_->setAccessibilityIdentifier(QStringLiteral("edits.newVersion"));
+            newVersionButton_->setParent(root);
+        }
+        auto* more = new PelloraUI::PelloraIconButton(
+            theme, PelloraSymbol::more, listWords("More"),
+            std::vector<PelloraMenuItem>{
+                PelloraMenuItem{listWords("Rename Video"), PelloraSymbol::rename, [self] { if (self) self->renameVideo(); }, false},
+                PelloraMenuItem{listWords("Delete Video"), PelloraSymbol::delete_, [self] { if (self) self->deleteVideo(); }, true}});
+        moreItem_ = PelloraUI::PelloraBarItem::custom(more);
+        navigationItem().rightBarButtonItems = {selectItem_, moreItem_};
+        toaster_ = std::make_unique<PelloraUI::PelloraToaster>(theme);
+    }
     setView(root);
+
+    if (parts_.video) {
+        subscriptions_.add(parts_.video->statePublisher().receiveOnMain().removeDuplicates().sink(
+            [self](const VideoViewModel::State& state) {
+                if (self)
+                    self->applyVideo(state);
+            }));
+        subscriptions_.add(parts_.video->notices().receiveOnMain().sink([self](const QString& text) {
+            if (self && self->toaster_)
+                self->toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, self->viewIfLoaded());
+        }));
+        drawnVideo_ = parts_.video->state();
+    }
 
     subscriptions_.add(parts_.viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
         [self](const EditsViewModel::State& state) {
@@ -325,6 +453,12 @@ PelloraUI::PelloraStateView::State EditsViewController::statusState(const YDAuto
     case Kind::loading:
         return State::loading(listWords("Reading your versions…"));
     case Kind::loaded:
+        if (parts_.page == EditsListPageKind::video && drawnVideo_ && drawnVideo_->hasFootage)
+            return State::empty(PelloraSymbol::autoEdit, listWords("Make your first version"),
+                                listWords("New Version cuts your takes into one, keeping your best lines."));
+        if (parts_.page == EditsListPageKind::video && drawnVideo_)
+            return State::empty(PelloraSymbol::importVideo, listWords("Add your footage"),
+                                listWords("Film a few takes or pick them from Photos. Then New Version cuts them into a video."));
         return State::empty(PelloraSymbol::edits, listWords("No versions yet"),
                             listWords("Your versions show here while they’re cut and once they’re ready."));
     case Kind::failed:
@@ -448,10 +582,14 @@ void EditsViewController::contextMenuEnded()
 
 void EditsViewController::tapped(const QString& itemId)
 {
+    const bool selecting = drawnState_ && drawnState_->isSelecting;
+    if (itemId == QLatin1String("footage") && !selecting && parts_.video) {
+        parts_.video->openTakes();
+        return;
+    }
     const auto id = editIdOfItem(itemId);
     if (!id)
         return;
-    const bool selecting = drawnState_ && drawnState_->isSelecting;
     const auto row = memory_.drawn.constFind(*id);
     if (onChoose && !selecting && row != memory_.drawn.constEnd() &&
         row->kind.kase == EditRowModel::Kind::Case::finished) {
@@ -490,6 +628,11 @@ void EditsViewController::draw(const EditsViewModel::State& state)
                                                .shownInProgress = shown});
     scheduleLandingTick(drawing.nextMoment);
     updateBars(state, drawing.selectionModeToggled);
+    // The wide layout's version button follows the last section while not selecting.
+    const bool hasFooter = parts_.listLayout == EditsListLayout::wide && parts_.video && !state.isSelecting &&
+                           drawing.snapshot.numberOfSections() > 0;
+    if (hasFooter)
+        drawing.snapshot.appendItems({footerItem()});
 
     if (!drawing.reload.empty()) {
         // The cell type of these items changes: take them out of the list as it was so
@@ -514,8 +657,116 @@ void EditsViewController::draw(const EditsViewModel::State& state)
         parts_.status->setState(statusState(state.edits));
     if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()))
         root->setNeedsLayout();
+    if (parts_.listLayout == EditsListLayout::wide) {
+        // The ready section's header counts the versions.
+        const auto finished = collection_->snapshot().sectionIndex(editsSectionId(EditsGroup::finished));
+        if (drawing.finishedCountChanged && finished)
+            if (auto* header = dynamic_cast<HeaderCell*>(collection_->headerForSection(*finished)))
+                header->show(PelloraUI::PelloraSectionHeader::withCaption(
+                    parts_.theme, listWords("Versions"), PelloraUI::inflected(memory_.finishedCount, listWords("version"))));
+        updateRecutButton();
+    }
+    loadMoreIfNear();
     if (onDrawFinished)
         onDrawFinished(drawing.readyRows);
+}
+
+void EditsViewController::loadMoreIfNear()
+{
+    if (!collection_)
+        return;
+    const auto& sections = collection_->snapshot().sections();
+    if (sections.empty())
+        return;
+    const int last = int(sections.size()) - 1;
+    const int count = int(sections.back().items.size());
+    QSet<QString> near;
+    bool newlyShown = false;
+    for (const auto& path : collection_->indexPathsForVisibleItems())
+        if (path.section == last && path.item >= count - 5) {
+            const QString item = sections.back().items[std::size_t(path.item)];
+            near.insert(item);
+            newlyShown = newlyShown || !shownNearEnd_.contains(item);
+        }
+    shownNearEnd_ = near;
+    if (newlyShown)
+        parts_.viewModel->loadMore();
+}
+
+void EditsViewController::renameVideo()
+{
+    if (parts_.video)
+        parts_.video->rename();
+}
+
+void EditsViewController::deleteVideo()
+{
+    if (parts_.video)
+        parts_.video->deleteVideo();
+}
+
+void EditsViewController::reconfigure(const std::vector<QString>& candidates)
+{
+    if (!collection_)
+        return;
+    ui::CollectionSnapshot snapshot = collection_->snapshot();
+    std::vector<QString> items;
+    for (const auto& item : candidates)
+        if (snapshot.contains(item))
+            items.push_back(item);
+    if (items.empty())
+        return;
+    snapshot.reconfigureItems(items);
+    collection_->apply(snapshot, false);
+}
+
+void EditsViewController::applyVideo(const VideoViewModel::State& state)
+{
+    drawnVideo_ = state;
+    if (!(drawnState_ && drawnState_->isSelecting))
+        navigationItem().title = state.name;
+    if (newVersionButton_) {
+        newVersionButton_->setTitle(state.hasFootage ? listWords("New Version") : listWords("Add Footage"));
+        newVersionButton_->setSymbol(state.hasFootage ? PelloraSymbol::autoEdit : PelloraSymbol::importVideo);
+        newVersionButton_->setLoading(state.isGathering);
+    }
+    updateRecutButton();
+    reconfigure({QStringLiteral("footage"), QStringLiteral("script"), QStringLiteral("noVersions")});
+}
+
+void EditsViewController::updateRecutButton()
+{
+    if (!recutButton_ || !drawnVideo_)
+        return;
+    if (drawnVideo_->hasFootage) {
+        recutButton_->setTitle(memory_.finishedCount < 1 ? listWords("New Version") : listWords("Re-cut…"));
+        recutButton_->setSymbol(PelloraSymbol::recut);
+    } else {
+        recutButton_->setTitle(listWords("Add Footage"));
+        recutButton_->setSymbol(PelloraSymbol::importVideo);
+    }
+    recutButton_->setLoading(drawnVideo_->isGathering);
+}
+
+PelloraRow EditsViewController::videoRow(const QString& item)
+{
+    PelloraRow shown;
+    shown.titleColor = &YDDesignSystem::ColorTokens::textPrimary;
+    shown.titleStyle = PelloraUI::PelloraType::Style::nameSmall;
+    shown.subtitleLook = PelloraRow::SubtitleLook::quiet;
+    shown.trailing = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::chevron);
+    shown.isDimmed = drawnState_ && drawnState_->isSelecting;
+    if (item == QLatin1String("footage")) {
+        shown.title = listWords("Footage");
+        shown.subtitle = drawnVideo_ ? drawnVideo_->footage : QString();
+        shown.leading = PelloraRow::Leading::makeSymbol(PelloraSymbol::allFootage);
+    } else {
+        shown.title = listWords("Script");
+        shown.subtitle = drawnVideo_ && drawnVideo_->scriptLine ? *drawnVideo_->scriptLine
+                                                                : listWords("Add one for the teleprompter");
+        shown.leading = PelloraRow::Leading::makeSymbol(PelloraSymbol::teleprompter);
+    }
+    return shown;
 }
 
 void EditsViewController::updateBars(const EditsViewModel::State& state, bool toggled)
@@ -526,9 +777,13 @@ void EditsViewController::updateBars(const EditsViewModel::State& state, bool to
         navigationItem().leftBarButtonItem = cancelItem_;
         navigationItem().rightBarButtonItems = {};
     } else {
-        navigationItem().title = parts_.page == EditsListPageKind::all ? listWords("All Versions") : QString();
+        navigationItem().title = parts_.page == EditsListPageKind::all ? listWords("All Versions")
+                                 : drawnVideo_                         ? drawnVideo_->name
+                                                                       : QString();
         navigationItem().leftBarButtonItem = restingLeftItem_;
         navigationItem().rightBarButtonItems = {selectItem_};
+        if (moreItem_)
+            navigationItem().rightBarButtonItems.push_back(moreItem_);
     }
     if (parts_.exportSelected) {
         parts_.exportSelected->setTitle(count == 1 ? listWords("Export 1 Version")
@@ -538,8 +793,11 @@ void EditsViewController::updateBars(const EditsViewModel::State& state, bool to
     }
     if (parts_.deleteSelected)
         parts_.deleteSelected->setEnabled(count > 0);
-    if (toggled || parts_.selectionBar->isHidden() == state.isSelecting)
+    if (toggled || parts_.selectionBar->isHidden() == state.isSelecting) {
         parts_.selectionBar->setHidden(!state.isSelecting);
+        if (newVersionButton_)
+            newVersionButton_->setHidden(state.isSelecting);
+    }
 }
 
 void EditsViewController::scheduleLandingTick(std::optional<QDateTime> moment)

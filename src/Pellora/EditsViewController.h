@@ -15,12 +15,14 @@
 #include "Pellora/EditsDrawing.h"
 #include "Pellora/ImageLoads.h"
 #include "Pellora/PosterStore.h"
+#include "Pellora/VideoViewModel.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChip.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/presentation/PelloraBottomFade.h"
 #include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/presentation/PelloraToast.h"
 #include "YDAutoEdits/EditsViewModel.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/CollectionView.h"
@@ -41,6 +43,8 @@ public:
         EditsListLayout listLayout = EditsListLayout::stack;
         PelloraUI::ComponentTheme theme;
         std::shared_ptr<PosterStoreProtocol> posters;
+        // The video of a video page (its name, footage, New Version, rename and delete).
+        std::shared_ptr<VideoViewModel> video;
         bool pullsToRefresh = false;
         std::function<void(QString)> exportPack;
         PelloraUI::PelloraStateView* status = nullptr;
@@ -74,10 +78,20 @@ public:
     void contextMenuEnded();
     // A tap on an item, as the collection reports it.
     void tapped(const QString& itemId);
+    // The video's "Rename Video" and "Delete Video"; nothing on the all page.
+    void renameVideo();
+    void deleteVideo();
+
+    // The wide layout's version button in the last section's footer item, and its id.
+    static QString footerItem() { return QStringLiteral("versionsFooter"); }
+    PelloraUI::PelloraButton* recutButton() const { return recutButton_; }
+    PelloraUI::PelloraButton* newVersionButton() const { return newVersionButton_; }
+    const std::optional<VideoViewModel::State>& drawnVideo() const { return drawnVideo_; }
 
     ui::CollectionView* collection() const { return collection_; }
     PelloraUI::PelloraStateView* status() const { return parts_.status; }
     ui::StackView* selectionBar() const { return parts_.selectionBar; }
+    const std::shared_ptr<VideoViewModel>& video() const { return parts_.video; }
     PelloraUI::PelloraChip* selectChip() const { return selectChip_; }
     PelloraUI::PelloraChip* cancelChip() const { return cancelChip_; }
     const EditsDrawMemory& memory() const { return memory_; }
@@ -98,6 +112,12 @@ private:
     ImageLoads<QString>& posterLoads();
     void layOut();
     void startRefresh();
+    void applyVideo(const VideoViewModel::State& state);
+    void updateRecutButton();
+    PelloraUI::PelloraRow videoRow(const QString& item);
+    void reconfigure(const std::vector<QString>& candidates);
+    // Asks for the next page once a cell within five of the last section's end shows.
+    void loadMoreIfNear();
 
     Parts parts_;
     ui::CollectionView* collection_ = nullptr;
@@ -113,6 +133,13 @@ private:
     std::optional<runtime::TaskHandle<void>> landingTick_;
     std::function<void()> afterMenu_;
     std::optional<ImageLoads<QString>> posterLoads_;
+    PelloraUI::PelloraButton* newVersionButton_ = nullptr;
+    PelloraUI::PelloraButton* recutButton_ = nullptr;
+    std::shared_ptr<ui::BarButtonItem> moreItem_;
+    std::optional<VideoViewModel::State> drawnVideo_;
+    QSet<QString> shownNearEnd_;
+    std::unique_ptr<ui::ScrollViewDelegate> scrollWatch_;
+    std::unique_ptr<PelloraUI::PelloraToaster> toaster_;
     ui::SubscriptionBag subscriptions_;
 };
 

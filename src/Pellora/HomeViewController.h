@@ -11,6 +11,7 @@
 // Main thread only. The subscriptions hold the controller weakly through the view they
 // live on; a released controller draws nothing.
 
+#include "Pellora/DesktopToolbarOwning.h"
 #include "Pellora/HomeViewModel.h"
 #include "Pellora/ImageLoads.h"
 #include "Pellora/PosterStore.h"
@@ -42,14 +43,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-class HomeViewController : public ui::ViewController {
+class HomeViewController : public ui::ViewController, public DesktopToolbarOwning {
 public:
     HomeViewController(std::shared_ptr<HomeViewModel> viewModel, YDDesignSystem::ComponentTheme theme,
                        std::shared_ptr<PosterStoreProtocol> posters);
     ~HomeViewController() override;
 
     const std::shared_ptr<HomeViewModel>& viewModel() const { return viewModel_; }
-    PelloraUI::PelloraDesktopToolbar* desktopToolbar();
+    PelloraUI::PelloraDesktopToolbar* desktopToolbar() override;
     ui::CollectionView* collection() const { return collection_; }
     PelloraUI::PelloraStateView* status() const { return status_; }
     PelloraUI::PelloraSearchField* findField() const { return findField_; }

@@ -102,6 +102,8 @@ public:
         bool operator==(const Notice&) const = default;
     };
     enum class Click { plain, toggle, extend };
+    // Whether folders show and can be changed.
+    enum class FolderAccess { hidden, open };
 
     // A drop of videos onto a video: the dropped videos in the order dragged, the target last.
     struct VideoDropPlan {

@@ -10,6 +10,21 @@ namespace Pellora {
 
 struct OpenRecuts {
     QSet<QString> editIds;
+
+    // Ids are kept, removed and looked up in lower case, whatever case they come in.
+    template <class Ids>
+    void add(const Ids& ids)
+    {
+        for (const QString& id : ids)
+            editIds.insert(id.toLower());
+    }
+    template <class Ids>
+    void remove(const Ids& ids)
+    {
+        for (const QString& id : ids)
+            editIds.remove(id.toLower());
+    }
+    bool contains(const QString& id) const { return editIds.contains(id.toLower()); }
 };
 
 } // namespace Pellora

@@ -72,10 +72,8 @@ void ProjectRouter::confirmStopUpload(QString name, std::function<void()> stop)
 {
     if (!controller)
         return;
-    auto alert = PromptAlerts::confirm(projectRouterText("Stop uploading “%1”?").arg(name),
-                                       projectRouterText("The clip is removed. You can add it again from Photos or Files."),
-                                       projectRouterText("Stop Upload"), std::move(stop));
-    controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(alert), true);
+    controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(PromptAlerts::stopUpload(name, std::move(stop))),
+                        true);
 }
 
 void ProjectRouter::confirmDelete(QString title, QString message, std::function<void()> deleteClips)

@@ -60,4 +60,11 @@ YDAlert confirm(QString title, std::optional<QString> message, QString action, s
     return alert;
 }
 
+YDAlert stopUpload(const QString& name, std::function<void()> stop)
+{
+    return confirm(promptText("Stop uploading “%1”?").arg(name),
+                   promptText("The clip is removed. You can add it again from Photos or Files."), promptText("Stop Upload"),
+                   std::move(stop));
+}
+
 } // namespace Pellora::PromptAlerts

@@ -18,5 +18,7 @@ YDPresentationUI::YDAlert name(QString title, QString text, std::function<void(Q
 // The destructive `action` plays the warning, then runs `run`; "Cancel" does nothing.
 YDPresentationUI::YDAlert confirm(QString title, std::optional<QString> message, QString action,
                                   std::function<void()> run);
+// "Stop uploading “name”?": "Stop Upload" runs `stop`, "Cancel" only closes it.
+YDPresentationUI::YDAlert stopUpload(const QString& name, std::function<void()> stop);
 
 } // namespace Pellora::PromptAlerts

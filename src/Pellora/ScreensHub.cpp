@@ -133,6 +133,12 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.openRecuts = app.openRecuts;
     deps.defaults = app.sessionDefaults->defaults;
     deps.editors = shell.editors;
+    deps.exports = app.exports;
+    deps.editsClient = app.edits;
+    deps.waitingEdits = app.waitingEdits;
+    deps.uploads = app.uploads;
+    deps.originals = app.originals;
+    deps.cachesFolder = app.directories.caches;
     return deps;
 }
 

@@ -61,8 +61,16 @@ void VideoRouter::openTakes(QString videoId)
         videoPageLog().notice("The takes screen of {} comes with the video project screen", runtime::pub(videoId));
 }
 
-void VideoRouter::autoEdit(std::vector<QString> clipIds, std::optional<QString>)
+void VideoRouter::autoEdit(std::vector<QString> clipIds, std::optional<QString> videoId)
 {
+    if (controller && autoEditSheet) {
+        // Over the page that holds the list, so the sheet covers the whole page.
+        ui::ViewController* over = controller;
+        while (over->parentViewController() && !dynamic_cast<ui::NavigationController*>(over->parentViewController()))
+            over = over->parentViewController();
+        autoEditSheet(std::move(clipIds), std::move(videoId), over);
+        return;
+    }
     if (controller)
         videoPageLog().notice("The auto-edit sheet for {} takes comes with the auto-edit screens",
                               runtime::pub(QString::number(clipIds.size())));

@@ -31,6 +31,9 @@ public:
 
     // The page; the router never keeps it alive.
     QPointer<ui::ViewController> controller;
+    // Opens the auto-edit sheet for the takes over the given screen; none: only logged.
+    std::function<void(std::vector<QString> clipIds, std::optional<QString> videoId, ui::ViewController* presenter)>
+        autoEditSheet;
 
 private:
     YDDesignSystem::ComponentTheme theme_;

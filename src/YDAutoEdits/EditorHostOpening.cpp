@@ -136,6 +136,8 @@ runtime::Task<void> open(std::shared_ptr<EditorHostViewModel> model)
         co_return;
     }
 
+    model->version = edit.version;
+    model->openedEdit = edit;
     const std::optional<EditProject> draft = co_await chosenDraft(model, edit, *document);
     runtime::checkCancellation();
     EditProject project = draft ? *draft : *document;

@@ -9,10 +9,19 @@
 //   bag.bind(model->state.publisher(), [](const EditorHostViewModel::State& s) { render(s.phase); });
 //   model->close();
 //
-// Main thread. This is the screen's side of the model: loading the edit and answering
-// the editor as its delegate are the model's own work, set on `delegate` by it.
+// Main thread. The model is also the editor's delegate (`delegate` points at it once
+// it starts): it saves with a version check against the version it knows, keeps the
+// editor's unsaved project as a draft, and answers the editor's other requests through
+// its ports and router. A save refused for a newer copy elsewhere is saved over once
+// ("Your version is kept and saved over it."); an edit being cut again or a document this
+// build cannot fully read is never overwritten (that copy stays a draft and the editor
+// gets `EditorSaveStopped`).
 
 #include "PelloraCore/EditsAPIProtocol.h"
+#include "YDAutoEdits/ExportProgressFollower.h"
+#include "YDExports/ExportCenter.h"
+#include "YDExports/ExportDestination.h"
+#include "YDVideoEditorCore/cutout/DeviceWords.h"
 #include "YDAutoEdits/EditDrafts.h"
 #include "YDAutoEdits/EditorHostSources.h"
 #include "YDAutoEdits/EditsRouting.h"
@@ -23,6 +32,7 @@
 #include "edit-model/YDVideoEditModel/EditorSource.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"
+#include "platform/ui/ViewController.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -75,8 +85,20 @@ public:
         = 0;
 };
 
-class EditorHostViewModel {
+struct ReplaceClipDependencies;
+class ReplaceClipFlow;
+class ReplaceWordsTarget;
+class WordsFollower;
+
+class EditorHostViewModel : public YDVideoEditor::VideoEditorDelegate,
+                            public std::enable_shared_from_this<EditorHostViewModel> {
 public:
+    // Thrown to the editor when a save was refused for a version conflict and the host
+    // gave up (the edit is being cut again, or a second conflict in one save).
+    struct SaveConflict : std::exception {
+        const char* what() const noexcept override { return "The edit changed elsewhere"; }
+    };
+
     // What the editor opens with once the edit is ready.
     struct Setup {
         YDVideoEditModel::EditProject project;
@@ -141,9 +163,20 @@ public:
         std::function<QString(std::exception_ptr)> describe;
         // A note on how the edit was cut, sent once when it opens; none for most edits.
         std::function<std::optional<QString>(const Edit&)> cutSummary;
+        // Starts and cancels exports; its job list feeds the followed export's progress.
+        std::shared_ptr<YDExports::ExportCenterProtocol> exports;
+        // Where exports go.
+        std::shared_ptr<YDExports::ExportDestination> destination;
+        // Which device the texts about newer versions name.
+        YDVideoEditorCore::DeviceWords deviceWords = YDVideoEditorCore::DeviceWords::mac;
+        // The clock of drafts and export progress; absent, the system clock.
+        std::function<QDateTime()> now;
+        // What replacing a clip with a new take needs; absent, the editor gets none.
+        std::shared_ptr<ReplaceClipDependencies> replace;
     };
 
     EditorHostViewModel(QString editId, Dependencies dependencies, std::shared_ptr<EditorHostRouting> router);
+    ~EditorHostViewModel() override;
 
     const QString editId;
     const Dependencies dependencies;
@@ -171,10 +204,117 @@ public:
     // Runs the current load; `retry` cancels it and starts another.
     std::function<runtime::TaskHandle<void>()> load;
 
+    // The newest document version this host knows: 0 until the edit opens, then the base
+    // of every save and draft. Set by the opening, moved by saves and renames.
+    std::int64_t version = 0;
+    // The edit as read when it opened (re-cuts, clip picks and retakes read it).
+    std::optional<Edit> openedEdit;
+
+    // Renames at once in the title, then on the service; a refusal puts the title back
+    // unless another rename changed it meanwhile.
+    void rename(const QString& wanted);
+    // Forwards the job's progress to the open editor until it ends or leaves the list.
+    void followExport(const QString& jobId, std::shared_ptr<ExportProgressFollower> follower);
+    // The followed export's saved file, once it finished.
+    std::optional<QUrl> savedExport() const;
+    bool followsExport() const { return followed_.kind != Followed::Kind::none; }
+    // Takes kept through the replace-clip flow so far (numbers the next retake).
+    int retakes() const { return retakes_; }
+
+    // VideoEditorDelegate.
+    runtime::Task<void> videoEditorSave(YDVideoEditor::VideoEditorViewController& editor,
+                                        YDVideoEditModel::EditProject project) override;
+    void videoEditorDidDiscardChanges(YDVideoEditor::VideoEditorViewController& editor) override;
+    void videoEditorDraftChanged(YDVideoEditor::VideoEditorViewController& editor,
+                                 const std::optional<YDVideoEditModel::EditProject>& draft) override;
+    void videoEditorDidRequestExport(YDVideoEditor::VideoEditorViewController& editor,
+                                     const YDVideoEditModel::EditProject& project,
+                                     const YDVideoEditModel::ExportSettings& settings) override;
+    void videoEditorWantsExportCancelled(YDVideoEditor::VideoEditorViewController& editor) override;
+    void videoEditorWantsExportShown(YDVideoEditor::VideoEditorViewController& editor) override;
+    void videoEditorDidClose(YDVideoEditor::VideoEditorViewController& editor) override;
+    runtime::Task<std::vector<YDVideoEditModel::EditorSource>> videoEditorWantsSources(
+        YDVideoEditor::VideoEditorViewController& editor) override;
+    runtime::Task<std::optional<QUuid>> videoEditorWantsOverlay(YDVideoEditor::VideoEditorViewController& editor,
+                                                                std::optional<QString> suggestion) override;
+    runtime::Task<std::optional<QUuid>> videoEditorWantsDrawnOverlay(YDVideoEditor::VideoEditorViewController& editor,
+                                                                     QString suggestion) override;
+    runtime::Task<std::optional<YDVideoEditModel::EditorSource>> videoEditorWantsVideo(
+        YDVideoEditor::VideoEditorViewController& editor) override;
+    runtime::Task<std::optional<YDVideoEditor::ClipReplacementPick>> videoEditorReplace(
+        YDVideoEditor::VideoEditorViewController& editor, YDVideoEditor::ClipReplacement replacement) override;
+    void videoEditorDidTapTitle(YDVideoEditor::VideoEditorViewController& editor) override;
+    void videoEditorWantsFeedback(YDVideoEditor::VideoEditorViewController& editor,
+                                  YDVideoEditor::EditorFeedbackMoment moment) override;
+    void videoEditorWantsRecut(YDVideoEditor::VideoEditorViewController& editor) override;
+    void videoEditorDidOpen(YDVideoEditor::VideoEditorViewController& editor) override;
+    runtime::Task<std::optional<std::vector<YDVideoEditModel::EmphasisMark>>> videoEditorWantsEmphasis(
+        YDVideoEditor::VideoEditorViewController& editor, std::vector<YDVideoEditModel::EmphasisWord> words,
+        std::function<void(YDVideoEditor::EmphasisProgress)> progress) override;
+    runtime::Task<std::optional<QUuid>> videoEditorWantsFontImport(YDVideoEditor::VideoEditorViewController& editor) override;
+    void videoEditorSaveLook(YDVideoEditor::VideoEditorViewController& editor, const YDVideoEditModel::CaptionLook& look,
+                             const QString& name) override;
+    void videoEditorMakeLookDefault(YDVideoEditor::VideoEditorViewController& editor,
+                                    const YDVideoEditModel::CaptionLook& look) override;
+    runtime::Task<YDVideoEditor::EditorOriginalsAnswer> videoEditorWantsOriginals(
+        YDVideoEditor::VideoEditorViewController& editor, QSet<QUuid> sources,
+        YDVideoEditor::EditorOriginalsMoment moment) override;
+
+    // The editor-independent cores of the requests above, which the delegate members
+    // call with what they read from the editor (tests reach the host through these).
+    runtime::Task<void> save(YDVideoEditModel::EditProject project);
+    void draftChanged(const std::optional<YDVideoEditModel::EditProject>& draft);
+    void discardDraft();
+    // `editorFollows`: the editor shows export progress itself.
+    void startExport(YDVideoEditModel::EditProject project, YDVideoEditModel::ExportSettings settings, bool editorFollows);
+    void cancelExport();
+    void revealExport();
+    runtime::Task<std::vector<YDVideoEditModel::EditorSource>> addClips(YDVideoEditModel::EditProject project);
+    runtime::Task<std::optional<YDVideoEditModel::EditorSource>> addLayerClip(YDVideoEditModel::EditProject project);
+    runtime::Task<std::optional<std::vector<YDVideoEditModel::EmphasisMark>>> refreshEmphasis(
+        std::vector<YDVideoEditModel::EmphasisWord> words, std::function<void(bool)> working);
+    runtime::Task<std::optional<QUuid>> importFont();
+    void saveLook(const YDVideoEditModel::CaptionLook& look, const QString& name);
+    void makeDefaultLook(const YDVideoEditModel::CaptionLook& look);
+    void sendFeedback(QImage picture, double playheadSeconds);
+    void recut();
+    void editorOpened();
+    runtime::Task<YDVideoEditor::EditorOriginalsAnswer> checkOriginals(QSet<QUuid> sources,
+                                                                       YDVideoEditor::EditorOriginalsMoment moment);
+    // Records a take over `over` (the editor) to replace a clip of `project`; the take's
+    // words go to `target` once the service has them.
+    runtime::Task<std::optional<YDVideoEditor::ClipReplacementPick>> replaceClip(
+        YDVideoEditor::ClipReplacement request, ui::ViewController* over, std::weak_ptr<ReplaceWordsTarget> target,
+        YDVideoEditModel::EditProject project);
+    // The words follower of retakes, made on first use.
+    WordsFollower& wordsFollower();
+
 private:
+    struct Followed {
+        enum class Kind { none, running, saved, asking, cancelled };
+        Kind kind = Kind::none;
+        QString jobId;  // running
+        QUrl file;      // saved
+    };
+
+    QDateTime now() const;
+    void sendNotice(QString words, EditorNoticeTone tone, bool offersUpdate = false);
+    void keepDraft(const YDVideoEditModel::EditProject& project, std::int64_t baseVersion);
+    void setTitle(const QString& title);
+    runtime::Task<void> runExport(YDVideoEditModel::EditProject project, YDVideoEditModel::ExportSettings settings,
+                                  bool editorFollows);
+    void handleExport(const std::optional<YDVideoEditor::EditorExportProgress>& progress,
+                      const std::optional<QUrl>& savedFile);
+
     bool closed_ = false;
     std::optional<QString> pending_;
     std::optional<runtime::TaskHandle<void>> loading_;
+    Followed followed_;
+    runtime::AnyCancellable exportFollowing_;
+    int retakes_ = 0;
+    std::shared_ptr<WordsFollower> words_;
+    std::shared_ptr<ReplaceClipFlow> replacing_;
+    std::shared_ptr<ReplaceWordsTarget> editorWords_;
 };
 
 } // namespace YDAutoEdits

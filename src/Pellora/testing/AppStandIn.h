@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstdint>
 #include <memory>
 
 namespace Pellora::testing {
@@ -33,10 +34,10 @@ public:
         bool onboarded = true;
         QString firstName = QStringLiteral("Sam");
         QUuid accountId = QUuid(QStringLiteral("6c1f3a52-8d0e-4b7a-9e21-5f4c3b2a1d09"));
+        // The size of the parts the service asks uploads to be sent in.
+        std::int64_t uploadPartSize = 8 * 1024 * 1024;
         // The library starts with the sample video and its two clips.
         bool sampleVideo = false;
-        // The bytes of each upload part the service asks for.
-        std::int64_t partSize = 256 * 1024;
     };
 
     // The sample video and its clips, in order.
@@ -57,7 +58,6 @@ public:
 private:
     void seedSampleVideo();
     void serveClipLinks();
-
 
     // The sample clips' files.
     QTemporaryDir media_;

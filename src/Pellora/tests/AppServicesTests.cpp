@@ -109,6 +109,11 @@ TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
     EXPECT_EQ(deps.destination, services->exportDestination);
     EXPECT_EQ(deps.originalsFinding, services->relinkPrompt);
     EXPECT_EQ(deps.openRecuts, services->openRecuts);
+    EXPECT_EQ(deps.exports, services->exports);
+    EXPECT_EQ(deps.editsClient, services->edits);
+    EXPECT_EQ(deps.waitingEdits, services->waitingEdits);
+    EXPECT_EQ(deps.uploads, services->uploads);
+    EXPECT_EQ(deps.originals, services->originals);
     ASSERT_TRUE(deps.access);
     // This computer's takes source never films: the replace-clip tool stays hidden.
     EXPECT_EQ(deps.access->value(), PelloraEditor::access(true, false));

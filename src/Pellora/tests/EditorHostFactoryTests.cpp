@@ -57,3 +57,13 @@ TEST(EditorHostFactory, APresentedHostSwapsForTheNextEditWithoutOpeningWindows)
     EXPECT_TRUE(next->saysName);
     EXPECT_TRUE(log.empty());
 }
+
+TEST(EditorHostFactory, TheHostModelIsTheEditorsDelegate)
+{
+    std::vector<std::string> log;
+    QPointer<EditorHostViewController> host = factory(log).make("first");
+    const auto& model = host->viewModel();
+    EXPECT_EQ(model->delegate.lock().get(), static_cast<YDVideoEditor::VideoEditorDelegate*>(model.get()))
+        << "the editor's saves, drafts and requests reach the host model";
+    delete host.data();
+}

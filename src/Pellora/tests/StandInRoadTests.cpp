@@ -20,7 +20,7 @@ namespace {
 
 class StandInRoadTest : public AppServicesFixture {
 protected:
-    StandInRoadTest() : AppServicesFixture({.sampleVideo = true, .partSize = 64 * 1024}) {}
+    StandInRoadTest() : AppServicesFixture({.uploadPartSize = 64 * 1024, .sampleVideo = true}) {}
 
     void signIn()
     {

@@ -2,10 +2,16 @@
 // `helper <folder> <point> <fd>`.
 //   "saving": saves version 1 and waits for it to be on disk, says "reached", then keeps
 //             saving newer versions until it is killed.
+//   "editing": opens an edit (version 4) in an editor host, reports a changed project as
+//              the editor does, waits for the draft to be on disk, says "reached" and
+//              waits to be killed.
 
 #include "YDAutoEdits/EditDrafts.h"
+#include "YDAutoEdits/EditorHostOpening.h"
+#include "YDAutoEdits/tests/EditorHostFakes.h"
 
 #include "platform/runtime/testing/CrashChild.h"
+#include "platform/runtime/testing/EventLoop.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +26,32 @@ int main(int argc, char** argv)
         return 2;
     QCoreApplication application(argc, argv);
     runtime::test::setParentFd(std::atoi(argv[3]));
+    if (std::string(argv[2]) == "editing") {
+        auto drafts = std::make_shared<EditDraftStore>(QString::fromLocal8Bit(argv[1]));
+        auto documents = std::make_shared<test::ScriptedDocuments>();
+        documents->readEdit.id = QStringLiteral("5f0c3a52-8d0e-4c43-9f4e-6a1d2b3c4d5e");
+        documents->readEdit.state = EditState::ready;
+        documents->readEdit.version = 4;
+        documents->readEdit.document = EditDocument{YDVideoEditModel::EditProject()};
+        EditorHostViewModel::Dependencies deps;
+        deps.edits = documents;
+        deps.drafts = drafts;
+        deps.now = [] { return QDateTime::fromSecsSinceEpoch(1'740'000'000, Qt::UTC); };
+        auto model = std::make_shared<EditorHostViewModel>(documents->readEdit.id, deps,
+                                                           std::make_shared<test::RecordingRouter>());
+        model->load = editorHostOpening(model);
+        model->start();
+        if (!runtime::test::runUntil(
+                [&] { return model->state.value().phase.kind == EditorHostViewModel::Phase::Kind::ready; }))
+            return 3;
+        YDVideoEditModel::EditProject changed;
+        changed.aspect = YDVideoEditModel::EditAspect::ratio4x5;
+        model->draftChanged(changed);
+        drafts->waitForWrites();
+        runtime::test::tellParent("reached");
+        for (;;)
+            runtime::test::drainEvents();
+    }
     if (std::string(argv[2]) != "saving")
         return 2;
 

@@ -170,6 +170,8 @@ void CollectionView::configure(CollectionViewCell& cell, const IndexPath& path, 
     const auto found = registrations_.constFind(cell.reuseIdentifier_);
     if (found != registrations_.constEnd() && found->configure)
         found->configure(cell, path, item);
+    // Shown after its first configuring, so parts a cell builds then show with it.
+    cell.show();
 }
 
 void CollectionView::layoutCells(bool animated)
@@ -252,6 +254,7 @@ void CollectionView::layoutCells(bool animated)
             header->indexPath_ = IndexPath{int(s), 0};
             if (header_ && header_->configure)
                 header_->configure(*header, header->indexPath_, identifier);
+            header->show();
             const double h = measure(*header, width());
             if (h > 0 && h != sections_[s].headerHeight) {
                 sections_[s].headerHeight = h;
@@ -352,7 +355,6 @@ CollectionViewCell* CollectionView::dequeue(const QString& reuseIdentifier)
         ++made_;
     }
     cell->opacity_.set(1.0);
-    cell->show();
     return cell;
 }
 

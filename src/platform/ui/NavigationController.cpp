@@ -4,9 +4,13 @@
 #include "platform/ui/ScrollView.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QVariant>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -141,6 +145,14 @@ NavigationBar* NavigationController::navigationBar()
     return bar_;
 }
 
+void NavigationController::setNavigationBarHidden(bool hidden)
+{
+    barHidden_ = hidden;
+    if (NavigationBar* bar = navigationBar())
+        bar->setHidden(hidden);
+    layoutContent();
+}
+
 PopGestureRecognizer* NavigationController::interactivePopGestureRecognizer()
 {
     view();
@@ -165,7 +177,8 @@ void NavigationController::layoutContent()
     QWidget* view = viewIfLoaded();
     if (!view || !bar_ || !content_)
         return;
-    const double barHeight = bar_->preferredHeight();
+    const double barHeight = barHidden_ ? 0 : bar_->preferredHeight();
+    bar_->setVisible(!barHidden_);
     setFrame(bar_, QRectF(0, 0, view->width(), barHeight));
     setFrame(content_, QRectF(0, barHeight, view->width(), std::max(0.0, view->height() - barHeight)));
     const double width = content_->width();
@@ -203,6 +216,64 @@ ViewController* NavigationController::popViewController(bool animated)
     return popped;
 }
 
+void NavigationController::popToRootViewController(bool animated)
+{
+    if (stack_.size() < 2)
+        return;
+    setViewControllers({stack_.front()}, animated);
+}
+
+void NavigationController::setViewControllers(std::vector<ViewController*> controllers, bool animated)
+{
+    runtime::assertMainThread("NavigationController::setViewControllers");
+    std::erase(controllers, nullptr);
+    if (controllers == stack_)
+        return;
+    const auto holds = [](const std::vector<ViewController*>& list, ViewController* controller) {
+        return std::find(list.begin(), list.end(), controller) != list.end();
+    };
+    ViewController* leaving = topViewController();
+    ViewController* top = controllers.empty() ? nullptr : controllers.back();
+    const bool leavingStays = holds(controllers, leaving);
+    // A new top slides in; one that was in the stack comes back as after a pop.
+    const bool forward = !holds(stack_, top);
+    // Screens that go without being the one seen leaving go at once.
+    for (ViewController* old : stack_) {
+        if (old == leaving || holds(controllers, old))
+            continue;
+        if (QWidget* view = old->viewIfLoaded())
+            view->hide();
+        old->removeFromParentViewController();
+        old->deleteLater();
+    }
+    for (ViewController* controller : controllers)
+        if (controller->parentViewController() != this)
+            addChildViewController(controller);
+    stack_ = std::move(controllers);
+    if (leaving == top) {
+        updateNavigationBar();
+        return;
+    }
+    if (!leaving || leavingStays) {
+        if (leaving && leaving->viewIfLoaded())
+            leaving->viewIfLoaded()->hide();
+        show(nullptr, true, false);
+        return;
+    }
+    leaving->setMovingFromParent(true);
+    if (forward) {
+        // Taken away once out of sight, as a popped screen is.
+        transitionDone_.push_back([gone = QPointer<ViewController>(leaving)] {
+            if (!gone)
+                return;
+            gone->setMovingFromParent(false);
+            gone->removeFromParentViewController();
+            gone->deleteLater();
+        });
+    }
+    show(leaving, forward, animated);
+}
+
 void NavigationController::show(ViewController* leaving, bool forward, bool animated)
 {
     if (!content_)
@@ -226,6 +297,8 @@ void NavigationController::show(ViewController* leaving, bool forward, bool anim
     auto done = [this, top = QPointer<ViewController>(top), leaving = QPointer<ViewController>(leaving), forward,
                  animates](bool) {
         inTransition_ = false;
+        for (auto& finish : std::exchange(transitionDone_, {}))
+            finish();
         if (leaving) {
             if (QWidget* view = leaving->viewIfLoaded())
                 view->hide();

@@ -66,6 +66,13 @@ public:
     ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
     void pushViewController(ViewController* controller, bool animated);
     ViewController* popViewController(bool animated);
+    // Pops every screen above the root.
+    void popToRootViewController(bool animated);
+    // Replaces the stack (the last one shows); screens no longer in it are deleted.
+    void setViewControllers(std::vector<ViewController*> controllers, bool animated);
+    // Screens that draw a bar of their own hide the stack's.
+    bool isNavigationBarHidden() const { return barHidden_; }
+    void setNavigationBarHidden(bool hidden);
 
     NavigationControllerDelegate* delegate() const { return delegate_; }
     void setDelegate(NavigationControllerDelegate* delegate) { delegate_ = delegate; }
@@ -95,6 +102,7 @@ private:
     void observeScrollEdge();
     void show(ViewController* leaving, bool forward, bool animated);
     void layoutContent();
+    bool barHidden_ = false;
 
     std::vector<ViewController*> stack_;
     NavigationControllerDelegate* delegate_ = nullptr;
@@ -105,6 +113,7 @@ private:
     QPointer<QWidget> observedScroll_;
     bool forward_ = true;
     bool inTransition_ = false;
+    std::vector<std::function<void()>> transitionDone_;
     // 0 when the transition starts, 1 when the new screen is in place.
     AnimatedValue<double> transition_{1.0, [this] { layoutContent(); }};
 };

@@ -1,6 +1,6 @@
 // The live store against a real Secret Service: a private bus and an unlocked GNOME
 // Keyring that the fixture starts for itself.
-#include "PrivateKeyring.h"
+#include "platform/secrets/testing/PrivateKeyring.h"
 #include "platform/secrets/SecretServiceStore.h"
 
 #include <gtest/gtest.h>

@@ -31,10 +31,18 @@ QString spokenMovie(const QString& path, const QString& sentence, const SpokenMe
     const QString delay = QString::number(int(options.leadingSilence * 1000));
     QStringList arguments = {"-v", "error", "-y"};
     if (options.withPicture)
-        arguments << "-f" << "lavfi" << "-i" << "color=c=gray:s=64x64:r=10";
+        arguments << "-f" << "lavfi" << "-i"
+                  << QStringLiteral("%1%2s=%3x%4:r=%5")
+                         .arg(options.pictureSource,
+                              options.pictureSource.contains(QLatin1Char('=')) ? QStringLiteral(":") : QStringLiteral("="))
+                         .arg(options.width)
+                         .arg(options.height)
+                         .arg(options.frameRate);
     arguments << "-i" << voice;
     const QString sound = options.withPicture ? QStringLiteral("1:a") : QStringLiteral("0:a");
-    arguments << "-filter_complex" << QStringLiteral("[%1]adelay=%2:all=1,apad=pad_dur=0.3[a]").arg(sound, delay)
+    const QString pad = options.minimumDuration > 0 ? QStringLiteral("whole_dur=%1").arg(options.minimumDuration)
+                                                    : QStringLiteral("pad_dur=0.3");
+    arguments << "-filter_complex" << QStringLiteral("[%1]adelay=%2:all=1,apad=%3[a]").arg(sound, delay, pad)
               << "-map" << "[a]";
     if (options.withPicture)
         arguments << "-map" << "0:v" << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";

@@ -16,6 +16,13 @@ struct SpokenMediaOptions {
     // Words per minute.
     int speed = 160;
     bool withPicture = true; // false: an M4A of the sound alone
+    // The picture: an ffmpeg lavfi source ("color=c=gray", "testsrc2"), its size and rate.
+    QString pictureSource = QStringLiteral("color=c=gray");
+    int width = 64;
+    int height = 64;
+    int frameRate = 10;
+    // At least this long, in seconds, padded with silence; 0 ends 0.3 s after the words.
+    double minimumDuration = 0;
 };
 
 QString spokenMovie(const QString& path, const QString& sentence, const SpokenMediaOptions& options = {},

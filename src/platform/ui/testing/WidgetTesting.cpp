@@ -2,43 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QWidget>
 
 namespace ui::test {
-
-namespace {
-QPointer<QWidget> pressReceiver;
-ulong clockMs = 1000;
-
-QWidget* widgetAt(QWidget* window, QPoint point)
-{
-    QWidget* child = window->childAt(point);
-    return child ? child : window;
-}
-
-void sendMouse(QEvent::Type type, QWidget* widget, QPointF point, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* window = widget->window();
-    const QPointF global = widget->mapToGlobal(point);
-    const QPointF inWindow = window->mapFromGlobal(global);
-    QWidget* receiver = nullptr;
-    if (type == QEvent::MouseButtonPress) {
-        receiver = widgetAt(window, inWindow.toPoint());
-        pressReceiver = receiver;
-    } else {
-        receiver = pressReceiver ? pressReceiver.data() : widgetAt(window, inWindow.toPoint());
-    }
-    QMouseEvent event(type, receiver->mapFromGlobal(global), inWindow, global, button, buttons, modifiers);
-    clockMs += 16;
-    event.setTimestamp(clockMs);
-    QApplication::sendEvent(receiver, &event);
-    if (type == QEvent::MouseButtonRelease)
-        pressReceiver = nullptr;
-}
-} // namespace
 
 void RecordingAnimator::run(QObject*, const QByteArray& key, const Animation& animation,
                             std::function<void(double)> step, std::function<void(bool)> completion)
@@ -77,53 +43,6 @@ void showWindow(QWidget* window, QSize size)
     window->resize(size);
     window->show();
     drainEvents();
-}
-
-void press(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers)
-{
-    sendMouse(QEvent::MouseButtonPress, widget, point, Qt::LeftButton, Qt::LeftButton, modifiers);
-}
-
-void move(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers)
-{
-    sendMouse(QEvent::MouseMove, widget, point, Qt::NoButton, Qt::LeftButton, modifiers);
-}
-
-void release(QWidget* widget, QPointF point)
-{
-    sendMouse(QEvent::MouseButtonRelease, widget, point, Qt::LeftButton, Qt::NoButton);
-}
-
-void tap(QWidget* widget, QPointF point)
-{
-    press(widget, point);
-    release(widget, point);
-}
-
-void drag(QWidget* widget, QPointF from, QPointF to, int steps)
-{
-    press(widget, from);
-    for (int i = 1; i <= steps; ++i)
-        move(widget, from + (to - from) * (double(i) / steps));
-    release(widget, to);
-}
-
-void keyPress(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &event);
-}
-
-void keyRelease(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &event);
-}
-
-void keyClick(QWidget* widget, int key, const QString& text)
-{
-    keyPress(widget, key, text);
-    keyRelease(widget, key, text);
 }
 
 QImage render(QWidget* widget) { return widget->grab().toImage(); }

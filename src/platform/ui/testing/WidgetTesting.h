@@ -1,12 +1,12 @@
 #pragma once
 // Helpers for widget tests: a recording animator (jumps to the end, remembers what it
-// was asked to animate), a recording feedback player, simulated pointer and key input
-// delivered as the window system would (to the widget under the pointer, through the
-// UI layer's hit-test routing, with moves and the release going to the widget that got
-// the press), and image checks for screenshots. Tests run with the offscreen platform.
+// was asked to animate), a recording feedback player, the simulated pointer and key
+// input of SyntheticInput.h, and image checks for screenshots. Tests run with the
+// offscreen platform.
 
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QColor>
 #include <QImage>
@@ -49,20 +49,6 @@ void drainAndDelete();
 
 // Shows a top-level widget at `size` and lets it settle.
 void showWindow(QWidget* window, QSize size);
-
-// Pointer input at points of `widget` (converted to its window).
-// A press holding `modifiers` (Ctrl stands for the Mac's Command).
-void press(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void move(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void release(QWidget* widget, QPointF point);
-void tap(QWidget* widget, QPointF point);
-// Press at `from`, move in `steps` steps to `to`, release there.
-void drag(QWidget* widget, QPointF from, QPointF to, int steps = 4);
-
-void keyPress(QWidget* widget, int key, const QString& text = {});
-void keyRelease(QWidget* widget, int key, const QString& text = {});
-// Press and release.
-void keyClick(QWidget* widget, int key, const QString& text = {});
 
 // What `widget` looks like, rendered offscreen.
 QImage render(QWidget* widget);

@@ -5,6 +5,7 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,43 @@ TEST(NavigationStackTest, PushesAndPopsSlideAndTellTheDelegate)
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(delegate.calls, (std::vector<QString>{"will Home", "did Home", "will Library animated", "did Library animated",
                                                     "will Home animated", "did Home animated"}));
+    delete navigation->view();
+}
+
+TEST(NavigationStackTest, ReplacingTheStackDeletesOnlyTheScreensThatLeaveIt)
+{
+    auto* home = screen(QStringLiteral("Home"));
+    auto* navigation = new ui::NavigationController(home);
+    ui::test::showWindow(navigation->view(), QSize(400, 500));
+    QPointer<ui::ViewController> library = screen(QStringLiteral("Library"));
+    QPointer<ui::ViewController> page = screen(QStringLiteral("Page"));
+    navigation->pushViewController(library, false);
+    navigation->pushViewController(page, false);
+
+    // Back to the root: both screens above it go, and the root shows again.
+    navigation->popToRootViewController(false);
+    ui::test::drainAndDelete();
+    EXPECT_EQ(navigation->viewControllers(), std::vector<ui::ViewController*>{home});
+    EXPECT_FALSE(library);
+    EXPECT_FALSE(page);
+    EXPECT_TRUE(home->view()->isVisible());
+
+    // A new root alone: the old one goes, the new one shows; the same list again changes nothing.
+    QPointer<ui::ViewController> oldRoot = home;
+    auto* folder = screen(QStringLiteral("Folder"));
+    navigation->setViewControllers({folder}, false);
+    ui::test::drainAndDelete();
+    EXPECT_FALSE(oldRoot);
+    EXPECT_EQ(navigation->topViewController(), folder);
+    EXPECT_TRUE(folder->view()->isVisible());
+    EXPECT_EQ(navigation->navigationBar()->title(), QStringLiteral("Folder"));
+    navigation->setViewControllers({folder}, false);
+    EXPECT_EQ(navigation->viewControllers(), std::vector<ui::ViewController*>{folder});
+
+    // A hidden bar gives its height to the screens.
+    navigation->setNavigationBarHidden(true);
+    EXPECT_EQ(ui::frame(folder->view()), QRectF(0, 0, 400, 500));
+    EXPECT_FALSE(navigation->navigationBar()->isVisible());
     delete navigation->view();
 }
 

@@ -1,4 +1,4 @@
-#include "PrivateKeyring.h"
+#include "platform/secrets/testing/PrivateKeyring.h"
 
 #include <QDir>
 #include <QProcessEnvironment>

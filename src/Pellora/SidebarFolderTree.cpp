@@ -1,0 +1,96 @@
+#include "Pellora/SidebarFolderTree.h"
+
+#include "Pellora/FolderTree.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <optional>
+
+namespace Pellora {
+
+namespace SidebarFolderTree {
+
+std::vector<Row> rows(const std::vector<VideoFolder>& folders, const QSet<QString>& expanded)
+{
+    QSet<QString> ids;
+    for (const VideoFolder& folder : folders)
+        ids.insert(folder.id);
+    std::vector<VideoFolder> normalised = folders;
+    QSet<QString> parents;
+    for (VideoFolder& folder : normalised) {
+        if (folder.parentId && !ids.contains(*folder.parentId))
+            folder.parentId.reset();
+        if (folder.parentId)
+            parents.insert(*folder.parentId);
+    }
+
+    std::vector<Row> result;
+    std::optional<int> collapsedDepth;
+    for (FolderTree::Node& node : FolderTree::nodes(normalised)) {
+        if (collapsedDepth && node.depth > *collapsedDepth)
+            continue;
+        collapsedDepth.reset();
+        const bool open = expanded.contains(node.folder.id);
+        const int depth = node.depth;
+        const bool hasChildren = parents.contains(node.folder.id);
+        result.push_back(Row{std::move(node.folder), depth, hasChildren});
+        if (!open)
+            collapsedDepth = depth;
+    }
+    return result;
+}
+
+QSet<QString> keptExpanded(const QSet<QString>& expanded, const std::vector<VideoFolder>& folders)
+{
+    QSet<QString> kept;
+    for (const VideoFolder& folder : folders)
+        if (expanded.contains(folder.id))
+            kept.insert(folder.id);
+    return kept;
+}
+
+} // namespace SidebarFolderTree
+
+void SidebarFoldersHeader::configure(const YDDesignSystem::ComponentTheme& theme, std::function<void()> newFolder)
+{
+    newFolder_ = std::move(newFolder);
+    if (title_)
+        return;
+    using namespace PelloraUI;
+    title_ = new PelloraLabel(theme, PelloraType::Style::captionStrong, &ColorTokens::textSecondary);
+    title_->setParent(this);
+    title_->setText(QCoreApplication::translate("SidebarViewController", "Folders"));
+    title_->setAccessibilityTraits(title_->accessibilityTraits() | ui::AccessibilityTrait::header);
+    QPointer<SidebarFoldersHeader> self(this);
+    newFolderButton_ = new PelloraToolbarButton(
+        theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::add, QCoreApplication::translate("SidebarViewController", "New folder")),
+        [self] {
+            if (self)
+                self->newFolder_();
+        });
+    newFolderButton_->setParent(this);
+    newFolderButton_->setObjectName(QStringLiteral("sidebar.newFolder"));
+    newFolderButton_->setAccessibleName(QCoreApplication::translate("SidebarViewController", "New folder"));
+    title_->show();
+    newFolderButton_->show();
+    layoutSubviews();
+}
+
+void SidebarFoldersHeader::layoutSubviews()
+{
+    if (!title_)
+        return;
+    // A 26-point band 14 below the top: the title 10 in, the button 2 from the end.
+    const QRectF guide(0, 14, width(), 26);
+    const QSizeF button = newFolderButton_->sizeThatFits(QSizeF(guide.width(), guide.height()));
+    const double buttonX = guide.right() - 2 - button.width();
+    if (!newFolderButton_->isHidden())
+        ui::setFrame(newFolderButton_, QRectF(buttonX, guide.center().y() - button.height() / 2, button.width(), button.height()));
+    // The title keeps the half spacing (8) clear of the button.
+    const double titleRight = (newFolderButton_->isHidden() ? guide.right() : buttonX) - 8;
+    const double titleHeight = title_->sizeThatFits(QSizeF(titleRight - 10, -1)).height();
+    ui::setFrame(title_, QRectF(10, guide.center().y() - titleHeight / 2, std::max(0.0, titleRight - 10), titleHeight));
+}
+
+} // namespace Pellora

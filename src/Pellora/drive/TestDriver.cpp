@@ -1,0 +1,604 @@
+#include "Pellora/drive/TestDriver.h"
+
+#include "platform/runtime/Logger.h"
+#include "platform/ui/View.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Pellora::drive {
+
+namespace {
+
+using json::Json;
+
+const runtime::Logger& driveLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("drive"));
+    return log;
+}
+
+Json failure(const QString& why) { return Json{{"ok", false}, {"error", why}}; }
+Json success() { return Json{{"ok", true}}; }
+
+// Refuses what a socket path must not be; makes a missing folder, 0700. A stale socket
+// of ours (a killed run's) is removed.
+bool prepareSocketPath(const QString& path, QString* why)
+{
+    const QFileInfo info(path);
+    const QByteArray native = QFile::encodeName(path);
+    if (!QDir::isAbsolutePath(path) || info.fileName().isEmpty() || native.size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+        *why = QStringLiteral("the driver's socket must be an absolute path shorter than %1 bytes").arg(sizeof(sockaddr_un::sun_path));
+        return false;
+    }
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
+        *why = QStringLiteral("the driver's folder %1 cannot be made").arg(info.absolutePath());
+        return false;
+    }
+    struct stat status {};
+    if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()
+        || (status.st_mode & 077) != 0) {
+        *why = QStringLiteral("the driver's folder %1 must be this user's and closed to others (0700)").arg(info.absolutePath());
+        return false;
+    }
+    if (::lstat(native.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return true;
+        *why = QStringLiteral("the driver's socket path cannot be read");
+        return false;
+    }
+    if (!S_ISSOCK(status.st_mode) || status.st_uid != ::getuid()) {
+        *why = QStringLiteral("%1 exists and is not a socket of this user's").arg(path);
+        return false;
+    }
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(500)) {
+        *why = QStringLiteral("another driver listens at %1").arg(path);
+        return false;
+    }
+    if (::unlink(native.constData()) != 0) {
+        *why = QStringLiteral("the stale socket %1 cannot be removed").arg(path);
+        return false;
+    }
+    return true;
+}
+
+QString identifierOf(const QWidget* widget)
+{
+    return widget->objectName().isEmpty() ? widget->accessibleName() : widget->objectName();
+}
+
+// Visible views carrying `identifier`, in the order of the visible windows.
+std::vector<QWidget*> viewsWith(const QString& identifier)
+{
+    std::vector<QWidget*> found;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->objectName() == identifier || window->accessibleName() == identifier)
+            found.push_back(window);
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (child->isVisible() && (child->objectName() == identifier || child->accessibleName() == identifier))
+                found.push_back(child);
+        }
+    }
+    return found;
+}
+
+// Every identifier on screen, for the message of a miss (bounded: a long list helps nobody).
+Json identifiersOnScreen()
+{
+    QStringList names;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        QList<QWidget*> views = window->findChildren<QWidget*>();
+        views.prepend(window);
+        for (QWidget* view : views) {
+            const QString name = identifierOf(view);
+            if (view->isVisible() && !name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !names.contains(name))
+                names << name;
+        }
+    }
+    names = names.mid(0, 200);
+    Json list = Json::array();
+    for (const QString& name : names)
+        list.push_back(name);
+    return list;
+}
+
+Json missing(const QString& identifier)
+{
+    Json answer = failure(QStringLiteral("no visible view \"%1\"").arg(identifier));
+    answer["onScreen"] = identifiersOnScreen();
+    return answer;
+}
+
+QString textOf(const QWidget* widget)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* field = qobject_cast<const QLineEdit*>(widget))
+        return field->text();
+    return {};
+}
+
+// What a wait compares: the view's texts and state, not where it sits.
+Json stateOf(const QWidget* widget)
+{
+    Json state{{"identifier", identifierOf(widget)},
+               {"class", widget->metaObject()->className()},
+               {"enabled", widget->isEnabled()},
+               {"text", textOf(widget)}};
+    if (const auto* view = dynamic_cast<const ui::View*>(widget)) {
+        state["label"] = view->accessibilityLabel();
+        state["value"] = view->accessibilityValue();
+    }
+    return state;
+}
+
+Json describe(const QWidget* widget)
+{
+    Json description = stateOf(widget);
+    const QRect frame(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    description["frame"] = Json::array({frame.x(), frame.y(), frame.width(), frame.height()});
+    description["window"] = widget->window()->windowTitle();
+    return description;
+}
+
+Json stateFor(const QString& identifier)
+{
+    Json views = Json::array();
+    for (QWidget* view : viewsWith(identifier))
+        views.push_back(stateOf(view));
+    return views;
+}
+
+// The view's middle, when it lies in its window: where a user would point.
+std::optional<QPointF> pointIn(QWidget* widget)
+{
+    const QPointF middle = QRectF(widget->rect()).center();
+    const QPoint inWindow = widget->mapTo(widget->window(), middle.toPoint());
+    if (!widget->window()->rect().contains(inWindow))
+        return std::nullopt;
+    return middle;
+}
+
+// The view keys go to: the named one (focused first), else the focused one.
+QWidget* keyTarget(const QString& identifier, Json* miss)
+{
+    if (identifier.isEmpty()) {
+        if (QWidget* focused = QApplication::focusWidget())
+            return focused;
+        *miss = failure(QStringLiteral("no view has the keyboard focus"));
+        return nullptr;
+    }
+    const auto views = viewsWith(identifier);
+    if (views.empty()) {
+        *miss = missing(identifier);
+        return nullptr;
+    }
+    QWidget* view = views.front();
+    view->window()->activateWindow();
+    view->setFocus(Qt::OtherFocusReason);
+    QWidget* focused = view->focusProxy() ? view->focusProxy() : view;
+    return focused;
+}
+
+QFileDialog* openFileDialog()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Types the paths into the dialog's name field and accepts it, as a user would.
+Json answerDialog(QFileDialog* dialog, const QStringList& paths)
+{
+    const QString folder = QFileInfo(paths.front()).absolutePath();
+    QStringList names;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.absolutePath() != folder)
+            return failure(QStringLiteral("the paths for a file dialog must share one folder"));
+        // The dialog would answer a missing file with a modal message box, which blocks.
+        if (!info.exists())
+            return failure(QStringLiteral("%1 does not exist").arg(path));
+        if (info.fileName().contains(QLatin1Char('"')))
+            return failure(QStringLiteral("a file dialog cannot take a name with a '\"'"));
+        names << info.fileName();
+    }
+    QPointer<QFileDialog> guard(dialog);
+    dialog->setDirectory(folder);
+    const QString typed =
+        names.size() == 1 ? names.front() : QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"');
+    // The name field, as a user types into it; selectFile() leaves a focused field alone.
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(typed);
+    else
+        dialog->selectFile(typed);
+    // QFileDialog::accept is protected; QDialog's is the same slot a user's OK reaches.
+    static_cast<QDialog*>(dialog)->accept();
+    if (guard && guard->isVisible())
+        return failure(QStringLiteral("the file dialog did not take the paths"));
+    Json answer = success();
+    answer["answered"] = true;
+    return answer;
+}
+
+// Runs `then` once the events posted so far, and those their handlers post in turn, have
+// been handled: a low-priority posted event comes after every other event waiting, and
+// it goes round a few times so that work deferred by deferred work runs too. It asks
+// nothing of the dispatcher, so it holds whether the loop runs in exec() or in a host's
+// processEvents().
+class IdleHop : public QObject {
+public:
+    static void after(QObject* context, std::function<void()> then)
+    {
+        auto* hop = new IdleHop(std::move(then));
+        QObject::connect(context, &QObject::destroyed, hop, [hop] { hop->then_ = nullptr; });
+        hop->post();
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (--roundsLeft_ > 0) {
+            post();
+        } else {
+            if (then_)
+                then_();
+            deleteLater();
+        }
+        return true;
+    }
+
+private:
+    explicit IdleHop(std::function<void()> then) : then_(std::move(then)) {}
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority); }
+
+    std::function<void()> then_;
+    int roundsLeft_ = 3;
+};
+
+// One client of the socket: its lines, run one at a time, answered in order.
+class DriveConnection : public QObject {
+public:
+    DriveConnection(QLocalSocket* socket, TestDriver* driver) : socket_(socket), driver_(driver)
+    {
+        socket_->setParent(this);
+        connect(socket_, &QLocalSocket::readyRead, this, [this] { read(); });
+        connect(socket_, &QLocalSocket::disconnected, this, &QObject::deleteLater);
+    }
+
+private:
+    void read()
+    {
+        buffer_ += socket_->readAll();
+        if (buffer_.indexOf('\n') < 0 && buffer_.size() > maxDriveLineBytes) {
+            buffer_.clear();
+            write(failure(QStringLiteral("a line is longer than %1 bytes").arg(maxDriveLineBytes)));
+            socket_->disconnectFromServer();
+            return;
+        }
+        next();
+    }
+
+    void next()
+    {
+        const qsizetype end = buffer_.indexOf('\n');
+        if (busy_ || end < 0)
+            return;
+        const QByteArray line = buffer_.left(end);
+        buffer_.remove(0, end + 1);
+        busy_ = true;
+        QPointer<DriveConnection> self(this);
+        auto answer = [self](Json reply) {
+            if (!self)
+                return;
+            IdleHop::after(self, [self, reply = std::move(reply)] {
+                if (!self)
+                    return;
+                self->write(reply);
+                self->busy_ = false;
+                self->next();
+            });
+        };
+        try {
+            driver_->run(parseDriveCommand(line), answer);
+        } catch (const DriveCommandError& error) {
+            answer(failure(QString::fromStdString(error.what())));
+        }
+    }
+
+    void write(const Json& reply)
+    {
+        QByteArray bytes = json::dumpBytes(reply);
+        bytes += '\n';
+        socket_->write(bytes);
+        socket_->flush();
+    }
+
+    QLocalSocket* socket_;
+    TestDriver* driver_;
+    QByteArray buffer_;
+    bool busy_ = false;
+};
+
+} // namespace
+
+TestDriver::~TestDriver()
+{
+    if (server_)
+        server_->close();
+}
+
+std::unique_ptr<TestDriver> TestDriver::listen(const QString& socketPath, QString* why)
+{
+    if (!prepareSocketPath(socketPath, why))
+        return nullptr;
+    std::unique_ptr<TestDriver> driver(new TestDriver);
+    driver->server_ = std::make_unique<QLocalServer>();
+    driver->server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!driver->server_->listen(socketPath)) {
+        *why = QStringLiteral("the driver cannot listen at %1: %2").arg(socketPath, driver->server_->errorString());
+        return nullptr;
+    }
+    ::chmod(QFile::encodeName(socketPath).constData(), 0600);
+    QObject::connect(driver->server_.get(), &QLocalServer::newConnection, driver.get(), [raw = driver.get()] { raw->accept(); });
+    driveLog().notice("The test driver listens");
+    return driver;
+}
+
+void TestDriver::accept()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection())
+        new DriveConnection(socket, this);
+}
+
+void TestDriver::run(const DriveCommand& command, std::function<void(Json)> answer)
+{
+    switch (command.kind) {
+    case DriveCommand::Kind::find:
+        answer(find(command.identifier));
+        return;
+    case DriveCommand::Kind::tap:
+        answer(tap(command));
+        return;
+    case DriveCommand::Kind::type:
+        answer(type(command));
+        return;
+    case DriveCommand::Kind::key:
+        answer(key(command));
+        return;
+    case DriveCommand::Kind::drop:
+        answer(drop(command));
+        return;
+    case DriveCommand::Kind::answerFileDialog:
+        answer(answerFileDialog(command.paths));
+        return;
+    case DriveCommand::Kind::wait:
+        wait(command, std::move(answer));
+        return;
+    case DriveCommand::Kind::screenshot:
+        answer(screenshot(command.name));
+        return;
+    }
+}
+
+Json TestDriver::find(const QString& identifier) const
+{
+    const auto views = viewsWith(identifier);
+    if (views.empty())
+        return missing(identifier);
+    Json answer = success();
+    answer["count"] = views.size();
+    answer["view"] = describe(views.front());
+    return answer;
+}
+
+Json TestDriver::tap(const DriveCommand& command)
+{
+    const auto views = viewsWith(command.identifier);
+    if (views.empty())
+        return missing(command.identifier);
+    QWidget* view = views.front();
+    const auto point = pointIn(view);
+    if (!point)
+        return failure(QStringLiteral("\"%1\" lies outside its window").arg(command.identifier));
+    Json answer = success();
+    answer["view"] = describe(view);
+    ui::test::tap(view, *point);
+    return answer;
+}
+
+Json TestDriver::type(const DriveCommand& command)
+{
+    Json miss;
+    QWidget* target = keyTarget(command.identifier, &miss);
+    if (!target)
+        return miss;
+    QPointer<QWidget> guard(target);
+    for (const char32_t character : command.text.toUcs4()) {
+        if (!guard)
+            return failure(QStringLiteral("the view went away while typing"));
+        ui::test::keyClick(target, 0, QString::fromUcs4(&character, 1));
+    }
+    return success();
+}
+
+Json TestDriver::key(const DriveCommand& command)
+{
+    Json miss;
+    QWidget* target = keyTarget(command.identifier, &miss);
+    if (!target)
+        return miss;
+    const int code = command.key.key();
+    const QString text = code == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    ui::test::keyClick(target, code, text, command.key.keyboardModifiers());
+    return success();
+}
+
+Json TestDriver::drop(const DriveCommand& command)
+{
+    const auto views = viewsWith(command.identifier);
+    if (views.empty())
+        return missing(command.identifier);
+    QWidget* view = views.front();
+    const auto point = pointIn(view);
+    if (!point)
+        return failure(QStringLiteral("\"%1\" lies outside its window").arg(command.identifier));
+    // As the window system does: the view under the point, or the nearest one above it
+    // that takes drops.
+    QWidget* window = view->window();
+    const QPoint inWindow = view->mapTo(window, point->toPoint());
+    QWidget* receiver = window->childAt(inWindow);
+    if (!receiver)
+        receiver = window;
+    while (receiver && !receiver->acceptDrops() && !receiver->isWindow())
+        receiver = receiver->parentWidget();
+    if (!receiver || !receiver->acceptDrops())
+        return failure(QStringLiteral("nothing under \"%1\" takes drops").arg(command.identifier));
+
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : command.paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint at = receiver->mapFrom(window, inWindow);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &enter);
+    Json answer = success();
+    if (!enter.isAccepted()) {
+        answer["accepted"] = false;
+        return answer;
+    }
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &move);
+    QDropEvent dropped(QPointF(at), enter.dropAction(), &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &dropped);
+    answer["accepted"] = dropped.isAccepted();
+    return answer;
+}
+
+Json TestDriver::answerFileDialog(const QStringList& paths)
+{
+    if (QFileDialog* dialog = openFileDialog())
+        return answerDialog(dialog, paths);
+    // None is open yet: the next one to show takes the paths.
+    nextDialogPaths_ = paths;
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+    Json answer = success();
+    answer["answered"] = false;
+    return answer;
+}
+
+bool TestDriver::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && nextDialogPaths_) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+            const QStringList paths = *std::exchange(nextDialogPaths_, std::nullopt);
+            qApp->removeEventFilter(this);
+            QPointer<QFileDialog> guard(dialog);
+            // Once it is on screen and has finished showing.
+            QTimer::singleShot(0, this, [guard, paths] {
+                if (!guard)
+                    return;
+                const Json answer = answerDialog(guard, paths);
+                if (!answer.value("ok", false))
+                    driveLog().error("The file dialog was not answered: {}", runtime::pub(answer.value("error", std::string())));
+            });
+        }
+    }
+    return false;
+}
+
+void TestDriver::wait(const DriveCommand& command, std::function<void(Json)> answer)
+{
+    const Json initial = stateFor(command.identifier);
+    const auto met = [command, initial] {
+        const Json now = stateFor(command.identifier);
+        switch (command.until) {
+        case DriveCommand::Until::appears:
+            return !now.empty();
+        case DriveCommand::Until::disappears:
+            return now.empty();
+        case DriveCommand::Until::changes:
+            return now != initial;
+        }
+        return false;
+    };
+    auto* poll = new QTimer(this);
+    poll->setInterval(25);
+    const QDeadlineTimer deadline(command.timeout);
+    const auto check = [poll, met, deadline, command, answer = std::move(answer)] {
+        if (met()) {
+            poll->deleteLater();
+            poll->stop();
+            Json reply = success();
+            reply["views"] = stateFor(command.identifier);
+            answer(reply);
+        } else if (deadline.hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+            static const char* const words[] = {"appears", "changes", "disappears"};
+            Json reply = failure(QStringLiteral("timed out after %1 ms waiting until \"%2\" %3")
+                                     .arg(command.timeout.count())
+                                     .arg(command.identifier, QLatin1String(words[int(command.until)])));
+            reply["views"] = stateFor(command.identifier);
+            reply["onScreen"] = identifiersOnScreen();
+            answer(reply);
+        }
+    };
+    connect(poll, &QTimer::timeout, poll, check);
+    poll->start();
+}
+
+Json TestDriver::screenshot(const QString& name) const
+{
+    const QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return failure(QStringLiteral("TOVO_SCREENSHOT_DIR is not set"));
+    if (!QDir().mkpath(folder))
+        return failure(QStringLiteral("the screenshot folder cannot be made"));
+    Json files = Json::array();
+    int index = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        const QString file = QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(++index));
+        if (!window->grab().save(file))
+            return failure(QStringLiteral("%1 cannot be written").arg(file));
+        files.push_back(Json{{"file", file}, {"title", window->windowTitle()}, {"class", window->metaObject()->className()}});
+    }
+    Json answer = success();
+    answer["files"] = files;
+    return answer;
+}
+
+} // namespace Pellora::drive

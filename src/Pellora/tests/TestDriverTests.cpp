@@ -1,0 +1,291 @@
+// The test driver over its socket, against a small window in this process: the answers a
+// client reads, input that goes where the hit test sends it, waiting, drops, the file
+// dialog answered before or after it opens, screenshots, and the socket paths it refuses.
+
+#include "Pellora/drive/TestDriver.h"
+
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using Pellora::drive::TestDriver;
+using json::Json;
+
+namespace {
+
+class DropView : public QLabel {
+public:
+    DropView() { setAcceptDrops(true); }
+    QList<QUrl> dropped;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->mimeData()->hasUrls())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        dropped = event->mimeData()->urls();
+        event->acceptProposedAction();
+    }
+};
+
+// A window with a counting button, a field, a drop view and a button that opens a file
+// dialog without blocking.
+struct SmallWindow {
+    SmallWindow()
+    {
+        window.setWindowTitle("Small");
+        auto* layout = new QVBoxLayout(&window);
+        button->setObjectName("small.button");
+        count->setObjectName("small.count");
+        field->setObjectName("small.field");
+        drop->setObjectName("small.drop");
+        drop->setText("Drop here");
+        open->setAccessibleName("small.open");
+        for (QWidget* view : std::initializer_list<QWidget*>{button, count, field, drop, open})
+            layout->addWidget(view);
+        QObject::connect(button, &QPushButton::clicked, count, [this] { count->setNum(count->text().toInt() + 1); });
+        QObject::connect(open, &QPushButton::clicked, &window, [this] {
+            auto* dialog = new QFileDialog(&window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setFileMode(QFileDialog::ExistingFiles);
+            QObject::connect(dialog, &QFileDialog::filesSelected, &window, [this](const QStringList& files) { picked = files; });
+            dialog->open();
+        });
+        ui::test::showWindow(&window, {320, 400});
+        window.activateWindow();
+    }
+
+    QWidget window;
+    QPushButton* button = new QPushButton("Count");
+    QLabel* count = new QLabel("0");
+    QLineEdit* field = new QLineEdit;
+    DropView* drop = new DropView;
+    QPushButton* open = new QPushButton("Open");
+    QStringList picked;
+};
+
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        socketPath = folder.filePath("run/drive.sock");
+        QString why;
+        driver = TestDriver::listen(socketPath, &why);
+        ASSERT_TRUE(driver) << why.toStdString();
+        client.connectToServer(socketPath);
+        ASSERT_TRUE(ui::test::runUntil([&] { return client.state() == QLocalSocket::ConnectedState; }));
+    }
+
+    Json send(const std::string& line)
+    {
+        client.write(QByteArray::fromStdString(line + "\n"));
+        client.flush();
+        if (!ui::test::runUntil([&] { return client.canReadLine(); }))
+            return Json{{"ok", false}, {"error", "no answer"}};
+        return json::parse(client.readLine().trimmed());
+    }
+
+    QTemporaryDir folder;
+    QString socketPath;
+    std::unique_ptr<TestDriver> driver;
+    QLocalSocket client;
+};
+
+} // namespace
+
+TEST_F(Driver, findsAndTapsThroughTheHitTestAndAnswersOnceTheLoopIsIdle)
+{
+    SmallWindow small;
+    Json found = send(R"({"command":"find","identifier":"small.open"})");
+    EXPECT_EQ(found["ok"], true) << found.dump();
+    EXPECT_EQ(found["view"]["text"], "Open");
+    EXPECT_EQ(found["view"]["window"], "Small");
+
+    // The label changes on a later turn: the answer comes after it.
+    QObject::connect(small.button, &QPushButton::clicked, small.count,
+                     [&] { QTimer::singleShot(0, small.count, [&] { small.count->setText(small.count->text() + "!"); }); });
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"small.button"})")["ok"], true);
+    EXPECT_EQ(small.count->text(), "1!");
+
+    // A view laid over the button takes the tap, as it would take a user's.
+    QWidget cover(&small.window);
+    cover.setGeometry(small.window.rect());
+    cover.show();
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"small.button"})")["ok"], true);
+    EXPECT_EQ(small.count->text(), "1!");
+
+    Json miss = send(R"({"command":"tap","identifier":"small.nothing"})");
+    EXPECT_EQ(miss["ok"], false);
+    EXPECT_EQ(miss["error"], "no visible view \"small.nothing\"");
+    EXPECT_NE(std::find(miss["onScreen"].begin(), miss["onScreen"].end(), Json("small.count")), miss["onScreen"].end());
+    small.button->hide();
+    EXPECT_EQ(send(R"({"command":"find","identifier":"small.button"})")["ok"], false);
+}
+
+TEST_F(Driver, waitsUntilAViewAppearsChangesOrDisappearsAndTimesOutNamingIt)
+{
+    SmallWindow small;
+    QLabel late("later");
+    QTimer::singleShot(60, &small.window, [&] {
+        late.setObjectName("small.late");
+        late.show();
+        small.count->setText("5");
+    });
+    EXPECT_EQ(send(R"({"command":"wait","identifier":"small.count","until":"changes","timeoutMs":30000})")["ok"], true);
+    Json appeared = send(R"({"command":"wait","identifier":"small.late","timeoutMs":30000})");
+    EXPECT_EQ(appeared["ok"], true) << appeared.dump();
+    EXPECT_EQ(appeared["views"][0]["text"], "later");
+    QTimer::singleShot(60, &late, [&] { late.hide(); });
+    EXPECT_EQ(send(R"({"command":"wait","identifier":"small.late","until":"disappears","timeoutMs":30000})")["ok"], true);
+
+    Json timedOut = send(R"({"command":"wait","identifier":"small.count","until":"changes","timeoutMs":50})");
+    EXPECT_EQ(timedOut["ok"], false);
+    EXPECT_EQ(timedOut["error"], "timed out after 50 ms waiting until \"small.count\" changes");
+    EXPECT_EQ(timedOut["views"][0]["text"], "5");
+}
+
+TEST_F(Driver, typesKeysAndDropsFiles)
+{
+    SmallWindow small;
+    EXPECT_EQ(send(R"({"command":"type","identifier":"small.field","text":"héllo 🎬"})")["ok"], true);
+    EXPECT_EQ(small.field->text(), "héllo 🎬");
+    EXPECT_EQ(send(R"({"command":"key","key":"Backspace"})")["ok"], true);
+    EXPECT_EQ(send(R"({"command":"key","key":"Ctrl+A"})")["ok"], true);
+    EXPECT_EQ(send(R"({"command":"type","text":"x"})")["ok"], true);
+    EXPECT_EQ(small.field->text(), "x");
+
+    Json dropped = send(R"({"command":"drop","identifier":"small.drop","paths":["/tmp/a.mp4","/tmp/b.mov"]})");
+    EXPECT_EQ(dropped["accepted"], true) << dropped.dump();
+    EXPECT_EQ(small.drop->dropped, (QList<QUrl>{QUrl::fromLocalFile("/tmp/a.mp4"), QUrl::fromLocalFile("/tmp/b.mov")}));
+    EXPECT_EQ(send(R"({"command":"drop","identifier":"small.count","paths":["/tmp/a.mp4"]})")["error"],
+              "nothing under \"small.count\" takes drops");
+}
+
+TEST_F(Driver, answersTheOpenFileDialogOrTheNextOneToOpen)
+{
+    SmallWindow small;
+    QDir media(folder.filePath("media"));
+    media.mkpath(".");
+    for (const char* name : {"first.mp4", "second.mp4"}) {
+        QFile file(media.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const std::string paths = "[\"" + media.filePath("first.mp4").toStdString() + "\",\"" +
+                              media.filePath("second.mp4").toStdString() + "\"]";
+
+    // Kept for the dialog the next tap opens.
+    Json kept = send(R"({"command":"answerFileDialog","paths":)" + paths + "}");
+    EXPECT_EQ(kept["answered"], false) << kept.dump();
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"small.open"})")["ok"], true);
+    ASSERT_TRUE(ui::test::runUntil([&] { return !small.picked.isEmpty(); }));
+    EXPECT_EQ(small.picked, (QStringList{media.filePath("first.mp4"), media.filePath("second.mp4")}));
+
+    // Already open.
+    small.picked.clear();
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"small.open"})")["ok"], true);
+    Json answered = send(R"({"command":"answerFileDialog","paths":[")" + media.filePath("second.mp4").toStdString() + "\"]}");
+    EXPECT_EQ(answered["answered"], true) << answered.dump();
+    EXPECT_EQ(small.picked, QStringList{media.filePath("second.mp4")});
+
+    // A file that is not there is refused before the dialog sees it (it would block on a
+    // message box); the dialog stays for the user.
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"small.open"})")["ok"], true);
+    const QString gone = media.filePath("gone.mp4");
+    Json refused = send(R"({"command":"answerFileDialog","paths":[")" + gone.toStdString() + "\"]}");
+    EXPECT_EQ(refused["error"], (gone + " does not exist").toStdString()) << refused.dump();
+    EXPECT_TRUE(send(R"({"command":"find","identifier":"fileNameEdit"})")["ok"]);
+}
+
+TEST_F(Driver, screenshotsEveryVisibleWindowIntoTheFolderItIsGiven)
+{
+    SmallWindow small;
+    QWidget second;
+    second.setWindowTitle("Second");
+    ui::test::showWindow(&second, {100, 80});
+    qputenv("TOVO_SCREENSHOT_DIR", folder.filePath("shots").toUtf8());
+    Json shot = send(R"({"command":"screenshot","name":"01-small"})");
+    qunsetenv("TOVO_SCREENSHOT_DIR");
+    ASSERT_EQ(shot["ok"], true) << shot.dump();
+    ASSERT_EQ(shot["files"].size(), 2u);
+    QStringList titles;
+    for (const Json& file : shot["files"]) {
+        EXPECT_FALSE(QImage(QString::fromStdString(file["file"].get<std::string>())).isNull());
+        titles << QString::fromStdString(file["title"].get<std::string>());
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"Second", "Small"}));
+    EXPECT_EQ(send(R"({"command":"screenshot","name":"02"})")["error"], "TOVO_SCREENSHOT_DIR is not set");
+}
+
+TEST_F(Driver, answersABadLineAndKeepsGoingButDropsAClientWhoseLineNeverEnds)
+{
+    Json bad = send(R"({"command":"tap"})");
+    EXPECT_EQ(bad["error"], "\"identifier\" is missing");
+    EXPECT_EQ(send(R"({"command":"find","identifier":"nothing"})")["ok"], false);
+
+    client.write(QByteArray(Pellora::drive::maxDriveLineBytes + 10, 'x'));
+    ASSERT_TRUE(ui::test::runUntil([&] { return client.canReadLine(); }));
+    EXPECT_EQ(json::parse(client.readLine().trimmed())["error"], "a line is longer than 65536 bytes");
+    EXPECT_TRUE(ui::test::runUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+}
+
+TEST_F(Driver, theSocketIsTheUsersOnlyAndForeignOrLivePathsAreRefused)
+{
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(socketPath).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath("run")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    QString why;
+    EXPECT_FALSE(TestDriver::listen(socketPath, &why));
+    EXPECT_TRUE(why.startsWith("another driver listens")) << why.toStdString();
+
+    QDir(folder.path()).mkpath("open");
+    QFile::setPermissions(folder.filePath("open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    EXPECT_FALSE(TestDriver::listen(folder.filePath("open/drive.sock"), &why));
+    EXPECT_TRUE(why.contains("closed to others")) << why.toStdString();
+
+    QFile plain(folder.filePath("run/plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_FALSE(TestDriver::listen(plain.fileName(), &why));
+    EXPECT_TRUE(why.contains("is not a socket of this user's")) << why.toStdString();
+    EXPECT_TRUE(QFile::exists(plain.fileName()));
+    EXPECT_FALSE(TestDriver::listen("relative.sock", &why));
+
+    // A killed run's socket is ours and nobody listens on it: it is replaced.
+    client.disconnectFromServer();
+    driver.reset();
+    const int left = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(left, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(left);
+    ASSERT_TRUE(QFileInfo::exists(socketPath));
+    driver = TestDriver::listen(socketPath, &why);
+    EXPECT_TRUE(driver) << why.toStdString();
+}

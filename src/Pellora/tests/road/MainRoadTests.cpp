@@ -1,0 +1,626 @@
+// The main road, end to end: the real `pellora` process, started as a child against the
+// stand-in hosted here, driven over its test driver's socket the way a user walks it
+// (welcome and sign-in, Make a Video, the auto edit waiting for uploads, a kill in the
+// middle of an upload and a restart, the cut, the editor, the export). Every step waits
+// on identifiers and on what the stand-in has recorded, never on fixed sleeps; a step
+// that does not get there within a minute fails naming itself, with the child's log and
+// a screenshot of every window. Screenshots of every step stay in the artifacts folder.
+//
+// The road is walked as far as the application holds it: each step is one row of
+// `kRoad`, and a step whose screens have not landed yet is switched off there.
+
+#include "DAVuvuvoziz/CRC32.h"
+#include "Pellora/testing/AppStandIn.h"
+#include "platform/json/Json.h"
+#include "platform/secrets/testing/PrivateKeyring.h"
+#include "platform/speech/testing/SpokenMedia.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <thread>
+
+using json::Json;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kStepTimeout = 60s;
+constexpr std::int64_t kPartSize = 256 * 1024;
+
+// The identifiers the road passes.
+namespace ids {
+const char* const welcomeSignIn = "macWelcome.signIn";
+// The signed-in root as the application shows it now; the main window's own identifier
+// replaces it when the desktop shell lands.
+const char* const signedInRoot = "home.later";
+const char* const makeVideo = "home.makeVideo";
+const char* const autoEditSheet = "autoEdit.sheet";
+const char* const autoEditSubmit = "autoEdit.submit";
+const char* const uploadsButton = "sidebar.uploads";
+const char* const cuttingCard = "video.cuttingCard";
+const char* const readyRow = "video.readyRow";
+const char* const openInEditor = "video.openInEditor";
+const char* const editorSave = "editor.topBar.save";
+const char* const editorSecondClip = "editor_strip_1";
+const char* const exportButton = "editor.export";
+const char* const exportStart = "export.export";
+const char* const transferDone = "transfers.done";
+} // namespace ids
+
+// A step that did not get where it should; the message says what it was waiting for.
+struct StepFailed {
+    std::string why;
+};
+
+struct Probe {
+    double duration = 0;
+    struct Stream {
+        std::string type, codec;
+        int width = 0, height = 0;
+        double frameRate = 0;
+    };
+    std::vector<Stream> streams;
+    std::vector<Stream> of(const std::string& type) const
+    {
+        std::vector<Stream> found;
+        for (const auto& stream : streams)
+            if (stream.type == type)
+                found.push_back(stream);
+        return found;
+    }
+};
+
+double rate(const std::string& fraction)
+{
+    const auto slash = fraction.find('/');
+    if (slash == std::string::npos)
+        return std::atof(fraction.c_str());
+    const double denominator = std::atof(fraction.c_str() + slash + 1);
+    return denominator == 0 ? 0 : std::atof(fraction.substr(0, slash).c_str()) / denominator;
+}
+
+Probe probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries",
+                              "format=duration:stream=codec_type,codec_name,width,height,avg_frame_rate", "-of", "json", path});
+    if (!ffprobe.waitForFinished(60'000) || ffprobe.exitCode() != 0)
+        throw StepFailed{"ffprobe failed on " + path.toStdString() + ": " + ffprobe.readAllStandardError().toStdString()};
+    const Json answer = json::parse(ffprobe.readAllStandardOutput());
+    Probe result;
+    result.duration = std::atof(answer["format"].value("duration", std::string("0")).c_str());
+    for (const Json& stream : answer.value("streams", Json::array()))
+        result.streams.push_back({stream.value("codec_type", std::string()), stream.value("codec_name", std::string()),
+                                  stream.value("width", 0), stream.value("height", 0),
+                                  rate(stream.value("avg_frame_rate", std::string("0")))});
+    return result;
+}
+
+// The top-level boxes of an MP4/MOV file, in order (bounded: a real file has a handful).
+std::vector<std::string> topLevelBoxes(const QString& path)
+{
+    std::vector<std::string> boxes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return boxes;
+    qint64 at = 0;
+    while (at + 8 <= file.size() && boxes.size() < 64) {
+        file.seek(at);
+        const QByteArray header = file.read(16);
+        quint64 size = (quint64(uchar(header[0])) << 24) | (uchar(header[1]) << 16) | (uchar(header[2]) << 8) | uchar(header[3]);
+        if (size == 1 && header.size() == 16) {
+            size = 0;
+            for (int index = 8; index < 16; ++index)
+                size = (size << 8) | uchar(header[index]);
+        } else if (size == 0) {
+            size = quint64(file.size() - at);
+        }
+        boxes.push_back(header.mid(4, 4).toStdString());
+        if (size < 8)
+            break;
+        at += qint64(size);
+    }
+    return boxes;
+}
+
+// The child's log and the driver's socket.
+class Child {
+public:
+    QProcess process;
+    QByteArray log;
+    QLocalSocket socket;
+
+    void pump()
+    {
+        log += process.readAll();
+    }
+};
+
+struct Step;
+
+class MainRoad : public ::testing::Test {
+public:
+    // The steps of the road, each a member below.
+    void signIn();
+    void makeAVideo();
+    void startTheAutoEditWhileUploading();
+    void killMidUploadAndRestart();
+    void cuttingCardThenReadyRow();
+    void openInEditorAndDeleteTheSecondClip();
+    void exportFromTheEditor();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts `pellora` on the test's folders and connects to its driver.
+    void launch();
+    void killChild();
+    void endChild();
+    Json drive(Json command, std::chrono::milliseconds wait = kStepTimeout + 10s);
+    // Drives and throws unless the answer is ok.
+    Json must(Json command);
+    void waitFor(const char* identifier, const char* until = "appears");
+    void tap(const char* identifier) { must({{"command", "tap"}, {"identifier", identifier}}); }
+    void screenshot(const std::string& name);
+    // Turns the loop (the child's output, the socket) until `done` or the step's time-out.
+    void until(const std::string& what, const std::function<bool()>& done);
+    std::vector<http::testing::RecordedRequest> requests(const char* operation) const
+    {
+        return standIn->service.requests(operation);
+    }
+
+    QTemporaryDir home;
+    QString videosFolder;
+    QString artifacts;
+    QString socketPath;
+    std::vector<QString> clips;
+    secrets::testing::PrivateKeyring keyring;
+    std::unique_ptr<Pellora::testing::AppStandIn> standIn;
+    std::unique_ptr<Child> child;
+    int launches = 0;
+    int shots = 0;
+    bool clipsAdded = false;
+    // The edit's saved document before the editor changed it, and the deleted clip's part.
+    std::string editId;
+    double durationBeforeChange = 0;
+};
+
+struct Step {
+    const char* name;
+    void (MainRoad::*walk)();
+    // Off until the application's screens for it have landed.
+    bool enabled;
+};
+
+// Switch a step on here once its screens exist.
+const Step kRoad[] = {
+    {"1 welcome and sign-in", &MainRoad::signIn, true},
+    {"2 Make a Video with two clips", &MainRoad::makeAVideo, false},
+    {"3 the auto edit waits for the uploads", &MainRoad::startTheAutoEditWhileUploading, false},
+    {"4 kill mid-upload and restart", &MainRoad::killMidUploadAndRestart, true},
+    {"5 cutting card, then ready row", &MainRoad::cuttingCardThenReadyRow, false},
+    {"6 the editor deletes the second clip", &MainRoad::openInEditorAndDeleteTheSecondClip, false},
+    {"7 export from the editor", &MainRoad::exportFromTheEditor, false},
+};
+
+void MainRoad::SetUp()
+{
+    const std::pair<const char*, const char*> tools[] = {
+        {"ffmpeg", "ffmpeg"}, {"ffprobe", "ffmpeg"}, {"espeak-ng", "espeak-ng"},
+        {"dbus-daemon", "dbus"}, {"gnome-keyring-daemon", "gnome-keyring"}};
+    for (const auto& [tool, package] : tools)
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+            << tool << " is missing: install the Debian package " << package;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(keyring.start()) << keyring.why().toStdString();
+
+    // Kept where the run's screenshots go (CI collects TOVO_SCREENSHOT_DIR), else beside the program.
+    const QString screenshots = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+    artifacts = screenshots.isEmpty() ? QStringLiteral(MAIN_ROAD_ARTIFACTS) : QDir(screenshots).filePath("main-road");
+    QDir(artifacts).removeRecursively();
+    QDir().mkpath(artifacts);
+    QDir folders(home.path());
+    for (const char* name : {"data", "cache", "config", "run", "home", "Videos", "clips"})
+        folders.mkpath(name);
+    QFile::setPermissions(folders.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    videosFolder = folders.filePath("Videos");
+    // Qt finds the Videos folder in user-dirs.dirs, as the desktop writes it.
+    QFile dirs(folders.filePath("config/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_VIDEOS_DIR=\"" + QFile::encodeName(videosFolder) + "\"\n");
+    dirs.close();
+    socketPath = folders.filePath("run/drive/drive.sock");
+
+    // Two spoken takes over a test pattern, as a phone would film them.
+    const std::pair<const char*, double> takes[] = {
+        {"Hello there. This is the first take of our little road trip video.", 6},
+        {"And here is the second take. We made it all the way to the coast today.", 8},
+    };
+    for (const auto& [sentence, seconds] : takes) {
+        QString error;
+        const QString path = folders.filePath(QStringLiteral("clips/take-%1.mp4").arg(clips.size() + 1));
+        speech::test::SpokenMediaOptions options;
+        options.pictureSource = QStringLiteral("testsrc2");
+        options.width = 1080;
+        options.height = 1920;
+        options.frameRate = 30;
+        options.minimumDuration = seconds;
+        options.speed = 140;
+        ASSERT_FALSE(speech::test::spokenMovie(path, sentence, options, &error).isEmpty()) << error.toStdString();
+        clips.push_back(path);
+    }
+    standIn = std::make_unique<Pellora::testing::AppStandIn>(Pellora::testing::AppStandIn::Options{.uploadPartSize = kPartSize});
+}
+
+void MainRoad::TearDown()
+{
+    if (child)
+        endChild();
+}
+
+void MainRoad::launch()
+{
+    child = std::make_unique<Child>();
+    QDir folders(home.path());
+    auto environment = QProcessEnvironment::systemEnvironment(); // carries the private bus
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_DATA_HOME", folders.filePath("data"));
+    environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
+    environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
+    environment.insert("XDG_RUNTIME_DIR", folders.filePath("run"));
+    environment.insert("XDG_VIDEOS_DIR", videosFolder);
+    environment.insert("HOME", folders.filePath("home"));
+    environment.insert("TOVO_SCREENSHOT_DIR", artifacts);
+    child->process.setProcessEnvironment(environment);
+    child->process.setProcessChannelMode(QProcess::MergedChannels);
+    child->process.start(QStringLiteral(PELLORA_EXECUTABLE),
+                         {"--stand-in-origin=" + standIn->origin().toString(), "--drive=" + socketPath});
+    ++launches;
+    if (!child->process.waitForStarted(30'000))
+        throw StepFailed{"pellora did not start"};
+    until("the driver's socket to answer", [&] {
+        if (child->socket.state() == QLocalSocket::ConnectedState)
+            return true;
+        if (child->process.state() == QProcess::NotRunning)
+            throw StepFailed{"pellora ended before its driver answered"};
+        if (child->socket.state() == QLocalSocket::UnconnectedState)
+            child->socket.connectToServer(socketPath);
+        return false;
+    });
+}
+
+void MainRoad::killChild()
+{
+    child->socket.abort();
+    ::kill(pid_t(child->process.processId()), SIGKILL);
+    child->process.waitForFinished(30'000);
+    child->pump();
+    QFile saved(QDir(artifacts).filePath(QStringLiteral("pellora-%1.log").arg(launches)));
+    if (saved.open(QIODevice::WriteOnly))
+        saved.write(child->log);
+    child.reset();
+}
+
+void MainRoad::endChild()
+{
+    child->socket.abort();
+    if (child->process.state() != QProcess::NotRunning) {
+        child->process.terminate();
+        if (!child->process.waitForFinished(30'000))
+            child->process.kill();
+        child->process.waitForFinished(10'000);
+    }
+    child->pump();
+    QFile saved(QDir(artifacts).filePath(QStringLiteral("pellora-%1.log").arg(launches)));
+    if (saved.open(QIODevice::WriteOnly))
+        saved.write(child->log);
+    child.reset();
+}
+
+void MainRoad::until(const std::string& what, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw StepFailed{"timed out after 60 s waiting for " + what};
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (child) {
+            child->process.waitForReadyRead(10);
+            child->pump();
+        }
+    }
+}
+
+Json MainRoad::drive(Json command, std::chrono::milliseconds wait)
+{
+    if (!child)
+        throw StepFailed{"pellora is not running"};
+    child->socket.write(json::dumpBytes(command) + '\n');
+    child->socket.flush();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!child->socket.canReadLine()) {
+        if (child->process.state() == QProcess::NotRunning)
+            throw StepFailed{"pellora ended while answering " + command.dump()};
+        if (std::chrono::steady_clock::now() > deadline)
+            throw StepFailed{"the driver did not answer " + command.dump()};
+        child->socket.waitForReadyRead(20);
+        child->process.waitForReadyRead(5);
+        child->pump();
+        QCoreApplication::processEvents();
+    }
+    return json::parse(child->socket.readLine().trimmed());
+}
+
+Json MainRoad::must(Json command)
+{
+    const Json answer = drive(command);
+    if (!answer.value("ok", false))
+        throw StepFailed{command.dump() + " failed: " + answer.dump()};
+    return answer;
+}
+
+void MainRoad::waitFor(const char* identifier, const char* until)
+{
+    must({{"command", "wait"},
+          {"identifier", identifier},
+          {"until", until},
+          {"timeoutMs", std::chrono::milliseconds(kStepTimeout).count()}});
+}
+
+void MainRoad::screenshot(const std::string& name)
+{
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", ++shots);
+    must({{"command", "screenshot"}, {"name", std::string(number) + "-" + name}});
+}
+
+// 1. The welcome shows; its sign-in reaches the signed-in root.
+void MainRoad::signIn()
+{
+    launch();
+    waitFor(ids::welcomeSignIn);
+    screenshot("welcome");
+    tap(ids::welcomeSignIn);
+    waitFor(ids::signedInRoot);
+    // The root cross-fades: the welcome stays on top until the change has finished.
+    waitFor(ids::welcomeSignIn, "disappears");
+    screenshot("signed-in");
+    if (requests("signInWithAppleTicket").size() != 1)
+        throw StepFailed{"the stand-in took " + std::to_string(requests("signInWithAppleTicket").size()) + " sign-ins"};
+}
+
+// 2. Make a Video, the file panel answered with both takes: one new video holding both,
+// its page open under the auto-edit sheet.
+void MainRoad::makeAVideo()
+{
+    Json paths = Json::array();
+    for (const QString& clip : clips)
+        paths.push_back(clip);
+    must({{"command", "answerFileDialog"}, {"paths", paths}});
+    tap(ids::makeVideo);
+    waitFor(ids::autoEditSheet);
+    screenshot("auto-edit-sheet");
+    until("both takes to start uploading", [&] { return requests("startClip").size() >= 2; });
+    std::set<std::string> projects;
+    for (const auto& start : requests("startClip"))
+        projects.insert(json::parse(start.body).value("projectId", std::string()));
+    if (projects.size() != 1 || projects.begin()->empty())
+        throw StepFailed{"the takes did not go into one new video"};
+    clipsAdded = true;
+}
+
+// 3. The auto edit starts at once and waits in the queue for the takes.
+void MainRoad::startTheAutoEditWhileUploading()
+{
+    tap(ids::autoEditSubmit);
+    waitFor(ids::autoEditSheet, "disappears");
+    if (!requests("createEdits").empty())
+        throw StepFailed{"the edit was sent before its takes were in"};
+    tap(ids::uploadsButton);
+    screenshot("uploads-mid-upload");
+}
+
+// 4. Killed once the stand-in holds the first part of the second take, and started again
+// on the same folders: the session comes back from the keyring, the uploads go on from
+// where they were and complete once, one clip per file, and the waiting edit is sent once.
+void MainRoad::killMidUploadAndRestart()
+{
+    if (clipsAdded) {
+        until("the first part of the second take", [&] {
+            std::set<std::string> tokens;
+            for (const auto& part : requests("uploadClipPart"))
+                tokens.insert(part.header("X-Upload-Token").value_or(""));
+            return tokens.size() >= 2;
+        });
+    }
+    const std::size_t partsSentBeforeKill = requests("uploadClipPart").size();
+    killChild();
+    launch();
+    // Past the launch screen, either the signed-in root or the welcome shows.
+    const auto shows = [&](const char* identifier) {
+        return drive({{"command", "find"}, {"identifier", identifier}}).value("ok", false);
+    };
+    bool welcomeCameBack = false;
+    until("the signed-in root after the restart", [&] {
+        welcomeCameBack = shows(ids::welcomeSignIn);
+        return welcomeCameBack || shows(ids::signedInRoot);
+    });
+    if (welcomeCameBack)
+        throw StepFailed{"the welcome came back: the session was not kept"};
+    if (requests("signInWithAppleTicket").size() != 1)
+        throw StepFailed{"the restart signed in again instead of reading the keyring"};
+    screenshot("after-restart");
+    if (!clipsAdded)
+        return;
+
+    until("both takes to complete", [&] { return requests("completeClip").size() >= 2; });
+    std::map<std::string, int> completions;
+    for (const auto& complete : requests("completeClip"))
+        ++completions[json::parse(complete.body).value("id", std::string())];
+    std::set<std::string> started;
+    for (const auto& start : requests("startClip"))
+        started.insert(json::parse(start.body).value("id", std::string()));
+    if (started.size() != clips.size() || completions.size() != clips.size())
+        throw StepFailed{"not one clip per file: " + std::to_string(started.size()) + " clips started"};
+    std::int64_t partsNeeded = 0;
+    for (const auto& [id, times] : completions) {
+        if (times != 1)
+            throw StepFailed{"clip " + id + " completed " + std::to_string(times) + " times"};
+        const QByteArray bytes = QByteArray::fromStdString(standIn->footage.file(id));
+        partsNeeded += (bytes.size() + kPartSize - 1) / kPartSize;
+        // The working copy the app prepared holds the same bytes.
+        bool found = false;
+        for (QDirIterator files(home.path(), QDir::Files, QDirIterator::Subdirectories); files.hasNext() && !found;) {
+            const QString path = files.next();
+            if (QFileInfo(path).size() == bytes.size() && !path.contains("/clips/")) {
+                QFile file(path);
+                found = file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+            }
+        }
+        if (!found)
+            throw StepFailed{"the stand-in's bytes of " + id + " match no working copy of the app's"};
+        // The CRC-32 sent at completion.
+        DAVuvuvoziz::CRC32 crc;
+        crc.update(bytes);
+        bool crcMatched = false;
+        for (const auto& complete : requests("completeClip"))
+            for (const auto& [name, value] : complete.headers)
+                if (QString::fromStdString(name).contains("crc", Qt::CaseInsensitive))
+                    crcMatched = crcMatched || std::stoull(value, nullptr, 0) == crc.value;
+        if (!crcMatched)
+            throw StepFailed{"no completion carried the CRC-32 of " + id};
+        const QString uploaded = QDir(home.path()).filePath(QString::fromStdString("uploaded-" + id + ".mp4"));
+        QFile out(uploaded);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        out.close();
+        const Probe sent = probe(uploaded);
+        const auto video = sent.of("video");
+        if (video.size() != 1 || std::min(video[0].width, video[0].height) > 720 || sent.of("audio").size() != 1)
+            throw StepFailed{"the upload of " + id + " is not one video stream of at most 720p and one audio stream"};
+    }
+    // Only the part in flight at the kill may go twice.
+    const auto partsSent = std::int64_t(requests("uploadClipPart").size());
+    if (partsSent > partsNeeded + 1)
+        throw StepFailed{"the upload started again after the restart: " + std::to_string(partsSent) + " parts sent for " +
+                         std::to_string(partsNeeded) + " (" + std::to_string(partsSentBeforeKill) + " before the kill)"};
+    until("the waiting edit to be sent", [&] { return !requests("createEdits").empty(); });
+    if (requests("createEdits").size() != 1)
+        throw StepFailed{"the waiting edit was sent " + std::to_string(requests("createEdits").size()) + " times"};
+}
+
+// 5. The video's page shows the cutting card, then the ready row.
+void MainRoad::cuttingCardThenReadyRow()
+{
+    waitFor(ids::cuttingCard);
+    screenshot("cutting-card");
+    waitFor(ids::readyRow);
+    screenshot("ready-row");
+    const auto created = requests("createEdits");
+    const Json answer = json::parse(created.front().body);
+    editId = answer.contains("edits") && !answer["edits"].empty() ? answer["edits"][0].value("id", std::string()) : "";
+}
+
+// The duration of a saved document: its main track's clips, each (out - in) / speed.
+double documentDuration(const std::string& document)
+{
+    const Json project = json::parse(document);
+    double total = 0;
+    for (const Json& clip : project.value("clips", Json::array()))
+        total += (clip.value("outPoint", 0.0) - clip.value("inPoint", 0.0)) / clip.value("speed", 1.0);
+    return total;
+}
+
+// 6. Open in Editor; the second clip deleted with the editor's own controls; the saved
+// document on the stand-in shows the change.
+void MainRoad::openInEditorAndDeleteTheSecondClip()
+{
+    tap(ids::openInEditor);
+    waitFor(ids::editorSave);
+    const auto before = standIn->library.documentJSON(editId);
+    if (!before)
+        throw StepFailed{"the ready edit has no document on the stand-in"};
+    durationBeforeChange = documentDuration(*before);
+    tap(ids::editorSecondClip);
+    must({{"command", "key"}, {"key", "Backspace"}});
+    tap(ids::editorSave);
+    until("the saved document to lose the clip",
+          [&] { return documentDuration(standIn->library.documentJSON(editId).value_or("{}")) < durationBeforeChange - 0.1; });
+    screenshot("editor-with-change");
+}
+
+// 7. Export at the default quality; the file under the Videos folder is the edited
+// document at 1080×1920, 30 fps, H.264 and AAC, with its index first, and alone.
+void MainRoad::exportFromTheEditor()
+{
+    tap(ids::exportButton);
+    tap(ids::exportStart);
+    waitFor(ids::transferDone);
+    screenshot("transfer-done");
+    const QStringList files = QDir(videosFolder).entryList(QDir::Files | QDir::Hidden);
+    if (files.size() != 1)
+        throw StepFailed{"the Videos folder holds " + files.join(", ").toStdString()};
+    const QString path = QDir(videosFolder).filePath(files.front());
+    const Probe exported = probe(path);
+    const auto video = exported.of("video");
+    const auto audio = exported.of("audio");
+    if (video.size() != 1 || video[0].codec != "h264" || video[0].width != 1080 || video[0].height != 1920
+        || std::abs(video[0].frameRate - 30) > 0.01)
+        throw StepFailed{"the export is not one H.264 stream of 1080×1920 at 30 fps"};
+    if (audio.size() != 1 || audio[0].codec != "aac")
+        throw StepFailed{"the export has no single AAC stream"};
+    const double expected = documentDuration(standIn->library.documentJSON(editId).value_or("{}"));
+    if (std::abs(exported.duration - expected) > 1.0 / 30 || expected >= durationBeforeChange)
+        throw StepFailed{"the export lasts " + std::to_string(exported.duration) + " s, the edited document " +
+                         std::to_string(expected) + " s"};
+    const auto boxes = topLevelBoxes(path);
+    const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+    const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+    if (moov == boxes.end() || mdat == boxes.end() || moov > mdat)
+        throw StepFailed{"the export's index does not come before its media data"};
+}
+
+} // namespace
+
+TEST_F(MainRoad, walksFromTheWelcomeAsFarAsTheApplicationGoes)
+{
+    const auto started = std::chrono::steady_clock::now();
+    for (const Step& step : kRoad) {
+        if (!step.enabled)
+            continue;
+        try {
+            (this->*step.walk)();
+        } catch (const StepFailed& failure) {
+            std::string attached;
+            if (child && child->process.state() == QProcess::Running) {
+                try {
+                    const Json shot = drive({{"command", "screenshot"}, {"name", "failed"}}, 20s);
+                    attached = "\nscreenshots: " + shot.value("files", Json::array()).dump();
+                } catch (const StepFailed&) {
+                }
+                child->pump();
+            }
+            FAIL() << "step " << step.name << ": " << failure.why << attached << "\n--- pellora's log ---\n"
+                   << (child ? child->log.toStdString() : std::string("(not running)"));
+        }
+    }
+    std::printf("the road took %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}

@@ -1,0 +1,162 @@
+// Re-cuts followed from an open editor: the host work title as the queue and the store
+// move them along, and one event per finished re-cut.
+#include "YDAutoEdits/EditorRecuts.h"
+
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+using namespace YDAutoEdits;
+using Event = EditorRecuts::Event;
+
+namespace {
+
+class Store final : public EditsClientProtocol {
+public:
+    EditsState state() const override { return subject.value(); }
+    runtime::Publisher<EditsState> statePublisher() const override { return subject.publisher(); }
+    runtime::Publisher<EditsProblem> problems() const override { return problemSubject.publisher(); }
+    runtime::Publisher<std::vector<Edit>> finished() const override { return finishedSubject.publisher(); }
+    void start() override {}
+    runtime::Task<void> refresh() override { co_return; }
+    void loadMore() override {}
+    void setSort(EditsSortOption) override {}
+    void reset() override {}
+    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit>) override { co_return std::vector<Edit>{}; }
+    runtime::Task<bool> redo(QString, EditOptions, std::optional<QString>, std::vector<ReferencePart>) override
+    {
+        co_return false;
+    }
+    void deleteEdits(std::vector<QString>) override {}
+    runtime::Task<std::vector<Edit>> groupEdits(QString) override { co_return std::vector<Edit>{}; }
+    runtime::Task<Edit> duplicate(QString, QString, QString, YDVideoEditModel::EditProject) override { co_return Edit{}; }
+    runtime::Task<Edit> document(QString) override { co_return Edit{}; }
+    runtime::Task<EditSaveResult> save(QString, std::int64_t, std::optional<QString>, YDVideoEditModel::EditProject) override
+    {
+        co_return EditSaveResult{};
+    }
+    runtime::Task<std::optional<Edit>> rename(QString, QString) override { co_return std::nullopt; }
+
+    runtime::CurrentValueSubject<EditsState> subject{EditsState{}};
+    runtime::PassthroughSubject<EditsProblem> problemSubject;
+    runtime::PassthroughSubject<std::vector<Edit>> finishedSubject;
+};
+
+class Queue final : public WaitingEditsProtocol {
+public:
+    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
+    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
+    std::vector<WaitingEdit> waiting() const override { return lists.value(); }
+    runtime::Publisher<std::vector<WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
+    void start() override {}
+    void add(std::vector<NewEdit>) override {}
+    void retryNow() override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+
+    runtime::PassthroughSubject<QString> texts;
+    runtime::PassthroughSubject<std::vector<QString>> ids;
+    runtime::CurrentValueSubject<std::vector<WaitingEdit>> lists{{}};
+};
+
+Edit edit(const QString& id, EditState state)
+{
+    Edit made;
+    made.id = id;
+    made.name = "Cut " + id;
+    made.state = state;
+    return made;
+}
+
+WaitingEdit queued(const QString& id, std::vector<QString> uploading)
+{
+    WaitingEdit entry;
+    entry.edit.id = id;
+    entry.uploading = std::move(uploading);
+    return entry;
+}
+
+struct Recuts {
+    std::shared_ptr<Store> store = std::make_shared<Store>();
+    std::shared_ptr<Queue> queue = std::make_shared<Queue>();
+    std::shared_ptr<EditorRecuts> recuts = std::make_shared<EditorRecuts>(store, queue);
+    std::vector<std::optional<QString>> titles;
+    std::vector<Event> events;
+    runtime::AnyCancellable watchingWork;
+    runtime::AnyCancellable watchingEvents;
+
+    Recuts()
+    {
+        recuts->start();
+        watchingWork = recuts->work.publisher().removeDuplicates().sink(
+            [this](const std::optional<YDVideoEditor::EditorHostWork>& work) {
+                titles.push_back(work ? std::optional(work->title) : std::nullopt);
+            });
+        watchingEvents = recuts->events.publisher().sink([this](const Event& event) { events.push_back(event); });
+    }
+    void list(std::vector<Edit> processing, std::vector<Edit> projects = {})
+    {
+        EditsState state;
+        state.processing = std::move(processing);
+        state.projects = std::move(projects);
+        store->subject.send(state);
+        runtime::test::drainEvents();
+    }
+    void wait(std::vector<WaitingEdit> entries)
+    {
+        queue->lists.send(std::move(entries));
+        runtime::test::drainEvents();
+    }
+    std::optional<QString> title() const
+    {
+        const auto work = recuts->work.value();
+        return work ? std::optional(work->title) : std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(EditorRecuts, TheWorkTitleCountsEveryPendingReCut)
+{
+    Recuts r;
+    r.list({edit("a", EditState::cutting)});
+    r.recuts->follow({"a"});
+    EXPECT_EQ(r.title(), "Re-cutting");
+
+    r.wait({queued("b", {"clip-1"})});
+    r.recuts->follow({"b"});
+    EXPECT_EQ(r.title(), "2 re-cuts") << "the waiting one counts too";
+
+    r.wait({queued("a", {"clip-2"}), queued("b", {"clip-1"})});
+    EXPECT_EQ(r.title(), "Awaiting takes");
+    // The uploads are done: both are about to be cut, with no store change.
+    r.wait({queued("a", {}), queued("b", {})});
+    EXPECT_EQ(r.title(), "2 re-cuts");
+    r.wait({queued("a", {}), queued("b", {})});
+    EXPECT_EQ(r.titles, (std::vector<std::optional<QString>>{std::nullopt, "Re-cutting", "2 re-cuts", "Awaiting takes",
+                                                            "2 re-cuts"}))
+        << "an equal title is delivered once";
+    EXPECT_TRUE(r.events.empty());
+}
+
+TEST(EditorRecuts, EachReCutEndsOnceWithItsEvent)
+{
+    Recuts r;
+    r.recuts->follow({"a", "b", "c"});
+    EXPECT_EQ(r.title(), "3 re-cuts") << "ids the store does not know yet still count";
+
+    r.list({edit("a", EditState::ready), edit("b", EditState::failed)}, {edit("c", EditState::failed)});
+    EXPECT_EQ(r.events, (std::vector<Event>{{Event::Kind::ready, edit("a", EditState::ready)},
+                                            {Event::Kind::failed, edit("b", EditState::failed)},
+                                            {Event::Kind::ready, edit("c", EditState::failed)}}))
+        << "listed among the finished edits is ready whatever its state says";
+    EXPECT_FALSE(r.title());
+
+    // The same state again, and following a finished id again, change nothing.
+    r.list({edit("a", EditState::ready), edit("b", EditState::failed)}, {edit("c", EditState::failed)});
+    r.recuts->follow({"a"});
+    EXPECT_EQ(r.events.size(), 3u);
+    EXPECT_FALSE(r.title());
+    EXPECT_EQ(r.recuts->tracked, (std::vector<QString>{"a", "b", "c"}));
+}

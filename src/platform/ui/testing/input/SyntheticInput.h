@@ -1,0 +1,32 @@
+#pragma once
+// Simulated pointer and key input, delivered as the window system would: to the widget
+// under the pointer, through the UI layer's hit-test routing, with moves and the release
+// going to the widget that got the press. Widget tests use it, and so does the
+// application's test driver, which is why it lives apart from the GoogleTest helpers.
+// Main thread only; events are sent synchronously.
+//
+//   ui::test::tap(button, button->rect().center());
+//   ui::test::keyClick(field, Qt::Key_A, "a");
+
+#include <QPointF>
+#include <QString>
+
+class QWidget;
+
+namespace ui::test {
+
+// Pointer input at points of `widget` (converted to its window).
+// A press holding `modifiers` (Ctrl stands for the Mac's Command).
+void press(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void move(QWidget* widget, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void release(QWidget* widget, QPointF point);
+void tap(QWidget* widget, QPointF point);
+// Press at `from`, move in `steps` steps to `to`, release there.
+void drag(QWidget* widget, QPointF from, QPointF to, int steps = 4);
+
+void keyPress(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void keyRelease(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Press and release.
+void keyClick(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+} // namespace ui::test
