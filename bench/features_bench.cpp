@@ -1,9 +1,13 @@
 // The editor features' per-rebuild work on an edit of 500 clips, all with de-noise and
 // background removal: one CutoutQueue::update of an unchanged edit (needs, reconcile)
 // and one AudioCleaning::refresh (needed variants, pending list). Each should stay
-// within 2 ms, as both run after every preview rebuild.
+// within 2 ms, as both run after every preview rebuild. And the script panel of a
+// 2,000-line script: building its rows (within 50 ms) and following the playhead for one
+// display-link tick (within 0.5 ms).
 #include "YDVideoEditor/AudioCleaning.h"
 #include "YDVideoEditor/CutoutQueue.h"
+#include "YDVideoEditor/EditorPanelController.h"
+#include "YDVideoEditor/ScriptPanelViews.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +95,65 @@ void AudioCleaningRefresh(benchmark::State& state)
         cleaning->refresh();
 }
 BENCHMARK(AudioCleaningRefresh)->Unit(benchmark::kMillisecond);
+
+// 2,000 lines of two words each over one source; every fourth line cut off script.
+EditProject longScript()
+{
+    const QUuid source = QUuid::createUuid();
+    std::vector<EditWord> words;
+    std::vector<ProjectLine> lines;
+    std::vector<EditClip> clips;
+    for (int i = 0; i < 2000; ++i) {
+        const double start = i * 2.0;
+        words.emplace_back(QStringLiteral("word%1").arg(i), start + 0.1, start + 0.6);
+        words.emplace_back(QStringLiteral("more%1").arg(i), start + 0.8, start + 1.4);
+        const bool cut = i % 4 == 3;
+        lines.emplace_back(QUuid::createUuid(), source, start, start + 2,
+                           cut ? std::optional(LineCutReason::offScript) : std::nullopt, std::nullopt, std::nullopt,
+                           SharedList<LinePiece>({LinePiece(start, start + 2)}), std::nullopt, std::nullopt);
+        if (!cut)
+            clips.push_back(EditClip{.id = QUuid::createUuid(), .source = source, .inPoint = start, .outPoint = start + 2});
+    }
+    EditProject project;
+    project.clips = SharedList<EditClip>(clips);
+    project.transcripts = Transcripts{{source, TranscriptWords(std::move(words))}};
+    project.lines = SharedList<ProjectLine>(lines);
+    return project;
+}
+
+EditorTheme benchTheme() { return EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr}; }
+
+void ScriptPanelBuild(benchmark::State& state)
+{
+    const EditProject project = longScript();
+    for (auto _ : state) {
+        ScriptPanelContent content(benchTheme(), {});
+        auto* panel = new EditorPanelController(QStringLiteral("Script"), std::nullopt, benchTheme(), {});
+        content.panel = panel;
+        content.update(project, {}, 0);
+        benchmark::DoNotOptimize(content.rows().size());
+        delete panel;
+    }
+}
+BENCHMARK(ScriptPanelBuild)->Unit(benchmark::kMillisecond);
+
+
+void ScriptPanelFollowPlayhead(benchmark::State& state)
+{
+    const EditProject project = longScript();
+    ScriptPanelContent content(benchTheme(), {});
+    auto* panel = new EditorPanelController(QStringLiteral("Script"), std::nullopt, benchTheme(), {});
+    content.panel = panel;
+    content.update(project, {}, 0);
+    double t = 0;
+    for (auto _ : state) {
+        // A tick of 1/60 s; the current row changes every line or so.
+        t += 1.0 / 60;
+        benchmark::DoNotOptimize(content.setCurrent(t));
+    }
+    delete panel;
+}
+BENCHMARK(ScriptPanelFollowPlayhead)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,7 +1,13 @@
-// The folder walk over a warm tree of 20,000 entries, and planning a drop of 500 files
-// again (what the drop target does as the pointer moves between targets).
+// The folder walk over a warm tree of 20,000 entries, planning a drop of 500 files again
+// (what the drop target does as the pointer moves between targets), and the longest
+// main-thread stretch of a 200-file intake.
+#include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/DropPlan.h"
 #include "Pellora/FolderListing.h"
+#include "Pellora/TakeIntake.h"
+#include "platform/runtime/Subject.h"
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +68,168 @@ void replanFiveHundred(benchmark::State& state)
     }
 }
 BENCHMARK(replanFiveHundred)->Unit(benchmark::kMillisecond);
+
+// The neighbours of an intake, answering at once: only the intake's own work is measured.
+class Sessions final : public PelloraCore::SessionClientProtocol {
+public:
+    PelloraCore::SessionState state() const override { return PelloraCore::SessionState::signedIn("acct"); }
+    runtime::Publisher<PelloraCore::SessionState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    void keep(const PelloraAPIContract::Components::Schemas::SignedIn&) override {}
+    void forget() override {}
+    void forgetUnreached() override {}
+    void endSignedOut() override {}
+    runtime::Task<QString> accessToken() override { co_return QString(); }
+    runtime::Task<QString> refreshedAccessToken() override { co_return QString(); }
+    runtime::CurrentValueSubject<PelloraCore::SessionState> subject{PelloraCore::SessionState::signedIn("acct")};
+};
+
+class Library final : public Pellora::LibraryClientProtocol {
+public:
+    Pellora::LibraryState state() const override { return {}; }
+    runtime::Publisher<Pellora::LibraryState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    runtime::Task<void> refresh() override { co_return; }
+    runtime::Task<Project> createProject(QString name) override { return createProject(name, std::nullopt); }
+    runtime::Task<Project> createProject(QString name, std::optional<QString>) override
+    {
+        Project project;
+        project.id = QStringLiteral("v");
+        project.name = name;
+        co_return project;
+    }
+    runtime::Task<void> renameProject(QString, QString) override { co_return; }
+    runtime::Task<void> setScript(QString, QString) override { co_return; }
+    void applyScript(QString, QString) override {}
+    runtime::Task<void> deleteProject(QString) override { co_return; }
+    runtime::Task<Pellora::VideoFolder> createFolder(QString, std::optional<QString>) override { co_return Pellora::VideoFolder{}; }
+    runtime::Task<void> renameFolder(QString, QString) override { co_return; }
+    runtime::Task<void> moveFolder(QString, std::optional<QString>) override { co_return; }
+    runtime::Task<void> moveProjects(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteFolder(QString) override { co_return; }
+    runtime::Task<void> forgetRefusals(std::vector<std::int64_t>) override { co_return; }
+    runtime::Task<Tag> createTag(QString) override { co_return Tag{}; }
+    runtime::CurrentValueSubject<Pellora::LibraryState> subject{Pellora::LibraryState{}};
+};
+
+class Uploads final : public DAVuvuvoziz::UploadCenterProtocol {
+public:
+    DAVuvuvoziz::UploadQueueState state() const override { return {}; }
+    runtime::Publisher<DAVuvuvoziz::UploadQueueState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    std::vector<QString> enqueue(std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>>, std::optional<QString>,
+                                 std::vector<QString>) override
+    {
+        return {};
+    }
+    QString enqueueFile(const QUrl&, const QString&, std::optional<QString>) override { return {}; }
+    QString enqueueOriginal(const QUrl&, const DAVuvuvoziz::OriginalFacts&, const QString&, std::optional<QString>) override
+    {
+        return QStringLiteral("c%1").arg(++count);
+    }
+    void retry(const QString&) override {}
+    bool canRetry(const QString&) const override { return false; }
+    void cancel(const QString&) override {}
+    void cancelClips(const std::vector<QString>&) override {}
+    void clearFinished() override {}
+    std::optional<QString> statusText(const QString&) const override { return std::nullopt; }
+    void becameActive() override {}
+    void enteredBackground() override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+    runtime::CurrentValueSubject<DAVuvuvoziz::UploadQueueState> subject{DAVuvuvoziz::UploadQueueState{}};
+    int count = 0;
+};
+
+class Bookmarks final : public Pellora::OriginalBookmarking {
+public:
+    void adopt(const QUrl&, const DAVuvuvoziz::OriginalFacts&, const QString&) override {}
+    Pellora::OriginalReach reach(const QString&) override { return Pellora::OriginalReach::notKept(); }
+};
+
+class Clips final : public PelloraCore::ClipsStoreProtocol {
+public:
+    PelloraCore::ClipPagesTable pages() const override { return {}; }
+    runtime::Publisher<PelloraCore::ClipPagesTable> pagesPublisher() const override { return subject.publisher(); }
+    runtime::Task<void> read(PelloraCore::ClipScope) override { co_return; }
+    std::function<void(const PelloraAPIContract::Components::Schemas::Clip&)> clipKeeper() override { return {}; }
+    runtime::Task<void> takeBackUpload(QString) override { co_return; }
+    runtime::Task<void> renameClip(QString, QString) override { co_return; }
+    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
+    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
+    runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> subject{PelloraCore::ClipPagesTable{}};
+};
+
+// 200 movies in one folder.
+const QTemporaryDir& twoHundred()
+{
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        for (int file = 0; file < 200; ++file) {
+            QFile take(dir.filePath(QStringLiteral("clip %1.mov").arg(file)));
+            take.open(QIODevice::WriteOnly);
+            take.write("x");
+        }
+        return true;
+    }();
+    (void)made;
+    return dir;
+}
+
+// The longest stretch the intake holds the main thread: the facts of each file are read
+// off it, as the live reader does, so the stretches run between those reads.
+void intakeTwoHundredLongestStretch(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    // The first stretch holds the folder walk, which runs off the main thread; the
+    // planning's own main-thread part is what replanFiveHundred measures.
+    std::optional<Clock::time_point> resumed;
+    Clock::duration longest{};
+    auto note = [&] {
+        if (resumed)
+            longest = std::max(longest, Clock::now() - *resumed);
+    };
+    auto intake = std::make_shared<Pellora::TakeIntake>(Pellora::TakeIntake::Dependencies{
+        .library = std::make_shared<Library>(),
+        .session = std::make_shared<Sessions>(),
+        .uploads = std::make_shared<Uploads>(),
+        .bookmarks = std::make_shared<Bookmarks>(),
+        .clips = std::make_shared<Clips>(),
+        .listing = std::make_shared<Pellora::LiveFolderListing>(),
+        .reader = [&](QUrl file) -> runtime::Task<DAVuvuvoziz::OriginalFacts> {
+            note();
+            co_await runtime::resumeOn(runtime::threadPoolExecutor());
+            DAVuvuvoziz::OriginalFacts facts;
+            facts.fileName = file.fileName();
+            facts.byteSize = 1000 + file.fileName().size();
+            facts.fingerprint.wire = QString(64 - facts.fileName.size(), QLatin1Char('0')) + facts.fileName;
+            co_await runtime::resumeOnMain();
+            resumed = Clock::now();
+            co_return facts;
+        },
+        .now = [] { return QDateTime::currentDateTimeUtc(); },
+        .defaultName = [](const QDateTime&, const QSet<QString>&) { return QStringLiteral("Video · Dec 16"); },
+    });
+    const std::vector<Pellora::DroppedItem> items{
+        {.url = QUrl::fromLocalFile(twoHundred().path()), .kind = Pellora::DroppedItem::Kind::folder}};
+    for (auto _ : state) {
+        longest = {};
+        resumed.reset();
+        auto task = runtime::spawnOnMain([&]() -> runtime::Task<Pellora::IntakeReceipt> {
+            auto receipt = co_await intake->intake(items, 0, Pellora::DropTarget::library(std::nullopt));
+            note();
+            co_return receipt;
+        });
+        while (!task.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (task.get().videos.empty() || task.get().videos.front().clipIds.size() != 200)
+            state.SkipWithError("the intake did not add 200 takes");
+        state.counters["longestStretchMs"] = std::chrono::duration<double, std::milli>(longest).count();
+    }
+}
+BENCHMARK(intakeTwoHundredLongestStretch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

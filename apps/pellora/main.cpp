@@ -3,6 +3,8 @@
 
 #include "Pellora/AppLinkOpener.h"
 #include "Pellora/AppRoot.h"
+#include "Pellora/MacAppCommands.h"
+#include "Pellora/MacMenus.h"
 #include "Pellora/Harbormate.h"
 #include "Pellora/MacWindows.h"
 #include "Pellora/AppServices.h"
@@ -197,6 +199,23 @@ int main(int argc, char** argv)
     Pellora::AppRoot root(window, services, opener, Pellora::RootScreenMakers::standard(services));
     root.start();
     handLinks(*services, launch.urls);
+
+    // The menu bar, and the application's last responder for its commands.
+    auto appCommands = std::make_shared<Pellora::MacAppCommands>(Pellora::MacAppCommands::Dependencies{
+        .session = services->session,
+        .accountSignOut = {.account = services->account, .session = services->session},
+        .updates = {},
+        .theme = *services->theme,
+        .screens = nullptr,
+        .libraryShell = &Pellora::MacAppCommands::findLibraryShell,
+        .frontWindow = &Pellora::MacAppCommands::focusedWindow,
+        .windows = nullptr,
+        .sessionOf = nullptr,
+        .asksBeforeClosing = [](ui::ViewController*) { return false; },
+        .supportPage = Pellora::MacAppCommands::supportPage(services->webDomain),
+    });
+    ui::CommandRouter::setLastResponder(appCommands);
+    Pellora::MacMenus::install(window);
 
     instance.onArguments = [&](const QStringList& arguments) {
         window->showNormal();

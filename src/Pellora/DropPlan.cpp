@@ -207,14 +207,15 @@ std::int64_t DropPlan::takeCount() const
 
 runtime::Task<DropPlan> planDrop(std::vector<DroppedItem> items, DropTarget into,
                                  std::shared_ptr<LibraryClientProtocol> library, QDateTime now,
-                                 DefaultVideoNaming defaultName)
+                                 DefaultVideoNaming defaultName, std::shared_ptr<const FolderListing> listing)
 {
+    if (!listing)
+        listing = std::make_shared<LiveFolderListing>();
     // Walks can take long: never on the main thread.
     co_await runtime::resumeOn(runtime::threadPoolExecutor());
     std::vector<DroppedListing> listings;
-    const LiveFolderListing walker;
     for (const DroppedItem& item : items)
-        listings.push_back(DroppedListing::list(item, walker));
+        listings.push_back(DroppedListing::list(item, *listing));
     co_await runtime::resumeOnMain();
     QSet<QString> taken;
     for (const auto& project : library->state().projects)

@@ -97,8 +97,10 @@ struct DropPlan {
 // then the desktop's MIME database (a video/ type, or one that inherits from one).
 bool isMovieExtension(const QString& extension);
 
+// `listing` walks the dropped folders (on the thread pool); none walks the live file system.
 runtime::Task<DropPlan> planDrop(std::vector<DroppedItem> items, DropTarget into,
                                  std::shared_ptr<LibraryClientProtocol> library, QDateTime now,
-                                 DefaultVideoNaming defaultName);
+                                 DefaultVideoNaming defaultName,
+                                 std::shared_ptr<const FolderListing> listing = nullptr);
 
 } // namespace Pellora

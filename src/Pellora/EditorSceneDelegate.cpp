@@ -1,5 +1,8 @@
 #include "Pellora/EditorSceneDelegate.h"
 
+#include "Pellora/EditorHostViewController.h"
+#include "Pellora/MacMenus.h"
+
 #include "platform/ui/Traits.h"
 
 namespace Pellora {
@@ -48,6 +51,8 @@ void EditorSceneDelegate::willConnect(SceneSession& session)
     hostController_ = host_ ? host_->controller() : nullptr;
     if (hostController_)
         window->setRootViewController(hostController_);
+    if (auto* editorHost = dynamic_cast<EditorHostViewController*>(hostController_.data()))
+        MacMenus::installEditor(window, editorHost);
     window_ = window;
     session.window = window;
     window->show();

@@ -76,6 +76,8 @@ public:
     std::map<QUuid, YDVideoEditorCore::AudioRoom> audioRoom;
 
     bool isLoadingMedia() const { return isLoadingMedia_; }
+    // The running media load; none when no load was started.
+    const std::optional<runtime::TaskHandle<void>>& loadTask() const { return loadTask_; }
     // The project the installed overlay tree was built from, and whether it is partial.
     const std::optional<YDVideoEditModel::EditProject>& overlayProject() const { return overlayProject_; }
     bool overlayIsPartial() const { return overlayIsPartial_; }

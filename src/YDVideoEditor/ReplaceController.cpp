@@ -1,5 +1,7 @@
 #include "YDVideoEditor/ReplaceController.h"
 
+#include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/TimelineView.h"
 #include "edit-model/YDVideoEditModel/ClipReplacement.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
@@ -147,9 +149,53 @@ runtime::Task<void> ReplaceController::awaitPick(ClipReplacement request, std::s
     self->applyPick(*pick, clip);
 }
 
-void ReplaceController::applyPick(const ClipReplacementPick&, const QUuid&)
+void ReplaceController::applyPick(const ClipReplacementPick& pick, const QUuid& clip)
 {
-    // Putting the pick in place belongs to the replacement feature, which fills this in.
+    const std::shared_ptr<EditorStore> store = context.store;
+    if (!store)
+        return;
+    // The source stays registered even when the change below is refused.
+    store->addSources({pick.source});
+    const QUuid newID = QUuid::createUuid();
+    bool soundStays = false;
+    try {
+        soundStays = YDVideoEditModel::clipSoundStays(store->stored(), clip, store->features());
+    } catch (...) {
+        soundStays = false;
+    }
+    const std::shared_ptr<ReplaceHost> screen = host.lock();
+    if (!screen)
+        return;
+    const QSet<QUuid> kept = clipsInBackgroundRemoval();
+    std::weak_ptr<EditorStore> weakStore = store;
+    const bool changed = screen->applyChange(
+        [pick, clip, newID, kept, weakStore](const EditProject& stored) {
+            const auto held = weakStore.lock();
+            const VideoEditorFeatures features = held ? held->features() : VideoEditorFeatures::all;
+            return YDVideoEditModel::replacingClip(stored, clip, pick.source, newID, features, kept,
+                                                   [] { return QUuid::createUuid(); }, pick.start);
+        },
+        true);
+    if (!changed)
+        return;
+    store->select(EditorSelection::clip(newID));
+    if (const auto placement = YDVideoEditModel::timeline(store->project()).placement(newID)) {
+        screen->stopPlayback();
+        const double t = std::max(placement->start - 1, 0.0);
+        if (context.playback) {
+            context.playback->seek(t, true);
+            context.playback->pendingPreview = PlaybackPreview{PlaybackPreview::From{t}};
+        }
+        if (context.timeline)
+            context.timeline->setPlayheadTime(t);
+    }
+    if (context.theme.haptics)
+        context.theme.haptics->play(VideoFeel::done);
+    if (context.toast)
+        context.toast->show(soundStays ? QStringLiteral("Clip replaced, its sound stays") : QStringLiteral("Clip replaced"),
+                            context.theme.image(EditorIcon::replace, 14,
+                                                QStringLiteral("arrow.triangle.2.circlepath.camera"),
+                                                ui::SymbolWeight::regular));
 }
 
 } // namespace YDVideoEditor

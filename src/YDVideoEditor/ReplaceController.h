@@ -38,6 +38,9 @@ public:
     virtual QSet<QUuid> clipsInBackgroundRemoval() const = 0;
     // Clears the playback's stop time; when playing, pauses and reports not playing.
     virtual void stopPlayback() = 0;
+    // One undoable change (to the stored project when `toStored`); the host reports a
+    // refusal. Whether the project changed.
+    virtual bool applyChange(const EditorStore::Step& step, bool toStored) = 0;
 };
 
 // The timeline's copy of the sources still waiting for words, and showing a new one
@@ -71,6 +74,8 @@ public:
     // The replacement task: asks the host and puts its answer in place.
     runtime::Task<void> awaitPick(ClipReplacement request, std::shared_ptr<EditorStore> store, QUuid clip,
                                   double length);
+    // Registers the picked source and swaps the clip for one that plays the pick, as one
+    // undo step; then selects the new clip and previews the edit from a second before it.
     void applyPick(const ClipReplacementPick& pick, const QUuid& clip);
 
 private:

@@ -40,6 +40,15 @@
 #include "YDVideoEditor/Transport.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
+#include "YDVideoEditor/VideoLayers.h"
+#include "YDVideoEditor/ReplaceController.h"
+#include "YDVideoEditor/AlonePlayer.h"
+#include "YDVideoEditor/EditorFeature.h"
+#include "YDVideoEditor/ScriptController.h"
+#include "YDVideoEditor/ShowCutsFeature.h"
+#include "YDVideoEditor/EmptySpotsFeature.h"
+#include "YDVideoEditor/UnmatchedImagesFeature.h"
+#include "YDVideoEditor/TakesController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -252,7 +261,11 @@ public:
         if (screen && screen->previewGestures_)
             screen->previewGestures_->refreshCaptionHint(time);
     }
-    void previewCovered(bool) override {}
+    void previewCovered(bool covered) override
+    {
+        if (screen && screen->optionalFeatures_)
+            screen->optionalFeatures_->panelsChanged(covered);
+    }
 
     // The transport.
     EditorPlayback* playback() const { return screen ? screen->playback_.get() : nullptr; }
@@ -294,7 +307,11 @@ public:
         if (screen && screen->previewGestures_)
             screen->previewGestures_->followPlayhead(time);
     }
-    void followPlayheadInScript(double) override {}
+    void followPlayheadInScript(double seconds) override
+    {
+        if (screen && screen->script_)
+            screen->script_->followPlayhead(seconds);
+    }
     void stopAlonePlayer() override {}
     void finishInlineCaptionEdit() override
     {
@@ -322,6 +339,8 @@ public:
     {
         if (screen)
             screen->recheckCloudCopies();
+        if (screen && screen->script_)
+            screen->script_->loadSpokenOverlayNames();
     }
     void refreshTools() override
     {
@@ -472,9 +491,17 @@ public:
         screen->captions_->opensFromCaption = false;
         screen->captions_->openCaptionsPanel();
     }
-    bool hasScript() const override { return false; }
-    void showScriptPanel() override {}
-    void replaceClip(const QUuid&) override {}
+    bool hasScript() const override { return screen && screen->script_ && screen->script_->hasScript(); }
+    void showScriptPanel() override
+    {
+        if (screen && screen->script_)
+            screen->script_->open();
+    }
+    void replaceClip(const QUuid& clip) override
+    {
+        if (screen && screen->replace_)
+            screen->replace_->replaceClip(clip);
+    }
     TimelineEdits* edits() const { return screen ? screen->edits_.get() : nullptr; }
     bool clipHasSound(const QUuid& clip) const override { return edits() && edits()->clipHasSound(clip); }
     void addClips(AddClipsPlace place) override
@@ -604,17 +631,155 @@ public:
         if (texts())
             texts()->openImagePanel(image);
     }
-    void addVideo() override {}
-    void splitLayer(const QUuid&) override {}
-    void showAdjust(const QUuid&) override {}
-    void startCrop(const QUuid&) override {}
-    void showLayerSpeed(const QUuid&) override {}
-    void duplicateLayer(const QUuid&) override {}
+    VideoLayers* videoLayers() const { return screen ? screen->videoLayers_.get() : nullptr; }
+    void addVideo() override
+    {
+        if (videoLayers())
+            videoLayers()->addVideo();
+    }
+    void splitLayer(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->split(layer);
+    }
+    void showAdjust(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->openAdjust(layer);
+    }
+    void startCrop(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->openCrop(layer);
+    }
+    void showLayerSpeed(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->openSpeed(layer);
+    }
+    void duplicateLayer(const QUuid& layer) override
+    {
+        if (videoLayers())
+            videoLayers()->duplicate(layer);
+    }
 
     struct NoOneToSaveTo : std::exception {
         const char* what() const noexcept override { return "No one to save to"; }
     };
 };
+
+namespace {
+
+// The video layers' host: the screen's own apply-change and refusal check.
+class ScreenVideoLayersHost : public VideoLayersHost {
+public:
+    explicit ScreenVideoLayersHost(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+    std::optional<VideoLayerRefusal> videoLayerRefusal(const EditProject& proposed,
+                                                       const EditProject& current) const override
+    {
+        return screen ? screen->videoLayerRefusal(proposed, current) : std::nullopt;
+    }
+};
+
+// The script panel's host: the screen's apply-change, its pipeline and transport.
+class ScreenScriptHost : public ScriptHost {
+public:
+    explicit ScreenScriptHost(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    PreviewPipeline* pipeline() override { return screen ? screen->pipeline() : nullptr; }
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+    void jump(double time) override
+    {
+        if (screen)
+            screen->seekExactlyAndRebuild(time);
+    }
+    void refreshTransport() override
+    {
+        if (screen && screen->transport())
+            screen->transport()->refresh();
+    }
+};
+
+// Replacing a clip: the screen's checks, its cutout states and apply-change.
+class ScreenReplaceHost : public ReplaceHost {
+public:
+    explicit ScreenReplaceHost(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    std::optional<VideoLayerRefusal> videoLayerRefusal(const EditProject& proposed,
+                                                       const EditProject& current) const override
+    {
+        return screen ? screen->videoLayerRefusal(proposed, current) : std::nullopt;
+    }
+    void checkLockedClips(const EditProject& current, const EditProject& proposed) const override
+    {
+        if (screen)
+            screen->checkLockedClips(current, proposed);
+    }
+    std::optional<QString> editRefusalMessage(const std::exception_ptr& error) const override
+    {
+        return screen ? screen->editRefusalMessage(error) : std::nullopt;
+    }
+    QSet<QUuid> clipsInBackgroundRemoval() const override
+    {
+        QSet<QUuid> ids;
+        if (!screen || !screen->cutoutState)
+            return ids;
+        for (const auto& clip : screen->store().stored().clips)
+            if (isUnderWay(screen->cutoutState, clip.id))
+                ids.insert(clip.id);
+        return ids;
+    }
+    void stopPlayback() override
+    {
+        if (screen && screen->playback()) {
+            screen->playback()->clearStopTime();
+            if (screen->playback()->isPlaying())
+                screen->playback()->pause();
+        }
+    }
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+};
+
+// The timeline's pending-caption marks for the replacement's new takes.
+class ScreenPendingCaptions : public PendingCaptionsTimeline {
+public:
+    explicit ScreenPendingCaptions(TimelineView* timeline) : timeline(timeline) {}
+    QPointer<TimelineView> timeline;
+    QSet<QUuid> pendingCaptionSources() const override { return timeline ? timeline->pendingCaptionSources : QSet<QUuid>{}; }
+    void showPendingCaptionSources(const QSet<QUuid>& sources) override
+    {
+        if (!timeline)
+            return;
+        timeline->pendingCaptionSources = sources;
+        timeline->refreshPendingCaptions();
+        timeline->relayout();
+        timeline->refreshAccessibility();
+    }
+};
+
+// The takes panel's host: the screen's apply-change.
+class ScreenTakesHost : public TakesHost {
+public:
+    explicit ScreenTakesHost(VideoEditorViewController* screen) : screen(screen) {}
+    QPointer<VideoEditorViewController> screen;
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        return screen && screen->applyChange(step, toStored);
+    }
+};
+
+} // namespace
 
 // Keyframe edits run on the stored project, unlike the other panels' single-step hosts.
 class VideoEditorViewController::KeyframeBridge : public KeyframeHost {
@@ -688,6 +853,10 @@ void VideoEditorViewController::viewDidLoad()
     wireCallbacks();
     saving_->noteOpened();
     refreshAll();
+    if (optionalFeatures_)
+        optionalFeatures_->refresh();
+    if (emptySpots_)
+        emptySpots_->offerCard(store_->project().emptySpots(), store_->project());
     // The edit counts as opened once its media has loaded (the pipeline reports it).
     pipeline_->loadMedia();
     if (!configuration_.keyCommands.empty()) {
@@ -902,6 +1071,137 @@ void VideoEditorViewController::buildParts()
                                       }});
     keyframes_->host = keyframeBridge_;
     tools_ = std::make_shared<EditorTools>(context, toolsBar_, bridge_);
+    videoLayersHost_ = std::make_shared<ScreenVideoLayersHost>(this);
+    videoLayers_ = std::make_shared<VideoLayers>(context, sheets_.get(), layers_, clipGestures_);
+    videoLayers_->host = videoLayersHost_;
+    buildScriptParts();
+}
+
+void VideoEditorViewController::buildScriptParts()
+{
+    const EditorContext& context = *context_;
+    using F = YDVideoEditModel::VideoEditorFeatures;
+    const auto features = configuration_.effectiveFeatures();
+    PlaybackSeams seams = PlaybackSeams::fromContext(context);
+    QPointer<EditorPreviewView> preview = preview_;
+    seams.showTakeLayer = [preview](std::shared_ptr<player::Player> player) {
+        if (preview)
+            preview->playTake(std::move(player));
+    };
+    seams.hideTakeLayer = [preview] {
+        if (preview)
+            preview->stopTake();
+    };
+    alonePlayer_ = std::make_shared<AlonePlayer>(library_, seams);
+    takes_ = std::make_shared<TakesController>(context, sheets_.get(), alonePlayer_);
+    // The takes controller holds its host weakly: the screen keeps it.
+    takesHost_ = std::make_shared<ScreenTakesHost>(this);
+    takes_->host = takesHost_;
+    scriptHost_ = std::make_shared<ScreenScriptHost>(this);
+    script_ = std::make_shared<ScriptController>(context, sheets_.get(), takes_, textsAndImages_);
+    script_->host = scriptHost_;
+    takes_->refresh();
+
+    EditorFeatureParts parts;
+    QPointer<VideoEditorViewController> self = this;
+    parts.alonePlayer = [self] { return self ? self->alonePlayer_.get() : nullptr; };
+    parts.pipeline = [self] { return self ? self->pipeline_.get() : nullptr; };
+    parts.script = [self] { return self ? self->script_.get() : nullptr; };
+    parts.textsAndImages = [self] { return self ? self->textsAndImages_.get() : nullptr; };
+    parts.sheets = [self] { return self ? self->sheets_.get() : nullptr; };
+    optionalFeatures_ = std::make_shared<EditorFeatureList>();
+    const auto bottomGuide = [self] {
+        if (!self)
+            return QRectF();
+        const QRectF bounds(0, 0, self->view()->width(), self->view()->height());
+        return columnFrames(bounds, QMarginsF()).at(EditorLayout::Item::bottomPanelGuide);
+    };
+    const auto refreshTransport = [self] {
+        if (self && self->transport_)
+            self->transport_->refresh();
+    };
+    if (features.contains(F::emptySpots) && features.contains(F::images)) {
+        auto host = std::make_shared<EmptySpotsHost>(context, parts);
+        host->refreshTransport = refreshTransport;
+        emptySpots_ = std::make_shared<EmptySpotsFeature>(context, host);
+        emptySpots_->install(view(), toast_, bottomGuide);
+        optionalFeatures_->add(emptySpots_);
+    }
+    if (features.contains(F::script) && features.contains(F::showCuts)) {
+        showCuts_ = std::make_shared<ShowCutsFeature>(context, alonePlayer_, std::make_shared<ShowCutsHost>(context, parts));
+        CutsHeaderView* header = showCuts_->header();
+        header->setParent(view());
+        header->show();
+        showCuts_->install(view(), toast_, bottomGuide);
+        showCuts_->onHeaderHeightChange = [self] {
+            if (self)
+                self->placeFrames();
+        };
+        optionalFeatures_->add(showCuts_);
+    }
+    if ((noMatch_ = UnmatchedImagesFeature::make(context, parts))) {
+        if (auto* host = dynamic_cast<UnmatchedImagesHost*>(noMatch_->host().get())) {
+            host->refreshTransport = refreshTransport;
+            host->inlineCaptionEditing = [self] {
+                return self && self->captions_ && self->captions_->inlineEdit().has_value();
+            };
+        }
+        noMatch_->install(view(), toast_);
+        optionalFeatures_->add(noMatch_);
+    }
+    replaceHost_ = std::make_shared<ScreenReplaceHost>(this);
+    pendingCaptionsTimeline_ = std::make_shared<ScreenPendingCaptions>(timeline_);
+    replace_ = std::make_shared<ReplaceController>(context, replaceHost_, pendingCaptionsTimeline_);
+    // Timeline taps on a cut piece, an empty spot or nothing move between the two
+    // bottom panels.
+    timeline_->onTapCutPiece = [self](const QUuid& line) {
+        if (!self)
+            return;
+        if (self->emptySpots_)
+            self->emptySpots_->closePanel();
+        if (self->showCuts_)
+            self->showCuts_->selectPiece(line);
+    };
+    timeline_->onTapEmptySpot = [self](const QUuid& line) {
+        if (!self)
+            return;
+        if (self->showCuts_)
+            self->showCuts_->closePanel();
+        if (self->emptySpots_)
+            self->emptySpots_->open(line);
+    };
+    timeline_->onTapNothing = [self] {
+        if (!self)
+            return;
+        if (self->emptySpots_)
+            self->emptySpots_->closePanel();
+        if (self->showCuts_)
+            self->showCuts_->closePanel();
+    };
+}
+
+// The cuts header sits on the timeline's top and pushes the timeline down by its height.
+void VideoEditorViewController::placeCutsHeader(double timelineTop)
+{
+    if (!showCuts_)
+        return;
+    const double height = showCuts_->headerHeight();
+    QWidget* header = showCuts_->header();
+    if (layout_ == EditorLayout::Kind::column) {
+        header->setParent(view());
+        ui::setFrame(header, QRectF(0, timelineTop, view()->width(), height));
+        QRectF timeline = ui::frame(timeline_);
+        timeline.setTop(timelineTop + height);
+        ui::setFrame(timeline_, timeline);
+    } else {
+        header->setParent(timelineSection_);
+        const QRectF section(0, 0, timelineSection_->width(), timelineSection_->height());
+        ui::setFrame(header, QRectF(0, 44, section.width(), height));
+        ui::setFrame(timeline_, QRectF(0, 44 + height, section.width(), std::max(0.0, section.height() - 44 - height)));
+    }
+    header->setVisible(height > 0);
+    header->raise();
+    showCuts_->placePanel();
 }
 
 void VideoEditorViewController::buildControlBar()
@@ -1170,6 +1470,7 @@ void VideoEditorViewController::placeFrames()
         ui::setFrame(timeline_, f.at(Item::timeline));
         ui::setFrame(toolsBar_, QRectF(0, f.at(Item::timeline).bottom(), bounds.width(),
                                        bounds.height() - f.at(Item::timeline).bottom()));
+        placeCutsHeader(f.at(Item::timeline).top());
     } else {
         const auto records = EditorLayout::wideConstraints({.hasCloudCopyNote = false, .hasCutsHeader = false});
         const auto f = EditorLayout::wideFrames(records, bounds, safe);
@@ -1181,6 +1482,7 @@ void VideoEditorViewController::placeFrames()
         ui::setFrame(timelineSection_, section);
         ui::setFrame(timelineHeader_, QRectF(0, 0, section.width(), 44));
         ui::setFrame(timeline_, QRectF(0, 44, section.width(), std::max(0.0, section.height() - 44)));
+        placeCutsHeader(44);
         if (QWidget* slot = inspector_->toolSlot())
             ui::setFrame(toolsBar_, QRectF(0, 0, slot->width(), slot->height()));
         timelineHeader_->update(*timeline_);
@@ -1372,6 +1674,11 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         return;
     switch (change.kind) {
     case EditorStoreChange::Kind::selection:
+        if (optionalFeatures_)
+            optionalFeatures_->selectionChanged();
+        // The two bottom panels never show together.
+        if (emptySpots_ && noMatch_ && noMatch_->panel()->image())
+            emptySpots_->closePanel();
         if (const auto& inline_ = captions_->inlineEdit();
             inline_
             && !(store_->selection().kind() == EditorSelection::Kind::caption
@@ -1393,6 +1700,8 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         refreshHistoryButtons();
         break;
     case EditorStoreChange::Kind::project: {
+        if (!change.interactive && takes_)
+            takes_->refresh();
         if (!change.interactive) {
             fanOut("saving");
             saving_->refresh();
@@ -1414,6 +1723,10 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
+        if (!change.interactive && script_)
+            script_->refresh();
+        if (optionalFeatures_)
+            optionalFeatures_->projectChanged(change.interactive);
         break;
     }
     case EditorStoreChange::Kind::restored:
@@ -1540,6 +1853,10 @@ void VideoEditorViewController::tearDown()
         pipeline_->cancelAll();
     if (audioCleaning_)
         audioCleaning_->stop();
+    if (videoLayers_)
+        videoLayers_->endCrop(std::nullopt);
+    if (alonePlayer_)
+        alonePlayer_->stop();
     if (saving_)
         saving_->cancelDraft();
     if (playback_)
@@ -1583,13 +1900,19 @@ void VideoEditorViewController::showExportProgress(const EditorExportProgress& p
         part->progressChanged(progress);
 }
 bool VideoEditorViewController::followsExports() const { return configuration_.exportDestination.has_value(); }
-void VideoEditorViewController::addOverlayReplacingUnmatched(const QUuid&) {}
+void VideoEditorViewController::addOverlayReplacingUnmatched(const QUuid& imageID)
+{
+    if (noMatch_)
+        noMatch_->addOverlay(imageID);
+}
 void VideoEditorViewController::playingDidChange(bool playing)
 {
     if (transport_)
         transport_->setShowsPlaying(playing);
     if (keyframes_)
         keyframes_->refresh();
+    if (optionalFeatures_)
+        optionalFeatures_->playingChanged(playing);
 }
 void VideoEditorViewController::cutoutMasksDidChange()
 {

@@ -77,6 +77,20 @@ class KeyframeController;
 class AudioCleaning;
 class CutoutQueue;
 class BackgroundRemoval;
+class VideoLayers;
+class VideoLayersHost;
+class AlonePlayer;
+class TakesController;
+class ScriptController;
+class ScriptHost;
+class TakesHost;
+class ReplaceController;
+class ReplaceHost;
+class PendingCaptionsTimeline;
+class ShowCutsFeature;
+class EmptySpotsFeature;
+class UnmatchedImagesFeature;
+class EditorFeatureList;
 struct EditorContext;
 
 // Why a change to video layers is refused.
@@ -191,6 +205,14 @@ public:
     TextsAndImages* textsAndImages() const { return textsAndImages_.get(); }
     ExportController* exportController() const { return export_.get(); }
     Transport* transport() const { return transport_.get(); }
+    VideoLayers* videoLayers() const { return videoLayers_.get(); }
+    ScriptController* script() const { return script_.get(); }
+    ReplaceController* replaceController() const { return replace_.get(); }
+    TakesController* takes() const { return takes_.get(); }
+    // The optional plug-ins, made when the view loads: absent when their features are off.
+    ShowCutsFeature* showCuts() const { return showCuts_.get(); }
+    EmptySpotsFeature* emptySpots() const { return emptySpots_.get(); }
+    UnmatchedImagesFeature* noMatch() const { return noMatch_.get(); }
 
     // Handles the store's change notice, fanning it out in a fixed order. Each receiver
     // names itself to `onFanOut` first (tests and the diagnostics read the order).
@@ -288,6 +310,23 @@ private:
     std::shared_ptr<BackgroundRemoval> backgroundRemoval_;
     class KeyframeBridge;
     std::shared_ptr<KeyframeBridge> keyframeBridge_;
+    std::shared_ptr<VideoLayersHost> videoLayersHost_;
+    std::shared_ptr<VideoLayers> videoLayers_;
+    // The script and its plug-ins: made at the end of buildParts.
+    void buildScriptParts();
+    void placeCutsHeader(double timelineTop);
+    std::shared_ptr<AlonePlayer> alonePlayer_;
+    std::shared_ptr<TakesController> takes_;
+    std::shared_ptr<TakesHost> takesHost_;
+    std::shared_ptr<ScriptHost> scriptHost_;
+    std::shared_ptr<ScriptController> script_;
+    std::shared_ptr<ShowCutsFeature> showCuts_;
+    std::shared_ptr<EmptySpotsFeature> emptySpots_;
+    std::shared_ptr<UnmatchedImagesFeature> noMatch_;
+    std::shared_ptr<ReplaceHost> replaceHost_;
+    std::shared_ptr<PendingCaptionsTimeline> pendingCaptionsTimeline_;
+    std::shared_ptr<ReplaceController> replace_;
+    std::shared_ptr<EditorFeatureList> optionalFeatures_;
 };
 
 } // namespace YDVideoEditor

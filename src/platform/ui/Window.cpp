@@ -22,10 +22,27 @@ void Window::setRootViewController(ViewController* controller)
     layoutSubviews();
 }
 
+void Window::setMenuBar(QWidget* bar)
+{
+    menuBar_ = bar;
+    if (bar) {
+        bar->setParent(this);
+        bar->show();
+    }
+    layoutSubviews();
+}
+
 void Window::layoutSubviews()
 {
+    QRect content = rect();
+    if (menuBar_) {
+        const int height = menuBar_->sizeHint().height();
+        menuBar_->setGeometry(0, 0, width(), height);
+        menuBar_->raise();
+        content.setTop(height);
+    }
     if (root_ && root_->viewIfLoaded())
-        root_->viewIfLoaded()->setGeometry(rect());
+        root_->viewIfLoaded()->setGeometry(content);
 }
 
 } // namespace ui

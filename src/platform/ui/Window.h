@@ -14,12 +14,16 @@ public:
     ViewController* rootViewController() const { return root_; }
     // Takes ownership of the controller.
     void setRootViewController(ViewController* controller);
+    // A menu bar along the top edge, above the root view (which keeps the rest).
+    void setMenuBar(QWidget* bar);
+    QWidget* menuBar() const { return menuBar_; }
 
 protected:
     void layoutSubviews() override;
 
 private:
     QPointer<ViewController> root_;
+    QPointer<QWidget> menuBar_;
 };
 
 } // namespace ui

@@ -46,10 +46,9 @@ constexpr std::int64_t kPartSize = 256 * 1024;
 // The identifiers the road passes.
 namespace ids {
 const char* const welcomeSignIn = "macWelcome.signIn";
-// The signed-in root as the application shows it now; the main window's own identifier
-// replaces it when the desktop shell lands.
-const char* const signedInRoot = "home.later";
-const char* const makeVideo = "home.makeVideo";
+// The signed-in main window.
+const char* const signedInRoot = "macShell.root";
+const char* const makeVideo = "sidebar.makeVideo";
 const char* const autoEditSheet = "autoEdit.sheet";
 const char* const autoEditSubmit = "autoEdit.submit";
 const char* const uploadsButton = "sidebar.uploads";

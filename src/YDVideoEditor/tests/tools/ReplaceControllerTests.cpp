@@ -45,6 +45,32 @@ struct FakeReplaceHost : ReplaceHost {
     }
     QSet<QUuid> clipsInBackgroundRemoval() const override { return busyClips; }
     void stopPlayback() override { calls << QStringLiteral("stopPlayback"); }
+    // As the screen does: through the store, a refusal recorded.
+    std::shared_ptr<EditorStore> store;
+    QStringList refusals;
+    bool applyChange(const EditorStore::Step& step, bool toStored) override
+    {
+        auto error = std::make_shared<std::exception_ptr>();
+        auto guarded = [step, error](const EditProject& p) {
+            try {
+                EditProject proposed = step(p);
+                proposed.validate();
+                return proposed;
+            } catch (...) {
+                *error = std::current_exception();
+                throw;
+            }
+        };
+        const bool changed = toStored ? store->applyToStored(guarded) : store->apply(guarded);
+        if (*error) {
+            try {
+                std::rethrow_exception(*error);
+            } catch (const std::exception& e) {
+                refusals << QString::fromUtf8(e.what());
+            }
+        }
+        return changed;
+    }
 };
 
 struct FakeTimeline : PendingCaptionsTimeline {
@@ -85,6 +111,7 @@ struct ReplaceFixture {
         toast->setUp();
         EditorHostAsks asks{screen.get(), store};
         EditorContext context{configuration, theme, store, nullptr, nullptr, {}, {}, toast.get(), asks, {}, {}};
+        host->store = store;
         replace = std::make_shared<ReplaceController>(context, host, timeline);
     }
 
@@ -186,6 +213,53 @@ TEST(ReplaceControllerTest, CaptionsStillComeWhileAShownSourceWaitsForWords)
     });
     layerOnly.replace->pendingWordSources = {sourceA};
     EXPECT_TRUE(layerOnly.replace->captionsStillComing());
+}
+
+TEST(ReplaceControllerTest, APickReplacesTheClipInOneStepOrIsTurnedDown)
+{
+    const QUuid take = uuid(60);
+    struct Case {
+        const char* what;
+        std::optional<double> takeLength; // none: the host gives nothing
+        bool trimWhileAsking;
+        bool replaced;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"a long enough take", 5, false, true, QStringLiteral("Clip replaced")},
+        {"a take shorter than the clip", 1, false, false, QString()},
+        {"the clip trimmed meanwhile", 5, true, false, QStringLiteral("Couldn't replace that clip")},
+        {"cancelled", std::nullopt, false, false, QString()},
+    };
+    for (const Case& c : cases) {
+        ReplaceFixture fixture;
+        if (c.takeLength)
+            fixture.delegate->replacementPick =
+                ClipReplacementPick{YDVideoEditModel::EditorSource(take, QStringLiteral("Take 2"), *c.takeLength, {}), 0};
+        const int steps = int(fixture.store->history().undoStack.size());
+        fixture.replace->replaceClip(clipB);
+        if (c.trimWhileAsking)
+            fixture.store->apply([](const EditProject& p) {
+                EditProject trimmed = p;
+                auto clips = std::vector<EditClip>(p.clips.begin(), p.clips.end());
+                clips[1].outPoint = 2.5;
+                trimmed.clips = clips;
+                return trimmed;
+            });
+        runtime::test::drainEvents();
+        const EditProject& after = fixture.store->project();
+        EXPECT_EQ(after.clips[1].source == take, c.replaced) << c.what;
+        EXPECT_EQ(fixture.toast->label()->text(), c.toast) << c.what;
+        // A pick that came back registers its source, even when the edit refuses it.
+        EXPECT_EQ(fixture.store->sources().contains(take), c.takeLength && !c.trimWhileAsking) << c.what;
+        if (c.replaced) {
+            EXPECT_EQ(int(fixture.store->history().undoStack.size()), steps + 1) << c.what;
+            EXPECT_EQ(fixture.store->selection(), EditorSelection::clip(after.clips[1].id)) << c.what;
+            EXPECT_EQ(fixture.haptics->feels.back(), VideoFeel::done) << c.what;
+        }
+        if (c.takeLength == 1)
+            EXPECT_EQ(fixture.host->refusals.size(), 1) << c.what;
+    }
 }
 
 TEST(ReplaceControllerTest, PendingCaptionsReachTheTimelineOncePerChange)

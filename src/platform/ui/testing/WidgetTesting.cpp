@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QWidget>
 
 namespace ui::test {
@@ -43,6 +45,30 @@ void showWindow(QWidget* window, QSize size)
     window->resize(size);
     window->show();
     drainEvents();
+}
+
+Qt::DropAction dropFiles(QWidget* window, const QList<QUrl>& urls, QPointF point)
+{
+    QWidget* target = window->childAt(point.toPoint());
+    if (!target)
+        target = window;
+    while (target != window && !target->acceptDrops())
+        target = target->parentWidget();
+    if (!target->acceptDrops())
+        return Qt::IgnoreAction;
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint local = target->mapFrom(window, point.toPoint());
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(local, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return Qt::IgnoreAction;
+    QDragMoveEvent move(local, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(local), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 QImage render(QWidget* widget) { return widget->grab().toImage(); }

@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <memory>
 #include <vector>
 
@@ -49,6 +51,12 @@ void drainAndDelete();
 
 // Shows a top-level widget at `size` and lets it settle.
 void showWindow(QWidget* window, QSize size);
+
+// Files dragged in from outside the application and dropped on the widget that takes
+// drops under `point` (in `window`'s coordinates): enter, move and drop as the window
+// system sends them. Answers the action the drop was accepted with (IgnoreAction when
+// the enter or the drop was refused).
+Qt::DropAction dropFiles(QWidget* window, const QList<QUrl>& urls, QPointF point);
 
 // What `widget` looks like, rendered offscreen.
 QImage render(QWidget* widget);

@@ -1,0 +1,29 @@
+#pragma once
+// The one sign-out: asks the service to end the session, waits for its answer at most
+// `wait`, and always ends the session on this computer: forgotten at once when the
+// service confirmed, else put on the list of sessions the service is told about later.
+//
+//   AccountSignOut{.account = account, .session = session, .wait = 5s}.run();
+//
+// `run` returns at once; its tasks run on the main thread. Shows no failure.
+
+#include "PelloraCore/AccountAPI.h"
+#include "PelloraCore/SessionClient.h"
+#include "platform/runtime/Clock.h"
+
+#include <chrono>
+#include <memory>
+
+namespace Pellora {
+
+struct AccountSignOut {
+    std::shared_ptr<PelloraCore::AccountAPIProtocol> account;
+    std::shared_ptr<PelloraCore::SessionClientProtocol> session;
+    std::chrono::nanoseconds wait = std::chrono::seconds(5);
+    // The clock the wait runs on.
+    std::shared_ptr<runtime::Clock> clock = runtime::continuousClock();
+
+    void run() const;
+};
+
+} // namespace Pellora

@@ -1,0 +1,186 @@
+#pragma once
+// What the script panel shows: one row per script line (its start time, its words with
+// the cut ones struck, why it was cut, what a tap does, and dots for its takes), the
+// contents the rows are made from, and the state of one open panel that rebuilds its rows
+// only when the contents change and moves the current row with the playhead. A sideways
+// drag of more than 30 % of the row, or a fling over 600 pt/s, swaps to the next or
+// previous take. Main thread.
+//
+//   auto content = std::make_shared<ScriptPanelContent>(theme, overlayName);
+//   content->panel = panel;
+//   content->update(project, takes.choices(), now);   // true when the rows were rebuilt
+//   if (ScriptLineRow* row = content->setCurrent(playhead)) panel->scrollToReveal(row);
+
+#include "YDVideoEditor/EditorTheme.h"
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/Takes.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ui {
+class PanGestureRecognizer;
+class GestureRecognizer;
+}
+
+namespace YDVideoEditor {
+
+class EditorPanelController;
+class EditorTextView;
+
+enum class ScriptRowAction { cut, restore, addOverlay, noAction };
+enum class ScriptChipStyle { reason, overlay, noOverlay };
+
+struct ScriptLineContent {
+    QUuid id;
+    std::vector<YDVideoEditModel::ScriptWord> words;
+    std::optional<YDVideoEditModel::ClosedRange<double>> playing;
+    std::optional<QString> chip;
+    ScriptChipStyle chipStyle = ScriptChipStyle::reason;
+    ScriptRowAction action = ScriptRowAction::noAction;
+    std::optional<YDVideoEditModel::TakeChoice> takes;
+
+    std::optional<int> takeIndex() const;
+    QString spokenText() const;
+    QString accessibilityLabel() const;
+    // Each word with whether it is struck; a space is struck only between struck words.
+    struct Piece {
+        QString text;
+        bool struck = false;
+    };
+    std::vector<Piece> linePieces() const;
+
+    bool operator==(const ScriptLineContent&) const = default;
+};
+
+class TakeDotsView : public ui::View {
+public:
+    TakeDotsView(int count, int current, EditorTheme theme, QWidget* parent = nullptr);
+    int count() const { return count_; }
+    int current() const { return current_; }
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+protected:
+    void draw(QPainter& painter) override;
+
+private:
+    int count_;
+    int current_;
+    EditorTheme theme_;
+};
+
+// The fonts and icon every row draws with, made once per panel: a long script makes
+// thousands of rows.
+struct ScriptRowLook {
+    QFont time, line, currentLine, chip, action;
+    QImage cutIcon;
+    static std::shared_ptr<const ScriptRowLook> make(const EditorTheme& theme);
+};
+
+class ScriptLineRow : public ui::Control {
+public:
+    ScriptLineRow(ScriptLineContent content, EditorTheme theme, QWidget* parent = nullptr,
+                  std::shared_ptr<const ScriptRowLook> look = nullptr);
+
+    std::function<void()> onTap;
+    std::function<void(const QUuid& take)> onSwipe;
+
+    const ScriptLineContent& content() const { return content_; }
+    ui::Label* timeLabel() const { return timeLabel_; }
+    EditorTextView* lineLabel() const { return lineLabel_; }
+    ui::Label* chipLabel() const { return chipLabel_; }
+    TakeDotsView* dots() const { return dots_; }
+    bool isCurrent() const { return isCurrent_; }
+    bool hasPan() const { return pan_ != nullptr; }
+    double bodyOffset() const { return bodyOffset_; }
+
+    void configure(bool showsDivider);
+    void setCurrent(bool current);
+    std::optional<QString> takeText() const;
+    std::optional<QUuid> neighbourTake(int step) const;
+    // The take step a swipe commits to (+1 next, −1 previous), none when it does not.
+    static std::optional<int> swipeStep(double translation, double velocity, double width);
+    void stepTake(int step);
+
+    // The pan's steps, as the recogniser reports them.
+    void panChanged(double translation);
+    void panEnded(double translation, double velocity);
+    void panCancelled();
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+    bool accessibilityActivate() override;
+    void accessibilityIncrement() override { stepTake(+1); }
+    void accessibilityDecrement() override { stepTake(-1); }
+
+protected:
+    void layoutSubviews() override;
+    void draw(QPainter& painter) override;
+    void stateDidChange() override;
+
+private:
+    QWidget* makeTrailing();
+    void handlePan(ui::GestureRecognizer& recognizer);
+    void springBack();
+    void setLineFont();
+
+    ScriptLineContent content_;
+    EditorTheme theme_;
+    std::shared_ptr<const ScriptRowLook> look_;
+    ui::Label* timeLabel_;
+    EditorTextView* lineLabel_;
+    ui::Label* chipLabel_ = nullptr;
+    TakeDotsView* dots_ = nullptr;
+    QWidget* trailing_ = nullptr;
+    ui::PanGestureRecognizer* pan_ = nullptr;
+    bool isCurrent_ = false;
+    bool divider_ = false;
+    double bodyOffset_ = 0;
+};
+
+class ScriptPanelContent {
+public:
+    using OverlayName = std::function<std::optional<QString>(const QUuid&)>;
+
+    ScriptPanelContent(EditorTheme theme, OverlayName overlayName);
+
+    std::function<void(const QUuid&)> onToggle;
+    std::function<void(const QUuid&)> onAddOverlay;
+    std::function<void(const QUuid& choice, const QUuid& take)> onSwipe;
+    QPointer<EditorPanelController> panel;
+
+    const std::vector<ScriptLineContent>& contents() const { return contents_; }
+    const std::vector<QPointer<ScriptLineRow>>& rows() const { return rows_; }
+    const std::optional<QUuid>& currentID() const { return currentID_; }
+
+    bool update(const YDVideoEditModel::EditProject& project, const std::vector<YDVideoEditModel::TakeChoice>& choices,
+                double time);
+    ScriptLineRow* setCurrent(double time);
+    void scrollToCurrent();
+    ScriptLineRow* rowFor(const QUuid& lineID) const;
+    void rowTapped(const ScriptLineContent& content);
+
+    static std::vector<ScriptLineContent> makeContents(const YDVideoEditModel::EditProject& project,
+                                                       const OverlayName& overlayName,
+                                                       const std::vector<YDVideoEditModel::TakeChoice>& choices);
+    static QString subtitle(const YDVideoEditModel::EditProject& project);
+    static std::optional<int> currentIndex(const std::vector<ScriptLineContent>& contents, double time);
+
+private:
+    ScriptLineRow* makeRow(int position, const ScriptLineContent& content);
+
+    EditorTheme theme_;
+    std::shared_ptr<const ScriptRowLook> look_;
+    OverlayName overlayName_;
+    std::vector<ScriptLineContent> contents_;
+    std::vector<QPointer<ScriptLineRow>> rows_;
+    std::optional<QUuid> currentID_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace YDVideoEditor

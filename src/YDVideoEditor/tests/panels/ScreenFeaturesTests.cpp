@@ -1,0 +1,74 @@
+// The feature parts joined into a whole editor screen: the script and Show cuts mode over
+// an edit with a script, and video layers through the screen's own refusal rules.
+
+#include "YDVideoEditor/EditorToastView.h"
+#include "YDVideoEditor/ScriptController.h"
+#include "YDVideoEditor/ShowCutsFeature.h"
+#include "YDVideoEditor/TimelineView.h"
+#include "YDVideoEditor/VideoLayers.h"
+#include "YDVideoEditor/tests/panels/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace YDVideoEditor::test {
+namespace {
+
+using YDVideoEditModel::LineCutReason;
+using YDVideoEditModel::ProjectLine;
+
+// smallEdit with words over source A: the line over 1–3 s plays in clip A, the one over
+// 4–5 s was cut as off script.
+EditProject scriptedEdit()
+{
+    EditProject project = smallEdit();
+    std::vector<YDVideoEditModel::EditWord> words;
+    for (int i = 0; i < 8; ++i)
+        words.emplace_back(QStringLiteral("w%1").arg(i), i + 0.1, i + 0.6);
+    project.transcripts = YDVideoEditModel::Transcripts{{sourceA, YDVideoEditModel::TranscriptWords(std::move(words))}};
+    auto line = [](int id, double start, double end, std::optional<LineCutReason> cut) {
+        return ProjectLine(uuid(id), sourceA, start, end, cut, std::nullopt, std::nullopt,
+                           {YDVideoEditModel::LinePiece(start, end)}, std::nullopt, std::nullopt);
+    };
+    project.lines = {line(50, 1, 3, std::nullopt), line(51, 4, 5, LineCutReason::offScript)};
+    return project;
+}
+
+TEST(ScreenFeatures, ScriptAndShowCutsAreJoinedIn)
+{
+    ScreenStage stage(QSize(820, 1000), appBindings(), scriptedEdit());
+    ASSERT_TRUE(stage.opened);
+    ASSERT_NE(stage.screen->script(), nullptr);
+    EXPECT_TRUE(stage.screen->script()->hasScript());
+    ShowCutsFeature* cuts = stage.screen->showCuts();
+    ASSERT_NE(cuts, nullptr);
+    EXPECT_EQ(cuts->footage().size(), 1u);
+    EXPECT_EQ(cuts->headerHeight(), 40);
+    EXPECT_EQ(cuts->header()->parentWidget(), stage.screen->view());
+    cuts->header()->pill()->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_TRUE(stage.screen->timeline()->showsCuts);
+    EXPECT_EQ(cuts->header()->summaryLabel()->text(), QStringLiteral("1 cut shown · playback skips it"));
+    // The timeline starts below the header.
+    EXPECT_GE(stage.screen->timeline()->geometry().top(), cuts->header()->geometry().bottom());
+
+    // Restoring through the script puts the line back as one undo step and the mode stays on.
+    const int steps = int(stage.store().history().undoStack.size());
+    EXPECT_TRUE(stage.screen->script()->toggleLine(uuid(51), 0, true));
+    EXPECT_EQ(int(stage.store().history().undoStack.size()), steps + 1);
+    EXPECT_TRUE(cuts->footage().empty());
+    EXPECT_TRUE(cuts->isShowing());
+}
+
+TEST(ScreenFeatures, AFourthVideoAtOnceIsRefusedByTheScreen)
+{
+    ScreenStage stage;
+    ASSERT_TRUE(stage.opened);
+    VideoLayers* layers = stage.screen->videoLayers();
+    ASSERT_NE(layers, nullptr);
+    for (int i = 0; i < 4; ++i)
+        layers->place({uuid(70 + i), QStringLiteral("B-roll"), 5, {}}, 0);
+    EXPECT_EQ(stage.store().project().videos.size(), 3u);
+    EXPECT_EQ(stage.screen->toast()->label()->text(), QStringLiteral("Up to 3 videos can show at once."));
+}
+
+} // namespace
+} // namespace YDVideoEditor::test
