@@ -11,7 +11,9 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Pellora::testing::AppStandIn service;
+    // The main road starts from one video of two sample clips with words; takes go up in
+    // small parts, so even short ones show their progress.
+    Pellora::testing::AppStandIn service({.uploadPartSize = 256 * 1024, .sampleVideo = true});
     if (!Pellora::StandInService::recordOrigin(service.origin())) {
         std::fprintf(stderr, "pellora-stand-in: could not record the origin in %s\n",
                      Pellora::StandInService::originFile().toLocal8Bit().constData());

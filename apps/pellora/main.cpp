@@ -185,10 +185,14 @@ int main(int argc, char** argv)
     Pellora::MacWindows::placeWindow(window, QSize(1440, 900), QSize(760, 540));
     // The plug-in, when one is installed beside the executable: the file manager's reveal.
     const auto harbormate = Pellora::loadHarbormate(Pellora::plugInsFolder());
-    // No edits list is kept here yet: every edit link is checked with the service.
-    auto editsAPI = std::make_shared<PelloraCore::LiveEditsAPI>(services->client);
+    // Saved exports are shown through the plug-in when there is one.
+    services->showsSavedFile = [reveal = std::make_shared<Pellora::FinderReveal>(harbormate)](QUrl file) {
+        reveal->reveal(file);
+    };
+    // An edit link is checked against the synced edits first, then with the service.
+    auto editsAPI = services->editsAPI;
     auto opener = std::make_shared<Pellora::AppLinkOpener>(Pellora::AppLinkOpener::Dependencies{
-        .edits = [] { return YDAutoEdits::EditsState{}; },
+        .edits = [edits = services->edits] { return edits->state(); },
         .readEdit = [editsAPI](QString editId) -> runtime::Task<void> { co_await editsAPI->getEdit(std::move(editId)); },
         .theme = *services->theme,
     });

@@ -1,7 +1,29 @@
 #include "Pellora/AppServices.h"
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
+#include "Pellora/CappedRenderer.h"
+#include "Pellora/EditorAdapters.h"
+#include "Pellora/Harbormate.h"
 #include "Pellora/MovieProbes.h"
+#include "Pellora/ScreensHub.h"
+
+#include "DAVuvuvoziz/AudioTrackFile.h"
+#include "DAVuvuvoziz/UploadFiles.h"
+#include "PelloraCore/FramedUploadCenter.h"
+#include "PelloraCore/LiveCaptionsAPI.h"
+#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/LiveFramesAPI.h"
+#include "PelloraCore/LiveOverlaysAPI.h"
+#include "PelloraCore/LiveReferencesAPI.h"
+#include "Pellora/SyncedOverlaysClient.h"
+#include "PelloraCore/LiveUploadEndpoints.h"
+#include "YDAutoEdits/EditProjectLoader.h"
+#include "YDAutoEdits/EditorMedia.h"
+#include "YDExports/EditRenderer.h"
+#include "YDExports/ForegroundProcessing.h"
+#include "YDVideoEditorCore/cutout/CutoutConditions.h"
+#include "YDVideoEditorCore/cutout/VisionCutoutSegmenters.h"
+#include "platform/runtime/Sleep.h"
 
 #include "PelloraCore/APIConfiguration.h"
 #include "PelloraCore/APIOperationGroups.h"
@@ -21,6 +43,7 @@
 #include "platform/secrets/InMemorySecretStore.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace Pellora {
 
@@ -30,6 +53,27 @@ using YDSync::AppLifecycleEvent;
 namespace {
 
 QString under(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
+
+// The upload center as the frame uploads follow it: each published job's standing.
+class UploadStandings final : public PelloraCore::UploadStandingsSource {
+public:
+    explicit UploadStandings(std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> engine) : engine_(std::move(engine)) {}
+
+    Standings standings() const override { return standingsOf(engine_->state().jobs); }
+    bool canRetry(const QString& clipId) const override { return engine_->canRetry(clipId); }
+    runtime::Publisher<Standings> standingsPublisher() const override
+    {
+        return engine_->statePublisher().map(
+            [](const DAVuvuvoziz::UploadQueueState& state) { return standingsOf(state.jobs); });
+    }
+
+private:
+    std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> engine_;
+};
+
+// The contract's limits of an audio track sent beside a take.
+constexpr std::int64_t audioTrackBytes = 10'485'760;
+constexpr std::int64_t audioTrackSeconds = 1'800;
 
 } // namespace
 
@@ -83,6 +127,7 @@ AppInfrastructure AppInfrastructure::live(const LiveBuild& build, const LivePart
         .directories = build.directories,
         .remoteConfig = makeRemoteConfigClient(buildSetting, build.defaults),
         .webDomain = buildSetting(QStringLiteral("PelloraWebDomain")).value_or(QVariant()).toString().toLower(),
+        .exportsFolder = {},
     };
 }
 
@@ -168,16 +213,6 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
                                                            PelloraCore::SupportClient::currentMetadata());
     library = SyncedLibraryClient::create(librarySync, LaunchFacts::now);
 
-    ownership = std::make_shared<DAVuvuvoziz::PhoneOwnership>(
-        std::vector<std::shared_ptr<DAVuvuvoziz::OwnedStore>>{
-            sessionDefaults,
-            originals,
-            posters,
-            registry,
-            std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("CleanAudio"))),
-            std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
-        },
-        DAVuvuvoziz::kPhoneOwnerKey, defaults);
     remoteConfigUser = std::make_shared<RemoteConfigUser>(remoteConfig, session);
     // Takes that never came in through a file go to the originals store's keeper.
     originalBookmarks = std::make_shared<OriginalBookmarks>(OriginalBookmarks::Dependencies{
@@ -187,6 +222,199 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .volumes = std::make_shared<LiveMountedVolumes>(),
         .keeper = keptOriginals});
     relinkPrompt = makeRelinkPrompt(clips, originalBookmarks);
+
+    // Uploads. Every take in the queue reaches the service in the parts its start answer
+    // asks for, so the stand-in's small parts are what is sent there.
+    const auto isInFront = [] { return true; };
+    workingCopies = PelloraCore::WorkingCopies::create(std::make_shared<YDExports::ForegroundProcessing>(), isInFront);
+    std::weak_ptr<LibrarySync> weakSync = librarySync;
+    auto endpoints = std::make_shared<PelloraCore::LiveUploadEndpoints>(
+        footage, clips,
+        [weakSync] {
+            if (auto held = weakSync.lock())
+                held->requestPass();
+        },
+        [weakSync](std::optional<QString> projectId, std::vector<QString> tagIds) -> runtime::Task<bool> {
+            auto held = weakSync.lock();
+            if (!held)
+                co_return false;
+            co_return co_await held->sendProjectAndTags(std::move(projectId), std::move(tagIds), std::chrono::seconds(10));
+        },
+        serverURL);
+    const QUrl uploadsFolder = QUrl::fromLocalFile(under(supportFolder, QStringLiteral("Uploads")));
+    std::weak_ptr<PosterStore> weakPosters = posters;
+    std::weak_ptr<PelloraCore::WorkingCopies> weakCopies = workingCopies;
+    auto engine = DAVuvuvoziz::UploadCenter::make({
+        .endpoints = endpoints,
+        .transfers = transfers,
+        .keepPoster =
+            [weakPosters](QByteArray jpeg, QString clipId) {
+                if (auto held = weakPosters.lock())
+                    held->keep(jpeg, clipId);
+            },
+        .describe = &LaunchFacts::describe,
+        .registry = registry,
+        .store = DAVuvuvoziz::UploadRecords::File(under(supportFolder, QStringLiteral("uploads.json"))),
+        .directory = uploadsFolder,
+        .audioTrack = [](QUrl movie, QUrl destination) -> runtime::Task<bool> {
+            const DAVuvuvoziz::AudioTrackFile file{.maxBytes = audioTrackBytes, .maxSeconds = audioTrackSeconds};
+            co_return (co_await file.make(std::move(movie), std::move(destination))).has_value();
+        },
+        .prepare = [weakCopies](DAVuvuvoziz::UploadPreparation preparation)
+            -> runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>> {
+            auto held = weakCopies.lock();
+            if (!held)
+                throw DAVuvuvoziz::PrepareLater();
+            co_return co_await held->prepare(std::move(preparation));
+        },
+        .now = &LaunchFacts::now,
+        .wait = [](std::chrono::milliseconds delay) { return runtime::sleepFor(delay, runtime::continuousClock()); },
+        .freeSpace = [uploadsFolder] { return DAVuvuvoziz::UploadFiles::freeSpace(uploadsFolder); },
+        .checksum = [](QUrl file) { return DAVuvuvoziz::UploadFiles::crc32(std::move(file)); },
+        .backgroundTime = backgroundTime,
+        .isInFront = isInFront,
+        .inspect = {},
+    });
+    frames = PelloraCore::FrameUploads::create(std::make_shared<PelloraCore::LiveFramesAPI>(client),
+                                               std::make_shared<UploadStandings>(engine), PelloraCore::FrameSampler(),
+                                               under(supportFolder, QStringLiteral("frames.json")),
+                                               under(supportFolder, QStringLiteral("Frames")));
+    uploads = std::make_shared<PelloraCore::FramedUploadCenter>(engine, frames, originalBookmarks);
+
+    // Editing and exporting.
+    photos = std::make_shared<DAVuvuvoziz::PhotoLibrary>(QStringLiteral("Tovo AI"));
+    std::weak_ptr<OriginalBookmarks> weakBookmarks = originalBookmarks;
+    std::weak_ptr<SyncedClipsStore> weakClips = clips;
+    media = std::make_shared<YDAutoEdits::EditorMedia>(
+        [weakBookmarks](const QString& clipId) -> std::optional<QUrl> {
+            auto held = weakBookmarks.lock();
+            return held ? held->keptFile(clipId) : std::nullopt;
+        },
+        registry, photos, originals,
+        [weakClips](std::vector<QString> clipIds) -> runtime::Task<QHash<QString, DAVuvuvoziz::OriginalSpec>> {
+            auto held = weakClips.lock();
+            QHash<QString, DAVuvuvoziz::OriginalSpec> specs;
+            if (!held)
+                co_return specs;
+            // A clip the store has not read yet: one read of the whole library.
+            if (std::any_of(clipIds.begin(), clipIds.end(), [&](const QString& id) { return !held->clip(id); }))
+                co_await held->read(PelloraCore::ClipScope::all());
+            for (const QString& id : clipIds)
+                if (const auto clip = held->clip(id))
+                    specs.insert(id, PelloraCore::originalSpec(*clip));
+            co_return specs;
+        });
+    audioCleaner = YDVideoEditorCore::AudioCleaner::create(under(caches, QStringLiteral("CleanAudio")));
+    editDrafts = std::make_shared<YDAutoEdits::EditDraftStore>(under(supportFolder, QStringLiteral("EditDrafts")));
+    auto overlaysAPI = std::make_shared<PelloraCore::LiveOverlaysAPI>(client);
+    overlayUploads = PelloraCore::OverlayUploads::make(
+        overlaysAPI, transfers, backgroundTime, serverURL, under(supportFolder, QStringLiteral("overlay-uploads.json")),
+        under(supportFolder, QStringLiteral("OverlayUploads")), YDVideoEditorCore::DeviceWords::mac);
+    overlayPictures = OverlayPictures::create({
+        .api = overlaysAPI,
+        .uploads = overlayUploads,
+        .directory = under(caches, QStringLiteral("Overlays")),
+        .loader = std::make_shared<RUZadedaDUR::SignedImageLoader>(
+            std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(infrastructure.http)),
+        .allowsLoopbackLinks = launch.usesStandIn(),
+    });
+    std::weak_ptr<OverlayPictures> weakPictures = overlayPictures;
+    overlays = SyncedOverlaysClient::create({
+        .library = librarySync,
+        .session = session,
+        .api = overlaysAPI,
+        .uploads = overlayUploads,
+        .keep =
+            [weakPictures](const PreparedOverlay& prepared, const QString& id) {
+                if (auto held = weakPictures.lock())
+                    held->keep(prepared, id);
+            },
+        .forget =
+            [weakPictures](const QString& id) {
+                if (auto held = weakPictures.lock())
+                    held->forget(id);
+            },
+        .now = &LaunchFacts::now,
+    });
+    overlayImages = std::make_shared<LibraryOverlayImages>(overlays, overlayPictures);
+    auto conditions = std::make_shared<YDVideoEditorCore::SystemCutoutConditions>();
+    cutoutMaker = YDVideoEditorCore::CutoutMaker::create(QUrl::fromLocalFile(under(caches, QStringLiteral("Cutouts"))),
+                                                         std::make_shared<YDVideoEditorCore::VisionCutoutSegmenters>(),
+                                                         conditions);
+    cutouts = YDVideoEditor::CutoutMaking::over(cutoutMaker);
+    editsAPI = std::make_shared<PelloraCore::LiveEditsAPI>(client);
+    editDocuments = SyncedEditDocuments::create(librarySync, editsAPI, editDrafts, &LaunchFacts::now);
+    cloudCopies = PelloraCore::CloudCopies::fromLookups(originalBookmarks, registry, photos);
+    exportDestination = std::make_shared<MoviesFolderDestination>(
+        infrastructure.exportsFolder.isEmpty()
+            ? under(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), QStringLiteral("Tovo AI"))
+            : infrastructure.exportsFolder);
+    auto renderer = std::make_shared<YDExports::EditRenderer>(YDExports::EditRenderer::Tools{
+        .media = media,
+        .images = overlayImages,
+        .fonts = std::make_shared<YDExports::NoImportedFonts>(),
+        .audioCleaner = audioCleaner,
+        .cutouts = cutoutMaker,
+        .conditions = conditions,
+        .environment = {},
+    });
+    exports = YDExports::ExportCenter::make({
+        .originals = originals,
+        .destination = exportDestination,
+        .projects = std::make_shared<YDAutoEdits::EditProjectLoader>(editDocuments),
+        .renderer = std::make_shared<CappedRenderer>(renderer, cloudCopies),
+        .scheduler = std::make_shared<YDExports::ForegroundProcessing>(),
+        .backgroundTime = backgroundTime,
+        .background = transfers,
+        .store = YDExports::ExportJobsFile(under(supportFolder, QStringLiteral("exports.json"))),
+        .directory = under(supportFolder, QStringLiteral("Exports")),
+        .now = &LaunchFacts::now,
+        .describe = &LaunchFacts::describe,
+        .waitsForConnection = true,
+    });
+    edits = SyncedEditsClient::create(librarySync, editsAPI, editDocuments, lifecycle);
+    waitingEdits = YDAutoEdits::WaitingEdits::create({
+        .edits = edits,
+        .uploads = uploads,
+        .background = transfers,
+        .describe = &LaunchFacts::describe,
+        .file = under(supportFolder, QStringLiteral("waiting-edits.json")),
+        .clock = runtime::continuousClock(),
+    });
+    references = std::make_shared<PelloraCore::LiveReferencesAPI>(client);
+    referenceUploads = PelloraCore::ReferenceUploads::make(references, PelloraCore::ReferenceSampler(),
+                                                           {std::chrono::seconds(1), std::chrono::seconds(4)},
+                                                           under(caches, QStringLiteral("References")));
+    firstLines = PelloraCore::ClipFirstLines::create(footage, session, std::chrono::seconds(30));
+    editorReadAhead = std::make_shared<EditorReadAhead>(librarySync, editDocuments, footage);
+    captions = std::make_shared<PelloraCore::LiveCaptionsAPI>(client);
+    openRecuts = std::make_shared<OpenRecuts>();
+    showsSavedFile = [reveal = std::make_shared<FinderReveal>(nullptr)](QUrl file) { reveal->reveal(file); };
+
+    // The per-account stores in the order ownership calls them.
+    ownership = std::make_shared<DAVuvuvoziz::PhoneOwnership>(
+        std::vector<std::shared_ptr<DAVuvuvoziz::OwnedStore>>{
+            sessionDefaults,
+            uploads,
+            waitingEdits,
+            frames,
+            exports,
+            editDrafts,
+            originals,
+            posters,
+            overlayUploads,
+            overlayPictures,
+            referenceUploads,
+            registry,
+            std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("CleanAudio"))),
+            std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
+        },
+        DAVuvuvoziz::kPhoneOwnerKey, defaults);
+}
+
+EditorHostViewController* AppServices::makeEditorHost(const QString& editId, const EditorWindowParts& shell)
+{
+    return EditorHostFactory{AppScreens(shared_from_this()).editorHostDependencies(shell), 0}.make(editId);
 }
 
 void AppServices::start()
@@ -199,22 +427,46 @@ void AppServices::start()
     librarySync->start();
     library->start();
     clips->start();
+    edits->start();
+    overlays->start();
+    editorReadAhead->start();
     onboarding->start();
     pendingReferralCode->start();
     support->start();
+    overlayUploads->start();
+    referenceUploads->start();
+    firstLines->start();
     registry->load();
-    originals->start();
+    workingCopies->start();
 
     std::weak_ptr<AppServices> weak = weak_from_this();
+    subscriptions_.push_back(uploads->statePublisher().receiveOnMain().sink(
+        [copies = workingCopies](const DAVuvuvoziz::UploadQueueState& state) { copies->refresh(state.jobs, state.isPaused); }));
+    originals->start();
+    uploads->start();
+    waitingEdits->start();
+    frames->start();
+    exports->start();
+
     subscriptions_.push_back(session->statePublisher().receiveOnMain().removeDuplicates().sink(
         [weak](const SessionState& state) {
             if (auto self = weak.lock())
                 self->sessionChanged(state);
         }));
-    subscriptions_.push_back(lifecycle->eventPublisher().receiveOnMain().sink([weak](const AppLifecycleEvent& event) {
-        if (auto self = weak.lock())
-            self->lifecycleChanged(event);
-    }));
+    // The upload center and the working copies are held strongly: they hear `active` and
+    // `background` even once the rest is gone.
+    subscriptions_.push_back(lifecycle->eventPublisher().receiveOnMain().sink(
+        [weak, uploads = uploads, copies = workingCopies](const AppLifecycleEvent& event) {
+            if (event == AppLifecycleEvent::active) {
+                uploads->becameActive();
+                const auto state = uploads->state();
+                copies->refresh(state.jobs, state.isPaused);
+            } else if (event == AppLifecycleEvent::background) {
+                uploads->enteredBackground();
+            }
+            if (auto self = weak.lock())
+                self->lifecycleChanged(event);
+        }));
     subscriptions_.push_back(network->statePublisher()
                                  .receiveOnMain()
                                  .removeDuplicates()
@@ -257,6 +509,7 @@ void AppServices::sessionChanged(const SessionState& state)
 
 void AppServices::resetAccountState()
 {
+    edits->reset();
     posterLinks->forgetAll();
     support->reset();
     ownership->pauseStores();
@@ -267,21 +520,27 @@ void AppServices::lifecycleChanged(AppLifecycleEvent event)
 {
     switch (event) {
     case AppLifecycleEvent::willEnterForeground:
+        // Lifts a hold only: a sign-out's pause stays.
+        frames->refresh();
+        overlayUploads->retryHeld();
         session->endSignedOut();
         break;
     case AppLifecycleEvent::active:
+        waitingEdits->retryNow();
+        exports->resumeInterrupted();
+        break;
     case AppLifecycleEvent::background:
     case AppLifecycleEvent::initial:
     case AppLifecycleEvent::inactive:
     case AppLifecycleEvent::willTerminate:
-        // The upload center, working copies, waiting edits and export center act on
-        // these; they join with their modules.
         break;
     }
 }
 
 void AppServices::cameOnline()
 {
+    waitingEdits->retryNow();
+    overlayUploads->retryHeld();
     std::weak_ptr<PelloraCore::SupportClientProtocol> weakSupport = support;
     runtime::spawnOnMain([weakSupport]() -> runtime::Task<void> {
         if (auto held = weakSupport.lock()) {
@@ -292,6 +551,8 @@ void AppServices::cameOnline()
             }
         }
     });
+    if (lifecycle->currentEvent() == AppLifecycleEvent::active)
+        exports->resumeInterrupted();
 }
 
 } // namespace Pellora

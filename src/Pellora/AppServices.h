@@ -13,8 +13,7 @@
 // Main thread only, construction and teardown included. Nothing is torn down before the
 // process ends; the subscriptions hold the services weakly.
 //
-// Services whose modules have not landed yet (uploads, frames, exports, waiting edits,
-// edit documents, overlays and their pictures, reference uploads, push and notifications)
+// Services whose modules have not landed yet (push and notifications)
 // join here as their modules do: each gets its field, its start step and, when it keeps
 // per-account data, its place in `ownedStores()`.
 
@@ -30,6 +29,27 @@
 #include "Pellora/OriginalBookmarks.h"
 #include "Pellora/RelinkPrompt.h"
 #include "Pellora/SyncedLibraryClient.h"
+#include "Pellora/EditorHostFactory.h"
+#include "Pellora/EditorReadAhead.h"
+#include "Pellora/MoviesFolderDestination.h"
+#include "Pellora/OpenRecuts.h"
+#include "Pellora/OverlayPictures.h"
+#include "Pellora/SyncedEditDocuments.h"
+#include "Pellora/SyncedEditsClient.h"
+#include "DAVuvuvoziz/PhotoLibrary.h"
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "PelloraCore/ClipFirstLines.h"
+#include "PelloraCore/CloudCopies.h"
+#include "PelloraCore/FrameUploads.h"
+#include "PelloraCore/ReferenceUploads.h"
+#include "PelloraCore/ReferencesAPIProtocol.h"
+#include "PelloraCore/WorkingCopies.h"
+#include "YDAutoEdits/EditDrafts.h"
+#include "YDAutoEdits/WaitingEdits.h"
+#include "YDExports/ExportCenter.h"
+#include "YDVideoEditor/CutoutQueue.h"
+#include "YDVideoEditorCore/audio/AudioCleaner.h"
+#include "YDVideoEditorCore/cutout/CutoutMaker.h"
 #include "DAVuvuvoziz/AppDirectories.h"
 #include "DAVuvuvoziz/BackgroundTimeHolds.h"
 #include "DAVuvuvoziz/BackgroundTransfers.h"
@@ -92,6 +112,8 @@ struct AppInfrastructure {
     std::shared_ptr<RemoteConfigClientProtocol> remoteConfig;
     // The product's web domain, for the link readers.
     QString webDomain;
+    // Where exports are saved: "<Videos>/Tovo AI" when empty.
+    QString exportsFolder;
 
     // Fills every field from the build and the parts; starts the reachability client
     // before the transfer service is made. In the stand-in profile the session lives in
@@ -151,6 +173,50 @@ public:
     // that editor hosts get as their originals finding.
     std::shared_ptr<OriginalBookmarks> originalBookmarks;
     std::shared_ptr<RelinkPrompt> relinkPrompt;
+
+    // Uploads: the engine's queue behind the center that also keeps each take and
+    // samples its frames, and the working copies the engine prepares files through.
+    std::shared_ptr<PelloraCore::WorkingCopies> workingCopies;
+    std::shared_ptr<PelloraCore::FrameUploads> frames;
+    std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads;
+    // Editing and exporting.
+    std::shared_ptr<DAVuvuvoziz::PhotoLibraryProtocol> photos;
+    std::shared_ptr<YDVideoEditorCore::EditorMediaProviding> media;
+    std::shared_ptr<YDVideoEditorCore::AudioCleaner> audioCleaner;
+    std::shared_ptr<YDAutoEdits::EditDraftStore> editDrafts;
+    std::shared_ptr<YDVideoEditorCore::CutoutMaker> cutoutMaker;
+    std::shared_ptr<YDVideoEditor::CutoutMaking> cutouts;
+    std::shared_ptr<PelloraCore::EditsAPIProtocol> editsAPI;
+    std::shared_ptr<SyncedEditDocuments> editDocuments;
+    PelloraCore::CloudCopies cloudCopies;
+    std::shared_ptr<MoviesFolderDestination> exportDestination;
+    std::shared_ptr<YDExports::ExportCenter> exports;
+    std::shared_ptr<SyncedEditsClient> edits;
+    std::shared_ptr<YDAutoEdits::WaitingEdits> waitingEdits;
+    std::shared_ptr<EditorReadAhead> editorReadAhead;
+    std::shared_ptr<PelloraCore::CaptionsAPIProtocol> captions;
+    std::shared_ptr<OpenRecuts> openRecuts;
+    // Overlays: their upload queue, their pictures, the synced library of them and the
+    // editor's view of their pictures.
+    std::shared_ptr<PelloraCore::OverlayUploadsProtocol> overlayUploads;
+    std::shared_ptr<OverlayPictures> overlayPictures;
+    std::shared_ptr<OverlaysClientProtocol> overlays;
+    std::shared_ptr<YDVideoEditorCore::EditorImageProviding> overlayImages;
+    // The first spoken words of clips, for the clip grids.
+    std::shared_ptr<PelloraCore::ClipFirstLines> firstLines;
+    // The reference videos an auto edit may follow, and their sample uploads.
+    std::shared_ptr<PelloraCore::ReferencesAPIProtocol> references;
+    std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> referenceUploads;
+    // Reveals a saved export in the file manager.
+    std::function<void(QUrl)> showsSavedFile;
+
+    // The host of one edit's editor window. `shell` says how the window closes and how
+    // another edit's window opens; both may be empty.
+    struct EditorWindowParts {
+        std::function<void(QWidget* window)> closesWindow;
+        std::function<void(const QString& editId, ui::ViewController* from)> editors;
+    };
+    EditorHostViewController* makeEditorHost(const QString& editId, const EditorWindowParts& shell);
 
     // The account the per-account state belongs to; follows the session once started.
     std::optional<QString> signedInAs;

@@ -31,7 +31,8 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     parts.makeHost = [modal](const QString& next) { return EditorHostFactory{modal, 0}.make(next); };
     auto router = std::make_shared<EditorHostRouter>(std::move(parts));
 
-    auto documents = SyncedEditDocuments::create(deps.library, deps.editsAPI, deps.editDrafts);
+    auto documents = deps.documents ? deps.documents
+                                    : SyncedEditDocuments::create(deps.library, deps.editsAPI, deps.editDrafts);
     std::weak_ptr<EditorHostRouter> weakRouter = router;
     EditorHostViewModel::Dependencies modelDeps;
     modelDeps.update = deps.update;

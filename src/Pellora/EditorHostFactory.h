@@ -14,6 +14,7 @@
 #include "Pellora/LibrarySync.h"
 #include "Pellora/OpenRecuts.h"
 #include "Pellora/OriginalsFinding.h"
+#include "Pellora/SyncedEditDocuments.h"
 #include "PelloraCore/CaptionsAPIProtocol.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/EditsAPIProtocol.h"
@@ -36,6 +37,8 @@ struct EditorHostFactory {
         std::shared_ptr<PelloraCore::FootageAPIProtocol> footage;
         std::shared_ptr<LibrarySync> library;
         std::shared_ptr<PelloraCore::EditsAPIProtocol> editsAPI;
+        // The application's edit documents; absent, the host makes its own over the library.
+        std::shared_ptr<SyncedEditDocuments> documents;
         std::shared_ptr<YDAutoEdits::EditDraftStoring> editDrafts;
         std::shared_ptr<PelloraCore::CaptionsAPIProtocol> captions;
         std::shared_ptr<YDExports::ExportDestination> destination;

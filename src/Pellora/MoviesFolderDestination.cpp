@@ -110,7 +110,7 @@ QString MoviesFolderDestination::baseName(const QString& title)
     return name.isEmpty() ? QStringLiteral("Tovo AI video") : name;
 }
 
-runtime::Task<QUrl> MoviesFolderDestination::save(QUrl file, QString title)
+runtime::Task<YDExports::SavedExport> MoviesFolderDestination::save(QUrl file, QString title)
 {
     errno = 0;
     makeFolder(folder_);
@@ -129,7 +129,7 @@ runtime::Task<QUrl> MoviesFolderDestination::save(QUrl file, QString title)
             throw;
         }
         exportsLog().info("Saved an export to {}", runtime::priv(target));
-        co_return QUrl::fromLocalFile(target);
+        co_return YDExports::SavedExport::file(QUrl::fromLocalFile(target));
     }
     throw std::system_error(EEXIST, std::generic_category());
 }

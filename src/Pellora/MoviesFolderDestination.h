@@ -5,14 +5,15 @@
 // made unique with " 2", " 3", ...; the rendered file keeps its extension ("mp4" when
 // it has none) and is moved in without ever replacing a file or leaving a partial one.
 //
-//   MoviesFolderDestination videos(QStandardPaths::writableLocation(MoviesLocation) + "/Tovo AI");
-//   if (!co_await videos.prepare()) show(videos.refusalText(appName));
-//   const QUrl saved = co_await videos.save(rendered, title);     // throws std::system_error
+//   auto videos = std::make_shared<MoviesFolderDestination>(directories.exports);  // "<Videos>/Tovo AI"
+//   if (!co_await videos->prepare()) show(videos->refusalText(appName));
+//   SavedExport saved = co_await videos->save(rendered, title);   // throws std::system_error
 //
 // Main thread; the file work (one folder creation, one move per name) is done inline.
 // `save` throws the folder's creation error, the move's error, or EEXIST when ten
 // thousand names are taken; the rendered file then stays where it was.
 
+#include "YDExports/ExportDestination.h"
 #include "platform/runtime/Task.h"
 
 #include <QString>
@@ -20,19 +21,19 @@
 
 namespace Pellora {
 
-class MoviesFolderDestination {
+class MoviesFolderDestination final : public YDExports::ExportDestination {
 public:
     explicit MoviesFolderDestination(QString folder) : folder_(std::move(folder)) {}
 
-    QString placeName() const;          // "Videos"
-    QString footnote() const;           // "Videos you saved to the Videos folder stay there."
-    bool keepsFiles() const { return true; }
+    QString placeName() const override;          // "Videos"
+    QString footnote() const override;           // "Videos you saved to the Videos folder stay there."
+    bool keepsFiles() const override { return true; }
     // Makes the folder; false (and a log line) when it is not there afterwards.
-    runtime::Task<bool> prepare();
+    runtime::Task<bool> prepare() override;
     // "Couldn’t make the Tovo AI folder in Videos."; the name is not used.
-    QString refusalText(const QString& appName) const;
-    // The saved file's URL.
-    runtime::Task<QUrl> save(QUrl file, QString title);
+    QString refusalText(const QString& appName) const override;
+    // A file export at the saved file's URL.
+    runtime::Task<YDExports::SavedExport> save(QUrl file, QString title) override;
 
     // The file name (without extension) a title gives.
     static QString baseName(const QString& title);

@@ -28,7 +28,14 @@ struct RemoteSetting {
     {
         const YDRemoteConfigInterface::RemoteConfigKey<bool> key(name, false);
         auto read = [client, key] { return client->boolValue(key); };
-        return {read, client->statePublisher().map([read](const auto&) { return read(); }).removeDuplicates().receiveOnMain()};
+        // The key's own value is the change signal (the client's state says nothing of a
+        // value that flips), read afresh on the main thread, repeats dropped.
+        return {read, client->boolPublisher(key)
+                          .map([](bool) { return true; })
+                          .prepend(true)
+                          .receiveOnMain()
+                          .map([read](bool) { return read(); })
+                          .removeDuplicates()};
     }
 };
 

@@ -1,6 +1,15 @@
 #include "Pellora/testing/AppStandIn.h"
 
 #include "Pellora/StandInAppleSignIn.h"
+#include "platform/media/testing/TestMedia.h"
+#include "service-contract/testing/StandInAnswers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <mutex>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -24,12 +33,41 @@ nlohmann::json accountJSON(const AppStandIn::Options& options)
     };
 }
 
+struct SampleClip {
+    const char* name;
+    double toneFrequency;
+    // Each word and where it is said, in seconds.
+    std::vector<std::tuple<const char*, double, double>> words;
+};
+
+const std::vector<SampleClip>& sampleClips()
+{
+    static const std::vector<SampleClip> clips{
+        {"Welcome take", 330.0,
+         {{"Hi,", 0.2, 0.4}, {"welcome", 0.45, 0.8}, {"to", 0.85, 0.95}, {"the", 1.0, 1.1}, {"beach.", 1.15, 1.6},
+          {"Um", 2.4, 2.6}, {"look", 2.7, 2.9}, {"around.", 2.95, 3.4}}},
+        {"Goodbye take", 440.0,
+         {{"The", 0.1, 0.25}, {"water", 0.3, 0.7}, {"is", 0.75, 0.85}, {"warm.", 0.9, 1.3}, {"See", 2.2, 2.4},
+          {"you", 2.45, 2.6}, {"soon!", 2.65, 3.1}}},
+    };
+    return clips;
+}
+
+constexpr double sampleSeconds = 4.0;
+constexpr const char* kCreatedAt = "2025-01-02T03:04:05Z";
+constexpr const char* kMediaPath = "/stand-in-media/";
+
 } // namespace
+
+const QString AppStandIn::sampleVideoId = QStringLiteral("5a0e4c1d-2b3f-4a6e-8d9c-1f2e3d4c5b6a");
+const QStringList AppStandIn::sampleClipIds{QStringLiteral("9c8b7a6d-5e4f-4a3b-9c2d-1e0f9a8b7c6d"),
+                                            QStringLiteral("1d2c3b4a-5f6e-4d7c-8b9a-0f1e2d3c4b5a")};
 
 AppStandIn::AppStandIn(Options options)
     : options(std::move(options))
     , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.domains = kLibraryDomains})
     , footage(service, {.partSize = this->options.uploadPartSize})
+    , cutting(library, footage)
 {
     const std::string account = accountJSON(this->options).dump();
     const std::string ticket = StandInAppleSignIn::ticket().toStdString();
@@ -44,6 +82,92 @@ AppStandIn::AppStandIn(Options options)
     });
     service.answer("getAccount", {.body = account});
     service.answer("signOut", {.status = 204, .contentType = ""});
+    serveClipLinks();
+    if (this->options.sampleVideo)
+        seedSampleVideo();
+}
+
+void AppStandIn::seedSampleVideo()
+{
+    using nlohmann::json;
+    const std::string video = sampleVideoId.toStdString();
+    library.putRow(json{{"domain", "project"},
+                        {"id", video},
+                        {"version", 1},
+                        {"deleted", false},
+                        {"fields", {{"name", "Beach day"}, {"script", nullptr}, {"folderId", nullptr}, {"createdAt", kCreatedAt}}}}
+                       .dump());
+    for (std::size_t n = 0; n < sampleClips().size(); ++n) {
+        const SampleClip& sample = sampleClips()[n];
+        const std::string id = sampleClipIds[qsizetype(n)].toStdString();
+        const QString path = media_.filePath(sampleClipIds[qsizetype(n)] + QStringLiteral(".mp4"));
+        media::testing::writeTestMedia(path, {.width = 180, .height = 320, .frameCount = int(sampleSeconds * 30),
+                                              .h264 = true, .audioSeconds = sampleSeconds,
+                                              .toneFrequency = sample.toneFrequency});
+        const auto size = QFileInfo(path).size();
+        const json fields{{"name", sample.name},   {"projectId", video},   {"contentType", "video/mp4"},
+                          {"size", size},          {"durationSeconds", sampleSeconds},
+                          {"original", nullptr},   {"uploadState", "ready"}, {"hasAudio", true},
+                          {"hasPoster", false},    {"wordsState", "ready"}, {"createdAt", kCreatedAt}};
+        library.putRow(json{{"domain", "clip"}, {"id", id}, {"version", 1}, {"deleted", false}, {"fields", fields}}.dump());
+        footage.putClip(json{{"id", id},
+                             {"name", sample.name},
+                             {"projectId", video},
+                             {"tagIds", json::array()},
+                             {"contentType", "video/mp4"},
+                             {"size", size},
+                             {"durationSeconds", sampleSeconds},
+                             {"state", "ready"},
+                             {"hasAudio", true},
+                             {"hasPoster", false},
+                             {"wordsState", "ready"},
+                             {"createdAt", kCreatedAt}}
+                            .dump());
+        json words = json::array();
+        for (const auto& [text, start, end] : sample.words)
+            words.push_back({{"text", text}, {"start", start}, {"end", end}});
+        footage.setWords(id, words.dump());
+    }
+}
+
+// Clip links lead back here: a sample clip's file, else the bytes its upload sent.
+void AppStandIn::serveClipLinks()
+{
+    namespace Schemas = PelloraAPIContract::Components::Schemas;
+    using PelloraAPIContract::Testing::answers::bodyOf;
+    auto served = std::make_shared<std::pair<std::mutex, std::set<std::string>>>();
+    const std::string origin = service.origin().toString(QUrl::RemovePath).toStdString();
+    const QString mediaFolder = media_.path();
+    service.answerWith("getClipLinks", [this, served, origin, mediaFolder](const http::testing::RecordedRequest& request) {
+        const auto asked = bodyOf<Schemas::ClipLinksRequest>(request);
+        if (!asked)
+            return PelloraAPIContract::Testing::answers::failure(400, "invalid_body");
+        Schemas::ClipLinks links;
+        for (const QString& id : asked->ids) {
+            const std::string clip = id.toStdString();
+            if (!footage.clipJSON(clip))
+                continue;
+            const bool poster = asked->purpose == Schemas::ClipLinksRequest::PurposePayload::poster;
+            const std::string path = std::string(kMediaPath) + (poster ? "poster/" : "file/") + clip;
+            links.links.additionalProperties.set(id, QString::fromStdString(origin + path));
+            {
+                std::lock_guard lock(served->first);
+                if (!served->second.insert(path).second)
+                    continue;
+            }
+            service.server().answerWith("GET", path, [this, clip, poster, mediaFolder](const http::testing::RecordedRequest&) {
+                std::string bytes = poster ? footage.poster(clip) : footage.file(clip);
+                QFile sample(QDir(mediaFolder).filePath(QString::fromStdString(clip) + QStringLiteral(".mp4")));
+                if (!poster && bytes.empty() && sample.open(QIODevice::ReadOnly))
+                    bytes = sample.readAll().toStdString();
+                if (bytes.empty())
+                    return http::testing::CannedAnswer{.status = 404, .body = "", .contentType = ""};
+                return http::testing::CannedAnswer{.status = 200, .body = std::move(bytes),
+                                                   .contentType = poster ? "image/jpeg" : "video/mp4"};
+            });
+        }
+        return PelloraAPIContract::Testing::answers::ok(PelloraAPIContract::Testing::answers::encoded(links));
+    });
 }
 
 } // namespace Pellora::testing

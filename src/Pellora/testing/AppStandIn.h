@@ -1,11 +1,14 @@
 #pragma once
 // The service as the whole application meets it on this machine: the contract's
 // stand-in on 127.0.0.1 with the library's sync domains announced, a sign-in that
-// redeems only the stand-in's Apple ticket, and one account. The `pellora-stand-in`
-// program serves it for `pellora --stand-in`; tests start one in-process and hand its
-// origin to `pellora --stand-in-origin=`.
+// redeems only the stand-in's Apple ticket, one account, clip uploads in small parts,
+// and the auto edit that cuts an edit from the uploaded clips' words. Clip links lead
+// back to this origin, where the clips' files are served. With `sampleVideo` the
+// library starts with one video of two short sample clips with words. The
+// `pellora-stand-in` program serves it for `pellora --stand-in`; tests start one
+// in-process and hand its origin to `pellora --stand-in-origin=`.
 //
-//   Pellora::testing::AppStandIn service({.onboarded = true});
+//   Pellora::testing::AppStandIn service({.onboarded = true, .sampleVideo = true});
 //   QProcess::start(pellora, {"--stand-in-origin=" + service.origin().toString()});
 //
 // Answers run on the server's thread.
@@ -13,6 +16,9 @@
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/FootageStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
+#include "service-contract/testing/autoedit/AutoEditStandIn.h"
+
+#include <QTemporaryDir>
 
 #include <QUrl>
 #include <QUuid>
@@ -30,7 +36,13 @@ public:
         QUuid accountId = QUuid(QStringLiteral("6c1f3a52-8d0e-4b7a-9e21-5f4c3b2a1d09"));
         // The size of the parts the service asks uploads to be sent in.
         std::int64_t uploadPartSize = 8 * 1024 * 1024;
+        // The library starts with the sample video and its two clips.
+        bool sampleVideo = false;
     };
+
+    // The sample video and its clips, in order.
+    static const QString sampleVideoId;
+    static const QStringList sampleClipIds;
 
     explicit AppStandIn(Options options);
     AppStandIn() : AppStandIn(Options{}) {}
@@ -41,6 +53,14 @@ public:
     PelloraAPIContract::Testing::ServiceStandIn service;
     PelloraAPIContract::Testing::EditsAndSyncStandIn library;
     PelloraAPIContract::Testing::FootageStandIn footage;
+    PelloraAPIContract::Testing::AutoEditStandIn cutting;
+
+private:
+    void seedSampleVideo();
+    void serveClipLinks();
+
+    // The sample clips' files.
+    QTemporaryDir media_;
 };
 
 } // namespace Pellora::testing

@@ -34,6 +34,8 @@ inline PelloraAPIContract::Components::Schemas::SignedIn signedIn(const QUuid& a
 
 class AppServicesFixture : public ::testing::Test {
 protected:
+    explicit AppServicesFixture(AppStandIn::Options options = {}) : service(std::move(options)) {}
+
     std::shared_ptr<AppServices> make()
     {
         DAVuvuvoziz::AppDirectories folders(QStringLiteral("Pellora"));
@@ -59,6 +61,7 @@ protected:
             .directories = folders,
             .remoteConfig = std::make_shared<YDRemoteConfigInterface::InMemoryRemoteConfigClient>(),
             .webDomain = QStringLiteral("tovo.example"),
+            .exportsFolder = QDir(root.path()).filePath(QStringLiteral("Videos/Tovo AI")),
         };
         services = AppServices::create(std::move(infrastructure), LaunchOptions{});
         return services;

@@ -4,6 +4,10 @@
 
 #include "Pellora/tests/AppServicesFixture.h"
 
+#include "Pellora/ScreensHub.h"
+#include "PelloraCore/FramedUploadCenter.h"
+#include "YDExports/ExportJob.h"
+
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/LogCapture.h"
 
@@ -50,7 +54,76 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
     services->session->keep(signedIn(accountB));
     settle();
     EXPECT_TRUE(QFile::exists(markedAgain));
-    EXPECT_EQ(services->ownedStores().size(), 6u);
+}
+
+TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
+{
+    make();
+    // Uploads, exports, edits and their documents are one object each, shared by whoever
+    // holds them: the framed center over the engine the frames follow, the edits client
+    // and the waiting edits over the same edits and uploads.
+    const auto framed = std::dynamic_pointer_cast<PelloraCore::FramedUploadCenter>(services->uploads);
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->frames, services->frames);
+    EXPECT_EQ(framed->kept, services->originalBookmarks);
+    for (const bool made : {bool(services->workingCopies), bool(services->photos), bool(services->media),
+                            bool(services->audioCleaner), bool(services->editDrafts), bool(services->cutouts),
+                            bool(services->editsAPI), bool(services->editDocuments), bool(services->cloudCopies.hasOriginal),
+                            bool(services->exportDestination), bool(services->exports), bool(services->edits),
+                            bool(services->waitingEdits), bool(services->editorReadAhead), bool(services->captions),
+                            bool(services->openRecuts), bool(services->showsSavedFile), bool(services->overlayUploads),
+                            bool(services->overlayPictures), bool(services->overlays), bool(services->overlayImages)})
+        EXPECT_TRUE(made);
+    EXPECT_EQ(services->exportDestination->placeName(), QStringLiteral("Videos"));
+
+    // The per-account stores, in the order ownership calls them.
+    const std::vector<std::shared_ptr<DAVuvuvoziz::OwnedStore>> expected{
+        services->sessionDefaults, services->uploads,   services->waitingEdits, services->frames,
+        services->exports,         services->editDrafts, services->originals,   services->posters,
+        services->overlayUploads,  services->overlayPictures, services->referenceUploads, services->registry};
+    const auto stores = services->ownedStores();
+    ASSERT_EQ(stores.size(), expected.size() + 2);
+    for (std::size_t n = 0; n < expected.size(); ++n)
+        EXPECT_EQ(stores[n], expected[n]) << n;
+
+    // The queue sends nothing before someone signs in, and stops again on sign-out.
+    services->start();
+    settle();
+    EXPECT_TRUE(services->uploads->state().isPaused);
+    services->session->keep(signedIn(accountA));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !services->uploads->state().isPaused; }));
+    services->session->forget();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return services->uploads->state().isPaused; }));
+}
+
+TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
+{
+    make()->start();
+    services->session->keep(signedIn(accountA));
+    settle();
+    QString closedFrom;
+    const auto deps = AppScreens(services).editorHostDependencies(
+        {.closesWindow = {}, .editors = [&](const QString& editId, ui::ViewController*) { closedFrom = editId; }});
+    EXPECT_EQ(deps.documents, services->editDocuments);
+    EXPECT_EQ(deps.library, services->librarySync);
+    EXPECT_EQ(deps.destination, services->exportDestination);
+    EXPECT_EQ(deps.originalsFinding, services->relinkPrompt);
+    EXPECT_EQ(deps.openRecuts, services->openRecuts);
+    EXPECT_EQ(deps.exports, services->exports);
+    EXPECT_EQ(deps.editsClient, services->edits);
+    EXPECT_EQ(deps.waitingEdits, services->waitingEdits);
+    EXPECT_EQ(deps.uploads, services->uploads);
+    EXPECT_EQ(deps.originals, services->originals);
+    ASSERT_TRUE(deps.access);
+    // This computer's takes source never films: the replace-clip tool stays hidden.
+    EXPECT_EQ(deps.access->value(), PelloraEditor::access(true, false));
+    deps.editors(QStringLiteral("e1"), nullptr);
+    EXPECT_EQ(closedFrom, QStringLiteral("e1"));
+
+    std::unique_ptr<EditorHostViewController> host(
+        services->makeEditorHost(QStringLiteral("00000000-0000-4000-8000-000000000001"), {}));
+    ASSERT_TRUE(host);
+    host->shutDown();
 }
 
 TEST_F(AppServicesTest, ASessionKeptFromTheLastRunIsSignedInAtLaunch)
@@ -133,4 +206,84 @@ TEST_F(AppServicesTest, OneRelinkPromptOverTheBookmarksStoreOffersFindingOrigina
     EXPECT_FALSE(services->relinkPrompt->isFindable(QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f")));
     EXPECT_FALSE(QFileInfo::exists(QDir(services->directories.support).filePath(QStringLiteral("OriginalBookmarks"))))
         << "the folder is made when an account's store is first written";
+}
+
+TEST_F(AppServicesTest, TheScreensHubFillsEachRecordFromTheSameServicesAndFollowsGates)
+{
+    make();
+    const AppScreens screens(services);
+    const auto home = screens.homeDependencies(nullptr);
+    EXPECT_EQ(home.library, services->library);
+    EXPECT_EQ(home.edits, services->edits);
+    EXPECT_EQ(home.overlays, services->overlays);
+    EXPECT_EQ(home.defaults, services->sessionDefaults->defaults);
+    EXPECT_EQ(screens.videoDependencies(nullptr).uploads, services->uploads);
+    const auto takes = screens.projectDependencies(nullptr, nullptr, {});
+    EXPECT_EQ(takes.firstLines, services->firstLines);
+    EXPECT_EQ(takes.kept, services->originalBookmarks);
+
+    const auto sheet = screens.autoEditDependencies({});
+    EXPECT_EQ(sheet.waitingEdits, services->waitingEdits);
+    EXPECT_EQ(sheet.uploads, services->uploads);
+    ASSERT_TRUE(sheet.references);
+    // Each sheet gets its own reference library over the one upload queue.
+    EXPECT_NE(sheet.references(), sheet.references());
+
+    const auto versions = screens.editsDependencies(nullptr);
+    EXPECT_EQ(versions.exports, services->exports);
+    EXPECT_EQ(versions.exportScreens.dependencies.destination, services->exportDestination);
+    EXPECT_EQ(versions.posters, services->posters);
+    EXPECT_FALSE(versions.update);
+
+    // A gate the configuration does not define reads false and says so once; a flip to
+    // true says true once, and a repeat says nothing.
+    auto config = std::static_pointer_cast<YDRemoteConfigInterface::InMemoryRemoteConfigClient>(services->remoteConfig);
+    const auto gate = sheet.editsLikeAVideo;
+    EXPECT_FALSE(gate.read());
+    std::vector<bool> seen;
+    auto watching = gate.changes.sink([&](bool value) { seen.push_back(value); });
+    settle();
+    EXPECT_EQ(seen, std::vector<bool>{false});
+    const YDRemoteConfigInterface::RemoteConfigKey<bool> key(Gates::editLikeAVideo, false);
+    config->setRemoteValue(true, key);
+    settle();
+    config->setRemoteValue(true, key);
+    settle();
+    EXPECT_TRUE(gate.read());
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}
+
+TEST_F(AppServicesTest, ExportsRetryWhenTheAppIsActiveAndOnlineOnlyWhileActive)
+{
+    using Phase = YDExports::ExportJob::Phase;
+    // An export the last run was rendering: interrupted at start, until a retry.
+    auto job = YDExports::ExportJob::edit(QStringLiteral("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"), QStringLiteral("e1"),
+                                          YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p720, 30),
+                                          QStringLiteral("Edit"), QDateTime::currentDateTimeUtc());
+    job.phase = Phase::rendering;
+    QDir().mkpath(QDir(root.path()).filePath(QStringLiteral("support")));
+    YDExports::ExportJobsFile(QDir(root.path()).filePath(QStringLiteral("support/exports.json"))).save({job});
+
+    make()->start();
+    services->session->keep(signedIn(accountA));
+    settle();
+    ASSERT_EQ(services->exports->jobs().size(), 1u);
+    std::vector<Phase> phases;
+    auto watching = services->exports->jobsPublisher().sink([&](const std::vector<YDExports::ExportJob>& jobs) {
+        if (!jobs.empty() && (phases.empty() || phases.back() != jobs.front().phase))
+            phases.push_back(jobs.front().phase);
+    });
+    EXPECT_EQ(phases, std::vector<Phase>{Phase::interrupted});
+
+    // The network comes back while the app is not active: no retry.
+    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::inactive);
+    network->subject.send(YDPlatformInterface::NetworkReachabilityState::offline);
+    network->subject.send(YDPlatformInterface::NetworkReachabilityState::online);
+    settle();
+    EXPECT_EQ(phases, std::vector<Phase>{Phase::interrupted});
+
+    // Active again: the interrupted export is queued once more.
+    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::active);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return phases.size() > 1; }));
+    EXPECT_EQ(phases[1], Phase::queued);
 }

@@ -1,5 +1,9 @@
 #include "Pellora/MoviesFolderDestination.h"
 
+#include "YDExports/ExportCenter.h"
+#include "YDExports/ForegroundProcessing.h"
+
+#include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -35,7 +39,8 @@ struct VideosFolder : ::testing::Test {
 
     QString save(const QUrl& file, const QString& title)
     {
-        return runtime::test::runTask([&] { return destination.save(file, title); }).toLocalFile().mid(folder.size() + 1);
+        const auto saved = runtime::test::runTask([&] { return destination.save(file, title); });
+        return std::get<YDExports::SavedExport::File>(saved.place).url.toLocalFile().mid(folder.size() + 1);
     }
 };
 
@@ -108,6 +113,95 @@ TEST_F(VideosFolder, refusesWhenTheFolderCannotBeMade)
     const QUrl file = rendered("a.mp4");
     EXPECT_THROW(save(file, "T"), std::system_error);
     EXPECT_TRUE(QFile::exists(file.toLocalFile()));
+}
+
+// A render that writes its few bytes where it is told; nothing else the center asks for is used.
+class BytesRenderer final : public YDExports::EditRendering {
+public:
+    runtime::Task<YDVideoEditorCore::ExportReport> render(YDVideoEditModel::EditProject, YDVideoEditModel::ExportSettings,
+                                                          QUrl to, Progress) override
+    {
+        QFile file(to.toLocalFile());
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the render");
+        file.write("movie");
+        co_return YDVideoEditorCore::ExportReport{};
+    }
+};
+
+class NoOriginals final : public DAVuvuvoziz::OriginalsStoreProtocol {
+public:
+    void start() override {}
+    runtime::Task<QHash<QString, QUrl>> originals(std::vector<DAVuvuvoziz::OriginalSpec>,
+                                                  std::function<void(double)>) override
+    {
+        co_return QHash<QString, QUrl>{};
+    }
+    QUrl adopt(const QUrl& file, const QString&) override { return file; }
+    std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
+    void discard(const std::vector<QString>&) override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+};
+
+class NoProjects final : public YDExports::ProjectLoading {
+public:
+    runtime::Task<YDVideoEditModel::EditProject> load(QString) override
+    {
+        throw std::runtime_error("no stored project");
+        co_return YDVideoEditModel::EditProject();
+    }
+};
+
+class UncountedWork final : public DAVuvuvoziz::BackgroundWork {
+public:
+    QUuid begin() override { return QUuid::createUuid(); }
+    void end(const QUuid&) override {}
+};
+
+// The export center's whole road into the folder: the render lands under the title's
+// name, the job says where, and neither the jobs folder nor the Videos folder keeps a
+// half-written or spare file.
+TEST(MoviesFolderExports, anEditExportLandsInTheFolder)
+{
+    QTemporaryDir work;
+    const QString folder = work.filePath("Videos/Tovo AI");
+    const QString jobsFolder = work.filePath("Exports");
+    auto center = YDExports::ExportCenter::make({
+        .originals = std::make_shared<NoOriginals>(),
+        .destination = std::make_shared<MoviesFolderDestination>(folder),
+        .projects = std::make_shared<NoProjects>(),
+        .renderer = std::make_shared<BytesRenderer>(),
+        .scheduler = std::make_shared<YDExports::ForegroundProcessing>(),
+        .backgroundTime = std::make_shared<DAVuvuvoziz::BackgroundTime>(),
+        .background = std::make_shared<UncountedWork>(),
+        .store = YDExports::ExportJobsFile(work.filePath("exports.json")),
+        .directory = jobsFolder,
+        .now = [] { return QDateTime::fromString(QStringLiteral("2026-03-01T09:30:00Z"), Qt::ISODate); },
+        .describe = [](std::exception_ptr) { return QStringLiteral("Something went wrong."); },
+    });
+    center->start();
+    center->resume();
+    const YDVideoEditModel::ExportSettings settings(YDVideoEditModel::ExportSettings::Resolution::p720, 30);
+    center->exportEdit("e1", "Beach: day/1", YDVideoEditModel::EditProject(), settings);
+    center->exportEdit("e2", "Beach: day/1", YDVideoEditModel::EditProject(), settings);
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        const auto jobs = center->jobs();
+        return jobs.size() == 2 && jobs[0].phase == YDExports::ExportJob::Phase::done &&
+            jobs[1].phase == YDExports::ExportJob::Phase::done;
+    }));
+    const auto jobs = center->jobs();
+    EXPECT_EQ(jobs[0].savedFile, QUrl::fromLocalFile(folder + "/Beach- day-1.mp4"));
+    EXPECT_EQ(jobs[1].savedFile, QUrl::fromLocalFile(folder + "/Beach- day-1 2.mp4"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"Beach- day-1 2.mp4", "Beach- day-1.mp4"}));
+    QFile landed(folder + "/Beach- day-1.mp4");
+    ASSERT_TRUE(landed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(landed.readAll(), QByteArray("movie"));
+    // The jobs folder keeps only its cache mark: no render, no project copy.
+    EXPECT_EQ(QDir(jobsFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"CACHEDIR.TAG"});
 }
 
 } // namespace

@@ -1,0 +1,145 @@
+#include "Pellora/ScreensHub.h"
+
+#include "Pellora/EditorAdapters.h"
+#include "Pellora/LaunchFacts.h"
+#include "Pellora/PelloraNotificationAsk.h"
+#include "Pellora/ReferenceLibrary.h"
+#include "Pellora/RemoteConfigUse.h"
+
+namespace Pellora {
+
+namespace {
+
+// "editor.replaceClips" of the session suite: on unless it holds false.
+bool replaceClipsOn(const std::shared_ptr<defaults::Store>& defaults)
+{
+    return defaults->value<bool>(QStringLiteral("editor.replaceClips")).value_or(true);
+}
+
+} // namespace
+
+RemoteSetting<bool> AppScreens::gate(const QString& name) const
+{
+    return RemoteSetting<bool>::gate(services->remoteConfig, name);
+}
+
+HomeViewModel::Dependencies AppScreens::homeDependencies(std::shared_ptr<HomeRouting> router) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .clips = app.clips,
+            .overlays = app.overlays,
+            .edits = app.edits,
+            .router = std::move(router),
+            .defaults = app.sessionDefaults->defaults,
+            .now = &LaunchFacts::now};
+}
+
+VideoViewModel::Dependencies AppScreens::videoDependencies(std::shared_ptr<VideoRouting> router) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library, .clips = app.clips, .uploads = app.uploads, .router = std::move(router)};
+}
+
+ProjectViewModel::Dependencies AppScreens::projectDependencies(std::shared_ptr<ProjectRouting> router,
+                                                                std::shared_ptr<PlainVersionMaking> versions,
+                                                                std::function<void(PelloraUI::PelloraHaptic)> play) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .clips = app.clips,
+            .uploads = app.uploads,
+            .firstLines = app.firstLines,
+            .footage = app.footage,
+            .kept = app.originalBookmarks,
+            .versions = std::move(versions),
+            .router = std::move(router),
+            .play = std::move(play)};
+}
+
+AutoEditFactory::Dependencies AppScreens::autoEditDependencies(AutoEditScreens screens) const
+{
+    const AppServices& app = *services;
+    return {.clips = app.clips,
+            .library = app.library,
+            .edits = app.edits,
+            .waitingEdits = app.waitingEdits,
+            .uploads = app.uploads,
+            .defaults = app.sessionDefaults->defaults,
+            .references =
+                [api = app.references, uploads = app.referenceUploads] {
+                    return ReferenceLibrary::create(api, uploads, &LaunchFacts::describe);
+                },
+            .editsLikeAVideo = gate(Gates::editLikeAVideo),
+            .downloads = app.downloads,
+            .overlays = app.overlays,
+            .notificationAsk = std::make_shared<PelloraNotificationAsk>(),
+            .theme = *app.theme,
+            .screens = std::move(screens)};
+}
+
+ExportFactory::Dependencies AppScreens::exportDependencies() const
+{
+    const AppServices& app = *services;
+    // No software updater runs on this platform: no update action.
+    return {.edits = app.edits,
+            .exports = app.exports,
+            .destination = app.exportDestination,
+            .cloudCopies = app.cloudCopies,
+            .defaults = app.sessionDefaults->defaults,
+            .update = {},
+            .theme = *app.theme};
+}
+
+EditsFactory::Dependencies AppScreens::editsDependencies(std::shared_ptr<EditorPresenting> editor) const
+{
+    const AppServices& app = *services;
+    return {.edits = app.edits,
+            .waitingEdits = app.waitingEdits,
+            .exports = app.exports,
+            .destination = app.exportDestination,
+            .posters = app.posters,
+            .theme = *app.theme,
+            .editor = std::move(editor),
+            .exportScreens = ExportFactory{exportDependencies()},
+            .update = {},
+            .now = &LaunchFacts::now};
+}
+
+EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServices::EditorWindowParts& shell) const
+{
+    const AppServices& app = *services;
+    EditorHostFactory::Dependencies deps{.theme = *app.theme};
+    deps.clips = app.clips;
+    deps.footage = app.footage;
+    deps.library = app.librarySync;
+    deps.editsAPI = app.editsAPI;
+    deps.documents = app.editDocuments;
+    deps.editDrafts = app.editDrafts;
+    deps.captions = app.captions;
+    deps.destination = app.exportDestination;
+    deps.showsSavedFile = app.showsSavedFile;
+    deps.closesWindow = shell.closesWindow;
+    deps.media = app.media;
+    deps.overlayImages = app.overlayImages;
+    deps.audioCleaner = app.audioCleaner;
+    deps.cutouts = app.cutouts;
+    deps.overlays = app.overlays;
+    deps.cloudCopies = app.cloudCopies;
+    deps.originalsFinding = app.relinkPrompt;
+    // The access does not change while an editor is open: one value.
+    deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
+        PelloraEditor::access(replaceClipsOn(app.sessionDefaults->defaults), false));
+    deps.openRecuts = app.openRecuts;
+    deps.defaults = app.sessionDefaults->defaults;
+    deps.editors = shell.editors;
+    deps.exports = app.exports;
+    deps.editsClient = app.edits;
+    deps.waitingEdits = app.waitingEdits;
+    deps.uploads = app.uploads;
+    deps.originals = app.originals;
+    deps.cachesFolder = app.directories.caches;
+    return deps;
+}
+
+} // namespace Pellora

@@ -1,0 +1,56 @@
+#pragma once
+// AppScreens: the one place screens get their services. Each method fills one screen
+// factory's Dependencies record from the composition root: the shared services as they
+// are, the small live clients a screen owns made afresh, the theme, and the session
+// suite's defaults. A value over AppServices; copies share it and it keeps nothing
+// between calls.
+//
+//   AppScreens screens(services);
+//   auto* host = EditorHostFactory{screens.editorHostDependencies(shell), 0}.make(editId);
+//
+// Main thread only, like the screens that call it.
+
+#include "Pellora/AppServices.h"
+#include "Pellora/AutoEditFactory.h"
+#include "Pellora/EditorHostFactory.h"
+#include "Pellora/EditsFactory.h"
+#include "Pellora/ExportFactory.h"
+#include "Pellora/HomeViewModel.h"
+#include "Pellora/ProjectViewModel.h"
+#include "Pellora/RemoteSetting.h"
+#include "Pellora/VideoViewModel.h"
+
+#include <memory>
+
+namespace Pellora {
+
+class AppScreens {
+public:
+    explicit AppScreens(std::shared_ptr<AppServices> services) : services(std::move(services)) {}
+
+    // The signed-in home's model; `router` is the home screen's.
+    HomeViewModel::Dependencies homeDependencies(std::shared_ptr<HomeRouting> router) const;
+    // The model of one video's page; `router` is the page's.
+    VideoViewModel::Dependencies videoDependencies(std::shared_ptr<VideoRouting> router) const;
+    // The takes of one video; `router` is the screen's, `versions` makes its plain versions
+    // and `play` plays its haptics.
+    ProjectViewModel::Dependencies projectDependencies(std::shared_ptr<ProjectRouting> router,
+                                                       std::shared_ptr<PlainVersionMaking> versions,
+                                                       std::function<void(PelloraUI::PelloraHaptic)> play) const;
+    // The auto-edit sheet; `screens` are the pages the sheet opens when it is done.
+    AutoEditFactory::Dependencies autoEditDependencies(AutoEditScreens screens) const;
+    // The versions lists; `editor` opens an edit's editor window.
+    EditsFactory::Dependencies editsDependencies(std::shared_ptr<EditorPresenting> editor) const;
+    // The export sheet and the export pack.
+    ExportFactory::Dependencies exportDependencies() const;
+    // The editor window's host of one edit; `shell` says how that window closes and how
+    // another edit's window opens.
+    EditorHostFactory::Dependencies editorHostDependencies(const AppServices::EditorWindowParts& shell) const;
+
+    // A feature gate of the remote configuration: false until the configuration says otherwise.
+    RemoteSetting<bool> gate(const QString& name) const;
+
+    const std::shared_ptr<AppServices> services;
+};
+
+} // namespace Pellora
