@@ -483,6 +483,8 @@ TEST_F(HomeViewModelTest, ADropShowsAtOnceThenTheLibraryWinsAndUndoMovesBack)
     scripted->calls.clear();
     home->undoMove(*plan);
     ASSERT_TRUE(runtime::test::runUntil([&] { return folderOf(a) == std::nullopt && folderOf(c) == std::nullopt; }));
+    // The folder's move back follows the videos' and may still be on its way.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return scripted->calls.size() >= 2; }));
     settle();
     EXPECT_EQ(scripted->calls, (QStringList{QStringLiteral("moveProjects %1,%2 > top").arg(a, c),
                                             QStringLiteral("moveFolder %1 > top").arg(h)}));
