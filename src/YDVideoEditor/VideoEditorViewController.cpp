@@ -1,6 +1,11 @@
 #include "YDVideoEditor/VideoEditorViewController.h"
 
+#include "YDVideoEditor/AlonePlayer.h"
 #include "YDVideoEditor/AudioCleaning.h"
+#include "YDVideoEditor/SafeZoneOverlay.h"
+#include "YDVideoEditor/SafeZonePreview.h"
+#include "YDVideoEditor/TakesController.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/BackgroundRemoval.h"
 #include "YDVideoEditor/CutoutQueue.h"
 #include "YDVideoEditor/EditorAudioSession.h"
@@ -110,7 +115,8 @@ class VideoEditorViewController::Bridge : public EditorSavingHost,
                                           public LayerHost,
                                           public ClipAudioHost,
                                           public AudioCleaningHost,
-                                          public BackgroundRemovalHost {
+                                          public BackgroundRemovalHost,
+                                          public TakesHost {
 public:
     explicit Bridge(VideoEditorViewController* screen) : screen(screen) {}
     QPointer<VideoEditorViewController> screen;
@@ -153,7 +159,7 @@ public:
 
     // Commands.
     bool hasOpened() const override { return screen && screen->hasOpened_; }
-    bool isFindingOriginals() const override { return false; }
+    bool isFindingOriginals() const override { return screen && screen->findingOriginals_.has_value(); }
     EditorTopBar* topBar() override { return screen ? screen->topBar_ : nullptr; }
     void startExport() override
     {
@@ -196,13 +202,40 @@ public:
         if (hasActivePanel())
             screen->sheets_->closeActivePanel();
     }
-    bool hasSafeZones() const override { return false; }
-    std::optional<YDVideoEditModel::SafeZone::Platform> safeZonePlatform() const override { return std::nullopt; }
-    void chooseSafeZone(std::optional<YDVideoEditModel::SafeZone::Platform>) override {}
-    bool hasShowCuts() const override { return false; }
-    bool canToggleShowCuts() const override { return false; }
-    bool isShowingCuts() const override { return false; }
-    void toggleShowCuts() override {}
+    bool hasSafeZones() const override { return screen && screen->safeZones_; }
+    std::optional<YDVideoEditModel::SafeZone::Platform> safeZonePlatform() const override
+    {
+        return screen ? SafeZoneSetting(screen->configuration_.defaults).read() : std::nullopt;
+    }
+    void chooseSafeZone(std::optional<YDVideoEditModel::SafeZone::Platform> platform) override
+    {
+        if (!screen || !screen->safeZones_)
+            return;
+        SafeZoneSetting(screen->configuration_.defaults).write(platform);
+        if (platform) {
+            screen->safeZones_->announceChoice(platform);
+            return;
+        }
+        screen->safeZones_->refresh();
+        if (screen->toast_)
+            screen->toast_->show(QStringLiteral("Safe zone off"),
+                                 screen->theme_.image(EditorIcon::safeZoneOff, 14,
+                                                      QStringLiteral("rectangle.portrait.slash"),
+                                                      ui::SymbolWeight::regular));
+    }
+    const std::optional<EditorOptionalParts::ShowCuts>& cuts() const
+    {
+        static const std::optional<EditorOptionalParts::ShowCuts> none;
+        return screen ? screen->optionalParts_.showCuts : none;
+    }
+    bool hasShowCuts() const override { return cuts().has_value(); }
+    bool canToggleShowCuts() const override { return cuts() && (!cuts()->canToggle || cuts()->canToggle()); }
+    bool isShowingCuts() const override { return cuts() && cuts()->isOn && cuts()->isOn(); }
+    void toggleShowCuts() override
+    {
+        if (cuts() && cuts()->toggle)
+            cuts()->toggle();
+    }
     std::vector<QUuid> selectableClipIDs() const override
     {
         std::vector<QUuid> ids;
@@ -295,7 +328,11 @@ public:
             screen->previewGestures_->followPlayhead(time);
     }
     void followPlayheadInScript(double) override {}
-    void stopAlonePlayer() override {}
+    void stopAlonePlayer() override
+    {
+        if (screen && screen->alonePlayer_)
+            screen->alonePlayer_->stop();
+    }
     void finishInlineCaptionEdit() override
     {
         if (screen && screen->captions_)
@@ -405,7 +442,7 @@ public:
     }
 
     // Export.
-    QSet<QUuid> cloudCopySources() const override { return {}; }
+    QSet<QUuid> cloudCopySources() const override { return screen ? screen->cloudCopySources_ : QSet<QUuid>{}; }
     const VideoEditorConfiguration& configuration() const override { return screen->configuration_; }
     bool startExport(const EditProject& project, const YDVideoEditModel::ExportSettings& settings) override
     {
@@ -425,7 +462,11 @@ public:
         if (auto delegate = screen ? screen->delegate.lock() : nullptr)
             delegate->videoEditorWantsExportShown(*screen);
     }
-    void findOriginals(EditorOriginalsMoment) override {}
+    void findOriginals(EditorOriginalsMoment moment) override
+    {
+        if (screen)
+            screen->askForOriginals(moment);
+    }
 
     // The timeline's gestures reaching other parts.
     void refreshTransport() override
@@ -555,6 +596,11 @@ public:
     {
         if (screen && screen->layers_)
             screen->layers_->move(item, action);
+    }
+    void showTakes(const QUuid& clip) override
+    {
+        if (screen && screen->takes_)
+            screen->takes_->openTakes(clip);
     }
     void refreshKeyframes() override
     {
@@ -688,6 +734,8 @@ void VideoEditorViewController::viewDidLoad()
     wireCallbacks();
     saving_->noteOpened();
     refreshAll();
+    if (optionalParts_.emptySpots && optionalParts_.emptySpots->showSpots)
+        optionalParts_.emptySpots->showSpots(store_->project().emptySpots());
     // The edit counts as opened once its media has loaded (the pipeline reports it).
     pipeline_->loadMedia();
     if (!configuration_.keyCommands.empty()) {
@@ -732,14 +780,69 @@ void VideoEditorViewController::buildViews()
     timelineHeader_->setParent(timelineSection_);
     timelineHeader_->setUp();
     saving_ = std::make_shared<EditorSaving>(*context_, topBar_, bridge_, clock ? clock : runtime::continuousClock());
+    if (configuration_.cloudCopies) {
+        cloudCopyNote_ = new CloudCopyNoteView(theme_, root);
+        cloudCopyNote_->setUp();
+        cloudCopyNote_->hide();
+    }
     buildControlBar();
     transport_ = std::make_shared<Transport>(*context_, timeLabel_, playButton_, bridge_);
     buildParts();
+    if (safeZones_)
+        safeZones_->install(controlBar_);
+    buildOptionalParts();
 
     // Stacking: later views lie above earlier ones.
-    for (QWidget* w : std::initializer_list<QWidget*>{topBar_, preview_, controlBar_, timeline_, timelineSection_,
-                                                      toolsBar_, inspector_, suggestionCard_, toast_, loadingView_})
-        w->raise();
+    for (QWidget* w : std::initializer_list<QWidget*>{topBar_, preview_, cloudCopyNote_, controlBar_, timeline_,
+                                                      timelineSection_, toolsBar_, inspector_, suggestionCard_, toast_,
+                                                      loadingView_})
+        if (w)
+            w->raise();
+}
+
+void VideoEditorViewController::buildOptionalParts()
+{
+    using F = YDVideoEditModel::VideoEditorFeatures;
+    const auto features = configuration_.effectiveFeatures();
+    QPointer<VideoEditorViewController> self = this;
+    EditorFeatureParts featureParts{
+        .alonePlayer = [self] { return self ? self->alonePlayer_.get() : nullptr; },
+        .pipeline = [self] { return self ? self->pipeline_.get() : nullptr; },
+        .script = [] { return static_cast<ScriptController*>(nullptr); },
+        .textsAndImages = [self] { return self ? self->textsAndImages_.get() : nullptr; },
+        .sheets = [self] { return self ? self->sheets_.get() : nullptr; },
+    };
+    const EditorOptionalParts::Inputs inputs{
+        .context = *context_,
+        .featureParts = featureParts,
+        .wantsEmptySpots = features.contains(F::emptySpots) && features.contains(F::images),
+        .wantsShowCuts = features.contains(F::showCuts) && features.contains(F::script),
+        .wantsUnmatchedImages = !configuration_.unmatchedImages.empty() && features.contains(F::images),
+    };
+    if (makeOptionalParts && (inputs.wantsEmptySpots || inputs.wantsShowCuts || inputs.wantsUnmatchedImages)) {
+        optionalParts_ = makeOptionalParts(inputs);
+        // A part the features do not allow is not kept, whatever the maker gave.
+        if (!inputs.wantsEmptySpots)
+            optionalParts_.emptySpots.reset();
+        if (!inputs.wantsShowCuts)
+            optionalParts_.showCuts.reset();
+        if (!inputs.wantsUnmatchedImages)
+            optionalParts_.noMatch.reset();
+    }
+    if (safeZones_)
+        optionalFeatures_.add(std::make_shared<SafeZoneFeature>(safeZones_));
+    if (optionalParts_.emptySpots)
+        optionalFeatures_.add(optionalParts_.emptySpots->feature);
+    if (optionalParts_.showCuts)
+        optionalFeatures_.add(optionalParts_.showCuts->feature);
+    if (optionalParts_.noMatch)
+        optionalFeatures_.add(optionalParts_.noMatch->feature);
+    const EditorOptionalParts::Placement placement{.root = view(), .toast = toast_, .panelGuide = {}};
+    for (const auto* install : {optionalParts_.emptySpots ? &optionalParts_.emptySpots->install : nullptr,
+                                optionalParts_.noMatch ? &optionalParts_.noMatch->install : nullptr,
+                                optionalParts_.showCuts ? &optionalParts_.showCuts->install : nullptr})
+        if (install && *install)
+            (*install)(placement);
 }
 
 void VideoEditorViewController::buildParts()
@@ -747,7 +850,8 @@ void VideoEditorViewController::buildParts()
     const EditorContext& context = *context_;
     preview_->configure(playback_->player());
     previewGestures_ = std::make_shared<PreviewGestures>(context, bridge_);
-    captions_ = std::make_shared<CaptionEditing>(context, bridge_);
+    safeZones_ = SafeZonePreview::make(context);
+    captions_ = std::make_shared<CaptionEditing>(context, bridge_, safeZones_);
     previewGestures_->captions = captions_;
     QPointer<TimelineView> timeline = timeline_;
     previewGestures_->playheadTime = [timeline] { return timeline ? timeline->playheadTime() : 0.0; };
@@ -854,6 +958,15 @@ void VideoEditorViewController::buildParts()
         if (auto t = transport.lock())
             t->refresh();
     };
+    // The take and cut-piece player: heard like the main one unless the host makes players.
+    alonePlayer_ = std::make_shared<AlonePlayer>(
+        library_, seams,
+        makePlayer ? makePlayer : std::function<std::shared_ptr<player::Player>()>([] {
+            return std::make_shared<player::Player>(player::Player::Options{
+                .clock = nullptr, .audioOutput = player::SinkAudioOutput::make(), .framesAhead = 4});
+        }));
+    takes_ = std::make_shared<TakesController>(context, sheets_.get(), alonePlayer_);
+    takes_->host = bridge_;
     pipeline_ = std::make_shared<PreviewPipeline>(PreviewPipeline::Parts{.library = library_,
                                                                           .playback = playback_,
                                                                           .seams = seams,
@@ -896,7 +1009,12 @@ void VideoEditorViewController::buildParts()
     keyframeBridge_ = std::make_shared<KeyframeBridge>(this);
     keyframes_ = std::make_shared<KeyframeController>(
         context, sheets_.get(), panelTransport,
-        KeyframeController::Followers{.highlightKeyframe = {}, .followPlayhead = [gestures](double time) {
+        KeyframeController::Followers{.highlightKeyframe =
+                                          [timeline](std::optional<int> index) {
+                                              if (timeline)
+                                                  timeline->setHighlightedKeyframe(index);
+                                          },
+                                      .followPlayhead = [gestures](double time) {
                                           if (auto g = gestures.lock())
                                               g->followPlayhead(time);
                                       }});
@@ -1017,18 +1135,86 @@ void VideoEditorViewController::wireCallbacks()
         if (self)
             self->storeDidChange(change);
     };
+    timeline_->onTapEmptySpot = [self](const QUuid& lineID) {
+        if (self)
+            self->didTapEmptySpot(lineID);
+    };
+    timeline_->onTapCutPiece = [self](const QUuid& pieceID) {
+        if (self)
+            self->didTapCutPiece(pieceID);
+    };
+    timeline_->onTapNothing = [self] {
+        if (self)
+            self->didTapNothing();
+    };
+}
+
+void VideoEditorViewController::didTapEmptySpot(const QUuid& lineID)
+{
+    if (optionalParts_.showCuts && optionalParts_.showCuts->closePiece)
+        optionalParts_.showCuts->closePiece();
+    if (optionalParts_.emptySpots && optionalParts_.emptySpots->openSpot)
+        optionalParts_.emptySpots->openSpot(lineID);
+}
+
+void VideoEditorViewController::didTapCutPiece(const QUuid& pieceID)
+{
+    if (optionalParts_.emptySpots && optionalParts_.emptySpots->clearSpot)
+        optionalParts_.emptySpots->clearSpot();
+    if (optionalParts_.showCuts && optionalParts_.showCuts->openPiece)
+        optionalParts_.showCuts->openPiece(pieceID);
+}
+
+void VideoEditorViewController::didTapNothing()
+{
+    // A panel listing the spots still to fill stays; one about a single spot goes.
+    if (const auto& spots = optionalParts_.emptySpots;
+        spots && spots->showsSingleSpot && spots->showsSingleSpot() && spots->clearSpot)
+        spots->clearSpot();
+    if (optionalParts_.showCuts && optionalParts_.showCuts->closePiece)
+        optionalParts_.showCuts->closePiece();
 }
 
 void VideoEditorViewController::refreshAll()
 {
+    refreshCloudCopyNote();
     const double aspect = aspectRatio(store_->project().aspect);
     if (preview_->aspect() != aspect)
         preview_->setAspect(aspect);
     timeline_->reload(limitedProject(), store_->selection());
+    takes_->refresh();
     refreshHistoryButtons();
     saving_->refresh();
     tools_->refresh();
     transport_->refresh();
+    optionalFeatures_.refresh();
+}
+
+void VideoEditorViewController::refreshCloudCopyNote()
+{
+    if (!configuration_.cloudCopies || !cloudCopyNote_)
+        return;
+    const EditorCloudCopies& copies = *configuration_.cloudCopies;
+    QSet<QUuid> sources;
+    for (const QUuid& id : YDVideoEditModel::sourceIDs(store_->project())) {
+        auto known = cloudCopyAnswers_.find(id);
+        if (known == cloudCopyAnswers_.end())
+            known = cloudCopyAnswers_.emplace(id, copies.isCloudCopy && copies.isCloudCopy(id)).first;
+        if (known->second)
+            sources.insert(id);
+    }
+    if (sources == cloudCopySources_)
+        return;
+    cloudCopySources_ = sources;
+    timeline_->cloudCopySources = sources;
+    cloudCopyNote_->setHidden(sources.isEmpty());
+    if (!sources.isEmpty()) {
+        const QString text = copies.note ? copies.note(int(sources.size())) : QString();
+        cloudCopyNote_->setText(text);
+        cloudCopyNote_->setAccessibilityLabel(text);
+    }
+    if (viewLoaded_)
+        placeFrames();
 }
 
 void VideoEditorViewController::refreshHistoryButtons()
@@ -1174,7 +1360,10 @@ void VideoEditorViewController::placeFrames()
         const auto records = EditorLayout::wideConstraints({.hasCloudCopyNote = false, .hasCutsHeader = false});
         const auto f = EditorLayout::wideFrames(records, bounds, safe);
         ui::setFrame(topBar_, f.at(Item::topBar));
-        ui::setFrame(preview_, f.at(Item::preview));
+        // Without the note the preview ends 4 above the control bar.
+        const QRectF preview = f.at(Item::preview);
+        ui::setFrame(preview_, QRectF(preview.left(), preview.top(), preview.width(),
+                                      std::max(0.0, f.at(Item::controlBar).top() - 4 - preview.top())));
         ui::setFrame(controlBar_, f.at(Item::controlBar));
         ui::setFrame(inspector_, f.at(Item::inspector));
         const QRectF section = f.at(Item::timelineSection);
@@ -1185,9 +1374,25 @@ void VideoEditorViewController::placeFrames()
             ui::setFrame(toolsBar_, QRectF(0, 0, slot->width(), slot->height()));
         timelineHeader_->update(*timeline_);
     }
+    placeCloudCopyNote();
     const QRectF card = preview_->geometry();
     ui::setFrame(suggestionCard_, QRectF(card.left() + 12, card.bottom() - 12 - 96, card.width() - 24, 96));
     placeControlBar();
+}
+
+void VideoEditorViewController::placeCloudCopyNote()
+{
+    if (!cloudCopyNote_ || cloudCopySources_.isEmpty())
+        return;
+    // Column: the note hangs 8 under the preview, the control bar 4 under the note.
+    // Wide: the note sits 4 above the control bar, the preview ends 8 above the note.
+    // Either way the preview gives up the room.
+    const QRectF preview = preview_->geometry();
+    const double height = std::ceil(cloudCopyNote_->sizeThatFits(QSizeF(preview.width(), 1e6)).height());
+    const QRectF note(preview.left(), controlBar_->geometry().top() - 4 - height, preview.width(), height);
+    ui::setFrame(cloudCopyNote_, note);
+    ui::setFrame(preview_, QRectF(preview.left(), preview.top(), preview.width(),
+                                  std::max(0.0, note.top() - 8 - preview.top())));
 }
 
 void VideoEditorViewController::placeControlBar()
@@ -1200,9 +1405,14 @@ void VideoEditorViewController::placeControlBar()
         ui::setFrame(playButton_, QRectF(w / 2 - 24, mid - 22, 48, 44));
         ui::setFrame(timeLabel_, QRectF(18, mid - time.height() / 2, std::min(time.width(), w / 2 - 24 - 18),
                                         time.height()));
-        // Undo, redo, fit from the trailing edge; 38 each.
-        double x = w - 8 - 3 * 38;
-        for (EditorButton* b : {undoButton_, redoButton_, fitButton_}) {
+        // Undo, redo, the safe-zone button when there is one, fit, from the trailing
+        // edge; 38 each.
+        std::vector<EditorButton*> row{undoButton_, redoButton_};
+        if (safeZones_ && safeZones_->button())
+            row.push_back(safeZones_->button());
+        row.push_back(fitButton_);
+        double x = w - 8 - double(row.size()) * 38;
+        for (EditorButton* b : row) {
             ui::setFrame(b, QRectF(x, mid - 22, 38, 44));
             x += 38;
         }
@@ -1214,6 +1424,8 @@ void VideoEditorViewController::placeControlBar()
         const double left = w / 2 - group / 2;
         ui::setFrame(playButton_, QRectF(left, mid - 18, 36, 36));
         ui::setFrame(timeLabel_, QRectF(left + 48, mid - time.height() / 2, time.width(), time.height()));
+        if (safeZones_ && safeZones_->button())
+            ui::setFrame(safeZones_->button(), QRectF(w - 20 - 38, mid - 22, 38, 44));
         fitButton_->hide();
     }
     fitButton_->setVisible(layout_ == EditorLayout::Kind::column);
@@ -1387,19 +1599,32 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
+        fanOut("features");
+        optionalFeatures_.selectionChanged();
+        // An image of the no-match panel and a spot's placeholder are not shown together.
+        if (optionalParts_.noMatch && optionalParts_.noMatch->showsImage && optionalParts_.noMatch->showsImage()
+            && optionalParts_.emptySpots && optionalParts_.emptySpots->clearSpot)
+            optionalParts_.emptySpots->clearSpot();
         break;
     case EditorStoreChange::Kind::history:
         fanOut("history");
         refreshHistoryButtons();
         break;
     case EditorStoreChange::Kind::project: {
+        fanOut("alonePlayer");
+        alonePlayer_->stop();
         if (!change.interactive) {
+            refreshCloudCopyNote();
             fanOut("saving");
             saving_->refresh();
             saving_->noteChange();
         }
         fanOut("timeline");
         timeline_->reload(limitedProject(), store_->selection());
+        if (!change.interactive) {
+            fanOut("takes");
+            takes_->refresh();
+        }
         fanOut("preview");
         const double aspect = aspectRatio(store_->project().aspect);
         if (preview_->aspect() != aspect)
@@ -1414,6 +1639,8 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
+        fanOut("features");
+        optionalFeatures_.projectChanged(change.interactive);
         break;
     }
     case EditorStoreChange::Kind::restored:
@@ -1473,12 +1700,62 @@ void VideoEditorViewController::openExport()
 {
     if (isClosedOrGone())
         return;
+    if (configuration_.cloudCopies) {
+        // Files may have come down since the note was drawn: ask again.
+        cloudCopyAnswers_.clear();
+        refreshCloudCopyNote();
+        timeline_->reload(limitedProject(), store_->selection());
+    }
+    if (findsOriginals()) {
+        askForOriginals(EditorOriginalsMoment::beforeExport);
+        return;
+    }
     if (ExportController* part = exportPart())
         part->open();
 }
 
-bool VideoEditorViewController::findsOriginals() const { return false; }
-void VideoEditorViewController::findOriginals() {}
+bool VideoEditorViewController::findsOriginals() const
+{
+    const auto& copies = configuration_.cloudCopies;
+    if (!copies || !std::holds_alternative<EditorCloudCopyRemedy::FindOriginals>(copies->remedy.kind))
+        return false;
+    if (export_ && export_->running())
+        return false;
+    if (!copies->isFindable)
+        return false;
+    return std::any_of(cloudCopySources_.begin(), cloudCopySources_.end(),
+                       [&](const QUuid& id) { return copies->isFindable(id); });
+}
+
+void VideoEditorViewController::findOriginals()
+{
+    if (findsOriginals())
+        askForOriginals(EditorOriginalsMoment::fromExportNote);
+}
+
+void VideoEditorViewController::askForOriginals(EditorOriginalsMoment moment)
+{
+    if (findingOriginals_)
+        return;
+    stopPlayback();
+    QPointer<VideoEditorViewController> self = this;
+    const QSet<QUuid> sources = cloudCopySources_;
+    // The body starts on a later turn, after the handle is stored.
+    findingOriginals_ = runtime::spawnOnMain([self, sources, moment]() -> runtime::Task<void> {
+        EditorOriginalsAnswer answer = EditorOriginalsAnswer::export_;
+        if (self) {
+            if (auto delegate = self->delegate.lock())
+                answer = co_await delegate->videoEditorWantsOriginals(*self, sources, moment);
+        }
+        if (!self)
+            co_return;
+        self->findingOriginals_.reset();
+        self->recheckCloudCopies();
+        if (answer == EditorOriginalsAnswer::export_ && !self->isClosedOrGone())
+            if (ExportController* part = self->exportPart())
+                part->open();
+    });
+}
 
 // MARK: Closing
 
@@ -1495,6 +1772,8 @@ void VideoEditorViewController::requestClose()
 {
     runtime::assertMainThread("VideoEditorViewController::requestClose");
     stopPlayback();
+    if (alonePlayer_)
+        alonePlayer_->stop();
     store_->commitInteractiveChange();
     if (isClosedOrGone() || !saving_)
         return;
@@ -1536,6 +1815,12 @@ void VideoEditorViewController::tearDown()
 {
     if (cutoutQueue_)
         cutoutQueue_->stop();
+    if (alonePlayer_)
+        alonePlayer_->stop();
+    if (findingOriginals_) {
+        findingOriginals_->cancel();
+        findingOriginals_.reset();
+    }
     if (pipeline_)
         pipeline_->cancelAll();
     if (audioCleaning_)
@@ -1583,13 +1868,18 @@ void VideoEditorViewController::showExportProgress(const EditorExportProgress& p
         part->progressChanged(progress);
 }
 bool VideoEditorViewController::followsExports() const { return configuration_.exportDestination.has_value(); }
-void VideoEditorViewController::addOverlayReplacingUnmatched(const QUuid&) {}
+void VideoEditorViewController::addOverlayReplacingUnmatched(const QUuid& imageID)
+{
+    if (optionalParts_.noMatch && optionalParts_.noMatch->addAsOverlay)
+        optionalParts_.noMatch->addAsOverlay(imageID);
+}
 void VideoEditorViewController::playingDidChange(bool playing)
 {
     if (transport_)
         transport_->setShowsPlaying(playing);
     if (keyframes_)
         keyframes_->refresh();
+    optionalFeatures_.playingChanged(playing);
 }
 void VideoEditorViewController::cutoutMasksDidChange()
 {
@@ -1635,6 +1925,13 @@ void VideoEditorViewController::seekExactlyAndRebuild(double seconds)
     if (pipeline_)
         pipeline_->rebuildOverlays();
 }
-void VideoEditorViewController::recheckCloudCopies() {}
+void VideoEditorViewController::recheckCloudCopies()
+{
+    if (!configuration_.cloudCopies || !viewLoaded_)
+        return;
+    cloudCopyAnswers_.clear();
+    refreshCloudCopyNote();
+    timeline_->reload(limitedProject(), store_->selection());
+}
 
 } // namespace YDVideoEditor

@@ -18,12 +18,14 @@
 #include "YDVideoEditor/ClipCutoutState.h"
 #include "YDVideoEditor/EditorKeyCommand.h"
 #include "YDVideoEditor/EditorLayout.h"
+#include "YDVideoEditor/EditorOptionalParts.h"
 #include "YDVideoEditor/EditorStore.h"
 #include "YDVideoEditor/EditorTheme.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
 #include "YDVideoEditor/VideoEditorDelegate.h"
 #include "platform/player/Player.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"
 
 #include <QMarginsF>
@@ -77,6 +79,10 @@ class KeyframeController;
 class AudioCleaning;
 class CutoutQueue;
 class BackgroundRemoval;
+class AlonePlayer;
+class TakesController;
+class SafeZonePreview;
+class CloudCopyNoteView;
 struct EditorContext;
 
 // Why a change to video layers is refused.
@@ -191,6 +197,26 @@ public:
     TextsAndImages* textsAndImages() const { return textsAndImages_.get(); }
     ExportController* exportController() const { return export_.get(); }
     Transport* transport() const { return transport_.get(); }
+    AlonePlayer* alonePlayer() const { return alonePlayer_.get(); }
+    TakesController* takes() const { return takes_.get(); }
+    // None without the safe-zone feature.
+    SafeZonePreview* safeZones() const { return safeZones_.get(); }
+    // None without the configuration's cloud copies.
+    CloudCopyNoteView* cloudCopyNote() const { return cloudCopyNote_; }
+    // The shown project's sources that are cloud copies, as last shown.
+    const QSet<QUuid>& cloudCopySources() const { return cloudCopySources_; }
+    // The optional parts that exist, in the order they hear the editor's events.
+    const EditorFeatureList& optionalFeatures() const { return optionalFeatures_; }
+    const EditorOptionalParts& optionalParts() const { return optionalParts_; }
+
+    // Makes the optional parts whose modules live apart (empty spots, show cuts,
+    // unmatched images); set before the view loads. Null: none of them.
+    std::function<EditorOptionalParts(const EditorOptionalParts::Inputs&)> makeOptionalParts;
+
+    // The timeline's taps that open the optional parts' panels; at most one of them is open.
+    void didTapEmptySpot(const QUuid& lineID);
+    void didTapCutPiece(const QUuid& pieceID);
+    void didTapNothing();
 
     // Handles the store's change notice, fanning it out in a fixed order. Each receiver
     // names itself to `onFanOut` first (tests and the diagnostics read the order).
@@ -222,7 +248,11 @@ private:
     void applyLayout(EditorLayout::Kind kind);
     void placeFrames();
     void placeControlBar();
+    void placeCloudCopyNote();
     void refreshHistoryButtons();
+    void refreshCloudCopyNote();
+    void askForOriginals(EditorOriginalsMoment moment);
+    void buildOptionalParts();
     void stepHistory(bool forward);
     void fanOut(const char* receiver);
     void stopPlayback();
@@ -288,6 +318,15 @@ private:
     std::shared_ptr<BackgroundRemoval> backgroundRemoval_;
     class KeyframeBridge;
     std::shared_ptr<KeyframeBridge> keyframeBridge_;
+    std::shared_ptr<AlonePlayer> alonePlayer_;
+    std::shared_ptr<TakesController> takes_;
+    std::shared_ptr<SafeZonePreview> safeZones_;
+    CloudCopyNoteView* cloudCopyNote_ = nullptr;
+    QSet<QUuid> cloudCopySources_;
+    std::map<QUuid, bool> cloudCopyAnswers_;
+    std::optional<runtime::TaskHandle<void>> findingOriginals_;
+    EditorOptionalParts optionalParts_;
+    EditorFeatureList optionalFeatures_;
 };
 
 } // namespace YDVideoEditor

@@ -1,0 +1,424 @@
+// The screen's own joins of its parts: deleting through its controls, the safe-zone
+// guide, the cloud-copy note with the originals question, the alone player, and the
+// optional parts' slots with the timeline taps routed between them.
+
+#include "YDVideoEditor/AlonePlayer.h"
+#include "YDVideoEditor/ClipBlockView.h"
+#include "YDVideoEditor/EditorContext.h"
+#include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/EditorStatusViews.h"
+#include "YDVideoEditor/EditorTextView.h"
+#include "YDVideoEditor/EditorToastView.h"
+#include "YDVideoEditor/ExportController.h"
+#include "YDVideoEditor/SafeZoneOverlay.h"
+#include "YDVideoEditor/SafeZonePreview.h"
+#include "YDVideoEditor/tests/panels/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace YDVideoEditor::test {
+namespace {
+
+using YDVideoEditModel::EditAspect;
+using SafeZonePlatform = YDVideoEditModel::SafeZone::Platform;
+
+QRectF frameIn(QWidget* widget, QWidget* root) { return QRectF(widget->mapTo(root, QPoint(0, 0)), widget->size()); }
+
+QWidget* control(const ScreenStage& stage, const QString& identifier)
+{
+    return stage.screen->view()->findChild<QWidget*>(identifier);
+}
+
+void tapControl(QWidget* widget) { ui::test::tap(widget, QPointF(widget->width() / 2.0, widget->height() / 2.0)); }
+
+QString toastText(const ScreenStage& stage) { return stage.screen->toast()->label()->text(); }
+
+bool hasClip(const EditProject& project, const QUuid& id)
+{
+    return std::any_of(project.clips.begin(), project.clips.end(), [&](const auto& c) { return c.id == id; });
+}
+
+EditorStore::Step aspectOf(EditAspect aspect)
+{
+    return [aspect](const EditProject& p) {
+        EditProject q = p;
+        q.aspect = aspect;
+        return q;
+    };
+}
+
+EditorStore::Step withoutSourceA()
+{
+    return [](const EditProject& p) {
+        EditProject q = p;
+        std::vector<YDVideoEditModel::EditClip> kept;
+        for (const auto& clip : p.clips)
+            if (clip.source != sourceA)
+                kept.push_back(clip);
+        q.clips = kept;
+        return q;
+    };
+}
+
+// A clip picked on the real timeline and deleted with the toolbar's button or the Delete
+// key is one undo step, and the host hears of it: first as a draft, then in the save.
+TEST(EditorScreenParts, DeletingAPickedClipIsOneUndoStepThatReachesTheHost)
+{
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Delete key" : "toolbar button");
+        ScreenStage stage;
+        ASSERT_TRUE(stage.opened);
+        const EditProject before = stage.store().stored();
+        TimelineView* timeline = stage.screen->timeline();
+        ui::test::tap(timeline, timeline->blocks.value(clipB)->frameInView().center());
+        ASSERT_EQ(stage.store().selection(), EditorSelection::clip(clipB));
+
+        if (byKey) {
+            stage.key(Qt::Key_Delete);
+        } else {
+            QWidget* button = control(stage, QStringLiteral("editor_tool_delete"));
+            ASSERT_TRUE(button);
+            tapControl(button);
+        }
+        runtime::test::drainEvents();
+        ASSERT_FALSE(hasClip(stage.store().stored(), clipB));
+        EXPECT_EQ(stage.store().stored().clips.size(), 2u);
+
+        // The draft report a second later carries the deletion.
+        stage.advance(std::chrono::milliseconds(1100));
+        const auto& calls = stage.delegate->calls();
+        const auto draft = std::find_if(calls.rbegin(), calls.rend(),
+                                        [](const auto& c) { return c.name == "videoEditorDraftChanged"; });
+        ASSERT_NE(draft, calls.rend());
+        ASSERT_TRUE(draft->project);
+        EXPECT_FALSE(hasClip(*draft->project, clipB));
+
+        // The top bar's save (its chip menu's "Save changes") hands it to the host.
+        stage.screen->saveFromTopBar();
+        runtime::test::drainEvents();
+        ASSERT_TRUE(stage.calls().contains(QStringLiteral("videoEditorSave")));
+        const auto saved = std::find_if(calls.rbegin(), calls.rend(),
+                                        [](const auto& c) { return c.name == "videoEditorSave"; });
+        EXPECT_FALSE(hasClip(*saved->project, clipB));
+
+        // One undo brings back exactly what was there, and nothing is left to undo.
+        stage.screen->undo();
+        EXPECT_EQ(stage.store().stored(), before);
+        EXPECT_FALSE(stage.store().history().canUndo());
+    }
+}
+
+ScreenSetUp withDefaults(std::shared_ptr<defaults::Store> store, YDVideoEditModel::VideoEditorFeatures hidden = {})
+{
+    return {.configure = [store, hidden](VideoEditorConfiguration& c) {
+        c.defaults = store;
+        c.hiddenFeatures = hidden;
+    }};
+}
+
+TEST(EditorScreenParts, TheSafeZoneButtonCyclesThePlatformsOverTheCanvas)
+{
+    auto store = std::make_shared<defaults::InMemoryStore>();
+    ScreenStage stage(QSize(820, 1000), appBindings(), smallEdit(), withDefaults(store));
+    auto* button = dynamic_cast<SafeZoneButton*>(control(stage, QStringLiteral("editor_safe_zone")));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->parentWidget(), stage.screen->controlBar());
+    EXPECT_FALSE(button->isHidden());
+    SafeZoneOverlayView* overlay = stage.screen->preview()->safeZoneView();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isHidden());
+    EXPECT_EQ(button->accessibilityValue(), QStringLiteral("Off"));
+
+    struct Step {
+        std::optional<SafeZonePlatform> platform;
+        const char* badge;
+        const char* toast;
+        const char* value;
+    };
+    for (const Step& step : {Step{SafeZonePlatform::tikTok, "TT", "TikTok safe zone", "TikTok"},
+                             Step{SafeZonePlatform::reels, "IG", "Instagram safe zone", "Instagram"},
+                             Step{std::nullopt, "", "Safe zone off", "Off"}}) {
+        SCOPED_TRACE(step.toast);
+        tapControl(button);
+        EXPECT_EQ(SafeZoneSetting(store).read(), step.platform);
+        EXPECT_EQ(button->badgeText(), QString::fromLatin1(step.badge));
+        EXPECT_EQ(button->accessibilityValue(), QString::fromLatin1(step.value));
+        EXPECT_EQ(toastText(stage), QString::fromLatin1(step.toast));
+        EXPECT_EQ(overlay->platform(), step.platform);
+        EXPECT_EQ(overlay->isHidden(), !step.platform);
+    }
+    // The mock covers the canvas exactly.
+    tapControl(button);
+    const QRectF canvas = stage.screen->preview()->canvasFrame();
+    EXPECT_NEAR(overlay->geometry().left(), canvas.left(), 1);
+    EXPECT_NEAR(overlay->geometry().top(), canvas.top(), 1);
+    EXPECT_NEAR(overlay->geometry().width(), canvas.width(), 1);
+    EXPECT_NEAR(overlay->geometry().height(), canvas.height(), 1);
+
+    // A 4:5 edit has neither button nor zone; going back to 9:16 brings both back.
+    ASSERT_TRUE(stage.screen->applyChange(aspectOf(EditAspect::ratio4x5)));
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_TRUE(overlay->isHidden());
+    EXPECT_FALSE(stage.screen->canRun(EditorCommand::safeZoneTikTok));
+    ASSERT_TRUE(stage.screen->applyChange(aspectOf(EditAspect::ratio9x16)));
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(overlay->platform(), SafeZonePlatform::tikTok);
+
+    // The menu's choices store, show and confirm too.
+    stage.screen->run(EditorCommand::safeZoneInstagram);
+    EXPECT_EQ(overlay->platform(), SafeZonePlatform::reels);
+    EXPECT_EQ(button->badgeText(), QStringLiteral("IG"));
+    stage.screen->run(EditorCommand::safeZoneOff);
+    EXPECT_TRUE(overlay->isHidden());
+    EXPECT_EQ(toastText(stage), QStringLiteral("Safe zone off"));
+    EXPECT_FALSE(SafeZoneSetting(store).read());
+}
+
+TEST(EditorScreenParts, WithoutTheSafeZoneFeatureThereIsNoButtonAndNoCommand)
+{
+    auto store = std::make_shared<defaults::InMemoryStore>();
+    ScreenStage stage(QSize(820, 1000), appBindings(), smallEdit(),
+                      withDefaults(store, YDVideoEditModel::VideoEditorFeatures::safeZones));
+    EXPECT_FALSE(stage.screen->safeZones());
+    EXPECT_FALSE(control(stage, QStringLiteral("editor_safe_zone")));
+    EXPECT_FALSE(stage.screen->canRun(EditorCommand::safeZoneTikTok));
+    // The fit button then follows redo directly.
+    EXPECT_EQ(stage.screen->fitButton()->geometry().left(), stage.screen->redoButton()->geometry().right() + 1);
+}
+
+struct CloudCopyHost {
+    int asks = 0;
+    QSet<QUuid> copies{sourceA};
+    ScreenSetUp setUp()
+    {
+        return {.configure = [this](VideoEditorConfiguration& c) {
+            EditorCloudCopies cloud;
+            cloud.isCloudCopy = [this](const QUuid& id) {
+                ++asks;
+                return copies.contains(id);
+            };
+            cloud.isFindable = [](const QUuid&) { return true; };
+            cloud.note = [](int count) { return QStringLiteral("%1 clip is only in the cloud").arg(count); };
+            cloud.exportNote = cloud.note;
+            cloud.remedy.kind = EditorCloudCopyRemedy::FindOriginals{QStringLiteral("Find originals")};
+            c.cloudCopies = cloud;
+        }};
+    }
+};
+
+TEST(EditorScreenParts, TheCloudCopyNoteSitsBetweenPreviewAndControlsWhileACopyIsUsed)
+{
+    for (const QSize size : {QSize(820, 1000), QSize(1200, 900)}) {
+        SCOPED_TRACE(size.width());
+        CloudCopyHost host;
+        ScreenStage stage(size, appBindings(), smallEdit(), host.setUp());
+        VideoEditorViewController& s = *stage.screen;
+        CloudCopyNoteView* note = s.cloudCopyNote();
+        ASSERT_TRUE(note);
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_EQ(note->label()->text(), QStringLiteral("1 clip is only in the cloud"));
+        EXPECT_EQ(s.cloudCopySources(), QSet<QUuid>{sourceA});
+        EXPECT_EQ(s.timeline()->cloudCopySources, QSet<QUuid>{sourceA});
+        QWidget* root = s.view();
+        const QRectF preview = frameIn(s.preview(), root), noteFrame = frameIn(note, root),
+                     bar = frameIn(s.controlBar(), root);
+        EXPECT_NEAR(noteFrame.top(), preview.bottom() + 8, 1);
+        EXPECT_NEAR(bar.top(), noteFrame.bottom() + 4, 1);
+        EXPECT_GT(noteFrame.height(), 0);
+
+        // Each source is asked about once (and once more after its media loaded), however
+        // often the edit changes.
+        const int asked = host.asks;
+        EXPECT_EQ(asked, 6);
+        ASSERT_TRUE(s.applyChange(volumeOf(clipB, 0.5)));
+        EXPECT_EQ(host.asks, asked);
+
+        // Without that source's clips the note goes and the preview reaches the controls.
+        ASSERT_TRUE(s.applyChange(withoutSourceA()));
+        EXPECT_TRUE(note->isHidden());
+        EXPECT_TRUE(s.cloudCopySources().isEmpty());
+        EXPECT_NEAR(frameIn(s.controlBar(), root).top(), frameIn(s.preview(), root).bottom() + 4, 1);
+    }
+}
+
+TEST(EditorScreenParts, ExportAsksForOriginalsFirstAndStaysWhenTold)
+{
+    CloudCopyHost host;
+    ScreenStage stage(QSize(820, 1000), appBindings(), smallEdit(), host.setUp());
+    VideoEditorViewController& s = *stage.screen;
+    stage.delegate->originalsAnswer = EditorOriginalsAnswer::stay;
+    ASSERT_TRUE(s.findsOriginals());
+    const int asked = host.asks;
+
+    // A second Export while the question is open asks nothing more.
+    s.openExport();
+    s.openExport();
+    EXPECT_FALSE(s.canRun(EditorCommand::export_));
+    runtime::test::drainEvents();
+    ASSERT_EQ(stage.calls().count(QStringLiteral("videoEditorWantsOriginals")), 1);
+    const auto& call = *std::find_if(stage.delegate->calls().begin(), stage.delegate->calls().end(),
+                                     [](const auto& c) { return c.name == "videoEditorWantsOriginals"; });
+    EXPECT_EQ(call.sources, QSet<QUuid>{sourceA});
+    EXPECT_EQ(call.originalsMoment, EditorOriginalsMoment::beforeExport);
+    EXPECT_FALSE(s.exportController() && s.exportController()->dialog());
+    EXPECT_FALSE(s.sheets()->activePanel());
+    // The answer forgets the cached answers: the next look asks again.
+    EXPECT_GT(host.asks, asked);
+    EXPECT_TRUE(s.canRun(EditorCommand::export_));
+
+    // Told to go on, the export panel opens; with the copy found, no question comes.
+    stage.delegate->originalsAnswer = EditorOriginalsAnswer::export_;
+    host.copies.clear();
+    s.findOriginals();
+    runtime::test::drainEvents();
+    EXPECT_EQ(stage.calls().count(QStringLiteral("videoEditorWantsOriginals")), 2);
+    EXPECT_TRUE(s.cloudCopySources().isEmpty());
+    EXPECT_FALSE(s.findsOriginals());
+}
+
+TEST(EditorScreenParts, AChangeOrACloseStopsATakePlayingAlone)
+{
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "close" : "change");
+        ScreenStage stage;
+        ASSERT_TRUE(stage.opened);
+        AlonePlayer* alone = stage.screen->alonePlayer();
+        ASSERT_TRUE(alone);
+        EditProject take = smallEdit();
+        take.clips = {take.clips.front()};
+        int ends = 0;
+        alone->play(take, uuid(99), {}, {}, [&] { ++ends; }, {});
+        ASSERT_TRUE(runtime::test::runUntil([&] { return alone->current().has_value(); }));
+        EXPECT_TRUE(stage.screen->preview()->isTakeShown());
+
+        if (closing)
+            stage.screen->requestClose();
+        else
+            ASSERT_TRUE(stage.screen->applyChange(volumeOf(clipB, 0.5)));
+        EXPECT_FALSE(alone->current());
+        EXPECT_FALSE(stage.screen->preview()->isTakeShown());
+        EXPECT_EQ(ends, 1);
+    }
+}
+
+// An optional part that records what the screen asks of it.
+struct RecordingFeature : EditorFeature {
+    QString name;
+    QStringList* log;
+    RecordingFeature(QString name, QStringList* log) : name(std::move(name)), log(log) {}
+    void projectChanged(bool interactive) override { *log << name + (interactive ? ".live" : ".project"); }
+    void selectionChanged() override { *log << name + ".selection"; }
+};
+
+struct PartsRecorder {
+    QStringList log;
+    bool singleSpot = true;
+    std::optional<EditorOptionalParts::Inputs> inputs;
+    std::shared_ptr<RecordingFeature> spots = std::make_shared<RecordingFeature>("spots", &log);
+    std::shared_ptr<RecordingFeature> cuts = std::make_shared<RecordingFeature>("cuts", &log);
+    std::shared_ptr<RecordingFeature> images = std::make_shared<RecordingFeature>("images", &log);
+
+    ScreenSetUp setUp(YDVideoEditModel::VideoEditorFeatures hidden = {})
+    {
+        return {.configure = [hidden](VideoEditorConfiguration& c) {
+                    c.hiddenFeatures = hidden;
+                    c.unmatchedImages = {UnmatchedImage{uuid(50), QStringLiteral("A red car")}};
+                },
+                .beforeLoad = [this](VideoEditorViewController& screen) {
+                    screen.makeOptionalParts = [this](const EditorOptionalParts::Inputs& in) {
+                        inputs.emplace(in);
+                        EditorOptionalParts parts;
+                        parts.emptySpots = EditorOptionalParts::EmptySpots{
+                            .feature = spots,
+                            .install = [this](const auto& at) { log << (at.root ? "spots.install" : "?"); },
+                            .showSpots = [this](const auto&) { log << "spots.show"; },
+                            .openSpot = [this](const QUuid&) { log << "spots.open"; },
+                            .showsSingleSpot = [this] { return singleSpot; },
+                            .clearSpot = [this] { log << "spots.clear"; }};
+                        parts.showCuts = EditorOptionalParts::ShowCuts{
+                            .feature = cuts,
+                            .install = [this](const auto&) { log << "cuts.install"; },
+                            .openPiece = [this](const QUuid&) { log << "cuts.open"; },
+                            .closePiece = [this] { log << "cuts.close"; },
+                            .isOn = [] { return false; },
+                            .canToggle = [] { return true; },
+                            .toggle = [this] { log << "cuts.toggle"; }};
+                        parts.noMatch = EditorOptionalParts::UnmatchedImages{
+                            .feature = images,
+                            .install = [this](const auto&) { log << "images.install"; },
+                            .addAsOverlay = [this](const QUuid&) { log << "images.add"; },
+                            .showsImage = [] { return false; }};
+                        return parts;
+                    };
+                }};
+    }
+};
+
+TEST(EditorScreenParts, OptionalPartsHearEventsInOrderAndTimelineTapsKeepOnePanel)
+{
+    PartsRecorder parts;
+    ScreenStage stage(QSize(820, 1000), appBindings(), smallEdit(), parts.setUp());
+    VideoEditorViewController& s = *stage.screen;
+    ASSERT_TRUE(parts.inputs);
+    EXPECT_TRUE(parts.inputs->wantsEmptySpots && parts.inputs->wantsShowCuts && parts.inputs->wantsUnmatchedImages);
+    const auto& features = s.optionalFeatures().features();
+    ASSERT_EQ(features.size(), 4u); // the safe-zone guide first
+    EXPECT_EQ(features[1], parts.spots);
+    EXPECT_EQ(features[2], parts.cuts);
+    EXPECT_EQ(features[3], parts.images);
+    EXPECT_EQ(parts.log.mid(0, 4), (QStringList{"spots.install", "images.install", "cuts.install", "spots.project"}));
+
+    struct Tap {
+        const char* name;
+        std::function<void()> run;
+        bool singleSpot;
+        QStringList expected;
+    };
+    const std::vector<Tap> taps{
+        {"spot", [&] { s.didTapEmptySpot(uuid(60)); }, true, {"cuts.close", "spots.open"}},
+        {"cut piece", [&] { s.didTapCutPiece(uuid(61)); }, true, {"spots.clear", "cuts.open"}},
+        {"nothing, one spot shown", [&] { s.didTapNothing(); }, true, {"spots.clear", "cuts.close"}},
+        {"nothing, spots to fill shown", [&] { s.didTapNothing(); }, false, {"cuts.close"}},
+    };
+    for (const Tap& tap : taps) {
+        SCOPED_TRACE(tap.name);
+        parts.singleSpot = tap.singleSpot;
+        parts.log.clear();
+        tap.run();
+        EXPECT_EQ(parts.log, tap.expected);
+    }
+
+    // A tap on the timeline's empty track space reaches the same routing.
+    parts.log.clear();
+    TimelineView* timeline = s.timeline();
+    ui::test::tap(timeline, QPointF(timeline->width() / 2.0, timeline->height() - 6));
+    EXPECT_TRUE(parts.log.contains(QStringLiteral("cuts.close")));
+
+    // The edit's events reach them in their order; the host's add-overlay reaches the
+    // unmatched images; the Show cuts command toggles through its part.
+    parts.log.clear();
+    ASSERT_TRUE(s.applyChange(volumeOf(clipB, 0.5)));
+    EXPECT_EQ(parts.log, (QStringList{"spots.project", "cuts.project", "images.project"}));
+    parts.log.clear();
+    s.addOverlayReplacingUnmatched(uuid(50));
+    s.run(EditorCommand::toggleShowCuts);
+    EXPECT_EQ(parts.log, (QStringList{"images.add", "cuts.toggle"}));
+}
+
+TEST(EditorScreenParts, AHiddenFeatureDropsItsPart)
+{
+    PartsRecorder parts;
+    ScreenStage stage(QSize(820, 1000), appBindings(), smallEdit(),
+                      parts.setUp(YDVideoEditModel::VideoEditorFeatures::showCuts));
+    ASSERT_TRUE(parts.inputs);
+    EXPECT_FALSE(parts.inputs->wantsShowCuts);
+    EXPECT_FALSE(stage.screen->optionalParts().showCuts);
+    EXPECT_FALSE(parts.log.contains(QStringLiteral("cuts.install")));
+    EXPECT_EQ(stage.screen->optionalFeatures().features().size(), 3u);
+    parts.log.clear();
+    stage.screen->didTapEmptySpot(uuid(60));
+    EXPECT_EQ(parts.log, QStringList{"spots.open"});
+}
+
+} // namespace
+} // namespace YDVideoEditor::test
