@@ -420,5 +420,39 @@ TEST(EditorScreenParts, AHiddenFeatureDropsItsPart)
     EXPECT_EQ(parts.log, QStringList{"spots.open"});
 }
 
+// Pictures of the whole editor: wide with the TikTok zone over a take playing alone, and
+// the column with the cloud-copy note under the preview.
+TEST(EditorScreenParts, ShotsWithTheSafeZoneATakeAloneAndTheNote)
+{
+    auto store = std::make_shared<defaults::InMemoryStore>();
+    SafeZoneSetting(store).write(SafeZonePlatform::tikTok);
+    CloudCopyHost host;
+    const auto both = [&] {
+        ScreenSetUp setUp = host.setUp();
+        setUp.configure = [&, cloud = setUp.configure](VideoEditorConfiguration& c) {
+            cloud(c);
+            c.defaults = store;
+        };
+        return setUp;
+    }();
+    for (const QSize size : {QSize(1440, 900), QSize(820, 1000)}) {
+        ScreenStage stage(size, appBindings(), smallEdit(), both);
+        ASSERT_TRUE(stage.opened);
+        stage.store().select(EditorSelection::clip(clipB));
+        AlonePlayer* alone = stage.screen->alonePlayer();
+        EditProject take = smallEdit();
+        take.clips = {take.clips.back()};
+        alone->play(take, uuid(99), {}, {}, {}, {});
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] { return alone->current() && alone->current()->player->currentTime().seconds() > 0.4; }));
+        EXPECT_TRUE(stage.screen->preview()->isTakeShown());
+        EXPECT_FALSE(stage.screen->preview()->safeZoneView()->isHidden());
+        const QImage image = ui::test::render(&stage.window);
+        EXPECT_FALSE(ui::test::isBlank(image));
+        ui::test::saveScreenshot(image, QStringLiteral("editor-parts-%1x%2").arg(size.width()).arg(size.height()));
+        alone->stop();
+    }
+}
+
 } // namespace
 } // namespace YDVideoEditor::test
