@@ -43,6 +43,12 @@ struct Item {
     KeyframePose base;
     std::vector<EditKeyframe> keyframes;
     bool fillsFrame = false;
+    // A video layer's keyframes are timed in its source: inPoint + (t - start) * speed.
+    bool sourceTimed = false;
+    double inPoint = 0;
+    double speed = 1;
+    // The keyframe time of project time `t`.
+    double local(double t) const { return sourceTimed ? inPoint + (t - start) * speed : t - start; }
 };
 
 std::optional<Item> findItem(const EditProject& project, Kind kind, const QUuid& id)
@@ -57,6 +63,18 @@ std::optional<Item> findItem(const EditProject& project, Kind kind, const QUuid&
             if (image.id == id)
                 return Item{kind, image.start, image.end, {image.x, image.y, image.width, 1},
                             {image.keyframes.begin(), image.keyframes.end()}, image.fillsFrame};
+    } else if (kind == Kind::video) {
+        for (const auto& video : project.videos)
+            if (video.id == id)
+                return Item{kind,
+                            video.start,
+                            video.end(),
+                            {video.x, video.y, video.width, video.opacity},
+                            {video.keyframes.begin(), video.keyframes.end()},
+                            video.fillsFrame,
+                            true,
+                            video.inPoint,
+                            video.speed > 0 ? video.speed : 1};
     }
     return std::nullopt;
 }
@@ -428,6 +446,7 @@ void PreviewGestures::beginOverlayGesture()
     stopPlayback();
     EditorStore& store = *context_.store;
     const InteractiveChange change = store.beginInteractiveChange();
+    clearVideoHint();
     const EditProject project = store.project();
     const double t = playhead();
     const EditorSelection selection = store.selection();
@@ -437,6 +456,8 @@ void PreviewGestures::beginOverlayGesture()
         kind = Kind::text;
     else if (selection.kind() == EditorSelection::Kind::image)
         kind = Kind::image;
+    else if (selection.kind() == EditorSelection::Kind::video)
+        kind = Kind::video;
     const std::optional<Item> item = kind ? findItem(project, *kind, selection.id()) : std::nullopt;
 
     if (!item) {
@@ -452,7 +473,7 @@ void PreviewGestures::beginOverlayGesture()
     std::optional<KeyframeGesture> keyframe;
     const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
     if (keyframesOffered && !item->keyframes.empty()) {
-        const double local = t - item->start;
+        const double local = item->local(t);
         std::optional<int> spot;
         if (isPaused()) {
             double best = kSpotTolerance;
@@ -492,7 +513,8 @@ void PreviewGestures::beginOverlayGesture()
     s.keyframe = keyframe;
     // Keyframe edits and pictures that fill the frame go through the store on each step;
     // a plain overlay moves its own layer until the commit.
-    s.editsLive = keyframe.has_value() || item->fillsFrame;
+    // Video layers are drawn into the picture itself, so they too change through the store.
+    s.editsLive = keyframe.has_value() || item->fillsFrame || s.kind == Kind::video;
     overlayGesture_ = s;
     overlaySnapped_ = false;
     if (keyframe)
@@ -507,6 +529,12 @@ EditProject PreviewGestures::applyGesture(const OverlayGestureState& s, const Ed
     EditProject project = start;
     if (s.kind == Kind::image)
         project = YDVideoEditModel::updateImage(project, s.id, [](auto& image) { image.fillsFrame = false; });
+    if (s.kind == Kind::video) {
+        const auto layer = std::find_if(project.videos.begin(), project.videos.end(),
+                                        [&](const auto& v) { return v.id == s.id; });
+        if (layer != project.videos.end() && layer->fillsFrame)
+            project = YDVideoEditModel::setVideoLayerFillsFrame(project, s.id, false);
+    }
     if (!s.keyframe) {
         if (s.kind == Kind::text || s.kind == Kind::image) {
             project = YDVideoEditModel::moveOverlay(project, s.id, s.x, s.y);
@@ -526,7 +554,7 @@ EditProject PreviewGestures::applyGesture(const OverlayGestureState& s, const Ed
         const auto item = findItem(project, s.kind, s.id);
         if (!item || item->keyframes.empty())
             throw EditError::unknownItem(s.id);
-        const double local = time - item->start;
+        const double local = item->local(time);
         double best = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
             const double distance = std::abs(item->keyframes[i].time - local);
@@ -676,6 +704,20 @@ void PreviewGestures::refreshSelection()
                 kind = Kind::image;
         }
     }
+    if (selection.kind() == EditorSelection::Kind::video && r.width() > 0 && r.height() > 0) {
+        for (const auto& video : project.videos) {
+            if (video.id != selection.id())
+                continue;
+            if (video.fillsFrame) {
+                frame = QRectF(0, 0, 1, 1), kind = Kind::video;
+            } else if (context_.library) {
+                // The box needs the source's upright size, known once its media loaded.
+                const auto& sources = context_.library->sources();
+                if (const auto source = sources.find(video.source); source != sources.end())
+                    frame = unit(video.placedRect(source->second.orientedSize(), r)), kind = Kind::video;
+            }
+        }
+    }
     if (selection.kind() == EditorSelection::Kind::caption && selection.captionIndex() >= 0 &&
         std::size_t(selection.captionIndex()) < treeCaptions_.size()) {
         if (const auto rect = captionRect(selection.captionIndex())) {
@@ -692,7 +734,7 @@ void PreviewGestures::refreshSelection()
             const QSizeF size = frame->size();
             const Item moving = *item;
             movingSelection_ = [moving, size](double t) {
-                const KeyframePose pose = KeyframePose::interpolate(moving.keyframes, t - moving.start, moving.base);
+                const KeyframePose pose = KeyframePose::interpolate(moving.keyframes, moving.local(t), moving.base);
                 const double k = moving.base.scale > 0 ? pose.scale / moving.base.scale : 1.0;
                 return QRectF(pose.x - k * size.width() / 2, pose.y - k * size.height() / 2, k * size.width(),
                               k * size.height());
@@ -704,7 +746,52 @@ void PreviewGestures::refreshSelection()
     if (preview)
         preview->layoutSelection();
     refreshSelectionBar();
+    refreshVideoHint();
     followPlayhead(playhead());
+}
+
+bool PreviewGestures::selectedVideoHasKeyframes(const QUuid& id) const
+{
+    if (!context_.configuration.features.contains(VideoEditorFeatures::keyframes))
+        return false;
+    const auto item = findItem(context_.store->project(), Kind::video, id);
+    return item && !item->keyframes.empty();
+}
+
+void PreviewGestures::offerVideoHint()
+{
+    const EditorSelection& selection = context_.store->selection();
+    if (videoHint_ != VideoHintPhase::unseen || selection.kind() != EditorSelection::Kind::video
+        || selectedVideoHasKeyframes(selection.id()))
+        return;
+    videoHint_ = VideoHintPhase::showing;
+    videoHintID_ = selection.id();
+    if (auto* preview = context_.preview.data()) {
+        preview->setCanvasHintText(QStringLiteral("Drag to move · pinch or a corner to resize"));
+        preview->layoutSelection();
+    }
+}
+
+void PreviewGestures::refreshVideoHint()
+{
+    if (videoHint_ != VideoHintPhase::showing)
+        return;
+    const EditorSelection& selection = context_.store->selection();
+    if (selection.kind() != EditorSelection::Kind::video || selection.id() != videoHintID_
+        || selectedVideoHasKeyframes(videoHintID_))
+        clearVideoHint();
+}
+
+void PreviewGestures::clearVideoHint()
+{
+    if (videoHint_ != VideoHintPhase::showing)
+        return;
+    // Seen once, the hint does not come back while the editor is open.
+    videoHint_ = VideoHintPhase::seen;
+    if (auto* preview = context_.preview.data()) {
+        preview->setCanvasHintText(std::nullopt);
+        preview->layoutSelection();
+    }
 }
 
 void PreviewGestures::followPlayhead(double t)
@@ -722,6 +809,7 @@ void PreviewGestures::followPlayhead(double t)
             preview->setSelectionRect(std::nullopt);
         return;
     }
+    offerVideoHint();
     if (preview->selectionRect() != selectionRect_)
         preview->setSelectionRect(selectionRect_);
 }
@@ -737,6 +825,8 @@ void PreviewGestures::refreshKeyframeMarks(double t)
         kind = Kind::text;
     else if (selection.kind() == EditorSelection::Kind::image)
         kind = Kind::image;
+    else if (selection.kind() == EditorSelection::Kind::video)
+        kind = Kind::video;
     const auto item = kind ? findItem(context_.store->project(), *kind, selection.id()) : std::nullopt;
     const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
     if (!isPaused() || !item || item->keyframes.empty() || !keyframesOffered || !selectionRange_ ||
@@ -747,7 +837,7 @@ void PreviewGestures::refreshKeyframeMarks(double t)
     std::optional<int> spot;
     double best = kSpotTolerance;
     for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
-        const double distance = std::abs(item->keyframes[i].time - (t - item->start));
+        const double distance = std::abs(item->keyframes[i].time - item->local(t));
         if (distance <= best) {
             best = distance;
             spot = int(i);
