@@ -11,6 +11,7 @@
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
 #include "platform/player/Player.h"
 
@@ -75,8 +76,31 @@ std::optional<Item> findItem(const EditProject& project, Kind kind, const QUuid&
                             true,
                             video.inPoint,
                             video.speed > 0 ? video.speed : 1};
+    } else if (kind == Kind::clip) {
+        // A clip's keyframes are timed in its source, from where its picture starts.
+        if (const auto placement = YDVideoEditModel::timeline(project).placement(id))
+            return Item{kind,
+                        placement->start,
+                        placement->end(),
+                        placement->clip.basePose(),
+                        {placement->clip.keyframes.begin(), placement->clip.keyframes.end()},
+                        true,
+                        true,
+                        placement->clip.inPoint,
+                        placement->clip.speed > 0 ? placement->clip.speed : 1};
     }
     return std::nullopt;
+}
+
+// Whether the item moves by keyframes on the canvas: the keyframes feature is offered
+// (and, for the main clip, framing too) and the item has some.
+bool movesByKeyframes(const Item& item, const VideoEditorFeatures& features)
+{
+    if (!features.contains(VideoEditorFeatures::keyframes))
+        return false;
+    if (item.kind == Kind::clip && !features.contains(VideoEditorFeatures::framing))
+        return false;
+    return !item.keyframes.empty();
 }
 
 std::optional<KeyframeTarget> targetOf(Kind kind, const QUuid& id)
@@ -458,7 +482,22 @@ void PreviewGestures::beginOverlayGesture()
         kind = Kind::image;
     else if (selection.kind() == EditorSelection::Kind::video)
         kind = Kind::video;
-    const std::optional<Item> item = kind ? findItem(project, *kind, selection.id()) : std::nullopt;
+    else if (selection.kind() == EditorSelection::Kind::clip)
+        kind = Kind::clip;
+    std::optional<Item> item = kind ? findItem(project, *kind, selection.id()) : std::nullopt;
+    // The main clip moves only by its keyframes, and only with its picture's size known.
+    std::optional<ClipPicture> picture;
+    if (item && item->kind == Kind::clip) {
+        if (movesByKeyframes(*item, context_.configuration.features) && context_.library) {
+            const auto placement = YDVideoEditModel::timeline(project).placement(selection.id());
+            const auto& sources = context_.library->sources();
+            const auto source = placement ? sources.find(placement->clip.source) : sources.end();
+            if (source != sources.end())
+                picture = ClipPicture::make(placement->clip.fit, source->second.orientedSize(), renderSize());
+        }
+        if (!picture)
+            item.reset();
+    }
 
     if (!item) {
         log(QStringLiteral("the gesture moves nothing: selected is %1, and a clip moves only by its keyframes")
@@ -471,8 +510,7 @@ void PreviewGestures::beginOverlayGesture()
 
     KeyframePose start = item->base;
     std::optional<KeyframeGesture> keyframe;
-    const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
-    if (keyframesOffered && !item->keyframes.empty()) {
+    if (movesByKeyframes(*item, context_.configuration.features)) {
         const double local = item->local(t);
         std::optional<int> spot;
         if (isPaused()) {
@@ -507,6 +545,7 @@ void PreviewGestures::beginOverlayGesture()
     s.change = change;
     s.id = selection.id();
     s.kind = *kind;
+    s.picture = picture;
     s.startX = s.x = start.x;
     s.startY = s.y = start.y;
     s.startSize = s.size = s.layerSize = start.scale;
@@ -716,6 +755,14 @@ void PreviewGestures::refreshSelection()
                 if (const auto source = sources.find(video.source); source != sources.end())
                     frame = unit(video.placedRect(source->second.orientedSize(), r)), kind = Kind::video;
             }
+        }
+    }
+    // The main clip's box is the whole canvas, while it moves by keyframes.
+    if (selection.kind() == EditorSelection::Kind::clip) {
+        if (const auto item = findItem(project, Kind::clip, selection.id());
+            item && movesByKeyframes(*item, context_.configuration.features)) {
+            selectionRect_ = QRectF(0, 0, 1, 1);
+            selectionRange_ = std::make_pair(item->start, item->end);
         }
     }
     if (selection.kind() == EditorSelection::Kind::caption && selection.captionIndex() >= 0 &&

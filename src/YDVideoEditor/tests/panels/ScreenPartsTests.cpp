@@ -5,11 +5,13 @@
 #include "YDVideoEditor/AlonePlayer.h"
 #include "YDVideoEditor/ClipBlockView.h"
 #include "YDVideoEditor/EditorContext.h"
+#include "YDVideoEditor/EditorPlayback.h"
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/EditorStatusViews.h"
 #include "YDVideoEditor/EditorTextView.h"
 #include "YDVideoEditor/EditorToastView.h"
 #include "YDVideoEditor/ExportController.h"
+#include "YDVideoEditor/PreviewGestures.h"
 #include "YDVideoEditor/SafeZoneOverlay.h"
 #include "YDVideoEditor/SafeZonePreview.h"
 #include "YDVideoEditor/tests/panels/ScreenFixture.h"
@@ -298,6 +300,49 @@ TEST(EditorScreenParts, AChangeOrACloseStopsATakePlayingAlone)
         EXPECT_FALSE(alone->current());
         EXPECT_FALSE(stage.screen->preview()->isTakeShown());
         EXPECT_EQ(ends, 1);
+    }
+}
+
+// The main clip moves on the canvas only by its keyframes: a pinch over a keyframed clip
+// changes the keyframe at the playhead as one undo step; without keyframes nothing moves.
+TEST(EditorScreenParts, APinchZoomsAKeyframedClipAtThePlayhead)
+{
+    for (const bool keyframed : {true, false}) {
+        SCOPED_TRACE(keyframed ? "keyframed" : "no keyframes");
+        EditProject project = smallEdit();
+        if (keyframed) {
+            auto clips = std::vector<YDVideoEditModel::EditClip>(project.clips.begin(), project.clips.end());
+            clips[0] = clips[0].addingKeyframe(1.5); // 0.5 s into the edit
+            project.clips = clips;
+        }
+        ScreenStage stage(QSize(820, 1000), appBindings(), project);
+        ASSERT_TRUE(stage.opened);
+        stage.screen->seekExactly(0.5);
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] { return std::abs(stage.screen->playback()->player()->currentTime().seconds() - 0.5) < 1e-3; }));
+        stage.store().select(EditorSelection::clip(clipA));
+        ASSERT_NEAR(stage.screen->timeline()->playheadTime(), 0.5, 1e-6);
+        EditorPreviewView* preview = stage.screen->preview();
+        EXPECT_EQ(preview->selectionRect().has_value(), keyframed);
+        const EditProject before = stage.store().stored();
+
+        PreviewGestures* gestures = stage.screen->previewGestures();
+        gestures->previewPinched(PreviewGestureState::began, 1);
+        gestures->previewPinched(PreviewGestureState::changed, 1.5);
+        gestures->previewPinched(PreviewGestureState::changed, 2);
+        gestures->previewPinched(PreviewGestureState::ended, 2);
+        runtime::test::drainEvents();
+        const auto& clip = stage.store().stored().clips.front();
+        if (!keyframed) {
+            EXPECT_EQ(stage.store().stored(), before);
+            EXPECT_FALSE(stage.store().history().canUndo());
+            continue;
+        }
+        ASSERT_EQ(clip.keyframes.size(), 1u);
+        EXPECT_NEAR(clip.keyframes.front().scale, 2, 1e-9);
+        stage.screen->undo();
+        EXPECT_EQ(stage.store().stored(), before);
+        EXPECT_FALSE(stage.store().history().canUndo());
     }
 }
 
