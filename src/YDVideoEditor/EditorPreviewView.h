@@ -125,6 +125,7 @@ public:
     const std::vector<QWidget*>& accessories() const { return accessories_; }
     void setPill(std::optional<QString> text);
     void showWork(std::optional<QString> title, bool reduceMotion);
+    const std::optional<QString>& shownWork() const { return shownWork_; }
 
     // The hud: shown at once, faded 0.7 s after scheduleHudHide.
     void showHud(const QString& text);

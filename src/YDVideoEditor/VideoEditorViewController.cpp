@@ -46,6 +46,7 @@
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
 
 #include <QEvent>
@@ -1599,6 +1600,10 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
+        if (backgroundRemoval_) {
+            fanOut("suggestion");
+            backgroundRemoval_->refreshSuggestion();
+        }
         fanOut("features");
         optionalFeatures_.selectionChanged();
         // An image of the no-match panel and a spot's placeholder are not shown together.
@@ -1639,6 +1644,10 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
+        // A suggestion about a clip that no longer qualifies goes.
+        if (backgroundRemoval_ && suggestionCard_->subject()
+            && !backgroundRemoval_->shouldSuggest(*suggestionCard_->subject()))
+            suggestionCard_->setSubject(std::nullopt);
         fanOut("features");
         optionalFeatures_.projectChanged(change.interactive);
         break;
@@ -1859,7 +1868,17 @@ void VideoEditorViewController::letGo()
 
 // MARK: Host work and other parts
 
-void VideoEditorViewController::showHostWork(const std::optional<QString>&) {}
+void VideoEditorViewController::showHostWork(const std::optional<QString>& title)
+{
+    view(); // loads the view when it is not loaded yet
+    if (!preview_ || preview_->shownWork() == title)
+        return;
+    const bool appears = title && !preview_->shownWork();
+    preview_->showWork(title, ui::isReduceMotionEnabled());
+    // A screen reader hears work that starts, not every retitling of it.
+    if (appears)
+        ui::postAccessibilityAnnouncement(*title);
+}
 void VideoEditorViewController::showExportProgress(const EditorExportProgress& progress)
 {
     if (!configuration_.exportDestination)

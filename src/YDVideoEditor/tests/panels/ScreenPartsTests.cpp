@@ -16,6 +16,8 @@
 #include "YDVideoEditor/SafeZonePreview.h"
 #include "YDVideoEditor/tests/panels/ScreenFixture.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <gtest/gtest.h>
 
 namespace YDVideoEditor::test {
@@ -344,6 +346,24 @@ TEST(EditorScreenParts, APinchZoomsAKeyframedClipAtThePlayhead)
         EXPECT_EQ(stage.store().stored(), before);
         EXPECT_FALSE(stage.store().history().canUndo());
     }
+}
+
+// The host's background work shows in the preview's pill; a screen reader hears it when
+// it starts, not when it is retitled or shown again.
+TEST(EditorScreenParts, HostWorkShowsInThePillAndIsAnnouncedWhenItStarts)
+{
+    ScreenStage stage;
+    QStringList heard;
+    auto listening = ui::accessibilityAnnouncements().sink([&](const QString& text) { heard << text; });
+    VideoEditorViewController& s = *stage.screen;
+    s.showHostWork(QStringLiteral("Uploading"));
+    s.showHostWork(QStringLiteral("Uploading"));
+    s.showHostWork(QStringLiteral("Uploading 2 clips"));
+    EXPECT_EQ(s.preview()->shownWork(), QStringLiteral("Uploading 2 clips"));
+    s.showHostWork(std::nullopt);
+    EXPECT_FALSE(s.preview()->shownWork());
+    s.showHostWork(QStringLiteral("Exporting"));
+    EXPECT_EQ(heard, (QStringList{"Uploading", "Exporting"}));
 }
 
 // An optional part that records what the screen asks of it.
