@@ -1089,6 +1089,8 @@ void VideoEditorViewController::wireCallbacks()
     topBar_->onClose = guarded(&VideoEditorViewController::requestClose);
     topBar_->onSave = guarded(&VideoEditorViewController::saveFromTopBar);
     topBar_->onExport = guarded(&VideoEditorViewController::openExport);
+    topBar_->onFeedback = guarded(&VideoEditorViewController::sendFeedback);
+    topBar_->onRecut = guarded(&VideoEditorViewController::askToRecut);
     topBar_->onTitle = [self] {
         if (!self)
             return;
@@ -1694,6 +1696,33 @@ bool VideoEditorViewController::canRun(EditorCommand command) const
 }
 
 void VideoEditorViewController::saveFromTopBar() { saving_->saveTapped(); }
+
+void VideoEditorViewController::sendFeedback()
+{
+    if (presentedViewController())
+        return;
+    stopPlayback();
+    auto delegate = this->delegate.lock();
+    if (!delegate)
+        return;
+    EditorFeedbackMoment moment;
+    // The preview paints its frame itself, so the picture holds what the user saw.
+    moment.screenshot = view()->grab().toImage();
+    const double playhead = playback_ ? playback_->position() : 0;
+    moment.playheadSeconds = std::isfinite(playhead) ? playhead : 0;
+    delegate->videoEditorWantsFeedback(*this, std::move(moment));
+}
+
+void VideoEditorViewController::askToRecut()
+{
+    if (presentedViewController())
+        return;
+    if (theme_.haptics)
+        theme_.haptics->play(VideoFeel::tap);
+    stopPlayback();
+    if (auto delegate = this->delegate.lock())
+        delegate->videoEditorWantsRecut(*this);
+}
 
 ExportController* VideoEditorViewController::exportPart()
 {

@@ -228,6 +228,10 @@ public:
     void redo();
     void openExport();
     void saveFromTopBar();
+    // The top bar's feedback and re-cut: each stops playback and asks the host (nothing
+    // while something is presented over the screen).
+    void sendFeedback();
+    void askToRecut();
     void closeFromLoading();
     // Runs a layout pass now (the view also runs one on every resize).
     void layoutNow();

@@ -6,7 +6,10 @@
 #include "YDVideoEditor/ClipBlockView.h"
 #include "YDVideoEditor/EditorContext.h"
 #include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/EditorPanelController.h"
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/EditorSheetHost.h"
+#include "YDVideoEditor/EditorTopBar.h"
 #include "YDVideoEditor/EditorStatusViews.h"
 #include "YDVideoEditor/EditorTextView.h"
 #include "YDVideoEditor/EditorToastView.h"
@@ -364,6 +367,34 @@ TEST(EditorScreenParts, HostWorkShowsInThePillAndIsAnnouncedWhenItStarts)
     EXPECT_FALSE(s.preview()->shownWork());
     s.showHostWork(QStringLiteral("Exporting"));
     EXPECT_EQ(heard, (QStringList{"Uploading", "Exporting"}));
+}
+
+// The top bar's feedback and re-cut buttons reach the host: feedback with a picture of
+// the screen and the playhead, re-cut with a tap feel; a presented panel stops both.
+TEST(EditorScreenParts, FeedbackAndRecutFromTheTopBarAskTheHost)
+{
+    ScreenStage stage;
+    ASSERT_TRUE(stage.opened);
+    stage.screen->seekExactly(1.25);
+    ASSERT_TRUE(runtime::test::runUntil(
+        [&] { return std::abs(stage.screen->playback()->player()->currentTime().seconds() - 1.25) < 1e-3; }));
+    EditorTopBar* bar = stage.screen->topBar();
+    tapControl(bar->feedbackButton());
+    tapControl(bar->recutButton());
+    ASSERT_EQ(stage.calls(), (QStringList{"videoEditorDidOpen", "videoEditorWantsFeedback", "videoEditorWantsRecut"}));
+    const auto& feedback = stage.delegate->calls()[1];
+    ASSERT_TRUE(feedback.moment);
+    EXPECT_EQ(feedback.moment->screenshot.size(), stage.screen->view()->size() * stage.screen->view()->devicePixelRatioF());
+    EXPECT_NEAR(feedback.moment->playheadSeconds, 1.25, 1e-3);
+    EXPECT_EQ(stage.haptics->count(YDVideoEditorCore::VideoFeel::tap), 1);
+
+    auto* panel = new EditorPanelController(QStringLiteral("Speed"), std::nullopt, stage.screen->theme(), {});
+    stage.screen->sheets()->show(panel);
+    runtime::test::drainEvents();
+    ASSERT_TRUE(stage.screen->presentedViewController());
+    stage.screen->sendFeedback();
+    stage.screen->askToRecut();
+    EXPECT_EQ(stage.calls().size(), 3);
 }
 
 // An optional part that records what the screen asks of it.
