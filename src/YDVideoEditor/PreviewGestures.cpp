@@ -623,7 +623,38 @@ void PreviewGestures::stepOverlayGesture()
     }
     if (store.isOpen(s.change))
         store.holdStep(s.change, step);
-    moveHeldLayer(s);
+    redrawTextLayer(*overlayGesture_);
+    moveHeldLayer(*overlayGesture_);
+}
+
+void PreviewGestures::redrawTextLayer(OverlayGestureState& s)
+{
+    // A held text is scaled as a picture; past 0.1 s of media time since its last
+    // drawing it is drawn again at its new size, so a pinch does not blur it.
+    auto* preview = context_.preview.data();
+    if (s.kind != Kind::text || s.size == s.layerSize || !preview)
+        return;
+    const double now = context_.playback ? context_.playback->mediaNow() : std::numeric_limits<double>::infinity();
+    if (now - s.drawnAt < 0.1)
+        return;
+    const auto layer = preview->overlayLayer(s.id.toString(QUuid::WithoutBraces).toLower());
+    if (!layer)
+        return;
+    const auto& texts = context_.store->project().texts;
+    const auto text = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.id == s.id; });
+    if (text == texts.end())
+        return;
+    YDVideoEditModel::EditText resized = *text;
+    resized.size = s.size;
+    YDVideoEditorCore::TextPicture picture = YDVideoEditorCore::OverlayLayerBuilder::textPicture(resized, renderSize(), 1);
+    if (!picture.image)
+        return;
+    const QPointF centre = layer->frame.center();
+    layer->contents = std::move(*picture.image);
+    layer->frame = QRectF(centre.x() - picture.width / 2, centre.y() - picture.height / 2, picture.width,
+                          picture.height);
+    s.layerSize = s.size;
+    s.drawnAt = std::isfinite(now) ? now : 0;
 }
 
 void PreviewGestures::moveHeldLayer(const OverlayGestureState& s)

@@ -136,6 +136,7 @@ private:
     void stepOverlayGesture();
     void endOverlayGesture();
     void moveHeldLayer(const OverlayGestureState& state);
+    void redrawTextLayer(OverlayGestureState& state);
     void showSizePill(const OverlayGestureState& state);
     void stopPlayback();
     bool isPaused() const;

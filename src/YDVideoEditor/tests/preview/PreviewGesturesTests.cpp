@@ -341,6 +341,29 @@ TEST_F(GestureFixture, AVideoLayerMovesOnTheCanvasAndItsHintShowsOnce)
     EXPECT_FALSE(store->history().canUndo());
 }
 
+// A held pinch on a text draws it again at the new size instead of stretching its old
+// picture; the store still changes once, at the end.
+TEST_F(GestureFixture, AHeldTextPinchDrawsTheTextAgainAtItsNewSize)
+{
+    store->select(EditorSelection::text(textT));
+    gestures->previewPinched(State::began, 1);
+    gestures->previewPinched(State::changed, 2);
+    const auto layer = preview->overlayLayer(textT.toString(QUuid::WithoutBraces).toLower());
+    ASSERT_TRUE(layer);
+    YDVideoEditModel::EditText doubled = text();
+    doubled.size = 2;
+    const auto picture = YDVideoEditorCore::OverlayLayerBuilder::textPicture(doubled, QSizeF(720, 1280), 1);
+    ASSERT_TRUE(picture.image);
+    EXPECT_FALSE(layer->contents.isNull());
+    EXPECT_DOUBLE_EQ(layer->frame.width(), picture.width);
+    EXPECT_DOUBLE_EQ(layer->frame.height(), picture.height);
+    EXPECT_DOUBLE_EQ(layer->transform.scale, 1);
+    EXPECT_EQ(layer->frame.center(), QPointF(360, 640)); // where the 200 x 80 stand-in sat
+    EXPECT_EQ(text().size, 1); // held until the end
+    gestures->previewPinched(State::ended, 2);
+    EXPECT_DOUBLE_EQ(text().size, 2);
+}
+
 TEST_F(GestureFixture, ATapPicksTheTextUnderItOrJustBesideIt)
 {
     const QSizeF render(720, 1280);
