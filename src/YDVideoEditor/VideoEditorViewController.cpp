@@ -753,6 +753,12 @@ void VideoEditorViewController::buildViews()
     const auto features = configuration_.effectiveFeatures();
     using F = YDVideoEditModel::VideoEditorFeatures;
     timeline_ = new TimelineView(theme_, root);
+    // The timeline's switches follow the features; its layer rows follow the offered
+    // features alone (hiding does not fold them).
+    timeline_->showsCutMarkers = features.contains(F::jlCuts);
+    timeline_->showsAddButton = features.contains(F::addClips);
+    timeline_->showsLayers = configuration_.features.contains(F::layers);
+    timeline_->selectsByDrag = features.contains(F::select);
     topBar_ = new EditorTopBar(theme_, root);
     topBar_->setUp(configuration_.title, features.contains(F::feedback), features.contains(F::recut));
     preview_ = new EditorPreviewView(theme_, root);

@@ -397,6 +397,37 @@ TEST(EditorScreenParts, FeedbackAndRecutFromTheTopBarAskTheHost)
     EXPECT_EQ(stage.calls().size(), 3);
 }
 
+// The timeline's switches follow the effective features, except its layer rows, which
+// hiding a feature does not fold.
+TEST(EditorScreenParts, TheTimelinesSwitchesFollowTheFeatures)
+{
+    using F = YDVideoEditModel::VideoEditorFeatures;
+    struct Case {
+        const char* name;
+        F features;
+        F hidden;
+        bool addButton, layers, dragSelects, cutMarkers;
+    };
+    const std::vector<Case> cases{
+        {"all", F::all, {}, true, true, true, true},
+        {"hidden", F::all, F::addClips | F::layers | F::select | F::jlCuts, false, true, false, false},
+        {"left out", F::all - F::addClips - F::layers, {}, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenStage stage(QSize(820, 1000), appBindings(), smallEdit(),
+                          {.configure = [&](VideoEditorConfiguration& configuration) {
+                              configuration.features = c.features;
+                              configuration.hiddenFeatures = c.hidden;
+                          }});
+        TimelineView* timeline = stage.screen->timeline();
+        EXPECT_EQ(timeline->showsAddButton, c.addButton);
+        EXPECT_EQ(timeline->showsLayers, c.layers);
+        EXPECT_EQ(timeline->selectsByDrag, c.dragSelects);
+        EXPECT_EQ(timeline->showsCutMarkers, c.cutMarkers);
+    }
+}
+
 // An optional part that records what the screen asks of it.
 struct RecordingFeature : EditorFeature {
     QString name;
