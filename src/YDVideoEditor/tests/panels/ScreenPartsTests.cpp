@@ -543,6 +543,11 @@ TEST(EditorScreenParts, OptionalPartsHearEventsInOrderAndTimelineTapsKeepOnePane
     EXPECT_FALSE(shownPiece(s));
     timeline->onTapNothing();
     EXPECT_EQ(spotPanel(s), SpotPanel::none);
+    // With no card over it, a tap on the empty track space goes through the hit test to the
+    // same routing, which lets go of the timeline's chosen piece.
+    timeline->selectedCutPiece = cutLine;
+    ui::test::tap(timeline, QPointF(timeline->width() / 2.0, timeline->height() - 6));
+    EXPECT_FALSE(timeline->selectedCutPiece);
 
     // The edit's changes reach the parts: the restored line is no longer cut footage.
     ASSERT_TRUE(s.script()->toggleLine(cutLine, 0, true));
