@@ -17,6 +17,7 @@
 #include "YDVideoEditor/VideoEditorDelegate.h"
 #include "YDVideoEditor/VideoEditorViewController.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/ui/Window.h"
@@ -225,6 +226,12 @@ int main(int argc, char** argv)
         YDVideoEditModel::VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr, nullptr, nullptr, nullptr,
         saved, std::make_shared<YDPresentationUI::YDSystemDialogs>(), nullptr);
     configuration.keyCommands = Pellora::MacEditorItems::editorOnlyKeys();
+    // The editor's own settings (safe-zone platform, snapping) last between runs.
+    try {
+        configuration.defaults = defaults::FileStore::open(QStringLiteral("editor_demo"));
+    } catch (const std::exception&) {
+        configuration.defaults = std::make_shared<defaults::InMemoryStore>();
+    }
 
     EditorWindow window;
     auto* screen = new editor::VideoEditorViewController(configuration);

@@ -104,6 +104,15 @@ bool ClipBlockView::showsTakesBadge() const
     return takes_.has_value() && frame().width() >= takesBadgeMinimumWidth;
 }
 
+QRectF ClipBlockView::takesBadgeFrame() const
+{
+    if (!showsTakesBadge())
+        return {};
+    const QString text = QStringLiteral(" %1 ").arg(*takes_);
+    const double w = QFontMetricsF(theme_.uiFont(10.5, QFont::Black)).horizontalAdvance(text) + 4;
+    return QRectF(5, 5, w, badgeHeight);
+}
+
 void ClipBlockView::setCloudCopy(bool cloudCopy)
 {
     if (cloudCopy_ == cloudCopy)
@@ -290,7 +299,7 @@ void ClipBlockView::drawDecor(QPainter& painter, const QRectF& box)
     if (showsTakesBadge()) {
         const QFont takesFont = theme_.uiFont(10.5, QFont::Black);
         const QString text = QStringLiteral(" %1 ").arg(*takes_);
-        const double w = QFontMetricsF(takesFont).horizontalAdvance(text) + 4;
+        const double w = takesBadgeFrame().width();
         const double pill = theme_.appearance.radii.pill.value_or(7);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.accent.qColor());

@@ -50,6 +50,9 @@ public:
     bool showsSpeedBadge() const { return !speedHidden_; }
     bool showsMuteBadge() const { return !muteHidden_; }
     bool showsTakesBadge() const;
+    // The takes badge in the block's coordinates (first in the badge row at (5, 5)); empty
+    // while it is not shown.
+    QRectF takesBadgeFrame() const;
     bool showsDuration() const { return frame().width() > 46; }
     bool showsCloudOutline() const { return cloudCopy_; }
     QString speedText() const { return speedText_; }

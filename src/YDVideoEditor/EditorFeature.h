@@ -53,12 +53,13 @@ private:
     std::vector<std::shared_ptr<EditorFeature>> features_;
 };
 
-// The safe-zone preview as a plug-in: every project change decides again whether the
-// chosen zone shows.
+// The safe-zone preview as a plug-in: every project or selection change decides again
+// whether the chosen zone shows.
 class SafeZoneFeature : public EditorFeature {
 public:
     explicit SafeZoneFeature(std::shared_ptr<SafeZonePreview> preview) : preview_(std::move(preview)) {}
     void projectChanged(bool interactive) override;
+    void selectionChanged() override { projectChanged(false); }
 
 private:
     std::shared_ptr<SafeZonePreview> preview_;

@@ -1,5 +1,7 @@
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/PreviewCaptionViews.h"
+#include "YDVideoEditor/SafeZoneOverlay.h"
+#include "YDVideoEditor/SafeZonePreview.h"
 #include "platform/ui/StackView.h"
 
 #include "YDVideoEditor/EditorGestureLog.h"
@@ -250,6 +252,23 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     pan_->setDelegate(this);
     pinch_ = canvas_->addRecognizer<ui::NodePinchRecognizer>([this](ui::NodeGestureRecognizer& r) { handlePinch(r); });
     pinch_->setDelegate(this);
+
+    // The platform mock lies over the canvas; it takes no input, so presses reach the
+    // canvas's recognizers under it.
+    safeZoneView_ = new SafeZoneOverlayView(this);
+    safeZoneView_->setUp();
+    struct Host : SafeZoneOverlay {
+        QPointer<SafeZoneOverlayView> view;
+        void setPlatform(std::optional<YDVideoEditModel::SafeZone::Platform> platform) override
+        {
+            if (view)
+                view->setPlatform(platform);
+        }
+    };
+    auto host = std::make_unique<Host>();
+    host->view = safeZoneView_;
+    safeZone_ = host.get();
+    safeZoneHost_ = std::move(host);
 }
 
 EditorPreviewView::~EditorPreviewView()
@@ -352,6 +371,7 @@ void EditorPreviewView::layoutCanvas()
         w = h * aspect_;
     }
     canvas_->setFrame(QRectF((bw - w) / 2, (bh - h) / 2, w, h));
+    ui::setFrame(safeZoneView_, canvas_->frame());
     emptyLabel_->setFrame(QRectF(16, 16, std::max(0.0, w - 32), std::max(0.0, h - 32)));
     playBadge_->setFrame(QRectF(w / 2 - 30, h / 2 - 30, 60, 60));
     playIcon_->setFrame(QRectF(19, 17, 26, 26)); // the badge's bounds inset by 17, 2 to the right

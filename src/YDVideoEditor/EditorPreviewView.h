@@ -86,6 +86,7 @@ struct PreviewBubblePlacement {
 
 // The safe-zone mock-up the preview hosts; drawn by the safe-zone overlay view.
 class SafeZoneOverlay;
+class SafeZoneOverlayView;
 
 class EditorPreviewView : public ui::NodeView, private ui::NodeGestureRecognizerDelegate {
 public:
@@ -124,6 +125,7 @@ public:
     const std::vector<QWidget*>& accessories() const { return accessories_; }
     void setPill(std::optional<QString> text);
     void showWork(std::optional<QString> title, bool reduceMotion);
+    const std::optional<QString>& shownWork() const { return shownWork_; }
 
     // The hud: shown at once, faded 0.7 s after scheduleHudHide.
     void showHud(const QString& text);
@@ -177,9 +179,11 @@ public:
     void layoutInlineCaption();
     void hideInlineCaption();
 
-    // The safe-zone overlay view this preview hosts (made by its owner); null: none.
+    // The safe-zone overlay the guide drives: the preview's own view over the canvas
+    // unless another one is set (null: none).
     void setSafeZoneOverlay(SafeZoneOverlay* overlay) { safeZone_ = overlay; }
     SafeZoneOverlay* safeZoneOverlay() const { return safeZone_; }
+    SafeZoneOverlayView* safeZoneView() const { return safeZoneView_; }
 
     // Places a view of `size` above or below `anchor` within `area`, away from `badge`.
     static PreviewBubblePlacement placeBubble(const QRectF& anchor, QSizeF size, QSizeF area, const QRectF& badge);
@@ -258,6 +262,8 @@ private:
     double wheelScale_ = 1;
     int wheelQuiet_ = -1;
     SafeZoneOverlay* safeZone_ = nullptr;
+    SafeZoneOverlayView* safeZoneView_ = nullptr;
+    std::unique_ptr<SafeZoneOverlay> safeZoneHost_;
 
     std::optional<QRectF> selectionRect_;
     bool showsKnobs_ = false;

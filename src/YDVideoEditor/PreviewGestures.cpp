@@ -11,6 +11,7 @@
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
 #include "platform/player/Player.h"
 
@@ -43,6 +44,12 @@ struct Item {
     KeyframePose base;
     std::vector<EditKeyframe> keyframes;
     bool fillsFrame = false;
+    // A video layer's keyframes are timed in its source: inPoint + (t - start) * speed.
+    bool sourceTimed = false;
+    double inPoint = 0;
+    double speed = 1;
+    // The keyframe time of project time `t`.
+    double local(double t) const { return sourceTimed ? inPoint + (t - start) * speed : t - start; }
 };
 
 std::optional<Item> findItem(const EditProject& project, Kind kind, const QUuid& id)
@@ -57,8 +64,43 @@ std::optional<Item> findItem(const EditProject& project, Kind kind, const QUuid&
             if (image.id == id)
                 return Item{kind, image.start, image.end, {image.x, image.y, image.width, 1},
                             {image.keyframes.begin(), image.keyframes.end()}, image.fillsFrame};
+    } else if (kind == Kind::video) {
+        for (const auto& video : project.videos)
+            if (video.id == id)
+                return Item{kind,
+                            video.start,
+                            video.end(),
+                            {video.x, video.y, video.width, video.opacity},
+                            {video.keyframes.begin(), video.keyframes.end()},
+                            video.fillsFrame,
+                            true,
+                            video.inPoint,
+                            video.speed > 0 ? video.speed : 1};
+    } else if (kind == Kind::clip) {
+        // A clip's keyframes are timed in its source, from where its picture starts.
+        if (const auto placement = YDVideoEditModel::timeline(project).placement(id))
+            return Item{kind,
+                        placement->start,
+                        placement->end(),
+                        placement->clip.basePose(),
+                        {placement->clip.keyframes.begin(), placement->clip.keyframes.end()},
+                        true,
+                        true,
+                        placement->clip.inPoint,
+                        placement->clip.speed > 0 ? placement->clip.speed : 1};
     }
     return std::nullopt;
+}
+
+// Whether the item moves by keyframes on the canvas: the keyframes feature is offered
+// (and, for the main clip, framing too) and the item has some.
+bool movesByKeyframes(const Item& item, const VideoEditorFeatures& features)
+{
+    if (!features.contains(VideoEditorFeatures::keyframes))
+        return false;
+    if (item.kind == Kind::clip && !features.contains(VideoEditorFeatures::framing))
+        return false;
+    return !item.keyframes.empty();
 }
 
 std::optional<KeyframeTarget> targetOf(Kind kind, const QUuid& id)
@@ -428,6 +470,7 @@ void PreviewGestures::beginOverlayGesture()
     stopPlayback();
     EditorStore& store = *context_.store;
     const InteractiveChange change = store.beginInteractiveChange();
+    clearVideoHint();
     const EditProject project = store.project();
     const double t = playhead();
     const EditorSelection selection = store.selection();
@@ -437,7 +480,24 @@ void PreviewGestures::beginOverlayGesture()
         kind = Kind::text;
     else if (selection.kind() == EditorSelection::Kind::image)
         kind = Kind::image;
-    const std::optional<Item> item = kind ? findItem(project, *kind, selection.id()) : std::nullopt;
+    else if (selection.kind() == EditorSelection::Kind::video)
+        kind = Kind::video;
+    else if (selection.kind() == EditorSelection::Kind::clip)
+        kind = Kind::clip;
+    std::optional<Item> item = kind ? findItem(project, *kind, selection.id()) : std::nullopt;
+    // The main clip moves only by its keyframes, and only with its picture's size known.
+    std::optional<ClipPicture> picture;
+    if (item && item->kind == Kind::clip) {
+        if (movesByKeyframes(*item, context_.configuration.features) && context_.library) {
+            const auto placement = YDVideoEditModel::timeline(project).placement(selection.id());
+            const auto& sources = context_.library->sources();
+            const auto source = placement ? sources.find(placement->clip.source) : sources.end();
+            if (source != sources.end())
+                picture = ClipPicture::make(placement->clip.fit, source->second.orientedSize(), renderSize());
+        }
+        if (!picture)
+            item.reset();
+    }
 
     if (!item) {
         log(QStringLiteral("the gesture moves nothing: selected is %1, and a clip moves only by its keyframes")
@@ -450,9 +510,8 @@ void PreviewGestures::beginOverlayGesture()
 
     KeyframePose start = item->base;
     std::optional<KeyframeGesture> keyframe;
-    const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
-    if (keyframesOffered && !item->keyframes.empty()) {
-        const double local = t - item->start;
+    if (movesByKeyframes(*item, context_.configuration.features)) {
+        const double local = item->local(t);
         std::optional<int> spot;
         if (isPaused()) {
             double best = kSpotTolerance;
@@ -486,13 +545,15 @@ void PreviewGestures::beginOverlayGesture()
     s.change = change;
     s.id = selection.id();
     s.kind = *kind;
+    s.picture = picture;
     s.startX = s.x = start.x;
     s.startY = s.y = start.y;
     s.startSize = s.size = s.layerSize = start.scale;
     s.keyframe = keyframe;
     // Keyframe edits and pictures that fill the frame go through the store on each step;
     // a plain overlay moves its own layer until the commit.
-    s.editsLive = keyframe.has_value() || item->fillsFrame;
+    // Video layers are drawn into the picture itself, so they too change through the store.
+    s.editsLive = keyframe.has_value() || item->fillsFrame || s.kind == Kind::video;
     overlayGesture_ = s;
     overlaySnapped_ = false;
     if (keyframe)
@@ -507,6 +568,12 @@ EditProject PreviewGestures::applyGesture(const OverlayGestureState& s, const Ed
     EditProject project = start;
     if (s.kind == Kind::image)
         project = YDVideoEditModel::updateImage(project, s.id, [](auto& image) { image.fillsFrame = false; });
+    if (s.kind == Kind::video) {
+        const auto layer = std::find_if(project.videos.begin(), project.videos.end(),
+                                        [&](const auto& v) { return v.id == s.id; });
+        if (layer != project.videos.end() && layer->fillsFrame)
+            project = YDVideoEditModel::setVideoLayerFillsFrame(project, s.id, false);
+    }
     if (!s.keyframe) {
         if (s.kind == Kind::text || s.kind == Kind::image) {
             project = YDVideoEditModel::moveOverlay(project, s.id, s.x, s.y);
@@ -526,7 +593,7 @@ EditProject PreviewGestures::applyGesture(const OverlayGestureState& s, const Ed
         const auto item = findItem(project, s.kind, s.id);
         if (!item || item->keyframes.empty())
             throw EditError::unknownItem(s.id);
-        const double local = time - item->start;
+        const double local = item->local(time);
         double best = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
             const double distance = std::abs(item->keyframes[i].time - local);
@@ -556,7 +623,38 @@ void PreviewGestures::stepOverlayGesture()
     }
     if (store.isOpen(s.change))
         store.holdStep(s.change, step);
-    moveHeldLayer(s);
+    redrawTextLayer(*overlayGesture_);
+    moveHeldLayer(*overlayGesture_);
+}
+
+void PreviewGestures::redrawTextLayer(OverlayGestureState& s)
+{
+    // A held text is scaled as a picture; past 0.1 s of media time since its last
+    // drawing it is drawn again at its new size, so a pinch does not blur it.
+    auto* preview = context_.preview.data();
+    if (s.kind != Kind::text || s.size == s.layerSize || !preview)
+        return;
+    const double now = context_.playback ? context_.playback->mediaNow() : std::numeric_limits<double>::infinity();
+    if (now - s.drawnAt < 0.1)
+        return;
+    const auto layer = preview->overlayLayer(s.id.toString(QUuid::WithoutBraces).toLower());
+    if (!layer)
+        return;
+    const auto& texts = context_.store->project().texts;
+    const auto text = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.id == s.id; });
+    if (text == texts.end())
+        return;
+    YDVideoEditModel::EditText resized = *text;
+    resized.size = s.size;
+    YDVideoEditorCore::TextPicture picture = YDVideoEditorCore::OverlayLayerBuilder::textPicture(resized, renderSize(), 1);
+    if (!picture.image)
+        return;
+    const QPointF centre = layer->frame.center();
+    layer->contents = std::move(*picture.image);
+    layer->frame = QRectF(centre.x() - picture.width / 2, centre.y() - picture.height / 2, picture.width,
+                          picture.height);
+    s.layerSize = s.size;
+    s.drawnAt = std::isfinite(now) ? now : 0;
 }
 
 void PreviewGestures::moveHeldLayer(const OverlayGestureState& s)
@@ -676,6 +774,28 @@ void PreviewGestures::refreshSelection()
                 kind = Kind::image;
         }
     }
+    if (selection.kind() == EditorSelection::Kind::video && r.width() > 0 && r.height() > 0) {
+        for (const auto& video : project.videos) {
+            if (video.id != selection.id())
+                continue;
+            if (video.fillsFrame) {
+                frame = QRectF(0, 0, 1, 1), kind = Kind::video;
+            } else if (context_.library) {
+                // The box needs the source's upright size, known once its media loaded.
+                const auto& sources = context_.library->sources();
+                if (const auto source = sources.find(video.source); source != sources.end())
+                    frame = unit(video.placedRect(source->second.orientedSize(), r)), kind = Kind::video;
+            }
+        }
+    }
+    // The main clip's box is the whole canvas, while it moves by keyframes.
+    if (selection.kind() == EditorSelection::Kind::clip) {
+        if (const auto item = findItem(project, Kind::clip, selection.id());
+            item && movesByKeyframes(*item, context_.configuration.features)) {
+            selectionRect_ = QRectF(0, 0, 1, 1);
+            selectionRange_ = std::make_pair(item->start, item->end);
+        }
+    }
     if (selection.kind() == EditorSelection::Kind::caption && selection.captionIndex() >= 0 &&
         std::size_t(selection.captionIndex()) < treeCaptions_.size()) {
         if (const auto rect = captionRect(selection.captionIndex())) {
@@ -692,7 +812,7 @@ void PreviewGestures::refreshSelection()
             const QSizeF size = frame->size();
             const Item moving = *item;
             movingSelection_ = [moving, size](double t) {
-                const KeyframePose pose = KeyframePose::interpolate(moving.keyframes, t - moving.start, moving.base);
+                const KeyframePose pose = KeyframePose::interpolate(moving.keyframes, moving.local(t), moving.base);
                 const double k = moving.base.scale > 0 ? pose.scale / moving.base.scale : 1.0;
                 return QRectF(pose.x - k * size.width() / 2, pose.y - k * size.height() / 2, k * size.width(),
                               k * size.height());
@@ -704,7 +824,52 @@ void PreviewGestures::refreshSelection()
     if (preview)
         preview->layoutSelection();
     refreshSelectionBar();
+    refreshVideoHint();
     followPlayhead(playhead());
+}
+
+bool PreviewGestures::selectedVideoHasKeyframes(const QUuid& id) const
+{
+    if (!context_.configuration.features.contains(VideoEditorFeatures::keyframes))
+        return false;
+    const auto item = findItem(context_.store->project(), Kind::video, id);
+    return item && !item->keyframes.empty();
+}
+
+void PreviewGestures::offerVideoHint()
+{
+    const EditorSelection& selection = context_.store->selection();
+    if (videoHint_ != VideoHintPhase::unseen || selection.kind() != EditorSelection::Kind::video
+        || selectedVideoHasKeyframes(selection.id()))
+        return;
+    videoHint_ = VideoHintPhase::showing;
+    videoHintID_ = selection.id();
+    if (auto* preview = context_.preview.data()) {
+        preview->setCanvasHintText(QStringLiteral("Drag to move · pinch or a corner to resize"));
+        preview->layoutSelection();
+    }
+}
+
+void PreviewGestures::refreshVideoHint()
+{
+    if (videoHint_ != VideoHintPhase::showing)
+        return;
+    const EditorSelection& selection = context_.store->selection();
+    if (selection.kind() != EditorSelection::Kind::video || selection.id() != videoHintID_
+        || selectedVideoHasKeyframes(videoHintID_))
+        clearVideoHint();
+}
+
+void PreviewGestures::clearVideoHint()
+{
+    if (videoHint_ != VideoHintPhase::showing)
+        return;
+    // Seen once, the hint does not come back while the editor is open.
+    videoHint_ = VideoHintPhase::seen;
+    if (auto* preview = context_.preview.data()) {
+        preview->setCanvasHintText(std::nullopt);
+        preview->layoutSelection();
+    }
 }
 
 void PreviewGestures::followPlayhead(double t)
@@ -722,6 +887,7 @@ void PreviewGestures::followPlayhead(double t)
             preview->setSelectionRect(std::nullopt);
         return;
     }
+    offerVideoHint();
     if (preview->selectionRect() != selectionRect_)
         preview->setSelectionRect(selectionRect_);
 }
@@ -737,6 +903,8 @@ void PreviewGestures::refreshKeyframeMarks(double t)
         kind = Kind::text;
     else if (selection.kind() == EditorSelection::Kind::image)
         kind = Kind::image;
+    else if (selection.kind() == EditorSelection::Kind::video)
+        kind = Kind::video;
     const auto item = kind ? findItem(context_.store->project(), *kind, selection.id()) : std::nullopt;
     const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
     if (!isPaused() || !item || item->keyframes.empty() || !keyframesOffered || !selectionRange_ ||
@@ -747,7 +915,7 @@ void PreviewGestures::refreshKeyframeMarks(double t)
     std::optional<int> spot;
     double best = kSpotTolerance;
     for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
-        const double distance = std::abs(item->keyframes[i].time - (t - item->start));
+        const double distance = std::abs(item->keyframes[i].time - item->local(t));
         if (distance <= best) {
             best = distance;
             spot = int(i);

@@ -104,6 +104,14 @@ public:
     std::optional<QRectF> captionRect(int index) const;
     // Ends the caption tap hint for good when it shows.
     void dismissCaptionHint();
+    // The one-time hint on how to move and size a video layer: offered while a video
+    // layer without keyframes is selected and shown at the playhead, cleared when the
+    // selection moves away, the layer gets keyframes or a gesture begins.
+    enum class VideoHintPhase { unseen, showing, seen };
+    VideoHintPhase videoHint() const { return videoHint_; }
+    void offerVideoHint();
+    void refreshVideoHint();
+    void clearVideoHint();
     enum class CaptionHintPhase { unseen, showing, gone };
     std::optional<CaptionHintPhase> captionHintPhase() const { return captionHint_; }
 
@@ -128,6 +136,7 @@ private:
     void stepOverlayGesture();
     void endOverlayGesture();
     void moveHeldLayer(const OverlayGestureState& state);
+    void redrawTextLayer(OverlayGestureState& state);
     void showSizePill(const OverlayGestureState& state);
     void stopPlayback();
     bool isPaused() const;
@@ -158,6 +167,9 @@ private:
     std::optional<std::pair<int, QRectF>> lastShown_;
     // Made on first use from the remembered defaults key.
     std::optional<CaptionHintPhase> captionHint_;
+    bool selectedVideoHasKeyframes(const QUuid& id) const;
+    VideoHintPhase videoHint_ = VideoHintPhase::unseen;
+    QUuid videoHintID_;
 };
 
 } // namespace YDVideoEditor

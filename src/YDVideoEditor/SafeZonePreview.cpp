@@ -2,6 +2,10 @@
 
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/EditorToastView.h"
+#include "YDVideoEditor/SafeZoneOverlay.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
 
 namespace YDVideoEditor {
 
@@ -55,7 +59,71 @@ QString platformName(SafeZonePreview::Platform platform)
     return {};
 }
 
+QString platformBadge(SafeZonePreview::Platform platform)
+{
+    switch (platform) {
+    case SafeZonePreview::Platform::tikTok:
+        return QStringLiteral("TT");
+    case SafeZonePreview::Platform::reels:
+        return QStringLiteral("IG");
+    case SafeZonePreview::Platform::shorts:
+        return QStringLiteral("YT");
+    }
+    return {};
+}
+
 } // namespace
+
+SafeZoneButton::SafeZoneButton(EditorTheme theme, QWidget* parent) : EditorButton(parent), theme_(std::move(theme))
+{
+}
+
+void SafeZoneButton::setUp()
+{
+    Configuration look;
+    look.image = SafeZoneOverlayView::iconImage(20, devicePixelRatioF());
+    look.imagePoints = 20;
+    look.foreground = theme_.appearance.colors.textSecondary;
+    setConfiguration(look);
+    show(std::nullopt);
+    setAccessibilityIdentifier(QStringLiteral("editor_safe_zone"));
+    setAccessibilityLabel(QStringLiteral("Safe zone"));
+    setAccessibilityHint(QStringLiteral("Shows where TikTok's or Instagram's buttons cover the video"));
+}
+
+void SafeZoneButton::show(std::optional<YDVideoEditModel::SafeZone::Platform> platform)
+{
+    auto look = configuration();
+    look.foreground = platform ? theme_.appearance.colors.accent : theme_.appearance.colors.textSecondary;
+    setConfiguration(look);
+    badge_ = platform ? platformBadge(*platform) : QString();
+    setAccessibilityValue(platform ? platformName(*platform) : QStringLiteral("Off"));
+    update();
+}
+
+QRectF SafeZoneButton::badgeFrame() const
+{
+    const QFont font = theme_.uiFont(8, QFont::Black);
+    const double w = std::max(16.0, QFontMetricsF(font).horizontalAdvance(badge_) + 6);
+    const QPointF centre(width() / 2.0 + 11, height() / 2.0 - 11);
+    return QRectF(centre.x() - w / 2, centre.y() - 6.5, w, 13);
+}
+
+void SafeZoneButton::draw(QPainter& painter)
+{
+    EditorButton::draw(painter);
+    if (badge_.isEmpty())
+        return;
+    const QRectF frame = badgeFrame();
+    const double radius = theme_.appearance.radii.small;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme_.appearance.colors.accent.qColor());
+    painter.drawRoundedRect(frame, radius, radius);
+    painter.setFont(theme_.uiFont(8, QFont::Black));
+    painter.setPen(theme_.appearance.colors.onAccent.qColor());
+    painter.drawText(frame, Qt::AlignCenter, badge_);
+}
 
 std::shared_ptr<SafeZonePreview> SafeZonePreview::make(const EditorContext& context)
 {
@@ -66,6 +134,23 @@ std::shared_ptr<SafeZonePreview> SafeZonePreview::make(const EditorContext& cont
 }
 
 SafeZonePreview::SafeZonePreview(EditorContext context) : context_(std::move(context)) {}
+
+SafeZoneButton* SafeZonePreview::install(QWidget* parent)
+{
+    if (button_)
+        return button_;
+    button_ = new SafeZoneButton(context_.theme, parent);
+    button_->setUp();
+    std::weak_ptr<SafeZonePreview> weak = weak_from_this();
+    button_->addAction(ui::ControlEvent::primaryActionTriggered, [weak] {
+        if (auto preview = weak.lock())
+            preview->cycle();
+    });
+    // The next refresh shows the stored choice on the new button.
+    shown_.reset();
+    refresh();
+    return button_;
+}
 
 void SafeZonePreview::refresh()
 {
@@ -81,6 +166,10 @@ void SafeZonePreview::refresh()
     if (shown_ == next)
         return;
     shown_ = next;
+    if (button_) {
+        button_->show(next.platform);
+        button_->setHidden(!next.showsButton);
+    }
     if (context_.preview)
         if (SafeZoneOverlay* overlay = context_.preview->safeZoneOverlay())
             overlay->setPlatform(next.overlay);

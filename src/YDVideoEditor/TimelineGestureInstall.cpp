@@ -72,6 +72,16 @@ void TimelineView::hoverAt(const std::optional<QPointF>& point)
     hoverRing()->show(item);
 }
 
+void TimelineView::setHighlightedKeyframe(std::optional<int> index)
+{
+    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
+        if (KeyframeDiamondsView* diamonds = it.value()->diamonds())
+            diamonds->setHighlighted(index && selection == EditorSelection::clip(it.key()) ? index : std::nullopt);
+    for (TimelineChipView* chip : chips)
+        if (KeyframeDiamondsView* diamonds = chip->diamonds())
+            diamonds->setHighlighted(index && chip->isChipSelected() ? index : std::nullopt);
+}
+
 void TimelineView::handleTap(ui::NodeGestureRecognizer& recognizer)
 {
     const QPointF point = recognizer.location(contentView_);
@@ -144,6 +154,61 @@ void TimelineView::handleTap(ui::NodeGestureRecognizer& recognizer)
             step();
             if (onTapEmptySpot)
                 onTapEmptySpot(spot.lineID);
+            return;
+        }
+    }
+    // 4. Take badges: a 44 pt square on the badge, no higher than the block's top.
+    {
+        std::vector<std::pair<QRectF, int>> frames;
+        std::vector<QUuid> ids;
+        for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
+            const ClipBlockView* block = it.value();
+            if (!block->takes() || block->frame().width() < 34)
+                continue;
+            const QPointF centre = block->frame().topLeft() + block->takesBadgeFrame().center();
+            QRectF square(centre.x() - 22, centre.y() - 22, 44, 44);
+            if (square.top() < block->frame().top())
+                square.moveTop(block->frame().top());
+            frames.emplace_back(square, int(ids.size()));
+            ids.push_back(it.key());
+        }
+        if (const auto hit = nearest(frames, false)) {
+            step();
+            if (target)
+                target->performClipAction(ids[std::size_t(*hit)], TimelineClipAction::takes);
+            return;
+        }
+    }
+    // 5. Keyframe diamonds of the blocks, then of the chips: the nearest mark within 12 pt
+    // of a tap inside the diamonds' row (at least 44 pt tall).
+    {
+        const QPointF inView = recognizer.location(nullptr);
+        std::vector<const KeyframeDiamondsView*> rows;
+        for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
+            if (it.value()->diamonds())
+                rows.push_back(it.value()->diamonds());
+        for (const TimelineChipView* chip : chips)
+            if (chip->diamonds())
+                rows.push_back(chip->diamonds());
+        std::optional<double> found;
+        double best = 0;
+        for (const KeyframeDiamondsView* row : rows) {
+            const QRectF frame = row->frameInView();
+            const double height = std::max(frame.height(), 44.0);
+            if (std::abs(inView.y() - frame.center().y()) > height / 2)
+                continue;
+            for (const auto& [time, x] : row->positions()) {
+                const double distance = std::abs(frame.left() + x - inView.x());
+                if (distance <= 12 && (!found || distance < best)) {
+                    found = time;
+                    best = distance;
+                }
+            }
+        }
+        if (found) {
+            step();
+            if (target)
+                target->timelineViewDidTapKeyframe(*found);
             return;
         }
     }

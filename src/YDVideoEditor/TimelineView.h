@@ -303,6 +303,9 @@ public:
     void setTakeCounts(QHash<QUuid, int> counts);
     void setCutoutStates(QHash<QUuid, ClipCutoutState> states);
     void setPlayheadMode(const TimelinePlayheadMode& mode);
+    // Marks the keyframe of that index on the selected clip's or chip's diamonds (none
+    // clears every mark); only diamonds whose mark changes are redrawn.
+    void setHighlightedKeyframe(std::optional<int> index);
     void setEmptySpots(std::vector<YDVideoEditModel::EmptySpot> spots);
     // Forgets the waveform requests made so far, asks again for every tile without a
     // picture and lays the content out again.

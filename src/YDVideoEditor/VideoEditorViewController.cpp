@@ -1,6 +1,11 @@
 #include "YDVideoEditor/VideoEditorViewController.h"
 
+#include "YDVideoEditor/AlonePlayer.h"
 #include "YDVideoEditor/AudioCleaning.h"
+#include "YDVideoEditor/SafeZoneOverlay.h"
+#include "YDVideoEditor/SafeZonePreview.h"
+#include "YDVideoEditor/TakesController.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/BackgroundRemoval.h"
 #include "YDVideoEditor/CutoutQueue.h"
 #include "YDVideoEditor/EditorAudioSession.h"
@@ -50,6 +55,7 @@
 #include "YDVideoEditor/UnmatchedImagesFeature.h"
 #include "YDVideoEditor/TakesController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
 
 #include <QEvent>
@@ -119,7 +125,8 @@ class VideoEditorViewController::Bridge : public EditorSavingHost,
                                           public LayerHost,
                                           public ClipAudioHost,
                                           public AudioCleaningHost,
-                                          public BackgroundRemovalHost {
+                                          public BackgroundRemovalHost,
+                                          public TakesHost {
 public:
     explicit Bridge(VideoEditorViewController* screen) : screen(screen) {}
     QPointer<VideoEditorViewController> screen;
@@ -162,7 +169,7 @@ public:
 
     // Commands.
     bool hasOpened() const override { return screen && screen->hasOpened_; }
-    bool isFindingOriginals() const override { return false; }
+    bool isFindingOriginals() const override { return screen && screen->findingOriginals_.has_value(); }
     EditorTopBar* topBar() override { return screen ? screen->topBar_ : nullptr; }
     void startExport() override
     {
@@ -205,13 +212,37 @@ public:
         if (hasActivePanel())
             screen->sheets_->closeActivePanel();
     }
-    bool hasSafeZones() const override { return false; }
-    std::optional<YDVideoEditModel::SafeZone::Platform> safeZonePlatform() const override { return std::nullopt; }
-    void chooseSafeZone(std::optional<YDVideoEditModel::SafeZone::Platform>) override {}
-    bool hasShowCuts() const override { return false; }
-    bool canToggleShowCuts() const override { return false; }
-    bool isShowingCuts() const override { return false; }
-    void toggleShowCuts() override {}
+    bool hasSafeZones() const override { return screen && screen->safeZones_; }
+    std::optional<YDVideoEditModel::SafeZone::Platform> safeZonePlatform() const override
+    {
+        return screen ? SafeZoneSetting(screen->configuration_.defaults).read() : std::nullopt;
+    }
+    void chooseSafeZone(std::optional<YDVideoEditModel::SafeZone::Platform> platform) override
+    {
+        if (!screen || !screen->safeZones_)
+            return;
+        SafeZoneSetting(screen->configuration_.defaults).write(platform);
+        if (platform) {
+            screen->safeZones_->announceChoice(platform);
+            return;
+        }
+        screen->safeZones_->refresh();
+        if (screen->toast_)
+            screen->toast_->show(QStringLiteral("Safe zone off"),
+                                 screen->theme_.image(EditorIcon::safeZoneOff, 14,
+                                                      QStringLiteral("rectangle.portrait.slash"),
+                                                      ui::SymbolWeight::regular));
+    }
+    ShowCutsFeature* cuts() const { return screen ? screen->showCuts_.get() : nullptr; }
+    bool hasShowCuts() const override { return cuts(); }
+    // The header shows while the script has lines and no sheet covers the bottom.
+    bool canToggleShowCuts() const override { return cuts() && cuts()->headerHeight() > 0; }
+    bool isShowingCuts() const override { return cuts() && cuts()->isShowing(); }
+    void toggleShowCuts() override
+    {
+        if (cuts())
+            cuts()->toggle();
+    }
     std::vector<QUuid> selectableClipIDs() const override
     {
         std::vector<QUuid> ids;
@@ -263,8 +294,8 @@ public:
     }
     void previewCovered(bool covered) override
     {
-        if (screen && screen->optionalFeatures_)
-            screen->optionalFeatures_->panelsChanged(covered);
+        if (screen)
+            screen->optionalFeatures_.panelsChanged(covered);
     }
 
     // The transport.
@@ -312,7 +343,11 @@ public:
         if (screen && screen->script_)
             screen->script_->followPlayhead(seconds);
     }
-    void stopAlonePlayer() override {}
+    void stopAlonePlayer() override
+    {
+        if (screen && screen->alonePlayer_)
+            screen->alonePlayer_->stop();
+    }
     void finishInlineCaptionEdit() override
     {
         if (screen && screen->captions_)
@@ -424,7 +459,7 @@ public:
     }
 
     // Export.
-    QSet<QUuid> cloudCopySources() const override { return {}; }
+    QSet<QUuid> cloudCopySources() const override { return screen ? screen->cloudCopySources_ : QSet<QUuid>{}; }
     const VideoEditorConfiguration& configuration() const override { return screen->configuration_; }
     bool startExport(const EditProject& project, const YDVideoEditModel::ExportSettings& settings) override
     {
@@ -444,7 +479,11 @@ public:
         if (auto delegate = screen ? screen->delegate.lock() : nullptr)
             delegate->videoEditorWantsExportShown(*screen);
     }
-    void findOriginals(EditorOriginalsMoment) override {}
+    void findOriginals(EditorOriginalsMoment moment) override
+    {
+        if (screen)
+            screen->askForOriginals(moment);
+    }
 
     // The timeline's gestures reaching other parts.
     void refreshTransport() override
@@ -582,6 +621,11 @@ public:
     {
         if (screen && screen->layers_)
             screen->layers_->move(item, action);
+    }
+    void showTakes(const QUuid& clip) override
+    {
+        if (screen && screen->takes_)
+            screen->takes_->openTakes(clip);
     }
     void refreshKeyframes() override
     {
@@ -768,16 +812,6 @@ public:
     }
 };
 
-// The takes panel's host: the screen's apply-change.
-class ScreenTakesHost : public TakesHost {
-public:
-    explicit ScreenTakesHost(VideoEditorViewController* screen) : screen(screen) {}
-    QPointer<VideoEditorViewController> screen;
-    bool applyChange(const EditorStore::Step& step, bool toStored) override
-    {
-        return screen && screen->applyChange(step, toStored);
-    }
-};
 
 } // namespace
 
@@ -853,8 +887,6 @@ void VideoEditorViewController::viewDidLoad()
     wireCallbacks();
     saving_->noteOpened();
     refreshAll();
-    if (optionalFeatures_)
-        optionalFeatures_->refresh();
     if (emptySpots_)
         emptySpots_->offerCard(store_->project().emptySpots(), store_->project());
     // The edit counts as opened once its media has loaded (the pipeline reports it).
@@ -873,6 +905,12 @@ void VideoEditorViewController::buildViews()
     const auto features = configuration_.effectiveFeatures();
     using F = YDVideoEditModel::VideoEditorFeatures;
     timeline_ = new TimelineView(theme_, root);
+    // The timeline's switches follow the features; its layer rows follow the offered
+    // features alone (hiding does not fold them).
+    timeline_->showsCutMarkers = features.contains(F::jlCuts);
+    timeline_->showsAddButton = features.contains(F::addClips);
+    timeline_->showsLayers = configuration_.features.contains(F::layers);
+    timeline_->selectsByDrag = features.contains(F::select);
     topBar_ = new EditorTopBar(theme_, root);
     topBar_->setUp(configuration_.title, features.contains(F::feedback), features.contains(F::recut));
     preview_ = new EditorPreviewView(theme_, root);
@@ -901,14 +939,23 @@ void VideoEditorViewController::buildViews()
     timelineHeader_->setParent(timelineSection_);
     timelineHeader_->setUp();
     saving_ = std::make_shared<EditorSaving>(*context_, topBar_, bridge_, clock ? clock : runtime::continuousClock());
+    if (configuration_.cloudCopies) {
+        cloudCopyNote_ = new CloudCopyNoteView(theme_, root);
+        cloudCopyNote_->setUp();
+        cloudCopyNote_->hide();
+    }
     buildControlBar();
     transport_ = std::make_shared<Transport>(*context_, timeLabel_, playButton_, bridge_);
     buildParts();
+    if (safeZones_)
+        safeZones_->install(controlBar_);
 
     // Stacking: later views lie above earlier ones.
-    for (QWidget* w : std::initializer_list<QWidget*>{topBar_, preview_, controlBar_, timeline_, timelineSection_,
-                                                      toolsBar_, inspector_, suggestionCard_, toast_, loadingView_})
-        w->raise();
+    for (QWidget* w : std::initializer_list<QWidget*>{topBar_, preview_, cloudCopyNote_, controlBar_, timeline_,
+                                                      timelineSection_, toolsBar_, inspector_, suggestionCard_, toast_,
+                                                      loadingView_})
+        if (w)
+            w->raise();
 }
 
 void VideoEditorViewController::buildParts()
@@ -916,7 +963,8 @@ void VideoEditorViewController::buildParts()
     const EditorContext& context = *context_;
     preview_->configure(playback_->player());
     previewGestures_ = std::make_shared<PreviewGestures>(context, bridge_);
-    captions_ = std::make_shared<CaptionEditing>(context, bridge_);
+    safeZones_ = SafeZonePreview::make(context);
+    captions_ = std::make_shared<CaptionEditing>(context, bridge_, safeZones_);
     previewGestures_->captions = captions_;
     QPointer<TimelineView> timeline = timeline_;
     previewGestures_->playheadTime = [timeline] { return timeline ? timeline->playheadTime() : 0.0; };
@@ -1023,6 +1071,15 @@ void VideoEditorViewController::buildParts()
         if (auto t = transport.lock())
             t->refresh();
     };
+    // The take and cut-piece player: heard like the main one unless the host makes players.
+    alonePlayer_ = std::make_shared<AlonePlayer>(
+        library_, seams,
+        makePlayer ? makePlayer : std::function<std::shared_ptr<player::Player>()>([] {
+            return std::make_shared<player::Player>(player::Player::Options{
+                .clock = nullptr, .audioOutput = player::SinkAudioOutput::make(), .framesAhead = 4});
+        }));
+    takes_ = std::make_shared<TakesController>(context, sheets_.get(), alonePlayer_);
+    takes_->host = bridge_;
     pipeline_ = std::make_shared<PreviewPipeline>(PreviewPipeline::Parts{.library = library_,
                                                                           .playback = playback_,
                                                                           .seams = seams,
@@ -1065,7 +1122,12 @@ void VideoEditorViewController::buildParts()
     keyframeBridge_ = std::make_shared<KeyframeBridge>(this);
     keyframes_ = std::make_shared<KeyframeController>(
         context, sheets_.get(), panelTransport,
-        KeyframeController::Followers{.highlightKeyframe = {}, .followPlayhead = [gestures](double time) {
+        KeyframeController::Followers{.highlightKeyframe =
+                                          [timeline](std::optional<int> index) {
+                                              if (timeline)
+                                                  timeline->setHighlightedKeyframe(index);
+                                          },
+                                      .followPlayhead = [gestures](double time) {
                                           if (auto g = gestures.lock())
                                               g->followPlayhead(time);
                                       }});
@@ -1082,25 +1144,9 @@ void VideoEditorViewController::buildScriptParts()
     const EditorContext& context = *context_;
     using F = YDVideoEditModel::VideoEditorFeatures;
     const auto features = configuration_.effectiveFeatures();
-    PlaybackSeams seams = PlaybackSeams::fromContext(context);
-    QPointer<EditorPreviewView> preview = preview_;
-    seams.showTakeLayer = [preview](std::shared_ptr<player::Player> player) {
-        if (preview)
-            preview->playTake(std::move(player));
-    };
-    seams.hideTakeLayer = [preview] {
-        if (preview)
-            preview->stopTake();
-    };
-    alonePlayer_ = std::make_shared<AlonePlayer>(library_, seams);
-    takes_ = std::make_shared<TakesController>(context, sheets_.get(), alonePlayer_);
-    // The takes controller holds its host weakly: the screen keeps it.
-    takesHost_ = std::make_shared<ScreenTakesHost>(this);
-    takes_->host = takesHost_;
     scriptHost_ = std::make_shared<ScreenScriptHost>(this);
     script_ = std::make_shared<ScriptController>(context, sheets_.get(), takes_, textsAndImages_);
     script_->host = scriptHost_;
-    takes_->refresh();
 
     EditorFeatureParts parts;
     QPointer<VideoEditorViewController> self = this;
@@ -1109,7 +1155,10 @@ void VideoEditorViewController::buildScriptParts()
     parts.script = [self] { return self ? self->script_.get() : nullptr; };
     parts.textsAndImages = [self] { return self ? self->textsAndImages_.get() : nullptr; };
     parts.sheets = [self] { return self ? self->sheets_.get() : nullptr; };
-    optionalFeatures_ = std::make_shared<EditorFeatureList>();
+    // The plug-ins hear the editor's events in this order: safe zones, empty spots, show
+    // cuts, unmatched images.
+    if (safeZones_)
+        optionalFeatures_.add(std::make_shared<SafeZoneFeature>(safeZones_));
     const auto bottomGuide = [self] {
         if (!self)
             return QRectF();
@@ -1125,7 +1174,7 @@ void VideoEditorViewController::buildScriptParts()
         host->refreshTransport = refreshTransport;
         emptySpots_ = std::make_shared<EmptySpotsFeature>(context, host);
         emptySpots_->install(view(), toast_, bottomGuide);
-        optionalFeatures_->add(emptySpots_);
+        optionalFeatures_.add(emptySpots_);
     }
     if (features.contains(F::script) && features.contains(F::showCuts)) {
         showCuts_ = std::make_shared<ShowCutsFeature>(context, alonePlayer_, std::make_shared<ShowCutsHost>(context, parts));
@@ -1137,7 +1186,7 @@ void VideoEditorViewController::buildScriptParts()
             if (self)
                 self->placeFrames();
         };
-        optionalFeatures_->add(showCuts_);
+        optionalFeatures_.add(showCuts_);
     }
     if ((noMatch_ = UnmatchedImagesFeature::make(context, parts))) {
         if (auto* host = dynamic_cast<UnmatchedImagesHost*>(noMatch_->host().get())) {
@@ -1147,37 +1196,11 @@ void VideoEditorViewController::buildScriptParts()
             };
         }
         noMatch_->install(view(), toast_);
-        optionalFeatures_->add(noMatch_);
+        optionalFeatures_.add(noMatch_);
     }
     replaceHost_ = std::make_shared<ScreenReplaceHost>(this);
     pendingCaptionsTimeline_ = std::make_shared<ScreenPendingCaptions>(timeline_);
     replace_ = std::make_shared<ReplaceController>(context, replaceHost_, pendingCaptionsTimeline_);
-    // Timeline taps on a cut piece, an empty spot or nothing move between the two
-    // bottom panels.
-    timeline_->onTapCutPiece = [self](const QUuid& line) {
-        if (!self)
-            return;
-        if (self->emptySpots_)
-            self->emptySpots_->closePanel();
-        if (self->showCuts_)
-            self->showCuts_->selectPiece(line);
-    };
-    timeline_->onTapEmptySpot = [self](const QUuid& line) {
-        if (!self)
-            return;
-        if (self->showCuts_)
-            self->showCuts_->closePanel();
-        if (self->emptySpots_)
-            self->emptySpots_->open(line);
-    };
-    timeline_->onTapNothing = [self] {
-        if (!self)
-            return;
-        if (self->emptySpots_)
-            self->emptySpots_->closePanel();
-        if (self->showCuts_)
-            self->showCuts_->closePanel();
-    };
 }
 
 // The cuts header sits on the timeline's top and pushes the timeline down by its height.
@@ -1270,6 +1293,8 @@ void VideoEditorViewController::wireCallbacks()
     topBar_->onClose = guarded(&VideoEditorViewController::requestClose);
     topBar_->onSave = guarded(&VideoEditorViewController::saveFromTopBar);
     topBar_->onExport = guarded(&VideoEditorViewController::openExport);
+    topBar_->onFeedback = guarded(&VideoEditorViewController::sendFeedback);
+    topBar_->onRecut = guarded(&VideoEditorViewController::askToRecut);
     topBar_->onTitle = [self] {
         if (!self)
             return;
@@ -1317,18 +1342,88 @@ void VideoEditorViewController::wireCallbacks()
         if (self)
             self->storeDidChange(change);
     };
+    timeline_->onTapEmptySpot = [self](const QUuid& lineID) {
+        if (self)
+            self->didTapEmptySpot(lineID);
+    };
+    timeline_->onTapCutPiece = [self](const QUuid& pieceID) {
+        if (self)
+            self->didTapCutPiece(pieceID);
+    };
+    timeline_->onTapNothing = [self] {
+        if (self)
+            self->didTapNothing();
+    };
+}
+
+void VideoEditorViewController::didTapEmptySpot(const QUuid& lineID)
+{
+    if (showCuts_)
+        showCuts_->closePanel();
+    if (emptySpots_)
+        emptySpots_->open(lineID);
+}
+
+void VideoEditorViewController::didTapCutPiece(const QUuid& pieceID)
+{
+    if (emptySpots_)
+        emptySpots_->closePanel();
+    if (showCuts_)
+        showCuts_->selectPiece(pieceID);
+}
+
+void VideoEditorViewController::didTapNothing()
+{
+    // A panel listing the spots still to fill stays; one about a single spot goes.
+    if (emptySpots_) {
+        const auto& content = emptySpots_->panel()->content();
+        if (content && content->kind == EmptySpotPanelView::Content::Kind::spot)
+            emptySpots_->closePanel();
+    }
+    if (showCuts_)
+        showCuts_->closePanel();
 }
 
 void VideoEditorViewController::refreshAll()
 {
+    refreshCloudCopyNote();
     const double aspect = aspectRatio(store_->project().aspect);
     if (preview_->aspect() != aspect)
         preview_->setAspect(aspect);
     timeline_->reload(limitedProject(), store_->selection());
+    takes_->refresh();
     refreshHistoryButtons();
     saving_->refresh();
     tools_->refresh();
     transport_->refresh();
+    optionalFeatures_.refresh();
+}
+
+void VideoEditorViewController::refreshCloudCopyNote()
+{
+    if (!configuration_.cloudCopies || !cloudCopyNote_)
+        return;
+    const EditorCloudCopies& copies = *configuration_.cloudCopies;
+    QSet<QUuid> sources;
+    for (const QUuid& id : YDVideoEditModel::sourceIDs(store_->project())) {
+        auto known = cloudCopyAnswers_.find(id);
+        if (known == cloudCopyAnswers_.end())
+            known = cloudCopyAnswers_.emplace(id, copies.isCloudCopy && copies.isCloudCopy(id)).first;
+        if (known->second)
+            sources.insert(id);
+    }
+    if (sources == cloudCopySources_)
+        return;
+    cloudCopySources_ = sources;
+    timeline_->cloudCopySources = sources;
+    cloudCopyNote_->setHidden(sources.isEmpty());
+    if (!sources.isEmpty()) {
+        const QString text = copies.note ? copies.note(int(sources.size())) : QString();
+        cloudCopyNote_->setText(text);
+        cloudCopyNote_->setAccessibilityLabel(text);
+    }
+    if (viewLoaded_)
+        placeFrames();
 }
 
 void VideoEditorViewController::refreshHistoryButtons()
@@ -1475,7 +1570,10 @@ void VideoEditorViewController::placeFrames()
         const auto records = EditorLayout::wideConstraints({.hasCloudCopyNote = false, .hasCutsHeader = false});
         const auto f = EditorLayout::wideFrames(records, bounds, safe);
         ui::setFrame(topBar_, f.at(Item::topBar));
-        ui::setFrame(preview_, f.at(Item::preview));
+        // Without the note the preview ends 4 above the control bar.
+        const QRectF preview = f.at(Item::preview);
+        ui::setFrame(preview_, QRectF(preview.left(), preview.top(), preview.width(),
+                                      std::max(0.0, f.at(Item::controlBar).top() - 4 - preview.top())));
         ui::setFrame(controlBar_, f.at(Item::controlBar));
         ui::setFrame(inspector_, f.at(Item::inspector));
         const QRectF section = f.at(Item::timelineSection);
@@ -1487,9 +1585,25 @@ void VideoEditorViewController::placeFrames()
             ui::setFrame(toolsBar_, QRectF(0, 0, slot->width(), slot->height()));
         timelineHeader_->update(*timeline_);
     }
+    placeCloudCopyNote();
     const QRectF card = preview_->geometry();
     ui::setFrame(suggestionCard_, QRectF(card.left() + 12, card.bottom() - 12 - 96, card.width() - 24, 96));
     placeControlBar();
+}
+
+void VideoEditorViewController::placeCloudCopyNote()
+{
+    if (!cloudCopyNote_ || cloudCopySources_.isEmpty())
+        return;
+    // Column: the note hangs 8 under the preview, the control bar 4 under the note.
+    // Wide: the note sits 4 above the control bar, the preview ends 8 above the note.
+    // Either way the preview gives up the room.
+    const QRectF preview = preview_->geometry();
+    const double height = std::ceil(cloudCopyNote_->sizeThatFits(QSizeF(preview.width(), 1e6)).height());
+    const QRectF note(preview.left(), controlBar_->geometry().top() - 4 - height, preview.width(), height);
+    ui::setFrame(cloudCopyNote_, note);
+    ui::setFrame(preview_, QRectF(preview.left(), preview.top(), preview.width(),
+                                  std::max(0.0, note.top() - 8 - preview.top())));
 }
 
 void VideoEditorViewController::placeControlBar()
@@ -1502,9 +1616,14 @@ void VideoEditorViewController::placeControlBar()
         ui::setFrame(playButton_, QRectF(w / 2 - 24, mid - 22, 48, 44));
         ui::setFrame(timeLabel_, QRectF(18, mid - time.height() / 2, std::min(time.width(), w / 2 - 24 - 18),
                                         time.height()));
-        // Undo, redo, fit from the trailing edge; 38 each.
-        double x = w - 8 - 3 * 38;
-        for (EditorButton* b : {undoButton_, redoButton_, fitButton_}) {
+        // Undo, redo, the safe-zone button when there is one, fit, from the trailing
+        // edge; 38 each.
+        std::vector<EditorButton*> row{undoButton_, redoButton_};
+        if (safeZones_ && safeZones_->button())
+            row.push_back(safeZones_->button());
+        row.push_back(fitButton_);
+        double x = w - 8 - double(row.size()) * 38;
+        for (EditorButton* b : row) {
             ui::setFrame(b, QRectF(x, mid - 22, 38, 44));
             x += 38;
         }
@@ -1516,6 +1635,8 @@ void VideoEditorViewController::placeControlBar()
         const double left = w / 2 - group / 2;
         ui::setFrame(playButton_, QRectF(left, mid - 18, 36, 36));
         ui::setFrame(timeLabel_, QRectF(left + 48, mid - time.height() / 2, time.width(), time.height()));
+        if (safeZones_ && safeZones_->button())
+            ui::setFrame(safeZones_->button(), QRectF(w - 20 - 38, mid - 22, 38, 44));
         fitButton_->hide();
     }
     fitButton_->setVisible(layout_ == EditorLayout::Kind::column);
@@ -1674,11 +1795,6 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         return;
     switch (change.kind) {
     case EditorStoreChange::Kind::selection:
-        if (optionalFeatures_)
-            optionalFeatures_->selectionChanged();
-        // The two bottom panels never show together.
-        if (emptySpots_ && noMatch_ && noMatch_->panel()->image())
-            emptySpots_->closePanel();
         if (const auto& inline_ = captions_->inlineEdit();
             inline_
             && !(store_->selection().kind() == EditorSelection::Kind::caption
@@ -1694,21 +1810,35 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
+        if (backgroundRemoval_) {
+            fanOut("suggestion");
+            backgroundRemoval_->refreshSuggestion();
+        }
+        fanOut("features");
+        optionalFeatures_.selectionChanged();
+        // The no-match panel's image and a spot's panel are not shown together.
+        if (emptySpots_ && noMatch_ && noMatch_->panel()->image())
+            emptySpots_->closePanel();
         break;
     case EditorStoreChange::Kind::history:
         fanOut("history");
         refreshHistoryButtons();
         break;
     case EditorStoreChange::Kind::project: {
-        if (!change.interactive && takes_)
-            takes_->refresh();
+        fanOut("alonePlayer");
+        alonePlayer_->stop();
         if (!change.interactive) {
+            refreshCloudCopyNote();
             fanOut("saving");
             saving_->refresh();
             saving_->noteChange();
         }
         fanOut("timeline");
         timeline_->reload(limitedProject(), store_->selection());
+        if (!change.interactive) {
+            fanOut("takes");
+            takes_->refresh();
+        }
         fanOut("preview");
         const double aspect = aspectRatio(store_->project().aspect);
         if (preview_->aspect() != aspect)
@@ -1723,10 +1853,16 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         previewGestures_->refreshSelection();
         fanOut("transport");
         transport_->refresh();
-        if (!change.interactive && script_)
+        if (!change.interactive) {
+            fanOut("script");
             script_->refresh();
-        if (optionalFeatures_)
-            optionalFeatures_->projectChanged(change.interactive);
+        }
+        // A suggestion about a clip that no longer qualifies goes.
+        if (backgroundRemoval_ && suggestionCard_->subject()
+            && !backgroundRemoval_->shouldSuggest(*suggestionCard_->subject()))
+            suggestionCard_->setSubject(std::nullopt);
+        fanOut("features");
+        optionalFeatures_.projectChanged(change.interactive);
         break;
     }
     case EditorStoreChange::Kind::restored:
@@ -1772,6 +1908,33 @@ bool VideoEditorViewController::canRun(EditorCommand command) const
 
 void VideoEditorViewController::saveFromTopBar() { saving_->saveTapped(); }
 
+void VideoEditorViewController::sendFeedback()
+{
+    if (presentedViewController())
+        return;
+    stopPlayback();
+    auto delegate = this->delegate.lock();
+    if (!delegate)
+        return;
+    EditorFeedbackMoment moment;
+    // The preview paints its frame itself, so the picture holds what the user saw.
+    moment.screenshot = view()->grab().toImage();
+    const double playhead = playback_ ? playback_->position() : 0;
+    moment.playheadSeconds = std::isfinite(playhead) ? playhead : 0;
+    delegate->videoEditorWantsFeedback(*this, std::move(moment));
+}
+
+void VideoEditorViewController::askToRecut()
+{
+    if (presentedViewController())
+        return;
+    if (theme_.haptics)
+        theme_.haptics->play(VideoFeel::tap);
+    stopPlayback();
+    if (auto delegate = this->delegate.lock())
+        delegate->videoEditorWantsRecut(*this);
+}
+
 ExportController* VideoEditorViewController::exportPart()
 {
     if (!export_ && context_) {
@@ -1786,12 +1949,62 @@ void VideoEditorViewController::openExport()
 {
     if (isClosedOrGone())
         return;
+    if (configuration_.cloudCopies) {
+        // Files may have come down since the note was drawn: ask again.
+        cloudCopyAnswers_.clear();
+        refreshCloudCopyNote();
+        timeline_->reload(limitedProject(), store_->selection());
+    }
+    if (findsOriginals()) {
+        askForOriginals(EditorOriginalsMoment::beforeExport);
+        return;
+    }
     if (ExportController* part = exportPart())
         part->open();
 }
 
-bool VideoEditorViewController::findsOriginals() const { return false; }
-void VideoEditorViewController::findOriginals() {}
+bool VideoEditorViewController::findsOriginals() const
+{
+    const auto& copies = configuration_.cloudCopies;
+    if (!copies || !std::holds_alternative<EditorCloudCopyRemedy::FindOriginals>(copies->remedy.kind))
+        return false;
+    if (export_ && export_->running())
+        return false;
+    if (!copies->isFindable)
+        return false;
+    return std::any_of(cloudCopySources_.begin(), cloudCopySources_.end(),
+                       [&](const QUuid& id) { return copies->isFindable(id); });
+}
+
+void VideoEditorViewController::findOriginals()
+{
+    if (findsOriginals())
+        askForOriginals(EditorOriginalsMoment::fromExportNote);
+}
+
+void VideoEditorViewController::askForOriginals(EditorOriginalsMoment moment)
+{
+    if (findingOriginals_)
+        return;
+    stopPlayback();
+    QPointer<VideoEditorViewController> self = this;
+    const QSet<QUuid> sources = cloudCopySources_;
+    // The body starts on a later turn, after the handle is stored.
+    findingOriginals_ = runtime::spawnOnMain([self, sources, moment]() -> runtime::Task<void> {
+        EditorOriginalsAnswer answer = EditorOriginalsAnswer::export_;
+        if (self) {
+            if (auto delegate = self->delegate.lock())
+                answer = co_await delegate->videoEditorWantsOriginals(*self, sources, moment);
+        }
+        if (!self)
+            co_return;
+        self->findingOriginals_.reset();
+        self->recheckCloudCopies();
+        if (answer == EditorOriginalsAnswer::export_ && !self->isClosedOrGone())
+            if (ExportController* part = self->exportPart())
+                part->open();
+    });
+}
 
 // MARK: Closing
 
@@ -1808,6 +2021,8 @@ void VideoEditorViewController::requestClose()
 {
     runtime::assertMainThread("VideoEditorViewController::requestClose");
     stopPlayback();
+    if (alonePlayer_)
+        alonePlayer_->stop();
     store_->commitInteractiveChange();
     if (isClosedOrGone() || !saving_)
         return;
@@ -1849,6 +2064,12 @@ void VideoEditorViewController::tearDown()
 {
     if (cutoutQueue_)
         cutoutQueue_->stop();
+    if (alonePlayer_)
+        alonePlayer_->stop();
+    if (findingOriginals_) {
+        findingOriginals_->cancel();
+        findingOriginals_.reset();
+    }
     if (pipeline_)
         pipeline_->cancelAll();
     if (audioCleaning_)
@@ -1891,7 +2112,17 @@ void VideoEditorViewController::letGo()
 
 // MARK: Host work and other parts
 
-void VideoEditorViewController::showHostWork(const std::optional<QString>&) {}
+void VideoEditorViewController::showHostWork(const std::optional<QString>& title)
+{
+    view(); // loads the view when it is not loaded yet
+    if (!preview_ || preview_->shownWork() == title)
+        return;
+    const bool appears = title && !preview_->shownWork();
+    preview_->showWork(title, ui::isReduceMotionEnabled());
+    // A screen reader hears work that starts, not every retitling of it.
+    if (appears)
+        ui::postAccessibilityAnnouncement(*title);
+}
 void VideoEditorViewController::showExportProgress(const EditorExportProgress& progress)
 {
     if (!configuration_.exportDestination)
@@ -1911,8 +2142,7 @@ void VideoEditorViewController::playingDidChange(bool playing)
         transport_->setShowsPlaying(playing);
     if (keyframes_)
         keyframes_->refresh();
-    if (optionalFeatures_)
-        optionalFeatures_->playingChanged(playing);
+    optionalFeatures_.playingChanged(playing);
 }
 void VideoEditorViewController::cutoutMasksDidChange()
 {
@@ -1958,6 +2188,13 @@ void VideoEditorViewController::seekExactlyAndRebuild(double seconds)
     if (pipeline_)
         pipeline_->rebuildOverlays();
 }
-void VideoEditorViewController::recheckCloudCopies() {}
+void VideoEditorViewController::recheckCloudCopies()
+{
+    if (!configuration_.cloudCopies || !viewLoaded_)
+        return;
+    cloudCopyAnswers_.clear();
+    refreshCloudCopyNote();
+    timeline_->reload(limitedProject(), store_->selection());
+}
 
 } // namespace YDVideoEditor

@@ -18,12 +18,14 @@
 #include "YDVideoEditor/ClipCutoutState.h"
 #include "YDVideoEditor/EditorKeyCommand.h"
 #include "YDVideoEditor/EditorLayout.h"
+#include "YDVideoEditor/EditorFeature.h"
 #include "YDVideoEditor/EditorStore.h"
 #include "YDVideoEditor/EditorTheme.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
 #include "YDVideoEditor/VideoEditorDelegate.h"
 #include "platform/player/Player.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"
 
 #include <QMarginsF>
@@ -83,14 +85,14 @@ class AlonePlayer;
 class TakesController;
 class ScriptController;
 class ScriptHost;
-class TakesHost;
 class ReplaceController;
 class ReplaceHost;
 class PendingCaptionsTimeline;
 class ShowCutsFeature;
 class EmptySpotsFeature;
 class UnmatchedImagesFeature;
-class EditorFeatureList;
+class SafeZonePreview;
+class CloudCopyNoteView;
 struct EditorContext;
 
 // Why a change to video layers is refused.
@@ -208,11 +210,25 @@ public:
     VideoLayers* videoLayers() const { return videoLayers_.get(); }
     ScriptController* script() const { return script_.get(); }
     ReplaceController* replaceController() const { return replace_.get(); }
+    AlonePlayer* alonePlayer() const { return alonePlayer_.get(); }
     TakesController* takes() const { return takes_.get(); }
+    // None without the safe-zone feature.
+    SafeZonePreview* safeZones() const { return safeZones_.get(); }
     // The optional plug-ins, made when the view loads: absent when their features are off.
     ShowCutsFeature* showCuts() const { return showCuts_.get(); }
     EmptySpotsFeature* emptySpots() const { return emptySpots_.get(); }
     UnmatchedImagesFeature* noMatch() const { return noMatch_.get(); }
+    // The plug-ins that exist, in the order they hear the editor's events.
+    const EditorFeatureList& optionalFeatures() const { return optionalFeatures_; }
+    // None without the configuration's cloud copies.
+    CloudCopyNoteView* cloudCopyNote() const { return cloudCopyNote_; }
+    // The shown project's sources that are cloud copies, as last shown.
+    const QSet<QUuid>& cloudCopySources() const { return cloudCopySources_; }
+
+    // The timeline's taps that open the optional plug-ins' panels; at most one of them is open.
+    void didTapEmptySpot(const QUuid& lineID);
+    void didTapCutPiece(const QUuid& pieceID);
+    void didTapNothing();
 
     // Handles the store's change notice, fanning it out in a fixed order. Each receiver
     // names itself to `onFanOut` first (tests and the diagnostics read the order).
@@ -224,6 +240,10 @@ public:
     void redo();
     void openExport();
     void saveFromTopBar();
+    // The top bar's feedback and re-cut: each stops playback and asks the host (nothing
+    // while something is presented over the screen).
+    void sendFeedback();
+    void askToRecut();
     void closeFromLoading();
     // Runs a layout pass now (the view also runs one on every resize).
     void layoutNow();
@@ -244,7 +264,10 @@ private:
     void applyLayout(EditorLayout::Kind kind);
     void placeFrames();
     void placeControlBar();
+    void placeCloudCopyNote();
     void refreshHistoryButtons();
+    void refreshCloudCopyNote();
+    void askForOriginals(EditorOriginalsMoment moment);
     void stepHistory(bool forward);
     void fanOut(const char* receiver);
     void stopPlayback();
@@ -312,21 +335,25 @@ private:
     std::shared_ptr<KeyframeBridge> keyframeBridge_;
     std::shared_ptr<VideoLayersHost> videoLayersHost_;
     std::shared_ptr<VideoLayers> videoLayers_;
-    // The script and its plug-ins: made at the end of buildParts.
+    // The script and the optional plug-ins: made at the end of buildParts.
     void buildScriptParts();
     void placeCutsHeader(double timelineTop);
     std::shared_ptr<AlonePlayer> alonePlayer_;
     std::shared_ptr<TakesController> takes_;
-    std::shared_ptr<TakesHost> takesHost_;
     std::shared_ptr<ScriptHost> scriptHost_;
     std::shared_ptr<ScriptController> script_;
+    std::shared_ptr<SafeZonePreview> safeZones_;
     std::shared_ptr<ShowCutsFeature> showCuts_;
     std::shared_ptr<EmptySpotsFeature> emptySpots_;
     std::shared_ptr<UnmatchedImagesFeature> noMatch_;
+    EditorFeatureList optionalFeatures_;
     std::shared_ptr<ReplaceHost> replaceHost_;
     std::shared_ptr<PendingCaptionsTimeline> pendingCaptionsTimeline_;
     std::shared_ptr<ReplaceController> replace_;
-    std::shared_ptr<EditorFeatureList> optionalFeatures_;
+    CloudCopyNoteView* cloudCopyNote_ = nullptr;
+    QSet<QUuid> cloudCopySources_;
+    std::map<QUuid, bool> cloudCopyAnswers_;
+    std::optional<runtime::TaskHandle<void>> findingOriginals_;
 };
 
 } // namespace YDVideoEditor

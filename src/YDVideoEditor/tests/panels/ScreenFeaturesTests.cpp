@@ -1,7 +1,11 @@
 // The feature parts joined into a whole editor screen: the script and Show cuts mode over
 // an edit with a script, and video layers through the screen's own refusal rules.
 
+#include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/EditorSheetHost.h"
 #include "YDVideoEditor/EditorToastView.h"
+#include "YDVideoEditor/SafeZoneOverlay.h"
+#include "YDVideoEditor/SafeZonePreview.h"
 #include "YDVideoEditor/ScriptController.h"
 #include "YDVideoEditor/ShowCutsFeature.h"
 #include "YDVideoEditor/TimelineView.h"
@@ -68,6 +72,24 @@ TEST(ScreenFeatures, AFourthVideoAtOnceIsRefusedByTheScreen)
         layers->place({uuid(70 + i), QStringLiteral("B-roll"), 5, {}}, 0);
     EXPECT_EQ(stage.store().project().videos.size(), 3u);
     EXPECT_EQ(stage.screen->toast()->label()->text(), QStringLiteral("Up to 3 videos can show at once."));
+}
+
+// A picture of the wide editor with the TikTok zone over the canvas and the script in the
+// inspector.
+TEST(ScreenFeatures, ShotOfTheScriptBesideTheSafeZone)
+{
+    auto store = std::make_shared<defaults::InMemoryStore>();
+    SafeZoneSetting(store).write(YDVideoEditModel::SafeZone::Platform::tikTok);
+    ScreenStage stage(QSize(1440, 900), appBindings(), scriptedEdit(),
+                      {.configure = [store](VideoEditorConfiguration& c) { c.defaults = store; }});
+    ASSERT_TRUE(stage.opened);
+    stage.screen->script()->open();
+    runtime::test::drainEvents();
+    EXPECT_TRUE(stage.screen->sheets()->activePanel());
+    EXPECT_FALSE(stage.screen->preview()->safeZoneView()->isHidden());
+    const QImage image = ui::test::render(&stage.window);
+    EXPECT_FALSE(ui::test::isBlank(image));
+    ui::test::saveScreenshot(image, QStringLiteral("editor-script-safe-zone-1440x900"));
 }
 
 } // namespace

@@ -63,19 +63,29 @@ inline std::shared_ptr<testing::FolderMediaProvider> smallMedia()
 // A player without a sound device, on the real clock.
 inline std::shared_ptr<player::Player> silentPlayer() { return std::make_shared<player::Player>(); }
 
+// What a test changes of the configuration, and of the screen before its view loads.
+struct ScreenSetUp {
+    std::function<void(VideoEditorConfiguration&)> configure;
+    std::function<void(VideoEditorViewController&)> beforeLoad;
+};
+
 struct ScreenStage {
     explicit ScreenStage(QSize size = QSize(820, 1000), std::vector<EditorKeyCommand> keys = appBindings(),
-                         EditProject project = smallEdit())
+                         EditProject project = smallEdit(), const ScreenSetUp& setUp = {})
     {
         VideoEditorConfiguration configuration = testConfiguration(std::move(project));
         configuration.dialogs = dialogs;
         configuration.haptics = haptics;
         configuration.keyCommands = std::move(keys);
         configuration.media = smallMedia();
+        if (setUp.configure)
+            setUp.configure(configuration);
         screen = new VideoEditorViewController(configuration);
         screen->delegate = delegate;
         screen->clock = clock;
         screen->makePlayer = silentPlayer;
+        if (setUp.beforeLoad)
+            setUp.beforeLoad(*screen);
         window.setRootViewController(screen);
         ui::test::showWindow(&window, size);
         opened = runtime::test::runUntil([this] { return screen->hasOpened(); });

@@ -134,8 +134,10 @@ TEST(EditorScreen, StoreChangesFanOutInOrder)
     stage.screen->onFanOut = [&](const char* receiver) { heard << QString::fromLatin1(receiver); };
     EXPECT_FALSE(stage.screen->undoButton()->isEnabled());
     stage.screen->applyChange(volumeOf(clipA, 0.5));
-    const QStringList projectNotice{"saving",    "timeline", "preview",  "pipeline",
-                                    "tools",     "keyframes", "gestures", "transport"};
+    // The alone player stops first; the script follows a finished change; the optional
+    // features hear last.
+    const QStringList projectNotice{"alonePlayer", "saving",   "timeline",  "takes",  "preview", "pipeline",
+                                    "tools",       "keyframes", "gestures", "transport", "script", "features"};
     EXPECT_EQ(heard, projectNotice + QStringList{"history"});
     EXPECT_TRUE(stage.screen->undoButton()->isEnabled());
     EXPECT_FALSE(stage.screen->redoButton()->isEnabled());
@@ -151,11 +153,13 @@ TEST(EditorScreen, StoreChangesFanOutInOrder)
     heard.clear();
     const InteractiveChange drag = stage.store().beginInteractiveChange();
     stage.store().updateInteractiveChange(drag, volumeOf(clipA, 0.2));
-    EXPECT_EQ(heard, (QStringList{"timeline", "preview", "pipeline", "tools", "keyframes", "gestures", "transport"}));
+    EXPECT_EQ(heard, (QStringList{"alonePlayer", "timeline", "preview", "pipeline", "tools", "keyframes", "gestures",
+                                  "transport", "features"}));
     heard.clear();
     stage.store().select(EditorSelection::clip(clipB));
-    EXPECT_EQ(heard.first(), QStringLiteral("saving")); // selecting commits the drag first
-    EXPECT_EQ(heard.mid(heard.size() - 5), (QStringList{"timeline", "tools", "keyframes", "gestures", "transport"}));
+    EXPECT_EQ(heard.mid(0, 2), (QStringList{"alonePlayer", "saving"})); // selecting commits the drag first
+    EXPECT_EQ(heard.mid(heard.size() - 6),
+              (QStringList{"timeline", "tools", "keyframes", "gestures", "transport", "features"}));
 }
 
 TEST(EditorScreen, EveryClosePathEndsAsTheStateDecides)
@@ -359,7 +363,9 @@ TEST(EditorScreenLayout, ColumnBelowNineHundredPointsWideFromThere)
         }
         using Item = EditorLayout::Item;
         EXPECT_EQ(frameOf(s.topBar(), root), frames.at(Item::topBar));
-        EXPECT_EQ(frameOf(s.preview(), root), frames.at(Item::preview));
+        // The preview ends 4 above the control bar (the screen's own link).
+        EXPECT_EQ(frameOf(s.preview(), root), frames.at(Item::preview).adjusted(0, 0, 0, -4));
+        EXPECT_EQ(frameOf(s.preview(), root).bottom(), frames.at(Item::controlBar).top() - 4);
         EXPECT_EQ(frameOf(s.inspector(), root), frames.at(Item::inspector));
         EXPECT_EQ(frameOf(s.controlBar(), root), frames.at(Item::controlBar));
         EXPECT_EQ(frameOf(s.timelineSection(), root), frames.at(Item::timelineSection));

@@ -295,6 +295,75 @@ TEST_F(GestureFixture, AKeyframedTextsBoxFollowsItsMotionAndMarksItsKeyframes)
     EXPECT_FALSE(gestures->previewGestureMayBegin(QPointF(0.5, 0.5)));
 }
 
+// A video layer filling the frame: selected, it shows its box over the whole canvas and,
+// once per editor, the hint on moving it; a drag moves it through the store (it is drawn
+// into the picture), leaves the full frame, and is one undo step.
+TEST_F(GestureFixture, AVideoLayerMovesOnTheCanvasAndItsHintShowsOnce)
+{
+    const QUuid videoV = uuid(51);
+    EditProject project = editWithImage();
+    YDVideoEditModel::EditVideoLayer layer(videoV, sourceA, 0, 0, 2, 1, 1, 1, 0.5, 0.5, 1);
+    layer.fillsFrame = true;
+    project.videos = {layer};
+    make(project);
+    const auto hint = [&] { return preview->canvasHintFrame().has_value(); };
+
+    const auto select = [&](const EditorSelection& selection) {
+        store->select(selection);
+        gestures->refreshSelection();
+    };
+    select(EditorSelection::video(videoV));
+    EXPECT_EQ(preview->selectionRect(), QRectF(0, 0, 1, 1));
+    EXPECT_EQ(gestures->videoHint(), PreviewGestures::VideoHintPhase::showing);
+    EXPECT_TRUE(hint());
+
+    // The hint goes with the selection and, once seen, does not come back.
+    select(EditorSelection::none());
+    EXPECT_EQ(gestures->videoHint(), PreviewGestures::VideoHintPhase::seen);
+    EXPECT_FALSE(hint());
+    select(EditorSelection::video(videoV));
+    EXPECT_FALSE(hint());
+
+    const EditProject before = store->stored();
+    ASSERT_TRUE(gestures->previewGestureMayBegin(QPointF(0.5, 0.5)));
+    gestures->previewPanned(State::began, {});
+    gestures->previewPanned(State::changed, QPointF(0.1, 0.05));
+    // Live: the store already shows the move.
+    EXPECT_NEAR(store->project().videos[0].x, 0.6, 1e-9);
+    gestures->previewPanned(State::changed, QPointF(0.2, 0.1));
+    gestures->previewPanned(State::ended, QPointF(0.2, 0.1));
+    const auto& moved = store->project().videos[0];
+    EXPECT_NEAR(moved.x, 0.7, 1e-9);
+    EXPECT_NEAR(moved.y, 0.6, 1e-9);
+    EXPECT_FALSE(moved.fillsFrame);
+    store->undo();
+    EXPECT_EQ(store->stored(), before);
+    EXPECT_FALSE(store->history().canUndo());
+}
+
+// A held pinch on a text draws it again at the new size instead of stretching its old
+// picture; the store still changes once, at the end.
+TEST_F(GestureFixture, AHeldTextPinchDrawsTheTextAgainAtItsNewSize)
+{
+    store->select(EditorSelection::text(textT));
+    gestures->previewPinched(State::began, 1);
+    gestures->previewPinched(State::changed, 2);
+    const auto layer = preview->overlayLayer(textT.toString(QUuid::WithoutBraces).toLower());
+    ASSERT_TRUE(layer);
+    YDVideoEditModel::EditText doubled = text();
+    doubled.size = 2;
+    const auto picture = YDVideoEditorCore::OverlayLayerBuilder::textPicture(doubled, QSizeF(720, 1280), 1);
+    ASSERT_TRUE(picture.image);
+    EXPECT_FALSE(layer->contents.isNull());
+    EXPECT_DOUBLE_EQ(layer->frame.width(), picture.width);
+    EXPECT_DOUBLE_EQ(layer->frame.height(), picture.height);
+    EXPECT_DOUBLE_EQ(layer->transform.scale, 1);
+    EXPECT_EQ(layer->frame.center(), QPointF(360, 640)); // where the 200 x 80 stand-in sat
+    EXPECT_EQ(text().size, 1); // held until the end
+    gestures->previewPinched(State::ended, 2);
+    EXPECT_DOUBLE_EQ(text().size, 2);
+}
+
 TEST_F(GestureFixture, ATapPicksTheTextUnderItOrJustBesideIt)
 {
     const QSizeF render(720, 1280);
