@@ -8,6 +8,16 @@
 
 namespace ui {
 
+namespace {
+// A text layout breaks only at line separators, so a text's own line breaks become them.
+QString laidOutText(const QString& text)
+{
+    QString out = text;
+    out.replace(u'\n', QChar::LineSeparator);
+    return out;
+}
+} // namespace
+
 Label::Label(const QString& text, QWidget* parent) : View(parent), text_(text), font_(systemFont(17)), color_(SystemColor::label())
 {
     registerForTraitChanges(this, Trait::preferredContentSizeCategory | Trait::userInterfaceStyle | Trait::accessibilityContrast,
@@ -102,7 +112,7 @@ QSizeF Label::textSize(double width, int numberOfLines) const
 {
     if (text_.isEmpty())
         return QSizeF(0, 0);
-    QTextLayout layout(text_);
+    QTextLayout layout(laidOutText(text_));
     Lines lines;
     layOut(layout, width, numberOfLines, lines);
     return QSizeF(std::ceil(lines.width), std::ceil(lines.height));
@@ -137,7 +147,7 @@ void Label::draw(QPainter& painter)
 {
     if (text_.isEmpty())
         return;
-    QTextLayout layout(text_);
+    QTextLayout layout(laidOutText(text_));
     Lines lines;
     layOut(layout, width(), lines_, lines);
     double top = 0;

@@ -225,6 +225,19 @@ TEST(LabelTest, WrapsByWordsUpToItsNumberOfLines)
     EXPECT_NEAR(label.heightForWidth(60), oneLine * 2, 2);
 }
 
+TEST(LabelTest, BreaksAtTheTextsOwnLineBreaks)
+{
+    ui::Label label(QStringLiteral("Two cuts.\nTap a line"));
+    label.setFont(ui::systemFont(14));
+    label.setNumberOfLines(0);
+    ui::Label single(QStringLiteral("Two cuts."));
+    single.setFont(ui::systemFont(14));
+    const double oneLine = single.textSize(-1).height();
+    EXPECT_NEAR(label.heightForWidth(1000), oneLine * 2, 2) << "a wide label still takes two lines";
+    label.setNumberOfLines(1);
+    EXPECT_NEAR(label.heightForWidth(1000), oneLine, 2);
+}
+
 TEST(ButtonTest, TapKeyAndAssistiveActivationTriggerThePrimaryAction)
 {
     ui::View window;
