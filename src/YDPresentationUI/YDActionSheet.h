@@ -8,6 +8,7 @@
 #include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/ValueOut.h"
 
 #include <QImage>
 

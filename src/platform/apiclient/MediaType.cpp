@@ -1,5 +1,7 @@
 #include "platform/apiclient/MediaType.h"
 
+#include <QList>
+
 namespace apiclient {
 
 namespace {

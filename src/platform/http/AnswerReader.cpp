@@ -1,5 +1,6 @@
 #include "platform/http/AnswerReader.h"
 
+#include <QList>
 #include <brotli/decode.h>
 #include <zlib.h>
 
