@@ -8,7 +8,6 @@ namespace YDVideoEditor {
 
 namespace {
 constexpr double noOverlap = 0.0005;
-constexpr double bodySide = 18;
 } // namespace
 
 CutMarkerView::CutMarkerView(YDVideoEditModel::EditCut cut, EditorTheme theme)
