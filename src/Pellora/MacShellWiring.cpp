@@ -272,8 +272,14 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         });
         card->subscriptions().add(services->uploads->statePublisher().receiveOnMain().sink(
             [guard](const DAVuvuvoziz::UploadQueueState& state) {
-                if (guard)
-                    guard->setSummary(UploadsSummary::make(state.jobs));
+                if (!guard)
+                    return;
+                const bool wasShown = guard->summary().has_value();
+                guard->setSummary(UploadsSummary::make(state.jobs));
+                // The sidebar places the card only while it shows: it makes room again.
+                if (wasShown != guard->summary().has_value())
+                    if (auto* sidebar = dynamic_cast<ui::View*>(guard->parentWidget()))
+                        sidebar->setNeedsLayout();
             }));
         return card;
     };

@@ -58,7 +58,7 @@ const char* const uploadsButton = "uploads.card";
 // The video page's rows of one edit are these and the edit's id.
 const char* const cuttingCard = "edits.cutting.";
 const char* const readyRow = "edits.version.";
-const char* const openInEditor = "videoPage.openInEditor";
+const char* const openInEditor = "edits.openInEditor";
 const char* const editorSave = "editor.topBar.save";
 const char* const editorSecondClip = "editor_strip_1";
 const char* const exportButton = "editor.export";
