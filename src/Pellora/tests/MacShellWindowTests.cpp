@@ -6,6 +6,7 @@
 #include "Pellora/AppRoot.h"
 #include "Pellora/HomeFactory.h"
 #include "Pellora/HomeItemDrag.h"
+#include "Pellora/MacMenus.h"
 #include "Pellora/MacShellController.h"
 #include "Pellora/MacShellWiring.h"
 #include "Pellora/MacWelcomeViewController.h"
@@ -298,6 +299,28 @@ TEST_F(MacShellWindowTest, UploadPanelsTargetTheRequestOrWhatShows)
     // The same from a screen inside the window, through its answerer.
     MacTakes::addFootage(kVideo, shell->mainContainer()->navigation()->topViewController()->view());
     EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::video(kVideo));
+    if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
+        panel->reject();
+    ui::test::drainEvents();
+}
+
+TEST_F(MacShellWindowTest, WindowCommandsReachTheShellsPanels)
+{
+    QWidget* inside = shell->mainContainer()->navigation()->topViewController()->view();
+    const ui::Command files{.action = QString::fromLatin1(MacMenus::uploadFiles), .sender = UploadRequest{DropTarget::video(kVideo)}};
+    ASSERT_TRUE(ui::CommandRouter::send(files, inside));
+    ASSERT_TRUE(shell->panels()->waiting());
+    EXPECT_EQ(shell->panels()->waiting()->kind, UploadPanels::Kind::files);
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::video(kVideo));
+    ASSERT_TRUE(ui::CommandRouter::send({.action = QString::fromLatin1(MacMenus::uploadFolder)}, inside));
+    EXPECT_EQ(shell->panels()->waiting()->kind, UploadPanels::Kind::folder);
+    EXPECT_EQ(MacAppCommands::findLibraryShell(), static_cast<MacShellCommands*>(shell));
+    // Nothing is offered while a sheet is over the shell.
+    auto* sheet = new ui::ViewController;
+    shell->present(sheet, false);
+    ui::test::drainEvents();
+    EXPECT_FALSE(shell->canPerform(files));
+    sheet->dismiss(false);
     if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
         panel->reject();
     ui::test::drainEvents();
