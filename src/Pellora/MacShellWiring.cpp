@@ -99,6 +99,23 @@ void whenSettled(QPointer<MacShellController> shell, std::function<void(ui::View
     });
 }
 
+// The sidebar's rows over the intake's drop controller.
+class SidebarFinderDrops final : public FinderDropTaking {
+public:
+    explicit SidebarFinderDrops(MainWindowIntake::SidebarDrops drops) : drops_(std::move(drops)) {}
+    bool canHandle(const QMimeData& drag) override { return drops_.canHandle(drag); }
+    void update(const QMimeData& drag, std::optional<Target> target) override
+    {
+        drops_.update(drag, target ? std::optional<std::optional<QString>>(target->folderId) : std::nullopt);
+    }
+    void exit() override { drops_.exit(); }
+    void end(const QMimeData& drag) override { drops_.end(drag); }
+    void take(const QMimeData& drag, std::optional<QString> folderId) override { drops_.take(drag, std::move(folderId)); }
+
+private:
+    MainWindowIntake::SidebarDrops drops_;
+};
+
 // The window's way in for footage, made once per shell.
 struct ShellIntake {
     MainWindowIntake::Take take;
@@ -211,12 +228,12 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
     // Footage comes in through the intake: drops on the main area and the sidebar, and
     // the movies picked in the shell's panels.
     auto joined = std::make_shared<ShellIntake>();
-    // The shell's drops hook runs once its views exist: the intake is made there. The
-    // sidebar's rows take no outside drops yet (their drop interface is the shell's own).
+    // The shell's drops hook runs once its views exist: the intake is made there, and the
+    // sidebar's rows reach its drop controller.
     made.drops = [services, joined, autoEdit, theme](MacShellController& shell) -> std::shared_ptr<FinderDropTaking> {
         QPointer<MacShellController> self(&shell);
         auto* toaster = new PelloraUI::PelloraToaster(theme, &shell);
-        joined->take = MainWindowIntake::make(
+        auto made = MainWindowIntake::make(
             *services,
             {.window = shell.view(),
              .mainArea = shell.mainContainer()->view(),
@@ -248,7 +265,8 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                  },
              .foldersOpen = [self]() { return self && self->folderAccess() == MacShellController::FolderAccess::open; },
              .presentsSomething = [self]() { return self && self->presentedViewController(); }});
-        return nullptr;
+        joined->take = std::move(made.take);
+        return std::make_shared<SidebarFinderDrops>(std::move(made.sidebar));
     };
     made.takePicked = [joined](std::vector<DroppedItem> items, DropTarget target) {
         if (joined->take)

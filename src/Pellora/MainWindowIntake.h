@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+class QMimeData;
+
 namespace ui {
 class ViewController;
 }
@@ -45,7 +47,23 @@ struct MainWindowIntake {
 
     using Take = std::function<void(std::vector<DroppedItem> items, DropTarget target)>;
 
-    static Take make(const AppServices& services, Window window);
+    // The drop controller as the sidebar's rows meet it: a folder id, or none for the
+    // library without a folder.
+    struct SidebarDrops {
+        std::function<bool(const QMimeData& drag)> canHandle;
+        // `into` none: the row takes no drop.
+        std::function<void(const QMimeData& drag, std::optional<std::optional<QString>> into)> update;
+        std::function<void()> exit;
+        std::function<void(const QMimeData& drag)> end;
+        std::function<void(const QMimeData& drag, std::optional<QString> folderId)> take;
+    };
+
+    struct Made {
+        Take take;
+        SidebarDrops sidebar;
+    };
+
+    static Made make(const AppServices& services, Window window);
 };
 
 } // namespace Pellora

@@ -9,6 +9,7 @@
 #include "Pellora/MacMenus.h"
 #include "Pellora/MacShellController.h"
 #include "Pellora/MacShellWiring.h"
+#include "Pellora/MacVideoPageController.h"
 #include "Pellora/MacWelcomeViewController.h"
 #include "Pellora/tests/AppServicesFixture.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +304,23 @@ TEST_F(MacShellWindowTest, UploadPanelsTargetTheRequestOrWhatShows)
     if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
         panel->reject();
     ui::test::drainEvents();
+}
+
+TEST_F(MacShellWindowTest, TheHomeTileOpensTheVideoPageAndTheSidebarTakesFilesFromOutside)
+{
+    ui::test::tap(tile(), QPointF(tile()->rect().center()));
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return dynamic_cast<MacVideoPageController*>(shell->mainContainer()->navigation()->topViewController()) != nullptr;
+    }));
+    EXPECT_EQ(dynamic_cast<MacVideoPageController*>(shell->mainContainer()->navigation()->topViewController())->projectId(), kVideo);
+    // The sidebar's rows reach the intake's drop controller: files yes, plain text no.
+    ASSERT_TRUE(shell->drops());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/take.mov"))});
+    QMimeData text;
+    text.setText(QStringLiteral("take.mov"));
+    EXPECT_TRUE(shell->drops()->canHandle(files));
+    EXPECT_FALSE(shell->drops()->canHandle(text));
 }
 
 TEST_F(MacShellWindowTest, WindowCommandsReachTheShellsPanels)
