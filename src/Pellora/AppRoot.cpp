@@ -1,5 +1,6 @@
 #include "Pellora/AppRoot.h"
 
+#include "Pellora/AppEditorWindows.h"
 #include "Pellora/LaterScreen.h"
 #include "Pellora/LaunchViewController.h"
 #include "Pellora/MacShellWiring.h"
@@ -45,6 +46,8 @@ QString screenName(const RootScreen& screen)
 RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& services)
 {
     std::weak_ptr<AppServices> weak = services;
+    // One registry of editor windows for every signed-in window the root shows.
+    auto editors = AppEditorWindows::make(services);
     auto later = [weak]() {
         auto held = weak.lock();
         return LaterScreen::Dependencies{held->account, held->session, *held->theme};
@@ -59,9 +62,9 @@ RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& 
             return new LaterScreen(later(), QStringLiteral("onboarding.later"), greeting,
                                    QObject::tr("Setting up your account comes in a later version of this app."));
         },
-        .home = [weak](QString accountId) -> SignedInHome* {
+        .home = [weak, editors](QString accountId) -> SignedInHome* {
             auto held = weak.lock();
-            return MacShellFactory{macShellDependencies(held, SignedInReads::quiet())}.make(accountId);
+            return MacShellFactory{macShellDependencies(held, SignedInReads{held->edits, held->overlays}, editors)}.make(accountId);
         },
     };
 }

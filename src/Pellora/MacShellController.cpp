@@ -1,6 +1,7 @@
 #include "Pellora/MacShellController.h"
 
 #include "Pellora/DesktopToolbarOwning.h"
+#include "Pellora/MacMenus.h"
 #include "Pellora/VideoPageShowing.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/json/Json.h"
@@ -430,6 +431,22 @@ void MacShellController::uploadFolder()
     if (presentedViewController())
         return;
     openPanel(UploadPanels::Kind::folder, shownTarget());
+}
+
+bool MacShellController::canPerform(const ui::Command& command) const
+{
+    const bool upload = command.action == QLatin1String(MacMenus::uploadFiles) || command.action == QLatin1String(MacMenus::uploadFolder);
+    return upload && !presentsSomething();
+}
+
+void MacShellController::perform(const ui::Command& command)
+{
+    if (command.action == QLatin1String(MacMenus::uploadFolder)) {
+        uploadFolder();
+        return;
+    }
+    const auto* request = std::any_cast<UploadRequest>(&command.sender);
+    uploadFiles(request ? std::optional<UploadRequest>(*request) : std::nullopt);
 }
 
 void MacShellController::pickVideos()

@@ -15,6 +15,7 @@
 #include "Pellora/AppRoot.h"
 #include "Pellora/DroppedItem.h"
 #include "Pellora/FinderDropTaking.h"
+#include "Pellora/MacAppCommands.h"
 #include "Pellora/LibraryClientProtocol.h"
 #include "Pellora/MacPlatformParts.h"
 #include "Pellora/MainController.h"
@@ -67,7 +68,8 @@ struct MacShellFactory {
 class MacShellController final : public ui::ViewController,
                                  public SignedInHome,
                                  public MainContainerOwning,
-                                 public UploadFilesAnswering {
+                                 public UploadFilesAnswering,
+                                 public MacShellCommands {
 public:
     using FolderAccess = HomeViewModel::FolderAccess;
     static const QString& expandedKey();
@@ -85,6 +87,12 @@ public:
     bool canUploadFiles() const override { return !presentedViewController(); }
     void uploadFiles(const std::optional<UploadRequest>& request) override;
     void uploadFolder();
+    // MacShellCommands: the window's "Upload Files…" (a request's target, else what
+    // shows) and "Upload Folder…", and New Video.
+    bool presentsSomething() const override { return presentedViewController() != nullptr; }
+    void newVideo() override { pickVideos(); }
+    bool canPerform(const ui::Command& command) const override;
+    void perform(const ui::Command& command) override;
 
     // The window's commands.
     void toggleSidebar();

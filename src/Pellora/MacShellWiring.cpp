@@ -1,11 +1,19 @@
 #include "Pellora/MacShellWiring.h"
 
 #include "Pellora/HomeFactory.h"
+#include "Pellora/MainWindowIntake.h"
+#include "Pellora/MacVideoPageFactory.h"
+#include "Pellora/ScreensHub.h"
+#include "Pellora/UploadsCard.h"
+#include "Pellora/UploadsPopoverViewController.h"
+#include "Pellora/VideoPageShowing.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Subject.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimeZone>
+#include <QTimer>
 
 namespace Pellora {
 
@@ -66,15 +74,103 @@ private:
     runtime::PassthroughSubject<std::vector<Edit>> finished_;
 };
 
+// The shell a widget of the main window belongs to.
+MacShellController* shellAbove(QWidget* widget)
+{
+    for (QWidget* each = widget; each; each = each->parentWidget())
+        if (auto* shell = dynamic_cast<MacShellController*>(ui::ViewController::owning(each)))
+            return shell;
+    return nullptr;
+}
+
+// Calls back once the main navigation has finished moving, with its top page; never when
+// the shell went. A transition lasts 0.35 s, so a few seconds is more than enough.
+void whenSettled(QPointer<MacShellController> shell, std::function<void(ui::ViewController*)> done, int turnsLeft = 400)
+{
+    if (!shell)
+        return;
+    auto* navigation = shell->mainContainer()->navigation();
+    if (!navigation->isInTransition() || turnsLeft <= 0) {
+        done(navigation->topViewController());
+        return;
+    }
+    QTimer::singleShot(10, shell, [shell, done = std::move(done), turnsLeft]() mutable {
+        whenSettled(shell, std::move(done), turnsLeft - 1);
+    });
+}
+
+// The sidebar's rows over the intake's drop controller.
+class SidebarFinderDrops final : public FinderDropTaking {
+public:
+    explicit SidebarFinderDrops(MainWindowIntake::SidebarDrops drops) : drops_(std::move(drops)) {}
+    bool canHandle(const QMimeData& drag) override { return drops_.canHandle(drag); }
+    void update(const QMimeData& drag, std::optional<Target> target) override
+    {
+        drops_.update(drag, target ? std::optional<std::optional<QString>>(target->folderId) : std::nullopt);
+    }
+    void exit() override { drops_.exit(); }
+    void end(const QMimeData& drag) override { drops_.end(drag); }
+    void take(const QMimeData& drag, std::optional<QString> folderId) override { drops_.take(drag, std::move(folderId)); }
+
+private:
+    MainWindowIntake::SidebarDrops drops_;
+};
+
+// The window's way in for footage, made once per shell.
+struct ShellIntake {
+    MainWindowIntake::Take take;
+};
+
 } // namespace
 
 SignedInReads SignedInReads::quiet() { return {std::make_shared<QuietEdits>(), std::make_shared<QuietOverlays>()}; }
 
-MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServices>& services, SignedInReads reads)
+MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServices>& services, SignedInReads reads,
+                                                   std::shared_ptr<EditorPresenting> editors)
 {
     const YDDesignSystem::ComponentTheme theme = *services->theme;
-    // The page of one video, pushed by home and by links: the video page joins here.
+    const AppScreens hub(services);
+    // The auto-edit sheet over a page; once the edit started it shows the video's page.
+    // The sheet reaches the page maker weakly: the page maker holds the sheet's maker.
+    struct PageMaker {
+        std::function<ui::ViewController*(QString projectId)> make;
+    };
+    auto pages = std::make_shared<PageMaker>();
+    const auto autoEdit = [hub, weakPages = std::weak_ptr<PageMaker>(pages)](YDAutoEdits::AutoEditOrigin origin,
+                                                                             ui::ViewController* over) {
+        AutoEditScreens screens{
+            .makeVideoPage = [weakPages](QString id) -> ui::ViewController* {
+                auto held = weakPages.lock();
+                return held && held->make ? held->make(std::move(id)) : nullptr;
+            },
+            .makeAllVersions = nullptr,
+            .makeOverlayLibrary = nullptr,
+            .makeReferencePicker = nullptr,
+        };
+        AutoEditFactory{hub.autoEditDependencies(std::move(screens))}.present(std::move(origin), AutoEditRouter::Finishing::versions(), over);
+    };
+    // The page of one video, pushed by home, by links and after Make a Video.
     std::function<ui::ViewController*(QString projectId)> videoPage;
+    if (services->edits) {
+        pages->make = [services, hub, editors, autoEdit](QString projectId) -> ui::ViewController* {
+            MacVideoPageFactory factory{.dependencies = {
+                                            .library = services->library,
+                                            .posters = services->posters,
+                                            .theme = *services->theme,
+                                            .clips = services->clips,
+                                            .uploads = services->uploads,
+                                            .edits = hub.editsDependencies(editors),
+                                            .autoEditSheet =
+                                                [autoEdit](std::vector<QString> clipIds, std::optional<QString> videoId,
+                                                           ui::ViewController* presenter) {
+                                                    autoEdit(YDAutoEdits::AutoEditOrigin::footage(std::move(clipIds), std::move(videoId)),
+                                                             presenter);
+                                                },
+                                        }};
+            return factory.makeVideoPage(projectId);
+        };
+        videoPage = [pages](QString projectId) { return pages->make(std::move(projectId)); };
+    }
     const auto library = [theme]() -> ui::ViewController* {
         return new SectionLaterScreen(theme, QStringLiteral("library.later"), wiringText("Library"),
                                       wiringText("All Footage, Overlays and All Versions come to this window in a later version of this app."));
@@ -89,7 +185,7 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         .theme = theme,
         .screens =
             HomeScreens{
-                .editors = nullptr,
+                .editors = editors,
                 .library = library,
                 .videoPage = videoPage,
                 // A new video comes from movies picked in the window's panel.
@@ -112,21 +208,100 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
             },
         .videoPage = videoPage,
     };
-    return MacShellFactory::Dependencies{
+    MacShellFactory::Dependencies made{
         .clips = services->clips,
         .library = services->library,
         .defaults = services->sessionDefaults->defaults,
         .theme = theme,
-        .editors = nullptr,
+        .editors = editors,
         .main =
             MainFactory::Dependencies{
                 .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(services->client, QTimeZone::systemTimeZone()),
                 .theme = theme,
                 .toaster = nullptr,
-                .editors = nullptr,
+                .editors = editors,
                 .screens = std::move(screens),
             },
     };
+    if (!services->uploads)
+        return made;
+    // Footage comes in through the intake: drops on the main area and the sidebar, and
+    // the movies picked in the shell's panels.
+    auto joined = std::make_shared<ShellIntake>();
+    // The shell's drops hook runs once its views exist: the intake is made there, and the
+    // sidebar's rows reach its drop controller.
+    made.drops = [services, joined, autoEdit, theme](MacShellController& shell) -> std::shared_ptr<FinderDropTaking> {
+        QPointer<MacShellController> self(&shell);
+        auto* toaster = new PelloraUI::PelloraToaster(theme, &shell);
+        auto made = MainWindowIntake::make(
+            *services,
+            {.window = shell.view(),
+             .mainArea = shell.mainContainer()->view(),
+             .toast =
+                 [self, toaster](const QString& text) {
+                     if (self)
+                         toaster->show(text, PelloraUI::PelloraToaster::Feel::neutral, std::nullopt, self->view());
+                 },
+             .openPage =
+                 [self](const QString& projectId, std::function<void(ui::ViewController*)> whenShown) {
+                     if (!self)
+                         return;
+                     self->mainContainer()->open(PelloraPushDestination::video(projectId));
+                     whenSettled(self, std::move(whenShown));
+                 },
+             .autoEdit = autoEdit,
+             .shownFolder =
+                 [self]() -> std::optional<QString> {
+                     if (self && self->mainContainer()->shownSection().kind == MainSection::Kind::folder)
+                         return self->mainContainer()->shownSection().id;
+                     return std::nullopt;
+                 },
+             .shownVideo =
+                 [self]() -> std::optional<QString> {
+                     if (self)
+                         if (auto* page = dynamic_cast<VideoPageShowing*>(self->mainContainer()->navigation()->topViewController()))
+                             return page->projectId();
+                     return std::nullopt;
+                 },
+             .foldersOpen = [self]() { return self && self->folderAccess() == MacShellController::FolderAccess::open; },
+             .presentsSomething = [self]() { return self && self->presentedViewController(); }});
+        joined->take = std::move(made.take);
+        return std::make_shared<SidebarFinderDrops>(std::move(made.sidebar));
+    };
+    made.takePicked = [joined](std::vector<DroppedItem> items, DropTarget target) {
+        if (joined->take)
+            joined->take(std::move(items), std::move(target));
+    };
+    // The uploads card at the sidebar's foot, following the upload queue, and its popover.
+    const auto openUploads = [services, theme](MacShellController& shell, QWidget* anchor) {
+        if (shell.presentedViewController())
+            return;
+        presentUploadsPopover({.uploads = services->uploads, .library = services->library, .theme = theme, .posters = services->posters},
+                              &shell, anchor);
+    };
+    made.openUploads = openUploads;
+    made.uploadsCard = [services, theme, openUploads]() -> QWidget* {
+        auto* card = new UploadsCard(theme, nullptr);
+        QPointer<UploadsCard> guard(card);
+        card->setPrimaryAction([guard, openUploads] {
+            if (guard)
+                if (auto* shell = shellAbove(guard))
+                    openUploads(*shell, guard);
+        });
+        card->subscriptions().add(services->uploads->statePublisher().receiveOnMain().sink(
+            [guard](const DAVuvuvoziz::UploadQueueState& state) {
+                if (!guard)
+                    return;
+                const bool wasShown = guard->summary().has_value();
+                guard->setSummary(UploadsSummary::make(state.jobs));
+                // The sidebar places the card only while it shows: it makes room again.
+                if (wasShown != guard->summary().has_value())
+                    if (auto* sidebar = dynamic_cast<ui::View*>(guard->parentWidget()))
+                        sidebar->setNeedsLayout();
+            }));
+        return card;
+    };
+    return made;
 }
 
 SectionLaterScreen::SectionLaterScreen(YDDesignSystem::ComponentTheme theme, QString identifier, QString title, QString message)

@@ -28,7 +28,9 @@ struct SignedInReads {
     static SignedInReads quiet();
 };
 
-MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServices>& services, SignedInReads reads);
+// `editors` opens an edit's editor window; none: editing opens nothing (logged).
+MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServices>& services, SignedInReads reads,
+                                                   std::shared_ptr<EditorPresenting> editors = nullptr);
 
 // A section's screen that says it comes in a later version, under its desktop toolbar.
 class SectionLaterScreen final : public ui::ViewController, public DesktopToolbarOwning {

@@ -1,5 +1,6 @@
 #include "Pellora/VideoRouter.h"
 
+#include "Pellora/MacPlatformParts.h"
 #include "Pellora/PromptAlerts.h"
 #include "Pellora/ScriptEditorViewController.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
@@ -76,11 +77,11 @@ void VideoRouter::autoEdit(std::vector<QString> clipIds, std::optional<QString> 
                               runtime::pub(QString::number(clipIds.size())));
 }
 
-void VideoRouter::addFootage(Project)
+void VideoRouter::addFootage(Project video)
 {
-    // The intake's upload panel answers Upload Files… once it lands.
+    // The window's shell answers Upload Files… with its movie panel aimed at this video.
     if (controller)
-        videoPageLog().notice("Nobody answered Upload Files… for Add Footage");
+        MacTakes::addFootage(video.id, controller->view());
 }
 
 void VideoRouter::leave()

@@ -6,8 +6,10 @@
 #include "Pellora/AppRoot.h"
 #include "Pellora/HomeFactory.h"
 #include "Pellora/HomeItemDrag.h"
+#include "Pellora/MacMenus.h"
 #include "Pellora/MacShellController.h"
 #include "Pellora/MacShellWiring.h"
+#include "Pellora/MacVideoPageController.h"
 #include "Pellora/MacWelcomeViewController.h"
 #include "Pellora/tests/AppServicesFixture.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,45 @@ TEST_F(MacShellWindowTest, UploadPanelsTargetTheRequestOrWhatShows)
     // The same from a screen inside the window, through its answerer.
     MacTakes::addFootage(kVideo, shell->mainContainer()->navigation()->topViewController()->view());
     EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::video(kVideo));
+    if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
+        panel->reject();
+    ui::test::drainEvents();
+}
+
+TEST_F(MacShellWindowTest, TheHomeTileOpensTheVideoPageAndTheSidebarTakesFilesFromOutside)
+{
+    ui::test::tap(tile(), QPointF(tile()->rect().center()));
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return dynamic_cast<MacVideoPageController*>(shell->mainContainer()->navigation()->topViewController()) != nullptr;
+    }));
+    EXPECT_EQ(dynamic_cast<MacVideoPageController*>(shell->mainContainer()->navigation()->topViewController())->projectId(), kVideo);
+    // The sidebar's rows reach the intake's drop controller: files yes, plain text no.
+    ASSERT_TRUE(shell->drops());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/take.mov"))});
+    QMimeData text;
+    text.setText(QStringLiteral("take.mov"));
+    EXPECT_TRUE(shell->drops()->canHandle(files));
+    EXPECT_FALSE(shell->drops()->canHandle(text));
+}
+
+TEST_F(MacShellWindowTest, WindowCommandsReachTheShellsPanels)
+{
+    QWidget* inside = shell->mainContainer()->navigation()->topViewController()->view();
+    const ui::Command files{.action = QString::fromLatin1(MacMenus::uploadFiles), .sender = UploadRequest{DropTarget::video(kVideo)}};
+    ASSERT_TRUE(ui::CommandRouter::send(files, inside));
+    ASSERT_TRUE(shell->panels()->waiting());
+    EXPECT_EQ(shell->panels()->waiting()->kind, UploadPanels::Kind::files);
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::video(kVideo));
+    ASSERT_TRUE(ui::CommandRouter::send({.action = QString::fromLatin1(MacMenus::uploadFolder)}, inside));
+    EXPECT_EQ(shell->panels()->waiting()->kind, UploadPanels::Kind::folder);
+    EXPECT_EQ(MacAppCommands::findLibraryShell(), static_cast<MacShellCommands*>(shell));
+    // Nothing is offered while a sheet is over the shell.
+    auto* sheet = new ui::ViewController;
+    shell->present(sheet, false);
+    ui::test::drainEvents();
+    EXPECT_FALSE(shell->canPerform(files));
+    sheet->dismiss(false);
     if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
         panel->reject();
     ui::test::drainEvents();

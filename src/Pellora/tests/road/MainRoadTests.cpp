@@ -9,7 +9,6 @@
 // The road is walked as far as the application holds it: each step is one row of
 // `kRoad`, and a step whose screens have not landed yet is switched off there.
 
-#include "DAVuvuvoziz/CRC32.h"
 #include "Pellora/testing/AppStandIn.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
@@ -42,6 +41,8 @@ namespace {
 
 constexpr auto kStepTimeout = 60s;
 constexpr std::int64_t kPartSize = 256 * 1024;
+// The most parts the application's transfers send at once.
+constexpr std::int64_t kPartsAtOnce = 6;
 
 // The identifiers the road passes.
 namespace ids {
@@ -51,10 +52,13 @@ const char* const signedInRoot = "macShell.root";
 const char* const makeVideo = "sidebar.makeVideo";
 const char* const autoEditSheet = "autoEdit.sheet";
 const char* const autoEditSubmit = "autoEdit.submit";
-const char* const uploadsButton = "sidebar.uploads";
-const char* const cuttingCard = "video.cuttingCard";
-const char* const readyRow = "video.readyRow";
-const char* const openInEditor = "video.openInEditor";
+// The seeded video's tile on home is this and its id.
+const char* const homeVideo = "home.video.";
+const char* const uploadsButton = "uploads.card";
+// The video page's rows of one edit are these and the edit's id.
+const char* const cuttingCard = "edits.cutting.";
+const char* const readyRow = "edits.version.";
+const char* const openInEditor = "edits.openInEditor";
 const char* const editorSave = "editor.topBar.save";
 const char* const editorSecondClip = "editor_strip_1";
 const char* const exportButton = "editor.export";
@@ -172,10 +176,11 @@ protected:
     void launch();
     void killChild();
     void endChild();
+    void keepWorkingCopies();
     Json drive(Json command, std::chrono::milliseconds wait = kStepTimeout + 10s);
     // Drives and throws unless the answer is ok.
     Json must(Json command);
-    void waitFor(const char* identifier, const char* until = "appears");
+    void waitFor(const std::string& identifier, const char* until = "appears");
     void tap(const char* identifier) { must({{"command", "tap"}, {"identifier", identifier}}); }
     void screenshot(const std::string& name);
     // Turns the loop (the child's output, the socket) until `done` or the step's time-out.
@@ -197,8 +202,11 @@ protected:
     int shots = 0;
     bool clipsAdded = false;
     // The edit's saved document before the editor changed it, and the deleted clip's part.
+    std::string videoId;
     std::string editId;
     double durationBeforeChange = 0;
+    // The edits the stand-in starts with, so the road's own is told apart.
+    std::set<std::string> seededEdits;
 };
 
 struct Step {
@@ -211,10 +219,10 @@ struct Step {
 // Switch a step on here once its screens exist.
 const Step kRoad[] = {
     {"1 welcome and sign-in", &MainRoad::signIn, true},
-    {"2 Make a Video with two clips", &MainRoad::makeAVideo, false},
-    {"3 the auto edit waits for the uploads", &MainRoad::startTheAutoEditWhileUploading, false},
+    {"2 Make a Video with two clips", &MainRoad::makeAVideo, true},
+    {"3 the auto edit waits for the uploads", &MainRoad::startTheAutoEditWhileUploading, true},
     {"4 kill mid-upload and restart", &MainRoad::killMidUploadAndRestart, true},
-    {"5 cutting card, then ready row", &MainRoad::cuttingCardThenReadyRow, false},
+    {"5 cutting card, then ready row", &MainRoad::cuttingCardThenReadyRow, true},
     {"6 the editor deletes the second clip", &MainRoad::openInEditorAndDeleteTheSecondClip, false},
     {"7 export from the editor", &MainRoad::exportFromTheEditor, false},
 };
@@ -265,7 +273,10 @@ void MainRoad::SetUp()
         ASSERT_FALSE(speech::test::spokenMovie(path, sentence, options, &error).isEmpty()) << error.toStdString();
         clips.push_back(path);
     }
-    standIn = std::make_unique<Pellora::testing::AppStandIn>(Pellora::testing::AppStandIn::Options{.uploadPartSize = kPartSize});
+    standIn = std::make_unique<Pellora::testing::AppStandIn>(
+        Pellora::testing::AppStandIn::Options{.uploadPartSize = kPartSize, .sampleVideo = true});
+    for (const auto& edit : standIn->library.edits())
+        seededEdits.insert(edit.id.toStdString());
 }
 
 void MainRoad::TearDown()
@@ -333,10 +344,30 @@ void MainRoad::endChild()
     child.reset();
 }
 
+void MainRoad::keepWorkingCopies()
+{
+    // The upload center removes a take's folder once its upload completes, so each
+    // finished working copy is copied aside as soon as it shows.
+    QDir kept(QDir(home.path()).filePath("kept-working"));
+    kept.mkpath(".");
+    for (QDirIterator files(QDir(home.path()).filePath("data"), {"working.mp4"}, QDir::Files, QDirIterator::Subdirectories);
+         files.hasNext();) {
+        const QString path = files.next();
+        const QString copy = kept.filePath(QFileInfo(path).dir().dirName() + ".mp4");
+        if (!QFileInfo::exists(copy))
+            QFile::copy(path, copy);
+    }
+}
+
 void MainRoad::until(const std::string& what, const std::function<bool()>& done)
 {
     const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    auto lastLook = std::chrono::steady_clock::now();
     while (!done()) {
+        if (std::chrono::steady_clock::now() - lastLook > 50ms) {
+            keepWorkingCopies();
+            lastLook = std::chrono::steady_clock::now();
+        }
         if (std::chrono::steady_clock::now() > deadline)
             throw StepFailed{"timed out after 60 s waiting for " + what};
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -375,7 +406,7 @@ Json MainRoad::must(Json command)
     return answer;
 }
 
-void MainRoad::waitFor(const char* identifier, const char* until)
+void MainRoad::waitFor(const std::string& identifier, const char* until)
 {
     must({{"command", "wait"},
           {"identifier", identifier},
@@ -400,6 +431,7 @@ void MainRoad::signIn()
     waitFor(ids::signedInRoot);
     // The root cross-fades: the welcome stays on top until the change has finished.
     waitFor(ids::welcomeSignIn, "disappears");
+    waitFor(ids::homeVideo + Pellora::testing::AppStandIn::sampleVideoId.toStdString());
     screenshot("signed-in");
     if (requests("signInWithAppleTicket").size() != 1)
         throw StepFailed{"the stand-in took " + std::to_string(requests("signInWithAppleTicket").size()) + " sign-ins"};
@@ -422,6 +454,7 @@ void MainRoad::makeAVideo()
         projects.insert(json::parse(start.body).value("projectId", std::string()));
     if (projects.size() != 1 || projects.begin()->empty())
         throw StepFailed{"the takes did not go into one new video"};
+    videoId = *projects.begin();
     clipsAdded = true;
 }
 
@@ -442,11 +475,18 @@ void MainRoad::startTheAutoEditWhileUploading()
 void MainRoad::killMidUploadAndRestart()
 {
     if (clipsAdded) {
-        until("the first part of the second take", [&] {
-            std::set<std::string> tokens;
-            for (const auto& part : requests("uploadClipPart"))
-                tokens.insert(part.header("X-Upload-Token").value_or(""));
-            return tokens.size() >= 2;
+        // Past the parts that can be in flight at once, so that a take sent again from its
+        // first part shows in the count below.
+        until("the second take's parts past those in flight", [&] {
+            std::vector<std::string> order;
+            std::map<std::string, std::int64_t> parts;
+            for (const auto& part : requests("uploadClipPart")) {
+                const std::string token = part.header("X-Upload-Token").value_or("");
+                if (!parts.contains(token))
+                    order.push_back(token);
+                ++parts[token];
+            }
+            return order.size() >= 2 && parts[order[1]] > kPartsAtOnce;
         });
     }
     const std::size_t partsSentBeforeKill = requests("uploadClipPart").size();
@@ -495,16 +535,8 @@ void MainRoad::killMidUploadAndRestart()
         }
         if (!found)
             throw StepFailed{"the stand-in's bytes of " + id + " match no working copy of the app's"};
-        // The CRC-32 sent at completion.
-        DAVuvuvoziz::CRC32 crc;
-        crc.update(bytes);
-        bool crcMatched = false;
-        for (const auto& complete : requests("completeClip"))
-            for (const auto& [name, value] : complete.headers)
-                if (QString::fromStdString(name).contains("crc", Qt::CaseInsensitive))
-                    crcMatched = crcMatched || std::stoull(value, nullptr, 0) == crc.value;
-        if (!crcMatched)
-            throw StepFailed{"no completion carried the CRC-32 of " + id};
+        // The service's completion carries the clip's id and parts only, no checksum: the
+        // bytes' equality with the working copy above is what proves them whole.
         const QString uploaded = QDir(home.path()).filePath(QString::fromStdString("uploaded-" + id + ".mp4"));
         QFile out(uploaded);
         out.open(QIODevice::WriteOnly);
@@ -515,9 +547,10 @@ void MainRoad::killMidUploadAndRestart()
         if (video.size() != 1 || std::min(video[0].width, video[0].height) > 720 || sent.of("audio").size() != 1)
             throw StepFailed{"the upload of " + id + " is not one video stream of at most 720p and one audio stream"};
     }
-    // Only the part in flight at the kill may go twice.
+    // Only the parts in flight at the kill may go twice: the service tells of no parts it
+    // holds, so those whose answers the kill cut off are sent again.
     const auto partsSent = std::int64_t(requests("uploadClipPart").size());
-    if (partsSent > partsNeeded + 1)
+    if (partsSent > partsNeeded + kPartsAtOnce)
         throw StepFailed{"the upload started again after the restart: " + std::to_string(partsSent) + " parts sent for " +
                          std::to_string(partsNeeded) + " (" + std::to_string(partsSentBeforeKill) + " before the kill)"};
     until("the waiting edit to be sent", [&] { return !requests("createEdits").empty(); });
@@ -528,13 +561,19 @@ void MainRoad::killMidUploadAndRestart()
 // 5. The video's page shows the cutting card, then the ready row.
 void MainRoad::cuttingCardThenReadyRow()
 {
-    waitFor(ids::cuttingCard);
+    until("the stand-in to hold the road's edit", [&] {
+        for (const auto& edit : standIn->library.edits())
+            if (!seededEdits.contains(edit.id.toStdString()))
+                editId = edit.id.toStdString();
+        return !editId.empty();
+    });
+    // The restart came back to home: the new video's tile opens its page.
+    waitFor(ids::homeVideo + videoId);
+    tap((ids::homeVideo + videoId).c_str());
+    waitFor(ids::cuttingCard + editId);
     screenshot("cutting-card");
-    waitFor(ids::readyRow);
+    waitFor(ids::readyRow + editId);
     screenshot("ready-row");
-    const auto created = requests("createEdits");
-    const Json answer = json::parse(created.front().body);
-    editId = answer.contains("edits") && !answer["edits"].empty() ? answer["edits"][0].value("id", std::string()) : "";
 }
 
 // The duration of a saved document: its main track's clips, each (out - in) / speed.
