@@ -8,6 +8,7 @@
 // Plain values, any thread.
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include <QString>
@@ -40,6 +41,14 @@ struct DropTarget {
     static DropTarget video(QString projectId) { return {Video{std::move(projectId)}}; }
 
     friend bool operator==(const DropTarget&, const DropTarget&) = default;
+};
+
+// The sender of "Upload Files…" that names where the picked files go (Add Footage of a
+// video sends one with that video).
+struct UploadRequest {
+    DropTarget target;
+
+    explicit UploadRequest(DropTarget target) : target(std::move(target)) {}
 };
 
 } // namespace Pellora

@@ -46,11 +46,6 @@ private:
     RollAccess access_ = RollAccess::denied;
 };
 
-// What asks for an upload panel: the target the picked files go to.
-struct UploadRequest {
-    DropTarget target;
-};
-
 // Answers "Upload Files…" for the screens inside it (the main window shell).
 class UploadFilesAnswering {
 public:

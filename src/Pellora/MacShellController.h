@@ -14,7 +14,7 @@
 
 #include "Pellora/AppRoot.h"
 #include "Pellora/DroppedItem.h"
-#include "Pellora/FinderDropTaking.h"
+#include "Pellora/SidebarDropTaking.h"
 #include "Pellora/MacAppCommands.h"
 #include "Pellora/LibraryClientProtocol.h"
 #include "Pellora/MacPlatformParts.h"
@@ -50,7 +50,7 @@ struct MacShellFactory {
         MainFactory::Dependencies main;
         // Where the other parts of the window join; each may be empty.
         // The drop controller for files from outside the application, made for the shell.
-        std::function<std::shared_ptr<FinderDropTaking>(MacShellController& shell)> drops;
+        std::function<std::shared_ptr<SidebarDropTaking>(MacShellController& shell)> drops;
         // Picked files and where they go (the intake).
         std::function<void(std::vector<DroppedItem> items, DropTarget target)> takePicked;
         // The sidebar's uploads card, and the popover opened from it.
@@ -110,7 +110,7 @@ public:
     double toolbarInset() const { return sidebarHidden_ ? 52 : 0; }
     const QSet<QString>& expanded() const { return expanded_; }
     FolderAccess folderAccess() const { return folderAccess_; }
-    std::shared_ptr<FinderDropTaking> drops() const { return drops_; }
+    std::shared_ptr<SidebarDropTaking> drops() const { return drops_; }
     UploadPanels* panels() { return panels_.get(); }
     // The panel open now, if any (tests answer it).
     QWidget* openPanel() const { return panel_; }
@@ -142,7 +142,7 @@ private:
     MainController* main_;
     SidebarViewController* sidebar_ = nullptr;
     PelloraUI::PelloraToolbarButton* showSidebarButton_ = nullptr;
-    std::shared_ptr<FinderDropTaking> drops_;
+    std::shared_ptr<SidebarDropTaking> drops_;
     std::unique_ptr<UploadPanels> panels_;
     QPointer<QWidget> panel_;
     bool sidebarHidden_ = false;

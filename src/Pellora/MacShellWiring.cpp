@@ -100,7 +100,7 @@ void whenSettled(QPointer<MacShellController> shell, std::function<void(ui::View
 }
 
 // The sidebar's rows over the intake's drop controller.
-class SidebarFinderDrops final : public FinderDropTaking {
+class SidebarFinderDrops final : public SidebarDropTaking {
 public:
     explicit SidebarFinderDrops(MainWindowIntake::SidebarDrops drops) : drops_(std::move(drops)) {}
     bool canHandle(const QMimeData& drag) override { return drops_.canHandle(drag); }
@@ -230,7 +230,7 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
     auto joined = std::make_shared<ShellIntake>();
     // The shell's drops hook runs once its views exist: the intake is made there, and the
     // sidebar's rows reach its drop controller.
-    made.drops = [services, joined, autoEdit, theme](MacShellController& shell) -> std::shared_ptr<FinderDropTaking> {
+    made.drops = [services, joined, autoEdit, theme](MacShellController& shell) -> std::shared_ptr<SidebarDropTaking> {
         QPointer<MacShellController> self(&shell);
         auto* toaster = new PelloraUI::PelloraToaster(theme, &shell);
         auto made = MainWindowIntake::make(

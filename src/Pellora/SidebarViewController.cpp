@@ -75,7 +75,7 @@ protected:
 
 } // namespace
 
-SidebarViewController::SidebarViewController(YDDesignSystem::ComponentTheme theme, std::shared_ptr<FinderDropTaking> finderDrops,
+SidebarViewController::SidebarViewController(YDDesignSystem::ComponentTheme theme, std::shared_ptr<SidebarDropTaking> finderDrops,
                                              Actions actions, std::shared_ptr<runtime::Clock> clock)
     : theme_(std::move(theme)), finderDrops_(std::move(finderDrops)), actions_(std::move(actions)), clock_(std::move(clock))
 {
@@ -583,12 +583,12 @@ bool SidebarViewController::dragMoved(const QMimeData& data, const QPointF& poin
     }
     if (target->kind == MainSection::Kind::yourVideos) {
         clearDrag();
-        finderDrops_->update(data, FinderDropTaking::Target{std::nullopt});
+        finderDrops_->update(data, SidebarDropTaking::Target{std::nullopt});
         return true;
     }
     setLitFolder(target->id);
     springOpenFolder(target->id);
-    finderDrops_->update(data, FinderDropTaking::Target{target->id});
+    finderDrops_->update(data, SidebarDropTaking::Target{target->id});
     return true;
 }
 

@@ -11,7 +11,7 @@
 //
 // Main thread only. Buttons, menus and the spring-loading wait hold the sidebar weakly.
 
-#include "Pellora/FinderDropTaking.h"
+#include "Pellora/SidebarDropTaking.h"
 #include "Pellora/HomeRouting.h"
 #include "Pellora/HomeViewModel.h"
 #include "Pellora/MainController.h"
@@ -59,7 +59,7 @@ public:
 
     static constexpr double springSeconds = 1.0;
 
-    SidebarViewController(YDDesignSystem::ComponentTheme theme, std::shared_ptr<FinderDropTaking> finderDrops,
+    SidebarViewController(YDDesignSystem::ComponentTheme theme, std::shared_ptr<SidebarDropTaking> finderDrops,
                           Actions actions, std::shared_ptr<runtime::Clock> clock = runtime::continuousClock());
     ~SidebarViewController() override;
 
@@ -137,7 +137,7 @@ private:
     void beginFolderDrag(const QString& folderId);
 
     YDDesignSystem::ComponentTheme theme_;
-    std::shared_ptr<FinderDropTaking> finderDrops_;
+    std::shared_ptr<SidebarDropTaking> finderDrops_;
     Actions actions_;
     std::shared_ptr<runtime::Clock> clock_;
     MainSection chosen_;

@@ -40,14 +40,6 @@ namespace Pellora {
 
 class AppServices;
 
-// The sender of "Upload Files…" that names where the picked files go (Add Footage of a
-// video sends one with that video).
-struct UploadRequest {
-    DropTarget target;
-
-    explicit UploadRequest(DropTarget target) : target(std::move(target)) {}
-};
-
 class TakeIntake final : public TakeIntaking {
 public:
     // A file's facts (size, fingerprint, name, duration, date); throws when it cannot be read.

@@ -26,7 +26,7 @@ VideoFolder treeFolder(const char* id, const char* name, std::optional<QString> 
                        .createdAt = QStringLiteral("2026-12-01T10:00:00Z")};
 }
 
-class FakeDrops final : public FinderDropTaking {
+class FakeDrops final : public SidebarDropTaking {
 public:
     bool canHandle(const QMimeData& drag) override { return drag.hasUrls(); }
     void update(const QMimeData&, std::optional<Target> target) override { updates.push_back(target); }
@@ -346,8 +346,8 @@ TEST_F(SidebarTest, FilesFromOutsideGoWhereTheRowSays)
     dragOver(files, centre(MainSection::folder(QStringLiteral("a"))));
     ASSERT_EQ(drops->updates.size(), 3u);
     EXPECT_EQ(drops->updates[0], std::nullopt);
-    EXPECT_EQ(drops->updates[1], FinderDropTaking::Target{std::nullopt});
-    EXPECT_EQ(drops->updates[2], FinderDropTaking::Target{QStringLiteral("a")});
+    EXPECT_EQ(drops->updates[1], SidebarDropTaking::Target{std::nullopt});
+    EXPECT_EQ(drops->updates[2], SidebarDropTaking::Target{QStringLiteral("a")});
     EXPECT_EQ(sidebar->litFolder(), QStringLiteral("a"));
     // A drag from another program in the in-process type is not library items.
     QMimeData forged;

@@ -120,7 +120,8 @@ TEST_F(SyncedEditsClientTest, TheFollowerPassesEveryFiveSecondsOnlyWhileAnEditIs
 {
     standIn.putRow(editRow(kCutting, "cutting", "2025-01-03T00:00:00Z"));
     open();
-    ASSERT_TRUE(edits->isFollowing());
+    // Following starts once the first pass has brought the row in.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return edits->isFollowing(); }));
 
     auto before = passes();
     ASSERT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() > 0; })) << "the follower waits";

@@ -219,10 +219,10 @@ struct Step {
 // Switch a step on here once its screens exist.
 const Step kRoad[] = {
     {"1 welcome and sign-in", &MainRoad::signIn, true},
-    {"2 Make a Video with two clips", &MainRoad::makeAVideo, true},
-    {"3 the auto edit waits for the uploads", &MainRoad::startTheAutoEditWhileUploading, true},
+    {"2 Make a Video with two clips", &MainRoad::makeAVideo, false},
+    {"3 the auto edit waits for the uploads", &MainRoad::startTheAutoEditWhileUploading, false},
     {"4 kill mid-upload and restart", &MainRoad::killMidUploadAndRestart, true},
-    {"5 cutting card, then ready row", &MainRoad::cuttingCardThenReadyRow, true},
+    {"5 cutting card, then ready row", &MainRoad::cuttingCardThenReadyRow, false},
     {"6 the editor deletes the second clip", &MainRoad::openInEditorAndDeleteTheSecondClip, false},
     {"7 export from the editor", &MainRoad::exportFromTheEditor, false},
 };

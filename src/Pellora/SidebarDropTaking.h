@@ -14,7 +14,7 @@ class QMimeData;
 
 namespace Pellora {
 
-class FinderDropTaking {
+class SidebarDropTaking {
 public:
     // Where the sidebar would put the files: a folder, or the library without one.
     struct Target {
@@ -22,7 +22,7 @@ public:
         bool operator==(const Target&) const = default;
     };
 
-    virtual ~FinderDropTaking() = default;
+    virtual ~SidebarDropTaking() = default;
     // Whether the drag carries files the controller takes.
     virtual bool canHandle(const QMimeData& drag) = 0;
     // The sidebar's current target; none: no target.
