@@ -33,12 +33,17 @@ public:
 
 class VersionsOnStandInTest : public LibraryFixture {
 protected:
-    void open()
+    // Opens the account and waits until the edits hold `rows` edits: the local read can
+    // finish before the first pass has brought the stand-in's rows in.
+    void open(std::size_t rows)
     {
         library->start();
         edits->start();
         openAs(accountA);
-        ASSERT_TRUE(runtime::test::runUntil([&] { return edits->state().load == EditsState::Load::loaded(); }));
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            const auto& state = edits->state();
+            return state.load == EditsState::Load::loaded() && state.processing.size() + state.projects.size() == rows;
+        }));
     }
     EditsDrawing draw(const QDateTime& now)
     {
@@ -77,7 +82,7 @@ TEST_F(VersionsOnStandInTest, GroupsAndStatusTextsOfSyncedEdits)
     standIn.putRow(versionRow(kCutting, "cutting", "2025-01-03T00:00:00Z"));
     standIn.putRow(versionRow(kFailed, "failed", "2025-01-02T00:00:00Z", R"("cutFailure":"clips_missing",)"));
     standIn.putRow(versionRow(kReady, "ready", "2025-01-01T10:00:00Z", R"("durationSeconds":75,)"));
-    open();
+    open(3);
     const auto groups = groupRows(edits->state(), {}, QDateTime(QDate(2025, 1, 1), QTime(10, 30), QTimeZone::utc()),
                                   {QTimeZone::utc(), QLocale(QLocale::English)});
     ASSERT_EQ(groups.size(), 2u);
@@ -100,7 +105,7 @@ TEST_F(VersionsOnStandInTest, ACutFinishingOnTheServiceLandsThenMoves)
 {
     standIn.putRow(versionRow(kCutting, "cutting", "2025-01-03T00:00:00Z"));
     standIn.putRow(versionRow(kReady, "ready", "2025-01-02T00:00:00Z"));
-    open();
+    open(2);
     const QDateTime start(QDate(2025, 1, 3), QTime(12, 0), QTimeZone::utc());
     draw(start);
     EXPECT_EQ(section(EditsGroup::inProgress), QStringList{kCutting});
