@@ -20,7 +20,9 @@ struct Recorder {
     std::vector<std::exception_ptr> errors;
     bool finished = false;
     bool offMainThread = false;
-    std::atomic<int> fetches{0};
+    // Shared with the fetches, which may still run on the pool after the test has let go.
+    std::shared_ptr<std::atomic<int>> fetched = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int>& fetches = *fetched;
 
     std::function<void(const Names&)> onChange()
     {
@@ -54,8 +56,8 @@ protected:
     // The names in `table`, sorted.
     ValueObservation<Names> names(Recorder& recorder, const char* table = "item")
     {
-        return ValueObservation<Names>::tracking([&recorder, table](Connection& db) {
-            ++recorder.fetches;
+        return ValueObservation<Names>::tracking([fetched = recorder.fetched, table](Connection& db) {
+            ++*fetched;
             const QString column = QString::fromUtf8(table) == "log" ? "entry" : "name";
             return db.fetchValues<QString>(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
                                                .arg(column, quotedIdentifier(QString::fromUtf8(table))));
