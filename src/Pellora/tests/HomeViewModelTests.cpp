@@ -547,9 +547,11 @@ TEST_F(HomeViewModelTest, VideosDroppedOnAVideoMakeAFolderAfterTheNamePrompt)
 
     // Undo moves each back and deletes the folder.
     home->undoMadeFolder(landed[0]);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !client->state().folder(*landed[0].folderId); }));
-    EXPECT_EQ(folderOf(b), f);
-    EXPECT_EQ(folderOf(a), std::nullopt);
+    // The undo's moves and the folder's delete reach the state over more than one sync pass; wait for
+    // where things end rather than the first sign of it.
+    EXPECT_TRUE(runtime::test::runUntil([&] {
+        return !client->state().folder(*landed[0].folderId) && folderOf(b) == f && folderOf(a) == std::nullopt;
+    })) << "b back in F, a at the top, the made folder gone";
 }
 
 TEST_F(HomeViewModelTest, AFailedMoveIntoAMadeFolderDeletesItAgain)
