@@ -160,7 +160,11 @@ int main(int argc, char** argv)
     }
 
     const auto build = Pellora::LiveBuild::make(launch);
+    // The plug-in, when one is installed beside the executable: the updater and the file
+    // manager's reveal.
+    const auto harbormate = Pellora::loadHarbormate(Pellora::plugInsFolder());
     Pellora::LiveParts parts;
+    parts.updater = harbormate;
     if (launch.usesStandIn()) {
         parts.apple = std::make_shared<Pellora::StandInAppleSignIn>();
         parts.allowsPlainHTTPToLoopback = true;
@@ -183,8 +187,6 @@ int main(int argc, char** argv)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QObject::tr("Your videos") + (launch.usesStandIn() ? kStandInMarker : QString()));
     Pellora::MacWindows::placeWindow(window, QSize(1440, 900), QSize(760, 540));
-    // The plug-in, when one is installed beside the executable: the file manager's reveal.
-    const auto harbormate = Pellora::loadHarbormate(Pellora::plugInsFolder());
     // Saved exports are shown through the plug-in when there is one.
     services->showsSavedFile = [reveal = std::make_shared<Pellora::FinderReveal>(harbormate)](QUrl file) {
         reveal->reveal(file);
@@ -204,7 +206,8 @@ int main(int argc, char** argv)
     auto appCommands = std::make_shared<Pellora::MacAppCommands>(Pellora::MacAppCommands::Dependencies{
         .session = services->session,
         .accountSignOut = {.account = services->account, .session = services->session},
-        .updates = {},
+        .updates = {.canCheck = [updates = services->softwareUpdates] { return updates->canCheckForUpdates(); },
+                     .check = [updates = services->softwareUpdates] { updates->checkForUpdates(); }},
         .theme = *services->theme,
         .screens = nullptr,
         .libraryShell = &Pellora::MacAppCommands::findLibraryShell,

@@ -77,8 +77,10 @@ AppRoot::AppRoot(ui::Window* window, std::shared_ptr<AppServices> services, std:
 
 AppRoot::~AppRoot()
 {
-    if (services_)
+    if (services_) {
         services_->pendingLink->receiver = nullptr;
+        services_->notifications->setReceiver(PelloraNotificationDelegate::Receiver::holding());
+    }
 }
 
 RootScreen AppRoot::chooseScreen(const SessionState& session, const OnboardingStatus& onboarding)
@@ -110,6 +112,8 @@ void AppRoot::start()
         window_->show();
         window_->activateWindow();
     }
+    // Only the first start in a process starts the updater.
+    services_->updater->start();
     QPointer<AppRoot> self(this);
     screenSubscription_ = services_->session->statePublisher()
                               .combineLatest(services_->onboarding->statusPublisher())
@@ -130,6 +134,11 @@ void AppRoot::show(const RootScreen& screen)
         return;
     shown_ = screen;
     shellLog().info("The window shows the {} screen", runtime::pub(screenName(screen)));
+    // A notification tapped on the sign-in screen is for nobody; on any other screen it
+    // waits for the signed-in window.
+    auto& notifications = *services_->notifications;
+    notifications.setReceiver(screen.kind == RootScreen::Kind::signIn ? PelloraNotificationDelegate::Receiver::dropping()
+                                                                       : PelloraNotificationDelegate::Receiver::holding());
     auto& pending = *services_->pendingLink;
     pending.receiver = nullptr;
 
@@ -150,6 +159,13 @@ void AppRoot::show(const RootScreen& screen)
     QPointer<ui::ViewController> weakHome(home->controller());
     install(home->controller());
     QPointer<AppRoot> self(this);
+    notifications.setReceiver(PelloraNotificationDelegate::Receiver::opening(
+        [self, weakHome, home](const PelloraPushDestination& destination) {
+            return PelloraNotificationDelegate::openTapped(destination, [&](const PelloraPushDestination& tapped) {
+                if (self)
+                    self->deliverHere(weakHome, home, tapped);
+            });
+        }));
     pending.receiver = [self, weakHome, home](const PelloraPushDestination& destination) {
         if (!self || !weakHome)
             return false;
@@ -165,6 +181,12 @@ void AppRoot::deliverTo(QPointer<ui::ViewController> home, SignedInHome* homeObj
         links_->open(destination, home);
         return;
     }
+    deliverHere(home, homeObject, destination);
+}
+
+void AppRoot::deliverHere(QPointer<ui::ViewController> home, SignedInHome* homeObject,
+                          const PelloraPushDestination& destination)
+{
     if (!home)
         return;
     if (destination.kind == PelloraPushDestination::Kind::edit)

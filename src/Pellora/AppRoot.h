@@ -93,6 +93,9 @@ public:
 private:
     void install(ui::ViewController* controller);
     void deliverTo(QPointer<ui::ViewController> home, SignedInHome* homeObject, const PelloraPushDestination& destination);
+    // A tapped notification: an edit to its editor window, the rest to the main container.
+    void deliverHere(QPointer<ui::ViewController> home, SignedInHome* homeObject,
+                     const PelloraPushDestination& destination);
 
     QPointer<ui::Window> window_;
     std::shared_ptr<AppServices> services_;

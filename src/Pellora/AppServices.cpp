@@ -6,6 +6,10 @@
 #include "Pellora/Harbormate.h"
 #include "Pellora/MovieProbes.h"
 #include "Pellora/ScreensHub.h"
+#include "Pellora/MacPlatformParts.h"
+#include "PelloraCore/LiveOverlayDrafts.h"
+#include "YDNotifications/UserNotificationCenter.h"
+#include "YDVideoEditorCore/cutout/VisionStillCutout.h"
 
 #include "DAVuvuvoziz/AudioTrackFile.h"
 #include "DAVuvuvoziz/UploadFiles.h"
@@ -42,6 +46,7 @@
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/secrets/InMemorySecretStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -128,6 +133,9 @@ AppInfrastructure AppInfrastructure::live(const LiveBuild& build, const LivePart
         .remoteConfig = makeRemoteConfigClient(buildSetting, build.defaults),
         .webDomain = buildSetting(QStringLiteral("PelloraWebDomain")).value_or(QVariant()).toString().toLower(),
         .exportsFolder = {},
+        .notifications = YDNotifications::NotificationClient::live(QCoreApplication::applicationDirPath()),
+        .asksNotifications = true,
+        .updater = parts.updater,
     };
 }
 
@@ -358,12 +366,13 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .conditions = conditions,
         .environment = {},
     });
+    scheduler = std::make_shared<YDExports::ForegroundProcessing>();
     exports = YDExports::ExportCenter::make({
         .originals = originals,
         .destination = exportDestination,
         .projects = std::make_shared<YDAutoEdits::EditProjectLoader>(editDocuments),
         .renderer = std::make_shared<CappedRenderer>(renderer, cloudCopies),
-        .scheduler = std::make_shared<YDExports::ForegroundProcessing>(),
+        .scheduler = scheduler,
         .backgroundTime = backgroundTime,
         .background = transfers,
         .store = YDExports::ExportJobsFile(under(supportFolder, QStringLiteral("exports.json"))),
@@ -390,6 +399,21 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     captions = std::make_shared<PelloraCore::LiveCaptionsAPI>(client);
     openRecuts = std::make_shared<OpenRecuts>();
     showsSavedFile = [reveal = std::make_shared<FinderReveal>(nullptr)](QUrl file) { reveal->reveal(file); };
+    softwareUpdates = std::make_shared<SoftwareUpdates>(infrastructure.updater, SoftwareUpdates::buildFeedURL());
+    updater = softwareUpdates;
+    feedback = std::make_shared<PelloraCore::LiveFeedbackAPI>(client);
+    originalsFinding = relinkPrompt;
+    overlayDrafts = std::make_shared<PelloraCore::LiveOverlayDrafts>(client);
+    draftImages = std::make_shared<RUZadedaDUR::SignedImageLoader>(
+        std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(infrastructure.http));
+    stillCutout = std::make_shared<YDVideoEditorCore::VisionStillCutout>();
+    cameraRoll = std::make_shared<NoCameraRoll>();
+    notificationClient = infrastructure.notifications;
+    notificationPermission = std::make_shared<PelloraNotificationPermission>(
+        notificationClient, infrastructure.asksNotifications, defaults, PelloraNotificationPermission::systemStatus());
+    push = PelloraPushRegistration::create(notificationClient, account);
+    notifications = std::make_shared<PelloraNotificationDelegate>(openRecuts);
+    toaster = std::make_shared<PelloraUI::PelloraToaster>(*theme);
 
     // The per-account stores in the order ownership calls them.
     ownership = std::make_shared<DAVuvuvoziz::PhoneOwnership>(
@@ -421,6 +445,7 @@ void AppServices::start()
 {
     runtime::assertMainThread("AppServices::start");
     lifecycle->start();
+    YDNotifications::UserNotificationCenter::current().setDelegate(notifications);
     updates->start();
     session->start();
     remoteConfigUser->start();
@@ -503,12 +528,15 @@ void AppServices::sessionChanged(const SessionState& state)
         signedInAs = state.accountId;
         ownership->claim(state.accountId);
         storesPaused_ = false;
+        push->sessionStarted();
         return;
     }
 }
 
 void AppServices::resetAccountState()
 {
+    // A token that arrives after this belongs to nobody.
+    push->endSession();
     edits->reset();
     posterLinks->forgetAll();
     support->reset();
@@ -524,6 +552,7 @@ void AppServices::lifecycleChanged(AppLifecycleEvent event)
         frames->refresh();
         overlayUploads->retryHeld();
         session->endSignedOut();
+        push->registerAgain();
         break;
     case AppLifecycleEvent::active:
         waitingEdits->retryNow();

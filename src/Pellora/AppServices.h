@@ -13,10 +13,21 @@
 // Main thread only, construction and teardown included. Nothing is torn down before the
 // process ends; the subscriptions hold the services weakly.
 //
-// Services whose modules have not landed yet (push and notifications)
-// join here as their modules do: each gets its field, its start step and, when it keeps
-// per-account data, its place in `ownedStores()`.
 
+#include "Pellora/PelloraNotificationDelegate.h"
+#include "Pellora/PelloraNotificationPermission.h"
+#include "Pellora/PelloraPushRegistration.h"
+#include "Pellora/RemoteSetting.h"
+#include "Pellora/SoftwareUpdates.h"
+#include "platform/runtime/Sources.h"
+#include "PelloraCore/ContinuedProcessing.h"
+#include "PelloraCore/FeedbackAPI.h"
+#include "PelloraCore/OverlayDrafting.h"
+#include "PelloraUI/presentation/PelloraToast.h"
+#include "RUZadedaDUR/SignedImages.h"
+#include "YDNotifications/NotificationClient.h"
+#include "YDVideoEditorCore/cutout/StillCutting.h"
+#include "Pellora/CameraRollViewModel.h"
 #include "Pellora/AppLifecycle.h"
 #include "Pellora/InviteTapClaim.h"
 #include "Pellora/LaunchFacts.h"
@@ -94,6 +105,8 @@ struct LiveBuild {
 // The parts only the platform shell can make.
 struct LiveParts {
     std::shared_ptr<PelloraCore::AppleAuthorizing> apple;
+    // The plug-in's updater; null when no plug-in loaded.
+    std::shared_ptr<UpdaterControlling> updater;
     // True only for the stand-in: plain http to a loopback origin.
     bool allowsPlainHTTPToLoopback = false;
 };
@@ -114,12 +127,20 @@ struct AppInfrastructure {
     QString webDomain;
     // Where exports are saved: "<Videos>/Tovo AI" when empty.
     QString exportsFolder;
+    // The desktop's notification service, and whether this build asks for permission.
+    std::shared_ptr<YDNotifications::NotificationClientProtocol> notifications;
+    bool asksNotifications = true;
+    // The plug-in's updater; null when no plug-in loaded.
+    std::shared_ptr<UpdaterControlling> updater;
 
     // Fills every field from the build and the parts; starts the reachability client
     // before the transfer service is made. In the stand-in profile the session lives in
     // memory only, so no real keyring item is touched.
     static AppInfrastructure live(const LiveBuild& build, const LiveParts& parts);
 };
+
+// Tools for looking inside a running application; nothing here uses them yet.
+struct DebugTools {};
 
 class AppServices : public std::enable_shared_from_this<AppServices> {
     struct Private {};
@@ -209,6 +230,29 @@ public:
     std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> referenceUploads;
     // Reveals a saved export in the file manager.
     std::function<void(QUrl)> showsSavedFile;
+
+    // The updater (the menu's Check for Updates… reads the same object) and whether
+    // onboarding asks for a referral code, which on the desktop it always does.
+    std::shared_ptr<SoftwareUpdates> softwareUpdates;
+    std::shared_ptr<AppUpdating> updater;
+    RemoteSetting<bool> referralStep{[] { return true; }, runtime::just(true)};
+    std::shared_ptr<PelloraCore::FeedbackAPIProtocol> feedback;
+    // What editor hosts ask to find moved originals: the relink prompt.
+    std::shared_ptr<OriginalsFinding> originalsFinding;
+    std::shared_ptr<PelloraCore::OverlayBatchDrafting> overlayDrafts;
+    std::shared_ptr<RUZadedaDUR::OverlayImageLoading> draftImages;
+    std::shared_ptr<YDVideoEditorCore::StillCutting> stillCutout;
+    std::shared_ptr<CameraRollLibrary> cameraRoll;
+    // Keeps renders going while the application is open; the export center's.
+    std::shared_ptr<PelloraCore::ContinuedProcessingProtocol> scheduler;
+    std::shared_ptr<PelloraUI::PelloraToaster> toaster;
+    DebugTools debug;
+    // Notifications: permission, the push token's registration per signed-in session, and
+    // the delegate that holds or opens a tapped notification.
+    std::shared_ptr<YDNotifications::NotificationClientProtocol> notificationClient;
+    std::shared_ptr<PelloraNotificationPermission> notificationPermission;
+    std::shared_ptr<PelloraPushRegistration> push;
+    std::shared_ptr<PelloraNotificationDelegate> notifications;
 
     // The host of one edit's editor window. `shell` says how the window closes and how
     // another edit's window opens; both may be empty.

@@ -3,6 +3,9 @@
 // editor window or the earnings page. A plain value; any thread.
 
 #include <QString>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace Pellora {
 
@@ -14,6 +17,11 @@ struct PelloraPushDestination {
     static PelloraPushDestination video(QString projectId) { return {Kind::video, std::move(projectId)}; }
     static PelloraPushDestination edit(QString editId) { return {Kind::edit, std::move(editId)}; }
     static PelloraPushDestination earnings() { return {Kind::earnings, {}}; }
+
+    // Where a remote notification's user info leads: its "vovuzu" dictionary's "route"
+    // ("video" with "videoId", "edit" with "editId", or "earnings"), matched exactly.
+    // Nothing when the payload does not fit.
+    static std::optional<PelloraPushDestination> fromPayload(const QVariantMap& userInfo);
 
     // The word the link log lines name the destination by.
     QString kindWord() const

@@ -78,16 +78,26 @@ AutoEditFactory::Dependencies AppScreens::autoEditDependencies(AutoEditScreens s
             .screens = std::move(screens)};
 }
 
+std::function<void()> AppScreens::updateAction() const
+{
+    // Made only while the updater runs; one made then does nothing once it stops.
+    if (!services->softwareUpdates || !services->softwareUpdates->isRunning())
+        return {};
+    return [weak = std::weak_ptr<SoftwareUpdates>(services->softwareUpdates)] {
+        if (auto updates = weak.lock(); updates && updates->isRunning())
+            updates->checkForUpdates();
+    };
+}
+
 ExportFactory::Dependencies AppScreens::exportDependencies() const
 {
     const AppServices& app = *services;
-    // No software updater runs on this platform: no update action.
     return {.edits = app.edits,
             .exports = app.exports,
             .destination = app.exportDestination,
             .cloudCopies = app.cloudCopies,
             .defaults = app.sessionDefaults->defaults,
-            .update = {},
+            .update = updateAction(),
             .theme = *app.theme};
 }
 
@@ -102,7 +112,7 @@ EditsFactory::Dependencies AppScreens::editsDependencies(std::shared_ptr<EditorP
             .theme = *app.theme,
             .editor = std::move(editor),
             .exportScreens = ExportFactory{exportDependencies()},
-            .update = {},
+            .update = updateAction(),
             .now = &LaunchFacts::now};
 }
 
@@ -126,7 +136,8 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.cutouts = app.cutouts;
     deps.overlays = app.overlays;
     deps.cloudCopies = app.cloudCopies;
-    deps.originalsFinding = app.relinkPrompt;
+    deps.originalsFinding = app.originalsFinding;
+    deps.update = updateAction();
     // The access does not change while an editor is open: one value.
     deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
         PelloraEditor::access(replaceClipsOn(app.sessionDefaults->defaults), false));

@@ -47,6 +47,10 @@ public:
     // another edit's window opens.
     EditorHostFactory::Dependencies editorHostDependencies(const AppServices::EditorWindowParts& shell) const;
 
+    // Asks the updater to check, for screens that offer an update; empty unless the
+    // updater runs now.
+    std::function<void()> updateAction() const;
+
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;
 

@@ -5,6 +5,7 @@
 #include "Pellora/AppServices.h"
 #include "Pellora/StandInAppleSignIn.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/tests/RecordingNotificationClient.h"
 #include "Pellora/testing/AppStandIn.h"
 
 #include "PelloraCore/APIOperationGroups.h"
@@ -62,6 +63,7 @@ protected:
             .remoteConfig = std::make_shared<YDRemoteConfigInterface::InMemoryRemoteConfigClient>(),
             .webDomain = QStringLiteral("tovo.example"),
             .exportsFolder = QDir(root.path()).filePath(QStringLiteral("Videos/Tovo AI")),
+            .notifications = notifications,
         };
         services = AppServices::create(std::move(infrastructure), LaunchOptions{});
         return services;
@@ -93,6 +95,7 @@ protected:
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<secrets::InMemorySecretStore> secrets = std::make_shared<secrets::InMemorySecretStore>();
     std::shared_ptr<FakeSystemNetwork> network = std::make_shared<FakeSystemNetwork>();
+    std::shared_ptr<RecordingNotificationClient> notifications = std::make_shared<RecordingNotificationClient>();
     std::shared_ptr<AppServices> services;
     const QUuid accountA = QUuid::createUuid();
     const QUuid accountB = QUuid::createUuid();

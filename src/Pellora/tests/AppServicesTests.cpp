@@ -3,6 +3,7 @@
 // settles signed out.
 
 #include "Pellora/tests/AppServicesFixture.h"
+#include "YDNotifications/UserNotificationCenter.h"
 
 #include "Pellora/ScreensHub.h"
 #include "PelloraCore/FramedUploadCenter.h"
@@ -72,8 +73,16 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
                             bool(services->exportDestination), bool(services->exports), bool(services->edits),
                             bool(services->waitingEdits), bool(services->editorReadAhead), bool(services->captions),
                             bool(services->openRecuts), bool(services->showsSavedFile), bool(services->overlayUploads),
-                            bool(services->overlayPictures), bool(services->overlays), bool(services->overlayImages)})
+                            bool(services->overlayPictures), bool(services->overlays), bool(services->overlayImages),
+                            bool(services->updater), bool(services->feedback), bool(services->overlayDrafts),
+                            bool(services->draftImages), bool(services->stillCutout), bool(services->cameraRoll),
+                            bool(services->scheduler), bool(services->toaster), bool(services->notificationPermission),
+                            bool(services->push), bool(services->notifications), bool(services->referralStep.read)})
         EXPECT_TRUE(made);
+    EXPECT_EQ(services->updater, services->softwareUpdates);
+    EXPECT_EQ(services->originalsFinding, services->relinkPrompt);
+    EXPECT_EQ(services->notificationClient, notifications);
+    EXPECT_TRUE(services->referralStep.read()) << "the desktop always asks for a referral code";
     EXPECT_EQ(services->exportDestination->placeName(), QStringLiteral("Videos"));
 
     // The per-account stores, in the order ownership calls them.
@@ -286,4 +295,33 @@ TEST_F(AppServicesTest, ExportsRetryWhenTheAppIsActiveAndOnlineOnlyWhileActive)
     services->lifecycle->subject.send(YDSync::AppLifecycleEvent::active);
     ASSERT_TRUE(runtime::test::runUntil([&] { return phases.size() > 1; }));
     EXPECT_EQ(phases[1], Phase::queued);
+}
+
+TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhileSignedIn)
+{
+    make()->start();
+    settle();
+    EXPECT_EQ(YDNotifications::UserNotificationCenter::current().delegate(), services->notifications);
+    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    settle();
+    EXPECT_EQ(notifications->registrations, 0) << "signed out: nothing to register for";
+
+    services->session->keep(signedIn(accountA));
+    settle();
+    EXPECT_EQ(services->push->session(), 1);
+    EXPECT_EQ(notifications->registrations, 1);
+    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    settle();
+    EXPECT_EQ(notifications->registrations, 2);
+
+    // Another account ends A's session before B's begins; signing out ends B's.
+    services->session->keep(signedIn(accountB));
+    settle();
+    EXPECT_EQ(services->push->session(), 2);
+    services->session->forget();
+    settle();
+    EXPECT_FALSE(services->push->session());
+    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    settle();
+    EXPECT_EQ(notifications->registrations, 3);
 }

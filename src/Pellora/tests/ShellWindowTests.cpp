@@ -99,9 +99,15 @@ TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
     EXPECT_EQ(root.shown(), RootScreen::launch());
     runtime::test::drainEvents();
     shoot(window, QStringLiteral("launch"));
+    // A notification tapped while launching waits...
+    const auto video = PelloraPushDestination::video(QStringLiteral("p1"));
+    services->notifications->deliver(video);
+    EXPECT_EQ(services->notifications->tapped(), video);
     services->start();
 
     ASSERT_TRUE(runtime::test::runUntil([&] { return root.shown() == RootScreen::signIn(); }));
+    // ...but the sign-in screen drops it: it is for nobody now.
+    EXPECT_FALSE(services->notifications->tapped());
     EXPECT_EQ(window->rootViewController()->view()->objectName(), QStringLiteral("macWelcome.screen"));
     runtime::test::drainEvents(10);
     shoot(window, QStringLiteral("welcome-light"));
@@ -118,12 +124,18 @@ TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
     ASSERT_TRUE(home);
     EXPECT_EQ(home->opened, std::vector<PelloraPushDestination>{edit});
     EXPECT_FALSE(services->pendingLink->kept());
+    // Signed in, a tapped notification opens at once in the home.
+    services->notifications->deliver(PelloraPushDestination::earnings());
+    EXPECT_EQ(home->opened.back(), PelloraPushDestination::earnings());
+    EXPECT_FALSE(services->notifications->tapped());
 
     // Signed out again: the receiver is gone, so the next link waits.
     services->session->forget();
     ASSERT_TRUE(runtime::test::runUntil([&] { return root.shown() == RootScreen::signIn(); }));
     services->pendingLink->keep(PelloraPushDestination::earnings());
     EXPECT_TRUE(services->pendingLink->kept());
+    services->notifications->deliver(video);
+    EXPECT_FALSE(services->notifications->tapped()) << "a tap on the sign-in screen is dropped";
     delete window;
 }
 
