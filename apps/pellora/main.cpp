@@ -187,6 +187,8 @@ int main(int argc, char** argv)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QObject::tr("Your videos") + (launch.usesStandIn() ? kStandInMarker : QString()));
     Pellora::MacWindows::placeWindow(window, QSize(1440, 900), QSize(760, 540));
+    // Toasts that belong to the window rather than one screen show over it.
+    services->toaster->install(window);
     // Saved exports are shown through the plug-in when there is one.
     services->showsSavedFile = [reveal = std::make_shared<Pellora::FinderReveal>(harbormate)](QUrl file) {
         reveal->reveal(file);

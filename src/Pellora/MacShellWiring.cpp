@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimeZone>
 #include <QTimer>
 
 namespace Pellora {
@@ -214,14 +213,7 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         .defaults = services->sessionDefaults->defaults,
         .theme = theme,
         .editors = editors,
-        .main =
-            MainFactory::Dependencies{
-                .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(services->client, QTimeZone::systemTimeZone()),
-                .theme = theme,
-                .toaster = nullptr,
-                .editors = editors,
-                .screens = std::move(screens),
-            },
+        .main = AppScreens(services).mainDependencies(editors, std::move(screens)),
     };
     if (!services->uploads)
         return made;

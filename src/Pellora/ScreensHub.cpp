@@ -5,6 +5,10 @@
 #include "Pellora/PelloraNotificationAsk.h"
 #include "Pellora/ReferenceLibrary.h"
 #include "Pellora/RemoteConfigUse.h"
+#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/DeviceFacts.h"
+
+#include <QTimeZone>
 
 namespace Pellora {
 
@@ -114,6 +118,32 @@ EditsFactory::Dependencies AppScreens::editsDependencies(std::shared_ptr<EditorP
             .exportScreens = ExportFactory{exportDependencies()},
             .update = updateAction(),
             .now = &LaunchFacts::now};
+}
+
+FeedbackDevice AppScreens::feedbackDevice()
+{
+    const auto text = [](const char* key) {
+        const auto value = buildSetting(QString::fromLatin1(key));
+        return value && value->typeId() == QMetaType::QString ? value->toString() : QString();
+    };
+    using Feedback = PelloraAPIContract::Components::Schemas::BetaFeedback;
+    return {.appVersion = text("CFBundleShortVersionString"),
+            .buildNumber = text("CFBundleVersion"),
+            .model = PelloraCore::DeviceFacts::deviceModel(),
+            .osVersion = PelloraCore::DeviceFacts::osVersion(),
+            .platform = Feedback::PlatformPayload::mac,
+            .channel = Feedback::BuildChannelPayload::directDownload};
+}
+
+MainFactory::Dependencies AppScreens::mainDependencies(std::shared_ptr<EditorPresenting> editors,
+                                                      MainScreens screens) const
+{
+    const AppServices& app = *services;
+    return {.affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
+            .theme = *app.theme,
+            .toaster = app.toaster.get(),
+            .editors = std::move(editors),
+            .screens = std::move(screens)};
 }
 
 EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServices::EditorWindowParts& shell) const

@@ -10,6 +10,8 @@
 //
 // Main thread only, like the screens that call it.
 
+#include "service-contract/PelloraAPIContract/AccountSchemas.h"
+#include "Pellora/MainController.h"
 #include "Pellora/AppServices.h"
 #include "Pellora/AutoEditFactory.h"
 #include "Pellora/EditorHostFactory.h"
@@ -23,6 +25,17 @@
 #include <memory>
 
 namespace Pellora {
+
+// The device facts beta feedback carries.
+struct FeedbackDevice {
+    QString appVersion;
+    QString buildNumber;
+    QString model;
+    QString osVersion;
+    std::optional<PelloraAPIContract::Components::Schemas::BetaFeedback::PlatformPayload> platform;
+    PelloraAPIContract::Components::Schemas::BetaFeedback::BuildChannelPayload channel =
+        PelloraAPIContract::Components::Schemas::BetaFeedback::BuildChannelPayload::directDownload;
+};
 
 class AppScreens {
 public:
@@ -43,6 +56,9 @@ public:
     EditsFactory::Dependencies editsDependencies(std::shared_ptr<EditorPresenting> editor) const;
     // The export sheet and the export pack.
     ExportFactory::Dependencies exportDependencies() const;
+    // The main container beside the sidebar; `editors` opens edits' windows and `screens`
+    // makes the sections and the pages it opens.
+    MainFactory::Dependencies mainDependencies(std::shared_ptr<EditorPresenting> editors, MainScreens screens) const;
     // The editor window's host of one edit; `shell` says how that window closes and how
     // another edit's window opens.
     EditorHostFactory::Dependencies editorHostDependencies(const AppServices::EditorWindowParts& shell) const;
@@ -50,6 +66,10 @@ public:
     // Asks the updater to check, for screens that offer an update; empty unless the
     // updater runs now.
     std::function<void()> updateAction() const;
+
+    // This build and machine as feedback names them, read afresh on each call: the build's
+    // version texts (empty when unset), the firmware's model, the system's version.
+    static FeedbackDevice feedbackDevice();
 
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;

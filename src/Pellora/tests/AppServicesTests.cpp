@@ -4,6 +4,7 @@
 
 #include "Pellora/tests/AppServicesFixture.h"
 #include "YDNotifications/UserNotificationCenter.h"
+#include "PelloraCore/DeviceFacts.h"
 
 #include "Pellora/ScreensHub.h"
 #include "PelloraCore/FramedUploadCenter.h"
@@ -324,4 +325,15 @@ TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhi
     services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
     settle();
     EXPECT_EQ(notifications->registrations, 3);
+}
+
+TEST_F(AppServicesTest, FeedbackCarriesTheBuildAndTheMachineAsADirectDownloadFromADesktop)
+{
+    const FeedbackDevice device = AppScreens::feedbackDevice();
+    using Feedback = PelloraAPIContract::Components::Schemas::BetaFeedback;
+    EXPECT_FALSE(device.appVersion.isEmpty());
+    EXPECT_EQ(device.buildNumber, PelloraCore::DeviceFacts::buildNumber());
+    EXPECT_EQ(device.osVersion, PelloraCore::DeviceFacts::osVersion());
+    EXPECT_EQ(device.platform, Feedback::PlatformPayload::mac);
+    EXPECT_EQ(device.channel, Feedback::BuildChannelPayload::directDownload);
 }
