@@ -6,6 +6,7 @@
 
 #include "Pellora/MoveToProjectFactory.h"
 #include "Pellora/MoveToProjectViewController.h"
+#include "Pellora/ProjectRouter.h"
 #include "Pellora/SyncedClipsStore.h"
 #include "Pellora/SyncedLibraryClient.h"
 #include "Pellora/TagsFactory.h"
@@ -322,8 +323,8 @@ TEST_F(TakesSheetsTest, MovingTakesFailsAtTheSecondAndTryAgainMovesTheRestIntoTh
     EXPECT_FALSE(presentedWhenMoved) << "the opener hears of it after the sheet is down";
     EXPECT_EQ(moved[0].project.id, city);
     EXPECT_EQ(moved[0].takes, (std::vector<MovedTakes::Take>{{"c1", trip}, {"c2", trip}, {"c3", trip}}));
-    for (const char* id : {"c1", "c2", "c3"})
-        EXPECT_EQ(videoOf(id), city) << id;
+    EXPECT_TRUE(runtime::test::runUntil([&] { return videoOf("c1") == city && videoOf("c2") == city && videoOf("c3") == city; }))
+        << "every take in the one video";
 }
 
 TEST_F(TakesSheetsTest, ANewVideoNamedInTheSheetTakesTheTakes)
@@ -345,8 +346,36 @@ TEST_F(TakesSheetsTest, ANewVideoNamedInTheSheetTakesTheTakes)
     ui::test::keyClick(name->field(), Qt::Key_Return);
     ASSERT_TRUE(runtime::test::runUntil([&] { return !moved.empty(); }));
     EXPECT_EQ(moved[0].project.name, QStringLiteral("Harbour"));
-    EXPECT_EQ(videoOf("c1"), moved[0].project.id);
-    EXPECT_EQ(videoOf("c2"), moved[0].project.id);
+    const QString harbour = moved[0].project.id;
+    EXPECT_TRUE(runtime::test::runUntil([&] { return videoOf("c1") == harbour && videoOf("c2") == harbour; }));
+}
+
+TEST_F(TakesSheetsTest, TheTakesScreensRouterOpensBothSheetsOverTheScreen)
+{
+    auto router = std::make_shared<ProjectRouter>(themeFor(YDDesignSystem::AppTheme::light), client, nullptr);
+    router->controller = root;
+    router->editTags({"c1"}); // no clips store given: only logged
+    EXPECT_FALSE(root->presentedViewController());
+
+    router->clips = clips;
+    router->editTags({"c1", "c2"});
+    ui::test::drainEvents();
+    sheet = root->presentedViewController();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(top<TagsViewController>());
+    EXPECT_EQ(top<TagsViewController>()->navigationItem().title, QStringLiteral("Tag 2 Clips"));
+    root->dismiss(false);
+    ui::test::drainAndDelete();
+
+    router->moveTakes({"c3"}, trip, [this](MovedTakes m) { moved.push_back(std::move(m)); });
+    ui::test::drainEvents();
+    sheet = root->presentedViewController();
+    ASSERT_TRUE(sheet);
+    auto* screen = top<MoveToProjectViewController>();
+    ASSERT_TRUE(screen);
+    tap(QStringLiteral("move.video.") + city);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !moved.empty(); }));
+    EXPECT_EQ(moved[0].takes, (std::vector<MovedTakes::Take>{{"c3", trip}}));
 }
 
 TEST_F(TakesSheetsTest, Screenshots)
