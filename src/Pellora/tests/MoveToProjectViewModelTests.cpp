@@ -46,6 +46,52 @@ Clip take(const QString& id, std::optional<QString> projectId)
     return made;
 }
 
+class NoPosters final : public PosterStoreProtocol {
+public:
+    std::optional<QImage> cachedPoster(const QString&) const override { return std::nullopt; }
+    runtime::Task<std::optional<QImage>> poster(Clip) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QImage>> poster(QString) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QImage>> localPoster(QString) override { co_return std::nullopt; }
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+};
+
+TEST(ProjectListItemLeadingTest, EmptyVideosGetTheMarkOthersTheirCoverOnTheirTone)
+{
+    QImage cached(4, 4, QImage::Format_RGB32);
+    cached.fill(Qt::red);
+    ImageLoads<QString> loads([&](const QString& id) { return id == "k1" ? std::optional<QImage>(cached) : std::nullopt; },
+                              ImageLoads<QString>::Miss::askAgain, [](const QString&) {});
+    const auto posters = std::make_shared<NoPosters>();
+    using Leading = PelloraUI::PelloraRow::Leading;
+    struct Case {
+        const char* what;
+        ProjectListItem item;
+        Leading::Kind kind;
+        bool image;
+        int tone;
+    };
+    const std::vector<Case> cases{
+        {"no takes, even with a cover", {video("a0ff", "Empty", 0), "No takes yet", take("k1", QStringLiteral("a0ff"))},
+         Leading::Kind::mark, false, 0},
+        {"a cached cover", {video("a0ff", "Trip", 2), "2 takes", take("k1", QStringLiteral("a0ff"))}, Leading::Kind::poster, true, 255},
+        {"a cover still loading", {video("b0zz", "City", 1), "1 take", take("k2", QStringLiteral("b0zz"))},
+         Leading::Kind::poster, false, 0},
+        {"no cover", {video("c", "Night", 3), "3 takes", std::nullopt}, Leading::Kind::poster, false, 12},
+    };
+    for (const Case& c : cases) {
+        const Leading made = ProjectListItem::leading(c.item, loads, posters);
+        EXPECT_EQ(made.kind, c.kind) << c.what;
+        EXPECT_EQ(!made.image.isNull(), c.image) << c.what;
+        if (c.kind == Leading::Kind::mark)
+            EXPECT_EQ(made.symbol, PelloraUI::PelloraSymbol::emptyProject) << c.what;
+        else
+            EXPECT_EQ(made.tone, c.tone) << c.what;
+    }
+    runtime::test::drainEvents();
+}
+
 TEST(MoveToProjectTextsTest, CountsReadAsThePartsSay)
 {
     struct Case {
