@@ -35,13 +35,11 @@ void TagsViewController::viewDidLoad()
 {
     QPointer<TagsViewController> weak(this);
     // Cancel drops the choices, also while a save runs: nothing has been written then.
-    auto cancel = std::make_shared<ui::BarButtonItem>();
-    cancel->title = tagsWords("Cancel");
-    cancel->primaryAction = [weak] {
+    const SheetBarItem cancel(theme_, tagsWords("Cancel"), QStringLiteral("tags.cancel"), false, [weak] {
         if (weak)
             weak->viewModel_->router().close();
-    };
-    navigationItem().leftBarButtonItem = cancel;
+    });
+    navigationItem().leftBarButtonItem = cancel.item;
     doneItem_ = SheetBarItem(theme_, tagsWords("Done"), QStringLiteral("tags.done"), true, [weak] {
         if (weak)
             weak->viewModel_->done();

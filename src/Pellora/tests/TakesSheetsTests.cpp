@@ -282,12 +282,17 @@ TEST_F(TakesSheetsTest, AFailedTagWriteKeepsTheSheetAndItsChoices)
     EXPECT_TRUE(runtime::test::runUntil([&] { return store->clip("c3")->tagIds == std::vector<QString>{night}; }));
 }
 
-TEST_F(TakesSheetsTest, DoneWithoutATapClosesWithoutWriting)
+TEST_F(TakesSheetsTest, DoneWithoutATapAndCancelCloseWithoutWriting)
 {
     openTags({"c1"});
     tap(QStringLiteral("tags.done"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return !root->presentedViewController(); }));
-    EXPECT_TRUE(clips->writes.empty());
+    ui::test::drainAndDelete();
+    openTags({"c1"});
+    tap(QStringLiteral("tags.tag.") + night);
+    tap(QStringLiteral("tags.cancel"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !root->presentedViewController(); }));
+    EXPECT_TRUE(clips->writes.empty()) << "Cancel drops the choices";
 }
 
 TEST_F(TakesSheetsTest, MovingTakesFailsAtTheSecondAndTryAgainMovesTheRestIntoTheSameVideo)
