@@ -158,13 +158,12 @@ protected:
                 return &each;
         return nullptr;
     }
-    void shoot(MoveToFolderViewController* screen, const QString& name)
+    void shoot(const QString& name)
     {
         const QImage image = ui::test::render(sheet->view());
         ui::test::saveScreenshot(image, name);
         QDir().mkpath(QStringLiteral("/tmp/shots-sheets52b"));
         image.save(QStringLiteral("/tmp/shots-sheets52b/") + name + QStringLiteral(".png"));
-        (void)screen;
     }
 
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(
@@ -354,7 +353,7 @@ TEST_F(MoveToFolderSheetTest, Screenshots)
         ui::test::drainEvents();
         const QImage image = ui::test::render(sheet->view());
         EXPECT_FALSE(ui::test::isBlank(image));
-        shoot(screen, look == YDDesignSystem::AppTheme::dark ? QStringLiteral("move-to-folder-dark") : QStringLiteral("move-to-folder-light"));
+        shoot(look == YDDesignSystem::AppTheme::dark ? QStringLiteral("move-to-folder-dark") : QStringLiteral("move-to-folder-light"));
         root->dismiss(false);
         ui::test::drainAndDelete();
     }
