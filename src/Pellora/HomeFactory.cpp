@@ -158,8 +158,7 @@ void HomeRouter::renameFolder(QString currentName, std::function<void(QString)> 
 
 void HomeRouter::newFolder(QString locationName, std::function<void(QString)> completion)
 {
-    present(folderPrompt(homePromptText("New folder"), homePromptText("In ") + locationName, QString(), false, homePromptText("Make"),
-                         std::move(completion)));
+    present(PromptAlerts::newFolder(locationName, std::move(completion)));
 }
 
 void HomeRouter::newFolderForDrop(QStringList videoNames, std::function<void(QString)> completion)

@@ -94,3 +94,19 @@ int ProjectListItem::tone(const QString& projectId)
 }
 
 } // namespace Pellora
+
+namespace Pellora {
+
+PelloraUI::PelloraRow::Leading ProjectListItem::leading(const ProjectListItem& item, ImageLoads<QString>& loads,
+                                                        std::shared_ptr<PosterStoreProtocol> posters)
+{
+    using Leading = PelloraUI::PelloraRow::Leading;
+    if (item.project.clipCount < 1)
+        return Leading::makeMark(PelloraUI::PelloraSymbol::emptyProject);
+    std::optional<QImage> image;
+    if (item.cover && posters)
+        image = loads.image(item.cover->id, [posters, cover = *item.cover](QString) { return posters->poster(cover); });
+    return Leading::makePoster(image.value_or(QImage()), tone(item.project.id), PelloraUI::PelloraRow::PosterSize::large);
+}
+
+} // namespace Pellora

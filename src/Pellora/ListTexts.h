@@ -6,8 +6,12 @@
 //   tile.length = durationText(clip.durationSeconds.value_or(0));   // "1:06:40"
 //   const auto rows = ProjectListItem::items(state.projects, pages.clips);
 //
-// Pure functions over values. Every text but the duration is translated.
+// Pure functions over values (the row leading asks the poster loads, main thread only).
+// Every text but the duration is translated.
 
+#include "Pellora/ImageLoads.h"
+#include "Pellora/PosterStore.h"
+#include "PelloraUI/cells/PelloraRow.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
 
@@ -46,6 +50,11 @@ struct ProjectListItem {
     // One item per video, in the videos' order.
     static std::vector<ProjectListItem> items(const std::vector<Project>& projects,
                                               const std::optional<std::vector<Clip>>& clips);
+    // The leading element of the item's row: the empty-video mark for a video without
+    // takes, else its cover's poster (asked through `loads`; none while it loads) on the
+    // video's tone.
+    static PelloraUI::PelloraRow::Leading leading(const ProjectListItem& item, ImageLoads<QString>& loads,
+                                                  std::shared_ptr<PosterStoreProtocol> posters);
     // The poster's tone of a video: its id's last two characters read as hexadecimal
     // (0 to 255); 0 when they are not hexadecimal digits.
     static int tone(const QString& projectId);

@@ -2,6 +2,7 @@
 
 #include "Pellora/HomeFactory.h"
 #include "Pellora/MainWindowIntake.h"
+#include "Pellora/MoveToFolderFactory.h"
 #include "Pellora/MacVideoPageFactory.h"
 #include "Pellora/ScreensHub.h"
 #include "Pellora/UploadsCard.h"
@@ -194,7 +195,13 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                             if (auto* shell = dynamic_cast<MacShellController*>(main->parentViewController()))
                                 shell->pickVideos();
                     },
-                .moveToFolder = {},
+                // The move-to-folder sheet over the home screen that asked.
+                .moveToFolder =
+                    [library = services->library, theme](FolderMoveSubject subject, std::function<void(MovedToFolder)> moved,
+                                                         ui::ViewController* from) {
+                        if (from)
+                            from->present(MoveToFolderFactory::make(std::move(subject), std::move(moved), library, theme), true);
+                    },
             },
     };
     MainScreens screens{

@@ -1,8 +1,10 @@
 #include "Pellora/ProjectRouter.h"
 
 #include "Pellora/MacWindows.h"
+#include "Pellora/MoveToProjectFactory.h"
 #include "Pellora/PromptAlerts.h"
 #include "Pellora/ScriptEditorViewController.h"
+#include "Pellora/TagsFactory.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "platform/runtime/Logger.h"
 
@@ -43,14 +45,26 @@ void ProjectRouter::preview(std::vector<PreviewItem> items, int index, Links, st
 
 void ProjectRouter::editTags(std::vector<QString> clipIds)
 {
-    if (controller)
-        projectLog().notice("The tag picker for {} takes comes with its sheet", runtime::pub(QString::number(clipIds.size())));
+    if (!controller)
+        return;
+    if (!clips) {
+        projectLog().notice("No clips store here, so the tag picker for {} takes does not open",
+                            runtime::pub(QString::number(clipIds.size())));
+        return;
+    }
+    controller->present(TagsFactory::make(std::move(clipIds), library_, clips, theme_), true);
 }
 
-void ProjectRouter::moveTakes(std::vector<QString> clipIds, std::optional<QString>, std::function<void(MovedTakes)>)
+void ProjectRouter::moveTakes(std::vector<QString> clipIds, std::optional<QString> from, std::function<void(MovedTakes)> moved)
 {
-    if (controller)
-        projectLog().notice("Moving {} takes comes with the move sheet", runtime::pub(QString::number(clipIds.size())));
+    if (!controller)
+        return;
+    if (!clips) {
+        projectLog().notice("No clips store here, so moving {} takes does not open", runtime::pub(QString::number(clipIds.size())));
+        return;
+    }
+    controller->present(
+        MoveToProjectFactory::make(std::move(clipIds), std::move(from), std::move(moved), library_, clips, posters, theme_), true);
 }
 
 void ProjectRouter::askName(QString title, QString name, std::function<void(QString)> done)

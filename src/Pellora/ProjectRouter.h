@@ -1,8 +1,8 @@
 #pragma once
 // The router of the screen of a video's takes: the name prompt, the stop-upload and delete
-// dialogs, the script editor's sheet and the edit's editor window. The take preview, the
-// tag picker's and move sheets, the auto-edit sheet and Add Footage wait for their screens
-// and only log until then; Record only logs, as the desktop has no camera.
+// dialogs, the script editor's sheet, the tag picker, the move-takes sheet and the edit's
+// editor window. The take preview, the auto-edit sheet and Add Footage wait for their
+// screens and only log until then; Record only logs, as the desktop has no camera.
 //
 //   auto router = std::make_shared<ProjectRouter>(theme, library, windows);
 //   router->controller = screen;
@@ -10,7 +10,9 @@
 // Main thread only. Every operation does nothing once the screen is gone.
 
 #include "Pellora/LibraryClientProtocol.h"
+#include "Pellora/PosterStore.h"
 #include "Pellora/ProjectRouting.h"
+#include "PelloraCore/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 
@@ -40,6 +42,10 @@ public:
 
     // The screen; the router never keeps it alive.
     QPointer<ui::ViewController> controller;
+    // The tag picker's and the move sheet's stores, set by whoever makes the router;
+    // without them those sheets only log.
+    std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
+    std::shared_ptr<PosterStoreProtocol> posters;
 
 private:
     YDDesignSystem::ComponentTheme theme_;

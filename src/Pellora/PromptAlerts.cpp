@@ -60,6 +60,14 @@ YDAlert confirm(QString title, std::optional<QString> message, QString action, s
     return alert;
 }
 
+YDAlert newFolder(const QString& parentName, std::function<void(QString)> named)
+{
+    YDAlert alert = name(promptText("New folder"), QString(), std::move(named));
+    alert.message = promptText("In ") + parentName;
+    alert.actions.front().title = promptText("Make");
+    return alert;
+}
+
 YDAlert stopUpload(const QString& name, std::function<void()> stop)
 {
     return confirm(promptText("Stop uploading “%1”?").arg(name),

@@ -18,6 +18,8 @@ YDPresentationUI::YDAlert name(QString title, QString text, std::function<void(Q
 // The destructive `action` plays the warning, then runs `run`; "Cancel" does nothing.
 YDPresentationUI::YDAlert confirm(QString title, std::optional<QString> message, QString action,
                                   std::function<void()> run);
+// "New folder" in `parentName`: "Make" hands the typed name to `named`, "Cancel" does nothing.
+YDPresentationUI::YDAlert newFolder(const QString& parentName, std::function<void(QString)> named);
 // "Stop uploading “name”?": "Stop Upload" runs `stop`, "Cancel" only closes it.
 YDPresentationUI::YDAlert stopUpload(const QString& name, std::function<void()> stop);
 

@@ -130,4 +130,17 @@ runtime::Task<T> ask(ui::ViewController* from, T otherwise,
     });
 }
 
+// Takes a presented sheet down, animated, and runs `then` once it is down; runs `then` at
+// once when the sheet is already gone, was never presented or is on its way out, so a
+// result that arrives late still reaches its opener exactly once.
+inline void dismissThen(ui::ViewController* sheet, std::function<void()> then)
+{
+    if (!sheet || !sheet->presentingViewController() || sheet->isBeingDismissed()) {
+        if (then)
+            then();
+        return;
+    }
+    sheet->dismiss(true, std::move(then));
+}
+
 } // namespace Pellora

@@ -11,6 +11,7 @@
 #include "Pellora/MacShellWiring.h"
 #include "Pellora/MacVideoPageController.h"
 #include "Pellora/MacWelcomeViewController.h"
+#include "Pellora/MoveToFolderViewController.h"
 #include "Pellora/tests/AppServicesFixture.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/json/Json.h"
@@ -520,4 +521,28 @@ TEST_F(MacShellWindowTest, MakeAVideoFromHomeOpensTheWindowsMoviePanelForTheShow
     if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
         panel->reject();
     ui::test::drainEvents();
+}
+
+TEST_F(MacShellWindowTest, HomesMoveToFolderOpensTheSheetThatMovesTheVideo)
+{
+    home()->viewModel()->moveVideoToFolder(kVideo);
+    settle();
+    auto* sheet = dynamic_cast<ui::NavigationController*>(home()->presentedViewController());
+    ASSERT_TRUE(sheet) << "the move sheet over home";
+    auto* screen = dynamic_cast<MoveToFolderViewController*>(sheet->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->navigationItem().title, QStringLiteral("Move “Morning run”"));
+    auto* place = sheet->view()->findChild<QWidget*>(QStringLiteral("moveToFolder.place.") + kZermatt);
+    ASSERT_TRUE(place);
+    ui::test::tap(place, QRectF(place->rect()).center());
+    settle();
+    auto* move = sheet->view()->findChild<QWidget*>(QStringLiteral("moveToFolder.move"));
+    ASSERT_TRUE(move);
+    ui::test::tap(move, QRectF(move->rect()).center());
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        const auto state = services->library->state();
+        return std::any_of(state.projects.begin(), state.projects.end(),
+                           [&](const auto& video) { return video.id == kVideo && video.folderId == kZermatt; });
+    }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !home()->presentedViewController(); }));
 }
