@@ -2,8 +2,8 @@
 // background removal: one CutoutQueue::update of an unchanged edit (needs, reconcile)
 // and one AudioCleaning::refresh (needed variants, pending list). Each should stay
 // within 2 ms, as both run after every preview rebuild. And the script panel of a
-// 2,000-line script: building its rows (within 50 ms) and following the playhead for one
-// display-link tick (within 0.5 ms).
+// 2,000-line script: building its rows and showing the panel (within 50 ms) and following
+// the playhead for one display-link tick (within 0.5 ms).
 #include "YDVideoEditor/AudioCleaning.h"
 #include "YDVideoEditor/CutoutQueue.h"
 #include "YDVideoEditor/EditorPanelController.h"
@@ -136,6 +136,27 @@ void ScriptPanelBuild(benchmark::State& state)
     }
 }
 BENCHMARK(ScriptPanelBuild)->Unit(benchmark::kMillisecond);
+
+// The panel as a user meets it: built, on screen in a phone-sized sheet and laid out,
+// with the rows in view made.
+void ScriptPanelShow(benchmark::State& state)
+{
+    const EditProject project = longScript();
+    for (auto _ : state) {
+        ScriptPanelContent content(benchTheme(), {});
+        auto* panel = new EditorPanelController(QStringLiteral("Script"), std::nullopt, benchTheme(), {});
+        panel->setRowSpacing(0);
+        content.panel = panel;
+        content.update(project, {}, 0);
+        QWidget* view = panel->view();
+        view->resize(390, 600);
+        view->show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(content.rows().size());
+        delete panel;
+    }
+}
+BENCHMARK(ScriptPanelShow)->Unit(benchmark::kMillisecond);
 
 
 void ScriptPanelFollowPlayhead(benchmark::State& state)
