@@ -85,6 +85,7 @@ TEST(ScreenFeatures, TheCutsPillMovesBetweenTheHeaderAndTheTimelineHeaderRow)
         EXPECT_EQ(pill->geometry().right() + 1, header->width() - 12);
     };
     inColumn();
+    ui::test::saveScreenshot(ui::test::render(&stage.window), QStringLiteral("cuts-header-column-820x1000"));
 
     stage.window.resize(1440, 900);
     runtime::test::drainEvents();
@@ -96,6 +97,7 @@ TEST(ScreenFeatures, TheCutsPillMovesBetweenTheHeaderAndTheTimelineHeaderRow)
     row->layoutIfNeeded();
     const QRectF placed = pill->geometry();
     EXPECT_EQ(placed.left(), 16 + 28 + 8);
+    EXPECT_EQ(placed.width(), pill->sizeThatFits({}).width()); // it hugs its text
     EXPECT_EQ(placed.height(), row->height());
     EXPECT_LE(placed.right(), row->zoomOutButton()->geometry().left() - 8);
     // The timeline sits right under the header row: the hidden header takes no room.
@@ -108,6 +110,8 @@ TEST(ScreenFeatures, TheCutsPillMovesBetweenTheHeaderAndTheTimelineHeaderRow)
     EXPECT_TRUE(pill->isVisible());
     pill->sendActions(ui::ControlEvent::primaryActionTriggered);
     EXPECT_TRUE(cuts->isShowing());
+    runtime::test::drainEvents();
+    ui::test::saveScreenshot(ui::test::render(&stage.window), QStringLiteral("cuts-pill-wide-1440x900"));
 
     stage.window.resize(820, 1000);
     runtime::test::drainEvents();
