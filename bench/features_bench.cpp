@@ -96,8 +96,8 @@ void AudioCleaningRefresh(benchmark::State& state)
 }
 BENCHMARK(AudioCleaningRefresh)->Unit(benchmark::kMillisecond);
 
-// 2,000 lines of two words each over one source; every fourth line cut off script.
-EditProject longScript()
+// 2,000 lines of `perLine` words each over one source; every fourth line cut off script.
+EditProject longScript(int perLine = 2)
 {
     const QUuid source = QUuid::createUuid();
     std::vector<EditWord> words;
@@ -105,8 +105,17 @@ EditProject longScript()
     std::vector<EditClip> clips;
     for (int i = 0; i < 2000; ++i) {
         const double start = i * 2.0;
-        words.emplace_back(QStringLiteral("word%1").arg(i), start + 0.1, start + 0.6);
-        words.emplace_back(QStringLiteral("more%1").arg(i), start + 0.8, start + 1.4);
+        if (perLine == 2) {
+            words.emplace_back(QStringLiteral("word%1").arg(i), start + 0.1, start + 0.6);
+            words.emplace_back(QStringLiteral("more%1").arg(i), start + 0.8, start + 1.4);
+        } else {
+            static const QStringList spoken = QStringLiteral(
+                "so today we are going to look at how the light falls on the water when the sun goes down")
+                                                 .split(QLatin1Char(' '));
+            for (int j = 0; j < perLine; ++j)
+                words.emplace_back(spoken[(i + j) % spoken.size()], start + j * 1.9 / perLine,
+                                   start + (j + 0.8) * 1.9 / perLine);
+        }
         const bool cut = i % 4 == 3;
         lines.emplace_back(QUuid::createUuid(), source, start, start + 2,
                            cut ? std::optional(LineCutReason::offScript) : std::nullopt, std::nullopt, std::nullopt,
@@ -138,10 +147,10 @@ void ScriptPanelBuild(benchmark::State& state)
 BENCHMARK(ScriptPanelBuild)->Unit(benchmark::kMillisecond);
 
 // The panel as a user meets it: built, on screen in a phone-sized sheet and laid out,
-// with the rows in view made.
+// with the rows in view made; lines of two words, and lines of 14 that wrap.
 void ScriptPanelShow(benchmark::State& state)
 {
-    const EditProject project = longScript();
+    const EditProject project = longScript(int(state.range(0)));
     for (auto _ : state) {
         ScriptPanelContent content(benchTheme(), {});
         auto* panel = new EditorPanelController(QStringLiteral("Script"), std::nullopt, benchTheme(), {});
@@ -156,7 +165,8 @@ void ScriptPanelShow(benchmark::State& state)
         delete panel;
     }
 }
-BENCHMARK(ScriptPanelShow)->Unit(benchmark::kMillisecond);
+// Two words a line, and a spoken line of 14 words that wraps in the panel.
+BENCHMARK(ScriptPanelShow)->Arg(2)->Arg(14)->Unit(benchmark::kMillisecond);
 
 
 void ScriptPanelFollowPlayhead(benchmark::State& state)

@@ -142,27 +142,128 @@ std::shared_ptr<const ScriptRowLook> ScriptRowLook::make(const EditorTheme& them
     return look;
 }
 
+const QFont& ScriptRowLook::font(Font which) const
+{
+    switch (which) {
+    case Font::time:
+        return time;
+    case Font::line:
+        return line;
+    case Font::currentLine:
+        return currentLine;
+    case Font::chip:
+        break;
+    }
+    return chip;
+}
+
+double ScriptRowLook::plainWidth(const QString& text, Font which) const
+{
+    if (!advancesReady_) {
+        for (auto& table : advances_)
+            table.fill(-1);
+        advancesReady_ = true;
+    }
+    auto& table = advances_[std::size_t(which)];
+    double width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= table.size())
+            return -1;
+        double& advance = table[c.unicode()];
+        if (advance < 0)
+            advance = QFontMetricsF(font(which)).horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
+}
+
+double ScriptRowLook::linesHeight(int lines, bool current) const
+{
+    std::vector<double>& heights = heights_[current ? 1 : 0];
+    if (int(heights.size()) <= lines) {
+        // "Ag" once per line, each line just too narrow for two: the label's own layout.
+        const QFont& lineFont = current ? currentLine : line;
+        const double one = QFontMetricsF(lineFont).horizontalAdvance(QStringLiteral("Ag"));
+        EditorTextView label;
+        label.setNumberOfLines(0);
+        for (int n = int(heights.size()); n <= lines; ++n) {
+            label.setText(QStringList(n, QStringLiteral("Ag")).join(QLatin1Char(' ')), lineFont, ui::Color::clear());
+            heights.push_back(n == 0 ? 0 : label.sizeThatFits({one + 2, 1e6}).height());
+        }
+    }
+    return heights[std::size_t(lines)];
+}
+
+double ScriptRowLook::wrappedHeight(const std::vector<YDVideoEditModel::ScriptWord>& words, bool current,
+                                    double width) const
+{
+    // Words are put on lines one by one as the label breaks them, from each word's own
+    // shaped advance (a script says the same words again and again, so each is shaped
+    // once). Where that is not sure to agree with the label (a word nearly as wide as the
+    // line, a line that ends within 2 points of the edge, text beyond Latin, a word the
+    // label might break inside), the label lays the text out itself.
+    const auto exact = [&] {
+        QStringList texts;
+        for (const auto& word : words)
+            texts << word.text;
+        EditorTextView label;
+        label.setNumberOfLines(0);
+        label.setText(texts.join(QLatin1Char(' ')), current ? currentLine : line, ui::Color::clear());
+        return label.sizeThatFits({width, 1e6}).height();
+    };
+    const Font which = current ? Font::currentLine : Font::line;
+    QHash<QString, double>& shaped = words_[current ? 1 : 0];
+    const QFontMetricsF metrics(current ? currentLine : line);
+    const double space = plainWidth(QStringLiteral(" "), which);
+    constexpr double edge = 2;
+    int lines = 1;
+    double x = -1;
+    // The label may also break inside a word after a hyphen or a slash: only words of
+    // letters, digits and the marks that never offer a break are put on lines here.
+    const auto unbroken = [](const QString& text) {
+        static const QString marks = QStringLiteral("'’.,!?;:\"“”");
+        return !text.isEmpty()
+               && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber() || marks.contains(c); });
+    };
+    for (const auto& word : words) {
+        if (plainWidth(word.text, which) < 0 || !unbroken(word.text))
+            return exact();
+        auto found = shaped.constFind(word.text);
+        if (found == shaped.constEnd())
+            found = shaped.insert(word.text, metrics.horizontalAdvance(word.text));
+        const double w = *found;
+        if (w > width - edge)
+            return exact();
+        const double next = x < 0 ? w : x + space + w;
+        if (std::abs(next - width) < edge)
+            return exact();
+        if (next > width) {
+            ++lines;
+            x = w;
+        } else {
+            x = next;
+        }
+    }
+    return linesHeight(lines, current);
+}
+
 namespace {
 
-// A short text that fits its width takes one line; a longer one is laid out as the label
-// would lay it out. The margin keeps a text that only just fits from being counted as
-// one line when the label's own layout would wrap it.
-bool fitsOneLine(const QString& text, const QFont& font, double width)
+// Whether a text surely fits one line of `width`, from its plain width.
+bool fitsOneLine(const QString& text, const ScriptRowLook& look, ScriptRowLook::Font font, double width)
 {
-    const QFontMetricsF metrics(font);
-    // Short Latin text under the font's widest glyph times its length fits without
-    // shaping it (the costly part of measuring thousands of lines).
-    const bool latin = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x250; });
-    if (latin && text.size() * metrics.maxWidth() < width - 1)
-        return true;
-    return metrics.horizontalAdvance(text) < width - 1;
+    const double plain = look.plainWidth(text, font);
+    return plain >= 0 && plain + ScriptRowLook::unsure(plain) < width;
 }
 
 double timeWidth(const ScriptLineContent& content, const ScriptRowLook& look)
 {
     if (!content.playing)
         return 42;
-    return std::max(42.0, std::ceil(QFontMetricsF(look.time).horizontalAdvance(clockText(content.playing->lowerBound))));
+    const QString clock = clockText(content.playing->lowerBound);
+    if (fitsOneLine(clock, look, ScriptRowLook::Font::time, 42))
+        return 42;
+    return std::max(42.0, std::ceil(QFontMetricsF(look.time).horizontalAdvance(clock)));
 }
 
 double trailingWidth(ScriptRowAction action, const ScriptRowLook& look)
@@ -193,19 +294,14 @@ double ScriptLineRow::heightFor(const ScriptLineContent& content, const ScriptRo
         for (const auto& word : content.words)
             texts << word.text;
         const QString text = texts.join(QLatin1Char(' '));
-        const QFont& font = current ? look.currentLine : look.line;
-        if (fitsOneLine(text, font, body)) {
+        if (fitsOneLine(text, look, current ? ScriptRowLook::Font::currentLine : ScriptRowLook::Font::line, body))
             height = current ? look.currentLineHeight : look.lineHeight;
-        } else {
-            EditorTextView label;
-            label.setNumberOfLines(0);
-            label.setText(text, font, ui::Color::clear());
-            height = label.sizeThatFits({body, 1e6}).height();
-        }
+        else
+            height = look.wrappedHeight(content.words, current, body);
     }
     if (content.chip) {
         double chip = look.chipLineHeight;
-        if (!fitsOneLine(*content.chip, look.chip, body - 16)) {
+        if (!fitsOneLine(*content.chip, look, ScriptRowLook::Font::chip, body - 16)) {
             ui::Label label(*content.chip);
             label.setNumberOfLines(0);
             label.setFont(look.chip);

@@ -18,7 +18,9 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 
+#include <QHash>
 #include <QPointer>
+#include <array>
 #include <QUuid>
 #include <functional>
 #include <optional>
@@ -86,6 +88,27 @@ struct ScriptRowLook {
     // The widths of the trailing views: the cut icon, "Restore" and "Add".
     double cutWidth = 0, restoreWidth = 0, addWidth = 0;
     static std::shared_ptr<const ScriptRowLook> make(const EditorTheme& theme);
+
+    // The height of a line of `words` wrapped at `width`, in the current or the plain
+    // line font, as the row's label lays it out.
+    double wrappedHeight(const std::vector<YDVideoEditModel::ScriptWord>& words, bool current, double width) const;
+    // The sum of the characters' advances in a font, without shaping (no kerning): -1 for
+    // text beyond Latin, whose fallback fonts only a real layout knows.
+    enum class Font { time, line, currentLine, chip };
+    double plainWidth(const QString& text, Font font) const;
+    // How close to the edge a width from plainWidth leaves the answer to a real layout.
+    static double unsure(double width) { return 2 + 0.03 * width; }
+
+private:
+    const QFont& font(Font which) const;
+    double linesHeight(int lines, bool current) const;
+    // Learnt as they are met: advances of the Latin characters per font (negative until
+    // asked) and the height of n lines per line font.
+    mutable std::array<std::array<double, 0x250>, 4> advances_{};
+    mutable bool advancesReady_ = false;
+    mutable std::vector<double> heights_[2];
+    // The shaped advance of each word met so far, per line font.
+    mutable QHash<QString, double> words_[2];
 };
 
 class ScriptLineRow : public ui::Control {

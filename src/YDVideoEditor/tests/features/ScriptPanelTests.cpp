@@ -363,6 +363,13 @@ TEST_F(LongScriptPanelTest, RowsAreMadeAsTheyComeIntoViewAtTheirMeasuredHeights)
             ++made;
             EXPECT_EQ(QRectF(row->geometry()), frame) << where << " " << i;
             EXPECT_EQ(row->sizeThatFits({frame.width(), 0}).height(), frame.height()) << where << " " << i;
+            // The height measured without the row agrees with the row's own labels: its
+            // body sits 9 points from the top (or lower in a row at its least).
+            row->layoutIfNeeded();
+            if (frame.height() > 44)
+                EXPECT_NEAR(row->lineLabel()->geometry().top(), 9, 0.5) << where << " " << i;
+            else
+                EXPECT_GE(row->lineLabel()->geometry().top(), 8.5) << where << " " << i;
             lowest = std::min(lowest, frame.height());
             highest = std::max(highest, frame.height());
         }
@@ -401,6 +408,31 @@ TEST_F(LongScriptPanelTest, RowsAreMadeAsTheyComeIntoViewAtTheirMeasuredHeights)
     const QImage shot = ui::test::render(&stage.window);
     EXPECT_FALSE(ui::test::isBlank(shot));
     ui::test::saveScreenshot(shot, QStringLiteral("script-panel-300-lines"));
+}
+
+// The wrapped height worked out word by word is the label's own, at every width, in the
+// plain and the current line font.
+TEST(ScriptRowLookWrapping, AgreesWithTheLabelAtEveryWidth)
+{
+    const EditorTheme theme = plainTheme();
+    const auto look = ScriptRowLook::make(theme);
+    // Plain words, and words the label may break inside (after a hyphen or a slash).
+    for (const QString& sentence :
+         {QStringLiteral("So today we look at how the light falls on the water, when the sun goes down; isn't it "
+                         "lovely? Yes: 3.25 seconds of “quiet” light"),
+          QStringLiteral("fill-in-the-blank wrap-arounds and/or a well-known either/or of long-winded talk")}) {
+        std::vector<YDVideoEditModel::ScriptWord> words;
+        for (const QString& text : sentence.split(QLatin1Char(' ')))
+            words.push_back({text, true, false});
+        for (const bool current : {false, true}) {
+            EditorTextView label;
+            label.setNumberOfLines(0);
+            label.setText(sentence, current ? look->currentLine : look->line, ui::Color::clear());
+            for (double width = 90; width < 700; width += 3.5)
+                EXPECT_EQ(look->wrappedHeight(words, current, width), label.sizeThatFits({width, 1e6}).height())
+                    << sentence.left(12).toStdString() << " at " << width << (current ? " current" : "");
+        }
+    }
 }
 
 TEST(ScriptLineRowSwipe, CommitsPastThirtyPercentOrOnAFling)
