@@ -727,7 +727,8 @@ ScriptLineRow* ScriptRowsView::row(int index)
         return nullptr;
     made->setParent(this);
     slot = made;
-    if (width() > 0)
+    // Placed now when the rows are measured at this width; otherwise the next layout does.
+    if (width() > 0 && width() == measuredWidth_)
         ui::setFrame(made, rowFrame(index));
     made->show();
     if (visibleRect().isEmpty() && madeCount() > offscreenRows)
