@@ -186,6 +186,29 @@ void ScriptPanelFollowPlayhead(benchmark::State& state)
 }
 BENCHMARK(ScriptPanelFollowPlayhead)->Unit(benchmark::kMicrosecond);
 
+// The same on screen: a new current row changes two rows' look and scrolls into view.
+void ScriptPanelFollowPlayheadShown(benchmark::State& state)
+{
+    const EditProject project = longScript(14);
+    ScriptPanelContent content(benchTheme(), {});
+    auto* panel = new EditorPanelController(QStringLiteral("Script"), std::nullopt, benchTheme(), {});
+    panel->setRowSpacing(0);
+    content.panel = panel;
+    content.update(project, {}, 0);
+    QWidget* view = panel->view();
+    view->resize(390, 600);
+    view->show();
+    QCoreApplication::processEvents();
+    double t = 0;
+    for (auto _ : state) {
+        t += 1.0 / 60;
+        if (ScriptLineRow* row = content.setCurrent(t))
+            panel->scrollToReveal(row);
+    }
+    delete panel;
+}
+BENCHMARK(ScriptPanelFollowPlayheadShown)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
