@@ -2,8 +2,8 @@
 // background removal: one CutoutQueue::update of an unchanged edit (needs, reconcile)
 // and one AudioCleaning::refresh (needed variants, pending list). Each should stay
 // within 2 ms, as both run after every preview rebuild. And the script panel of a
-// 2,000-line script: building its rows (within 50 ms) and following the playhead for one
-// display-link tick (within 0.5 ms).
+// 2,000-line script: building its rows and showing the panel (within 50 ms) and following
+// the playhead for one display-link tick (within 0.5 ms).
 #include "YDVideoEditor/AudioCleaning.h"
 #include "YDVideoEditor/CutoutQueue.h"
 #include "YDVideoEditor/EditorPanelController.h"
@@ -96,8 +96,8 @@ void AudioCleaningRefresh(benchmark::State& state)
 }
 BENCHMARK(AudioCleaningRefresh)->Unit(benchmark::kMillisecond);
 
-// 2,000 lines of two words each over one source; every fourth line cut off script.
-EditProject longScript()
+// 2,000 lines of `perLine` words each over one source; every fourth line cut off script.
+EditProject longScript(int perLine = 2)
 {
     const QUuid source = QUuid::createUuid();
     std::vector<EditWord> words;
@@ -105,8 +105,17 @@ EditProject longScript()
     std::vector<EditClip> clips;
     for (int i = 0; i < 2000; ++i) {
         const double start = i * 2.0;
-        words.emplace_back(QStringLiteral("word%1").arg(i), start + 0.1, start + 0.6);
-        words.emplace_back(QStringLiteral("more%1").arg(i), start + 0.8, start + 1.4);
+        if (perLine == 2) {
+            words.emplace_back(QStringLiteral("word%1").arg(i), start + 0.1, start + 0.6);
+            words.emplace_back(QStringLiteral("more%1").arg(i), start + 0.8, start + 1.4);
+        } else {
+            static const QStringList spoken = QStringLiteral(
+                "so today we are going to look at how the light falls on the water when the sun goes down")
+                                                 .split(QLatin1Char(' '));
+            for (int j = 0; j < perLine; ++j)
+                words.emplace_back(spoken[(i + j) % spoken.size()], start + j * 1.9 / perLine,
+                                   start + (j + 0.8) * 1.9 / perLine);
+        }
         const bool cut = i % 4 == 3;
         lines.emplace_back(QUuid::createUuid(), source, start, start + 2,
                            cut ? std::optional(LineCutReason::offScript) : std::nullopt, std::nullopt, std::nullopt,
@@ -137,6 +146,28 @@ void ScriptPanelBuild(benchmark::State& state)
 }
 BENCHMARK(ScriptPanelBuild)->Unit(benchmark::kMillisecond);
 
+// The panel as a user meets it: built, on screen in a phone-sized sheet and laid out,
+// with the rows in view made; lines of two words, and lines of 14 that wrap.
+void ScriptPanelShow(benchmark::State& state)
+{
+    const EditProject project = longScript(int(state.range(0)));
+    for (auto _ : state) {
+        ScriptPanelContent content(benchTheme(), {});
+        auto* panel = new EditorPanelController(QStringLiteral("Script"), std::nullopt, benchTheme(), {});
+        panel->setRowSpacing(0);
+        content.panel = panel;
+        content.update(project, {}, 0);
+        QWidget* view = panel->view();
+        view->resize(390, 600);
+        view->show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(content.rows().size());
+        delete panel;
+    }
+}
+// Two words a line, and a spoken line of 14 words that wraps in the panel.
+BENCHMARK(ScriptPanelShow)->Arg(2)->Arg(14)->Unit(benchmark::kMillisecond);
+
 
 void ScriptPanelFollowPlayhead(benchmark::State& state)
 {
@@ -154,6 +185,29 @@ void ScriptPanelFollowPlayhead(benchmark::State& state)
     delete panel;
 }
 BENCHMARK(ScriptPanelFollowPlayhead)->Unit(benchmark::kMicrosecond);
+
+// The same on screen: a new current row changes two rows' look and scrolls into view.
+void ScriptPanelFollowPlayheadShown(benchmark::State& state)
+{
+    const EditProject project = longScript(14);
+    ScriptPanelContent content(benchTheme(), {});
+    auto* panel = new EditorPanelController(QStringLiteral("Script"), std::nullopt, benchTheme(), {});
+    panel->setRowSpacing(0);
+    content.panel = panel;
+    content.update(project, {}, 0);
+    QWidget* view = panel->view();
+    view->resize(390, 600);
+    view->show();
+    QCoreApplication::processEvents();
+    double t = 0;
+    for (auto _ : state) {
+        t += 1.0 / 60;
+        if (ScriptLineRow* row = content.setCurrent(t))
+            panel->scrollToReveal(row);
+    }
+    delete panel;
+}
+BENCHMARK(ScriptPanelFollowPlayheadShown)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -32,6 +32,8 @@ public:
     double badgeRadius() const;
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
+    // Its natural width, so a row that holds it lets it hug its text.
+    QSize sizeHint() const override { return sizeThatFits({}).toSize(); }
 
 protected:
     void layoutSubviews() override;

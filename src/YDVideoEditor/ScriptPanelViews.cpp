@@ -6,10 +6,14 @@
 #include "YDVideoEditor/EditorTextView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/ScrollView.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace YDVideoEditor {
@@ -116,7 +120,198 @@ std::shared_ptr<const ScriptRowLook> ScriptRowLook::make(const EditorTheme& them
     look->chip = scaled(theme, ui::TextStyle::caption1, QFont::DemiBold);
     look->action = scaled(theme, ui::TextStyle::subheadline, QFont::DemiBold);
     look->cutIcon = theme.image(EditorIcon::split, 16, QStringLiteral("scissors"), ui::SymbolWeight::semibold);
+    // Measured once with the very views a row uses, so the rows' heights agree with them.
+    EditorTextView text;
+    text.setNumberOfLines(0);
+    text.setText(QStringLiteral("Ag"), look->line, ui::Color::clear());
+    look->lineHeight = text.sizeThatFits({1e6, 1e6}).height();
+    text.setText(QStringLiteral("Ag"), look->currentLine, ui::Color::clear());
+    look->currentLineHeight = text.sizeThatFits({1e6, 1e6}).height();
+    ui::Label label(QStringLiteral("Ag"));
+    label.setNumberOfLines(0);
+    label.setFont(look->chip);
+    look->chipLineHeight = label.sizeThatFits({1e6, 1e6}).height();
+    label.setFont(look->action);
+    label.setText(QStringLiteral("Restore"));
+    look->restoreWidth = label.sizeHint().width();
+    label.setText(QStringLiteral("Add"));
+    look->addWidth = label.sizeHint().width();
+    EditorImageView icon;
+    icon.setImage(look->cutIcon);
+    look->cutWidth = icon.sizeHint().width();
     return look;
+}
+
+const QFont& ScriptRowLook::font(Font which) const
+{
+    switch (which) {
+    case Font::time:
+        return time;
+    case Font::line:
+        return line;
+    case Font::currentLine:
+        return currentLine;
+    case Font::chip:
+        break;
+    }
+    return chip;
+}
+
+double ScriptRowLook::plainWidth(const QString& text, Font which) const
+{
+    if (!advancesReady_) {
+        for (auto& table : advances_)
+            table.fill(-1);
+        advancesReady_ = true;
+    }
+    auto& table = advances_[std::size_t(which)];
+    double width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= table.size())
+            return -1;
+        double& advance = table[c.unicode()];
+        if (advance < 0)
+            advance = QFontMetricsF(font(which)).horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
+}
+
+double ScriptRowLook::linesHeight(int lines, bool current) const
+{
+    std::vector<double>& heights = heights_[current ? 1 : 0];
+    if (int(heights.size()) <= lines) {
+        // "Ag" once per line, each line just too narrow for two: the label's own layout.
+        const QFont& lineFont = current ? currentLine : line;
+        const double one = QFontMetricsF(lineFont).horizontalAdvance(QStringLiteral("Ag"));
+        EditorTextView label;
+        label.setNumberOfLines(0);
+        for (int n = int(heights.size()); n <= lines; ++n) {
+            label.setText(QStringList(n, QStringLiteral("Ag")).join(QLatin1Char(' ')), lineFont, ui::Color::clear());
+            heights.push_back(n == 0 ? 0 : label.sizeThatFits({one + 2, 1e6}).height());
+        }
+    }
+    return heights[std::size_t(lines)];
+}
+
+double ScriptRowLook::wrappedHeight(const std::vector<YDVideoEditModel::ScriptWord>& words, bool current,
+                                    double width) const
+{
+    // Words are put on lines one by one as the label breaks them, from each word's own
+    // shaped advance (a script says the same words again and again, so each is shaped
+    // once). Where that is not sure to agree with the label (a word nearly as wide as the
+    // line, a line that ends within 2 points of the edge, text beyond Latin, a word the
+    // label might break inside), the label lays the text out itself.
+    const auto exact = [&] {
+        QStringList texts;
+        for (const auto& word : words)
+            texts << word.text;
+        EditorTextView label;
+        label.setNumberOfLines(0);
+        label.setText(texts.join(QLatin1Char(' ')), current ? currentLine : line, ui::Color::clear());
+        return label.sizeThatFits({width, 1e6}).height();
+    };
+    const Font which = current ? Font::currentLine : Font::line;
+    QHash<QString, double>& shaped = words_[current ? 1 : 0];
+    const QFontMetricsF metrics(current ? currentLine : line);
+    const double space = plainWidth(QStringLiteral(" "), which);
+    constexpr double edge = 2;
+    int lines = 1;
+    double x = -1;
+    // The label may also break inside a word after a hyphen or a slash: only words of
+    // letters, digits and the marks that never offer a break are put on lines here.
+    const auto unbroken = [](const QString& text) {
+        static const QString marks = QStringLiteral("'’.,!?;:\"“”");
+        return !text.isEmpty()
+               && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber() || marks.contains(c); });
+    };
+    for (const auto& word : words) {
+        if (plainWidth(word.text, which) < 0 || !unbroken(word.text))
+            return exact();
+        auto found = shaped.constFind(word.text);
+        if (found == shaped.constEnd())
+            found = shaped.insert(word.text, metrics.horizontalAdvance(word.text));
+        const double w = *found;
+        if (w > width - edge)
+            return exact();
+        const double next = x < 0 ? w : x + space + w;
+        if (std::abs(next - width) < edge)
+            return exact();
+        if (next > width) {
+            ++lines;
+            x = w;
+        } else {
+            x = next;
+        }
+    }
+    return linesHeight(lines, current);
+}
+
+namespace {
+
+// Whether a text surely fits one line of `width`, from its plain width.
+bool fitsOneLine(const QString& text, const ScriptRowLook& look, ScriptRowLook::Font font, double width)
+{
+    const double plain = look.plainWidth(text, font);
+    return plain >= 0 && plain + ScriptRowLook::unsure(plain) < width;
+}
+
+double timeWidth(const ScriptLineContent& content, const ScriptRowLook& look)
+{
+    if (!content.playing)
+        return 42;
+    const QString clock = clockText(content.playing->lowerBound);
+    if (fitsOneLine(clock, look, ScriptRowLook::Font::time, 42))
+        return 42;
+    return std::max(42.0, std::ceil(QFontMetricsF(look.time).horizontalAdvance(clock)));
+}
+
+double trailingWidth(ScriptRowAction action, const ScriptRowLook& look)
+{
+    switch (action) {
+    case ScriptRowAction::cut:
+        return look.cutWidth + 10;
+    case ScriptRowAction::restore:
+        return look.restoreWidth + 10;
+    case ScriptRowAction::addOverlay:
+        return look.addWidth + 10;
+    case ScriptRowAction::noAction:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+double ScriptLineRow::heightFor(const ScriptLineContent& content, const ScriptRowLook& look, bool current,
+                                double width)
+{
+    const double body =
+        std::max(0.0, width - 16 - timeWidth(content, look) - 10 - trailingWidth(content.action, look));
+    double height = 0;
+    if (!content.words.empty()) {
+        QStringList texts;
+        for (const auto& word : content.words)
+            texts << word.text;
+        const QString text = texts.join(QLatin1Char(' '));
+        if (fitsOneLine(text, look, current ? ScriptRowLook::Font::currentLine : ScriptRowLook::Font::line, body))
+            height = current ? look.currentLineHeight : look.lineHeight;
+        else
+            height = look.wrappedHeight(content.words, current, body);
+    }
+    if (content.chip) {
+        double chip = look.chipLineHeight;
+        if (!fitsOneLine(*content.chip, look, ScriptRowLook::Font::chip, body - 16)) {
+            ui::Label label(*content.chip);
+            label.setNumberOfLines(0);
+            label.setFont(look.chip);
+            chip = label.sizeThatFits({body - 16, 1e6}).height();
+        }
+        height += 4 + chip + 4;
+    }
+    if (content.takes && content.takeIndex())
+        height += 8 + 6;
+    return std::max(44.0, height + 18);
 }
 
 ScriptLineRow::ScriptLineRow(ScriptLineContent content, EditorTheme theme, QWidget* parent,
@@ -360,24 +555,16 @@ void ScriptLineRow::springBack()
 
 QSizeF ScriptLineRow::sizeThatFits(const QSizeF& size) const
 {
-    const double time = std::max(42.0, double(timeLabel_->sizeHint().width()));
-    const double trailing = trailing_ ? trailing_->sizeHint().width() + 10 : 0;
-    const double body = std::max(0.0, size.width() - 16 - time - 10 - trailing);
-    double height = lineLabel_->sizeThatFits({body, 1e6}).height();
-    if (chipLabel_)
-        height += 4 + chipLabel_->sizeThatFits({body - 16, 1e6}).height() + 4;
-    if (dots_)
-        height += 8 + 6;
-    return {size.width(), std::max(44.0, height + 18)};
+    return {size.width(), heightFor(content_, *look_, isCurrent_, size.width())};
 }
 
 void ScriptLineRow::layoutSubviews()
 {
     const double w = width();
     const double h = height();
-    const double time = std::max(42.0, double(timeLabel_->sizeHint().width()));
+    const double time = timeWidth(content_, *look_);
     const QSizeF trailingSize = trailing_ ? QSizeF(trailing_->sizeHint()) : QSizeF();
-    const double trailing = trailing_ ? trailingSize.width() + 10 : 0;
+    const double trailing = trailingWidth(content_.action, *look_);
     const double bodyWidth = std::max(0.0, w - 16 - time - 10 - trailing);
     double bodyHeight = lineLabel_->sizeThatFits({bodyWidth, 1e6}).height();
     const double chipHeight = chipLabel_ ? chipLabel_->sizeThatFits({bodyWidth - 16, 1e6}).height() : 0;
@@ -437,6 +624,202 @@ void ScriptLineRow::stateDidChange()
     update();
 }
 
+// MARK: - Rows
+
+namespace {
+
+// Rows are made within half a screen of the visible part and dropped beyond a screen
+// and a half; without a visible part (a panel not on screen) at most this many stay.
+constexpr double makeMargin = 0.5;
+constexpr double dropMargin = 1.5;
+constexpr int offscreenRows = 64;
+
+} // namespace
+
+ScriptRowsView::ScriptRowsView(QWidget* parent) : ui::View(parent) {}
+
+ScriptRowsView::~ScriptRowsView()
+{
+    if (watched_)
+        watched_->removeEventFilter(this);
+    if (watchedContent_)
+        watchedContent_->removeEventFilter(this);
+}
+
+void ScriptRowsView::reload(Source source)
+{
+    // A row may be the one whose tap led here: it goes once its event is over.
+    for (const auto& row : rows_)
+        if (row) {
+            row->hide();
+            row->deleteLater();
+        }
+    source_ = std::move(source);
+    rows_.assign(std::size_t(std::max(0, source_.count)), nullptr);
+    heights_.clear();
+    tops_.clear();
+    measuredWidth_ = -1;
+    updateGeometry();
+    setNeedsLayout();
+}
+
+void ScriptRowsView::measure(double width) const
+{
+    if (width == measuredWidth_ && tops_.size() == rows_.size() + 1)
+        return;
+    measuredWidth_ = width;
+    heights_.resize(rows_.size());
+    tops_.resize(rows_.size() + 1);
+    double y = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        heights_[i] = source_.height && width > 0 ? source_.height(int(i), width) : 44;
+        tops_[i] = y;
+        y += heights_[i];
+    }
+    tops_[rows_.size()] = y;
+}
+
+bool ScriptRowsView::remeasure(int index)
+{
+    if (index < 0 || std::size_t(index) >= rows_.size() || measuredWidth_ <= 0 || !source_.height
+        || heights_.size() != rows_.size())
+        return false;
+    const double height = source_.height(index, measuredWidth_);
+    if (height == heights_[std::size_t(index)])
+        return false;
+    heights_[std::size_t(index)] = height;
+    for (std::size_t i = std::size_t(index); i < rows_.size(); ++i)
+        tops_[i + 1] = tops_[i] + heights_[i];
+    updateGeometry();
+    return true;
+}
+
+QSizeF ScriptRowsView::sizeThatFits(const QSizeF& size) const
+{
+    // A natural size asked for without a width: every row at its least, measuring nothing.
+    if (size.width() <= 0)
+        return {0, 44.0 * double(rows_.size())};
+    measure(size.width());
+    return {size.width(), tops_.back()};
+}
+
+QRectF ScriptRowsView::rowFrame(int index) const
+{
+    measure(width());
+    const auto i = std::size_t(index);
+    return {0, tops_[i], double(width()), heights_[i]};
+}
+
+int ScriptRowsView::madeCount() const
+{
+    return int(std::count_if(rows_.begin(), rows_.end(), [](const auto& row) { return !row.isNull(); }));
+}
+
+ScriptLineRow* ScriptRowsView::row(int index)
+{
+    if (index < 0 || std::size_t(index) >= rows_.size())
+        return nullptr;
+    auto& slot = rows_[std::size_t(index)];
+    if (slot)
+        return slot;
+    ScriptLineRow* made = source_.make ? source_.make(index) : nullptr;
+    if (!made)
+        return nullptr;
+    made->setParent(this);
+    slot = made;
+    // Placed now when the rows are measured at this width; otherwise the next layout does.
+    if (width() > 0 && width() == measuredWidth_)
+        ui::setFrame(made, rowFrame(index));
+    made->show();
+    if (visibleRect().isEmpty() && madeCount() > offscreenRows)
+        for (int i = 0; i < int(rows_.size()); ++i)
+            if (i != index)
+                drop(i);
+    return made;
+}
+
+void ScriptRowsView::drop(int index)
+{
+    auto& slot = rows_[std::size_t(index)];
+    if (!slot)
+        return;
+    slot->hide();
+    slot->deleteLater();
+    slot = nullptr;
+}
+
+// The part of the view inside every view around it, up to the scroll view that shows it
+// (or the window): a sheet sliding in moves the scroll view, not what it shows.
+QRectF ScriptRowsView::visibleRect() const
+{
+    QRect visible = rect();
+    for (const QWidget* around = parentWidget(); around && !visible.isEmpty(); around = around->parentWidget()) {
+        visible &= QRect(mapFrom(around, QPoint(0, 0)), around->size());
+        if (around->isWindow() || dynamic_cast<const ui::ScrollView*>(around))
+            break;
+    }
+    return QRectF(visible);
+}
+
+void ScriptRowsView::watchScrolling()
+{
+    ui::ScrollView* scroll = nullptr;
+    for (QWidget* around = parentWidget(); around && !scroll; around = around->parentWidget())
+        scroll = dynamic_cast<ui::ScrollView*>(around);
+    if (scroll == watched_)
+        return;
+    if (watched_) {
+        watched_->removeEventFilter(this);
+        if (watchedContent_)
+            watchedContent_->removeEventFilter(this);
+    }
+    watched_ = scroll;
+    watchedContent_ = scroll ? scroll->contentView() : nullptr;
+    if (scroll) {
+        scroll->installEventFilter(this);
+        watchedContent_->installEventFilter(this);
+    }
+}
+
+bool ScriptRowsView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scroll view moves its content view as it scrolls, and may grow taller.
+    if ((watched == watchedContent_ && event->type() == QEvent::Move)
+        || (watched == watched_ && event->type() == QEvent::Resize))
+        layoutRows();
+    return ui::View::eventFilter(watched, event);
+}
+
+void ScriptRowsView::layoutRows()
+{
+    watchScrolling();
+    if (rows_.empty() || width() <= 0)
+        return;
+    measure(width());
+    const QRectF visible = visibleRect();
+    if (visible.isEmpty())
+        return;
+    const double screen = visible.height();
+    const auto indexAt = [this](double y) {
+        const auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
+        return std::max(0, int(it - tops_.begin()) - 1);
+    };
+    const int makeFrom = indexAt(visible.top() - makeMargin * screen);
+    const int makeTo = indexAt(visible.bottom() + makeMargin * screen);
+    const int keepFrom = indexAt(visible.top() - dropMargin * screen);
+    const int keepTo = indexAt(visible.bottom() + dropMargin * screen);
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        if (i < keepFrom || i > keepTo) {
+            drop(i);
+            continue;
+        }
+        if (i >= makeFrom && i <= makeTo)
+            row(i);
+        if (ScriptLineRow* made = rows_[std::size_t(i)])
+            ui::setFrame(made, rowFrame(i));
+    }
+}
+
 // MARK: - Panel state
 
 ScriptPanelContent::ScriptPanelContent(EditorTheme theme, OverlayName overlayName)
@@ -447,6 +830,13 @@ ScriptPanelContent::ScriptPanelContent(EditorTheme theme, OverlayName overlayNam
 std::vector<ScriptLineContent> ScriptPanelContent::makeContents(const EditProject& project,
                                                                 const OverlayName& overlayName,
                                                                 const std::vector<TakeChoice>& choices)
+{
+    return makeContents(project, YDVideoEditModel::lineReadings(project), overlayName, choices);
+}
+
+std::vector<ScriptLineContent>
+ScriptPanelContent::makeContents(const EditProject& project, const std::vector<YDVideoEditModel::LineReading>& readings,
+                                 const OverlayName& overlayName, const std::vector<TakeChoice>& choices)
 {
     QHash<QUuid, TakeChoice> choiceByLine;
     QSet<QUuid> hidden;
@@ -463,12 +853,14 @@ std::vector<ScriptLineContent> ScriptPanelContent::makeContents(const EditProjec
             order.insert(project.lines[std::size_t(i)].id, i);
 
     std::vector<ScriptLineContent> contents;
-    for (const ScriptRow& row : YDVideoEditModel::scriptRows(project)) {
+    std::vector<ScriptRow> rows = YDVideoEditModel::scriptRows(readings);
+    contents.reserve(rows.size());
+    for (ScriptRow& row : rows) {
         if (hidden.contains(row.id()))
             continue;
         ScriptLineContent content;
         content.id = row.id();
-        content.words = row.words;
+        content.words = std::move(row.words);
         if (choiceByLine.contains(row.id()))
             content.takes = choiceByLine.value(row.id());
         if (row.state.isKept()) {
@@ -523,10 +915,12 @@ std::vector<ScriptLineContent> ScriptPanelContent::makeContents(const EditProjec
     return contents;
 }
 
-QString ScriptPanelContent::subtitle(const EditProject& project)
+QString ScriptPanelContent::subtitle(const EditProject& project) { return subtitle(YDVideoEditModel::lineReadings(project)); }
+
+QString ScriptPanelContent::subtitle(const std::vector<YDVideoEditModel::LineReading>& readings)
 {
     const QString hint = QStringLiteral("Tap a line to cut it or bring it back.");
-    if (const auto summary = YDVideoEditModel::cutSummary(project))
+    if (const auto summary = YDVideoEditModel::cutSummary(readings))
         return *summary + QStringLiteral(".\n") + hint;
     return hint;
 }
@@ -555,30 +949,45 @@ std::optional<int> ScriptPanelContent::currentIndex(const std::vector<ScriptLine
     return first;
 }
 
+const std::vector<QPointer<ScriptLineRow>>& ScriptPanelContent::rows() const
+{
+    static const std::vector<QPointer<ScriptLineRow>> none;
+    return list_ ? list_->rows() : none;
+}
+
 bool ScriptPanelContent::update(const EditProject& project, const std::vector<TakeChoice>& choices, double time)
 {
-    std::vector<ScriptLineContent> fresh = makeContents(project, overlayName_, choices);
-    const QString newSubtitle = subtitle(project);
+    // One reading of the transcript serves both the rows and the summary.
+    const std::vector<YDVideoEditModel::LineReading> readings = YDVideoEditModel::lineReadings(project);
+    std::vector<ScriptLineContent> fresh = makeContents(project, readings, overlayName_, choices);
+    const QString newSubtitle = subtitle(readings);
     if (fresh == contents_ && panel && panel->subtitle() == std::optional(newSubtitle)) {
         setCurrent(time);
         return false;
     }
     contents_ = std::move(fresh);
-    rows_.clear();
-    std::vector<QWidget*> views;
-    for (int i = 0; i < int(contents_.size()); ++i) {
-        ScriptLineRow* row = makeRow(i, contents_[std::size_t(i)]);
-        rows_.push_back(row);
-        views.push_back(row);
-    }
     currentID_.reset();
+    currentIndex_.reset();
     if (panel) {
-        panel->setRows(std::move(views));
+        if (!list_)
+            list_ = new ScriptRowsView();
+        std::weak_ptr<bool> alive = alive_;
+        list_->reload({int(contents_.size()),
+                       [this, alive](int index, double width) {
+                           if (!alive.lock() || std::size_t(index) >= contents_.size())
+                               return 44.0;
+                           return ScriptLineRow::heightFor(contents_[std::size_t(index)], *look_,
+                                                           currentIndex_ == index, width);
+                       },
+                       [this, alive](int index) -> ScriptLineRow* {
+                           if (!alive.lock() || std::size_t(index) >= contents_.size())
+                               return nullptr;
+                           return makeRow(index, contents_[std::size_t(index)]);
+                       }});
+        panel->setRows({list_.data()});
         panel->setSubtitle(newSubtitle);
-    } else {
-        for (QWidget* view : views)
-            delete view;
-        rows_.clear();
+    } else if (list_) {
+        list_->reload({});
     }
     setCurrent(time);
     return true;
@@ -590,13 +999,27 @@ ScriptLineRow* ScriptPanelContent::setCurrent(double time)
     const std::optional<QUuid> id = index ? std::optional(contents_[std::size_t(*index)].id) : std::nullopt;
     if (id == currentID_)
         return nullptr;
+    const std::optional<int> before = currentIndex_;
     currentID_ = id;
-    for (const auto& row : rows_)
+    currentIndex_ = index;
+    if (!list_)
+        return nullptr;
+    for (const auto& row : list_->rows())
         if (row && (row->content().id == id) != row->isCurrent())
             row->setCurrent(row->content().id == id);
-    if (!index || std::size_t(*index) >= rows_.size())
+    // The current line is set in a bolder font, which may wrap it onto another line.
+    bool resized = false;
+    for (const auto& changed : {before, index})
+        if (changed)
+            resized = list_->remeasure(*changed) || resized;
+    if (resized) {
+        list_->setNeedsLayout();
+        if (panel && panel->isViewLoaded())
+            static_cast<ui::View*>(panel->view())->setNeedsLayout();
+    }
+    if (!index)
         return nullptr;
-    return rows_[std::size_t(*index)];
+    return list_->row(*index);
 }
 
 void ScriptPanelContent::scrollToCurrent()
@@ -609,9 +1032,11 @@ void ScriptPanelContent::scrollToCurrent()
 
 ScriptLineRow* ScriptPanelContent::rowFor(const QUuid& lineID) const
 {
-    for (const auto& row : rows_)
-        if (row && row->content().id == lineID)
-            return row;
+    if (!list_)
+        return nullptr;
+    for (std::size_t i = 0; i < contents_.size(); ++i)
+        if (contents_[i].id == lineID)
+            return list_->row(int(i));
     return nullptr;
 }
 
@@ -619,6 +1044,8 @@ ScriptLineRow* ScriptPanelContent::makeRow(int position, const ScriptLineContent
 {
     auto* row = new ScriptLineRow(content, theme_, nullptr, look_);
     row->configure(position > 0);
+    if (currentID_ == content.id)
+        row->setCurrent(true);
     std::weak_ptr<bool> alive = alive_;
     row->onTap = [this, alive, content] {
         if (alive.lock())

@@ -18,7 +18,9 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 
+#include <QHash>
 #include <QPointer>
+#include <array>
 #include <QUuid>
 #include <functional>
 #include <optional>
@@ -75,12 +77,38 @@ private:
     EditorTheme theme_;
 };
 
-// The fonts and icon every row draws with, made once per panel: a long script makes
-// thousands of rows.
+// The fonts and icon every row draws with, made once per panel, with the measures a row's
+// height is worked out from without building the row: a long script has thousands of
+// lines and only those in view get a row.
 struct ScriptRowLook {
     QFont time, line, currentLine, chip, action;
     QImage cutIcon;
+    // The height of one line of text in the line fonts and the chip font.
+    double lineHeight = 0, currentLineHeight = 0, chipLineHeight = 0;
+    // The widths of the trailing views: the cut icon, "Restore" and "Add".
+    double cutWidth = 0, restoreWidth = 0, addWidth = 0;
     static std::shared_ptr<const ScriptRowLook> make(const EditorTheme& theme);
+
+    // The height of a line of `words` wrapped at `width`, in the current or the plain
+    // line font, as the row's label lays it out.
+    double wrappedHeight(const std::vector<YDVideoEditModel::ScriptWord>& words, bool current, double width) const;
+    // The sum of the characters' advances in a font, without shaping (no kerning): -1 for
+    // text beyond Latin, whose fallback fonts only a real layout knows.
+    enum class Font { time, line, currentLine, chip };
+    double plainWidth(const QString& text, Font font) const;
+    // How close to the edge a width from plainWidth leaves the answer to a real layout.
+    static double unsure(double width) { return 2 + 0.03 * width; }
+
+private:
+    const QFont& font(Font which) const;
+    double linesHeight(int lines, bool current) const;
+    // Learnt as they are met: advances of the Latin characters per font (negative until
+    // asked) and the height of n lines per line font.
+    mutable std::array<std::array<double, 0x250>, 4> advances_{};
+    mutable bool advancesReady_ = false;
+    mutable std::vector<double> heights_[2];
+    // The shaped advance of each word met so far, per line font.
+    mutable QHash<QString, double> words_[2];
 };
 
 class ScriptLineRow : public ui::Control {
@@ -114,6 +142,8 @@ public:
     void panCancelled();
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
+    // The height a row of `content` takes at `width`, measured without building it.
+    static double heightFor(const ScriptLineContent& content, const ScriptRowLook& look, bool current, double width);
     bool accessibilityActivate() override;
     void accessibilityIncrement() override { stepTake(+1); }
     void accessibilityDecrement() override { stepTake(-1); }
@@ -143,6 +173,57 @@ private:
     double bodyOffset_ = 0;
 };
 
+// The panel's rows one under another, each at the height it measures to. Only the rows
+// near the visible part of the panel exist as views: they are made as they scroll into
+// view and dropped once they are far out of it, so a 2,000-line script costs a few
+// screens of rows. A row asked for by index is made at once wherever it lies.
+class ScriptRowsView : public ui::View {
+public:
+    struct Source {
+        int count = 0;
+        std::function<double(int index, double width)> height;
+        // A new row for the index, not yet placed.
+        std::function<ScriptLineRow*(int index)> make;
+    };
+
+    explicit ScriptRowsView(QWidget* parent = nullptr);
+    ~ScriptRowsView() override;
+
+    // New rows: every row made so far goes, and the heights are measured again.
+    void reload(Source source);
+    // Measures one row again (its look changed); true when its height changed.
+    bool remeasure(int index);
+    // The row at `index`, made and placed when it does not exist yet.
+    ScriptLineRow* row(int index);
+    const std::vector<QPointer<ScriptLineRow>>& rows() const { return rows_; }
+    int madeCount() const;
+    // The row's frame at the current width.
+    QRectF rowFrame(int index) const;
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+    // Places the rows near the visible part and drops those far from it.
+    void layoutRows();
+
+protected:
+    void layoutSubviews() override { layoutRows(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void measure(double width) const;
+    QRectF visibleRect() const;
+    void drop(int index);
+    void watchScrolling();
+
+    Source source_;
+    std::vector<QPointer<ScriptLineRow>> rows_;
+    // Per row at measuredWidth_: its height and top; tops_ has one more entry, the total.
+    mutable std::vector<double> heights_;
+    mutable std::vector<double> tops_;
+    mutable double measuredWidth_ = -1;
+    QPointer<QWidget> watched_;
+    QPointer<QWidget> watchedContent_;
+};
+
 class ScriptPanelContent {
 public:
     using OverlayName = std::function<std::optional<QString>(const QUuid&)>;
@@ -155,7 +236,10 @@ public:
     QPointer<EditorPanelController> panel;
 
     const std::vector<ScriptLineContent>& contents() const { return contents_; }
-    const std::vector<QPointer<ScriptLineRow>>& rows() const { return rows_; }
+    // One entry per content; a row not in view has not been made (null).
+    const std::vector<QPointer<ScriptLineRow>>& rows() const;
+    // The view the panel shows the rows in.
+    ScriptRowsView* rowsView() const { return list_; }
     const std::optional<QUuid>& currentID() const { return currentID_; }
 
     bool update(const YDVideoEditModel::EditProject& project, const std::vector<YDVideoEditModel::TakeChoice>& choices,
@@ -172,14 +256,20 @@ public:
     static std::optional<int> currentIndex(const std::vector<ScriptLineContent>& contents, double time);
 
 private:
+    static std::vector<ScriptLineContent> makeContents(const YDVideoEditModel::EditProject& project,
+                                                       const std::vector<YDVideoEditModel::LineReading>& readings,
+                                                       const OverlayName& overlayName,
+                                                       const std::vector<YDVideoEditModel::TakeChoice>& choices);
+    static QString subtitle(const std::vector<YDVideoEditModel::LineReading>& readings);
     ScriptLineRow* makeRow(int position, const ScriptLineContent& content);
 
     EditorTheme theme_;
     std::shared_ptr<const ScriptRowLook> look_;
     OverlayName overlayName_;
     std::vector<ScriptLineContent> contents_;
-    std::vector<QPointer<ScriptLineRow>> rows_;
+    QPointer<ScriptRowsView> list_;
     std::optional<QUuid> currentID_;
+    std::optional<int> currentIndex_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -8,6 +8,7 @@
 #include "edit-model/YDVideoEditModel/ScriptRows.h"
 
 #include "YDVideoEditor/ResizeWatch.h"
+#include "platform/ui/Traits.h"
 #include <QHash>
 
 namespace YDVideoEditor {
@@ -63,6 +64,10 @@ ShowCutsFeature::ShowCutsFeature(EditorContext context, std::shared_ptr<AlonePla
     : context_(std::move(context)), header_(new CutsHeaderView(context_.theme)),
       panel_(new CutPiecePanelView(context_.theme)), host_(std::move(host)), alonePlayer_(std::move(alonePlayer))
 {
+    laidHeight_.setOnChange([this] {
+        if (onHeaderHeightChange)
+            onHeaderHeightChange();
+    });
 }
 
 ShowCutsFeature::~ShowCutsFeature()
@@ -154,8 +159,12 @@ void ShowCutsFeature::foldHeader(bool hasScript)
     if (headerHeight_ == height)
         return;
     headerHeight_ = height;
-    if (onHeaderHeightChange)
-        onHeaderHeightChange();
+    // Off screen there is nothing to watch: the header takes its height at once.
+    const QWidget* superview = header_->parentWidget();
+    if (!superview || !superview->isVisible() || ui::isReduceMotionEnabled())
+        laidHeight_.set(height);
+    else
+        laidHeight_.animateTo(height, ui::Animation::spring(0.3, 0.9, 0, QStringLiteral("cuts.header.fold")));
 }
 
 void ShowCutsFeature::toggle()

@@ -16,6 +16,7 @@
 #include "YDVideoEditor/EditorFeature.h"
 #include "YDVideoEditor/EditorIcon.h"
 #include "edit-model/YDVideoEditModel/CutFootage.h"
+#include "platform/ui/AnimatedValue.h"
 
 #include <QPointer>
 #include <functional>
@@ -89,7 +90,10 @@ public:
     const std::optional<QUuid>& playing() const { return playing_; }
     // The header's height: 40 with a script and nothing covering the bottom, else 0.
     double headerHeight() const { return headerHeight_; }
-    // Told when headerHeight changes, so the screen lays the timeline out again.
+    // The height the header has on screen now: it springs to headerHeight over 0.3 s
+    // when the header is shown in a window (at once under Reduce Motion).
+    double laidHeaderHeight() const { return laidHeight_.value(); }
+    // Told on every change of laidHeaderHeight, so the screen lays the timeline out again.
     std::function<void()> onHeaderHeightChange;
     // Places the card along the bottom guide (also on every resize of the root).
     void placePanel();
@@ -108,6 +112,7 @@ private:
     std::shared_ptr<ShowCutsEditing> host_;
     std::shared_ptr<AlonePlayer> alonePlayer_;
     double headerHeight_ = 0;
+    ui::AnimatedValue<double> laidHeight_{0.0};
     bool sheetShowing_ = false;
     std::optional<QUuid> playing_;
     std::function<QRectF()> guide_;

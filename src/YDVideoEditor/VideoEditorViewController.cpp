@@ -1204,26 +1204,35 @@ void VideoEditorViewController::buildScriptParts()
 }
 
 // The cuts header sits on the timeline's top and pushes the timeline down by its height.
+// In the wide layout the header is hidden and its pill sits in the timeline's header row
+// (hidden while the header is folded); the column layout takes the pill back.
 void VideoEditorViewController::placeCutsHeader(double timelineTop)
 {
     if (!showCuts_)
         return;
-    const double height = showCuts_->headerHeight();
-    QWidget* header = showCuts_->header();
+    CutsHeaderView* header = showCuts_->header();
+    CutsPillButton* pill = header->pill();
     if (layout_ == EditorLayout::Kind::column) {
+        if (!header->holdsPill()) {
+            timelineHeader_->place(nullptr, nullptr, nullptr);
+            pill->setParent(header);
+            pill->show();
+            header->setNeedsLayout();
+        }
+        const double height = showCuts_->laidHeaderHeight();
         header->setParent(view());
         ui::setFrame(header, QRectF(0, timelineTop, view()->width(), height));
         QRectF timeline = ui::frame(timeline_);
         timeline.setTop(timelineTop + height);
         ui::setFrame(timeline_, timeline);
+        header->setVisible(height > 0);
+        header->raise();
     } else {
-        header->setParent(timelineSection_);
-        const QRectF section(0, 0, timelineSection_->width(), timelineSection_->height());
-        ui::setFrame(header, QRectF(0, 44, section.width(), height));
-        ui::setFrame(timeline_, QRectF(0, 44 + height, section.width(), std::max(0.0, section.height() - 44 - height)));
+        if (header->holdsPill())
+            timelineHeader_->place(nullptr, pill, nullptr);
+        pill->setVisible(!header->isFolded());
+        header->hide();
     }
-    header->setVisible(height > 0);
-    header->raise();
     showCuts_->placePanel();
 }
 

@@ -137,9 +137,10 @@ ScriptRow ScriptRow::fromReading(const LineReading& reading, const QHash<QUuid, 
     return row;
 }
 
-std::vector<ScriptRow> scriptRows(const EditProject& project)
+std::vector<ScriptRow> scriptRows(const EditProject& project) { return scriptRows(lineReadings(project)); }
+
+std::vector<ScriptRow> scriptRows(const std::vector<LineReading>& readings)
 {
-    const std::vector<LineReading> readings = lineReadings(project);
     const QHash<QUuid, ProjectLine> playingLines = playingLinesOf(readings);
 
     struct Playing {
@@ -171,6 +172,7 @@ std::vector<ScriptRow> scriptRows(const EditProject& project)
     });
 
     std::vector<ScriptRow> rows = std::move(leading);
+    rows.reserve(readings.size());
     for (const Playing& line : playing) {
         rows.push_back(ScriptRow::fromReading(*line.reading, playingLines));
         const auto group = anchored.constFind(line.reading->line.id);
@@ -195,11 +197,13 @@ QString cutDurationText(double seconds)
     return number(minutes) + QStringLiteral(" min ") + number(rest) + QStringLiteral(" s");
 }
 
-std::optional<QString> cutSummary(const EditProject& project)
+std::optional<QString> cutSummary(const EditProject& project) { return cutSummary(lineReadings(project)); }
+
+std::optional<QString> cutSummary(const std::vector<LineReading>& readings)
 {
     CutCounts counts;
     double total = 0;
-    for (const LineReading& reading : lineReadings(project)) {
+    for (const LineReading& reading : readings) {
         if (reading.words.empty() || reading.line.cut == LineCutReason::spokenOverlay)
             continue;
         if (!reading.playing) {

@@ -99,9 +99,12 @@ std::vector<LineReading> lineReadings(const EditProject& project);
 // playing line in timeline order followed by the removed lines that come after it in
 // the script. Lines without transcript words get no row.
 std::vector<ScriptRow> scriptRows(const EditProject& project);
+// The same from readings already made (one pass over the transcript serves both).
+std::vector<ScriptRow> scriptRows(const std::vector<LineReading>& readings);
 
 // "Cut 1 min 5 s: 2 retakes, 1 off script, 3 ums", or none when nothing is left out.
 std::optional<QString> cutSummary(const EditProject& project);
+std::optional<QString> cutSummary(const std::vector<LineReading>& readings);
 // A length of seconds as the summary words it: "1 s", "2 min", "2 min 5 s".
 QString cutDurationText(double seconds);
 

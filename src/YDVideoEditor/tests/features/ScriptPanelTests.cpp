@@ -14,6 +14,7 @@
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/ScrollView.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -83,7 +84,47 @@ struct RecordingScriptHost : ScriptHost {
     void refreshTransport() override {}
 };
 
-class ScriptPanelTest : public ::testing::Test {
+// 300 lines over one source, two seconds each, of 2 to 26 words (the long ones wrap).
+// Every fifth line is cut off script and every thirteenth as a warm-up; every
+// twentieth kept line has an earlier take said after the script's end.
+EditProject longScriptEdit()
+{
+    constexpr int count = 300;
+    std::vector<YDVideoEditModel::EditWord> words;
+    std::vector<ProjectLine> lines;
+    std::vector<EditClip> clips;
+    const auto say = [&](double start, int n, int line) {
+        for (int j = 0; j < n; ++j)
+            words.emplace_back(QStringLiteral("said%1x%2").arg(line).arg(j), start + j * 1.8 / n,
+                               start + (j + 0.8) * 1.8 / n);
+    };
+    int retakes = 0;
+    for (int i = 0; i < count; ++i) {
+        const double start = i * 2.0;
+        say(start, 2 + (i % 7) * 4, i);
+        std::optional<LineCutReason> cut;
+        if (i % 5 == 4)
+            cut = LineCutReason::offScript;
+        else if (i % 13 == 12)
+            cut = LineCutReason::filler;
+        lines.push_back(scriptLine(1000 + i, start, start + 2, cut));
+        if (!cut)
+            clips.push_back(EditClip{.id = uuid(5000 + i), .source = scriptSource, .inPoint = start, .outPoint = start + 2});
+        if (!cut && i % 20 == 0) {
+            const double again = (count + retakes++) * 2.0;
+            say(again, 3, 10000 + i);
+            lines.push_back(scriptLine(3000 + i, again, again + 2, LineCutReason::retake, uuid(1000 + i)));
+        }
+    }
+    EditProject project;
+    project.clips = YDVideoEditModel::SharedList<EditClip>(clips);
+    project.transcripts = YDVideoEditModel::Transcripts{{scriptSource, YDVideoEditModel::TranscriptWords(std::move(words))}};
+    project.lines = YDVideoEditModel::SharedList<ProjectLine>(lines);
+    return project;
+}
+
+template <EditProject (*makeEdit)()>
+class ScriptPanelStage : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -122,7 +163,7 @@ protected:
         return nullptr;
     }
 
-    PanelsStage stage{QSize(800, 1000), scriptEdit()};
+    PanelsStage stage{QSize(800, 1000), makeEdit()};
     QTemporaryDir folder;
     TimelineView* timeline = nullptr;
     std::shared_ptr<EditorMediaLibrary> library;
@@ -134,6 +175,9 @@ protected:
     QStringList announced;
     runtime::AnyCancellable token;
 };
+
+using ScriptPanelTest = ScriptPanelStage<scriptEdit>;
+using LongScriptPanelTest = ScriptPanelStage<longScriptEdit>;
 
 TEST_F(ScriptPanelTest, RowsChipsAndActions)
 {
@@ -281,6 +325,114 @@ TEST_F(ScriptPanelTest, ASwipeSwapsTheTakeAndAtTheEndsOnlyRubberBands)
     EXPECT_TRUE(contentOf(9) && contentOf(9)->playing);
     EXPECT_EQ(contentOf(3), nullptr);
     EXPECT_EQ(announced.value(announced.size() - 1), QStringLiteral("Take swapped"));
+}
+
+// A long script makes rows only near what is in view, each at the height the built row
+// asks for, and the playhead still brings its line into view and a tap still cuts it.
+TEST_F(LongScriptPanelTest, RowsAreMadeAsTheyComeIntoViewAtTheirMeasuredHeights)
+{
+    script->open();
+    ui::test::drainEvents(10);
+    ScriptPanelContent& content = *script->content();
+    ScriptRowsView* list = content.rowsView();
+    ASSERT_NE(list, nullptr);
+    const int count = int(content.contents().size());
+    ASSERT_GT(count, 250);
+    ASSERT_EQ(int(content.rows().size()), count);
+    // The take not in use is left out; the kept take carries the choice and its dots.
+    ASSERT_NE(std::find_if(content.contents().begin(), content.contents().end(),
+                           [](const ScriptLineContent& c) { return c.takes.has_value(); }),
+              content.contents().end());
+
+    EditorPanelController* panel = content.panel;
+    ui::ScrollView* scroll = panel->scrollView();
+    const auto visible = [&] {
+        return QRectF(list->mapFrom(scroll, QPoint(0, 0)), QSizeF(scroll->size()));
+    };
+    const auto checkMade = [&](const char* where) {
+        const QRectF seen = visible();
+        int made = 0;
+        double lowest = 1e9, highest = 0;
+        for (int i = 0; i < count; ++i) {
+            const QRectF frame = list->rowFrame(i);
+            ScriptLineRow* row = content.rows()[std::size_t(i)];
+            if (frame.intersects(seen))
+                EXPECT_NE(row, nullptr) << where << " row " << i << " is in view";
+            if (!row)
+                continue;
+            ++made;
+            EXPECT_EQ(QRectF(row->geometry()), frame) << where << " " << i;
+            EXPECT_EQ(row->sizeThatFits({frame.width(), 0}).height(), frame.height()) << where << " " << i;
+            // The height measured without the row agrees with the row's own labels: its
+            // body sits 9 points from the top (or lower in a row at its least).
+            row->layoutIfNeeded();
+            if (frame.height() > 44)
+                EXPECT_NEAR(row->lineLabel()->geometry().top(), 9, 0.5) << where << " " << i;
+            else
+                EXPECT_GE(row->lineLabel()->geometry().top(), 8.5) << where << " " << i;
+            lowest = std::min(lowest, frame.height());
+            highest = std::max(highest, frame.height());
+        }
+        EXPECT_GT(made, 0) << where;
+        EXPECT_LT(made, count / 3) << where;
+        EXPECT_GT(highest, lowest) << where << ": wrapped lines and chips make taller rows";
+    };
+    checkMade("opened");
+
+    // The playhead deep in the script brings its line into view; rows far above go.
+    const ScriptLineContent target = content.contents()[std::size_t(count - 20)];
+    ASSERT_TRUE(target.playing);
+    script->followPlayhead(target.playing->lowerBound + 0.5);
+    ui::test::drainAndDelete();
+    ScriptLineRow* row = content.rowFor(target.id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isCurrent());
+    EXPECT_TRUE(visible().contains(QRectF(row->geometry())));
+    EXPECT_EQ(content.rows()[0], nullptr);
+    checkMade("followed");
+
+    // A tap there cuts the line in one undo step, the playhead at its start.
+    const int steps = stage.undoSteps();
+    row->sendActions(ui::ControlEvent::primaryActionTriggered);
+    ui::test::drainAndDelete();
+    EXPECT_EQ(stage.undoSteps(), steps + 1);
+    EXPECT_EQ(host->jumps.back(), target.playing->lowerBound);
+    EXPECT_EQ(announced.back(), QStringLiteral("Cut"));
+
+    // Back at the top the first rows are made again.
+    scroll->setContentOffset(QPointF(0, 0), false);
+    EXPECT_NE(content.rows()[0], nullptr);
+    checkMade("top");
+    script->followPlayhead(5);
+    ui::test::drainEvents(10);
+    const QImage shot = ui::test::render(&stage.window);
+    EXPECT_FALSE(ui::test::isBlank(shot));
+    ui::test::saveScreenshot(shot, QStringLiteral("script-panel-300-lines"));
+}
+
+// The wrapped height worked out word by word is the label's own, at every width, in the
+// plain and the current line font.
+TEST(ScriptRowLookWrapping, AgreesWithTheLabelAtEveryWidth)
+{
+    const EditorTheme theme = plainTheme();
+    const auto look = ScriptRowLook::make(theme);
+    // Plain words, and words the label may break inside (after a hyphen or a slash).
+    for (const QString& sentence :
+         {QStringLiteral("So today we look at how the light falls on the water, when the sun goes down; isn't it "
+                         "lovely? Yes: 3.25 seconds of “quiet” light"),
+          QStringLiteral("fill-in-the-blank wrap-arounds and/or a well-known either/or of long-winded talk")}) {
+        std::vector<YDVideoEditModel::ScriptWord> words;
+        for (const QString& text : sentence.split(QLatin1Char(' ')))
+            words.push_back({text, true, false});
+        for (const bool current : {false, true}) {
+            EditorTextView label;
+            label.setNumberOfLines(0);
+            label.setText(sentence, current ? look->currentLine : look->line, ui::Color::clear());
+            for (double width = 90; width < 700; width += 3.5)
+                EXPECT_EQ(look->wrappedHeight(words, current, width), label.sizeThatFits({width, 1e6}).height())
+                    << sentence.left(12).toStdString() << " at " << width << (current ? " current" : "");
+        }
+    }
 }
 
 TEST(ScriptLineRowSwipe, CommitsPastThirtyPercentOrOnAFling)

@@ -13,9 +13,11 @@
 #include "edit-model/YDVideoEditModel/Transcripts.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Traits.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace YDVideoEditor::test {
@@ -394,6 +396,113 @@ TEST(CutsHeader, SummaryBadgeAndRadii)
     header->update(1234567, true);
     header->layoutIfNeeded();
     EXPECT_LE(header->summaryLabel()->geometry().right(), header->pill()->geometry().left() - 8);
+}
+
+// Animations on a clock the test moves: each step evaluates the animation's own curve at
+// the time gone by.
+struct ManualClockAnimator : ui::Animator {
+    struct Running {
+        QPointer<QObject> owner;
+        QByteArray key;
+        ui::Animation animation;
+        double started = 0;
+        std::function<void(double)> step;
+        std::function<void(bool)> completion;
+    };
+    double now = 0;
+    std::vector<Running> running;
+    std::vector<ui::Animation> started;
+
+    void run(QObject* owner, const QByteArray& key, const ui::Animation& animation, std::function<void(double)> step,
+             std::function<void(bool)> completion) override
+    {
+        stop(owner, key);
+        started.push_back(animation);
+        running.push_back({owner, key, animation, now, std::move(step), std::move(completion)});
+    }
+    void stop(QObject* owner, const QByteArray& key) override
+    {
+        for (auto it = running.begin(); it != running.end(); ++it)
+            if (it->owner == owner && it->key == key) {
+                auto completion = it->completion;
+                running.erase(it);
+                if (completion)
+                    completion(false);
+                return;
+            }
+    }
+    bool isRunning(QObject* owner, const QByteArray& key) const override
+    {
+        return std::any_of(running.begin(), running.end(),
+                           [&](const Running& r) { return r.owner == owner && r.key == key; });
+    }
+    void advance(double seconds)
+    {
+        now += seconds;
+        for (Running r : std::vector<Running>(running)) {
+            if (!r.owner || !isRunning(r.owner, r.key))
+                continue;
+            const double t = std::clamp((now - r.started) / r.animation.duration, 0.0, 1.0);
+            r.step(r.animation.curve.value(t));
+            if (t >= 1) {
+                std::erase_if(running, [&](const Running& x) { return x.owner == r.owner && x.key == r.key; });
+                if (r.completion)
+                    r.completion(true);
+            }
+        }
+    }
+};
+
+TEST_F(ShowCutsTest, TheHeaderFoldSpringsFromWhereItIs)
+{
+    auto clock = std::make_shared<ManualClockAnimator>();
+    struct Installed {
+        std::shared_ptr<ui::Animator> previous = ui::animator();
+        ~Installed() { ui::setAnimator(previous); }
+    } installed;
+    ui::setAnimator(clock);
+    make(cutsEdit());
+    std::vector<double> laid;
+    cuts->onHeaderHeightChange = [&] { laid.push_back(cuts->laidHeaderHeight()); };
+
+    // The first refresh unfolds a header that is on screen: 0.3 s, damping 0.9, from rest.
+    EXPECT_EQ(cuts->headerHeight(), 40);
+    EXPECT_FALSE(header->isFolded());
+    EXPECT_EQ(cuts->laidHeaderHeight(), 0);
+    ASSERT_EQ(clock->started.size(), 1u);
+    const ui::Animation spring = clock->started.back();
+    EXPECT_EQ(spring.duration, 0.3);
+    EXPECT_EQ(spring.delay, 0);
+    EXPECT_EQ(spring.curve, ui::TimingCurve::spring(0.9, 0));
+    clock->advance(0.1);
+    EXPECT_NEAR(cuts->laidHeaderHeight(), 40 * spring.curve.value(1 / 3.0), 1e-9);
+    EXPECT_GT(cuts->laidHeaderHeight(), 0);
+    EXPECT_LT(cuts->laidHeaderHeight(), 40);
+    clock->advance(0.2);
+    EXPECT_EQ(cuts->laidHeaderHeight(), 40);
+    EXPECT_EQ(laid.size(), 2u); // the screen lays out on every step
+
+    // A panel covers the bottom: folded at once, and the height springs down; uncovered
+    // half-way, it springs back up from where it got to.
+    cuts->panelsChanged(true);
+    EXPECT_TRUE(header->isFolded());
+    EXPECT_EQ(cuts->headerHeight(), 0);
+    clock->advance(0.05);
+    const double midway = cuts->laidHeaderHeight();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 40);
+    cuts->panelsChanged(false);
+    EXPECT_EQ(cuts->laidHeaderHeight(), midway);
+    EXPECT_EQ(clock->started.size(), 3u);
+    clock->advance(0.3);
+    EXPECT_EQ(cuts->laidHeaderHeight(), 40);
+
+    // With Reduce Motion the header takes its height at once.
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.reduceMotion = true; });
+    cuts->panelsChanged(true);
+    EXPECT_EQ(cuts->laidHeaderHeight(), 0);
+    EXPECT_EQ(clock->started.size(), 3u);
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.reduceMotion = false; });
 }
 
 TEST_F(ShowCutsTest, Screenshots)

@@ -8,6 +8,7 @@
 #include "YDVideoEditor/SafeZonePreview.h"
 #include "YDVideoEditor/ScriptController.h"
 #include "YDVideoEditor/ShowCutsFeature.h"
+#include "YDVideoEditor/TimelineHeaderView.h"
 #include "YDVideoEditor/TimelineView.h"
 #include "YDVideoEditor/VideoLayers.h"
 #include "YDVideoEditor/tests/panels/ScreenFixture.h"
@@ -60,6 +61,63 @@ TEST(ScreenFeatures, ScriptAndShowCutsAreJoinedIn)
     EXPECT_EQ(int(stage.store().history().undoStack.size()), steps + 1);
     EXPECT_TRUE(cuts->footage().empty());
     EXPECT_TRUE(cuts->isShowing());
+}
+
+// The Cuts pill sits at the header's trailing end in the column layout; the wide layout
+// hides the header and puts the pill into the timeline's header row after the leading
+// slot, hidden while the header is folded; back in the column the header takes it again.
+TEST(ScreenFeatures, TheCutsPillMovesBetweenTheHeaderAndTheTimelineHeaderRow)
+{
+    ScreenStage stage(QSize(820, 1000), appBindings(), scriptedEdit());
+    ASSERT_TRUE(stage.opened);
+    VideoEditorViewController& s = *stage.screen;
+    ShowCutsFeature* cuts = s.showCuts();
+    ASSERT_NE(cuts, nullptr);
+    CutsHeaderView* header = cuts->header();
+    CutsPillButton* pill = header->pill();
+    const auto inColumn = [&] {
+        ASSERT_EQ(s.layout(), EditorLayout::Kind::column);
+        EXPECT_EQ(pill->parentWidget(), header);
+        EXPECT_TRUE(header->isVisible());
+        EXPECT_TRUE(pill->isVisible());
+        EXPECT_EQ(header->geometry().height(), 40);
+        EXPECT_EQ(header->geometry().bottom() + 1, s.timeline()->geometry().top());
+        EXPECT_EQ(pill->geometry().right() + 1, header->width() - 12);
+    };
+    inColumn();
+    ui::test::saveScreenshot(ui::test::render(&stage.window), QStringLiteral("cuts-header-column-820x1000"));
+
+    stage.window.resize(1440, 900);
+    runtime::test::drainEvents();
+    ASSERT_EQ(s.layout(), EditorLayout::Kind::wide);
+    TimelineHeaderView* row = s.timelineHeader();
+    EXPECT_EQ(pill->parentWidget(), row);
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_FALSE(header->isVisible());
+    row->layoutIfNeeded();
+    const QRectF placed = pill->geometry();
+    EXPECT_EQ(placed.left(), 16 + 28 + 8);
+    EXPECT_EQ(placed.width(), pill->sizeThatFits({}).width()); // it hugs its text
+    EXPECT_EQ(placed.height(), row->height());
+    EXPECT_LE(placed.right(), row->zoomOutButton()->geometry().left() - 8);
+    // The timeline sits right under the header row: the hidden header takes no room.
+    EXPECT_EQ(s.timeline()->geometry().top(), 44);
+    // Folded (a cover over the bottom), the pill goes; unfolded, it comes back.
+    cuts->panelsChanged(true);
+    EXPECT_FALSE(pill->isVisible());
+    EXPECT_EQ(pill->parentWidget(), row);
+    cuts->panelsChanged(false);
+    EXPECT_TRUE(pill->isVisible());
+    pill->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_TRUE(cuts->isShowing());
+    runtime::test::drainEvents();
+    ui::test::saveScreenshot(ui::test::render(&stage.window), QStringLiteral("cuts-pill-wide-1440x900"));
+
+    stage.window.resize(820, 1000);
+    runtime::test::drainEvents();
+    inColumn();
+    row->layoutIfNeeded();
+    EXPECT_EQ(header->pill()->geometry().height(), 40); // no longer laid out by the row
 }
 
 TEST(ScreenFeatures, AFourthVideoAtOnceIsRefusedByTheScreen)
