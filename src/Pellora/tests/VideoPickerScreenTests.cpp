@@ -3,6 +3,7 @@
 // Part's text for an unconfigured search and no Try Again after a limit), tiles that may
 // not be picked, and the caller's answer, given exactly once however the sheet ends.
 
+#include "Pellora/EditorHostRouter.h"
 #include "Pellora/VideoPickerFactory.h"
 #include "Pellora/VideoPickerViewController.h"
 #include "Pellora/tests/ProjectFakes.h"
@@ -317,4 +318,43 @@ TEST_F(VideoPickerScreenTest, Screenshots)
     open();
     shot(QStringLiteral("video-picker-largest-text"));
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
+}
+
+TEST_F(VideoPickerScreenTest, TheEditorsLayerPickerWaitsForTheClipPickedOnTheSheet)
+{
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
+    clips->set(ClipScope::all(), ClipPages{{clip(QStringLiteral("c1")), clip(QStringLiteral("c2"))}, ClipPages::Phase::loaded()});
+    window = std::make_unique<ui::Window>();
+    EditorHostRouter::Parts parts{.dialogTheme = theme};
+    VideoPickerFactory factory{{.clips = clips,
+                                .uploads = uploads,
+                                .firstLines = lines,
+                                .search = std::make_shared<PelloraCore::LiveSearchAPI>(AppSync::testing::loopbackAPI(service.origin())),
+                                .posters = std::make_shared<PaintedPosters>(),
+                                .theme = theme,
+                                .screens = AppScreens(nullptr)}};
+    QSet<QString> usedSeen;
+    parts.videoPicker = [&](QSet<QString> used, std::optional<QString> videoId, std::function<void(std::optional<QString>)> answer) {
+        usedSeen = used;
+        sheet = factory.make(std::move(used), std::move(videoId), VideoPickerPurpose::layer, std::move(answer));
+        screen = dynamic_cast<VideoPickerViewController*>(sheet->topViewController());
+        return sheet;
+    };
+    auto router = std::make_shared<EditorHostRouter>(parts);
+    auto model = std::make_shared<YDAutoEdits::EditorHostViewModel>(QStringLiteral("e1"), YDAutoEdits::EditorHostViewModel::Dependencies{},
+                                                                    router);
+    auto* editor = new EditorHostViewController(model, std::make_shared<YDAutoEdits::EditorRecuts>(), std::make_shared<OpenRecuts>(),
+                                                EditorHostViewController::Tools{}, theme, theme);
+    router->controller = editor;
+    window->setRootViewController(editor);
+    ui::test::showWindow(window.get(), QSize(900, 760));
+
+    auto picking = runtime::spawnOnMain([&] { return router->pickLayerVideo({QStringLiteral("c2")}, QStringLiteral("video-1")); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return screen && editor->presentedViewController() == sheet; }));
+    EXPECT_EQ(usedSeen, QSet<QString>{QStringLiteral("c2")});
+    settle();
+    click(QStringLiteral("c1"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return picking.isFinished(); }));
+    EXPECT_EQ(picking.get(), QStringLiteral("c1"));
+    EXPECT_EQ(answers.size(), 0u) << "the editor's own answer, not the fixture's";
 }
