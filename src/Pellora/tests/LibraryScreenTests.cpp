@@ -1,8 +1,10 @@
 // The library screen: its two counts from the clips store's pages and the overlays'
 // state as a table, the screen drawn offscreen (light, dark, largest text) and its
-// entries opened through the real hit test onto its navigation stack.
+// entries opened through the real hit test onto its navigation stack; and the leading
+// element of the rows that list videos.
 
 #include "Pellora/LibraryFactory.h"
+#include "Pellora/ListTexts.h"
 #include "Pellora/tests/HomeStores.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/cells/PelloraTileCell.h"
@@ -43,6 +45,18 @@ OverlaysState overlays(int count, OverlaysState::Phase phase)
     state.phase = phase;
     return state;
 }
+
+// A poster store that never has a picture.
+class FakePosterless final : public PosterStoreProtocol {
+public:
+    std::optional<QImage> cachedPoster(const QString&) const override { return std::nullopt; }
+    runtime::Task<std::optional<QImage>> poster(Clip) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QImage>> poster(QString) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QImage>> localPoster(QString) override { co_return std::nullopt; }
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+};
 
 struct CountCase {
     const char* name;
@@ -207,4 +221,51 @@ TEST_F(LibraryScreenTest, Screenshots)
     EXPECT_EQ(large->collection()->snapshot().sections().size(), 2u);
     saveShot(window.get(), QStringLiteral("library-largest-text"));
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
+}
+
+TEST(ProjectListItem, TheLeadingElementIsTheEmptyMarkOrTheCoverPosterInTheVideosTone)
+{
+    using Leading = PelloraUI::PelloraRow::Leading;
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    // The screen's poster loads hold the picture of "c1" only.
+    ImageLoads<QString> loads([&](const QString& id) { return id == QStringLiteral("c1") ? std::optional<QImage>(picture) : std::nullopt; },
+                              ImageLoads<QString>::Miss::stopAsking, [](const QString&) {});
+    struct Case {
+        const char* name;
+        QString id;
+        qint64 clipCount;
+        std::optional<QString> cover;
+        Leading::Kind kind;
+        int tone;
+        bool hasPicture;
+    };
+    const std::vector<Case> cases{
+        {"no takes, even with a cover", QStringLiteral("v-ff"), 0, QStringLiteral("c1"), Leading::Kind::mark, 0, false},
+        {"takes and a loaded cover", QStringLiteral("v-ff"), 3, QStringLiteral("c1"), Leading::Kind::poster, 255, true},
+        {"takes, cover not loaded yet", QStringLiteral("v-zz"), 2, QStringLiteral("c2"), Leading::Kind::poster, 0, false},
+        {"takes, no cover", QStringLiteral("a"), 1, std::nullopt, Leading::Kind::poster, 10, false},
+    };
+    auto posters = std::shared_ptr<PosterStoreProtocol>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectListItem item;
+        item.project.id = c.id;
+        item.project.clipCount = c.clipCount;
+        if (c.cover) {
+            Clip cover;
+            cover.id = *c.cover;
+            item.cover = cover;
+        }
+        // A store is there only to load what the loads do not hold; none here.
+        const Leading leading = ProjectListItem::leading(item, loads, c.cover ? std::make_shared<FakePosterless>() : posters);
+        EXPECT_EQ(leading.kind, c.kind);
+        if (c.kind == Leading::Kind::mark)
+            EXPECT_EQ(leading.symbol, PelloraUI::PelloraSymbol::emptyProject);
+        else {
+            EXPECT_EQ(leading.tone, c.tone);
+            EXPECT_EQ(!leading.image.isNull(), c.hasPicture);
+            EXPECT_EQ(leading.size, PelloraUI::PelloraRow::PosterSize::large);
+        }
+    }
 }
