@@ -26,6 +26,7 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     parts.originalsFinding = deps.originalsFinding;
     parts.closesWindow = deps.closesWindow;
     parts.editors = deps.editors;
+    parts.videoPicker = deps.videoPicker;
     // A host that gives way to another edit makes that edit's host the same way.
     auto modal = deps;
     parts.makeHost = [modal](const QString& next) { return EditorHostFactory{modal, 0}.make(next); };

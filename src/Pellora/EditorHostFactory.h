@@ -74,6 +74,10 @@ struct EditorHostFactory {
         std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads;
         std::shared_ptr<DAVuvuvoziz::OriginalsStoreProtocol> originals;
         QString cachesFolder;
+        // The sheet that picks a clip of the library to lay over the edit; absent, none is picked.
+        std::function<ui::ViewController*(QSet<QString> used, std::optional<QString> videoId,
+                                          std::function<void(std::optional<QString>)> answer)>
+            videoPicker;
     };
 
     Dependencies dependencies;

@@ -86,10 +86,18 @@ runtime::Task<std::vector<QString>> EditorHostRouter::pickMainTrackClips(QSet<QS
     co_return std::vector<QString>{};
 }
 
-runtime::Task<std::optional<QString>> EditorHostRouter::pickLayerVideo(QSet<QString>, std::optional<QString>)
+runtime::Task<std::optional<QString>> EditorHostRouter::pickLayerVideo(QSet<QString> inUse, std::optional<QString> videoId)
 {
-    hostLog().info("No take picker to add a video layer from");
-    co_return std::nullopt;
+    if (!parts.videoPicker) {
+        hostLog().info("No take picker to add a video layer from");
+        co_return std::nullopt;
+    }
+    auto make = parts.videoPicker;
+    co_return co_await ask<std::optional<QString>>(
+        controller, std::nullopt,
+        [make, inUse = std::move(inUse), videoId = std::move(videoId)](std::function<void(std::optional<QString>)> answer) {
+            return make(inUse, videoId, std::move(answer));
+        });
 }
 
 runtime::Task<std::optional<QString>> EditorHostRouter::pickOverlayImage(QString)

@@ -38,6 +38,11 @@ public:
         // A new host for another edit, for a host shown over another screen.
         std::function<EditorHostViewController*(const QString& editId)> makeHost;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+        // The video picker sheet for a layer (not presented); it calls `answer` once.
+        // Absent: no clip is picked.
+        std::function<ui::ViewController*(QSet<QString> used, std::optional<QString> videoId,
+                                          std::function<void(std::optional<QString>)> answer)>
+            videoPicker;
     };
 
     explicit EditorHostRouter(Parts parts) : parts(std::move(parts)) {}

@@ -1,6 +1,7 @@
 #include "Pellora/MacShellWiring.h"
 
 #include "Pellora/HomeFactory.h"
+#include "Pellora/LibraryFactory.h"
 #include "Pellora/MainWindowIntake.h"
 #include "Pellora/MoveToFolderFactory.h"
 #include "Pellora/MacVideoPageFactory.h"
@@ -171,9 +172,17 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         };
         videoPage = [pages](QString projectId) { return pages->make(std::move(projectId)); };
     }
-    const auto library = [theme]() -> ui::ViewController* {
-        return new SectionLaterScreen(theme, QStringLiteral("library.later"), wiringText("Library"),
-                                      wiringText("All Footage, Overlays and All Versions come to this window in a later version of this app."));
+    // The library section and the home screen's library row: All Footage, Overlays and
+    // All Versions. The footage and overlay screens are not in this window yet.
+    LibraryScreens libraryPages;
+    if (services->edits)
+        libraryPages.allVersions = [hub, editors]() -> ui::ViewController* {
+            return EditsFactory{hub.editsDependencies(editors)}.make(EditsListPageKind::all, YDAutoEdits::EditsScope::all(),
+                                                                     EditsListLayout::wide);
+        };
+    const auto library = [services, reads, theme, hub, libraryPages]() -> ui::ViewController* {
+        return LibraryFactory{{.clips = services->clips, .overlays = reads.overlays, .theme = theme, .screens = hub, .pages = libraryPages}}
+            .make();
     };
     HomeFactory::Dependencies home{
         .library = services->library,

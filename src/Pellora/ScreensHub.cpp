@@ -9,6 +9,8 @@
 #include "PelloraCore/DeviceFacts.h"
 
 #include <QTimeZone>
+#include "Pellora/VideoPickerFactory.h"
+#include "PelloraCore/LiveSearchAPI.h"
 
 namespace Pellora {
 
@@ -180,6 +182,19 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.uploads = app.uploads;
     deps.originals = app.originals;
     deps.cachesFolder = app.directories.caches;
+    // The layer picker reads the library and searches the footage with a client of its own.
+    deps.videoPicker = [screens = *this](QSet<QString> used, std::optional<QString> videoId,
+                                         std::function<void(std::optional<QString>)> answer) -> ui::ViewController* {
+        const AppServices& app = *screens.services;
+        VideoPickerFactory factory{{.clips = app.clips,
+                                    .uploads = app.uploads,
+                                    .firstLines = app.firstLines,
+                                    .search = std::make_shared<PelloraCore::LiveSearchAPI>(app.client),
+                                    .posters = app.posters,
+                                    .theme = *app.theme,
+                                    .screens = screens}};
+        return factory.make(std::move(used), std::move(videoId), VideoPickerPurpose::layer, std::move(answer));
+    };
     return deps;
 }
 

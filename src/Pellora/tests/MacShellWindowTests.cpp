@@ -6,6 +6,7 @@
 #include "Pellora/AppRoot.h"
 #include "Pellora/HomeFactory.h"
 #include "Pellora/HomeItemDrag.h"
+#include "Pellora/LibraryViewController.h"
 #include "Pellora/MacMenus.h"
 #include "Pellora/MacShellController.h"
 #include "Pellora/MacShellWiring.h"
@@ -400,6 +401,8 @@ TEST_F(MacShellWindowTest, TheContainerOpensDestinationsFromAnySection)
     // A video while the library shows: home at the root, the page above it, not animated
     // (no window).
     main->choose(MainSection::library());
+    EXPECT_TRUE(dynamic_cast<LibraryViewController*>(main->navigation()->viewControllers().front()))
+        << "the library section shows the library screen";
     told.clear();
     main->open(PelloraPushDestination::video(kVideo));
     EXPECT_EQ(told, std::vector<MainSection>{MainSection::yourVideos()});

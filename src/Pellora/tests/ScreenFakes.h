@@ -159,10 +159,14 @@ public:
     DAVuvuvoziz::UploadQueueState state() const override { return subject.value(); }
     runtime::Publisher<DAVuvuvoziz::UploadQueueState> statePublisher() const override { return subject.publisher(); }
     void start() override {}
-    std::vector<QString> enqueue(std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>>, std::optional<QString>,
+    std::vector<QString> enqueue(std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>> videos, std::optional<QString>,
                                  std::vector<QString>) override
     {
-        return {};
+        // The ids a test set for the next videos, one per video.
+        std::vector<QString> ids;
+        for (std::size_t i = 0; i < videos.size() && !nextIds.empty(); ++i)
+            ids.push_back(nextIds.takeFirst());
+        return ids;
     }
     QString enqueueFile(const QUrl&, const QString&, std::optional<QString>) override { return {}; }
     QString enqueueOriginal(const QUrl&, const DAVuvuvoziz::OriginalFacts&, const QString&, std::optional<QString>) override
@@ -189,6 +193,7 @@ public:
     runtime::CurrentValueSubject<DAVuvuvoziz::UploadQueueState> subject{DAVuvuvoziz::UploadQueueState{}};
     QSet<QString> retryable;
     QStringList calls;
+    QStringList nextIds;
 };
 
 } // namespace Pellora::testing

@@ -445,6 +445,8 @@ void CollectionView::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     if (const auto path = indexPathForItem(event->position())) {
+        if (shouldHighlight_ && !shouldHighlight_(*path, itemIdentifier(*path)))
+            return;
         pressed_ = cellForItem(*path);
         if (pressed_)
             pressed_->setHighlighted(true);

@@ -67,6 +67,11 @@ public:
 
     // A tap on an item (not a drag).
     runtime::Publisher<IndexPath> selections() const { return selections_.publisher(); }
+    // Whether a press highlights the item and a tap on it selects it; every item when unset.
+    void setShouldHighlight(std::function<bool(const IndexPath&, const QString& item)> shouldHighlight)
+    {
+        shouldHighlight_ = std::move(shouldHighlight);
+    }
 
     // Cells made since the view was built (for tests and benchmarks of recycling).
     int cellsMade() const { return made_; }
@@ -116,6 +121,7 @@ private:
     int made_ = 0;
     QPointer<CollectionViewCell> pressed_;
     runtime::PassthroughSubject<IndexPath> selections_;
+    std::function<bool(const IndexPath&, const QString&)> shouldHighlight_;
 };
 
 } // namespace ui
