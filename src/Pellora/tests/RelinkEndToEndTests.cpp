@@ -6,6 +6,7 @@
 // Export asks nothing.
 
 #include "Pellora/EditorHostViewController.h"
+#include "Pellora/RelinkPrompt.h"
 #include "Pellora/RelinkScreens.h"
 #include "Pellora/RelinkSheet.h"
 #include "Pellora/TakeIntake.h"
@@ -16,6 +17,7 @@
 #include "YDVideoEditor/EditorStatusViews.h"
 #include "YDVideoEditor/EditorTopBar.h"
 #include "YDVideoEditor/ExportController.h"
+#include "YDVideoEditor/PanelRows.h"
 #include "YDVideoEditor/VideoEditorViewController.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -207,6 +209,33 @@ protected:
         return nullptr;
     }
 
+    // Two takes added by the intake, their folder then moved, and the edit of them open.
+    std::vector<QString> openMovedTakes()
+    {
+        const std::vector<QString> clipIds = addTakes();
+        if (clipIds.size() != 2)
+            return {};
+        putEdit(clipIds);
+        QDir().mkpath(QFileInfo(archive).path());
+        EXPECT_TRUE(QDir().rename(shoot, archive));
+        openEditor();
+        // The editor played the service's copies, which the originals store downloaded; a
+        // cache cleared since leaves the moved folder as the only place of the takes.
+        services->originals->discard(clipIds);
+        return host && host->editor() ? clipIds : std::vector<QString>{};
+    }
+
+    bool asked() const { return runtime::test::runUntil([&] { return sheet() && sheet()->view()->isVisible(); }, 30s); }
+
+    // Closes the editor's export dialog with its own button.
+    void closeExportDialog()
+    {
+        YDVideoEditor::ExportController* exporting = host->editor()->exportController();
+        ASSERT_TRUE(exporting && exporting->dialog());
+        tapMiddle(exporting->dialog()->doneButton());
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !exporting->dialog(); }, 30s)) << "the export dialog stays";
+    }
+
     // The width and height of the file's video stream, as ffprobe reads them.
     static QString frameSize(const QString& path)
     {
@@ -222,15 +251,8 @@ protected:
 
 TEST_F(RelinkEndToEnd, MovedOriginalsAreFoundByContentAndTheExportIsFullSize)
 {
-    const std::vector<QString> clipIds = addTakes();
+    const std::vector<QString> clipIds = openMovedTakes();
     ASSERT_EQ(clipIds.size(), 2u);
-    putEdit(clipIds);
-    QDir().mkpath(QFileInfo(archive).path());
-    ASSERT_TRUE(QDir().rename(shoot, archive));
-    openEditor();
-    // The editor played the service's copies, which the originals store downloaded; a
-    // cache cleared since leaves the moved folder as the only place of the takes.
-    services->originals->discard(clipIds);
 
     // Export asks first: the takes are not where they were kept.
     tapExport();
@@ -292,4 +314,53 @@ TEST_F(RelinkEndToEnd, MovedOriginalsAreFoundByContentAndTheExportIsFullSize)
     tapExport();
     ASSERT_TRUE(runtime::test::runUntil([&] { return exportStart() != nullptr; }, 30s));
     EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(RelinkEndToEnd, ExportAt720pIsRememberedForThoseTakesAndTheExportNoteOpensTheFolderPanelFirst)
+{
+    const std::vector<QString> clipIds = openMovedTakes();
+    ASSERT_EQ(clipIds.size(), 2u);
+
+    // "Export at 720p" goes on to the export, and the same takes are not asked for again.
+    tapExport();
+    ASSERT_TRUE(asked());
+    tapTitled("Export at 720p");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return exportStart() != nullptr; }, 30s));
+    EXPECT_EQ(sheet(), nullptr);
+    closeExportDialog();
+    tapExport();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return exportStart() != nullptr; }, 30s));
+    EXPECT_EQ(sheet(), nullptr) << "the 720p choice is asked again";
+
+    // A prompt of a new run knows nothing of that choice.
+    auto fresh = makeRelinkPrompt(services->clips, services->originalBookmarks);
+    closeExportDialog();
+    auto answer = runtime::spawnOnMain([fresh, clipIds, over = QPointer<ui::ViewController>(host)]() {
+        return fresh->findOriginals(clipIds, YDVideoEditor::EditorOriginalsMoment::beforeExport, over);
+    });
+    ASSERT_TRUE(asked());
+    tapTitled("Export at 720p");
+    EXPECT_EQ(runtime::test::runUntilDone(answer, 30s), YDVideoEditor::EditorOriginalsAnswer::export_);
+
+    // The export dialog's note offers the folder panel at once, with no prompt first.
+    tapExport();
+    YDVideoEditor::ExportController* exporting = host->editor()->exportController();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return exporting->dialog() != nullptr; }, 30s));
+    YDVideoEditor::EditorButton* find = nullptr;
+    ASSERT_TRUE(runtime::test::runUntil(
+        [&] {
+            for (auto* row : each<YDVideoEditor::PanelWarningRow>())
+                if (row->isVisible() && row->linkButton() && row->linkButton()->isVisible())
+                    find = row->linkButton();
+            return find != nullptr;
+        },
+        30s));
+    ui::test::saveScreenshot(ui::test::render(&window), "relink-e2e-export-note");
+    tapMiddle(find);
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(runtime::test::runUntil([&] { return (panel = openPanel()) != nullptr; }, 30s));
+    EXPECT_EQ(sheet(), nullptr) << "a prompt came before the folder panel";
+    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    panel->reject();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return openPanel() == nullptr; }, 30s));
 }
