@@ -208,13 +208,17 @@ void OriginalBookmarks::write(const QString& accountId, const Entries& entries, 
     if (!isWritable)
         throw UnreadableStore();
     json::Json list = json::Json::object();
+    // The map's ids are unique, so each entry is appended: the object's own insert looks
+    // for the key first, which at thousands of takes turns every keep quadratic.
+    auto& members = static_cast<json::Json::object_t::Container&>(list.get_ref<json::Json::object_t&>());
+    members.reserve(entries.size());
     for (const auto& [clipId, entry] : entries) {
         json::Json object = json::Json::object();
         object["bookmark"] = QString::fromLatin1(entry.bookmark.toBase64());
         object["facts"] = encodeFacts(entry.facts);
         object["size"] = entry.size;
         object["modifiedAt"] = encodeDate(entry.modifiedAt);
-        list[clipId.toStdString()] = std::move(object);
+        members.emplace_back(clipId.toStdString(), std::move(object));
     }
     json::Json store = json::Json::object();
     store["version"] = 1;

@@ -238,7 +238,7 @@ TEST_F(HostFixture, ReCutNewsAndNoticesShowAsToasts)
 
 class HostScreenshots : public HostFixture, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(HostScreenshots, OpeningGettingReadyFailedAndNeedingAnUpdate)
+TEST_P(HostScreenshots, OpeningGettingReadyFailedNeedingAnUpdateAndReady)
 {
     const bool dark = GetParam();
     ui::updateSystemSettings([dark](ui::SystemSettings& s) { s.darkAppearance = dark; });
@@ -248,6 +248,7 @@ TEST_P(HostScreenshots, OpeningGettingReadyFailedAndNeedingAnUpdate)
         {"getting-ready", {Phase::gettingReady(3), false}},
         {"failed", {Phase::failed("Couldn’t open this edit. Check your connection and try again."), true}},
         {"needs-update", {Phase::needsUpdate("This edit was saved with a newer version of Tovo AI."), false}},
+        {"ready", {Phase::ready(emptySetup()), false}},
     };
     for (const auto& [name, phase] : shots) {
         set(phase.first, phase.second);
