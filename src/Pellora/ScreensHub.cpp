@@ -6,11 +6,11 @@
 #include "Pellora/ReferenceLibrary.h"
 #include "Pellora/RemoteConfigUse.h"
 #include "PelloraCore/AffiliateClient.h"
+#include "Pellora/VideoPickerFactory.h"
 #include "PelloraCore/DeviceFacts.h"
+#include "PelloraCore/LiveSearchAPI.h"
 
 #include <QTimeZone>
-#include "Pellora/VideoPickerFactory.h"
-#include "PelloraCore/LiveSearchAPI.h"
 
 namespace Pellora {
 
