@@ -114,6 +114,8 @@ HomeViewController::~HomeViewController()
     *alive_ = false;
     if (landingWait_)
         landingWait_->cancel();
+    if (springWait_)
+        springWait_->cancel();
     stopFolderTipWait();
 }
 
@@ -557,7 +559,7 @@ void HomeViewController::select(const ui::IndexPath& path)
         break;
     }
     case HomeItem::Kind::folder:
-        viewModel_->openFolder(clicked->id);
+        openListedFolder(clicked->id);
         break;
     case HomeItem::Kind::continueEditing:
         viewModel_->openContinueEditing();
@@ -566,6 +568,14 @@ void HomeViewController::select(const ui::IndexPath& path)
         viewModel_->openLibrary();
         break;
     }
+}
+
+void HomeViewController::openListedFolder(const QString& folderId)
+{
+    // A folder that has left the library meanwhile opens nothing.
+    const auto& library = viewModel_->dependencies().library;
+    if (library && library->state().folder(folderId))
+        viewModel_->openFolder(folderId);
 }
 
 void HomeViewController::showNotice(const HomeViewModel::Notice& notice)

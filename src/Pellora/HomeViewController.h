@@ -149,6 +149,8 @@ private:
     // Drag and drop.
     bool dragEvent(QEvent* event);
     void setLitTarget(const std::optional<HomeItem>& target);
+    void springLoad(const std::optional<HomeItem>& target);
+    void openListedFolder(const QString& folderId);
     void dropIntoFolder(const std::vector<HomeItem>& items, const QString& folderId);
     void dropOntoVideo(const std::vector<HomeItem>& items, const QString& videoId);
     void landMadeFolder(const MovedToFolder& move);
@@ -186,6 +188,7 @@ private:
     std::optional<HomeItem> litTarget_;
     std::optional<Landing> landing_;
     std::shared_ptr<runtime::ClockTimer> landingWait_;
+    std::shared_ptr<runtime::ClockTimer> springWait_;
     std::optional<QPointF> pressAt_;
     std::optional<HomeItem> pressed_;
     bool dragStarted_ = false;

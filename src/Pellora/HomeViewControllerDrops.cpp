@@ -3,6 +3,7 @@
 // model, and the landing that holds the confirmation until the drop has settled.
 #include "Pellora/HomeItemDrag.h"
 #include "Pellora/HomeViewController.h"
+#include "Pellora/SidebarViewController.h"
 
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
@@ -40,16 +41,19 @@ public:
     {
         to_ = to;
         scale_ = scale;
-        PelloraMotion::animate(progress_, 1.0, seconds, [done = std::move(done)](bool) {
-            if (done)
-                done();
-        });
+        PelloraMotion::animate(
+            progress_, 1.0, seconds,
+            [done = std::move(done)](bool) {
+                if (done)
+                    done();
+            },
+            QStringLiteral("home.fly"));
     }
     // Fades out over `seconds`, also under Reduce Motion (a dissolve is not motion).
     void dissolve(double seconds, std::function<void()> done)
     {
         fades_ = true;
-        progress_.animateTo(1.0, ui::Animation::easeOut(seconds), [done = std::move(done)](bool) {
+        progress_.animateTo(1.0, ui::Animation::easeOut(seconds, QStringLiteral("home.dissolve")), [done = std::move(done)](bool) {
             if (done)
                 done();
         });
@@ -122,6 +126,31 @@ void HomeViewController::setLitTarget(const std::optional<HomeItem>& target)
     reconfigure(std::move(touched));
 }
 
+void HomeViewController::springLoad(const std::optional<HomeItem>& target)
+{
+    if (springWait_) {
+        springWait_->cancel();
+        springWait_.reset();
+    }
+    // Only a lit folder springs open: one that takes what is dragged over it.
+    if (!target || target->kind != HomeItem::Kind::folder)
+        return;
+    std::weak_ptr<bool> alive = alive_;
+    auto fired = std::make_shared<std::weak_ptr<runtime::ClockTimer>>();
+    const HomeItem folder = *target;
+    // The same wait as the sidebar's folder rows.
+    const auto wait = std::chrono::milliseconds(int(SidebarViewController::springSeconds * 1000));
+    springWait_ = clock_->schedule(clock_->now() + wait, [this, alive, fired, folder] {
+        runtime::mainExecutor()->enqueue([this, alive, fired, folder] {
+            if (alive.expired() || !springWait_ || fired->lock() != springWait_ || litTarget_ != folder)
+                return;
+            springWait_.reset();
+            openListedFolder(folder.id);
+        });
+    });
+    *fired = springWait_;
+}
+
 bool HomeViewController::dragEvent(QEvent* event)
 {
     switch (event->type()) {
@@ -167,6 +196,8 @@ bool HomeViewController::dragEvent(QEvent* event)
         }
         // Between rows there is no item under the pointer, so no target.
         const auto target = dropTarget(*items, itemAt(drag->position()));
+        if (target != litTarget_)
+            springLoad(target);
         setLitTarget(target);
         if (target) {
             drag->setDropAction(Qt::MoveAction);
@@ -181,10 +212,12 @@ bool HomeViewController::dragEvent(QEvent* event)
         return true;
     }
     case QEvent::DragLeave:
+        springLoad(std::nullopt);
         setLitTarget(std::nullopt);
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
+        springLoad(std::nullopt);
         const auto items = HomeItemDrag::items(drop->mimeData());
         if (!items) {
             drop->ignore();

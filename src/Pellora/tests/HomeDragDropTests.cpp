@@ -312,3 +312,67 @@ TEST_F(HomeDropTest, AFailureDuringTheMoveDeletesTheMadeFolderAgainAndSaysTheTex
     EXPECT_EQ(folderOf(videos[3]), std::nullopt);
     EXPECT_EQ(folderOf(videos[4]), std::nullopt);
 }
+
+TEST_F(HomeDropTest, OnlyALitFolderSpringsOpenAfterTheHover)
+{
+    HomeViewController* home = mounted(std::nullopt, HomeLayout::stack);
+    auto* stack = static_cast<ui::NavigationController*>(home->parentViewController());
+    QWidget* window = home->view()->window();
+    const QPointF onTrips = inWindow(home, middle(home, HomeItem::folder(trips)));
+
+    std::unique_ptr<QMimeData> itself(HomeItemDrag::mimeData({HomeItem::folder(trips)}));
+    dragTo(window, *itself, onTrips, false);
+    pass(home, 2);
+    EXPECT_EQ(stack->viewControllers().size(), 1u) << "a folder over itself is not lit and does not spring";
+
+    std::unique_ptr<QMimeData> video(HomeItemDrag::mimeData({HomeItem::video(videos[0])}));
+    dragTo(window, *video, onTrips, false);
+    pass(home, 0.9);
+    dragTo(window, *video, onTrips, false); // moving within the row keeps the wait
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    pass(home, 0.1);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return stack->viewControllers().size() == 2; }));
+    auto* inside = dynamic_cast<HomeViewController*>(stack->topViewController());
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->viewModel()->folderId(), trips);
+}
+
+TEST_F(HomeDropTest, MovedVideosFlyIntoTheMadeFolderAndUnderReduceMotionTheRedrawDissolves)
+{
+    struct Motion {
+        explicit Motion(bool reduced)
+        {
+            ui::updateSystemSettings([reduced](ui::SystemSettings& settings) { settings.reduceMotion = reduced; });
+        }
+        ~Motion()
+        {
+            ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = false; });
+        }
+    };
+    HomeViewController* home = mounted(std::nullopt, HomeLayout::sidebar);
+    auto& animator = ui::test::recordingAnimator();
+    const auto makeFolder = [&](const QString& dragged, const QString& onto, const QString& name) {
+        const auto before = home->landing() ? home->landing()->folderId : QString();
+        ASSERT_TRUE(dropOn(home, {HomeItem::video(dragged)}, HomeItem::video(onto)));
+        auto* asked = prompt(home);
+        ASSERT_TRUE(asked);
+        asked->field()->setText(name);
+        tapNamed(asked, QStringLiteral("prompt.name.confirm"));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return home->landing() && home->landing()->folderId != before; }));
+    };
+
+    animator.records.clear();
+    makeFolder(videos[1], videos[2], QStringLiteral("Beach"));
+    const auto flights = animator.withLabel(QStringLiteral("home.fly"));
+    ASSERT_EQ(flights.size(), 2u) << "one picture for each moved video";
+    EXPECT_DOUBLE_EQ(flights[0].duration, 0.35);
+    EXPECT_TRUE(animator.withLabel(QStringLiteral("home.dissolve")).empty());
+
+    Motion reduced(true);
+    animator.records.clear();
+    makeFolder(videos[3], videos[4], QStringLiteral("Desk"));
+    EXPECT_TRUE(animator.withLabel(QStringLiteral("home.fly")).empty()) << "the pictures vanish at once";
+    const auto dissolves = animator.withLabel(QStringLiteral("home.dissolve"));
+    ASSERT_EQ(dissolves.size(), 1u);
+    EXPECT_DOUBLE_EQ(dissolves[0].duration, 0.25);
+}
