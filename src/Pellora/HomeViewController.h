@@ -191,7 +191,7 @@ private:
     std::shared_ptr<runtime::ClockTimer> springWait_;
     std::optional<QPointF> pressAt_;
     std::optional<HomeItem> pressed_;
-    bool dragStarted_ = false;
+    bool swallowRelease_ = false;
     PelloraUI::PelloraIconButton* newFolderButton_ = nullptr;
     PelloraUI::PelloraButton* makeVideoButton_ = nullptr;
     PelloraUI::PelloraBottomFade* bottomFade_ = nullptr;

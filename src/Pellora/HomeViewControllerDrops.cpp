@@ -156,7 +156,7 @@ bool HomeViewController::dragEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        dragStarted_ = false;
+        swallowRelease_ = false;
         pressAt_.reset();
         pressed_.reset();
         if (mouse->button() == Qt::LeftButton) {
@@ -167,8 +167,6 @@ bool HomeViewController::dragEvent(QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (dragStarted_)
-            return true;
         if (!pressAt_ || !pressed_ || !(mouse->buttons() & Qt::LeftButton)
             || (mouse->position() - *pressAt_).manhattanLength() < QApplication::startDragDistance())
             return false;
@@ -176,7 +174,8 @@ bool HomeViewController::dragEvent(QEvent* event)
         pressAt_.reset();
         if (items.empty() || !startDrag)
             return false;
-        dragStarted_ = true;
+        // A drag that returns before its button is up leaves the release to come here.
+        swallowRelease_ = true;
         startDrag(HomeItemDrag::mimeData(items));
         return true;
     }
@@ -184,7 +183,7 @@ bool HomeViewController::dragEvent(QEvent* event)
         pressAt_.reset();
         pressed_.reset();
         // The press that began a drag opens nothing when it ends.
-        return std::exchange(dragStarted_, false);
+        return std::exchange(swallowRelease_, false);
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
