@@ -1,6 +1,6 @@
 // The home screen over real library files synced with the stand-in, drawn offscreen: the
-// sections and the toolbar, the empty state of a folder, and picking with Ctrl and
-// Shift clicks and Escape through the real hit test.
+// sections and the toolbar, the empty, loading and failed states, the grid at the largest
+// text, and picking with Ctrl and Shift clicks and Escape through the real hit test.
 
 #include "Pellora/tests/HomeScreenFixture.h"
 #include "Pellora/tests/ScreenFakes.h"
@@ -140,5 +140,23 @@ TEST_F(HomeScreenTest, EmptyLoadingAndFailedStatesSayWhatTheySayOnlyWhileNothing
                 saveShot(ui::test::render(home->view()), QStringLiteral("home-%1-%2").arg(QLatin1String(c.name), lookName));
             }
         }
+    }
+}
+
+TEST_F(HomeScreenTest, TheLargestTextGivesTheGridTwoColumnsWhateverTheWidth)
+{
+    struct Text {
+        Text() { ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge; }); }
+        ~Text() { ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; }); }
+    } largest;
+    for (const auto& [look, name] : {std::pair{AppTheme::light, QStringLiteral("light")}, std::pair{AppTheme::dark, QStringLiteral("dark")}}) {
+        std::unique_ptr<HomeViewController> home(screen(std::nullopt, look));
+        const auto ids = shownIds(home.get());
+        const auto top = [&](int i) {
+            return home->collection()->layoutFrame(*home->collection()->indexPath(HomeViewController::itemId(HomeItem::video(ids[i])))).top();
+        };
+        EXPECT_DOUBLE_EQ(top(0), top(1));
+        EXPECT_GT(top(2), top(1)) << "two columns at 1100 points";
+        saveShot(ui::test::render(home->view()), QStringLiteral("home-sidebar-largest-text-") + name);
     }
 }
