@@ -105,6 +105,10 @@ HomeViewController::HomeViewController(std::shared_ptr<HomeViewModel> viewModel,
     startDrag = [this](QMimeData* data) {
         auto* drag = new QDrag(collection_);
         drag->setMimeData(data);
+        if (!lifted_.isNull()) {
+            drag->setPixmap(lifted_);
+            drag->setHotSpot(QRectF(QPointF(), lifted_.deviceIndependentSize()).center().toPoint());
+        }
         drag->exec(Qt::MoveAction);
     };
 }

@@ -39,6 +39,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 
 class QMimeData;
@@ -109,7 +110,11 @@ public:
     std::optional<HomeItem> dropTarget(const std::vector<HomeItem>& items, const std::optional<HomeItem>& over) const;
     const std::optional<HomeItem>& litTarget() const { return litTarget_; }
     const std::optional<Landing>& landing() const { return landing_; }
-    // Starts the drag with its data; by default a QDrag of the collection (tests record).
+    // The picture a drag of the item shows: its cell cut to the cell's lift outline on a
+    // clear background (the whole cell when it has no outline); empty while off screen.
+    QPixmap dragPreview(const HomeItem& item) const;
+    // Starts the drag with its data; by default a QDrag of the collection showing the
+    // lifted cell's preview (tests record).
     std::function<void(QMimeData* data)> startDrag;
 
     // Context menus: opens the menu of the row under `point` (collection coordinates).
@@ -191,6 +196,7 @@ private:
     std::shared_ptr<runtime::ClockTimer> springWait_;
     std::optional<QPointF> pressAt_;
     std::optional<HomeItem> pressed_;
+    QPixmap lifted_; // the preview of the drag being started
     bool swallowRelease_ = false;
     PelloraUI::PelloraIconButton* newFolderButton_ = nullptr;
     PelloraUI::PelloraButton* makeVideoButton_ = nullptr;

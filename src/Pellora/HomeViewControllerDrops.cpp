@@ -101,6 +101,26 @@ std::vector<HomeItem> HomeViewController::dragItems(const HomeItem& item, const 
     return items;
 }
 
+QPixmap HomeViewController::dragPreview(const HomeItem& item) const
+{
+    const auto path = collection_->indexPath(itemId(item));
+    auto* cell = path ? collection_->cellForItem(*path) : nullptr;
+    if (!cell)
+        return {};
+    const QPixmap picture = cell->grab();
+    const auto* liftable = dynamic_cast<const PelloraLiftable*>(cell);
+    if (!liftable)
+        return picture;
+    QPixmap clipped(picture.size());
+    clipped.setDevicePixelRatio(picture.devicePixelRatio());
+    clipped.fill(Qt::transparent);
+    QPainter painter(&clipped);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(liftable->liftPath());
+    painter.drawPixmap(0, 0, picture);
+    return clipped;
+}
+
 std::optional<HomeItem> HomeViewController::dropTarget(const std::vector<HomeItem>& items,
                                                        const std::optional<HomeItem>& over) const
 {
@@ -170,10 +190,12 @@ bool HomeViewController::dragEvent(QEvent* event)
         if (!pressAt_ || !pressed_ || !(mouse->buttons() & Qt::LeftButton)
             || (mouse->position() - *pressAt_).manhattanLength() < QApplication::startDragDistance())
             return false;
-        const auto items = dragItems(*std::exchange(pressed_, std::nullopt));
+        const HomeItem lifted = *std::exchange(pressed_, std::nullopt);
+        const auto items = dragItems(lifted);
         pressAt_.reset();
         if (items.empty() || !startDrag)
             return false;
+        lifted_ = dragPreview(lifted);
         // A drag that returns before its button is up leaves the release to come here.
         swallowRelease_ = true;
         startDrag(HomeItemDrag::mimeData(items));

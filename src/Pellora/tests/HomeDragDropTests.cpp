@@ -92,6 +92,18 @@ TEST_F(HomeDropTest, ADragCarriesThePicksDraggedFirstAndOnlyVideosAndFoldersLift
                                                  HomeItem::video(ids[4])}));
     EXPECT_EQ(home->shown()->picked->size(), 4u) << "the release that ends a drag picks nothing";
 
+    // The drag shows the poster cut to its lift outline on a clear background.
+    auto* poster = dynamic_cast<PelloraUI::PelloraVideoPosterCell*>(
+        home->collection()->cellForItem(*home->collection()->indexPath(HomeViewController::itemId(HomeItem::video(ids[3])))));
+    ASSERT_TRUE(poster);
+    const QImage preview = home->dragPreview(HomeItem::video(ids[3])).toImage();
+    ASSERT_FALSE(preview.isNull());
+    const QRectF outline = poster->liftPath().boundingRect();
+    EXPECT_EQ(ui::test::pixelAt(preview, outline.center()).alpha(), 255);
+    EXPECT_LT(ui::test::pixelAt(preview, outline.topLeft()).alpha(), 40) << "outside the rounded corner";
+    EXPECT_EQ(ui::test::pixelAt(preview, QPointF(outline.center().x(), outline.bottom() + 4)).alpha(), 0)
+        << "the name under the poster is not lifted";
+
     lift(home.get(), centreOf(home.get(), ids[7]));
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[1], std::vector<HomeItem>{HomeItem::video(ids[7])}) << "an unpicked video goes alone";
