@@ -8,6 +8,7 @@
 
 #include "Pellora/MovedToFolder.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,35 @@ struct HomeItem {
     static HomeItem library() { return {Kind::library, {}}; }
     bool operator==(const HomeItem&) const = default;
 };
+
+inline size_t qHash(const HomeItem& item, size_t seed = 0) { return qHashMulti(seed, int(item.kind), item.id); }
+
+// The home collection's sections, in display order.
+enum class HomeSection { continueEditing, folders, videos, library };
+
+namespace HomeSections {
+inline QString toRaw(HomeSection section)
+{
+    switch (section) {
+    case HomeSection::continueEditing:
+        return QStringLiteral("continueEditing");
+    case HomeSection::folders:
+        return QStringLiteral("folders");
+    case HomeSection::videos:
+        return QStringLiteral("videos");
+    case HomeSection::library:
+        return QStringLiteral("library");
+    }
+    return {};
+}
+inline std::optional<HomeSection> fromRaw(const QString& raw)
+{
+    for (HomeSection section : {HomeSection::continueEditing, HomeSection::folders, HomeSection::videos, HomeSection::library})
+        if (toRaw(section) == raw)
+            return section;
+    return std::nullopt;
+}
+} // namespace HomeSections
 
 class HomeRouting {
 public:

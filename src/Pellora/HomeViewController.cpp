@@ -7,9 +7,13 @@
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/cells/PelloraSectionHeaderView.h"
 #include "PelloraUI/cells/PelloraVideoPosterCell.h"
+#include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/presentation/PelloraBottomFade.h"
+#include "PelloraUI/presentation/PelloraPopoverView.h"
 #include "PelloraUI/tokens/PelloraText.h"
 
 #include <QCoreApplication>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -22,10 +26,10 @@ using State = HomeViewModel::State;
 
 QString homeText(const char* text) { return QCoreApplication::translate("HomeViewController", text); }
 
-const QString continueSection = QStringLiteral("continueEditing");
-const QString foldersSection = QStringLiteral("folders");
-const QString videosSection = QStringLiteral("videos");
-const QString librarySection = QStringLiteral("library");
+const QString continueSection = HomeSections::toRaw(HomeSection::continueEditing);
+const QString foldersSection = HomeSections::toRaw(HomeSection::folders);
+const QString videosSection = HomeSections::toRaw(HomeSection::videos);
+const QString librarySection = HomeSections::toRaw(HomeSection::library);
 
 // The screen's root: lays the toolbar, the collection and the status view out, and
 // hands Escape to the screen.
@@ -93,14 +97,31 @@ bool HeldKeysRecognizer::eventFilter(QObject* watched, QEvent* event)
 }
 
 HomeViewController::HomeViewController(std::shared_ptr<HomeViewModel> viewModel, YDDesignSystem::ComponentTheme theme,
-                                       std::shared_ptr<PosterStoreProtocol> posters)
-    : viewModel_(std::move(viewModel)), theme_(std::move(theme)), posters_(std::move(posters))
+                                       std::shared_ptr<PosterStoreProtocol> posters, std::shared_ptr<runtime::Clock> clock)
+    : viewModel_(std::move(viewModel)), theme_(std::move(theme)), posters_(std::move(posters)), clock_(std::move(clock))
 {
     const State state = viewModel_->state();
     navigationItem().title = state.folderName.value_or(FolderTexts::topLevelName());
+    startDrag = [this](QMimeData* data) {
+        auto* drag = new QDrag(collection_);
+        drag->setMimeData(data);
+        if (!lifted_.isNull()) {
+            drag->setPixmap(lifted_);
+            drag->setHotSpot(QRectF(QPointF(), lifted_.deviceIndependentSize()).center().toPoint());
+        }
+        drag->exec(Qt::MoveAction);
+    };
 }
 
-HomeViewController::~HomeViewController() { *alive_ = false; }
+HomeViewController::~HomeViewController()
+{
+    *alive_ = false;
+    if (landingWait_)
+        landingWait_->cancel();
+    if (springWait_)
+        springWait_->cancel();
+    stopFolderTipWait();
+}
 
 QString HomeViewController::itemId(const HomeItem& item)
 {
@@ -152,7 +173,18 @@ void HomeViewController::viewDidLoad()
     status_->hide();
     desktopToolbar()->setParent(root);
     heldKeys_ = new HeldKeysRecognizer(collection_);
-    collection_->installEventFilter(heldKeys_);
+    if (viewModel_->layout() == HomeLayout::sidebar) {
+        collection_->installEventFilter(heldKeys_);
+    } else {
+        // The bar's screen: no desktop toolbar, and every click on a video is plain.
+        desktopToolbar_->hide();
+        makeVideoButton()->setParent(root);
+        bottomFade_ = new PelloraBottomFade(theme_);
+        bottomFade_->attach(root, makeVideoButton_);
+        status_->raise();
+    }
+    collection_->setAcceptDrops(true);
+    collection_->installEventFilter(this);
     toaster_ = new PelloraToaster(theme_, root);
 
     std::weak_ptr<bool> alive = alive_;
@@ -165,8 +197,9 @@ void HomeViewController::viewDidLoad()
                                    if (!item || !shown_)
                                        return;
                                    auto& list = static_cast<PelloraListCell&>(cell);
-                                   list.setObjectName(item->kind == HomeItem::Kind::folder ? QStringLiteral("home.folder.") + item->id
-                                                                                          : QString());
+                                   const bool folder = item->kind == HomeItem::Kind::folder;
+                                   list.setObjectName(folder ? QStringLiteral("home.folder.") + item->id : QString());
+                                   list.setDropTarget(folder && litTarget_ == *item);
                                    list.configure(row(*item), PelloraGroupPosition::only, theme_);
                                }});
     collection_->registerCell(QStringLiteral("poster"),
@@ -177,6 +210,7 @@ void HomeViewController::viewDidLoad()
                                    const QString videoId = id.mid(6);
                                    auto& poster = static_cast<PelloraVideoPosterCell&>(cell);
                                    poster.setObjectName(QStringLiteral("home.video.") + videoId);
+                                   poster.setDropTarget(litTarget_ == HomeItem::video(videoId));
                                    poster.setPicked(shown_->picked ? std::optional<bool>(std::find(shown_->picked->begin(),
                                                                                                    shown_->picked->end(),
                                                                                                    videoId)
@@ -286,6 +320,10 @@ void HomeViewController::relayout()
         return;
     const double width = root->width();
     const double height = root->height();
+    if (viewModel_->layout() == HomeLayout::stack) {
+        layoutStack(width, height);
+        return;
+    }
     const double toolbarHeight = desktopToolbar_->sizeThatFits(QSizeF(width, -1)).height();
     ui::setFrame(desktopToolbar_, QRectF(0, 0, width, toolbarHeight));
     ui::setFrame(collection_, QRectF(0, toolbarHeight, width, height - toolbarHeight));
@@ -304,6 +342,8 @@ void HomeViewController::render(const State& state, bool animated)
         return;
     const bool first = !shown_;
     shown_ = state;
+    if (first)
+        updateBarItems();
     const bool empty = !state.continueEditing && state.folders.empty() && state.videos.empty() && !state.library;
     if (state.folderName)
         navigationItem().title = *state.folderName;
@@ -342,7 +382,8 @@ void HomeViewController::render(const State& state, bool animated)
         items.insert(items.end(), folders.begin(), folders.end());
     }
     if (!state.videos.empty()) {
-        ui::CollectionLayout grid = PelloraListLayout::adaptivePosterGridSection(PosterGridMetrics::wide());
+        ui::CollectionLayout grid = PelloraListLayout::adaptivePosterGridSection(
+            viewModel_->layout() == HomeLayout::sidebar ? PosterGridMetrics::wide() : PosterGridMetrics::compact());
         if (viewModel_->layout() == HomeLayout::sidebar)
             grid.contentInsets = sidebarInsets;
         snapshot.appendSection(videosSection, grid);
@@ -365,7 +406,7 @@ void HomeViewController::render(const State& state, bool animated)
         if (state.picked && viewIfLoaded() && !viewIfLoaded()->hasFocus())
             viewIfLoaded()->setFocus(Qt::OtherFocusReason);
     }
-    (void)first;
+    scheduleFolderTip();
 }
 
 void HomeViewController::updateStatus(bool empty)
@@ -450,17 +491,24 @@ PelloraRow HomeViewController::row(const HomeItem& item)
                           }});
         break;
     }
-    case HomeItem::Kind::folder:
-        for (const auto& folder : state.folders) {
-            if (folder.folder.id != item.id)
-                continue;
-            out.title = folder.folder.name;
-            out.titleStyle = PelloraType::Style::nameSmall;
-            out.subtitle = FolderTexts::contents(folder.videos, folder.folders).value_or(homeText("Empty"));
-            out.leading = PelloraRow::Leading::makeSymbol(PelloraSymbol::folder);
-            out.trailing = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::chevron);
-        }
+    case HomeItem::Kind::folder: {
+        // While a drop lands here the row keeps its counts from before the drop.
+        std::optional<HomeViewModel::FolderItem> folder;
+        if (landing_ && landing_->folderId == item.id && landing_->before)
+            folder = landing_->before;
+        else
+            for (const auto& each : state.folders)
+                if (each.folder.id == item.id)
+                    folder = each;
+        if (!folder)
+            break;
+        out.title = folder->folder.name;
+        out.titleStyle = PelloraType::Style::nameSmall;
+        out.subtitle = FolderTexts::contents(folder->videos, folder->folders).value_or(homeText("Empty"));
+        out.leading = PelloraRow::Leading::makeSymbol(litTarget_ == item ? PelloraSymbol::folderOpen : PelloraSymbol::folder);
+        out.trailing = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::chevron);
         break;
+    }
     case HomeItem::Kind::library:
         out.title = homeText("Library");
         out.titleStyle = PelloraType::Style::nameSmall;
@@ -515,7 +563,7 @@ void HomeViewController::select(const ui::IndexPath& path)
         break;
     }
     case HomeItem::Kind::folder:
-        viewModel_->openFolder(clicked->id);
+        openListedFolder(clicked->id);
         break;
     case HomeItem::Kind::continueEditing:
         viewModel_->openContinueEditing();
@@ -526,8 +574,18 @@ void HomeViewController::select(const ui::IndexPath& path)
     }
 }
 
+void HomeViewController::openListedFolder(const QString& folderId)
+{
+    // A folder that has left the library meanwhile opens nothing.
+    const auto& library = viewModel_->dependencies().library;
+    if (library && library->state().folder(folderId))
+        viewModel_->openFolder(folderId);
+}
+
 void HomeViewController::showNotice(const HomeViewModel::Notice& notice)
 {
+    if (matchesLanding(notice))
+        return;
     using Kind = HomeViewModel::Notice::Kind;
     switch (notice.kind) {
     case Kind::failed:
@@ -571,6 +629,44 @@ void HomeViewController::endPicking() { viewModel_->setPicking(false); }
 
 void HomeViewController::viewWillAppear(bool) { viewModel_->screenShown(); }
 
-void HomeViewController::viewWillDisappear(bool) { viewModel_->screenHidden(); }
+void HomeViewController::viewDidAppear(bool) { scheduleFolderTip(); }
+
+void HomeViewController::viewWillDisappear(bool)
+{
+    viewModel_->screenHidden();
+    stopFolderTipWait();
+    endLanding();
+}
+
+std::optional<HomeItem> HomeViewController::itemAt(const QPointF& point) const
+{
+    const auto path = collection_->indexPathForItem(point);
+    return path ? item(collection_->itemIdentifier(*path)) : std::nullopt;
+}
+
+void HomeViewController::reconfigure(std::vector<HomeItem> items)
+{
+    ui::CollectionSnapshot snapshot = collection_->snapshot();
+    std::vector<QString> ids;
+    for (const HomeItem& each : items)
+        if (const QString id = itemId(each); snapshot.indexPath(id) && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    if (ids.empty())
+        return;
+    snapshot.reconfigureItems(ids);
+    collection_->apply(snapshot, false);
+}
+
+bool HomeViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != collection_)
+        return ui::ViewController::eventFilter(watched, event);
+    if (event->type() == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        openMenu(QPointF(menuEvent->pos()), menuEvent->globalPos());
+        return true;
+    }
+    return dragEvent(event);
+}
 
 } // namespace Pellora

@@ -117,6 +117,7 @@ public:
 
     const std::optional<QString>& folderId() const { return folderId_; }
     HomeLayout layout() const { return layout_; }
+    const Dependencies& dependencies() const { return dependencies_; }
     const State& state() const { return published_; }
     runtime::Publisher<State> statePublisher() const { return state_.publisher(); }
     runtime::Publisher<Notice> notices() const { return notices_.publisher(); }

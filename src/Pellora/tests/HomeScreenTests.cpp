@@ -1,139 +1,13 @@
 // The home screen over real library files synced with the stand-in, drawn offscreen: the
-// sections and the toolbar, the empty state of a folder, and picking with Ctrl and
-// Shift clicks and Escape through the real hit test.
+// sections and the toolbar, the empty, loading and failed states, the grid at the largest
+// text, and picking with Ctrl and Shift clicks and Escape through the real hit test.
 
-#include "Pellora/HomeViewController.h"
-#include "Pellora/SyncedLibraryClient.h"
-#include "Pellora/tests/HomeStores.h"
-#include "Pellora/tests/LibraryFixture.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/testing/WidgetTesting.h"
-
-#include <QDir>
+#include "Pellora/tests/HomeScreenFixture.h"
+#include "Pellora/tests/ScreenFakes.h"
 
 using namespace Pellora;
 using namespace Pellora::testing;
 using YDDesignSystem::AppTheme;
-
-namespace {
-
-class ScreenRouter final : public HomeRouting {
-public:
-    void openFolder(const QString& id) override { opened << QStringLiteral("folder:") + id; }
-    void leave() override {}
-    void askName(QString, QString, std::function<void(QString)>) override {}
-    void confirm(QString, QString, QString, std::function<void()>) override {}
-    void openEdit(const QString& id) override { opened << QStringLiteral("edit:") + id; }
-    void openLibrary() override { opened << QStringLiteral("library"); }
-    void openVideo(const QString& id) override { opened << QStringLiteral("video:") + id; }
-    void makeVideo(const std::optional<QString>&) override {}
-    void renameFolder(QString, std::function<void(QString)>) override {}
-    void newFolder(QString, std::function<void(QString)>) override {}
-    void newFolderForDrop(QStringList, std::function<void(QString)>) override {}
-    void moveToFolder(FolderMoveSubject subject, std::function<void(MovedToFolder)> moved) override
-    {
-        sheets.push_back(subject);
-        finish = std::move(moved);
-    }
-
-    QStringList opened;
-    std::vector<FolderMoveSubject> sheets;
-    std::function<void(MovedToFolder)> finish;
-};
-
-void saveShot(const QImage& image, const QString& name)
-{
-    const QString dir = QStringLiteral("/tmp/shots-home52b");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-class HomeScreenTest : public LibraryFixture {
-protected:
-    void SetUp() override
-    {
-        library->start();
-        client->start();
-        openAs(accountA);
-        ASSERT_TRUE(runtime::test::runUntil([&] { return client->state().phase == LibraryState::Phase::loaded(); }));
-        trips = runtime::test::runTask([&] { return client->createFolder(QStringLiteral("Trips"), std::nullopt); }).id;
-        const QStringList names{QStringLiteral("Morning run"), QStringLiteral("Café opening"), QStringLiteral("Take 2"),
-                                QStringLiteral("Take 10"),     QStringLiteral("Dog park"),     QStringLiteral("Recipe: pasta"),
-                                QStringLiteral("Street interview"), QStringLiteral("Unboxing"), QStringLiteral("Q&A live"),
-                                QStringLiteral("Studio tour"), QStringLiteral("Product demo"), QStringLiteral("Behind the scenes")};
-        for (const QString& name : names)
-            videos.push_back(runtime::test::runTask([&] { return client->createProject(name, std::nullopt); }).id);
-        ASSERT_TRUE(runtime::test::runUntil([&] { return client->state().projects.size() == 12 && client->state().folder(trips); }));
-        PelloraCore::Edit edit;
-        edit.id = QStringLiteral("e1a");
-        edit.name = QStringLiteral("Morning run · cut 2");
-        edit.state = PelloraCore::EditState::ready;
-        edit.groupId = videos[0];
-        edit.durationSeconds = 48;
-        edit.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::ISODate);
-        edits->setLoaded({edit});
-    }
-
-    HomeViewController* screen(std::optional<QString> folderId, AppTheme look)
-    {
-        auto model = HomeViewModel::create(std::move(folderId), HomeLayout::sidebar,
-                                           {client, clips, overlays, edits, router, defaults, {}});
-        model->start();
-        auto* made = new HomeViewController(model, YDDesignSystem::ComponentTheme{PelloraUI::PelloraPalette::provider(look)},
-                                            nullptr);
-        made->viewWillAppear(false);
-        ui::test::showWindow(made->view(), QSize(1100, 760));
-        settle(made);
-        return made;
-    }
-    void settle(HomeViewController* home)
-    {
-        for (int i = 0; i < 3; ++i) {
-            ui::test::drainEvents();
-            home->collection()->layoutCellsNow();
-        }
-    }
-    // The centre of a video's poster in the collection's coordinates.
-    QPointF centreOf(HomeViewController* home, const QString& videoId)
-    {
-        const auto path = home->collection()->indexPath(HomeViewController::itemId(HomeItem::video(videoId)));
-        EXPECT_TRUE(path);
-        auto* cell = home->collection()->cellForItem(*path);
-        EXPECT_TRUE(cell);
-        return cell->mapTo(home->collection(), cell->rect().center());
-    }
-    void click(HomeViewController* home, const QString& videoId, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        const QPointF at = centreOf(home, videoId);
-        ui::test::press(home->collection(), at, modifiers);
-        ui::test::release(home->collection(), at);
-        settle(home);
-    }
-    void type(HomeViewController* home, const QString& text)
-    {
-        for (const QChar c : text)
-            ui::test::keyClick(home->findField(), QKeySequence(QString(c).toUpper())[0].key(), QString(c));
-        settle(home);
-    }
-    std::vector<QString> shownIds(HomeViewController* home)
-    {
-        std::vector<QString> out;
-        for (const auto& item : home->shown()->videos)
-            out.push_back(item.project.id);
-        return out;
-    }
-
-    std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(library, [] { return QDateTime::currentDateTimeUtc(); });
-    std::shared_ptr<HomeClips> clips = std::make_shared<HomeClips>();
-    std::shared_ptr<HomeOverlays> overlays = std::make_shared<HomeOverlays>();
-    std::shared_ptr<HomeEdits> edits = std::make_shared<HomeEdits>();
-    std::shared_ptr<ScreenRouter> router = std::make_shared<ScreenRouter>();
-    std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
-    QString trips;
-    std::vector<QString> videos;
-};
-
-} // namespace
 
 TEST_F(HomeScreenTest, DrawsTheSectionsAndTheToolbarInBothLooks)
 {
@@ -221,4 +95,68 @@ TEST_F(HomeScreenTest, AMoveSaysWhereWithUndoThatMovesBackAndFailuresSayTheirTex
 
     ui::test::tap(toast->actionButton(), toast->actionButton()->rect().center());
     ASSERT_TRUE(runtime::test::runUntil([&] { return client->state().project(ids[0])->folderId == std::nullopt; }));
+}
+
+TEST_F(HomeScreenTest, EmptyLoadingAndFailedStatesSayWhatTheySayOnlyWhileNothingShows)
+{
+    LibraryClientProtocol::Project one;
+    one.id = QStringLiteral("00000000-0000-4000-8000-0000000000a1");
+    one.name = QStringLiteral("Beach day");
+    struct Case {
+        const char* name;
+        LibraryState::Phase phase;
+        std::vector<LibraryClientProtocol::Project> projects;
+        std::vector<QString> shown; // empty: the status view is hidden
+    };
+    const std::vector<Case> cases{
+        {"loading", LibraryState::Phase::loading(), {}, {QStringLiteral("Reading your videos…")}},
+        {"failed", LibraryState::Phase::failed(QStringLiteral("You’re offline.")), {},
+         {QStringLiteral("Couldn’t read your videos"), QStringLiteral("You’re offline."), QStringLiteral("Try Again")}},
+        {"empty", LibraryState::Phase::loaded(), {},
+         {QStringLiteral("Turn your takes into a ready\u2060-\u2060to\u2060-\u2060post video"),
+          QStringLiteral("Pick your takes and we cut them for you, keeping your best lines. You can change anything after.")}},
+        {"loading-with-a-video", LibraryState::Phase::loading(), {one}, {}},
+    };
+    for (const auto& [look, lookName] : {std::pair{AppTheme::light, QStringLiteral("light")}, std::pair{AppTheme::dark, QStringLiteral("dark")}}) {
+        for (const Case& c : cases) {
+            auto still = std::make_shared<FakeLibrary>();
+            LibraryState state = LibraryState::initial();
+            state.phase = c.phase;
+            state.projects = c.projects;
+            still->subject.send(state);
+            auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar,
+                                               {still, std::make_shared<HomeClips>(), overlays, std::make_shared<HomeEdits>(),
+                                                router, defaults, {}});
+            model->start();
+            std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(look), nullptr, clock));
+            ui::test::showWindow(home->view(), QSize(1100, 760));
+            settle(home.get());
+            EXPECT_EQ(home->status()->isVisible(), !c.shown.empty()) << c.name;
+            if (!c.shown.empty()) {
+                const auto& shown = home->status()->shown();
+                for (const QString& text : c.shown)
+                    EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << c.name << " " << text.toStdString();
+                EXPECT_FALSE(home->collection()->isVisible()) << c.name << ": an empty root hides the collection";
+                saveShot(ui::test::render(home->view()), QStringLiteral("home-%1-%2").arg(QLatin1String(c.name), lookName));
+            }
+        }
+    }
+}
+
+TEST_F(HomeScreenTest, TheLargestTextGivesTheGridTwoColumnsWhateverTheWidth)
+{
+    struct Text {
+        Text() { ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge; }); }
+        ~Text() { ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; }); }
+    } largest;
+    for (const auto& [look, name] : {std::pair{AppTheme::light, QStringLiteral("light")}, std::pair{AppTheme::dark, QStringLiteral("dark")}}) {
+        std::unique_ptr<HomeViewController> home(screen(std::nullopt, look));
+        const auto ids = shownIds(home.get());
+        const auto top = [&](int i) {
+            return home->collection()->layoutFrame(*home->collection()->indexPath(HomeViewController::itemId(HomeItem::video(ids[i])))).top();
+        };
+        EXPECT_DOUBLE_EQ(top(0), top(1));
+        EXPECT_GT(top(2), top(1)) << "two columns at 1100 points";
+        saveShot(ui::test::render(home->view()), QStringLiteral("home-sidebar-largest-text-") + name);
+    }
 }
