@@ -137,7 +137,7 @@ void OriginalsStore::handle(const TransferEvent& event)
         }
         if (downloaded->status == 200 || downloaded->status == 0) {
             try {
-                const QUrl url = place(file, clipId);
+                const QUrl url = place(file, clipId, false);
                 finish(clipId, &url, nullptr);
             } catch (...) {
                 finish(clipId, nullptr, std::current_exception());
@@ -158,7 +158,7 @@ void OriginalsStore::handle(const TransferEvent& event)
 
 // MARK: Files
 
-QUrl OriginalsStore::place(const QString& file, const QString& clipId)
+QUrl OriginalsStore::place(const QString& file, const QString& clipId, bool adopted)
 {
     const auto name = names_.find(clipId);
     const QString extension = name != names_.end() ? storedExtension(name->second) : QStringLiteral("mov");
@@ -170,7 +170,8 @@ QUrl OriginalsStore::place(const QString& file, const QString& clipId)
     QFile::remove(destination);
     moveFile(file, destination);
     const QFileInfo stored(destination);
-    entries_[clipId] = OriginalsIndexEntry{{}, fileName, stored.exists() ? stored.size() : 0, now_()};
+    entries_[clipId] = OriginalsIndexEntry{
+        {}, fileName, stored.exists() ? stored.size() : 0, now_(), adopted ? std::optional(true) : std::nullopt};
     evict(clipId);
     saveIndex();
     return QUrl::fromLocalFile(destination);
@@ -224,12 +225,21 @@ QUrl OriginalsStore::adopt(const QUrl& file, const QString& clipId)
         throw APIFailure::invalidResponse();
     handedOut_.insert(clipId);
     names_[clipId] = file.fileName();
-    return place(file.toLocalFile(), clipId);
+    return place(file.toLocalFile(), clipId, true);
 }
 
 std::optional<QUrl> OriginalsStore::storedOriginal(const QString& clipId)
 {
     runtime::assertMainThread("OriginalsStore::storedOriginal");
+    return cachedURL(clipId);
+}
+
+std::optional<QUrl> OriginalsStore::adoptedOriginal(const QString& clipId)
+{
+    runtime::assertMainThread("OriginalsStore::adoptedOriginal");
+    const auto entry = entries_.find(clipId);
+    if (entry == entries_.end() || entry->second.adopted != true)
+        return std::nullopt;
     return cachedURL(clipId);
 }
 

@@ -56,6 +56,9 @@ public:
     virtual QUrl adopt(const QUrl& file, const QString& clipId) = 0;
     // The clip's original when the store holds it as a plain file (no request is made).
     virtual std::optional<QUrl> storedOriginal(const QString& clipId) = 0;
+    // The same, only for a file that was adopted from this machine rather than downloaded:
+    // a downloaded copy may be the service's smaller one, never the user's original.
+    virtual std::optional<QUrl> adoptedOriginal(const QString& clipId) = 0;
     // Removes the listed clips' originals and their index entries; ids it does not hold
     // are skipped, and a file that will not go is left behind unreported.
     virtual void discard(const std::vector<QString>& clipIds) = 0;
@@ -66,13 +69,17 @@ struct OriginalsIndexEntry : SchemaCoding::Value<OriginalsIndexEntry> {
     QString fileName;
     std::int64_t size = 0;
     QDateTime lastUsed;
+    // True for a file adopted from this machine; absent for a downloaded one (and in
+    // indexes written before adoption was recorded, which then count as downloaded).
+    std::optional<bool> adopted;
 
     static constexpr auto coding()
     {
         using S = OriginalsIndexEntry;
         return SchemaCoding::openObject(SchemaCoding::field("fileName", &S::fileName),
                                         SchemaCoding::field("size", &S::size),
-                                        SchemaCoding::codedField<StoredDate>("lastUsed", &S::lastUsed));
+                                        SchemaCoding::codedField<StoredDate>("lastUsed", &S::lastUsed),
+                                        SchemaCoding::field("adopted", &S::adopted));
     }
 };
 
@@ -97,6 +104,7 @@ public:
                                                   std::function<void(double)> progress) override;
     QUrl adopt(const QUrl& file, const QString& clipId) override;
     std::optional<QUrl> storedOriginal(const QString& clipId) override;
+    std::optional<QUrl> adoptedOriginal(const QString& clipId) override;
     void discard(const std::vector<QString>& clipIds) override;
 
     void pause() override {}
@@ -115,7 +123,7 @@ private:
     };
 
     void handle(const TransferEvent& event);
-    QUrl place(const QString& file, const QString& clipId); // throws
+    QUrl place(const QString& file, const QString& clipId, bool adopted); // throws
     std::optional<QUrl> cachedURL(const QString& clipId);
     runtime::Task<QUrl> waitFor(QString clipId);
     void finish(const QString& clipId, const QUrl* url, std::exception_ptr error);

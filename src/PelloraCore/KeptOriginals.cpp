@@ -66,7 +66,8 @@ std::optional<QUrl> KeptOriginals::keptFile(const QString& clipId)
     runtime::assertMainThread("KeptOriginals::keptFile");
     if (!activeAccount())
         return std::nullopt;
-    return dependencies_.store->storedOriginal(clipId);
+    // Only what was kept from this machine: a downloaded copy is no original.
+    return dependencies_.store->adoptedOriginal(clipId);
 }
 
 void KeptOriginals::keep(const QUrl& file, const QString& clipId)
@@ -75,7 +76,7 @@ void KeptOriginals::keep(const QUrl& file, const QString& clipId)
     const auto account = activeAccount();
     if (!account)
         throw NoAccount();
-    if (copying_.contains(clipId) || dependencies_.store->storedOriginal(clipId))
+    if (copying_.contains(clipId) || dependencies_.store->adoptedOriginal(clipId))
         return; // the first original kept for a clip stays
     if (!DAVuvuvoziz::OriginalsStore::isStorableId(clipId))
         throw std::system_error(EINVAL, std::generic_category(), "keep an original under this id");
@@ -137,7 +138,7 @@ void KeptOriginals::finishCopy(const QString& clipId, const QUuid& copy, const Q
     const bool wanted = current != copying_.end() && current->second == copy;
     if (wanted)
         copying_.erase(current);
-    if (!wanted || !copied || activeAccount() != account || dependencies_.store->storedOriginal(clipId)) {
+    if (!wanted || !copied || activeAccount() != account || dependencies_.store->adoptedOriginal(clipId)) {
         QFile::remove(staged);
         return;
     }

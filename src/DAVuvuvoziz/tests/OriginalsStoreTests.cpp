@@ -176,6 +176,9 @@ TEST_F(OriginalsStoreTest, WaitersShareOneDownloadAndProgressIsCombined)
     EXPECT_EQ(kept.readAll(), QByteArray(30, 'b'));
     EXPECT_EQ(seen.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    // A download is held, but it is the service's copy, not an original from this machine.
+    EXPECT_TRUE(store->storedOriginal(clipA));
+    EXPECT_FALSE(store->adoptedOriginal(clipA));
 
     // Kept now: no link, progress once at 1.0, and kept across a new store.
     store = makeStore();
@@ -271,6 +274,9 @@ TEST_F(OriginalsStoreTest, AdoptedFilesTakeTheirNamesExtension)
     // Handed out: kept without asking.
     EXPECT_EQ(runtime::test::runUntilDone(request({{clipA, "Take.MP4", 1}})).value(clipA), adopted);
     EXPECT_TRUE(links->asked.empty());
+    // Adopted stays adopted in the index a new store reads.
+    store = makeStore();
+    EXPECT_EQ(store->adoptedOriginal(clipA), adopted);
 }
 
 TEST_F(OriginalsStoreTest, EvictionRemovesTheOldestNotHandedOutUntilWithinBudget)

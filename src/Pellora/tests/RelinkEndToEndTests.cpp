@@ -219,9 +219,8 @@ protected:
         QDir().mkpath(QFileInfo(archive).path());
         EXPECT_TRUE(QDir().rename(shoot, archive));
         openEditor();
-        // The editor played the service's copies, which the originals store downloaded; a
-        // cache cleared since leaves the moved folder as the only place of the takes.
-        services->originals->discard(clipIds);
+        // The editor plays the service's copies, which the originals store downloads; they
+        // are no originals, so the moved folder stays the only place of the takes.
         return host && host->editor() ? clipIds : std::vector<QString>{};
     }
 

@@ -62,6 +62,7 @@ public:
     }
     QUrl adopt(const QUrl& file, const QString&) override { return file; }
     std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
+    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
     void discard(const std::vector<QString>&) override {}
     void pause() override {}
     void resume() override {}

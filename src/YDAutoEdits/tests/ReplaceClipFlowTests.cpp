@@ -93,6 +93,7 @@ public:
         return QUrl::fromLocalFile(kept);
     }
     std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
+    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
     void discard(const std::vector<QString>&) override {}
     void pause() override {}
     void resume() override {}
