@@ -166,6 +166,15 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                                                     autoEdit(YDAutoEdits::AutoEditOrigin::footage(std::move(clipIds), std::move(videoId)),
                                                              presenter);
                                                 },
+                                            // The video's takes, from the page's footage row.
+                                            .takesScreen = [hub, editors, autoEdit](QString videoId) -> ui::ViewController* {
+                                                auto sheet = [autoEdit](std::vector<QString> clipIds, std::optional<QString> id,
+                                                                        ui::ViewController* presenter) {
+                                                    autoEdit(YDAutoEdits::AutoEditOrigin::footage(std::move(clipIds), std::move(id)),
+                                                             presenter);
+                                                };
+                                                return ProjectFactory{hub.projectFactoryDependencies(editors, sheet)}.make(videoId);
+                                            },
                                         }};
             return factory.makeVideoPage(projectId);
         };

@@ -1,14 +1,16 @@
 #pragma once
 // The router of the screen of a video's takes: the name prompt, the stop-upload and delete
-// dialogs, the script editor's sheet and the edit's editor window. The take preview, the
-// tag picker's and move sheets, the auto-edit sheet and Add Footage wait for their screens
-// and only log until then; Record only logs, as the desktop has no camera.
+// dialogs, the script editor's sheet, the auto-edit sheet, Add Footage (up the responder
+// chain to the window's upload panel) and the edit's editor window. The take preview and
+// the tag picker's and move sheets wait for their screens and only log until then; Record
+// only logs, as the desktop has no camera.
 //
 //   auto router = std::make_shared<ProjectRouter>(theme, library, windows);
 //   router->controller = screen;
 //
 // Main thread only. Every operation does nothing once the screen is gone.
 
+#include "Pellora/EditorPresenting.h"
 #include "Pellora/LibraryClientProtocol.h"
 #include "Pellora/ProjectRouting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
@@ -40,6 +42,11 @@ public:
 
     // The screen; the router never keeps it alive.
     QPointer<ui::ViewController> controller;
+    // Opens editor windows when the router has no Mac windows service of its own.
+    std::shared_ptr<EditorPresenting> editors;
+    // Opens the auto-edit sheet for the takes over the given screen; none: only logged.
+    std::function<void(std::vector<QString> clipIds, std::optional<QString> videoId, ui::ViewController* presenter)>
+        autoEditSheet;
 
 private:
     YDDesignSystem::ComponentTheme theme_;

@@ -142,4 +142,37 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     return deps;
 }
 
+ScriptsFactory::Dependencies AppScreens::scriptsDependencies() const
+{
+    const AppServices& app = *services;
+    // The scripts service's clients come with the scripts feature: none until then.
+    return {.scriptsAPI = [](QString) { return std::shared_ptr<YDScripts::ScriptsAPI>(); },
+            .profiles = nullptr,
+            .library = app.library,
+            .defaults = app.sessionDefaults->defaults,
+            .theme = *app.theme,
+            .screens = std::make_shared<const AppScreens>(*this)};
+}
+
+ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
+    std::shared_ptr<EditorPresenting> editors,
+    std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .clips = app.clips,
+            .uploads = app.uploads,
+            .firstLines = app.firstLines,
+            .footage = app.footage,
+            .kept = app.originalBookmarks,
+            .edits = app.edits,
+            .waitingEdits = app.waitingEdits,
+            .posters = app.posters,
+            .writesScripts = gate(Gates::scriptWriting),
+            .theme = *app.theme,
+            .scripts = scriptsDependencies(),
+            .editors = std::move(editors),
+            .autoEditSheet = std::move(autoEditSheet)};
+}
+
 } // namespace Pellora

@@ -16,6 +16,7 @@
 #include "Pellora/EditsFactory.h"
 #include "Pellora/ExportFactory.h"
 #include "Pellora/HomeViewModel.h"
+#include "Pellora/ProjectFactory.h"
 #include "Pellora/ProjectViewModel.h"
 #include "Pellora/RemoteSetting.h"
 #include "Pellora/VideoViewModel.h"
@@ -46,6 +47,14 @@ public:
     // The editor window's host of one edit; `shell` says how that window closes and how
     // another edit's window opens.
     EditorHostFactory::Dependencies editorHostDependencies(const AppServices::EditorWindowParts& shell) const;
+
+    // A video's scripts entry (and the hub itself, for the create-overlay sheet).
+    ScriptsFactory::Dependencies scriptsDependencies() const;
+    // The screen of a video's takes (or of all footage); `editors` opens an edit's editor
+    // window, `autoEditSheet` opens the auto-edit sheet over the screen.
+    ProjectFactory::Dependencies projectFactoryDependencies(
+        std::shared_ptr<EditorPresenting> editors,
+        std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet) const;
 
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;
