@@ -9,6 +9,7 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -118,21 +119,17 @@ ProjectViewController::ProjectViewController(std::shared_ptr<ProjectViewModel> v
     });
     chips_ = new PelloraUI::PelloraChipBar;
     chips_->setAccessibilityIdentifier(QStringLiteral("project.tags.filter"));
+    for (QWidget* part : std::initializer_list<QWidget*>{status_, backdrop_, scriptPanel_, chips_, recordButton_, importButton_,
+                                                          autoEditButton_, editorButton_, tagButton_, moveButton_, deleteButton_})
+        parts_.emplace_back(part);
 }
 
 ProjectViewController::~ProjectViewController()
 {
-    // Parts that never made it into the view tree.
-    for (QWidget* part : {static_cast<QWidget*>(status_), static_cast<QWidget*>(backdrop_),
-                          static_cast<QWidget*>(scriptPanel_), static_cast<QWidget*>(chips_)})
+    // Parts that never made it into the view tree (the others went with it).
+    for (const QPointer<QWidget>& part : parts_)
         if (part && !part->parent())
-            delete part;
-    for (QWidget* part : {static_cast<QWidget*>(recordButton_), static_cast<QWidget*>(importButton_),
-                          static_cast<QWidget*>(autoEditButton_), static_cast<QWidget*>(editorButton_),
-                          static_cast<QWidget*>(tagButton_), static_cast<QWidget*>(moveButton_),
-                          static_cast<QWidget*>(deleteButton_)})
-        if (part && !part->parent())
-            delete part;
+            delete part.data();
 }
 
 PelloraButton* ProjectViewController::button(const char* title, std::optional<PelloraSymbol> symbol,
@@ -301,10 +298,18 @@ void ProjectViewController::viewWillAppear(bool)
 
 void ProjectViewController::apply(const ProjectViewModel::State& state)
 {
-    navigationItem().title = state.title;
+    if (navigationItem().title != state.title) {
+        navigationItem().title = state.title;
+        if (auto* navigation = dynamic_cast<ui::NavigationController*>(parentViewController()))
+            navigation->updateNavigationBar();
+    }
     const QString chipTitle = state.selection ? projectText("Cancel") : projectText("Select");
-    if (selectChip_->title() != chipTitle)
+    if (selectChip_->title() != chipTitle) {
         selectChip_->setTitle(chipTitle);
+        // The bar sizes its items when it reads them.
+        if (auto* navigation = dynamic_cast<ui::NavigationController*>(parentViewController()))
+            navigation->updateNavigationBar();
+    }
 
     const bool selecting = state.selection.has_value();
     const int count = selecting ? int(state.selection->size()) : 0;

@@ -30,6 +30,8 @@
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 
@@ -137,6 +139,7 @@ private:
     PelloraUI::PelloraChip* selectChip_ = nullptr;
     std::unique_ptr<Scrolling> scrolling_;
 
+    std::vector<QPointer<QWidget>> parts_;
     std::optional<ProjectViewModel::State> drawn_;
     std::optional<std::pair<std::vector<ProjectViewModel::Tag>, std::optional<QString>>> drawnFilters_;
     std::optional<std::optional<QString>> drawnScript_;
