@@ -145,7 +145,11 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
             },
             .makeAllVersions = nullptr,
             .makeOverlayLibrary = nullptr,
-            .makeReferencePicker = nullptr,
+            .makeReferencePicker =
+                [hub](std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                      std::function<void(YDAutoEdits::AutoEditReference)> picked, std::function<void(QString)> forgot) {
+                    return hub.referencePicker(std::move(library), std::move(pickedId), std::move(picked), std::move(forgot));
+                },
         };
         AutoEditFactory{hub.autoEditDependencies(std::move(screens))}.present(std::move(origin), AutoEditRouter::Finishing::versions(), over);
     };

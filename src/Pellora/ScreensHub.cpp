@@ -5,6 +5,11 @@
 #include "Pellora/PelloraNotificationAsk.h"
 #include "Pellora/ReferenceLibrary.h"
 #include "Pellora/RemoteConfigUse.h"
+#include "Pellora/ReferencePickerViewController.h"
+#include "PelloraUI/presentation/PelloraNavigationController.h"
+#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "RUZadedaDUR/SignedImages.h"
 
 namespace Pellora {
 
@@ -173,6 +178,33 @@ ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
             .scripts = scriptsDependencies(),
             .editors = std::move(editors),
             .autoEditSheet = std::move(autoEditSheet)};
+}
+
+ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                                                std::function<void(YDAutoEdits::AutoEditReference)> picked,
+                                                std::function<void(QString)> forgot) const
+{
+    if (!library)
+        return nullptr;
+    const AppServices& app = *services;
+    auto videos = std::make_shared<ImportRouter>(std::nullopt, ImportRouter::Picks::one, std::make_shared<const AppScreens>(*this));
+    auto router = std::make_shared<ReferencePickerRouter>(std::move(picked), std::move(forgot), videos);
+    auto model = std::make_shared<ReferencePickerViewModel>(std::move(library), std::move(pickedId), router,
+                                                            [](PelloraUI::PelloraHaptic haptic) {
+                                                                PelloraUI::PelloraHaptics::shared().play(haptic);
+                                                            });
+    model->start();
+    std::shared_ptr<RUZadedaDUR::SignedImageCache> posters;
+    if (app.downloads)
+        posters = std::make_shared<RUZadedaDUR::SignedImageCache>(std::make_shared<RUZadedaDUR::SignedImageLoader>(
+            std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(app.downloads)));
+    auto* screen = new ReferencePickerViewController(model, *app.theme, posters);
+    auto* navigation = new PelloraUI::PelloraNavigationController(*app.theme, screen, false, true);
+    navigation->setObjectName(QStringLiteral("references.sheet"));
+    PelloraUI::PelloraSheet::configure(navigation, {ui::SheetPresentationController::Detent::large()});
+    router->sheet = navigation;
+    videos->controller = navigation;
+    return navigation;
 }
 
 } // namespace Pellora

@@ -56,6 +56,12 @@ public:
         std::shared_ptr<EditorPresenting> editors,
         std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet) const;
 
+    // The "Edit Like a Video" sheet over the auto-edit sheet's library, in its own
+    // navigation controller, ready to present.
+    ui::ViewController* referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                                        std::function<void(YDAutoEdits::AutoEditReference)> picked,
+                                        std::function<void(QString)> forgot) const;
+
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;
 
