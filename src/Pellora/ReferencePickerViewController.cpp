@@ -112,8 +112,9 @@ ReferencePickerViewController::ReferencePickerViewController(std::shared_ptr<Ref
 
 ReferencePickerViewController::~ReferencePickerViewController()
 {
-    if (!isViewLoaded())
-        delete status_;
+    // Not yet in the view tree: nobody else deletes it.
+    if (status_ && !status_->parent())
+        delete status_.data();
 }
 
 ImageLoads<QString>& ReferencePickerViewController::posterLoads()

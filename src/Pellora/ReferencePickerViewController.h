@@ -22,6 +22,8 @@
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 
@@ -68,7 +70,7 @@ private:
     const ReferenceItem* item(const QString& id) const;
     ImageLoads<QString>& posterLoads();
 
-    PelloraUI::PelloraStateView* status_ = nullptr;
+    QPointer<PelloraUI::PelloraStateView> status_;
     std::unique_ptr<PelloraUI::PelloraToaster> toaster_;
     QWidget* intro_ = nullptr;
     std::unique_ptr<ImageLoads<QString>> posterLoads_;
