@@ -13,6 +13,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Traits.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -337,9 +339,17 @@ TEST_F(ProjectScreenFixture, ThePillComesWithUploadsAndPushesTheGridDown)
     EXPECT_NEAR(screen->collection()->contentOffset().y(), -screen->collection()->adjustedContentInset().top, 1)
         << "content at the top stays at the top";
 
-    // The pill points at the upload's tile.
-    screen->showUploads();
+    // The pill points at the upload's tile; with Reduce Motion it jumps there and still
+    // tells assistive technologies.
     EXPECT_EQ(screen->drawn()->uploads->tileIds, std::vector<QString>{QStringLiteral("u1")});
+    std::vector<ui::PostedAccessibilityNotification> posted;
+    auto token = ui::accessibilityNotifications().sink([&](const ui::PostedAccessibilityNotification& n) { posted.push_back(n); });
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = true; });
+    screen->showUploads();
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = false; });
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].kind, ui::AccessibilityNotification::layoutChanged);
+    EXPECT_TRUE(posted[0].element) << "the first uploading tile's cell";
 
     uploads->setJobs({});
     ASSERT_TRUE(ui::test::runUntil([&] { return !screen->isPillShown(); }));

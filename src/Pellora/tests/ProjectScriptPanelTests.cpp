@@ -9,6 +9,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDScripts/UserDefaultsScriptsPreferences.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/Traits.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +226,23 @@ TEST(ScriptsWiringCount, AVideosEntryAsTheFactoryBuildsIt)
     EXPECT_EQ(scripts->viewModel->state().count, YDScripts::ScriptCount::two);
     EXPECT_EQ(scripts->viewModel->state().load, Load::unavailable());
     EXPECT_EQ(scripts->style.cornerRadius, 10);
+}
+
+TEST(ScriptsWiringHost, WrapsScreensInSheetsAndSaysThingsAsToasts)
+{
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
+    PelloraScriptsHost host(theme, nullptr);
+    auto* screen = new ui::ViewController();
+    std::unique_ptr<ui::ViewController> sheet(host.sheet(screen, {ui::SheetPresentationController::Detent::large()}));
+    auto* navigation = dynamic_cast<ui::NavigationController*>(sheet.get());
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(navigation->viewControllers(), std::vector<ui::ViewController*>{screen});
+    EXPECT_EQ(sheet->modalPresentationStyle(), ui::ModalPresentationStyle::pageSheet);
+    ASSERT_TRUE(sheet->sheetPresentationController());
+    EXPECT_TRUE(sheet->sheetPresentationController()->prefersGrabberVisible());
+
+    ui::View over;
+    over.resize(400, 300);
+    host.say(QStringLiteral("Script saved"), &over);
+    ASSERT_TRUE(host.toaster().showing());
 }
