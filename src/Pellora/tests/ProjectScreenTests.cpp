@@ -351,6 +351,26 @@ TEST_F(ProjectScreenFixture, ThePillComesWithUploadsAndPushesTheGridDown)
     EXPECT_EQ(posted[0].kind, ui::AccessibilityNotification::layoutChanged);
     EXPECT_TRUE(posted[0].element) << "the first uploading tile's cell";
 
+    // Scrolling down past the pill's travel hides it; back at the top it shows fully.
+    std::vector<Clip> many;
+    for (int n = 0; n < 30; ++n)
+        many.push_back(readyClip(QStringLiteral("c%1").arg(n, 2, 10, QLatin1Char('0'))));
+    pages(many);
+    ASSERT_TRUE(ui::test::runUntil([&] { return screen->drawn()->tiles.size() == 31; }));
+    runtime::test::drainEvents(3);
+    const double travel = screen->pillHolder()->height() + 16;
+    auto* grid = screen->collection();
+    const double top = -grid->adjustedContentInset().top;
+    grid->setContentOffset(QPointF(0, top + 1));
+    grid->setContentOffset(QPointF(0, top + travel + 200));
+    runtime::test::drainEvents(3);
+    EXPECT_DOUBLE_EQ(screen->pillHidden(), travel);
+    EXPECT_NEAR(screen->pillHolder()->alpha(), 0, 0.001);
+    grid->setContentOffset(QPointF(0, top));
+    runtime::test::drainEvents(3);
+    EXPECT_DOUBLE_EQ(screen->pillHidden(), 0);
+    EXPECT_NEAR(screen->pillHolder()->alpha(), 1, 0.001);
+
     uploads->setJobs({});
     ASSERT_TRUE(ui::test::runUntil([&] { return !screen->isPillShown(); }));
     ASSERT_TRUE(ui::test::runUntil([&] { return screen->pillHolder()->isHidden(); }));
