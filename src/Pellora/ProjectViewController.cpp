@@ -357,7 +357,6 @@ void ProjectViewController::apply(const ProjectViewModel::State& state)
     const std::vector<QString> changed = tiles().update(state.tiles);
     if (!changed.empty())
         snapshot.reconfigureItems(changed);
-    // Select mode changes every tile's mark.
     drawn_ = state;
     collection_->apply(snapshot, collection_->window() && collection_->window()->isVisible());
 
