@@ -215,8 +215,11 @@ void ProjectScriptPanel::didMoveToWindow()
     }));
     subscriptions_.push_back(scripts->viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
         [self](const Entry& entry) {
-            if (self)
-                self->showEntry(entry);
+            if (!self)
+                return;
+            self->showEntry(entry);
+            if (self->redrawn)
+                self->redrawn();
         }));
 }
 
@@ -228,6 +231,8 @@ void ProjectScriptPanel::gateChanged(bool on)
     if (on)
         startEntry();
     showEntry(currentEntry());
+    if (redrawn)
+        redrawn();
 }
 
 } // namespace Pellora

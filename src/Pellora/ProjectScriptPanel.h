@@ -44,6 +44,9 @@ public:
 
     const std::shared_ptr<ScriptsFactory::ProjectScripts> scripts;
     const RemoteSetting<bool> writesScripts;
+    // Called when the entry's state or the gate changed what shows (the host measures the
+    // panel again).
+    std::function<void()> redrawn;
     bool isGateOn() const { return isGateOn_; }
     const std::optional<QString>& script() const { return script_; }
 

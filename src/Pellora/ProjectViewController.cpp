@@ -117,6 +117,15 @@ ProjectViewController::ProjectViewController(std::shared_ptr<ProjectViewModel> v
         if (auto model = weakModel.lock())
             model->editScript();
     });
+    // The panel's height changes with the gate and the entry: the grid measures it again.
+    QPointer<ProjectViewController> self(this);
+    scriptPanel_->redrawn = [self] {
+        if (!self || !self->collection_ || !self->collection_->snapshot().contains(scriptItem))
+            return;
+        auto snapshot = self->collection_->snapshot();
+        snapshot.reconfigureItems({scriptItem});
+        self->collection_->apply(snapshot, false);
+    };
     chips_ = new PelloraUI::PelloraChipBar;
     chips_->setAccessibilityIdentifier(QStringLiteral("project.tags.filter"));
     for (QWidget* part : std::initializer_list<QWidget*>{status_, backdrop_, scriptPanel_, chips_, recordButton_, importButton_,
