@@ -219,7 +219,7 @@ std::shared_ptr<AutoEditViewModel> AutoEditFactory::present(AutoEditOrigin origi
         if (auto* library = router->screens.makeOverlayLibrary())
             router->sheet->pushViewController(library, true);
     };
-    auto openReferences = [weakRouter, weakModel, gate = deps.editsLikeAVideo] {
+    auto openReferences = [weakRouter, weakModel, gate = deps.editsLikeAVideo, weakLibrary = std::weak_ptr<ReferenceLibrary>(references)] {
         auto router = weakRouter.lock();
         auto model = weakModel.lock();
         if (!router || !model || !router->sheet || !router->screens.makeReferencePicker)
@@ -228,7 +228,7 @@ std::shared_ptr<AutoEditViewModel> AutoEditFactory::present(AutoEditOrigin origi
         if (const auto& reference = model->state().reference)
             pickedId = reference->id;
         auto* picker = router->screens.makeReferencePicker(
-            pickedId,
+            weakLibrary.lock(), pickedId,
             [weakModel, gate](YDAutoEdits::AutoEditReference reference) {
                 // Picks count only while the gate is on at that moment.
                 if (!gate.read())

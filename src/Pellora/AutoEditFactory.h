@@ -51,9 +51,9 @@ struct AutoEditScreens {
     std::function<ui::ViewController*()> makeAllVersions;
     // The user's overlay library, pushed over the sheet; none: nothing is pushed.
     std::function<ui::ViewController*()> makeOverlayLibrary;
-    // The reference picker (in its own navigation controller), given the chosen id and
-    // where picks and forgotten references go; none: nothing is presented.
-    std::function<ui::ViewController*(std::optional<QString> pickedId,
+    // The reference picker (in its own navigation controller), given the sheet's library,
+    // the chosen id and where picks and forgotten references go; none: nothing is presented.
+    std::function<ui::ViewController*(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
                                       std::function<void(YDAutoEdits::AutoEditReference)> picked,
                                       std::function<void(QString)> forgot)>
         makeReferencePicker;

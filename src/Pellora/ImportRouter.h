@@ -34,6 +34,8 @@ using PickedVideos = std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>>;
 
 class ImportRouting {
 public:
+    using Completion = std::function<void(PickedVideos)>;
+
     virtual ~ImportRouting() = default;
     // The Photos picker for one video; `picked` runs once, with an empty list on cancel.
     virtual void pickFromPhotos(std::function<void(PickedVideos)> picked) = 0;

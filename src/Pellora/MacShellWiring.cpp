@@ -146,7 +146,11 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
             },
             .makeAllVersions = nullptr,
             .makeOverlayLibrary = nullptr,
-            .makeReferencePicker = nullptr,
+            .makeReferencePicker =
+                [hub](std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                      std::function<void(YDAutoEdits::AutoEditReference)> picked, std::function<void(QString)> forgot) {
+                    return hub.referencePicker(std::move(library), std::move(pickedId), std::move(picked), std::move(forgot));
+                },
         };
         AutoEditFactory{hub.autoEditDependencies(std::move(screens))}.present(std::move(origin), AutoEditRouter::Finishing::versions(), over);
     };
@@ -167,6 +171,15 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                                                     autoEdit(YDAutoEdits::AutoEditOrigin::footage(std::move(clipIds), std::move(videoId)),
                                                              presenter);
                                                 },
+                                            // The video's takes, from the page's footage row.
+                                            .takesScreen = [hub, editors, autoEdit](QString videoId) -> ui::ViewController* {
+                                                auto sheet = [autoEdit](std::vector<QString> clipIds, std::optional<QString> id,
+                                                                        ui::ViewController* presenter) {
+                                                    autoEdit(YDAutoEdits::AutoEditOrigin::footage(std::move(clipIds), std::move(id)),
+                                                             presenter);
+                                                };
+                                                return ProjectFactory{hub.projectFactoryDependencies(editors, sheet)}.make(videoId);
+                                            },
                                         }};
             return factory.makeVideoPage(projectId);
         };

@@ -7,6 +7,7 @@ MacVideoPageController* MacVideoPageFactory::makeVideoPage(const QString& projec
     const Dependencies& deps = dependencies;
     auto router = std::make_shared<VideoRouter>(deps.theme, deps.library);
     router->autoEditSheet = deps.autoEditSheet;
+    router->takesScreen = deps.takesScreen;
     auto video = VideoViewModel::create(
         projectId, {.library = deps.library, .clips = deps.clips, .uploads = deps.uploads, .router = router});
     video->start();

@@ -27,6 +27,8 @@ struct MacVideoPageFactory {
         // New Version: the auto-edit sheet for the takes over the page; none only logs.
         std::function<void(std::vector<QString> clipIds, std::optional<QString> videoId, ui::ViewController* presenter)>
             autoEditSheet;
+        // The screen of the video's takes; none only logs.
+        std::function<ui::ViewController*(QString videoId)> takesScreen;
     };
 
     Dependencies dependencies;

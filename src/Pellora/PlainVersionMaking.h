@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -29,6 +30,14 @@ struct PlainVersionWait {
     QString message() const;
 
     bool operator==(const PlainVersionWait&) const = default;
+};
+
+// Thrown by a maker that cannot make plain versions in this app; `text` is the user text.
+class PlainVersionUnavailable : public std::exception {
+public:
+    explicit PlainVersionUnavailable(QString text) : text(std::move(text)) {}
+    const char* what() const noexcept override { return "plain versions are unavailable"; }
+    const QString text;
 };
 
 class PlainVersionMaking {

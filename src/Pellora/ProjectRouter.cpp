@@ -1,5 +1,6 @@
 #include "Pellora/ProjectRouter.h"
 
+#include "Pellora/MacPlatformParts.h"
 #include "Pellora/MacWindows.h"
 #include "Pellora/MoveToProjectFactory.h"
 #include "Pellora/PromptAlerts.h"
@@ -75,8 +76,12 @@ void ProjectRouter::askName(QString title, QString name, std::function<void(QStr
             true);
 }
 
-void ProjectRouter::autoEdit(std::vector<QString> clipIds, std::optional<QString>)
+void ProjectRouter::autoEdit(std::vector<QString> clipIds, std::optional<QString> projectId)
 {
+    if (controller && autoEditSheet) {
+        autoEditSheet(std::move(clipIds), std::move(projectId), controller);
+        return;
+    }
     if (controller)
         projectLog().notice("The auto-edit sheet for {} takes comes with the auto-edit screens",
                             runtime::pub(QString::number(clipIds.size())));
@@ -102,19 +107,21 @@ void ProjectRouter::openEditor(QString editId)
 {
     if (controller && windows_)
         windows_->presentEditor(editId, controller);
+    else if (controller && editors)
+        editors->presentEditor(editId, controller);
 }
 
-void ProjectRouter::importFootage(std::optional<QString>)
+void ProjectRouter::importFootage(std::optional<QString> projectId)
 {
-    // The intake's upload panel answers Upload Files… once it lands.
+    // Up the responder chain from the screen: the window's shell answers with its movie panel.
     if (controller)
-        projectLog().notice("Nobody answered Upload Files… for Add Footage");
+        MacTakes::addFootage(projectId, controller->view());
 }
 
 void ProjectRouter::record()
 {
     if (controller)
-        projectLog().notice("No camera or camera roll on the Mac; takes come in from files (plan 825)");
+        MacTakes::logNoCamera();
 }
 
 } // namespace Pellora

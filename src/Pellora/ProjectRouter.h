@@ -1,14 +1,16 @@
 #pragma once
 // The router of the screen of a video's takes: the name prompt, the stop-upload and delete
-// dialogs, the script editor's sheet, the tag picker, the move-takes sheet and the edit's
-// editor window. The take preview, the auto-edit sheet and Add Footage wait for their
-// screens and only log until then; Record only logs, as the desktop has no camera.
+// dialogs, the script editor's sheet, the auto-edit sheet, Add Footage (up the responder
+// chain to the window's upload panel), the tag picker, the move-takes sheet and the
+// edit's editor window. The take preview waits for its screen and only logs until then;
+// Record only logs, as the desktop has no camera.
 //
 //   auto router = std::make_shared<ProjectRouter>(theme, library, windows);
 //   router->controller = screen;
 //
 // Main thread only. Every operation does nothing once the screen is gone.
 
+#include "Pellora/EditorPresenting.h"
 #include "Pellora/LibraryClientProtocol.h"
 #include "Pellora/PosterStore.h"
 #include "Pellora/ProjectRouting.h"
@@ -46,6 +48,11 @@ public:
     // without them those sheets only log.
     std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
     std::shared_ptr<PosterStoreProtocol> posters;
+    // Opens editor windows when the router has no Mac windows service of its own.
+    std::shared_ptr<EditorPresenting> editors;
+    // Opens the auto-edit sheet for the takes over the given screen; none: only logged.
+    std::function<void(std::vector<QString> clipIds, std::optional<QString> videoId, ui::ViewController* presenter)>
+        autoEditSheet;
 
 private:
     YDDesignSystem::ComponentTheme theme_;

@@ -19,6 +19,12 @@ QString projectText(const char* text) { return QCoreApplication::translate("Proj
 
 QString projectFailureText(const std::exception_ptr& error)
 {
+    try {
+        std::rethrow_exception(error);
+    } catch (const PlainVersionUnavailable& unavailable) {
+        return unavailable.text;
+    } catch (...) {
+    }
     return PelloraCore::message(RUZadedaDUR::APIFailure::from(error));
 }
 

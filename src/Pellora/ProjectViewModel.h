@@ -96,6 +96,7 @@ public:
     static std::shared_ptr<ProjectViewModel> create(std::optional<QString> projectId, Dependencies dependencies);
 
     const std::optional<QString> projectId;
+    const Dependencies& dependencies() const { return dependencies_; }
 
     State state() const { return state_.value(); }
     runtime::Publisher<State> statePublisher() const { return state_.publisher(); }

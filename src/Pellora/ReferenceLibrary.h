@@ -51,6 +51,8 @@ public:
                                                     std::function<QString(std::exception_ptr)> describe);
 
     State state() const { return subject_.value(); }
+    // The uploads service the library follows (pickers hand new videos to it).
+    const std::shared_ptr<PelloraCore::ReferenceUploadsProtocol>& uploads() const { return uploads_; }
     runtime::Publisher<State> statePublisher() const { return subject_.publisher(); }
     // Failed deletions, each said once.
     runtime::Publisher<QString> notices() const { return noticeSubject_.publisher(); }

@@ -5,10 +5,15 @@
 #include "Pellora/PelloraNotificationAsk.h"
 #include "Pellora/ReferenceLibrary.h"
 #include "Pellora/RemoteConfigUse.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "Pellora/ReferencePickerViewController.h"
 #include "Pellora/VideoPickerFactory.h"
+#include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/DeviceFacts.h"
 #include "PelloraCore/LiveSearchAPI.h"
+#include "PelloraUI/presentation/PelloraNavigationController.h"
+#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "RUZadedaDUR/SignedImages.h"
 
 #include <QTimeZone>
 
@@ -196,6 +201,66 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
         return factory.make(std::move(used), std::move(videoId), VideoPickerPurpose::layer, std::move(answer));
     };
     return deps;
+}
+
+ScriptsFactory::Dependencies AppScreens::scriptsDependencies() const
+{
+    const AppServices& app = *services;
+    // The scripts service's clients come with the scripts feature: none until then.
+    return {.scriptsAPI = [](QString) { return std::shared_ptr<YDScripts::ScriptsAPI>(); },
+            .profiles = nullptr,
+            .library = app.library,
+            .defaults = app.sessionDefaults->defaults,
+            .theme = *app.theme,
+            .screens = std::make_shared<const AppScreens>(*this)};
+}
+
+ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
+    std::shared_ptr<EditorPresenting> editors,
+    std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .clips = app.clips,
+            .uploads = app.uploads,
+            .firstLines = app.firstLines,
+            .footage = app.footage,
+            .kept = app.originalBookmarks,
+            .edits = app.edits,
+            .waitingEdits = app.waitingEdits,
+            .posters = app.posters,
+            .writesScripts = gate(Gates::scriptWriting),
+            .theme = *app.theme,
+            .scripts = scriptsDependencies(),
+            .editors = std::move(editors),
+            .autoEditSheet = std::move(autoEditSheet)};
+}
+
+ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                                                std::function<void(YDAutoEdits::AutoEditReference)> picked,
+                                                std::function<void(QString)> forgot) const
+{
+    if (!library)
+        return nullptr;
+    const AppServices& app = *services;
+    auto videos = std::make_shared<ImportRouter>(*this, std::nullopt, ImportRouter::Picks::one);
+    auto router = std::make_shared<ReferencePickerRouter>(std::move(picked), std::move(forgot), videos);
+    auto model = std::make_shared<ReferencePickerViewModel>(std::move(library), std::move(pickedId), router,
+                                                            [](PelloraUI::PelloraHaptic haptic) {
+                                                                PelloraUI::PelloraHaptics::shared().play(haptic);
+                                                            });
+    model->start();
+    std::shared_ptr<RUZadedaDUR::SignedImageCache> posters;
+    if (app.downloads)
+        posters = std::make_shared<RUZadedaDUR::SignedImageCache>(std::make_shared<RUZadedaDUR::SignedImageLoader>(
+            std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(app.downloads)));
+    auto* screen = new ReferencePickerViewController(model, *app.theme, posters);
+    auto* navigation = new PelloraUI::PelloraNavigationController(*app.theme, screen, false, true);
+    navigation->setObjectName(QStringLiteral("references.sheet"));
+    PelloraUI::PelloraSheet::configure(navigation, {ui::SheetPresentationController::Detent::large()});
+    router->sheet = navigation;
+    videos->controller = navigation;
+    return navigation;
 }
 
 } // namespace Pellora

@@ -18,6 +18,7 @@
 #include "Pellora/EditsFactory.h"
 #include "Pellora/ExportFactory.h"
 #include "Pellora/HomeViewModel.h"
+#include "Pellora/ProjectFactory.h"
 #include "Pellora/ProjectViewModel.h"
 #include "Pellora/RemoteSetting.h"
 #include "Pellora/VideoViewModel.h"
@@ -70,6 +71,19 @@ public:
     // This build and machine as feedback names them, read afresh on each call: the build's
     // version texts (empty when unset), the firmware's model, the system's version.
     static FeedbackDevice feedbackDevice();
+    // A video's scripts entry (and the hub itself, for the create-overlay sheet).
+    ScriptsFactory::Dependencies scriptsDependencies() const;
+    // The screen of a video's takes (or of all footage); `editors` opens an edit's editor
+    // window, `autoEditSheet` opens the auto-edit sheet over the screen.
+    ProjectFactory::Dependencies projectFactoryDependencies(
+        std::shared_ptr<EditorPresenting> editors,
+        std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet) const;
+
+    // The "Edit Like a Video" sheet over the auto-edit sheet's library, in its own
+    // navigation controller, ready to present.
+    ui::ViewController* referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                                        std::function<void(YDAutoEdits::AutoEditReference)> picked,
+                                        std::function<void(QString)> forgot) const;
 
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;

@@ -58,6 +58,11 @@ void VideoRouter::editScript(Project video)
 
 void VideoRouter::openTakes(QString videoId)
 {
+    if (auto* navigation = navigationOf(controller); navigation && takesScreen) {
+        if (auto* screen = takesScreen(videoId))
+            navigation->pushViewController(screen, navigation->view()->isVisible());
+        return;
+    }
     if (controller)
         videoPageLog().notice("The takes screen of {} comes with the video project screen", runtime::pub(videoId));
 }

@@ -31,6 +31,8 @@ public:
 
     // The page; the router never keeps it alive.
     QPointer<ui::ViewController> controller;
+    // The screen of the video's takes, pushed by openTakes; none: only logged.
+    std::function<ui::ViewController*(QString videoId)> takesScreen;
     // Opens the auto-edit sheet for the takes over the given screen; none: only logged.
     std::function<void(std::vector<QString> clipIds, std::optional<QString> videoId, ui::ViewController* presenter)>
         autoEditSheet;

@@ -129,7 +129,7 @@ protected:
                                             },
                                             .makeOverlayLibrary = {},
                                             .makeReferencePicker =
-                                                [this](std::optional<QString> chosen,
+                                                [this](std::shared_ptr<ReferenceLibrary>, std::optional<QString> chosen,
                                                        std::function<void(YDAutoEdits::AutoEditReference)> picked,
                                                        std::function<void(QString)> forgot) -> ui::ViewController* {
                                                     pickerChosen = chosen;

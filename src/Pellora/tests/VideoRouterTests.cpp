@@ -60,3 +60,28 @@ TEST(VideoRouter, DialogsSheetAndLeaving)
     router->leave();
     EXPECT_FALSE(home->presentedViewController());
 }
+
+TEST(VideoRouter, TheFootageRowPushesTheTakesScreen)
+{
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
+    ui::Window window;
+    auto* page = new ui::ViewController();
+    auto* navigation = new ui::NavigationController(page);
+    window.setRootViewController(navigation);
+    ui::test::showWindow(&window, QSize(900, 700));
+
+    auto router = std::make_shared<VideoRouter>(theme, std::make_shared<FakeLibrary>());
+    router->controller = page;
+    router->openTakes(QStringLiteral("v"));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "no takes screen: only logged";
+
+    QStringList made;
+    router->takesScreen = [&](QString videoId) {
+        made << videoId;
+        return new ui::ViewController();
+    };
+    router->openTakes(QStringLiteral("v"));
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(made, QStringList{"v"});
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
