@@ -9,6 +9,8 @@
 #include "Pellora/VideoPickerFactory.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/DeviceFacts.h"
+#include "PelloraCore/LiveScriptProfiles.h"
+#include "PelloraCore/LiveScriptsAPI.h"
 #include "PelloraCore/LiveSearchAPI.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
@@ -206,9 +208,10 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
 ScriptsFactory::Dependencies AppScreens::scriptsDependencies() const
 {
     const AppServices& app = *services;
-    // The scripts service's clients come with the scripts feature: none until then.
-    return {.scriptsAPI = [](QString) { return std::shared_ptr<YDScripts::ScriptsAPI>(); },
-            .profiles = nullptr,
+    return {.scriptsAPI = [client = app.client](QString videoId) -> std::shared_ptr<YDScripts::ScriptsAPI> {
+                return std::make_shared<PelloraCore::LiveScriptsAPI>(client, std::move(videoId));
+            },
+            .profiles = std::make_shared<PelloraCore::LiveScriptProfiles>(app.client),
             .library = app.library,
             .defaults = app.sessionDefaults->defaults,
             .theme = *app.theme,

@@ -7,21 +7,17 @@
 //
 // Main thread only.
 
+#include "PelloraCore/ScriptProfileSaving.h"
+#include "PelloraCore/ScriptsAPI.h"
+
 #include <optional>
 
 namespace YDScripts {
 
-// The service's script operations for one video.
-class ScriptsAPI {
-public:
-    virtual ~ScriptsAPI() = default;
-};
-
-// Saves the creator profile.
-class ScriptProfileSaving {
-public:
-    virtual ~ScriptProfileSaving() = default;
-};
+// The service's script operations for one video, and saving the creator profile: the
+// service client's own interfaces.
+using ScriptsAPI = PelloraCore::ScriptsAPI;
+using ScriptProfileSaving = PelloraCore::ScriptProfileSaving;
 
 enum class ScriptCount { one = 1, two = 2, three = 3 };
 
