@@ -573,4 +573,6 @@ void HomeViewController::viewWillAppear(bool) { viewModel_->screenShown(); }
 
 void HomeViewController::viewWillDisappear(bool) { viewModel_->screenHidden(); }
 
+std::vector<QWidget*> HomeViewController::barControls() { return {}; }
+
 } // namespace Pellora

@@ -69,6 +69,11 @@ public:
     void showMadeToast(const MovedToFolder& move);
     void endPicking();
 
+    // The controls this screen hands to the main container's bar at the root.
+    std::vector<QWidget*> barControls();
+    // Set by the main container; called when the root's bar controls should be read again.
+    std::function<void()> barChanged;
+
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 

@@ -93,4 +93,17 @@ int ProjectListItem::tone(const QString& projectId)
     return value;
 }
 
+PelloraUI::PelloraRow::Leading ProjectListItem::leading(ImageLoads<QString>& loads,
+                                                        const std::shared_ptr<PosterStoreProtocol>& posters,
+                                                        const ProjectListItem& item)
+{
+    using Leading = PelloraUI::PelloraRow::Leading;
+    if (item.project.clipCount < 1)
+        return Leading::makeMark(PelloraUI::PelloraSymbol::emptyProject);
+    std::optional<QImage> image;
+    if (item.cover && posters)
+        image = loads.image(item.cover->id, [posters, cover = *item.cover](QString) { return posters->poster(cover); });
+    return Leading::makePoster(image.value_or(QImage()), tone(item.project.id), PelloraUI::PelloraRow::PosterSize::large);
+}
+
 } // namespace Pellora

@@ -8,6 +8,9 @@
 //
 // Pure functions over values. Every text but the duration is translated.
 
+#include "Pellora/ImageLoads.h"
+#include "Pellora/PosterStore.h"
+#include "PelloraUI/cells/PelloraRow.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
 
@@ -49,6 +52,10 @@ struct ProjectListItem {
     // The poster's tone of a video: its id's last two characters read as hexadecimal
     // (0 to 255); 0 when they are not hexadecimal digits.
     static int tone(const QString& projectId);
+    // The row's leading element: the empty-video mark without takes; else the cover's
+    // poster through `loads` (none while it loads or without a cover) over the tone.
+    static PelloraUI::PelloraRow::Leading leading(ImageLoads<QString>& loads, const std::shared_ptr<PosterStoreProtocol>& posters,
+                                                  const ProjectListItem& item);
 };
 
 } // namespace Pellora

@@ -2,8 +2,10 @@
 
 #include "Pellora/HomeFactory.h"
 #include "Pellora/MainWindowIntake.h"
+#include "Pellora/RemoteConfigUse.h"
 #include "Pellora/MacVideoPageFactory.h"
 #include "Pellora/ScreensHub.h"
+#include "Pellora/TransfersFactory.h"
 #include "Pellora/UploadsCard.h"
 #include "Pellora/UploadsPopoverViewController.h"
 #include "Pellora/VideoPageShowing.h"
@@ -207,6 +209,20 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                                               wiringText("Earnings come to this window in a later version of this app."));
             },
         .videoPage = videoPage,
+        .transfers =
+            [services]() -> ui::ViewController* {
+                return TransfersFactory{{.uploads = services->uploads,
+                                         .exports = services->exports,
+                                         .photos = services->photos,
+                                         .placeName = services->exportDestination ? services->exportDestination->placeName()
+                                                                                  : QString(),
+                                         .showsSavedFile = services->showsSavedFile,
+                                         .posters = services->posters,
+                                         .theme = *services->theme}}
+                    .make();
+            },
+        .search = {},
+        .settings = {},
     };
     MacShellFactory::Dependencies made{
         .clips = services->clips,
@@ -221,6 +237,10 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                 .toaster = nullptr,
                 .editors = editors,
                 .screens = std::move(screens),
+                .uploads = services->uploads,
+                .exports = services->exports,
+                .waitingEdits = services->waitingEdits,
+                .showsSearch = hub.gate(Gates::footageSearch),
             },
     };
     if (!services->uploads)

@@ -1,5 +1,6 @@
 #include "Pellora/TransfersViewController.h"
 
+#include "Pellora/ListTexts.h"
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraListLayout.h"
@@ -97,12 +98,7 @@ QString TransfersViewController::sectionId(TransfersSection section)
 
 int TransfersViewController::placeholderTone(const TransferRowModel& row)
 {
-    const QString source = row.clipId.value_or(row.id);
-    if (source.size() < 2)
-        return 0;
-    bool ok = false;
-    const int tone = source.right(2).toInt(&ok, 16);
-    return ok ? tone : 0;
+    return ProjectListItem::tone(row.clipId.value_or(row.id));
 }
 
 void TransfersViewController::viewDidLoad()
@@ -227,7 +223,7 @@ PelloraRow TransfersViewController::makeRow(const TransferRowModel& row)
     made.subtitleLook = PelloraRow::SubtitleLook::quiet;
     made.progress = row.progress;
     std::optional<QImage> poster;
-    if (row.clipId)
+    if (row.clipId && posters_)
         poster = posterLoads().image(*row.clipId, [posters = posters_](QString id) { return posters->poster(std::move(id)); });
     made.leading = PelloraRow::Leading::makePoster(poster.value_or(QImage()), placeholderTone(row),
                                                    PelloraRow::PosterSize::small);

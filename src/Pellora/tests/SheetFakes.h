@@ -5,6 +5,7 @@
 
 #include "Pellora/PosterStore.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
+#include "YDAutoEdits/WaitingEdits.h"
 #include "YDExports/ExportCenter.h"
 #include "platform/media/Asset.h"
 #include "platform/runtime/Subject.h"
@@ -89,6 +90,25 @@ public:
     QHash<QString, QImage> cached;
     QHash<QString, QImage> stored;
     QStringList loads;
+};
+
+// A waiting-edits queue whose messages and started edits the test sends.
+class SendingWaitingEdits final : public YDAutoEdits::WaitingEditsProtocol {
+public:
+    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
+    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
+    std::vector<YDAutoEdits::WaitingEdit> waiting() const override { return {}; }
+    runtime::Publisher<std::vector<YDAutoEdits::WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
+    void start() override {}
+    void add(std::vector<YDAutoEdits::NewEdit>) override {}
+    void retryNow() override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+
+    runtime::PassthroughSubject<QString> texts;
+    runtime::PassthroughSubject<std::vector<QString>> ids;
+    runtime::PassthroughSubject<std::vector<YDAutoEdits::WaitingEdit>> lists;
 };
 
 } // namespace Pellora::testing
