@@ -66,6 +66,8 @@ protected:
         ui::test::showWindow(window.get(), QSize(430, 800));
         sheet = VideoFilterFactory::make(std::move(pickedId), [this](std::optional<QString> id) { picks.push_back(id); },
                                          {.library = library, .clips = clips, .posters = posters, .theme = *theme});
+        if (look == YDDesignSystem::AppTheme::dark)
+            sheet->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
         root->present(sheet, false);
         screen = dynamic_cast<VideoFilterViewController*>(
             static_cast<ui::NavigationController*>(sheet.data())->topViewController());
