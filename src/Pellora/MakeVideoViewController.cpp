@@ -1,6 +1,7 @@
 #include "Pellora/MakeVideoViewController.h"
 
 #include "Pellora/AutoEditWords.h"
+#include "Pellora/FixedSizeView.h"
 #include "PelloraUI/cells/PelloraClipCell.h"
 #include "PelloraUI/cells/PelloraListLayout.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
@@ -46,7 +47,10 @@ MakeVideoViewController::MakeVideoViewController(std::shared_ptr<MakeVideoViewMo
                                               held->cancel();
                                       });
     cancelButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.cancel"));
-    navigationItem().leftBarButtonItem = PelloraUI::PelloraBarItem::custom(cancelButton_);
+    // The bar would stretch a kit button across its row: the box keeps its own width.
+    const QSizeF cancelSize = cancelButton_->sizeThatFits(QSizeF(200, 44));
+    navigationItem().leftBarButtonItem =
+        PelloraUI::PelloraBarItem::custom(new FixedSizeView(cancelButton_, QSizeF(std::min(cancelSize.width(), 120.0), 36)));
 }
 
 MakeVideoViewController::~MakeVideoViewController()
