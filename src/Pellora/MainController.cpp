@@ -197,13 +197,18 @@ void MainController::refreshBarItems()
     if (transfersShown_)
         views.push_back(transfers);
     views.push_back(button(PelloraUI::PelloraSymbol::account, "Settings", "main.settings", &MainController::openSettings));
-    top->navigationItem().rightBarButtonItems = {PelloraUI::PelloraBarItem::group(views)};
+    auto item = PelloraUI::PelloraBarItem::group(views);
+    top->navigationItem().rightBarButtonItems = {item};
     if (!transfersShown_) {
         transfers->setParent(viewIfLoaded());
         transfers->hide();
     }
     if (navigation_)
         navigation_->updateNavigationBar();
+    // The kept views moved into the new group; the old one holds only its own buttons.
+    if (barGroup_)
+        barGroup_->deleteLater();
+    barGroup_ = item->customView;
 }
 
 void MainController::updateTransfers(int count)

@@ -153,6 +153,7 @@ private:
     YDConcurrency::LatestTasks<int> earningsRead_;
     MainSection shownSection_;
     QPointer<PelloraUI::PelloraIconButton> transfersButton_;
+    QPointer<QWidget> barGroup_; // the bar item's group last made
     TransfersLanding landing_;
     bool transfersShown_ = false;
     bool showsSearch_ = false;
