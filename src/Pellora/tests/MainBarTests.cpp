@@ -306,3 +306,14 @@ TEST_F(MainBarTest, CountsOfTransfersInProgress)
     EXPECT_EQ(MainController::transfersInProgress(DAVuvuvoziz::UploadQueueState{.jobs = jobs}, saves), 3 + 4);
     EXPECT_EQ(MainController::transfersInProgress({}, {}), 0);
 }
+
+TEST_F(MainBarTest, Screenshot)
+{
+    QDir().mkpath("/tmp/shots-sheets52a");
+    gate.subject.send(true);
+    uploads->setJobs({uploadJob("a", UploadPhase::uploading(10)), uploadJob("b", UploadPhase::queued())});
+    open(MainChrome::bar);
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(barLabels(), (QStringList{"Search", "Transfers", "Settings"}));
+    EXPECT_TRUE(window->grab().save("/tmp/shots-sheets52a/main-bar-light.png"));
+}
