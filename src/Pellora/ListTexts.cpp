@@ -93,25 +93,6 @@ int ProjectListItem::tone(const QString& projectId)
     return value;
 }
 
-PelloraUI::PelloraRow::Leading ProjectListItem::leading(const ProjectListItem& item, ImageLoads<QString>& posterLoads,
-                                                       const std::shared_ptr<PosterStoreProtocol>& posters)
-{
-    using Leading = PelloraUI::PelloraRow::Leading;
-    if (item.project.clipCount < 1)
-        return Leading::makeMark(PelloraUI::PelloraSymbol::emptyProject);
-    QImage image;
-    if (item.cover && posters)
-        if (const auto cached = posterLoads.image(item.cover->id, [posters, clip = *item.cover](QString) {
-                return posters->poster(clip);
-            }))
-            image = *cached;
-    return Leading::makePoster(image, tone(item.project.id), PelloraUI::PelloraRow::PosterSize::large);
-}
-
-} // namespace Pellora
-
-namespace Pellora {
-
 PelloraUI::PelloraRow::Leading ProjectListItem::leading(const ProjectListItem& item, ImageLoads<QString>& loads,
                                                         std::shared_ptr<PosterStoreProtocol> posters)
 {

@@ -58,10 +58,6 @@ struct ProjectListItem {
     // The poster's tone of a video: its id's last two characters read as hexadecimal
     // (0 to 255); 0 when they are not hexadecimal digits.
     static int tone(const QString& projectId);
-    // The row's leading element: the empty-video mark without takes, else the cover's
-    // poster as far as the screen's poster loads hold it (a load starts otherwise).
-    static PelloraUI::PelloraRow::Leading leading(const ProjectListItem& item, ImageLoads<QString>& posterLoads,
-                                                 const std::shared_ptr<PosterStoreProtocol>& posters);
 };
 
 } // namespace Pellora

@@ -4,8 +4,10 @@
 #include "Pellora/LibraryFactory.h"
 #include "Pellora/MainWindowIntake.h"
 #include "Pellora/MoveToFolderFactory.h"
+#include "Pellora/RemoteConfigUse.h"
 #include "Pellora/MacVideoPageFactory.h"
 #include "Pellora/ScreensHub.h"
+#include "Pellora/TransfersFactory.h"
 #include "Pellora/UploadsCard.h"
 #include "Pellora/UploadsPopoverViewController.h"
 #include "Pellora/VideoPageShowing.h"
@@ -235,6 +237,20 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                                               wiringText("Earnings come to this window in a later version of this app."));
             },
         .videoPage = videoPage,
+        .transfers =
+            [services]() -> ui::ViewController* {
+                return TransfersFactory{{.uploads = services->uploads,
+                                         .exports = services->exports,
+                                         .photos = services->photos,
+                                         .placeName = services->exportDestination ? services->exportDestination->placeName()
+                                                                                  : QString(),
+                                         .showsSavedFile = services->showsSavedFile,
+                                         .posters = services->posters,
+                                         .theme = *services->theme}}
+                    .make();
+            },
+        .search = {},
+        .settings = {},
     };
     MacShellFactory::Dependencies made{
         .clips = services->clips,
@@ -242,7 +258,7 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         .defaults = services->sessionDefaults->defaults,
         .theme = theme,
         .editors = editors,
-        .main = AppScreens(services).mainDependencies(editors, std::move(screens)),
+        .main = hub.mainDependencies(editors, std::move(screens)),
     };
     if (!services->uploads)
         return made;

@@ -15,6 +15,12 @@
 #include "Pellora/HomeRouting.h"
 #include "Pellora/HomeViewController.h"
 #include "Pellora/PelloraPushDestination.h"
+#include "Pellora/RemoteSetting.h"
+#include "Pellora/TransfersLanding.h"
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "PelloraUI/controls/PelloraIconButton.h"
+#include "YDAutoEdits/WaitingEdits.h"
+#include "YDExports/ExportCenter.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraToast.h"
@@ -59,6 +65,11 @@ struct MainScreens {
     // The earnings screen for the account's affiliate record (none: no code yet).
     std::function<ui::ViewController*(std::optional<PelloraCore::Affiliate> affiliate)> earnings;
     std::function<ui::ViewController*(QString projectId)> videoPage;
+    // The bar chrome's pages: the transfers list and the search screen, pushed; the
+    // settings screen of an account, which the container puts in a sheet.
+    std::function<ui::ViewController*()> transfers;
+    std::function<ui::ViewController*()> search;
+    std::function<ui::ViewController*(QString accountId)> settings;
 };
 
 struct MainFactory {
@@ -68,6 +79,12 @@ struct MainFactory {
         QPointer<PelloraUI::PelloraToaster> toaster;
         std::shared_ptr<EditorPresenting> editors;
         MainScreens screens;
+        // What the container shows besides its stack: transfers in progress, the
+        // waiting edits' toasts, and (bar chrome) whether search is offered.
+        std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads;
+        std::shared_ptr<YDExports::ExportCenterProtocol> exports;
+        std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waitingEdits;
+        RemoteSetting<bool> showsSearch;
     };
     Dependencies dependencies;
 };
@@ -94,6 +111,24 @@ public:
 
     static MainController* nearestMainController(ui::ViewController* controller);
 
+    // The bar chrome's items and what the container shows in both chromes.
+    PelloraUI::PelloraIconButton* transfersButton();
+    // Whether the transfers button is in the bar: some transfer is in progress.
+    bool showsTransfers() const { return transfersShown_; }
+    const TransfersLanding& landing() const { return landing_; }
+    bool showsSearch() const { return showsSearch_; }
+    // Uploads queued, uploading or finishing, plus exports queued or running.
+    static int transfersInProgress(const DAVuvuvoziz::UploadQueueState& state,
+                                   const std::vector<YDExports::ExportJob>& jobs);
+    void refreshBarItems();
+    void updateTransfers(int count);
+    void landTransfers(const DAVuvuvoziz::UploadQueueState& state, const std::vector<YDExports::ExportJob>& jobs);
+    void openTransfers();
+    void openSearch();
+    void openSettings();
+    void sayWaitingMessage(const QString& text);
+    void sayTakesAreIn();
+
 protected:
     void viewDidLoad() override;
 
@@ -106,6 +141,7 @@ private:
     void pushAnimatedIfShown(ui::ViewController* page);
     void hideBarForTop();
     void topChanged();
+    void followTransfersAndEdits();
 
     MainFactory::Dependencies dependencies_;
     QString accountId_;
@@ -116,6 +152,11 @@ private:
     QPointer<ui::ViewController> appeared_;
     YDConcurrency::LatestTasks<int> earningsRead_;
     MainSection shownSection_;
+    QPointer<PelloraUI::PelloraIconButton> transfersButton_;
+    QPointer<QWidget> barGroup_; // the bar item's group last made
+    TransfersLanding landing_;
+    bool transfersShown_ = false;
+    bool showsSearch_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -75,4 +75,11 @@ YDAlert stopUpload(const QString& name, std::function<void()> stop)
                    std::move(stop));
 }
 
+YDAlert stopAllUploads(std::function<void()> stop)
+{
+    return confirm(promptText("Stop all uploads?"),
+                   promptText("The clips still uploading are removed. You can add them again from Photos or Files."),
+                   promptText("Stop All"), std::move(stop));
+}
+
 } // namespace Pellora::PromptAlerts

@@ -22,5 +22,7 @@ YDPresentationUI::YDAlert confirm(QString title, std::optional<QString> message,
 YDPresentationUI::YDAlert newFolder(const QString& parentName, std::function<void(QString)> named);
 // "Stop uploading “name”?": "Stop Upload" runs `stop`, "Cancel" only closes it.
 YDPresentationUI::YDAlert stopUpload(const QString& name, std::function<void()> stop);
+// "Stop all uploads?": "Stop All" runs `stop`, "Cancel" only closes it.
+YDPresentationUI::YDAlert stopAllUploads(std::function<void()> stop);
 
 } // namespace Pellora::PromptAlerts

@@ -152,7 +152,11 @@ MainFactory::Dependencies AppScreens::mainDependencies(std::shared_ptr<EditorPre
             .theme = *app.theme,
             .toaster = app.toaster.get(),
             .editors = std::move(editors),
-            .screens = std::move(screens)};
+            .screens = std::move(screens),
+            .uploads = app.uploads,
+            .exports = app.exports,
+            .waitingEdits = app.waitingEdits,
+            .showsSearch = gate(Gates::footageSearch)};
 }
 
 EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServices::EditorWindowParts& shell) const

@@ -23,7 +23,22 @@ public:
     void start() override {}
     runtime::Task<void> refresh() override { co_return; }
     runtime::Task<Project> createProject(QString) override { throw APIFailure::invalidResponse(); }
-    runtime::Task<Project> createProject(QString, std::optional<QString>) override { throw APIFailure::invalidResponse(); }
+    // Refuses unless `makesProjects`; then adds the video to the state as the library would.
+    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId) override
+    {
+        if (!makesProjects)
+            throw APIFailure::invalidResponse();
+        calls << QStringLiteral("create %1 in %2").arg(name, folderId.value_or(QStringLiteral("-")));
+        refuseIfAsked();
+        Project project;
+        project.id = QStringLiteral("video-%1").arg(subject.value().projects.size() + 1);
+        project.name = name;
+        project.folderId = folderId;
+        LibraryState now = subject.value();
+        now.projects.push_back(project);
+        subject.send(now);
+        co_return project;
+    }
     runtime::Task<void> renameProject(QString id, QString name) override
     {
         calls << QStringLiteral("rename %1 %2").arg(id, name);
@@ -72,6 +87,7 @@ public:
     runtime::CurrentValueSubject<LibraryState> subject{LibraryState{}};
     QStringList calls;
     std::optional<APIFailure> refusal; // the next edit throws it
+    bool makesProjects = false;
 };
 
 class FakeClips final : public PelloraCore::ClipsStoreProtocol {
@@ -159,13 +175,16 @@ public:
     DAVuvuvoziz::UploadQueueState state() const override { return subject.value(); }
     runtime::Publisher<DAVuvuvoziz::UploadQueueState> statePublisher() const override { return subject.publisher(); }
     void start() override {}
-    std::vector<QString> enqueue(std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>> videos, std::optional<QString>,
-                                 std::vector<QString>) override
+    // Records the videos by name and answers an id for each: the next a test set, else a
+    // new one.
+    std::vector<QString> enqueue(std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>> videos,
+                                 std::optional<QString> groupId, std::vector<QString>) override
     {
-        // The ids a test set for the next videos, one per video.
         std::vector<QString> ids;
-        for (std::size_t i = 0; i < videos.size() && !nextIds.empty(); ++i)
-            ids.push_back(nextIds.takeFirst());
+        for (const auto& video : videos) {
+            calls << QStringLiteral("enqueue %1 into %2").arg(video->name(), groupId.value_or(QStringLiteral("-")));
+            ids.push_back(!nextIds.empty() ? nextIds.takeFirst() : QStringLiteral("upload-") + video->name());
+        }
         return ids;
     }
     QString enqueueFile(const QUrl&, const QString&, std::optional<QString>) override { return {}; }
