@@ -357,7 +357,10 @@ void TimelineView::refreshClipBlocks()
     QSet<QUuid> ids;
     for (const auto& clip : project->clips)
         ids.insert(clip.id);
-    removeViewsNotIn<QUuid, ClipBlockView>(blocks, ids, [this](ClipBlockView& block) { recycleTiles(block); });
+    removeViewsNotIn<QUuid, ClipBlockView>(blocks, ids, [this](ClipBlockView& block) {
+        recycleTiles(block);
+        clipActionsShape.remove(block.clipID());
+    });
     const QSet<QUuid> selectedIDs = selection.clipIDs();
     const bool selectMode = selection.kind() == EditorSelection::Kind::clips;
     for (const auto& placement : timeline.placements) {
@@ -368,6 +371,7 @@ void TimelineView::refreshClipBlocks()
                 contentView_->insertChild(std::make_unique<ClipBlockView>(clip.id, theme_), 0));
             block->setUp();
             blocks.insert(clip.id, block);
+            clipActionsShape.remove(clip.id);
         }
         block->configure(clip, placement.index, placement.duration);
         block->setCutout(cutoutStates.value(clip.id));
@@ -379,8 +383,15 @@ void TimelineView::refreshClipBlocks()
             clip.keyframes, [&](double time) { return placement.timelineTime(time); }, placement.start,
             placement.end());
         block->setKeyframes(marks, placement.start, placement.end());
+        // The actions depend only on these facts (they look the clip up by id when run).
+        const bool withKeyframes = selected && !marks.empty();
+        const int shape = isCutoutBusy(clip.id) ? 1 : 2 | (takeCount(clip) ? 4 : 0) | (withKeyframes ? 8 : 0);
+        if (const auto known = clipActionsShape.constFind(clip.id);
+            known != clipActionsShape.cend() && *known == shape)
+            continue;
+        clipActionsShape.insert(clip.id, shape);
         auto actions = clipActions(clip);
-        if (selected && !marks.empty()) {
+        if (withKeyframes) {
             auto more = keyframeActions();
             actions.insert(actions.end(), more.begin(), more.end());
         }

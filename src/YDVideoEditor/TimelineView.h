@@ -215,6 +215,9 @@ public:
 
     // MARK: Items (views are nodes owned by the tree; the maps only point at them)
     QHash<QUuid, ClipBlockView*> blocks;
+    // What each block's accessibility actions were made from, so a reload remakes only
+    // the lists that differ (500 clips made five closures each on every change).
+    QHash<QUuid, int> clipActionsShape;
     QHash<YDVideoEditModel::EditCut, CutMarkerView*> markers;
     // Cut pieces of the show-cuts mode by script line id.
     QHash<QUuid, CutPieceHost*> cutPieceViews;
