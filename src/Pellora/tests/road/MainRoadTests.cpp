@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cmath>
@@ -41,7 +42,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kStepTimeout = 60s;
+// How long one wait of a step may take: 60 s, stretched by TOVO_ROAD_TIMEOUT_SCALE (a
+// whole number) on a machine loaded far past the two idle cores the road is judged on,
+// where making the takes' working copies alone can take longer.
+std::chrono::milliseconds stepTimeout()
+{
+    const int scale = std::clamp(qEnvironmentVariableIntValue("TOVO_ROAD_TIMEOUT_SCALE"), 1, 10);
+    return std::chrono::milliseconds(60s) * scale;
+}
 constexpr std::int64_t kPartSize = 256 * 1024;
 // The most parts the application's transfers send at once.
 constexpr std::int64_t kPartsAtOnce = 6;
@@ -237,7 +245,7 @@ protected:
     void killChild();
     void endChild();
     void keepWorkingCopies();
-    Json drive(Json command, std::chrono::milliseconds wait = kStepTimeout + 10s);
+    Json drive(Json command, std::chrono::milliseconds wait = stepTimeout() + 10s);
     // Drives and throws unless the answer is ok.
     Json must(Json command);
     void waitFor(const std::string& identifier, const char* until = "appears");
@@ -434,7 +442,7 @@ void MainRoad::keepWorkingCopies()
 
 void MainRoad::until(const std::string& what, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + stepTimeout();
     auto lastLook = std::chrono::steady_clock::now();
     while (!done()) {
         if (std::chrono::steady_clock::now() - lastLook > 50ms) {
@@ -442,7 +450,7 @@ void MainRoad::until(const std::string& what, const std::function<bool()>& done)
             lastLook = std::chrono::steady_clock::now();
         }
         if (std::chrono::steady_clock::now() > deadline)
-            throw StepFailed{"timed out after 60 s waiting for " + what};
+            throw StepFailed{"timed out after " + std::to_string(stepTimeout().count() / 1000) + " s waiting for " + what};
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (child) {
             child->process.waitForReadyRead(10);
@@ -484,7 +492,7 @@ void MainRoad::waitFor(const std::string& identifier, const char* until)
     must({{"command", "wait"},
           {"identifier", identifier},
           {"until", until},
-          {"timeoutMs", std::chrono::milliseconds(kStepTimeout).count()}});
+          {"timeoutMs", stepTimeout().count()}});
 }
 
 void MainRoad::screenshot(const std::string& name)
