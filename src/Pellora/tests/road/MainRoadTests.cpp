@@ -250,6 +250,12 @@ protected:
     Json must(Json command);
     void waitFor(const std::string& identifier, const char* until = "appears");
     void tap(const char* identifier) { must({{"command", "tap"}, {"identifier", identifier}}); }
+    // Taps a view that slides or fades in, once it has come into its window.
+    void tapOnceOnScreen(const char* identifier)
+    {
+        until(std::string("\"") + identifier + "\" to come on screen",
+              [&] { return drive({{"command", "tap"}, {"identifier", identifier}}).value("ok", false); });
+    }
     void screenshot(const std::string& name);
     // Turns the loop (the child's output, the socket) until `done` or the step's time-out.
     void until(const std::string& what, const std::function<bool()>& done);
@@ -685,7 +691,7 @@ void MainRoad::openInEditorAndDeleteTheSecondClip()
     });
     tap(ids::editorSecondClip);
     waitFor(ids::deleteTool);
-    tap(ids::deleteTool);
+    tapOnceOnScreen(ids::deleteTool);
     tap(ids::editorSave);
     tap(ids::saveChanges);
     until("the saved document to lose the clip", [&] {
@@ -701,7 +707,7 @@ void MainRoad::exportFromTheEditor()
 {
     tap(ids::exportButton);
     waitFor(ids::exportStart);
-    tap(ids::exportStart);
+    tapOnceOnScreen(ids::exportStart);
     waitFor(ids::exportDone);
     screenshot("export-done");
     // Exports go into the application's own folder in Videos, alone there.
