@@ -653,6 +653,9 @@ void MainRoad::cuttingCardThenReadyRow()
     screenshot("cutting-card");
     waitFor(ids::readyRow + editId);
     screenshot("ready-row");
+    // Still once: a queue that kept the edit after its answer would send it again later.
+    if (requests("createEdits").size() != 1)
+        throw StepFailed{"the waiting edit was sent " + std::to_string(requests("createEdits").size()) + " times"};
 }
 
 // The duration of a saved document: its main track's clips, each (out - in) / speed.
