@@ -543,7 +543,7 @@ void MainRoad::makeAVideo()
 // 3. The auto edit starts at once and waits in the queue for the takes.
 void MainRoad::startTheAutoEditWhileUploading()
 {
-    tap(ids::autoEditSubmit);
+    tapOnceOnScreen(ids::autoEditSubmit); // the sheet slides up
     waitFor(ids::autoEditSheet, "disappears");
     if (!requests("createEdits").empty())
         throw StepFailed{"the edit was sent before its takes were in"};
