@@ -47,6 +47,15 @@ bool dropsEdits(const APIFailure& failure)
     return false;
 }
 
+// The service refused a new edit's id as taken. The ids are this client's own random
+// UUIDs, so the service holds that edit already: an earlier send reached it and its
+// answer was lost (the process killed before the queue was saved, a connection dropped).
+bool isTakenId(const APIFailure& failure)
+{
+    return failure.kind() == APIFailure::Kind::server && failure.status() == 409
+        && failure.code() == QStringLiteral("id_taken");
+}
+
 // Ends a background-work hold when the last copy goes, however the run ends.
 class WorkHold {
 public:
@@ -155,6 +164,7 @@ void WaitingEdits::wipe()
     creating_.cancel();
     cancelRetry();
     isCreating_ = false;
+    alone_.clear();
     publishAndSave({});
 }
 
@@ -169,8 +179,14 @@ void WaitingEdits::startReadyEdits()
     for (const WaitingEdit& waiting : waitingSubject_.value()) {
         if (batch.size() == batchLimit)
             break;
-        if (waiting.uploading.empty())
-            batch.push_back(waiting.edit);
+        if (!waiting.uploading.empty())
+            continue;
+        // An edit of a batch refused for a taken id goes alone, so that the answer names it.
+        if (alone_.contains(waiting.edit.id)) {
+            batch = {waiting.edit};
+            break;
+        }
+        batch.push_back(waiting.edit);
     }
     if (!batch.empty())
         createBatch(std::move(batch));
@@ -248,7 +264,20 @@ void WaitingEdits::finishCreating(const std::vector<NewEdit>& batch,
         return;
     }
     const std::exception_ptr error = std::get<std::exception_ptr>(result);
-    if (!dropsEdits(APIFailure::from(error))) {
+    const APIFailure failure = APIFailure::from(error);
+    if (isTakenId(failure)) {
+        if (batch.size() == 1) {
+            // Made by the send whose answer was lost: not a failure to tell the user of.
+            removeEdits(ids);
+            madeSubject_.send({batch.front().id});
+        } else {
+            // Which of them the service holds it does not say: each goes again alone.
+            alone_.unite(ids);
+        }
+        startReadyEdits();
+        return;
+    }
+    if (!dropsEdits(failure)) {
         if (!isPaused_)
             scheduleRetry();
         return;
@@ -268,6 +297,7 @@ void WaitingEdits::removeEdits(const QSet<QString>& ids)
 {
     auto list = waitingSubject_.value();
     std::erase_if(list, [&](const WaitingEdit& waiting) { return ids.contains(waiting.edit.id); });
+    alone_.subtract(ids);
     publishAndSave(std::move(list));
 }
 

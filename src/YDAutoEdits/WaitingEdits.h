@@ -6,7 +6,9 @@
 // queue is given up with a message. A start that fails for a passing reason (offline,
 // a busy service, signed out) keeps the edits and tries again after 60 s on the
 // continuous clock, or at once on `retryNow` or `resume`; a final failure drops the
-// batch with one message.
+// batch with one message. A refusal for a taken id means an earlier send whose answer
+// was lost (a kill before the queue was saved) made the edit: a batch of one counts as
+// made, a larger one goes again one edit at a time.
 //
 // Starts paused: nothing is sent before `resume`. `wipe` stops a running start (its
 // result is never applied) and forgets every waiting edit.
@@ -31,6 +33,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Subject.h"
 
+#include <QSet>
 #include <QString>
 
 #include <exception>
@@ -129,6 +132,8 @@ private:
     bool isPaused_ = true;
     std::optional<runtime::TaskHandle<void>> retry_;
     YDConcurrency::LatestTask creating_;
+    // Edits of a batch the service refused for a taken id, each to be sent alone next.
+    QSet<QString> alone_;
 };
 
 } // namespace YDAutoEdits

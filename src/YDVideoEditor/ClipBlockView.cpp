@@ -61,8 +61,14 @@ void ClipBlockView::requestLayout()
     decor_->setNeedsDisplay();
 }
 
+QString ClipBlockView::accessibilityIdentifier() const
+{
+    return QStringLiteral("timeline.clip.") + QString::number(index_);
+}
+
 void ClipBlockView::configure(const YDVideoEditModel::EditClip& clip, int index, double duration)
 {
+    index_ = index;
     const QString speed = QStringLiteral(" ") + multiplierText(clip.speed) + QStringLiteral(" ");
     const QString length = QString::asprintf("%.1fs", std::max(duration, 0.0));
     const bool speedHidden = std::abs(clip.speed - 1) <= 0.001;

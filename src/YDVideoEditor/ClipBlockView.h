@@ -15,6 +15,7 @@
 #include "YDVideoEditor/FrameTileView.h"
 #include "YDVideoEditor/KeyframeDiamondsView.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
+#include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Node.h"
 
 #include <QUuid>
@@ -24,12 +25,14 @@
 
 namespace YDVideoEditor {
 
-class ClipBlockView : public ui::Node, public FilmstripHost {
+class ClipBlockView : public ui::Node, public FilmstripHost, public ui::IdentifiedElement {
 public:
     ClipBlockView(QUuid clipID, EditorTheme theme);
     void setUp();
 
     const QUuid& clipID() const { return clipID_; }
+    // "timeline.clip." and the clip's place on the video row, counted from 0.
+    QString accessibilityIdentifier() const override;
     void configure(const YDVideoEditModel::EditClip& clip, int index, double duration);
     void setCutout(const ClipCutoutState& state);
     void setTakes(std::optional<int> count);
@@ -87,6 +90,7 @@ private:
     bool speedHidden_ = true;
     bool muteHidden_ = true;
     bool configured_ = false;
+    int index_ = 0;
     bool cloudCopy_ = false;
     std::vector<float> peaks_;
     double volume_ = 1;

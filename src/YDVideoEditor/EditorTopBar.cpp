@@ -76,6 +76,7 @@ void EditorTopBar::setUp(const QString& name, bool showsFeedback, bool showsRecu
     exportLook.cornerRadius = theme_.appearance.radii.medium;
     exportLook.insets = {.top = 7, .left = 14, .bottom = 7, .right = 14};
     exportButton_->setConfiguration(exportLook);
+    exportButton_->setAccessibilityIdentifier(QStringLiteral("editor.topBar.export"));
     exportButton_->setAccessibilityLabel(QStringLiteral("Export"));
     exportButton_->setAccessibilityHint(QStringLiteral("Choose resolution and frame rate, then save the video"));
     exportButton_->setPrimaryAction([this] { onExport.send(); });

@@ -201,15 +201,15 @@ EditorPanelController* ExportController::makePanel()
         panelRows.push_back(
             withGap(new PanelNoteRow(QStringLiteral("The new take's captions are still coming."), context_.theme), 14));
     std::weak_ptr<ExportController> weak = weak_from_this();
-    panelRows.push_back(withGap(new PanelButtonsRow({PanelButtonsRow::Item{QStringLiteral("Export video"),
-                                                                           EditorIcon::save,
-                                                                           PanelButtonsRow::Style::primary,
-                                                                           [weak] {
-                                                                               if (auto self = weak.lock())
-                                                                                   self->start();
-                                                                           }}},
-                                                    context_.theme),
-                                20));
+    auto* startRow = new PanelButtonsRow({PanelButtonsRow::Item{QStringLiteral("Export video"), EditorIcon::save,
+                                                                PanelButtonsRow::Style::primary,
+                                                                [weak] {
+                                                                    if (auto self = weak.lock())
+                                                                        self->start();
+                                                                }}},
+                                         context_.theme);
+    startRow->buttons().front()->setAccessibilityIdentifier(QStringLiteral("editor.export.start"));
+    panelRows.push_back(withGap(startRow, 20));
     auto* panel = new EditorPanelController(QStringLiteral("Export"), std::nullopt, context_.theme, panelRows);
     panel->setRowSpacing(0);
     QPointer<EditorPanelController> weakPanel = panel;
@@ -353,13 +353,13 @@ std::vector<QWidget*> ExportController::settingsRows(const std::optional<QString
         list.push_back(withGap(new PanelWarningRow(*message, std::nullopt, theme), 14));
     if (captionsStillComing_ && captionsStillComing_())
         list.push_back(withGap(new PanelNoteRow(QStringLiteral("The new take's captions are still coming."), theme), 14));
-    list.push_back(withGap(makeExportButton(QStringLiteral("Export"), QImage(), theme.colors().accent,
-                                            theme.colors().onAccent, theme,
-                                            [weak] {
-                                                if (auto self = weak.lock())
-                                                    self->start();
-                                            }),
-                           20));
+    auto* startButton = makeExportButton(QStringLiteral("Export"), QImage(), theme.colors().accent,
+                                         theme.colors().onAccent, theme, [weak] {
+                                             if (auto self = weak.lock())
+                                                 self->start();
+                                         });
+    startButton->setAccessibilityIdentifier(QStringLiteral("editor.export.start"));
+    list.push_back(withGap(startButton, 20));
     // The choice rows own the dialog rows' state through their callbacks.
     rows->resolutions->onSelect = [weak, held = rows](int i) {
         auto self = weak.lock();

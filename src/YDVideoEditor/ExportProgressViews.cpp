@@ -167,6 +167,7 @@ ExportedView::ExportedView(EditorTheme theme) : theme_(std::move(theme)) { fileL
 
 void ExportedView::setUpViews()
 {
+    setAccessibilityIdentifier(QStringLiteral("editor.export.done"));
     auto* badge = new EditorImageView(this);
     badge->setImage(theme_.image(EditorIcon::done, 26, ui::SymbolWeight::bold, 2));
     badge->setTintColor(theme_.colors().onAccent);

@@ -1,6 +1,8 @@
 #include "Pellora/drive/TestDriver.h"
 
 #include "platform/runtime/Logger.h"
+#include "platform/ui/IdentifiedElement.h"
+#include "platform/ui/Node.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
@@ -15,9 +17,12 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -105,6 +110,68 @@ std::vector<QWidget*> viewsWith(const QString& identifier)
     return found;
 }
 
+// A drawn element that names itself, and the node view that draws it.
+struct NamedNode {
+    ui::NodeView* view = nullptr;
+    ui::Node* node = nullptr;
+    QString identifier;
+};
+
+// The named nodes a user could see: not hidden, not transparent, and partly inside
+// their view. Bounded, as a long timeline holds many.
+std::vector<NamedNode> visibleNamedNodes()
+{
+    std::vector<NamedNode> found;
+    const std::function<void(ui::NodeView*, ui::Node*)> walk = [&](ui::NodeView* view, ui::Node* node) {
+        if (found.size() >= 1000 || node->isHidden() || node->alpha() <= 0.01)
+            return;
+        if (const auto* named = dynamic_cast<const ui::IdentifiedElement*>(node)) {
+            if (node->frameInView().intersects(QRectF(view->rect())))
+                found.push_back({view, node, named->accessibilityIdentifier()});
+        }
+        for (const auto& child : node->children())
+            walk(view, child.get());
+    };
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        // NodeView has no meta-object of its own, so findChildren cannot pick it out.
+        for (QWidget* child : window->findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<ui::NodeView*>(child); view && view->isVisible() && view->rootNode())
+                walk(view, view->rootNode());
+    }
+    return found;
+}
+
+std::vector<NamedNode> nodesWith(const QString& identifier)
+{
+    std::vector<NamedNode> found;
+    for (NamedNode& named : visibleNamedNodes())
+        if (named.identifier == identifier)
+            found.push_back(named);
+    return found;
+}
+
+// The action of an open menu whose object name, else whose text without its mnemonic
+// mark, is `identifier` (a menu item's accessible name is its text).
+std::optional<std::pair<QMenu*, QAction*>> menuItemWith(const QString& identifier)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* menu = qobject_cast<QMenu*>(window);
+        if (!menu || !menu->isVisible())
+            continue;
+        for (QAction* action : menu->actions()) {
+            if (!action->isVisible() || !action->isEnabled() || action->isSeparator())
+                continue;
+            const QString name = action->objectName().isEmpty() ? QString(action->text()).remove(QLatin1Char('&'))
+                                                                 : action->objectName();
+            if (name == identifier)
+                return std::pair{menu, action};
+        }
+    }
+    return std::nullopt;
+}
+
 // Every identifier on screen, for the message of a miss (bounded: a long list helps nobody).
 Json identifiersOnScreen()
 {
@@ -120,6 +187,9 @@ Json identifiersOnScreen()
                 names << name;
         }
     }
+    for (const NamedNode& named : visibleNamedNodes())
+        if (!named.identifier.isEmpty() && !names.contains(named.identifier))
+            names << named.identifier;
     names = names.mid(0, 200);
     Json list = Json::array();
     for (const QString& name : names)
@@ -159,6 +229,33 @@ Json stateOf(const QWidget* widget)
     return state;
 }
 
+Json stateOf(const NamedNode& named)
+{
+    return Json{{"identifier", named.identifier},
+                {"class", "node"},
+                {"label", named.node->accessibilityLabel()},
+                {"value", named.node->accessibilityValue()},
+                {"selected", named.node->accessibilityTraits().testFlag(ui::AccessibilityTrait::selected)}};
+}
+
+// The part of the node its view shows, in the view's coordinates.
+QRectF shownFrame(const NamedNode& named)
+{
+    return named.node->frameInView().intersected(QRectF(named.view->rect()));
+}
+
+Json describe(const NamedNode& named)
+{
+    Json description = stateOf(named);
+    const QRectF shown = shownFrame(named);
+    const QPoint origin = named.view->mapTo(named.view->window(), shown.topLeft().toPoint());
+    description["frame"] = Json::array({origin.x(), origin.y(), qRound(shown.width()), qRound(shown.height())});
+    // Whether all of it shows, or its view cuts part of it off (scrolled, or still moving in).
+    description["whole"] = QRectF(named.view->rect()).contains(named.node->frameInView());
+    description["window"] = named.view->window()->windowTitle();
+    return description;
+}
+
 Json describe(const QWidget* widget)
 {
     Json description = stateOf(widget);
@@ -173,6 +270,8 @@ Json stateFor(const QString& identifier)
     Json views = Json::array();
     for (QWidget* view : viewsWith(identifier))
         views.push_back(stateOf(view));
+    for (const NamedNode& named : nodesWith(identifier))
+        views.push_back(stateOf(named));
     return views;
 }
 
@@ -305,7 +404,10 @@ private:
             socket_->disconnectFromServer();
             return;
         }
-        next();
+        // From the loop, not from inside readyRead: the socket does not emit it again while
+        // a handler of it runs, so a press that opens a menu with a loop of its own would
+        // never see the next line, the one that picks the menu's item.
+        QMetaObject::invokeMethod(this, [this] { next(); }, Qt::QueuedConnection);
     }
 
     void next()
@@ -386,9 +488,16 @@ void TestDriver::run(const DriveCommand& command, std::function<void(Json)> answ
     case DriveCommand::Kind::find:
         answer(find(command.identifier));
         return;
-    case DriveCommand::Kind::tap:
-        answer(tap(command));
+    case DriveCommand::Kind::tap: {
+        // The answer is on its way before the press: it waits for the events the press
+        // posts all the same, and a press that opens a menu running a loop of its own
+        // is answered from inside that loop instead of once the menu has closed.
+        std::function<void()> press;
+        answer(tap(command, &press));
+        if (press)
+            press();
         return;
+    }
     case DriveCommand::Kind::type:
         answer(type(command));
         return;
@@ -413,26 +522,64 @@ void TestDriver::run(const DriveCommand& command, std::function<void(Json)> answ
 Json TestDriver::find(const QString& identifier) const
 {
     const auto views = viewsWith(identifier);
-    if (views.empty())
+    const auto nodes = nodesWith(identifier);
+    if (views.empty() && nodes.empty())
         return missing(identifier);
     Json answer = success();
-    answer["count"] = views.size();
-    answer["view"] = describe(views.front());
+    answer["count"] = views.size() + nodes.size();
+    answer["view"] = views.empty() ? describe(nodes.front()) : describe(views.front());
     return answer;
 }
 
-Json TestDriver::tap(const DriveCommand& command)
+Json TestDriver::tap(const DriveCommand& command, std::function<void()>* press)
 {
     const auto views = viewsWith(command.identifier);
-    if (views.empty())
-        return missing(command.identifier);
+    if (views.empty()) {
+        // An item of an open menu, pressed where the menu draws it.
+        if (const auto item = menuItemWith(command.identifier)) {
+            QPointer<QMenu> menu(item->first);
+            const QPointF middle = QRectF(menu->actionGeometry(item->second)).center();
+            Json answer = success();
+            answer["view"] = Json{{"identifier", command.identifier}, {"class", "QAction"}, {"text", item->second->text()}};
+            *press = [menu, middle] {
+                if (menu)
+                    ui::test::tap(menu, middle);
+            };
+            return answer;
+        }
+        // A drawn element: pressed in the middle of the part its view shows, through the
+        // view's own hit test.
+        const auto nodes = nodesWith(command.identifier);
+        if (nodes.empty())
+            return missing(command.identifier);
+        const NamedNode& named = nodes.front();
+        const QPointF middle = shownFrame(named).center();
+        QWidget* window = named.view->window();
+        const QPoint inWindow = named.view->mapTo(window, middle.toPoint());
+        if (!window->rect().contains(inWindow))
+            return failure(QStringLiteral("\"%1\" lies outside its window").arg(command.identifier));
+        // A view over it there would take the press: say so rather than press something else.
+        QWidget* hit = window->childAt(inWindow);
+        if (hit != named.view && !named.view->isAncestorOf(hit))
+            return failure(QStringLiteral("\"%1\" is covered where it shows").arg(command.identifier));
+        Json answer = success();
+        answer["view"] = describe(named);
+        *press = [view = QPointer<ui::NodeView>(named.view), middle] {
+            if (view)
+                ui::test::tap(view, middle);
+        };
+        return answer;
+    }
     QWidget* view = views.front();
     const auto point = pointIn(view);
     if (!point)
         return failure(QStringLiteral("\"%1\" lies outside its window").arg(command.identifier));
     Json answer = success();
     answer["view"] = describe(view);
-    ui::test::tap(view, *point);
+    *press = [guard = QPointer<QWidget>(view), at = *point] {
+        if (guard)
+            ui::test::tap(guard, at);
+    };
     return answer;
 }
 

@@ -5,7 +5,10 @@
 // It exists only in builds with tests and starts only for `pellora --drive=<socket>`.
 //
 // Views are found by accessibility identifier (the object name, else the accessible
-// name) among the visible views of the visible windows. Pointer and key input goes
+// name) among the visible views of the visible windows, and after them among the drawn
+// nodes of visible node views that name themselves (ui::IdentifiedElement, such as the
+// timeline's clips), which find, tap and wait reach too; tap also reaches the items of
+// an open menu by their text. Pointer and key input goes
 // through the window's real hit test, as widget tests send it (ui/testing/SyntheticInput),
 // drops go to the view under the point that accepts drops, and the open file dialog (or
 // the next one to open) is answered by typing the paths into it and accepting it, as a
@@ -59,7 +62,8 @@ private:
 
     void accept();
     json::Json find(const QString& identifier) const;
-    json::Json tap(const DriveCommand& command);
+    // Finds what to press; `press` is set to the input to send once the answer is on its way.
+    json::Json tap(const DriveCommand& command, std::function<void()>* press);
     json::Json type(const DriveCommand& command);
     json::Json key(const DriveCommand& command);
     json::Json drop(const DriveCommand& command);

@@ -66,7 +66,7 @@ const QStringList AppStandIn::sampleClipIds{QStringLiteral("9c8b7a6d-5e4f-4a3b-9
 AppStandIn::AppStandIn(Options options)
     : options(std::move(options))
     , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.domains = kLibraryDomains})
-    , footage(service, {.partSize = this->options.uploadPartSize})
+    , footage(service, {.partSize = this->options.uploadPartSize, .beforePart = this->options.beforeUploadPart})
     , cutting(library, footage)
 {
     const std::string account = accountJSON(this->options).dump();

@@ -24,6 +24,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Pellora::testing {
@@ -38,6 +39,9 @@ public:
         std::int64_t uploadPartSize = 8 * 1024 * 1024;
         // The library starts with the sample video and its two clips.
         bool sampleVideo = false;
+        // Runs on the server's thread before a clip's part is kept and answered; may block
+        // there to hold an upload at a chosen part.
+        std::function<void(const std::string& clipId, std::int64_t partNumber)> beforeUploadPart;
     };
 
     // The sample video and its clips, in order.

@@ -4,6 +4,9 @@
 
 #include "Pellora/drive/TestDriver.h"
 
+#include "platform/ui/IdentifiedElement.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/NodeGestures.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDragEnterEvent>
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -85,6 +89,20 @@ struct SmallWindow {
     QStringList picked;
 };
 
+// A drawn element that names itself, counting the taps its view's hit test gives it.
+class NamedNode : public ui::Node, public ui::IdentifiedElement {
+public:
+    explicit NamedNode(QString identifier) : identifier_(std::move(identifier))
+    {
+        addRecognizer<ui::NodeTapRecognizer>([this](ui::NodeGestureRecognizer&) { ++taps; });
+    }
+    QString accessibilityIdentifier() const override { return identifier_; }
+    int taps = 0;
+
+private:
+    QString identifier_;
+};
+
 class Driver : public ::testing::Test {
 protected:
     void SetUp() override
@@ -142,6 +160,96 @@ TEST_F(Driver, findsAndTapsThroughTheHitTestAndAnswersOnceTheLoopIsIdle)
     EXPECT_NE(std::find(miss["onScreen"].begin(), miss["onScreen"].end(), Json("small.count")), miss["onScreen"].end());
     small.button->hide();
     EXPECT_EQ(send(R"({"command":"find","identifier":"small.button"})")["ok"], false);
+}
+
+TEST_F(Driver, findsAndTapsDrawnNodesThatNameThemselvesOnlyWhereAUserSeesThem)
+{
+    QWidget window;
+    window.setWindowTitle("Nodes");
+    auto* view = new ui::NodeView(&window);
+    view->setGeometry(0, 0, 300, 100);
+    auto* root = view->rootNode();
+    auto* first = root->add<NamedNode>("row.0");
+    first->setFrame({10, 10, 80, 40});
+    auto* second = root->add<NamedNode>("row.1");
+    second->setFrame({100, 10, 80, 40});
+    auto* hidden = root->add<NamedNode>("row.hidden");
+    hidden->setFrame({190, 10, 80, 40});
+    hidden->setHidden(true);
+    auto* outside = root->add<NamedNode>("row.outside");
+    outside->setFrame({400, 10, 80, 40});
+    auto* cut = root->add<NamedNode>("row.cut");
+    cut->setFrame({10, 80, 80, 40});
+    ui::test::showWindow(&window, {300, 100});
+
+    Json found = send(R"({"command":"find","identifier":"row.1"})");
+    ASSERT_EQ(found["ok"], true) << found.dump();
+    EXPECT_EQ(found["view"]["frame"], Json::array({100, 10, 80, 40}));
+    EXPECT_EQ(found["view"]["selected"], false);
+    EXPECT_EQ(found["view"]["whole"], true);
+    EXPECT_EQ(send(R"({"command":"find","identifier":"row.cut"})")["view"]["whole"], false);
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"row.1"})")["ok"], true);
+    EXPECT_EQ(first->taps, 0);
+    EXPECT_EQ(second->taps, 1);
+    for (const char* unseen : {"row.hidden", "row.outside"})
+        EXPECT_EQ(send(Json{{"command", "tap"}, {"identifier", unseen}}.dump())["ok"], false) << unseen;
+
+    // A node laid over it takes the press, as it would take a user's.
+    auto* coverNode = root->add<ui::Node>();
+    coverNode->setFrame({90, 0, 100, 60});
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"row.1"})")["ok"], true);
+    EXPECT_EQ(second->taps, 1);
+    // A widget over it would take the press: the tap is refused instead.
+    QWidget cover(&window);
+    cover.setGeometry(90, 0, 100, 60);
+    cover.show();
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"row.1"})")["error"], "\"row.1\" is covered where it shows");
+    cover.hide();
+
+    // Waits see nodes come and go; a miss lists them among what is on screen.
+    QTimer::singleShot(60, view, [&] { first->setHidden(true); });
+    EXPECT_EQ(send(R"({"command":"wait","identifier":"row.0","until":"disappears","timeoutMs":30000})")["ok"], true);
+    const Json miss = send(R"({"command":"find","identifier":"row.9"})");
+    EXPECT_NE(std::find(miss["onScreen"].begin(), miss["onScreen"].end(), Json("row.1")), miss["onScreen"].end());
+}
+
+// A press that opens a menu with a loop of its own is answered while the menu is open,
+// and the next line, read meanwhile, presses the menu's item by its text.
+TEST_F(Driver, answersAPressThatOpensAMenuAndPressesItsItems)
+{
+    SmallWindow small;
+    QString chosen;
+    bool answeredWhileOpen = false;
+    QObject::connect(small.button, &QPushButton::clicked, &small.window, [&] {
+        QMenu menu(&small.window);
+        menu.addAction("&Keep", [&] { chosen = "keep"; });
+        menu.addAction("Off")->setEnabled(false);
+        // This process is the client too: from inside the menu's loop it reads the answer
+        // and sends the lines that press the items.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &menu, [&] {
+            if (answeredWhileOpen || !client.canReadLine())
+                return;
+            answeredWhileOpen = json::parse(client.readLine().trimmed()).value("ok", false);
+            client.write(R"({"command":"tap","identifier":"Off"})" "\n" R"({"command":"tap","identifier":"Keep"})" "\n");
+            client.flush();
+        });
+        look.start(10);
+        QTimer::singleShot(20'000, &menu, &QMenu::close);
+        menu.exec(small.button->mapToGlobal(QPoint(0, small.button->height())));
+    });
+    client.write(R"({"command":"tap","identifier":"small.button"})" "\n");
+    client.flush();
+    ASSERT_TRUE(ui::test::runUntil([&] { return !chosen.isEmpty(); }));
+    EXPECT_TRUE(answeredWhileOpen);
+    EXPECT_EQ(chosen, "keep");
+    std::vector<bool> answers;
+    ASSERT_TRUE(ui::test::runUntil([&] {
+        while (client.canReadLine())
+            answers.push_back(json::parse(client.readLine().trimmed()).value("ok", false));
+        return answers.size() == 2;
+    }));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true})); // "Off" is disabled
 }
 
 TEST_F(Driver, waitsUntilAViewAppearsChangesOrDisappearsAndTimesOutNamingIt)

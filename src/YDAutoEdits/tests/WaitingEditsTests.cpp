@@ -230,6 +230,47 @@ TEST_F(WaitingEditsTest, FailuresThatAreFinalDropTheBatchWithOneMessage)
     }
 }
 
+// A send whose answer was lost (the process killed before the queue was saved) made the
+// edit: the next launch's send is refused for its taken id, which is no failure.
+TEST_F(WaitingEditsTest, AnIdTakenRefusalCountsTheEditAsMadeAndSplitsALargerBatch)
+{
+    const auto taken = APIFailure::server(409, QStringLiteral("id_taken"));
+    auto queue = startedQueue();
+    queue->add({request("e1", {})});
+    drainEvents();
+    store->fail(taken);
+    drainEvents();
+    EXPECT_TRUE(queue->waiting().empty());
+    EXPECT_TRUE(saved().empty());
+    EXPECT_TRUE(messages.snapshot().empty());
+    EXPECT_EQ(made.snapshot(), (std::vector<std::vector<QString>>{{"e1"}}));
+    EXPECT_FALSE(queue->hasPendingRetry());
+
+    // Of a batch, the answer does not say which id was taken: each goes again alone.
+    queue->add({request("a", {}), request("b", {}), request("c", {})});
+    drainEvents();
+    store->fail(taken);
+    drainEvents();
+    ASSERT_EQ(store->batches.size(), 3u);
+    ASSERT_EQ(store->batches.back().size(), 1u);
+    EXPECT_EQ(store->batches.back()[0].id, "a");
+    store->fail(taken);
+    drainEvents();
+    ASSERT_EQ(store->batches.size(), 4u);
+    EXPECT_EQ(store->batches.back()[0].id, "b");
+    store->succeed();
+    drainEvents();
+    ASSERT_EQ(store->batches.size(), 5u);
+    EXPECT_EQ(store->batches.back()[0].id, "c");
+    // Another conflict is still final.
+    store->fail(APIFailure::server(409, QStringLiteral("clips_not_found")));
+    drainEvents();
+    EXPECT_TRUE(queue->waiting().empty());
+    EXPECT_EQ(messages.snapshot(), (std::vector<QString>{QStringLiteral("Couldn't start \u201CEdit c\u201D. It failed.")}));
+    EXPECT_EQ(made.snapshot(), (std::vector<std::vector<QString>>{{"e1"}, {"a"}, {"b"}}));
+    EXPECT_TRUE(background->live.empty());
+}
+
 TEST_F(WaitingEditsTest, APassingFailureRetriesAfterAMinuteOrAtOnceWhenAsked)
 {
     auto queue = startedQueue();

@@ -97,14 +97,20 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
     });
 
     service.answerWith("uploadClipPart", [state](const RecordedRequest& request) {
-        runtime::MutexLock lock(state->mutex);
-        const auto clip = state->clipOfToken(request);
+        std::optional<std::string> clip;
+        {
+            runtime::MutexLock lock(state->mutex);
+            clip = state->clipOfToken(request);
+        }
         const auto number = request.header("X-Part-Number");
         if (!clip)
             return failure(403, "upload_gone");
         if (!number || number->empty())
             return failure(400, "invalid_part");
         const std::int64_t n = std::stoll(*number);
+        if (state->options.beforePart)
+            state->options.beforePart(*clip, n);
+        runtime::MutexLock lock(state->mutex);
         const std::string etag = "\"etag-" + std::to_string(n) + "-" + std::to_string(request.body.size()) + "\"";
         state->parts[*clip][n] = {etag, request.body};
         return ok(encoded(Schemas::PartResult{{}, n, QString::fromStdString(etag)}));

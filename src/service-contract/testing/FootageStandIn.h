@@ -14,6 +14,7 @@
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,10 @@ public:
         std::int64_t partSize = 8 * 1024 * 1024;
         // Upload tokens hold characters that must be escaped in a header field.
         std::string tokenPrefix = "tok+/=";
+        // Runs on the server's thread before a part of a known clip is kept and answered,
+        // outside the stand-in's lock; it may block there to hold an upload at a chosen
+        // part, the client's request staying open meanwhile.
+        std::function<void(const std::string& clipId, std::int64_t partNumber)> beforePart;
     };
 
     explicit FootageStandIn(ServiceStandIn& service);

@@ -26,11 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -39,10 +42,72 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kStepTimeout = 60s;
+// How long one wait of a step may take: 60 s, stretched by TOVO_ROAD_TIMEOUT_SCALE (a
+// whole number) on a machine loaded far past the two idle cores the road is judged on,
+// where making the takes' working copies alone can take longer.
+std::chrono::milliseconds stepTimeout()
+{
+    const int scale = std::clamp(qEnvironmentVariableIntValue("TOVO_ROAD_TIMEOUT_SCALE"), 1, 10);
+    return std::chrono::milliseconds(60s) * scale;
+}
 constexpr std::int64_t kPartSize = 256 * 1024;
 // The most parts the application's transfers send at once.
 constexpr std::int64_t kPartsAtOnce = 6;
+
+// The second take's parts the stand-in answers before it holds the rest until the kill:
+// past those in flight at once, so that a take sent again from its first part shows in
+// the count of parts.
+constexpr std::int64_t kPartsBeforeHold = kPartsAtOnce + 1;
+
+// Holds the second take's upload on the stand-in's thread once it has answered its first
+// parts, so that the kill lands in the middle of that upload however loaded the machine
+// is (polling alone lets a fast upload, or a slow test, finish first). Released at the
+// kill; the held requests then go nowhere, as their process is gone.
+class UploadHold {
+public:
+    void beforePart(const std::string& clip, std::int64_t)
+    {
+        std::unique_lock lock(mutex_);
+        if (std::find(order_.begin(), order_.end(), clip) == order_.end())
+            order_.push_back(clip);
+        if (!released_ && order_.size() > 1 && clip == order_[1] && answered_[clip] >= kPartsBeforeHold) {
+            ++held_;
+            changed_.notify_all();
+            // Bounded, so that a test that fails before the kill cannot hang the server.
+            changed_.wait_for(lock, 5min, [&] { return released_; });
+            --held_;
+        }
+        ++answered_[clip];
+    }
+    bool holding() const
+    {
+        std::lock_guard lock(mutex_);
+        return held_ > 0;
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    // "clip: parts" for each take, in the order their uploads began.
+    std::string summary() const
+    {
+        std::lock_guard lock(mutex_);
+        std::string text;
+        for (const auto& clip : order_)
+            text += (text.empty() ? "" : ", ") + clip + ": " + std::to_string(answered_.at(clip)) + " parts";
+        return text;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> order_;
+    std::map<std::string, std::int64_t> answered_;
+    int held_ = 0;
+    bool released_ = false;
+};
 
 // The identifiers the road passes.
 namespace ids {
@@ -60,10 +125,13 @@ const char* const cuttingCard = "edits.cutting.";
 const char* const readyRow = "edits.version.";
 const char* const openInEditor = "edits.openInEditor";
 const char* const editorSave = "editor.topBar.save";
-const char* const editorSecondClip = "editor_strip_1";
-const char* const exportButton = "editor.export";
-const char* const exportStart = "export.export";
-const char* const transferDone = "transfers.done";
+const char* const saveChanges = "Save changes"; // the save chip's menu item
+// The timeline's clips are "timeline.clip." and their place, from 0.
+const char* const editorSecondClip = "timeline.clip.1";
+const char* const deleteTool = "editor_tool_delete";
+const char* const exportButton = "editor.topBar.export";
+const char* const exportStart = "editor.export.start";
+const char* const exportDone = "editor.export.done";
 } // namespace ids
 
 // A step that did not get where it should; the message says what it was waiting for.
@@ -177,11 +245,17 @@ protected:
     void killChild();
     void endChild();
     void keepWorkingCopies();
-    Json drive(Json command, std::chrono::milliseconds wait = kStepTimeout + 10s);
+    Json drive(Json command, std::chrono::milliseconds wait = stepTimeout() + 10s);
     // Drives and throws unless the answer is ok.
     Json must(Json command);
     void waitFor(const std::string& identifier, const char* until = "appears");
     void tap(const char* identifier) { must({{"command", "tap"}, {"identifier", identifier}}); }
+    // Taps a view that slides or fades in, once it has come into its window.
+    void tapOnceOnScreen(const char* identifier)
+    {
+        until(std::string("\"") + identifier + "\" to come on screen",
+              [&] { return drive({{"command", "tap"}, {"identifier", identifier}}).value("ok", false); });
+    }
     void screenshot(const std::string& name);
     // Turns the loop (the child's output, the socket) until `done` or the step's time-out.
     void until(const std::string& what, const std::function<bool()>& done);
@@ -196,6 +270,7 @@ protected:
     QString socketPath;
     std::vector<QString> clips;
     secrets::testing::PrivateKeyring keyring;
+    std::shared_ptr<UploadHold> hold = std::make_shared<UploadHold>();
     std::unique_ptr<Pellora::testing::AppStandIn> standIn;
     std::unique_ptr<Child> child;
     int launches = 0;
@@ -219,12 +294,12 @@ struct Step {
 // Switch a step on here once its screens exist.
 const Step kRoad[] = {
     {"1 welcome and sign-in", &MainRoad::signIn, true},
-    {"2 Make a Video with two clips", &MainRoad::makeAVideo, false},
-    {"3 the auto edit waits for the uploads", &MainRoad::startTheAutoEditWhileUploading, false},
+    {"2 Make a Video with two clips", &MainRoad::makeAVideo, true},
+    {"3 the auto edit waits for the uploads", &MainRoad::startTheAutoEditWhileUploading, true},
     {"4 kill mid-upload and restart", &MainRoad::killMidUploadAndRestart, true},
-    {"5 cutting card, then ready row", &MainRoad::cuttingCardThenReadyRow, false},
-    {"6 the editor deletes the second clip", &MainRoad::openInEditorAndDeleteTheSecondClip, false},
-    {"7 export from the editor", &MainRoad::exportFromTheEditor, false},
+    {"5 cutting card, then ready row", &MainRoad::cuttingCardThenReadyRow, true},
+    {"6 the editor deletes the second clip", &MainRoad::openInEditorAndDeleteTheSecondClip, true},
+    {"7 export from the editor", &MainRoad::exportFromTheEditor, true},
 };
 
 void MainRoad::SetUp()
@@ -274,13 +349,17 @@ void MainRoad::SetUp()
         clips.push_back(path);
     }
     standIn = std::make_unique<Pellora::testing::AppStandIn>(
-        Pellora::testing::AppStandIn::Options{.uploadPartSize = kPartSize, .sampleVideo = true});
+        Pellora::testing::AppStandIn::Options{
+            .uploadPartSize = kPartSize,
+            .sampleVideo = true,
+            .beforeUploadPart = [hold = hold](const std::string& clip, std::int64_t part) { hold->beforePart(clip, part); }});
     for (const auto& edit : standIn->library.edits())
         seededEdits.insert(edit.id.toStdString());
 }
 
 void MainRoad::TearDown()
 {
+    hold->release();
     if (child)
         endChild();
 }
@@ -290,7 +369,15 @@ void MainRoad::launch()
     child = std::make_unique<Child>();
     QDir folders(home.path());
     auto environment = QProcessEnvironment::systemEnvironment(); // carries the private bus
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // A screen the size the screenshots are judged at: the offscreen platform's own is
+    // 800×800, which squeezes the main window's 1440×900.
+    const QString screens = folders.filePath("offscreen-screens.json");
+    QFile config(screens);
+    if (!config.open(QIODevice::WriteOnly))
+        throw StepFailed{"the offscreen screen's file cannot be written"};
+    config.write(R"({"screens":[{"name":"road","x":0,"y":0,"width":1440,"height":900,"dpi":96,"dpr":1}]})");
+    config.close();
+    environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens);
     environment.insert("XDG_DATA_HOME", folders.filePath("data"));
     environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
     environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
@@ -361,7 +448,7 @@ void MainRoad::keepWorkingCopies()
 
 void MainRoad::until(const std::string& what, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + stepTimeout();
     auto lastLook = std::chrono::steady_clock::now();
     while (!done()) {
         if (std::chrono::steady_clock::now() - lastLook > 50ms) {
@@ -369,7 +456,7 @@ void MainRoad::until(const std::string& what, const std::function<bool()>& done)
             lastLook = std::chrono::steady_clock::now();
         }
         if (std::chrono::steady_clock::now() > deadline)
-            throw StepFailed{"timed out after 60 s waiting for " + what};
+            throw StepFailed{"timed out after " + std::to_string(stepTimeout().count() / 1000) + " s waiting for " + what};
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (child) {
             child->process.waitForReadyRead(10);
@@ -411,7 +498,7 @@ void MainRoad::waitFor(const std::string& identifier, const char* until)
     must({{"command", "wait"},
           {"identifier", identifier},
           {"until", until},
-          {"timeoutMs", std::chrono::milliseconds(kStepTimeout).count()}});
+          {"timeoutMs", stepTimeout().count()}});
 }
 
 void MainRoad::screenshot(const std::string& name)
@@ -448,20 +535,15 @@ void MainRoad::makeAVideo()
     tap(ids::makeVideo);
     waitFor(ids::autoEditSheet);
     screenshot("auto-edit-sheet");
-    until("both takes to start uploading", [&] { return requests("startClip").size() >= 2; });
-    std::set<std::string> projects;
-    for (const auto& start : requests("startClip"))
-        projects.insert(json::parse(start.body).value("projectId", std::string()));
-    if (projects.size() != 1 || projects.begin()->empty())
-        throw StepFailed{"the takes did not go into one new video"};
-    videoId = *projects.begin();
+    // Which video holds the takes shows once their uploads start (step 4): the working
+    // copies are made first, which a loaded machine takes a while over.
     clipsAdded = true;
 }
 
 // 3. The auto edit starts at once and waits in the queue for the takes.
 void MainRoad::startTheAutoEditWhileUploading()
 {
-    tap(ids::autoEditSubmit);
+    tapOnceOnScreen(ids::autoEditSubmit); // the sheet slides up
     waitFor(ids::autoEditSheet, "disappears");
     if (!requests("createEdits").empty())
         throw StepFailed{"the edit was sent before its takes were in"};
@@ -475,22 +557,19 @@ void MainRoad::startTheAutoEditWhileUploading()
 void MainRoad::killMidUploadAndRestart()
 {
     if (clipsAdded) {
-        // Past the parts that can be in flight at once, so that a take sent again from its
-        // first part shows in the count below.
-        until("the second take's parts past those in flight", [&] {
-            std::vector<std::string> order;
-            std::map<std::string, std::int64_t> parts;
-            for (const auto& part : requests("uploadClipPart")) {
-                const std::string token = part.header("X-Upload-Token").value_or("");
-                if (!parts.contains(token))
-                    order.push_back(token);
-                ++parts[token];
-            }
-            return order.size() >= 2 && parts[order[1]] > kPartsAtOnce;
-        });
+        until("the stand-in to hold the second take past its first parts", [&] { return hold->holding(); });
+        if (!requests("createEdits").empty())
+            throw StepFailed{"the edit was sent before its takes were in"};
+        std::set<std::string> projects;
+        for (const auto& start : requests("startClip"))
+            projects.insert(json::parse(start.body).value("projectId", std::string()));
+        if (projects.size() != 1 || projects.begin()->empty())
+            throw StepFailed{"the takes did not go into one new video"};
+        videoId = *projects.begin();
     }
     const std::size_t partsSentBeforeKill = requests("uploadClipPart").size();
     killChild();
+    hold->release();
     launch();
     // Past the launch screen, either the signed-in root or the welcome shows.
     const auto shows = [&](const char* identifier) {
@@ -552,7 +631,7 @@ void MainRoad::killMidUploadAndRestart()
     const auto partsSent = std::int64_t(requests("uploadClipPart").size());
     if (partsSent > partsNeeded + kPartsAtOnce)
         throw StepFailed{"the upload started again after the restart: " + std::to_string(partsSent) + " parts sent for " +
-                         std::to_string(partsNeeded) + " (" + std::to_string(partsSentBeforeKill) + " before the kill)"};
+                         std::to_string(partsNeeded) + " (" + std::to_string(partsSentBeforeKill) + " before the kill; " + hold->summary() + ")"};
     until("the waiting edit to be sent", [&] { return !requests("createEdits").empty(); });
     if (requests("createEdits").size() != 1)
         throw StepFailed{"the waiting edit was sent " + std::to_string(requests("createEdits").size()) + " times"};
@@ -574,6 +653,9 @@ void MainRoad::cuttingCardThenReadyRow()
     screenshot("cutting-card");
     waitFor(ids::readyRow + editId);
     screenshot("ready-row");
+    // Still once: a queue that kept the edit after its answer would send it again later.
+    if (requests("createEdits").size() != 1)
+        throw StepFailed{"the waiting edit was sent " + std::to_string(requests("createEdits").size()) + " times"};
 }
 
 // The duration of a saved document: its main track's clips, each (out - in) / speed.
@@ -582,12 +664,18 @@ double documentDuration(const std::string& document)
     const Json project = json::parse(document);
     double total = 0;
     for (const Json& clip : project.value("clips", Json::array()))
-        total += (clip.value("outPoint", 0.0) - clip.value("inPoint", 0.0)) / clip.value("speed", 1.0);
+        total += (clip.value("out", 0.0) - clip.value("in", 0.0)) / clip.value("speed", 1.0);
     return total;
 }
 
-// 6. Open in Editor; the second clip deleted with the editor's own controls; the saved
-// document on the stand-in shows the change.
+std::size_t documentClips(const std::string& document)
+{
+    return json::parse(document).value("clips", Json::array()).size();
+}
+
+// 6. Open in Editor; the second clip deleted with the editor's own controls (pressed on
+// the timeline, then the Delete tool) and the change saved from the save chip's menu;
+// the saved document on the stand-in shows the change.
 void MainRoad::openInEditorAndDeleteTheSecondClip()
 {
     tap(ids::openInEditor);
@@ -596,11 +684,23 @@ void MainRoad::openInEditorAndDeleteTheSecondClip()
     if (!before)
         throw StepFailed{"the ready edit has no document on the stand-in"};
     durationBeforeChange = documentDuration(*before);
+    const std::size_t clipsBefore = documentClips(*before);
+    if (clipsBefore < 2)
+        throw StepFailed{"the cut has " + std::to_string(clipsBefore) + " clips: " + *before};
+    // Pressed once all of it shows: the timeline settles its rows after the editor opens.
+    until("the second clip to show whole in the timeline", [&] {
+        const Json found = drive({{"command", "find"}, {"identifier", ids::editorSecondClip}});
+        return found.value("ok", false) && found["view"].value("whole", false);
+    });
     tap(ids::editorSecondClip);
-    must({{"command", "key"}, {"key", "Backspace"}});
+    waitFor(ids::deleteTool);
+    tapOnceOnScreen(ids::deleteTool);
     tap(ids::editorSave);
-    until("the saved document to lose the clip",
-          [&] { return documentDuration(standIn->library.documentJSON(editId).value_or("{}")) < durationBeforeChange - 0.1; });
+    tap(ids::saveChanges);
+    until("the saved document to lose the clip", [&] {
+        const std::string now = standIn->library.documentJSON(editId).value_or("{}");
+        return documentClips(now) == clipsBefore - 1 && documentDuration(now) < durationBeforeChange - 0.1;
+    });
     screenshot("editor-with-change");
 }
 
@@ -609,13 +709,18 @@ void MainRoad::openInEditorAndDeleteTheSecondClip()
 void MainRoad::exportFromTheEditor()
 {
     tap(ids::exportButton);
-    tap(ids::exportStart);
-    waitFor(ids::transferDone);
-    screenshot("transfer-done");
-    const QStringList files = QDir(videosFolder).entryList(QDir::Files | QDir::Hidden);
-    if (files.size() != 1)
-        throw StepFailed{"the Videos folder holds " + files.join(", ").toStdString()};
-    const QString path = QDir(videosFolder).filePath(files.front());
+    waitFor(ids::exportStart);
+    tapOnceOnScreen(ids::exportStart);
+    waitFor(ids::exportDone);
+    screenshot("export-done");
+    // Exports go into the application's own folder in Videos, alone there.
+    const QDir saved(QDir(videosFolder).filePath("Tovo AI"));
+    const QStringList beside = QDir(videosFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList files = saved.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (beside != QStringList{"Tovo AI"} || files.size() != 1)
+        throw StepFailed{"the Videos folder holds " + beside.join(", ").toStdString() + " and its Tovo AI folder " +
+                         files.join(", ").toStdString()};
+    const QString path = saved.filePath(files.front());
     const Probe exported = probe(path);
     const auto video = exported.of("video");
     const auto audio = exported.of("audio");
