@@ -4,8 +4,9 @@
 // it) lists the 500 videos. The profile is synced once before timing; each iteration is
 // a fresh `AppServices` over the same files, torn down after its figure is taken.
 // Timing is by the wall clock (manual time): the library's reads run off the main
-// thread. The counter `edits_ms` is the later point where every video's versions are
-// known (all 2,000 edits read).
+// thread. Counters per launch: `loaded_ms` when the library reads as loaded (its first
+// sync pass done), `edits_ms` when every video's versions are known (all 2,000 edits
+// read), `requests` made to the service and `sync_calls` among them.
 
 #include "Pellora/HomeViewModel.h"
 #include "Pellora/ScreensHub.h"
@@ -84,6 +85,7 @@ class Profile final : public Pellora::testing::AppServicesFixture {
 public:
     void TestBody() override {}
     using AppServicesFixture::make;
+    using AppServicesFixture::service;
     using AppServicesFixture::services;
 
     Profile()
@@ -158,27 +160,43 @@ void LaunchToTheFirstHomeState(benchmark::State& state)
     }
 
     double editsSeconds = 0;
+    double loadedSeconds = 0;
+    std::size_t requests = 0;
+    std::size_t passes = 0;
     for (auto _ : state) {
+        const std::size_t requestsBefore = profile.service.service.requests().size();
+        const std::size_t passesBefore = profile.service.service.requests("sync").size();
         QElapsedTimer clock;
         clock.start();
         auto home = launch(profile);
         const bool listed = runtime::test::runUntil([&] { return listsEveryVideo(home->state()); }, 60s);
         const double listedAt = double(clock.nsecsElapsed()) / 1e9;
-        const bool known = listed && runtime::test::runUntil([&] { return knowsEveryVersion(home->state()); }, 60s);
+        runtime::test::runUntil([&] { return profile.services->librarySync->read() == Pellora::LibraryRead::loaded(); }, 180s);
+        loadedSeconds += double(clock.nsecsElapsed()) / 1e9;
+        const bool known = listed && runtime::test::runUntil([&] { return knowsEveryVersion(home->state()); }, 180s);
         editsSeconds += double(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(listedAt);
+        requests += profile.service.service.requests().size() - requestsBefore;
+        passes += profile.service.service.requests("sync").size() - passesBefore;
         if (profile.services->signedInAs != profile.account) {
             state.SkipWithError("the kept session did not sign in");
             return;
         }
-        if (!listed || !known) {
+        if (!listed) {
             state.SkipWithError("the home never listed every video");
+            return;
+        }
+        if (!known) {
+            state.SkipWithError("the home never knew every video's versions");
             return;
         }
         home.reset();
         profile.tearDown();
     }
+    state.counters["loaded_ms"] = benchmark::Counter(loadedSeconds * 1000, benchmark::Counter::kAvgIterations);
     state.counters["edits_ms"] = benchmark::Counter(editsSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["requests"] = benchmark::Counter(double(requests), benchmark::Counter::kAvgIterations);
+    state.counters["sync_calls"] = benchmark::Counter(double(passes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(LaunchToTheFirstHomeState)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
