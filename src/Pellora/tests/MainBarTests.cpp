@@ -159,12 +159,12 @@ protected:
 TEST_F(MainBarTest, TheBarHoldsSearchOnlyWhileTheGateIsOnAndTransfersOnlyWhileSomethingMoves)
 {
     open(MainChrome::bar);
-    EXPECT_EQ(barLabels(), (QStringList{"Settings"}));
+    EXPECT_EQ(barLabels(), (QStringList{"New folder", "Settings"}));
     EXPECT_FALSE(main->showsTransfers());
 
     gate.subject.send(true);
     runtime::test::drainEvents(5);
-    EXPECT_EQ(barLabels(), (QStringList{"Search", "Settings"}));
+    EXPECT_EQ(barLabels(), (QStringList{"New folder", "Search", "Settings"}));
     const auto group = main->home()->navigationItem().rightBarButtonItems.front();
     gate.subject.send(true);
     runtime::test::drainEvents(5);
@@ -176,7 +176,7 @@ TEST_F(MainBarTest, TheBarHoldsSearchOnlyWhileTheGateIsOnAndTransfersOnlyWhileSo
     runtime::test::drainEvents(5);
     EXPECT_EQ(main->transfersButton()->count(), 3);
     EXPECT_EQ(main->transfersButton()->accessibilityValue(), "3 in progress");
-    EXPECT_EQ(barLabels(), (QStringList{"Search", "Transfers", "Settings"}));
+    EXPECT_EQ(barLabels(), (QStringList{"New folder", "Search", "Transfers", "Settings"}));
 
     // Staying above 0 only changes the badge: the bar item is not rebuilt.
     const auto shown = main->home()->navigationItem().rightBarButtonItems.front();
@@ -191,7 +191,7 @@ TEST_F(MainBarTest, TheBarHoldsSearchOnlyWhileTheGateIsOnAndTransfersOnlyWhileSo
     runtime::test::drainEvents(5);
     EXPECT_EQ(main->transfersButton()->accessibilityValue(), QString());
     EXPECT_FALSE(main->showsTransfers());
-    EXPECT_EQ(barLabels(), (QStringList{"Settings"}));
+    EXPECT_EQ(barLabels(), (QStringList{"New folder", "Settings"}));
 }
 
 TEST_F(MainBarTest, TheButtonsOpenTheirPagesAndTheSettingsSheet)
@@ -314,6 +314,6 @@ TEST_F(MainBarTest, Screenshot)
     uploads->setJobs({uploadJob("a", UploadPhase::uploading(10)), uploadJob("b", UploadPhase::queued())});
     open(MainChrome::bar);
     runtime::test::drainEvents(10);
-    EXPECT_EQ(barLabels(), (QStringList{"Search", "Transfers", "Settings"}));
+    EXPECT_EQ(barLabels(), (QStringList{"New folder", "Search", "Transfers", "Settings"}));
     EXPECT_TRUE(window->grab().save("/tmp/shots-sheets52a/main-bar-light.png"));
 }
