@@ -35,6 +35,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -77,9 +78,7 @@ void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& ur
         services.pendingLink->keep(*destination);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // The session's or a terminal's TERM and INT end the loop as quitting does: the
@@ -232,4 +231,16 @@ int main(int argc, char** argv)
     const int status = app.exec();
     delete window;
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = run(argc, argv);
+    // Every service and the application are gone by now, but a pool thread may still be
+    // finishing a poster or a checksum; tearing down Qt's statics under it would crash
+    // on the way out, so the process leaves here.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -27,6 +27,7 @@
 #include <QDir>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 
@@ -189,5 +190,8 @@ int main(int argc, char** argv)
         kept += video.clipIds.size();
     runtime::test::tellParent(QStringLiteral("kept=%1 failed=%2").arg(kept).arg(receipt.failed).toUtf8().constData());
     runtime::test::tellParent("done");
-    return 0;
+    // The center may still be cutting a poster on a pool thread; leaving without
+    // tearing down Qt's statics keeps that work from reading freed plug-in state.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
