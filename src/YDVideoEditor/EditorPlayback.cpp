@@ -74,6 +74,8 @@ void EditorPlayback::seekDidFinish()
 {
     isSeeking_ = false;
     performPendingSeek();
+    if (const auto told = onSeekFinish)
+        told();
 }
 
 void EditorPlayback::play()
@@ -174,23 +176,47 @@ bool EditorPlayback::applyCompositor(const YDVideoEditModel::EditProject& projec
 {
     if (!built || !item)
         return false;
-    auto videoComposition = built->rebuiltVideoComposition(project, layers.elements);
+    // A change of what is heard only (a volume, say) leaves every picture as it is: the
+    // item keeps its video composition, whose swap would restart the player's decoding,
+    // and a paused frame needs no redraw.
+    const bool samePicture = compositor && compositor->source == layers.source
+                             && compositor->elements == layers.elements
+                             && YDVideoEditorCore::hasSamePicture(pictureProject(), project);
+    std::shared_ptr<media::VideoComposition> videoComposition;
+    if (!samePicture) {
+        videoComposition = built->rebuiltVideoComposition(project, layers.elements);
+        if (!videoComposition)
+            return false;
+    }
     auto mix = built->rebuiltAudioMix(project);
-    if (!videoComposition || !mix)
+    if (!mix)
         return false;
     // The player swaps its current item's parts itself, beside its threads.
-    if (player_->currentItem() == item) {
-        player_->setVideoComposition(std::move(videoComposition));
-        player_->setAudioMix(std::move(mix));
-    } else {
-        item->setVideoComposition(std::move(videoComposition));
-        item->setAudioMix(std::move(mix));
+    const bool current = player_->currentItem() == item;
+    if (videoComposition) {
+        if (current)
+            player_->setVideoComposition(std::move(videoComposition));
+        else
+            item->setVideoComposition(std::move(videoComposition));
+        picture_ = Picture{built->composition, project};
     }
+    if (current)
+        player_->setAudioMix(std::move(mix));
+    else
+        item->setAudioMix(std::move(mix));
     compositor = layers;
     compositorChangedAt = mediaNow();
-    if (!isPlaying())
+    if (!samePicture && !isPlaying())
         seek(position(), true);
     return true;
+}
+
+const YDVideoEditModel::EditProject& EditorPlayback::pictureProject() const
+{
+    // A record of an earlier build is stale: the new build's item draws its own project.
+    const bool ofThisBuild = picture_ && !picture_->build.owner_before(built->composition)
+                             && !built->composition.owner_before(picture_->build);
+    return ofThisBuild ? picture_->project : built->project;
 }
 
 bool EditorPlayback::needsRebuild(const YDVideoEditModel::EditProject& project,

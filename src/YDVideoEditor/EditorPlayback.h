@@ -93,6 +93,9 @@ public:
 
     std::function<void(const std::shared_ptr<media::PlayerItem>&)> onItemChange;
     std::function<void(bool playing)> onPlayingChange;
+    // Told each time a seek the player ran has completed (its frame is shown, or the
+    // seek was given up), after any seek queued behind it has started.
+    std::function<void()> onSeekFinish;
 
     // The built timeline's length; 0 with nothing built.
     double duration() const;
@@ -123,7 +126,10 @@ public:
 
     // Gives the current item a new video composition and mix for `project` with the
     // layers' elements; false (nothing changes) when nothing is built or the project no
-    // longer fits the built tracks. A paused frame is drawn again.
+    // longer fits the built tracks. A paused frame is drawn again. When the pictures
+    // stay as they are (the same layers, and `project` differs from the edit the video
+    // composition was made for only in what is heard) only the mix is swapped: no new
+    // video composition and no redrawing seek.
     bool applyCompositor(const YDVideoEditModel::EditProject& project, const CompositorLayers& layers);
     // Whether the item must be built anew for `project` and `masks`.
     bool needsRebuild(const YDVideoEditModel::EditProject& project, const YDVideoEditorCore::CutoutMasks& masks) const;
@@ -132,6 +138,8 @@ private:
     void performPendingSeek();
     void seekDidFinish();
     void pausePlayer(bool report);
+    // The edit the item's current video composition draws.
+    const YDVideoEditModel::EditProject& pictureProject() const;
 
     struct SeekRequest {
         double time = 0;
@@ -146,6 +154,13 @@ private:
     std::optional<double> lastTarget_;
     std::optional<YDVideoEditModel::ClosedRange<double>> loop_;
     std::optional<double> stopTime_;
+    // The edit of the video composition applyCompositor last gave the item, with the
+    // build it belongs to (held weakly: a newer build makes it stale).
+    struct Picture {
+        std::weak_ptr<media::Composition> build;
+        YDVideoEditModel::EditProject project;
+    };
+    std::optional<Picture> picture_;
 };
 
 } // namespace YDVideoEditor

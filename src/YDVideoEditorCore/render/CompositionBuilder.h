@@ -64,6 +64,11 @@ struct BuiltComposition {
 // Whether two edits place the same media in the same way, so one composition serves both.
 bool hasSameMedia(const YDVideoEditModel::EditProject& a, const YDVideoEditModel::EditProject& b);
 
+// Whether two edits draw the same pictures, so one video composition (with the same
+// pre-drawn overlays) serves both: they differ at most in what is heard (clips' volumes,
+// sound leads and tails, noise reduction; audio items; audio clean-up).
+bool hasSamePicture(const YDVideoEditModel::EditProject& a, const YDVideoEditModel::EditProject& b);
+
 namespace CompositionBuilder {
 
 // Throws CompositionError for a missing source or a refused track, and the media

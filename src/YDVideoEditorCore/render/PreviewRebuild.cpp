@@ -40,6 +40,25 @@ bool hasSameMedia(const EditProject& a, const EditProject& b)
     });
 }
 
+bool hasSamePicture(const EditProject& a, const EditProject& b)
+{
+    if (a.aspect != b.aspect || !(a.videos == b.videos) || !(a.images == b.images) || !(a.texts == b.texts))
+        return false;
+    if (a.clips.sharesStorageWith(b.clips))
+        return true;
+    if (a.clips.size() != b.clips.size())
+        return false;
+    // Everything of a clip but its sound, so that a field added later counts as picture.
+    return std::equal(a.clips.begin(), a.clips.end(), b.clips.begin(), [](const auto& x, const auto& y) {
+        YDVideoEditModel::EditClip heardAlike = x;
+        heardAlike.volume = y.volume;
+        heardAlike.audioLead = y.audioLead;
+        heardAlike.audioTail = y.audioTail;
+        heardAlike.denoise = y.denoise;
+        return heardAlike == y;
+    });
+}
+
 std::shared_ptr<media::VideoComposition>
 BuiltComposition::rebuiltVideoComposition(const EditProject& changed, const std::vector<FlatOverlay>& flats) const
 {

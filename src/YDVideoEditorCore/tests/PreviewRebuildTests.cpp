@@ -88,6 +88,50 @@ TEST(PreviewRebuild, ChangesThatKeepTheMediaGetANewCompositionAndMix)
     EXPECT_EQ(quieter->inputParameters().size(), built.audioTracks.size());
 }
 
+TEST(PreviewRebuild, OnlyWhatIsHeardLeavesThePictureAsItIs)
+{
+    const EditProject project = edit();
+    using Clip = EditClip;
+    EditProject keyed = project;
+    keyed.clips = {project.clips[0].addingKeyframe(1), project.clips[1]};
+    EditProject titled = project;
+    EditText title;
+    title.id = QUuid::createUuid();
+    title.text = QStringLiteral("Hi");
+    title.end = 1;
+    titled.texts = {title};
+    EditProject square = project;
+    square.aspect = EditAspect::ratio1x1;
+    EditProject cleaned = project;
+    cleaned.audioCleanup.lowCut = !cleaned.audioCleanup.lowCut;
+    const struct {
+        const char* name;
+        EditProject project;
+        bool samePicture;
+    } cases[] = {
+        {"clip volume", changed<Clip>(project, &EditProject::clips, 1, [](Clip& c) { c.volume = 0.2; }), true},
+        {"sound lead and tail", changed<Clip>(project, &EditProject::clips, 0, [](Clip& c) {
+             c.audioLead = 0.5;
+             c.audioTail = 0.5;
+         }),
+         true},
+        {"noise reduction", changed<Clip>(project, &EditProject::clips, 0, [](Clip& c) { c.denoise = 0.4; }), true},
+        {"item volume",
+         changed<EditAudioItem>(project, &EditProject::audio, 0, [](EditAudioItem& a) { a.volume = 1; }), true},
+        {"audio clean-up", cleaned, true},
+        {"zoom", changed<Clip>(project, &EditProject::clips, 0, [](Clip& c) { c.zoom = 2; }), false},
+        {"fit", changed<Clip>(project, &EditProject::clips, 1, [](Clip& c) { c.fit = EditFit::fit; }), false},
+        {"trim", changed<Clip>(project, &EditProject::clips, 1, [](Clip& c) { c.outPoint = 8; }), false},
+        {"keyframe", keyed, false},
+        {"text", titled, false},
+        {"aspect", square, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hasSamePicture(c.project, project), c.samePicture) << c.name;
+        EXPECT_EQ(hasSamePicture(project, c.project), c.samePicture) << c.name;
+    }
+}
+
 TEST(PreviewRebuild, ChangesOfTheMediaNeedANewBuild)
 {
     const EditProject project = edit();

@@ -184,6 +184,70 @@ TEST_F(EditorPlaybackTest, AVolumeChangeReachesThePlayingItemWithoutARebuild)
     playback->pause();
 }
 
+// What the item draws is judged against the edit its video composition was last made
+// for: the build's at first, then each applied one, and the build's again after a new
+// build, however an earlier build was changed.
+TEST_F(EditorPlaybackTest, AChangeOfWhatIsHeardOnlySwapsTheMixWithoutANewPictureOrASeek)
+{
+    const auto withClips = [](YDVideoEditModel::EditProject project, auto change) {
+        auto clips = std::vector<YDVideoEditModel::EditClip>(project.clips.begin(), project.clips.end());
+        change(clips[0]);
+        project.clips = clips;
+        return project;
+    };
+    const auto quieter = [&](const YDVideoEditModel::EditProject& project, double volume) {
+        return withClips(project, [volume](auto& clip) { clip.volume = volume; });
+    };
+    const auto zoomed = [&](const YDVideoEditModel::EditProject& project, double zoom) {
+        return withClips(project, [zoom](auto& clip) { clip.zoom = zoom; });
+    };
+    const auto installBuild = [&](const YDVideoEditModel::EditProject& project) {
+        install(*playback, project);
+        playback->compositor = CompositorLayers{}; // as a rebuild sets it
+        settle();
+    };
+    struct Step {
+        const char* name;
+        YDVideoEditModel::EditProject project;
+        bool newPicture;
+    };
+    installBuild(edit);
+    const Step steps[] = {
+        {"a volume", quieter(edit, 0.3), false},
+        {"another volume", quieter(edit, 0.6), false},
+        {"a zoom", zoomed(quieter(edit, 0.6), 2), true},
+        {"a volume at that zoom", quieter(zoomed(edit, 2), 0.1), false},
+        {"the zoom back as built", quieter(edit, 0.1), true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto picture = playback->item->videoComposition();
+        const auto mix = playback->item->audioMix();
+        const auto seeks = playback->seeksStarted();
+        ASSERT_TRUE(playback->applyCompositor(step.project, CompositorLayers{}));
+        EXPECT_NE(playback->item->audioMix(), mix) << "the new volume reaches the item";
+        EXPECT_EQ(playback->item->videoComposition() != picture, step.newPicture);
+        EXPECT_EQ(playback->seeksStarted(), seeks + (step.newPicture ? 1 : 0)) << "only a new picture is redrawn";
+        settle();
+    }
+
+    // A new build of the zoomed edit draws the zoom: a volume beside it is heard only,
+    // while the unzoomed edit the earlier build last took is a new picture now.
+    installBuild(zoomed(edit, 2));
+    const auto picture = playback->item->videoComposition();
+    ASSERT_TRUE(playback->applyCompositor(quieter(zoomed(edit, 2), 0.5), CompositorLayers{}));
+    EXPECT_EQ(playback->item->videoComposition(), picture);
+    ASSERT_TRUE(playback->applyCompositor(quieter(edit, 0.1), CompositorLayers{}));
+    EXPECT_NE(playback->item->videoComposition(), picture);
+
+    // New layers are a new picture even when the edit is heard differently only.
+    const auto layered = playback->item->videoComposition();
+    CompositorLayers layers;
+    layers.source.renderSize = QSizeF(720, 1280);
+    ASSERT_TRUE(playback->applyCompositor(quieter(edit, 0.2), layers));
+    EXPECT_NE(playback->item->videoComposition(), layered);
+}
+
 TEST_F(EditorPlaybackTest, OnlyChangesOfWhatTheItemIsMadeOfNeedARebuild)
 {
     EXPECT_TRUE(playback->needsRebuild(edit, YDVideoEditorCore::CutoutMasks::empty())) << "nothing built";
