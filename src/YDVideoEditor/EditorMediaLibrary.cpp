@@ -4,6 +4,8 @@
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "platform/runtime/ThreadSafety.h"
 
+#include <utility>
+
 namespace YDVideoEditor {
 
 using YDVideoEditorCore::LoadedSource;
@@ -69,10 +71,33 @@ std::vector<QUuid> EditorMediaLibrary::missingSourceIDs(const YDVideoEditModel::
 runtime::Task<std::optional<QImage>> EditorMediaLibrary::thumbnail(QUuid source, double time)
 {
     const auto self = shared_from_this();
+    if (!sources_.contains(source) || !thumbnails_)
+        co_return std::nullopt;
+    if (thumbnailsHeld_) {
+        co_await runtime::withContinuation<void>(
+            [this](runtime::Continuation<void> waiting) { heldThumbnails_.push_back(std::move(waiting)); });
+        if (runtime::isCancelled())
+            co_return std::nullopt;
+    }
+    // Looked up after the wait: a reload may have replaced the source meanwhile.
     const auto found = sources_.find(source);
-    if (found == sources_.end() || !thumbnails_)
+    if (found == sources_.end())
         co_return std::nullopt;
     co_return co_await thumbnails_->thumbnail(source, found->second.asset, time);
+}
+
+void EditorMediaLibrary::holdThumbnails()
+{
+    runtime::assertMainThread("EditorMediaLibrary::holdThumbnails");
+    thumbnailsHeld_ = true;
+}
+
+void EditorMediaLibrary::releaseThumbnails()
+{
+    runtime::assertMainThread("EditorMediaLibrary::releaseThumbnails");
+    thumbnailsHeld_ = false;
+    for (const auto& waiting : std::exchange(heldThumbnails_, {}))
+        waiting.resume();
 }
 
 runtime::Task<std::optional<YDVideoEditorCore::Waveform>> EditorMediaLibrary::waveform(QUuid source)

@@ -27,6 +27,7 @@
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
 #include "YDVideoEditorCore/render/LoadedSource.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"
 
 #include <map>
@@ -76,6 +77,15 @@ public:
     // None for a source that is not loaded, or when the worker fails.
     runtime::Task<std::optional<YDVideoEditorCore::Waveform>> waveform(QUuid source);
 
+    // While held, thumbnail requests of loaded sources wait without reaching the worker,
+    // so that nothing decodes beside the preview's first frame; releasing lets them go on
+    // in the order they were made, and one whose task was cancelled meanwhile answers
+    // none without decoding. Whoever holds must release (the editor's closing included):
+    // a waiting request keeps the library alive.
+    void holdThumbnails();
+    void releaseThumbnails();
+    bool thumbnailsHeld() const { return thumbnailsHeld_; }
+
     // The stored picture, or the provider's (stored, and clearing an earlier bulk
     // failure); none when the provider fails, which is not remembered.
     runtime::Task<std::optional<QImage>> overlayImage(QUuid overlay);
@@ -95,6 +105,8 @@ private:
     std::set<QUuid> failedOverlays_;
     std::map<QUuid, QString> overlayNames_;
     std::set<QUuid> askedForNames_;
+    bool thumbnailsHeld_ = false;
+    std::vector<runtime::Continuation<void>> heldThumbnails_;
 };
 
 } // namespace YDVideoEditor

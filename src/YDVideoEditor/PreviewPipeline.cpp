@@ -153,6 +153,7 @@ void PreviewPipeline::hideLoadingView()
 void PreviewPipeline::loadMedia()
 {
     runtime::assertMainThread("PreviewPipeline::loadMedia");
+    holdThumbnailsUntilFirstFrame();
     const std::vector<QUuid> missing = parts_.library->missingSourceIDs(parts_.seams.storedProject());
     if (loadTask_)
         loadTask_->cancel();
@@ -332,6 +333,7 @@ void PreviewPipeline::rebuild()
         showToast(QStringLiteral("Couldn't update the preview"), EditorIcon::warning,
                   QStringLiteral("exclamationmark.triangle"));
     }
+    const bool installed = built.has_value();
     if (built) {
         playback.built = std::move(*built);
         playback.compositor = layers;
@@ -347,6 +349,19 @@ void PreviewPipeline::rebuild()
             playback.seek(std::min(savedPosition, std::max(playback.duration() - 0.001, 0.0)), true);
             if (wasPlaying)
                 playback.player()->play();
+        }
+    }
+    if (thumbnailHold_ == ThumbnailHold::holding) {
+        if (installed && playback.item) {
+            // The seek above shows the item's first frame, then completes.
+            std::weak_ptr<PreviewPipeline> weak = weak_from_this();
+            playback.onSeekFinish = [weak] {
+                auto self = weak.lock();
+                if (self && !self->parts_.playback->isSeeking())
+                    self->releaseThumbnails();
+            };
+        } else {
+            releaseThumbnails();
         }
     }
     refreshOverlaysIfNeeded();
@@ -391,6 +406,10 @@ void PreviewPipeline::playPendingPreview()
 void PreviewPipeline::showStillFrame()
 {
     const auto& seams = parts_.seams;
+    // Without a canvas that shows it, a still would only be decoded beside the player's
+    // own frame.
+    if (!seams.setStillFrame)
+        return;
     const double position = parts_.playback->position();
     const auto placement = YDVideoEditModel::timeline(shownProject()).placementAt(position);
     // A newer request supersedes every older one, so a slow old picture never replaces
@@ -425,6 +444,25 @@ void PreviewPipeline::cancelAll()
             (*task)->cancel();
         task->reset();
     }
+    // Held requests would otherwise wait for a frame that no longer comes.
+    releaseThumbnails();
+}
+
+void PreviewPipeline::holdThumbnailsUntilFirstFrame()
+{
+    if (thumbnailHold_ != ThumbnailHold::notYet)
+        return;
+    thumbnailHold_ = ThumbnailHold::holding;
+    parts_.library->holdThumbnails();
+}
+
+void PreviewPipeline::releaseThumbnails()
+{
+    if (thumbnailHold_ != ThumbnailHold::holding)
+        return;
+    thumbnailHold_ = ThumbnailHold::done;
+    parts_.playback->onSeekFinish = nullptr;
+    parts_.library->releaseThumbnails();
 }
 
 } // namespace YDVideoEditor

@@ -7,7 +7,9 @@
 // one, or, when the item can stay, refreshes the overlays and compositor layers in
 // place. Each rebuild installs a new item in the playback keeping its position and
 // playing state, and then runs the follow-ups of the other parts. It also shows the
-// picture of the clip under the playhead as the still frame.
+// picture of the clip under the playhead as the still frame (asked for only when
+// something shows it). The library's thumbnails are held from the first load until
+// the first build's frame is shown, so that the player decodes it alone.
 //
 //     auto pipeline = std::make_shared<PreviewPipeline>(parts, screen);
 //     pipeline->loadMedia();                      // once the screen's view has loaded
@@ -118,6 +120,8 @@ private:
     void showToast(const QString& text, EditorIcon icon, const QString& fallbackSymbol);
     bool sourcesMissing(const YDVideoEditModel::EditProject& shown) const;
     void startRebuildTask();
+    void holdThumbnailsUntilFirstFrame();
+    void releaseThumbnails();
 
     Parts parts_;
     std::weak_ptr<PreviewPipelineHost> host_;
@@ -132,6 +136,10 @@ private:
     std::optional<YDVideoEditModel::EditProject> overlayProject_;
     bool overlayIsPartial_ = false;
     layers::LayerPtr overlayRoot_;
+    // Thumbnails wait while the editor's first frame decodes, once per editor: from the
+    // first load until the first build's frame is shown (or no frame can come).
+    enum class ThumbnailHold { notYet, holding, done };
+    ThumbnailHold thumbnailHold_ = ThumbnailHold::notYet;
 };
 
 } // namespace YDVideoEditor

@@ -78,6 +78,45 @@ TEST_F(MediaLibraryTest, ProbesOfSourcesNotLoadedAnswerNone)
     EXPECT_NEAR(double(waveform->peaks.size()), 150, 2);
 }
 
+TEST_F(MediaLibraryTest, HeldThumbnailsWaitForTheReleaseAndCancelledOnesDecodeNothing)
+{
+    loadAll();
+    library->holdThumbnails();
+    struct Request {
+        QUuid source;
+        double time;
+        bool cancelled;
+        bool answered = false;
+        std::optional<QImage> picture;
+    };
+    std::vector<Request> requests{
+        {kLong, 1.2, false, false, std::nullopt}, {kShort, 0.2, true, false, std::nullopt}, {kLong, 2.2, false, false, std::nullopt}};
+    std::vector<runtime::TaskHandle<void>> tasks;
+    for (auto& request : requests)
+        tasks.push_back(runtime::spawn(runtime::mainExecutor(), [&request, library = library]() -> runtime::Task<void> {
+            request.picture = co_await library->thumbnail(request.source, request.time);
+            request.answered = true;
+        }));
+    EXPECT_FALSE(runTask([library = library] { return library->thumbnail(kAbsent, 1); }))
+        << "a source not loaded answers at once";
+    // The worker decodes one source's pictures in the order asked: a picture asked of it
+    // directly comes after any held request that had got through.
+    const auto asset = library->sources().at(kLong).asset;
+    ASSERT_TRUE(runTask([thumbnails = library->thumbnails(), asset] { return thumbnails->thumbnail(kLong, asset, 2.7); }));
+    runtime::test::drainEvents();
+    for (const auto& request : requests)
+        EXPECT_FALSE(request.answered) << "held";
+
+    tasks[1].cancel();
+    library->releaseThumbnails();
+    EXPECT_FALSE(library->thumbnailsHeld());
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return std::all_of(requests.begin(), requests.end(), [](const Request& r) { return r.answered; });
+    }));
+    for (const auto& request : requests)
+        EXPECT_EQ(request.picture.has_value(), !request.cancelled) << request.time;
+}
+
 TEST_F(MediaLibraryTest, OverlayPicturesFailOncePerBulkPassAndASingleFetchClearsTheFailure)
 {
     const QUuid good = QUuid::createUuid();

@@ -133,6 +133,64 @@ TEST_F(PreviewPipelineTest, OpensBehindProgressAndShowsTheFirstFrame)
     EXPECT_FALSE(stills.back()->isNull());
 }
 
+TEST_F(PreviewPipelineTest, ThumbnailsWaitUntilThePlayerShowsTheFirstFrame)
+{
+    bool frameBeforeStill = true;
+    PlaybackSeams seams;
+    seams.project = [this] { return project; };
+    seams.setStillFrame = [&](std::optional<QImage>) {
+        frameBeforeStill = frameBeforeStill && playback->player()->videoOutput()->currentFrame().has_value();
+        stills.emplace_back();
+    };
+    pipeline = std::make_shared<PreviewPipeline>(
+        PreviewPipeline::Parts{
+            .library = library, .playback = playback, .seams = seams, .theme = standardTheme(), .clock = clock},
+        host);
+    pipeline->loadMedia();
+    EXPECT_TRUE(library->thumbnailsHeld());
+    bool frameAtRelease = false;
+    ASSERT_TRUE(runUntil([&] {
+        frameAtRelease = playback->player()->videoOutput()->currentFrame().has_value();
+        return !library->thumbnailsHeld();
+    }));
+    EXPECT_TRUE(frameAtRelease) << "held until the first frame was shown";
+    ASSERT_TRUE(runUntil([&] { return !stills.empty(); }));
+    EXPECT_TRUE(frameBeforeStill) << "the still was decoded after the player's frame";
+
+    // Once per editor: a later load (a clip of a new source) holds nothing.
+    auto clips = std::vector(project.clips.begin(), project.clips.end());
+    clips.push_back(clip(kAbsent, 0, 1));
+    project.clips = clips;
+    pipeline->projectDidChange(false);
+    EXPECT_FALSE(library->thumbnailsHeld());
+}
+
+TEST_F(PreviewPipelineTest, TheHoldOnThumbnailsEndsWhenNoFrameCanCome)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EditProject&)> edit;
+        bool waitForTheLoad;
+        bool heldUntilClosed;
+    };
+    const Case cases[] = {
+        {"an edit without clips", [](EditProject& p) { p.clips = {}; }, true, false},
+        {"closed while loading", [](EditProject&) {}, false, true},
+        {"a failed load", [](EditProject& p) { p.clips = {clip(kAbsent, 0, 1)}; }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.edit(project);
+        pipeline->loadMedia();
+        if (c.waitForTheLoad)
+            ASSERT_TRUE(runUntil([&] { return !pipeline->isLoadingMedia(); }));
+        EXPECT_EQ(library->thumbnailsHeld(), c.heldUntilClosed);
+        pipeline->cancelAll(); // the editor closes
+        EXPECT_FALSE(library->thumbnailsHeld());
+    }
+}
+
 TEST_F(PreviewPipelineTest, LoadFailuresShowTheirTexts)
 {
     const QString offline = QStringLiteral("You're offline. Connect to the internet and try again.");
