@@ -1,5 +1,6 @@
 #include "TimelineFixture.h"
 #include "YDVideoEditor/ClipBlockView.h"
+#include "YDVideoEditor/CutMarkerView.h"
 #include "YDVideoEditor/EmptySpotView.h"
 #include "YDVideoEditor/FrameTileView.h"
 #include "YDVideoEditor/TimelineChipView.h"
@@ -151,12 +152,25 @@ TEST(TimelineTrimHandleTest, StepsNeedACallback)
 
 TEST(TimelineEmptySpotTest, ActivationWithoutCallbackIsNotHandled)
 {
+    // An empty spot and a cut marker report an activation handled only when someone acts.
     EmptySpotView spot(standardTheme());
-    EXPECT_FALSE(spot.accessibilityActivate());
-    int taps = 0;
-    spot.onActivateSpot = [&] { ++taps; };
-    EXPECT_TRUE(spot.accessibilityActivate());
-    EXPECT_EQ(taps, 1);
+    CutMarkerView marker(YDVideoEditModel::EditCut{id(1), id(2)}, standardTheme());
+    marker.setUp();
+    struct Case {
+        const char* name;
+        ui::AccessibilityElement& element;
+        std::function<void()>& callback;
+    };
+    const Case cases[] = {{"empty spot", spot, spot.onActivateSpot}, {"cut marker", marker, marker.onActivateCut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.element.accessibilityActivate());
+        int taps = 0;
+        c.callback = [&taps] { ++taps; };
+        EXPECT_TRUE(c.element.accessibilityActivate());
+        EXPECT_EQ(taps, 1);
+        c.callback = nullptr;
+    }
 
     spot.setFrame(QRectF(0, 0, 300, 22));
     ASSERT_TRUE(spot.pillFrame());
