@@ -2,7 +2,8 @@
 // three tracks, in a 1920 x 300 view in layers mode. Measured: a reload with its
 // relayout; a scroll frame (a new offset, the filmstrip refill it causes, and an
 // offscreen paint); a zoom step (tiles recycled, relayout, paint); and a paint alone
-// at 50 and at 500 clips, which should cost the same (only what shows is drawn).
+// at 50 and at 500 clips, which should cost the same (only what shows is drawn). Each
+// frame paints once; "nodes" counts the nodes its paint drew.
 #include "YDVideoEditor/TimelineView.h"
 #include "YDVideoEditor/VideoEditorAppearance.h"
 
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -87,6 +90,9 @@ struct Bench {
         QApplication::processEvents();
         view.reload(project, EditorSelection::clip(numbered(3)));
         settle();
+        // Each measured frame paints once, offscreen, in paint(): the shown widget would
+        // otherwise also repaint itself on the event loop's turns in settle().
+        view.setUpdatesEnabled(false);
     }
     void settle()
     {
@@ -98,7 +104,9 @@ struct Bench {
     {
         QPainter painter(&image);
         view.render(&painter);
+        painted = view.lastPaintedNodeCount();
     }
+    int painted = 0;
     std::shared_ptr<WarmMedia> media = std::make_shared<WarmMedia>();
     TimelineView view;
     model::EditProject project;
@@ -119,13 +127,19 @@ void BM_ScrollFrame(benchmark::State& state)
     auto* scroll = bench.view.scrollView();
     const double end = scroll->maximumContentOffset().x();
     double x = scroll->minimumContentOffset().x();
+    double worst = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         x = x + 40 > end ? scroll->minimumContentOffset().x() : x + 40;
         scroll->setContentOffset(QPointF(x, scroll->contentOffset().y()));
         bench.settle();
         bench.paint();
         benchmark::DoNotOptimize(bench.image.constBits());
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    state.counters["nodes"] = bench.painted;
+    // The slowest frame's wall time in milliseconds (a frame must never pass 16 ms).
+    state.counters["worst_ms"] = worst;
 }
 BENCHMARK(BM_ScrollFrame)->Arg(500)->Unit(benchmark::kMillisecond);
 
@@ -143,6 +157,7 @@ void BM_ZoomStep(benchmark::State& state)
         bench.paint();
         benchmark::DoNotOptimize(bench.image.constBits());
     }
+    state.counters["nodes"] = bench.painted;
 }
 BENCHMARK(BM_ZoomStep)->Arg(500)->Unit(benchmark::kMillisecond);
 
@@ -162,6 +177,7 @@ void BM_PlaybackFrame(benchmark::State& state)
         bench.paint();
         benchmark::DoNotOptimize(bench.image.constBits());
     }
+    state.counters["nodes"] = bench.painted;
 }
 BENCHMARK(BM_PlaybackFrame)->Arg(500)->Unit(benchmark::kMillisecond);
 
@@ -173,6 +189,7 @@ void BM_Paint(benchmark::State& state)
         bench.paint();
         benchmark::DoNotOptimize(bench.image.constBits());
     }
+    state.counters["nodes"] = bench.painted;
 }
 BENCHMARK(BM_Paint)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 

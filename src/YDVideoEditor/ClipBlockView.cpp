@@ -231,6 +231,7 @@ void ClipBlockView::setWaveform(std::vector<float> peaks, double volume)
         return;
     peaks_ = std::move(peaks);
     volume_ = volume;
+    waveFor_ = QSizeF(-1, -1);
     decor_->setNeedsDisplay();
 }
 
@@ -271,15 +272,47 @@ void ClipBlockView::drawDecor(QPainter& painter, const QRectF& box)
     const double width = box.width();
     const double height = box.height();
     // Shade: darker at the top and bottom so the badges and waveform read on any frame.
-    QLinearGradient shade(box.topLeft(), box.bottomLeft());
-    shade.setColorAt(0, colors.scrim.withAlphaComponent(0.45).qColor());
-    shade.setColorAt(0.4, Qt::transparent);
-    shade.setColorAt(0.6, Qt::transparent);
-    shade.setColorAt(1, colors.scrim.withAlphaComponent(0.40).qColor());
-    painter.fillRect(box, shade);
-    const QPainterPath wave = waveformPath();
-    if (!wave.isEmpty())
-        painter.fillPath(wave.translated(box.topLeft()), colors.textPrimary.withAlphaComponent(0.55).qColor());
+    // The gradient is one column of pixels made once per height and stretched sideways:
+    // filling a gradient per block and frame was most of a scroll frame's cost.
+    const int shadeRows = std::max(1, qRound(height * std::abs(painter.deviceTransform().m22())));
+    if (shadeColumn_.height() != shadeRows) {
+        shadeColumn_ = QImage(1, shadeRows, QImage::Format_ARGB32_Premultiplied);
+        shadeColumn_.fill(Qt::transparent);
+        QLinearGradient shade(0, 0, 0, shadeRows);
+        shade.setColorAt(0, colors.scrim.withAlphaComponent(0.45).qColor());
+        shade.setColorAt(0.4, Qt::transparent);
+        shade.setColorAt(0.6, Qt::transparent);
+        shade.setColorAt(1, colors.scrim.withAlphaComponent(0.40).qColor());
+        QPainter column(&shadeColumn_);
+        column.fillRect(shadeColumn_.rect(), shade);
+    }
+    painter.drawImage(box, shadeColumn_);
+    // The waveform is filled once per size, peaks and pixel scale into a strip of pixels
+    // that later paints copy: filling the antialiased curve cost more than all else.
+    const QColor waveColour = colors.textPrimary.withAlphaComponent(0.55).qColor();
+    const QTransform& device = painter.deviceTransform();
+    const double scale = device.m11();
+    const double bandTop = height - 1 - waveformHeight;
+    if (waveFor_ != box.size()) {
+        wave_ = waveformPath();
+        waveFor_ = box.size();
+        waveStrip_ = QImage();
+    }
+    if (!wave_.isEmpty() && device.type() <= QTransform::TxScale && scale > 0 && scale == device.m22()) {
+        if (waveStrip_.isNull() || waveStrip_.devicePixelRatio() != scale) {
+            waveStrip_ = QImage(int(std::ceil(width * scale)), int(std::ceil((waveformHeight + 1) * scale)),
+                                QImage::Format_ARGB32_Premultiplied);
+            waveStrip_.setDevicePixelRatio(scale);
+            waveStrip_.fill(Qt::transparent);
+            QPainter strip(&waveStrip_);
+            strip.setRenderHint(QPainter::Antialiasing);
+            strip.translate(0, -bandTop);
+            strip.fillPath(wave_, waveColour);
+        }
+        painter.drawImage(QPointF(box.left(), box.top() + bandTop), waveStrip_);
+    } else if (!wave_.isEmpty()) {
+        painter.fillPath(wave_.translated(box.topLeft()), waveColour);
+    }
 
     using Phase = ClipCutoutState::Phase;
     if (cutout_.phase != Phase::none && cutout_.phase != Phase::done) {

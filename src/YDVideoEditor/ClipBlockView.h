@@ -18,6 +18,8 @@
 #include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Node.h"
 
+#include <QImage>
+#include <QPainterPath>
 #include <QUuid>
 #include <optional>
 #include <tuple>
@@ -105,6 +107,13 @@ private:
     QImage muteGlyph_;
     QImage cutoutGlyph_;
     QImage checkGlyph_;
+    // Drawing caches: the shade's pixel column for the current height, and the waveform
+    // path for the size it was built at (rebuilt when the frame or the peaks change)
+    // with its filled strip of pixels.
+    QImage shadeColumn_;
+    QPainterPath wave_;
+    QImage waveStrip_;
+    QSizeF waveFor_{-1, -1};
 };
 
 } // namespace YDVideoEditor

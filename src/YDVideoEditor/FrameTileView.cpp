@@ -22,6 +22,7 @@ void FrameTileView::setPicture(const QImage& picture)
     if (picture.isNull() && picture_.isNull())
         return;
     picture_ = picture;
+    scaled_ = QImage();
     setNeedsDisplay();
 }
 
@@ -38,8 +39,30 @@ void FrameTileView::draw(QPainter& painter)
     const QSizeF drawn = size * scale;
     const QRectF target(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
                         drawn.height());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture_);
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture_);
+        return;
+    }
+    // Scaled once per picture and device size; later paints copy pixels.
+    const QSize device(std::max(1, qRound(box.width() * std::abs(toDevice.m11()))),
+                       std::max(1, qRound(box.height() * std::abs(toDevice.m22()))));
+    if (scaled_.isNull() || scaledFor_ != device) {
+        const QSize cover(std::max(device.width(), qRound(drawn.width() * std::abs(toDevice.m11()))),
+                          std::max(device.height(), qRound(drawn.height() * std::abs(toDevice.m22()))));
+        const QImage full = picture_.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_ = full.copy(QRect(QPoint((cover.width() - device.width()) / 2, (cover.height() - device.height()) / 2),
+                                  device));
+        scaledFor_ = device;
+        if (toDevice.m11() == toDevice.m22() && toDevice.m11() > 0)
+            scaled_.setDevicePixelRatio(toDevice.m11());
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (scaled_.devicePixelRatio() == toDevice.m11() && toDevice.m11() == toDevice.m22())
+        painter.drawImage(box.topLeft(), scaled_);
+    else
+        painter.drawImage(box, scaled_);
 }
 
 } // namespace YDVideoEditor

@@ -38,6 +38,10 @@ protected:
 
 private:
     QImage picture_;
+    // The picture already scaled and cropped to the tile's size on the device, so a
+    // scroll repaints the tile with a copy instead of a smooth rescale.
+    QImage scaled_;
+    QSize scaledFor_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -230,6 +230,16 @@ void TimelineChipView::drawBars(QPainter& painter)
     painter.fillPath(path, theme_.colors().textPrimary.withAlphaComponent(0.42).qColor());
 }
 
+const QString& TimelineChipView::elidedTitle(const QFont& font, double width)
+{
+    auto key = std::make_tuple(title_, font, width);
+    if (elidedFor_ != key) {
+        elided_ = QFontMetricsF(font).elidedText(title_, Qt::ElideRight, width);
+        elidedFor_ = std::move(key);
+    }
+    return elided_;
+}
+
 void TimelineChipView::drawContent(QPainter& painter, const QRectF& box)
 {
     const auto& colors = theme_.colors();
@@ -274,7 +284,7 @@ void TimelineChipView::drawContent(QPainter& painter, const QRectF& box)
         painter.setPen(text);
         const QRectF label(tag.left() + 20, tag.top(), titleWidth, 16);
         painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetricsF(font).elidedText(title_, Qt::ElideRight, titleWidth));
+                         elidedTitle(font, titleWidth));
         if (!soundIcon_.isNull())
             painter.drawImage(QRectF(label.right() + 4, tag.top() + 2.5, 11, 11), soundIcon_);
         return;
@@ -290,7 +300,7 @@ void TimelineChipView::drawContent(QPainter& painter, const QRectF& box)
         painter.setPen(text);
         const double labelWidth = std::max(width - 19 - 6, 0.0);
         painter.drawText(QRectF(box.left() + 19, box.top() + 1, labelWidth, 14), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetricsF(font).elidedText(title_, Qt::ElideRight, labelWidth));
+                         elidedTitle(font, labelWidth));
         return;
     }
     painter.drawImage(QRectF(box.left() + 6, box.top() + (height - 12) / 2, 12, 12), icon_);
@@ -299,7 +309,7 @@ void TimelineChipView::drawContent(QPainter& painter, const QRectF& box)
     painter.setPen(text);
     const double labelWidth = std::max(width - 21 - 6, 0.0);
     painter.drawText(QRectF(box.left() + 21, box.top(), labelWidth, height), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(font).elidedText(title_, Qt::ElideRight, labelWidth));
+                     elidedTitle(font, labelWidth));
 }
 
 } // namespace YDVideoEditor

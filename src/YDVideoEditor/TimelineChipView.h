@@ -17,8 +17,10 @@
 #include "YDVideoEditor/TimelineView.h"
 #include "platform/ui/Node.h"
 
+#include <QFont>
 #include <QUuid>
 #include <optional>
+#include <tuple>
 #include <span>
 
 namespace YDVideoEditor {
@@ -67,11 +69,16 @@ private:
     void requestLayout();
     void drawBars(QPainter& painter);
     void drawContent(QPainter& painter, const QRectF& box);
+    // The title cut to `width` in `font`, kept while the title, font and width hold, so
+    // a scroll does not lay the text out again on every frame.
+    const QString& elidedTitle(const QFont& font, double width);
 
     std::optional<QUuid> itemID_;
     Kind kind_;
     EditorTheme theme_;
     QString title_;
+    QString elided_;
+    std::optional<std::tuple<QString, QFont, double>> elidedFor_;
     bool selected_ = false;
     bool configured_ = false;
     bool noMatch_ = false;

@@ -105,6 +105,25 @@ TEST_F(TimelineRealMediaTest, TilesFillAndAToneDrawsAWaveformWhereSilenceDrawsNo
     EXPECT_FALSE(toneBlock->waveformPath().isEmpty());
     runtime::test::drainEvents();
     EXPECT_TRUE(silentBlock->waveformPath().isEmpty());
+
+    // A cut piece of the tone's footage shows the same frames in grey.
+    auto* piece = view.contentView()->add<PieceNode>();
+    view.cutPieceViews.insert(id(80), piece);
+    auto footage = footageOf(80, 1, {{0.5, 1.5}});
+    footage.line.source = kTone;
+    view.setShowsCuts(true, {footage});
+    ASSERT_FALSE(piece->tiles.empty());
+    const bool grey = runtime::test::runUntil([&] {
+        for (const auto& [index, tile] : piece->tiles)
+            if (tile->picture().isNull())
+                return false;
+        return true;
+    });
+    ASSERT_TRUE(grey);
+    for (const auto& [index, tile] : piece->tiles) {
+        EXPECT_EQ(tile->picture().format(), QImage::Format_Grayscale8) << index;
+        EXPECT_TRUE(tile->key->endsWith(QStringLiteral("-grey"))) << index;
+    }
 }
 
 } // namespace

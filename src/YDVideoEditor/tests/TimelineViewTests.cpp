@@ -1,5 +1,6 @@
 #include "TimelineFixture.h"
 #include "YDVideoEditor/ClipBlockView.h"
+#include "YDVideoEditor/CutMarkerView.h"
 #include "YDVideoEditor/EmptySpotView.h"
 #include "YDVideoEditor/FrameTileView.h"
 #include "YDVideoEditor/TimelineChipView.h"
@@ -151,12 +152,25 @@ TEST(TimelineTrimHandleTest, StepsNeedACallback)
 
 TEST(TimelineEmptySpotTest, ActivationWithoutCallbackIsNotHandled)
 {
+    // An empty spot and a cut marker report an activation handled only when someone acts.
     EmptySpotView spot(standardTheme());
-    EXPECT_FALSE(spot.accessibilityActivate());
-    int taps = 0;
-    spot.onActivateSpot = [&] { ++taps; };
-    EXPECT_TRUE(spot.accessibilityActivate());
-    EXPECT_EQ(taps, 1);
+    CutMarkerView marker(YDVideoEditModel::EditCut{id(1), id(2)}, standardTheme());
+    marker.setUp();
+    struct Case {
+        const char* name;
+        ui::AccessibilityElement& element;
+        std::function<void()>& callback;
+    };
+    const Case cases[] = {{"empty spot", spot, spot.onActivateSpot}, {"cut marker", marker, marker.onActivateCut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.element.accessibilityActivate());
+        int taps = 0;
+        c.callback = [&taps] { ++taps; };
+        EXPECT_TRUE(c.element.accessibilityActivate());
+        EXPECT_EQ(taps, 1);
+        c.callback = nullptr;
+    }
 
     spot.setFrame(QRectF(0, 0, 300, 22));
     ASSERT_TRUE(spot.pillFrame());
@@ -292,6 +306,8 @@ TEST(TimelinePlayheadModeTest, InsetsPlacementAndPaging)
     view.setPlayheadTime(5);
     EXPECT_NEAR(view.scrollView()->contentOffset().x(), 5 * 64 - 400, 1e-9);
     EXPECT_EQ(view.playhead()->frame().center().x(), 400);
+    // The playhead takes no press: one on its line reaches the clip below.
+    EXPECT_EQ(view.nodeAt(QPointF(400, 26 + 28)), view.blocks.value(id(1)));
 
     view.setPlayheadMode(TimelinePlayheadMode::moving(68));
     EXPECT_EQ(view.scrollView()->contentInset().left, 68);
@@ -384,6 +400,77 @@ TEST(TimelineFilmstripTest, PoolCacheAndReusedTiles)
     view.recycleAllTiles();
     view.relayout();
     EXPECT_DOUBLE_EQ(block->tiles.begin()->second->frame().width(), 16.8);
+}
+
+// A tile keeps its picture scaled for its size; a new picture or a new size must never
+// show the old scaled copy. The picture is red on the left half, blue on the right;
+// aspect fill crops it around the centre.
+TEST(TimelineFilmstripTest, ATileRepaintsANewPictureOrSize)
+{
+    auto halves = [](QColor left, QColor right) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(left);
+        QPainter painter(&image);
+        painter.fillRect(100, 0, 100, 100, right);
+        return image;
+    };
+    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
+    struct Step {
+        const char* name;
+        QImage picture;
+        QRectF frame;
+        std::vector<std::pair<QPointF, QColor>> probes;
+    };
+    const Step steps[] = {
+        {"square tile", halves(red, blue), {0, 0, 40, 40}, {{{10, 20}, red}, {{30, 20}, blue}}},
+        {"new picture", halves(green, green), {0, 0, 40, 40}, {{{10, 20}, green}, {{30, 20}, green}}},
+        {"wider tile", halves(red, blue), {0, 0, 40, 40}, {{{30, 20}, blue}}},
+        {"same picture, wider", {}, {0, 0, 80, 40}, {{{5, 20}, red}, {{75, 20}, blue}}},
+        {"same picture, taller", {}, {0, 0, 80, 80}, {{{5, 70}, red}, {{75, 70}, blue}}},
+    };
+    ui::NodeView host;
+    ui::test::showWindow(&host, QSize(100, 100));
+    auto* tile = host.rootNode()->add<FrameTileView>();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (!step.picture.isNull())
+            tile->setPicture(step.picture);
+        tile->setFrame(step.frame);
+        const QImage shot = ui::test::render(&host);
+        for (const auto& [point, colour] : step.probes)
+            EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(shot, point), colour)) << point.x() << "," << point.y();
+    }
+}
+
+// The block draws its waveform for its current width, and its shade for its current
+// height, however often it was drawn before.
+TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)
+{
+    ui::NodeView host;
+    host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
+    ui::test::showWindow(&host, QSize(300, 120));
+    auto* block = host.rootNode()->add<ClipBlockView>(id(1), standardTheme());
+    block->setUp();
+    block->configure(clip(1, 2), 0, 2);
+    block->setFrame(QRectF(0, 0, 100, 56));
+    block->layout();
+    block->setWaveform(std::vector<float>(20, 1.0f), 1);
+    auto brightness = [](const QImage& shot, QPointF point) { return ui::test::pixelAt(shot, point).lightness(); };
+    QImage shot = ui::test::render(&host);
+    EXPECT_GT(brightness(shot, {50, 50}), 60); // under the waveform
+    EXPECT_LT(brightness(shot, {150, 50}), 10); // outside the block
+
+    block->setFrame(QRectF(0, 0, 200, 112));
+    block->layout();
+    shot = ui::test::render(&host);
+    EXPECT_GT(brightness(shot, {150, 106}), 60);  // the waveform reaches the new width
+    EXPECT_LT(brightness(shot, {150, 80}), brightness(shot, {150, 56})); // shaded lower down
+    EXPECT_LT(brightness(shot, {150, 90}), 60);  // the waveform is 18 pt, not 36
+
+    // New peaks redraw at the same size.
+    block->setWaveform(std::vector<float>(20, 0.0f), 1);
+    shot = ui::test::render(&host);
+    EXPECT_LT(brightness(shot, {150, 106}), 60);
 }
 
 TEST(TimelineFilmstripTest, KeysAndTheFirstInFirstOutCache)

@@ -286,40 +286,51 @@ QRectF Node::accessibilityFrame() const
 
 void Node::draw(QPainter&) {}
 
-void Node::paint(QPainter& painter, const QRegion& dirty, const QTransform& toView)
+void Node::paint(QPainter& painter, const PaintPass& pass, const QTransform& toView, double opacity)
 {
     if (hidden_ || alpha_ <= 0 || !view_)
         return;
     const QTransform mine = transformToParent() * toView;
-    const bool meets = dirty.intersects(mine.mapRect(paintedArea()).toAlignedRect());
+    const bool meets = pass.dirty.intersects(mine.mapRect(paintedArea()).toAlignedRect());
     if (clips_ && !meets)
         return;
-    painter.save();
-    painter.setTransform(mine * view_->paintBase_);
-    painter.setOpacity(painter.opacity() * alpha_);
+    opacity *= alpha_;
+    // The painter is only touched by nodes that draw: a scrolled-away subtree costs a
+    // transform and a rectangle test per node, not a save and restore.
+    const QTransform device = mine * pass.base;
     if (meets) {
-        if (view_)
-            ++view_->paintedCount_;
-        const TraitCollection traits = traitCollection();
-        const QPainterPath outline = shape();
+        ++view_->paintedCount_;
+        painter.setTransform(device);
+        painter.setOpacity(opacity);
         if (shadow_ && shadow_->opacity > 0)
-            paintShadow(painter, shadow_->path ? *shadow_->path : outline, *shadow_);
-        if (background_.qColor(traits).alpha() > 0 || background_.isPattern())
-            painter.fillPath(outline, background_.brush(traits));
+            paintShadow(painter, shadow_->path ? *shadow_->path : shape(), *shadow_);
+        if (background_.qColor(pass.traits).alpha() > 0 || background_.isPattern()) {
+            if (cornerRadius_ > 0)
+                painter.fillPath(shape(), background_.brush(pass.traits));
+            else
+                painter.fillRect(bounds(), background_.brush(pass.traits));
+        }
         painter.save();
         draw(painter);
         painter.restore();
     }
     if (clips_) {
         painter.save();
-        painter.setClipPath(shape(), Qt::IntersectClip);
+        painter.setTransform(device);
+        // A plain rectangle clips without rasterising a path.
+        if (cornerRadius_ > 0)
+            painter.setClipPath(shape(), Qt::IntersectClip);
+        else
+            painter.setClipRect(bounds(), Qt::IntersectClip);
     }
     for (auto& child : children_)
-        child->paint(painter, dirty, mine);
+        child->paint(painter, pass, mine, opacity);
     if (clips_)
         painter.restore();
     if (meets && border_.width > 0) {
-        QPen pen(border_.color.qColor(traitCollection()), border_.width);
+        painter.setTransform(device);
+        painter.setOpacity(opacity);
+        QPen pen(border_.color.qColor(pass.traits), border_.width);
         if (!border_.dashes.empty()) {
             QVector<qreal> pattern;
             for (double d : border_.dashes)
@@ -335,7 +346,6 @@ void Node::paint(QPainter& painter, const QRegion& dirty, const QTransform& toVi
         else
             painter.drawRect(inner);
     }
-    painter.restore();
 }
 
 // MARK: - NodeView
@@ -430,9 +440,11 @@ void NodeView::paintEvent(QPaintEvent* event)
 void NodeView::draw(QPainter& painter)
 {
     paintedCount_ = 0;
-    const QRegion dirty = dirty_.isEmpty() ? QRegion(rect()) : dirty_;
-    paintBase_ = painter.transform();
-    root_->paint(painter, dirty, QTransform());
+    const Node::PaintPass pass{dirty_.isEmpty() ? QRegion(rect()) : dirty_, painter.transform(), traitCollection()};
+    const double opacity = painter.opacity();
+    painter.save();
+    root_->paint(painter, pass, QTransform(), opacity);
+    painter.restore();
     dirty_ = QRegion();
 }
 

@@ -142,7 +142,14 @@ protected:
 
 private:
     friend class NodeView;
-    void paint(QPainter& painter, const QRegion& dirty, const QTransform& toView);
+    // What one paint pass shares: the area to repaint, the painter's base transform and
+    // the view's traits (read once, not per node).
+    struct PaintPass {
+        QRegion dirty;
+        QTransform base;
+        TraitCollection traits;
+    };
+    void paint(QPainter& painter, const PaintPass& pass, const QTransform& toView, double opacity);
     void setView(NodeView* view);
     void dirtyInView();
 
@@ -229,7 +236,6 @@ private:
     int nextDeadline_ = 1;
     QTimer deadlineTimer_;
     QRegion dirty_;
-    QTransform paintBase_;
     int paintedCount_ = 0;
 };
 

@@ -131,6 +131,35 @@ TEST(NodeTest, AlphasMultiplyIntoChildren)
     EXPECT_TRUE(isNear(pixelAt(render(&surface.view), QPointF(30, 30)), QColor(64, 64, 64), 4));
 }
 
+// A node's drawing may leave any clip, transform or opacity on the painter; the next
+// node must not inherit it. A parent that paints nothing where the child is (here an
+// empty frame) still hands its alpha down.
+TEST(NodeTest, EachNodePaintsFromItsOwnStateWhateverItsNeighboursDid)
+{
+    class Meddler : public ui::Node {
+    protected:
+        void draw(QPainter& painter) override
+        {
+            painter.setClipRect(QRectF(0, 0, 1, 1));
+            painter.translate(500, 500);
+            painter.setOpacity(0);
+        }
+    };
+    Surface surface;
+    surface.view.rootNode()->add<Meddler>()->setFrame(QRectF(0, 0, 10, 10));
+    auto* after = surface.view.rootNode()->add<ui::Node>();
+    after->setFrame(QRectF(100, 20, 40, 40));
+    after->setBackgroundColor(rgb(255, 0, 0));
+    auto* empty = surface.view.rootNode()->add<ui::Node>();
+    empty->setAlpha(0.5);
+    auto* child = empty->add<ui::Node>();
+    child->setFrame(QRectF(20, 100, 40, 40));
+    child->setBackgroundColor(rgb(255, 255, 255));
+    const QImage image = render(&surface.view);
+    EXPECT_TRUE(isNear(pixelAt(image, QPointF(120, 40)), QColor(255, 0, 0)));
+    EXPECT_TRUE(isNear(pixelAt(image, QPointF(40, 120)), QColor(128, 128, 128), 4));
+}
+
 TEST(NodeTest, ClippingKeepsChildrenInsideTheParentsRoundedBounds)
 {
     struct Case {
@@ -138,20 +167,24 @@ TEST(NodeTest, ClippingKeepsChildrenInsideTheParentsRoundedBounds)
         bool clips;
         QPointF probe;
         QColor expected;
+        double radius = 30;
     };
-    // The parent spans 20...120 with a corner radius of 30; the child overhangs it.
+    // The parent spans 20...120 with a corner radius of 30 (or square); the child
+    // overhangs it.
     const Case cases[] = {
         {"overhang, clipping", true, {130, 60}, QColor(0, 0, 0)},
         {"overhang, not clipping", false, {130, 60}, QColor(0, 255, 0)},
         {"rounded corner, clipping", true, {23, 23}, QColor(0, 0, 0)},
         {"inside, clipping", true, {60, 60}, QColor(0, 255, 0)},
+        {"square overhang, clipping", true, {130, 60}, QColor(0, 0, 0), 0},
+        {"square corner, clipping", true, {23, 23}, QColor(0, 255, 0), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Surface surface;
         auto* parent = surface.view.rootNode()->add<ui::Node>();
         parent->setFrame(QRectF(20, 20, 100, 100));
-        parent->setCornerRadius(30);
+        parent->setCornerRadius(c.radius);
         parent->setClipsToBounds(c.clips);
         auto* child = parent->add<ui::Node>();
         child->setFrame(QRectF(-10, -10, 130, 130));
