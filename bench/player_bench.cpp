@@ -350,24 +350,24 @@ int main(int argc, char** argv)
     std::printf("preview paint (picture and overlay tree at 405 x 720): median %.2f ms, 95%% %.2f ms\n",
                 percentile(paints, 0.5), percentile(paints, 0.95));
 
-    // Paused seeks to random places: the time from the request to the completion.
+    // Paused seeks to random places, tolerant and exact in turn so neither kind gets the
+    // quieter moments of a busy machine: the time from the request to the completion.
     std::mt19937 random(7);
     std::uniform_real_distribution<double> place(0, duration - 0.5);
-    const auto seekLatencies = [&](MediaTime tolerance) {
-        std::vector<double> latencies;
-        for (int i = 0; i < 30; ++i) {
-            std::optional<bool> finished;
-            QElapsedTimer timer;
-            timer.start();
-            player.seek(MediaTime::fromSeconds(place(random)), tolerance, tolerance,
-                        [&](bool done) { finished = done; });
-            turnUntil([&] { return finished.has_value(); });
-            latencies.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        return latencies;
+    const auto seekLatency = [&](MediaTime tolerance) {
+        std::optional<bool> finished;
+        QElapsedTimer timer;
+        timer.start();
+        player.seek(MediaTime::fromSeconds(place(random)), tolerance, tolerance, [&](bool done) { finished = done; });
+        turnUntil([&] { return finished.has_value(); });
+        return timer.nsecsElapsed() / 1e6;
     };
-    const auto tolerant = seekLatencies(MediaTime(30, 600));
-    const auto exact = seekLatencies(MediaTime::zero());
+    std::vector<double> tolerant;
+    std::vector<double> exact;
+    for (int i = 0; i < 40; ++i) {
+        tolerant.push_back(seekLatency(MediaTime(30, 600)));
+        exact.push_back(seekLatency(MediaTime::zero()));
+    }
     std::printf("tolerant seeks (±0.05 s): median %.1f ms, 95%% %.1f ms\n", percentile(tolerant, 0.5),
                 percentile(tolerant, 0.95));
     std::printf("exact seeks: median %.1f ms, 95%% %.1f ms\n", percentile(exact, 0.5), percentile(exact, 0.95));
