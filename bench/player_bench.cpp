@@ -1,30 +1,51 @@
-// The player in real time: a portrait 720 × 1280, 30 fps H.264 edit (2 s between key
-// frames, reordered pictures, AAC) of ten cuts played to its end on the device-less
-// sound output with display frames at 60 Hz; then paused seeks, tolerant (±0.05 s) and
-// exact. Prints frames dropped, the A/V offsets and the seek latencies. Not a Google
-// Benchmark: playing takes the edit's own length.
+// The player in real time on the editor's own kind of edit: an ffmpeg-made portrait
+// 720 × 1280, 30 fps H.264 source (2 s between key frames, reordered pictures, AAC)
+// whose first picture of each second is a white flash and whose sound is a 10 ms
+// 1 kHz click at each whole second; ten cuts of it out of order, texts (two of them
+// keyframed, so the compositor draws every text into the pictures) and captions (the
+// overlay tree, painted with each shown picture at preview size on the main thread, as
+// the preview does). Played to its end with display frames at 60 Hz; then paused seeks,
+// tolerant (±0.05 s) and exact.
 //
-//   taskset -c 0,1 bench/player_bench [seconds]      (default 60)
+// Prints frames shown and dropped, each shown frame's offset from the audio clock, the
+// flash-to-click offsets seen from outside the player (a flash's first display against
+// the moment the output reports the click's first sample played), and seek latencies.
+// Not a Google Benchmark: playing takes the edit's own length.
+//
+//   taskset -c 0,1 bench/player_bench [seconds] [--sink]   (default 60; --sink: QAudioSink
+//                                                            on a private PulseAudio)
 
+#include "YDVideoEditorCore/cutout/CutoutMasks.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+#include "YDVideoEditorCore/render/CompositionBuilder.h"
+#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "platform/layers/LayerEvaluator.h"
 #include "platform/media/Asset.h"
-#include "platform/media/Composition.h"
-#include "platform/media/PlayerItem.h"
-#include "platform/media/testing/TestMedia.h"
 #include "platform/player/Player.h"
+#include "platform/player/SinkAudioOutput.h"
+#include "platform/player/testing/PrivateSoundServer.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "platform/runtime/Task.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -32,6 +53,9 @@
 namespace {
 
 using media::MediaTime;
+using namespace YDVideoEditModel;
+
+constexpr int kRate = 48000;
 
 void turnUntil(const std::function<bool()>& done)
 {
@@ -39,15 +63,12 @@ void turnUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-media::AssetTrackPtr firstTrack(const QString& path, media::MediaType type)
+template <typename T>
+T await(std::function<runtime::Task<T>()> work)
 {
-    auto asset = media::Asset::make(QUrl::fromLocalFile(path));
-    auto load = runtime::spawnOnMain([asset, type] { return asset->loadTracks(type); });
-    turnUntil([&] { return load.isFinished(); });
-    const auto tracks = load.get();
-    if (tracks.empty())
-        throw std::runtime_error("the source has no track of that type");
-    return tracks.front();
+    auto handle = runtime::spawnOnMain(std::move(work));
+    turnUntil([&] { return handle.isFinished(); });
+    return handle.get();
 }
 
 double percentile(std::vector<double> values, double share)
@@ -58,54 +79,239 @@ double percentile(std::vector<double> values, double share)
     return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
 }
 
+QUuid idNumber(int n)
+{
+    return QUuid(static_cast<uint>(n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
+}
+
+// The source, through the ffmpeg program as a camera file would come: a moving test
+// pattern with a white flash on each second's first picture, and a click on each second.
+void writeSource(const QString& path, int seconds)
+{
+    const QString length = QString::number(seconds);
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc2=size=720x1280:rate=30:duration=" + length +
+                      ",drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(mod(n,30),0)'",
+                  "-f", "lavfi", "-i",
+                  "aevalsrc=exprs='0.8*sin(2*PI*1000*t)*lt(mod(t,1),0.01)':s=48000:c=stereo:d=" + length, "-c:v",
+                  "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min", "60",
+                  "-sc_threshold", "0", "-bf", "2", "-c:a", "aac", "-b:a", "128k", path});
+    if (!ffmpeg.waitForFinished(600'000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        throw std::runtime_error("ffmpeg could not write the source: " + ffmpeg.readAll().toStdString());
+}
+
+// Ten cuts of equal length from whole seconds of the source, out of order, so each
+// flash and click stays on a whole second of the edit; texts over them and captions of
+// a word every 0.4 s.
+EditProject benchEdit(const QUuid& source, int seconds)
+{
+    EditProject project;
+    const int cut = seconds / 10;
+    const int order[] = {3, 0, 7, 1, 9, 4, 2, 8, 5, 6};
+    std::vector<EditClip> clips;
+    for (int i = 0; i < 10; ++i)
+        clips.push_back(EditClip{.id = idNumber(i + 1),
+                                 .source = source,
+                                 .inPoint = double(order[i] * cut),
+                                 .outPoint = double(order[i] * cut + cut)});
+    project.clips = clips;
+
+    std::vector<EditText> texts;
+    for (int i = 0; i < seconds / 4; ++i) {
+        EditText text(idNumber(100 + i), QStringLiteral("Title %1").arg(i + 1), i * 4.0, i * 4.0 + 3.5, 0.5,
+                      0.3 + 0.05 * (i % 3), 1.1, EditTextFont::rounded, EditTextStyle::box, QStringLiteral("#FFD23F"));
+        if (i % 7 == 0)
+            text.keyframes = {EditKeyframe(0, 0.5, 0.3, 1.0, 1, EditEase::smooth),
+                              EditKeyframe(3.5, 0.5, 0.45, 1.3, 1, EditEase::linear)};
+        texts.push_back(text);
+    }
+    project.texts = texts;
+
+    std::vector<EditWord> words;
+    for (int i = 0; i * 0.4 + 0.3 < seconds; ++i)
+        words.emplace_back(QStringLiteral("word%1").arg(i), i * 0.4, i * 0.4 + 0.3);
+    project.transcripts.set(source, TranscriptWords(words));
+    project.captions.enabled = true;
+    return project;
+}
+
+// Passes the sound on and notes where each click starts in the stream (the first loud
+// sample after a quiet stretch); the main thread turns that into when it was heard.
+class ClickFindingOutput final : public player::AudioOutput {
+public:
+    explicit ClickFindingOutput(std::shared_ptr<player::AudioOutput> inner) : inner_(std::move(inner)) {}
+
+    bool start(int sampleRate, int channels) override
+    {
+        {
+            runtime::MutexLock lock(mutex_);
+            channels_ = channels;
+            written_ = 0;
+            quiet_ = kRate;
+            onsets_.clear();
+        }
+        return inner_->start(sampleRate, channels);
+    }
+    void stop() override { inner_->stop(); }
+    std::int64_t framesFree() override { return inner_->framesFree(); }
+    std::int64_t write(const float* samples, std::int64_t frames) override
+    {
+        const std::int64_t taken = inner_->write(samples, frames);
+        runtime::MutexLock lock(mutex_);
+        for (std::int64_t i = 0; i < taken; ++i) {
+            if (std::abs(samples[i * channels_]) > 0.2f) {
+                if (quiet_ >= kRate / 4)
+                    onsets_.push_back(written_ + i);
+                quiet_ = 0;
+            } else {
+                ++quiet_;
+            }
+        }
+        written_ += taken;
+        return taken;
+    }
+    std::int64_t playedFrames() override { return inner_->playedFrames(); }
+
+    std::vector<std::int64_t> onsets() const
+    {
+        runtime::MutexLock lock(mutex_);
+        return onsets_;
+    }
+
+private:
+    std::shared_ptr<player::AudioOutput> inner_;
+    mutable runtime::Mutex mutex_;
+    int channels_ TOVO_GUARDED_BY(mutex_) = 2;
+    std::int64_t written_ TOVO_GUARDED_BY(mutex_) = 0;
+    std::int64_t quiet_ TOVO_GUARDED_BY(mutex_) = 0;
+    std::vector<std::int64_t> onsets_ TOVO_GUARDED_BY(mutex_);
+};
+
+// A flash picture: white in all four corners and at the top middle, where no text sits.
+bool isFlash(const QImage& picture)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w < 40 || h < 40)
+        return false;
+    for (const QPoint point : {QPoint(8, 8), QPoint(w - 9, 8), QPoint(8, h - 9), QPoint(w - 9, h - 9), QPoint(w / 2, 8)})
+        if (qGray(picture.pixel(point)) < 200)
+            return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(std::atoi(argv[1]), 10) : 60;
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("source.mp4"));
-    std::printf("writing %d s of 720 x 1280 H.264 ...\n", seconds);
-    std::fflush(stdout);
-    media::testing::writeTestMedia(source, {.width = 720,
-                                            .height = 1280,
-                                            .frameCount = seconds * 30,
-                                            .h264 = true,
-                                            .maxBFrames = 2,
-                                            .gopSize = 60,
-                                            .audioSeconds = double(seconds),
-                                            .channels = 2,
-                                            .toneFrequency = 1000});
-
-    // Ten cuts of equal length, each from another place of the source, out of order.
-    auto composition = std::make_shared<media::Composition>();
-    const auto video = firstTrack(source, media::MediaType::video);
-    const auto sound = firstTrack(source, media::MediaType::audio);
-    auto videoTrack = composition->addMutableTrack(media::MediaType::video);
-    auto soundTrack = composition->addMutableTrack(media::MediaType::audio);
-    const MediaTime cut(seconds * 30 / 10, 30);
-    const int order[] = {3, 0, 7, 1, 9, 4, 2, 8, 5, 6};
-    for (int i = 0; i < 10; ++i) {
-        const MediaTime from(std::int64_t(order[i]) * (seconds * 30 / 10), 30);
-        videoTrack->insertTimeRange({from, cut}, video, MediaTime(std::int64_t(i) * (seconds * 30 / 10), 30));
-        soundTrack->insertTimeRange({from, cut}, sound, MediaTime(std::int64_t(i) * (seconds * 30 / 10), 30));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool sink = false;
+    int seconds = 60;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sink") == 0)
+            sink = true;
+        else
+            seconds = std::max(std::atoi(argv[i]) / 10 * 10, 10);
     }
-    const auto item = std::make_shared<media::PlayerItem>(composition);
-    const double duration = composition->duration().seconds();
-    const int frames = static_cast<int>(std::lround(duration * 30));
+    QGuiApplication app(argc, argv);
+    // Started before the first sound device is looked for, so the sink finds it.
+    std::optional<player::testing::PrivateSoundServer> server;
+    std::shared_ptr<player::AudioOutput> device;
+    if (sink) {
+        server.emplace();
+        if (!server->reason().empty()) {
+            std::printf("no private sound server: %s\n", server->reason().c_str());
+            return 1;
+        }
+        device = player::SinkAudioOutput::make();
+        if (!device) {
+            std::printf("the private sound server offers no output device\n");
+            return 1;
+        }
+    } else {
+        device = std::make_shared<player::NullAudioOutput>();
+    }
+    const auto output = std::make_shared<ClickFindingOutput>(device);
 
-    player::Player player;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.mp4"));
+    std::printf("writing %d s of 720 x 1280 H.264 with ffmpeg ...\n", seconds);
+    std::fflush(stdout);
+    writeSource(path, seconds);
+
+    const QUuid source = idNumber(1000);
+    const auto sources = await<YDVideoEditorCore::LoadedSources>([&] {
+        return YDVideoEditorCore::LoadedSource::loadAll({{source, media::Asset::make(QUrl::fromLocalFile(path))}});
+    });
+    const EditProject project = benchEdit(source, seconds);
+    const QSizeF renderSize(720, 1280);
+    auto overlays = YDVideoEditorCore::OverlayLayerBuilder::emptyCache();
+    const auto flats = YDVideoEditorCore::OverlayLayerBuilder::flatOverlays(project, {}, renderSize);
+    const auto built = YDVideoEditorCore::CompositionBuilder::build(project, sources, 30, {}, {}, flats,
+                                                                    YDVideoEditorCore::CutoutMasks::empty(), renderSize);
+    const auto tree = overlays.build(project, {}, renderSize);
+    const auto treeElements = layers::flatten(*tree);
+    const auto item = built.makePlayerItem();
+    const double duration = built.timeline.duration;
+    const int frames = static_cast<int>(std::lround(duration * 30));
+    std::printf("%zu composited texts, %zu overlay-tree pictures, %s compositor\n", flats.size(),
+                treeElements.size(), built.usesLayeredCompositor() ? "layered" : "plain");
+
+    player::Player player({.audioOutput = output});
     player.replaceCurrentItem(item);
     turnUntil([&] { return player.videoOutput()->currentFrame().has_value(); });
+
+    // The preview: each new picture painted at a preview size with the overlay tree at
+    // its time, on the main thread.
+    QImage preview(405, 720, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer paintTimer;
+    std::vector<double> paints;
+    QElapsedTimer wall;
+    std::map<int, double> flashShown; // edit second → wall seconds
+    std::map<int, double> clickHeard;
+    int flashesOffTheirSecond = 0;
+    const auto noteHeardClicks = [&](double now) {
+        const std::int64_t played = output->playedFrames();
+        for (std::int64_t onset : output->onsets()) {
+            const int second = static_cast<int>(std::lround(double(onset) / kRate));
+            if (onset <= played && !clickHeard.count(second))
+                clickHeard[second] = now - double(played - onset) / kRate;
+        }
+    };
 
     bool ended = false;
     auto endSubscription = player.itemEnds().sink([&](MediaTime) { ended = true; });
     QTimer display;
     display.setTimerType(Qt::PreciseTimer);
     display.setInterval(1000 / 60);
-    QObject::connect(&display, &QTimer::timeout, [&] { player.videoOutput()->tick(); });
-    QElapsedTimer wall;
+    QObject::connect(&display, &QTimer::timeout, [&] {
+        const bool changed = player.videoOutput()->tick();
+        const double now = wall.nsecsElapsed() / 1e9;
+        noteHeardClicks(now);
+        if (!changed)
+            return;
+        const auto frame = player.videoOutput()->currentFrame();
+        if (!frame)
+            return;
+        const double time = frame->time.seconds();
+        if (isFlash(frame->image)) {
+            const int second = static_cast<int>(std::lround(time));
+            if (std::abs(time - second) > 0.001)
+                ++flashesOffTheirSecond;
+            flashShown.emplace(second, now);
+        }
+        paintTimer.start();
+        QPainter painter(&preview);
+        painter.drawImage(QRectF(QPointF(0, 0), preview.size()), frame->image);
+        painter.scale(preview.width() / renderSize.width(), preview.height() / renderSize.height());
+        layers::paint(painter, layers::visibleElements(treeElements, time));
+        painter.end();
+        paints.push_back(paintTimer.nsecsElapsed() / 1e6);
+    });
     wall.start();
     player.play();
     display.start();
@@ -118,30 +324,50 @@ int main(int argc, char** argv)
     for (double offset : stats.offsets)
         offsets.push_back(std::abs(offset) * 1000);
     const auto within40 = std::count_if(offsets.begin(), offsets.end(), [](double ms) { return ms <= 40; });
-    std::printf("played %.2f s of %.2f s: %lld of %d frames shown, %lld dropped\n", played, duration,
+    std::printf("%s: played %.2f s of %.2f s: %lld of %d frames shown, %lld dropped\n",
+                sink ? "QAudioSink on a private PulseAudio" : "NullAudioOutput", played, duration,
                 static_cast<long long>(stats.shownFrames), frames, static_cast<long long>(stats.droppedFrames));
-    std::printf("|A/V offset|: median %.1f ms, 95%% %.1f ms, max %.1f ms; within 40 ms: %.1f%%\n",
+    std::printf("|frame - audio clock|: median %.1f ms, 95%% %.1f ms, max %.1f ms; within 40 ms: %.1f%% of %zu\n",
                 percentile(offsets, 0.5), percentile(offsets, 0.95), percentile(offsets, 1.0),
-                offsets.empty() ? 0.0 : 100.0 * double(within40) / double(offsets.size()));
+                offsets.empty() ? 0.0 : 100.0 * double(within40) / double(offsets.size()), offsets.size());
+    std::vector<double> flashClick;
+    std::vector<double> flashClickAbs;
+    for (const auto& [second, shown] : flashShown) {
+        if (auto heard = clickHeard.find(second); heard != clickHeard.end()) {
+            flashClick.push_back((shown - heard->second) * 1000);
+            flashClickAbs.push_back(std::abs(flashClick.back()));
+        }
+    }
+    std::printf("flash - click (picture after sound > 0): %zu pairs of %d seconds; median %+.1f ms, |max| %.1f ms, "
+                "within 40 ms: %.1f%%; flashes off their second: %d\n",
+                flashClick.size(), frames / 30, percentile(flashClick, 0.5), percentile(flashClickAbs, 1.0),
+                flashClickAbs.empty()
+                    ? 0.0
+                    : 100.0 * double(std::count_if(flashClickAbs.begin(), flashClickAbs.end(),
+                                                   [](double ms) { return ms <= 40; })) /
+                          double(flashClickAbs.size()),
+                flashesOffTheirSecond);
+    std::printf("preview paint (picture and overlay tree at 405 x 720): median %.2f ms, 95%% %.2f ms\n",
+                percentile(paints, 0.5), percentile(paints, 0.95));
 
-    // Paused seeks to random places: the time from the request to the completion.
+    // Paused seeks to random places, tolerant and exact in turn so neither kind gets the
+    // quieter moments of a busy machine: the time from the request to the completion.
     std::mt19937 random(7);
     std::uniform_real_distribution<double> place(0, duration - 0.5);
-    const auto seekLatencies = [&](MediaTime tolerance) {
-        std::vector<double> latencies;
-        for (int i = 0; i < 30; ++i) {
-            std::optional<bool> finished;
-            QElapsedTimer timer;
-            timer.start();
-            player.seek(MediaTime::fromSeconds(place(random)), tolerance, tolerance,
-                        [&](bool done) { finished = done; });
-            turnUntil([&] { return finished.has_value(); });
-            latencies.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        return latencies;
+    const auto seekLatency = [&](MediaTime tolerance) {
+        std::optional<bool> finished;
+        QElapsedTimer timer;
+        timer.start();
+        player.seek(MediaTime::fromSeconds(place(random)), tolerance, tolerance, [&](bool done) { finished = done; });
+        turnUntil([&] { return finished.has_value(); });
+        return timer.nsecsElapsed() / 1e6;
     };
-    const auto tolerant = seekLatencies(MediaTime(30, 600));
-    const auto exact = seekLatencies(MediaTime::zero());
+    std::vector<double> tolerant;
+    std::vector<double> exact;
+    for (int i = 0; i < 40; ++i) {
+        tolerant.push_back(seekLatency(MediaTime(30, 600)));
+        exact.push_back(seekLatency(MediaTime::zero()));
+    }
     std::printf("tolerant seeks (±0.05 s): median %.1f ms, 95%% %.1f ms\n", percentile(tolerant, 0.5),
                 percentile(tolerant, 0.95));
     std::printf("exact seeks: median %.1f ms, 95%% %.1f ms\n", percentile(exact, 0.5), percentile(exact, 0.95));

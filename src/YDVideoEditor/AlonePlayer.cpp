@@ -58,23 +58,21 @@ void AlonePlayer::play(EditProject project, QUuid id, std::function<void()> onSt
     if (loadTask_)
         loadTask_->cancel();
     std::weak_ptr<AlonePlayer> weak = weak_from_this();
-    loadTask_ = runtime::spawnOnMain([weak, project = std::move(project), id, missing = std::move(missing),
-                                      onStart = std::move(onStart), onProgress = std::move(onProgress),
-                                      onEnd = std::move(onEnd), onFail = std::move(onFail)]() -> runtime::Task<void> {
-        auto self = weak.lock();
-        if (!self)
-            co_return;
-        co_await self->prepare(project, id, missing, onStart, onProgress, onEnd, onFail);
+    loadTask_ = runtime::spawnOnMain([weak, library = library_, project = std::move(project), id,
+                                      missing = std::move(missing), onStart = std::move(onStart),
+                                      onProgress = std::move(onProgress), onEnd = std::move(onEnd),
+                                      onFail = std::move(onFail)]() -> runtime::Task<void> {
+        co_await prepare(weak, library, project, id, missing, onStart, onProgress, onEnd, onFail);
     });
 }
 
-runtime::Task<void> AlonePlayer::prepare(EditProject project, QUuid id, std::vector<QUuid> missing,
+runtime::Task<void> AlonePlayer::prepare(std::weak_ptr<AlonePlayer> weak, std::shared_ptr<EditorMediaLibrary> library,
+                                         EditProject project, QUuid id, std::vector<QUuid> missing,
                                          std::function<void()> onStart, std::function<void(double)> onProgress,
                                          std::function<void()> onEnd, std::function<void()> onFail)
 {
-    // Held weakly across the wait, so a screen going away ends the preparation silently.
-    std::weak_ptr<AlonePlayer> weak = weak_from_this();
-    const auto library = library_;
+    if (weak.expired())
+        co_return;
     if (!missing.empty()) {
         bool failed = false;
         try {

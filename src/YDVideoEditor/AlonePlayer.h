@@ -61,9 +61,12 @@ public:
                                                          const YDVideoEditorCore::LoadedSources& sources);
 
 private:
-    runtime::Task<void> prepare(YDVideoEditModel::EditProject project, QUuid id, std::vector<QUuid> missing,
-                                std::function<void()> onStart, std::function<void(double)> onProgress,
-                                std::function<void()> onEnd, std::function<void()> onFail);
+    // Holds the player only weakly, so releasing it during the load ends the preparation
+    // (its destruction cancels the task) without a callback.
+    static runtime::Task<void> prepare(std::weak_ptr<AlonePlayer> weak, std::shared_ptr<EditorMediaLibrary> library,
+                                       YDVideoEditModel::EditProject project, QUuid id, std::vector<QUuid> missing,
+                                       std::function<void()> onStart, std::function<void(double)> onProgress,
+                                       std::function<void()> onEnd, std::function<void()> onFail);
 
     std::shared_ptr<EditorMediaLibrary> library_;
     PlaybackSeams seams_;

@@ -34,6 +34,9 @@ const runtime::Logger& playerLog()
     return log;
 }
 
+// How late a picture may be and still be drawn while playing: two frames at 30 fps.
+const media::MediaTime kLateLimit(1, 15);
+
 media::MediaTime fromDuration(runtime::Clock::Duration duration)
 {
     return media::MediaTime(duration.count(), 1'000'000'000);
@@ -545,6 +548,20 @@ void Player::Core::videoLoop()
         }
         if (!videoOutput->waitForRoom(handled, isStale))
             continue;
+        // Fallen behind (a busy machine): pictures whose time passed more than
+        // kLateLimit ago would only be shown late or dropped, so they are not composed;
+        // drawing goes on at the clock, and the skipped ones count as dropped.
+        if (const auto reading = videoOutput->lastReading(); reading && reading->playing) {
+            const media::MediaTime now = reading->time + fromDuration(clock->now() - reading->at);
+            if (next + kLateLimit < now) {
+                std::int64_t skipped = 0;
+                while (next + frameDuration <= now && next + frameDuration < end) {
+                    next += frameDuration;
+                    ++skipped;
+                }
+                videoOutput->noteSkipped(handled, skipped);
+            }
+        }
         auto frame = compose(next);
         if (frame)
             videoOutput->push(handled, std::move(*frame));
@@ -676,7 +693,7 @@ Player::Player(Options options) : core_(std::make_shared<Core>(std::move(options
         auto core = weak.lock();
         if (!core)
             return {};
-        return {.time = core->now(), .playing = core->playing && !core->seeking};
+        return {.time = core->now(), .playing = core->playing && !core->seeking, .at = core->clock->now()};
     });
     Core* core = core_.get();
     core_->videoThread = std::thread([core] { core->videoLoop(); });

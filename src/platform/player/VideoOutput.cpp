@@ -34,6 +34,8 @@ bool VideoOutput::tick()
         runtime::MutexLock lock(mutex_);
         changed = currentChanged_;
         currentChanged_ = false;
+        if (clock)
+            lastReading_ = reading;
         if (reading.playing && !queue_.empty()) {
             std::size_t due = 0;
             while (due < queue_.size() && queue_[due].time <= reading.time + kDueSlack)
@@ -81,6 +83,7 @@ void VideoOutput::flush(std::uint64_t run)
     runtime::MutexLock lock(mutex_);
     run_ = run;
     queue_.clear();
+    lastReading_.reset();
     room_.notify_all();
 }
 
@@ -115,6 +118,19 @@ std::size_t VideoOutput::queuedCount() const
 {
     runtime::MutexLock lock(mutex_);
     return queue_.size();
+}
+
+std::optional<VideoOutput::ClockReading> VideoOutput::lastReading() const
+{
+    runtime::MutexLock lock(mutex_);
+    return lastReading_;
+}
+
+void VideoOutput::noteSkipped(std::uint64_t run, std::int64_t frames)
+{
+    runtime::MutexLock lock(mutex_);
+    if (run == run_ && frames > 0)
+        stats_.droppedFrames += frames;
 }
 
 } // namespace player

@@ -17,6 +17,7 @@
 // the player's decode thread. The player owns the clock it reads.
 
 #include "platform/media/MediaTime.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/ThreadSafety.h"
 
@@ -48,10 +49,12 @@ public:
         media::MediaTime time;
     };
 
-    // What the player's clock says on a display frame.
+    // What the player's clock says on a display frame, and when on the player's
+    // suspending clock it said so.
     struct ClockReading {
         media::MediaTime time;
         bool playing = false;
+        runtime::Clock::Instant at{};
     };
 
     explicit VideoOutput(int capacity = 4);
@@ -78,6 +81,11 @@ public:
     void push(std::uint64_t run, Frame frame, bool showNow = false);
     void wake();
     std::size_t queuedCount() const;
+    // The clock as the last display frame of the current run read it; none before one.
+    // Any thread: the decode thread skips pictures whose time has long passed.
+    std::optional<ClockReading> lastReading() const;
+    // Counts pictures of `run` that were skipped unseen as dropped.
+    void noteSkipped(std::uint64_t run, std::int64_t frames);
 
 private:
     const int capacity_;
@@ -87,6 +95,7 @@ private:
     std::uint64_t run_ TOVO_GUARDED_BY(mutex_) = 0;
     std::deque<Frame> queue_ TOVO_GUARDED_BY(mutex_);
     std::optional<Frame> current_ TOVO_GUARDED_BY(mutex_);
+    std::optional<ClockReading> lastReading_ TOVO_GUARDED_BY(mutex_);
     bool currentChanged_ TOVO_GUARDED_BY(mutex_) = false;
     PlaybackStats stats_ TOVO_GUARDED_BY(mutex_);
     runtime::PassthroughSubject<media::MediaTime> frameChanges_;

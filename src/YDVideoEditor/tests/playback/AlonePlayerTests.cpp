@@ -15,6 +15,11 @@ protected:
     void SetUp() override
     {
         MediaFixture::SetUp();
+        // Called again by tables of cases: each starts from an open editor and no events.
+        open = true;
+        events.clear();
+        progress.clear();
+        learned.clear();
         seams.project = [] { return YDVideoEditModel::EditProject{}; };
         seams.isOpen = [this] { return open; };
         seams.learnDurations = [this](const std::vector<QUuid>& ids) { learned.push_back(ids); };

@@ -216,6 +216,12 @@ TEST_F(PlayerTest, PlaysInStepWithTheClockDropsLateFramesAndPausesAtTheEnd)
     EXPECT_EQ(stats.shownFrames, 31);
     EXPECT_EQ(stats.droppedFrames, 3);
     EXPECT_EQ(shownNumber(player), 34);
+    // The pictures between it and the clock are never drawn: the next one shown is the
+    // clock's own (1.5 s), and the ten skipped count as dropped.
+    waitForQueue(player, seconds(3));
+    output->tick();
+    EXPECT_EQ(shownNumber(player), 45);
+    EXPECT_EQ(player.stats().droppedFrames, 3 + 10);
 
     // Pausing holds the time.
     player.pause();

@@ -5,6 +5,7 @@
 
 #include "platform/player/Player.h"
 #include "platform/player/SinkAudioOutput.h"
+#include "platform/player/testing/PrivateSoundServer.h"
 #include "platform/player/tests/PlayerFixture.h"
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -13,13 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -114,66 +110,9 @@ TEST_F(RealTimeTest, PlaysToTheEndInRealTimeWithoutADevice)
         EXPECT_LT(std::abs(offset), 0.5);
 }
 
-// A sound server of the test's own, without a sound card: a null sink. Stops with the
-// object.
-class PrivateSoundServer {
-public:
-    PrivateSoundServer()
-    {
-        const auto program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty()) {
-            reason_ = "pulseaudio is not installed";
-            return;
-        }
-        if (!runtimeDir_.isValid()) {
-            reason_ = "no temporary folder";
-            return;
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
-        environment.insert(QStringLiteral("HOME"), runtimeDir_.path());
-        server_.setProcessEnvironment(environment);
-        server_.setProcessChannelMode(QProcess::MergedChannels);
-        server_.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                                QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--load=module-null-sink"),
-                                QStringLiteral("--load=module-native-protocol-unix")});
-        if (!server_.waitForStarted(5000)) {
-            reason_ = "pulseaudio did not start";
-            return;
-        }
-        const QString socket = runtimeDir_.filePath(QStringLiteral("pulse/native"));
-        runUntil([&] { return QFileInfo::exists(socket) || server_.state() != QProcess::Running; }, 10s);
-        if (!QFileInfo::exists(socket)) {
-            reason_ = "pulseaudio gave no socket: " + server_.readAll().trimmed().toStdString();
-            return;
-        }
-        qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
-        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
-    }
-
-    ~PrivateSoundServer()
-    {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            if (!server_.waitForFinished(3000)) {
-                server_.kill();
-                server_.waitForFinished(3000);
-            }
-        }
-    }
-
-    // Empty when it runs.
-    const std::string& reason() const { return reason_; }
-
-private:
-    QTemporaryDir runtimeDir_;
-    QProcess server_;
-    std::string reason_;
-};
-
 TEST_F(RealTimeTest, PlaysThroughTheSystemSoundOnAPrivateServer)
 {
-    PrivateSoundServer server;
+    testing::PrivateSoundServer server;
     if (!server.reason().empty())
         GTEST_SKIP() << "no private sound server: " << server.reason();
     auto output = SinkAudioOutput::make();
