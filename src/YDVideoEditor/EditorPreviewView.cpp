@@ -1,4 +1,5 @@
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/InlineCaptionViews.h"
 #include "YDVideoEditor/PreviewCaptionViews.h"
 #include "YDVideoEditor/SafeZoneOverlay.h"
 #include "YDVideoEditor/SafeZonePreview.h"
@@ -218,6 +219,11 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     spotPlaceholder_->setBorder({colors.emptySpot, 2, {6, 4}});
     spotPlaceholder_->setCornerRadius(radii.large);
     spotPlaceholder_->setHidden(true);
+    spotLabel_ = makeText(spotPlaceholder_, theme_.uiFont(12, QFont::DemiBold), qcolor(colors.emptySpot), std::nullopt,
+                          ui::Color::clear());
+    spotLabel_->text = QStringLiteral("Your overlay goes here");
+    spotLabel_->maximumLines = 20;
+    spotLabel_->setHidden(false);
 
     noMatchChip_ = makeText(canvas_, theme_.uiFont(11, QFont::DemiBold), qcolor(colors.onEmptySpot), 8,
                             colors.emptySpot);
@@ -319,7 +325,6 @@ void EditorPreviewView::resizeEvent(QResizeEvent* event)
 {
     ui::NodeView::resizeEvent(event);
     layoutCanvas();
-    layoutAccessories();
     layoutCaptionViews();
 }
 
@@ -335,27 +340,32 @@ void EditorPreviewView::setAccessories(std::vector<QWidget*> buttons)
         button->raise();
     }
     layoutAccessories();
+    layoutStatusRow();
+    layoutHud();
 }
 
 void EditorPreviewView::layoutAccessories()
 {
-    // Centred in one row near the top of the picture, 8 pt apart.
-    double total = 0;
-    std::vector<QSizeF> sizes;
+    // One row from the picture's top-left corner, 8 pt in, 6 pt apart, each at least
+    // 28 pt high; the top pill, the hud and the work pill go below it.
+    accessoryRowHeight_ = 0;
+    const QRectF picture = canvas_->frame();
+    double x = 0;
     for (QWidget* button : accessories_) {
-        const QSizeF size = ui::fittingSize(button, width());
-        sizes.push_back(size);
-        total += size.width();
+        // Measured without a width limit, 30 pt high.
+        const auto* view = dynamic_cast<const ui::View*>(button);
+        const QSizeF size = view ? view->sizeThatFits(QSizeF(QWIDGETSIZE_MAX, 30)) : QSizeF(button->sizeHint());
+        const double height = std::max(size.height(), 28.0);
+        ui::setFrame(button, QRectF(picture.left() + 8 + x, picture.top() + 8, size.width(), height));
+        x += size.width() + 6;
+        accessoryRowHeight_ = std::max(accessoryRowHeight_, height);
     }
-    if (accessories_.empty())
-        return;
-    total += 8.0 * double(accessories_.size() - 1);
-    const QRectF picture = canvas_ ? canvas_->frame() : bounds();
-    double x = std::max(8.0, picture.center().x() - total / 2);
-    for (std::size_t i = 0; i < accessories_.size(); ++i) {
-        ui::setFrame(accessories_[i], QRectF(x, picture.top() + 8, sizes[i].width(), sizes[i].height()));
-        x += sizes[i].width() + 8;
-    }
+}
+
+double EditorPreviewView::topRowBottom() const
+{
+    // The accessory row's bottom in canvas points, or the canvas's top edge without one.
+    return accessories_.empty() ? 0 : 8 + accessoryRowHeight_;
 }
 
 void EditorPreviewView::layoutCanvas()
@@ -378,6 +388,7 @@ void EditorPreviewView::layoutCanvas()
     layoutSelection();
     if (spotPlaceholderRect_)
         setSpotPlaceholderRect(spotPlaceholderRect_);
+    layoutAccessories();
     layoutStatusRow();
     layoutHud();
     canvas_->setNeedsDisplay();
@@ -523,12 +534,12 @@ void EditorPreviewView::layoutStatusRow()
     const double badgeWidth = std::min(c.width() - 16, badge_->intrinsicSize().width());
     place(badge_, badgeWidth / 2 + 8, c.height() - 8 - 12);
     place(status_, c.width() / 2, badge_->isHidden() ? c.height() - 20 : c.height() - 50);
-    double y = 8;
+    double y = topRowBottom() + 8;
     if (shownWork_) {
         const QRectF cf = canvas_->frame();
         const double w = std::max(0.0, std::min(width() - 16.0, workPill_->intrinsicSize().width() + 41));
         const double cx = clampTo(cf.center().x(), w / 2 + 8, width() - 8 - w / 2);
-        workPill_->setFrame(QRectF(cx - w / 2, cf.top() + 8, w, 30));
+        workPill_->setFrame(QRectF(cx - w / 2, cf.top() + y, w, 30));
         y += 36;
     }
     place(pill_, c.width() / 2, y + 12);
@@ -543,7 +554,7 @@ void EditorPreviewView::layoutHud()
 {
     const QRectF cf = canvas_->frame();
     const double w = hud_->intrinsicSize().width() + 28;
-    hud_->setFrame(QRectF(cf.center().x() - w / 2, cf.top() + 12, w, 30));
+    hud_->setFrame(QRectF(cf.center().x() - w / 2, cf.top() + topRowBottom() + 12, w, 30));
 }
 
 void EditorPreviewView::showHud(const QString& text)
@@ -679,6 +690,7 @@ void EditorPreviewView::setSpotPlaceholderRect(std::optional<QRectF> unitRect)
     const QRectF c = canvas_->bounds();
     spotPlaceholder_->setFrame(QRectF(unitRect->x() * c.width(), unitRect->y() * c.height(),
                                       unitRect->width() * c.width(), unitRect->height() * c.height()));
+    spotLabel_->setFrame(spotPlaceholder_->bounds().adjusted(8, 8, -8, -8));
 }
 
 void EditorPreviewView::layoutSelection()
@@ -920,8 +932,16 @@ void EditorPreviewView::layoutInlineCaption()
     const QRectF cf = canvas_->frame();
     const double scale = renderSize_.width() > 0 ? cf.width() / renderSize_.width() : 1;
     const double largest = std::max(0.0, cf.width() - 16);
-    const QSize fit = inlineEditor_->sizeHint();
-    const double w = std::max(60.0, std::min(double(fit.width()), largest));
+    QSizeF fit = inlineEditor_->sizeHint();
+    if (auto* field = dynamic_cast<InlineCaptionTextView*>(inlineEditor_)) {
+        // The field types at the caption's size on screen, which follows the canvas.
+        if (field->pointsPerPixel != scale) {
+            field->pointsPerPixel = scale;
+            field->applyLook();
+        }
+        fit = field->fittingSize(largest);
+    }
+    const double w = std::max(60.0, std::min(fit.width(), largest));
     const double h = fit.height();
     QPointF centre;
     if (!united.isNull())
@@ -995,8 +1015,12 @@ void EditorPreviewView::handlePinch(ui::NodeGestureRecognizer& recognizer)
 
 bool EditorPreviewView::gestureRecognizerShouldBegin(ui::NodeGestureRecognizer& recognizer)
 {
-    const QString description = gestureLogDescription(1, Qt::LeftButton, Qt::NoModifier);
     const bool isPan = &recognizer == pan_;
+    // A pan is one pressed pointer; a pinch is two touches on the touchpad.
+    const Qt::KeyboardModifiers command =
+        recognizer.modifierFlags().testFlag(ui::KeyModifier::command) ? Qt::ControlModifier : Qt::NoModifier;
+    const QString description = isPan ? gestureLogDescription(1, Qt::LeftButton, command)
+                                      : gestureLogDescription(2, Qt::NoButton, command);
     if (isPan && knobAt(pan_->location(canvas_) - pan_->translation(canvas_))) {
         canvasGestureLog().info("{}", runtime::pub("drag begins on a corner knob, " + description));
         return true;

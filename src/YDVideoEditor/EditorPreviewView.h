@@ -239,11 +239,14 @@ private:
     TextNode* canvasHint_ = nullptr;
     TextNode* badge_ = nullptr;
     std::vector<QWidget*> accessories_;
+    double accessoryRowHeight_ = 0;
     void layoutAccessories();
+    double topRowBottom() const;
     TextNode* status_ = nullptr;
     TextNode* pill_ = nullptr;
     TextNode* keyframePill_ = nullptr;
     ui::Node* spotPlaceholder_ = nullptr;
+    TextNode* spotLabel_ = nullptr;
     TextNode* noMatchChip_ = nullptr;
     ui::Node* playBadge_ = nullptr;
     IconNode* playIcon_ = nullptr;
