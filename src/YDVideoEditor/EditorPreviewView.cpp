@@ -283,6 +283,7 @@ EditorPreviewView::~EditorPreviewView()
     cancelDeadline(hudHide_);
     cancelDeadline(hudFadeEnd_);
     cancelDeadline(wheelQuiet_);
+    cancelDeadline(workFadeEnd_);
 }
 
 void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
@@ -303,6 +304,11 @@ void EditorPreviewView::tick()
     if (const auto& shown = takePlayer_ ? takePlayer_ : player_)
         changed = shown->videoOutput()->tick();
     overlayClock_.syncFromPlayer();
+    // Fades are painted as they run.
+    if (hudFade_)
+        hud_->setAlpha(hudAlpha());
+    if (workFade_)
+        workPill_->setAlpha(workPillAlpha());
     if (changed || (player_ && player_->rate() != 0 && !overlayElements_.empty()))
         canvas_->setNeedsDisplay();
 }
@@ -510,15 +516,55 @@ void EditorPreviewView::setPill(std::optional<QString> text)
     layoutStatusRow();
 }
 
-void EditorPreviewView::showWork(std::optional<QString> title, bool)
+void EditorPreviewView::showWork(std::optional<QString> title, bool reduceMotion)
 {
     if (title == shownWork_)
         return;
+    const bool wasShown = shownWork_.has_value();
     shownWork_ = title;
-    workPill_->text = title.value_or(QString());
-    workPill_->setHidden(!title);
-    restoreWorkPillAlpha();
+    const double duration = reduceMotion ? 0.15 : 0.22;
+    if (!title) {
+        // Fades out, then hides unless a title came back meanwhile; the top pill moves up.
+        animateWorkPill(0, 0, duration);
+        layoutStatusRow();
+        return;
+    }
+    workPill_->text = *title;
+    workPill_->setAccessibilityLabel(*title);
+    if (!wasShown) {
+        if (workPill_->isHidden())
+            workPill_->setAlpha(0);
+        workPill_->setHidden(false);
+        // Stays faded while the hud covers it.
+        animateWorkPill(hudCoversWork_ ? 0 : 1, 0, duration);
+    }
     layoutStatusRow();
+}
+
+void EditorPreviewView::animateWorkPill(double target, double delay, double duration)
+{
+    cancelDeadline(workFadeEnd_);
+    workFade_ = WorkFade{now() + delay, duration, workPillAlpha(), target};
+    workFadeEnd_ = scheduleDeadline(delay + duration, [this, target] {
+        workFadeEnd_ = -1;
+        workFade_.reset();
+        workPill_->setAlpha(target);
+        if (target == 0 && !shownWork_)
+            workPill_->setHidden(true);
+    });
+    if (link_)
+        link_->start();
+}
+
+double EditorPreviewView::workPillAlpha() const
+{
+    if (workPill_->isHidden())
+        return 0;
+    if (workFade_) {
+        const double progress = clampTo((now() - workFade_->start) / workFade_->duration, 0, 1);
+        return workFade_->from + (workFade_->to - workFade_->from) * progress;
+    }
+    return workPill_->alpha();
 }
 
 void EditorPreviewView::layoutStatusRow()
@@ -569,7 +615,8 @@ void EditorPreviewView::showHud(const QString& text)
     hud_->setAlpha(1);
     if (!hudCoversWork_) {
         hudCoversWork_ = true;
-        restoreWorkPillAlpha();
+        if (shownWork_)
+            animateWorkPill(0, 0, 0.15);
     }
 }
 
@@ -593,9 +640,11 @@ void EditorPreviewView::startHudFade(double start)
         hudFade_.reset();
         hud_->setAlpha(0);
     });
+    // The work pill comes back as the hud has faded.
     if (hudCoversWork_) {
         hudCoversWork_ = false;
-        restoreWorkPillAlpha();
+        if (shownWork_)
+            animateWorkPill(1, 0.25, 0.15);
     }
     if (link_)
         link_->start();
@@ -619,11 +668,18 @@ void EditorPreviewView::hideHudNow()
     hud_->setAlpha(0);
     if (hudCoversWork_) {
         hudCoversWork_ = false;
-        restoreWorkPillAlpha();
+        if (shownWork_)
+            animateWorkPill(1, 0, 0.15);
     }
 }
 
-void EditorPreviewView::restoreWorkPillAlpha() { workPill_->setAlpha(hudCoversWork_ ? 0 : 1); }
+void EditorPreviewView::restoreWorkPillAlpha()
+{
+    cancelDeadline(workFadeEnd_);
+    workFadeEnd_ = -1;
+    workFade_.reset();
+    workPill_->setAlpha(hudCoversWork_ ? 0 : 1);
+}
 
 // MARK: Selection
 

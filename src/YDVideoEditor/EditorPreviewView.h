@@ -126,6 +126,8 @@ public:
     void setPill(std::optional<QString> text);
     void showWork(std::optional<QString> title, bool reduceMotion);
     const std::optional<QString>& shownWork() const { return shownWork_; }
+    // The work pill's alpha as shown now (0 while hidden), mid-fade included.
+    double workPillAlpha() const;
 
     // The hud: shown at once, faded 0.7 s after scheduleHudHide.
     void showHud(const QString& text);
@@ -257,6 +259,15 @@ private:
     int hudFadeEnd_ = -1;
     std::optional<std::pair<double, double>> hudFade_; // start, duration
     bool hudCoversWork_ = false;
+    struct WorkFade {
+        double start = 0;
+        double duration = 0;
+        double from = 0;
+        double to = 0;
+    };
+    std::optional<WorkFade> workFade_;
+    int workFadeEnd_ = -1;
+    void animateWorkPill(double target, double delay, double duration);
     std::optional<QString> shownWork_;
     ui::DisplayLink* link_ = nullptr;
     ui::NodePanRecognizer* pan_ = nullptr;

@@ -159,6 +159,61 @@ TEST_F(PreviewFixture, ShowingTheHudAgainCancelsItsHideAndHideNowIsImmediate)
     EXPECT_EQ(view.hudAlpha(), 1);
 }
 
+// The work pill gives way to the hud: a title that arrives under the hud stays faded,
+// and comes back 0.25 s after the hud starts fading, over 0.15 s.
+TEST_F(PreviewFixture, TheWorkPillWaitsForTheHudToFade)
+{
+    view.showHud(QStringLiteral("Zoom 2×"));
+    view.showWork(QStringLiteral("Removing background"), false);
+    advance(0.5);
+    EXPECT_EQ(view.workPillAlpha(), 0);
+    view.scheduleHudHide();
+    advance(0.7); // the hud starts fading now
+    advance(0.25);
+    EXPECT_EQ(view.workPillAlpha(), 0);
+    advance(0.075);
+    EXPECT_NEAR(view.workPillAlpha(), 0.5, 1e-6);
+    advance(0.075);
+    EXPECT_EQ(view.workPillAlpha(), 1);
+}
+
+// A fade-out overtaken by a new title within its 0.22 s keeps the pill, with that title.
+TEST_F(PreviewFixture, ATitleDuringTheWorkPillsFadeOutKeepsIt)
+{
+    view.showWork(QStringLiteral("Cleaning audio"), false);
+    advance(0.3);
+    EXPECT_EQ(view.workPillAlpha(), 1);
+    view.showWork(std::nullopt, false);
+    advance(0.11);
+    EXPECT_NEAR(view.workPillAlpha(), 0.5, 1e-6);
+    view.showWork(QStringLiteral("Removing background"), false);
+    advance(0.5);
+    EXPECT_EQ(view.workPillAlpha(), 1);
+    EXPECT_EQ(view.shownWork(), std::optional(QStringLiteral("Removing background")));
+    view.showWork(std::nullopt, true);
+    advance(0.15);
+    EXPECT_EQ(view.workPillAlpha(), 0);
+}
+
+// The accessory row starts 8 pt in from the canvas's top-left corner, its views 6 pt
+// apart and at least 28 pt high.
+TEST_F(PreviewFixture, AccessoriesLineUpFromTheCanvasCorner)
+{
+    view.setAspect(1.0); // a 400 × 400 canvas, 150 pt from the top
+    struct Sized : QWidget {
+        QSize hint;
+        explicit Sized(QSize size) : hint(size) {}
+        QSize sizeHint() const override { return hint; }
+    };
+    auto* first = new Sized(QSize(50, 20));
+    auto* second = new Sized(QSize(70, 32));
+    view.setAccessories({first, second});
+    const QRectF canvas = view.canvasFrame();
+    EXPECT_EQ(QRectF(first->geometry()), QRectF(canvas.left() + 8, canvas.top() + 8, 50, 28));
+    EXPECT_EQ(QRectF(second->geometry()), QRectF(canvas.left() + 64, canvas.top() + 8, 70, 32));
+    view.setAccessories({});
+}
+
 TEST(PreviewBubble, GoesAboveOrBelowItsAnchor)
 {
     const QSizeF area(400, 700);
