@@ -1,10 +1,14 @@
 // The preview canvas driven through the real hit test: presses, drags and pinches on a
 // shown EditorPreviewView reach PreviewGestures and change a real EditorStore, which
 // tells the gestures to refresh the selection as the editor screen does.
+#include "YDVideoEditor/EditorMediaLibrary.h"
 #include "YDVideoEditor/PreviewGestures.h"
 #include "YDVideoEditor/TimelineView.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/RunTask.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -12,6 +16,7 @@
 
 #include <QApplication>
 #include <QNativeGestureEvent>
+#include <QTemporaryDir>
 
 namespace YDVideoEditor {
 namespace canvas_input {
@@ -80,6 +85,7 @@ struct CanvasInput : ::testing::Test {
     std::shared_ptr<RecordingHaptics> haptics = std::make_shared<RecordingHaptics>();
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<EditorStore> store;
+    std::shared_ptr<EditorMediaLibrary> library;
     std::unique_ptr<TimelineView> timeline;
     std::unique_ptr<EditorPreviewView> preview;
     std::shared_ptr<PreviewGestures> gestures;
@@ -105,7 +111,7 @@ struct CanvasInput : ::testing::Test {
             root->addSublayer(layer);
         }
         preview->installOverlayRoot(root, QSizeF(720, 1280));
-        EditorContext context{configurationOf(project), theme, store, nullptr, nullptr, timeline.get(), preview.get(),
+        EditorContext context{configurationOf(project), theme, store, library, nullptr, timeline.get(), preview.get(),
                               {}, {}, {}, {}};
         gestures = std::make_shared<PreviewGestures>(context, host);
         gestures->playheadTime = [this] { return playhead; };
@@ -119,6 +125,18 @@ struct CanvasInput : ::testing::Test {
     void SetUp() override { make(textEdit()); }
 
     static QPointF at(double x, double y) { return {360 * x, 640 * y}; }
+    void pinch(QPointF point, std::vector<double> steps)
+    {
+        const auto send = [&](Qt::NativeGestureType type, double value) {
+            QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, point, point,
+                                      preview->mapToGlobal(point), value, QPointF());
+            QApplication::sendEvent(preview.get(), &event);
+        };
+        send(Qt::BeginNativeGesture, 0);
+        for (double step : steps)
+            send(Qt::ZoomNativeGesture, step);
+        send(Qt::EndNativeGesture, 0);
+    }
     const EditText& text() const { return store->project().texts[0]; }
 };
 
@@ -270,6 +288,46 @@ TEST_F(CanvasInput, TheClipsKeyframeMarksFrameTheCanvasWithinFiveTimelinePoints)
     }
 }
 
+// The main clip (a 9:16 picture filling the 9:16 canvas) framed by its keyframes, paused
+// on the first (zoom 2 at the centre): a drag moves the picture under the canvas but not
+// past its edge, a pinch zooms up to 4 with the zoom on the hud, each one undo step.
+TEST_F(CanvasInput, TheClipIsFramedByItsKeyframeWithinThePicture)
+{
+    QTemporaryDir folder;
+    auto provider = std::make_shared<testing::FolderMediaProvider>(folder.path());
+    media::testing::writeTestMedia(provider->pathFor(sourceA), {.width = 360, .height = 640, .frameCount = 90});
+    library = EditorMediaLibrary::make(provider, nullptr);
+    runtime::test::runTask([this] { return library->loadSources({sourceA}); });
+    ASSERT_EQ(library->sources().count(sourceA), 1u);
+    EditProject project = textEdit();
+    project.texts = {};
+    EditClip clip = project.clips[0];
+    clip.keyframes = YDVideoEditModel::EditKeyframes(
+        {EditKeyframe(1.5, 0.5, 0.5, 2, 1, YDVideoEditModel::EditEase::smooth),
+         EditKeyframe(2.5, 0.5, 0.5, 1, 1, YDVideoEditModel::EditEase::smooth)});
+    project.clips = {clip};
+    make(project);
+    store->select(EditorSelection::clip(clipA));
+    const auto first = [&] { return store->project().clips[0].keyframes[0]; };
+    ASSERT_TRUE(preview->keyframes());
+    EXPECT_EQ(preview->keyframes()->pill, std::optional(QStringLiteral("Pinch to zoom · drag to move")));
+
+    // 300 pt left would bring x to 0.92; at zoom 2 the picture's edge stops it at 0.75.
+    ui::test::drag(preview.get(), at(0.5, 0.5), at(0.5, 0.5) + QPointF(-300, 0));
+    EXPECT_DOUBLE_EQ(first().x, 0.75);
+    EXPECT_DOUBLE_EQ(first().y, 0.5);
+    EXPECT_EQ(store->project().clips[0].keyframes.size(), 2u);
+
+    pinch(at(0.5, 0.5), {0.25, 2});
+    EXPECT_DOUBLE_EQ(first().scale, 4);
+    EXPECT_EQ(preview->hudText(), QStringLiteral("Zoom 4×"));
+    store->undo();
+    EXPECT_DOUBLE_EQ(first().scale, 2);
+    store->undo();
+    EXPECT_DOUBLE_EQ(first().x, 0.5);
+    EXPECT_FALSE(store->history().canUndo());
+}
+
 // A drag that starts on a corner knob is the knob's from began to ended without asking
 // the delegate; the next drag elsewhere is asked about and reported as a pan. A pinch the
 // delegate refuses is logged with its two touches.
@@ -319,12 +377,7 @@ TEST_F(CanvasInput, AKnobDragSkipsTheDelegatesConsentAndARefusedPinchIsLogged)
     EXPECT_EQ(delegate->pans.back(), PreviewGestureState::ended);
 
     delegate->admits = false;
-    const QPointF middle = at(0.5, 0.35);
-    for (auto type : {Qt::BeginNativeGesture, Qt::ZoomNativeGesture, Qt::EndNativeGesture}) {
-        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, middle, middle,
-                                  preview->mapToGlobal(middle), 0.2, QPointF());
-        QApplication::sendEvent(preview.get(), &event);
-    }
+    pinch(at(0.5, 0.35), {0.2});
     EXPECT_EQ(delegate->pinches, 0);
     EXPECT_EQ(LogCapture::count(QStringLiteral("pinch refused, touches 2, buttons 0")), 1);
 }
