@@ -284,6 +284,7 @@ EditorPreviewView::~EditorPreviewView()
     cancelDeadline(hudFadeEnd_);
     cancelDeadline(wheelQuiet_);
     cancelDeadline(workFadeEnd_);
+    cancelDeadline(badgeFadeEnd_);
 }
 
 void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
@@ -309,6 +310,8 @@ void EditorPreviewView::tick()
         hud_->setAlpha(hudAlpha());
     if (workFade_)
         workPill_->setAlpha(workPillAlpha());
+    if (badgeFade_)
+        playBadge_->setAlpha(badgeFade_->at(now()));
     if (changed || (player_ && player_->rate() != 0 && !overlayElements_.empty()))
         canvas_->setNeedsDisplay();
 }
@@ -423,14 +426,27 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
     painter.restore();
 }
 
-bool EditorPreviewView::isPlayBadgeShown() const { return !playBadge_->isHidden() && playBadge_->alpha() > 0; }
+bool EditorPreviewView::isPlayBadgeShown() const { return !playBadge_->isHidden() && badgeAlpha_ > 0; }
+
+double EditorPreviewView::playBadgeAlpha() const
+{
+    if (playBadge_->isHidden())
+        return 0;
+    return badgeFade_ ? badgeFade_->at(now()) : playBadge_->alpha();
+}
+
+double EditorPreviewView::AlphaFade::at(double time) const
+{
+    const double progress = clampTo((time - start) / duration, 0, 1);
+    return from + (to - from) * progress;
+}
 bool EditorPreviewView::isEmptyLabelShown() const { return !emptyLabel_->isHidden(); }
 
 void EditorPreviewView::setHasPlayerItem(bool hasItem)
 {
     hasItem_ = hasItem;
     emptyLabel_->setHidden(hasItem);
-    playBadge_->setHidden(!hasItem || playBadge_->alpha() == 0);
+    playBadge_->setHidden(!hasItem || badgeAlpha_ == 0);
 }
 
 void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderSize)
@@ -469,14 +485,26 @@ void EditorPreviewView::playTake(std::shared_ptr<player::Player> player)
 void EditorPreviewView::stopTake()
 {
     takePlayer_.reset();
-    playBadge_->setHidden(!hasItem_ || playBadge_->alpha() == 0);
+    playBadge_->setHidden(!hasItem_ || badgeAlpha_ == 0);
     canvas_->setNeedsDisplay();
 }
 
 void EditorPreviewView::setPlaying(bool playing)
 {
     playing_ = playing;
-    playBadge_->setAlpha(playing ? 0 : 1);
+    // The badge's alpha is its target at once; the picture fades to it.
+    const double from = badgeFade_ ? badgeFade_->at(now()) : playBadge_->alpha();
+    badgeAlpha_ = playing ? 0 : 1;
+    cancelDeadline(badgeFadeEnd_);
+    const double duration = reducesMotion() ? 0.15 : 0.18;
+    badgeFade_ = AlphaFade{now(), duration, from, badgeAlpha_};
+    badgeFadeEnd_ = scheduleDeadline(duration, [this] {
+        badgeFadeEnd_ = -1;
+        badgeFade_.reset();
+        playBadge_->setAlpha(badgeAlpha_);
+    });
+    if (link_)
+        link_->start();
     if (hasItem_ && !takePlayer_)
         playBadge_->setHidden(false);
     canvas_->setAccessibilityValue(playing ? QStringLiteral("Playing") : QStringLiteral("Paused"));
@@ -544,7 +572,7 @@ void EditorPreviewView::showWork(std::optional<QString> title, bool reduceMotion
 void EditorPreviewView::animateWorkPill(double target, double delay, double duration)
 {
     cancelDeadline(workFadeEnd_);
-    workFade_ = WorkFade{now() + delay, duration, workPillAlpha(), target};
+    workFade_ = AlphaFade{now() + delay, duration, workPillAlpha(), target};
     workFadeEnd_ = scheduleDeadline(delay + duration, [this, target] {
         workFadeEnd_ = -1;
         workFade_.reset();
@@ -560,11 +588,7 @@ double EditorPreviewView::workPillAlpha() const
 {
     if (workPill_->isHidden())
         return 0;
-    if (workFade_) {
-        const double progress = clampTo((now() - workFade_->start) / workFade_->duration, 0, 1);
-        return workFade_->from + (workFade_->to - workFade_->from) * progress;
-    }
-    return workPill_->alpha();
+    return workFade_ ? workFade_->at(now()) : workPill_->alpha();
 }
 
 void EditorPreviewView::layoutStatusRow()

@@ -139,6 +139,8 @@ public:
     void setReduceMotion(bool reduceMotion) { reduceMotion_ = reduceMotion; }
     const QString& hudText() const { return hudText_; }
     bool isPlayBadgeShown() const;
+    // The badge's alpha as painted now (0 while hidden), mid-fade included.
+    double playBadgeAlpha() const;
     bool isEmptyLabelShown() const;
     bool isTakeShown() const { return takePlayer_ != nullptr; }
 
@@ -259,13 +261,18 @@ private:
     int hudFadeEnd_ = -1;
     std::optional<std::pair<double, double>> hudFade_; // start, duration
     bool hudCoversWork_ = false;
-    struct WorkFade {
+    // An alpha running from `from` to `to` over `duration` seconds from `start`.
+    struct AlphaFade {
         double start = 0;
         double duration = 0;
         double from = 0;
         double to = 0;
+        double at(double time) const;
     };
-    std::optional<WorkFade> workFade_;
+    std::optional<AlphaFade> workFade_;
+    double badgeAlpha_ = 1;
+    std::optional<AlphaFade> badgeFade_;
+    int badgeFadeEnd_ = -1;
     int workFadeEnd_ = -1;
     void animateWorkPill(double target, double delay, double duration);
     std::optional<QString> shownWork_;

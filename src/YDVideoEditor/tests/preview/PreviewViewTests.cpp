@@ -119,6 +119,11 @@ TEST_F(PreviewFixture, MarksStayInsideTheCanvasAtItsEdges)
     view.setSelectionRect(QRectF(0.25, 0, 0.5, 0.1));
     EXPECT_DOUBLE_EQ(view.canvasHintFrame()->top(), view.selectionBoxFrame().top() + 10);
     EXPECT_DOUBLE_EQ(view.keyframeDiamondCenter()->y(), 7);
+    // Just below the play badge (a 60 pt circle at the centre): the hint would cover it
+    // above the box, so it goes 6 below the box instead.
+    view.setKeyframes(std::nullopt);
+    view.setSelectionRect(QRectF(0.25, 392 / 700.0, 0.5, 0.1));
+    EXPECT_DOUBLE_EQ(view.canvasHintFrame()->top(), view.selectionBoxFrame().bottom() + 6);
     // Framing the canvas drops the 4 pt margin.
     view.setKeyframes(PreviewKeyframes{{QPointF(0.5, 0.5)}, std::nullopt, true, true, std::nullopt});
     EXPECT_EQ(view.selectionBoxFrame(), QRectF(0, 0, 400, 700));
@@ -157,6 +162,29 @@ TEST_F(PreviewFixture, ShowingTheHudAgainCancelsItsHideAndHideNowIsImmediate)
     view.showHud(QStringLiteral("Zoom 1.7×"));
     advance(2); // the cancelled hide does not come back
     EXPECT_EQ(view.hudAlpha(), 1);
+}
+
+// Playing fades the play badge out over 0.18 s (0.15 s with Reduce Motion) and pausing
+// fades it back; what it shows follows at once.
+TEST_F(PreviewFixture, ThePlayBadgeFadesWithPlayback)
+{
+    view.setHasPlayerItem(true);
+    for (const bool reduceMotion : {false, true}) {
+        view.setReduceMotion(reduceMotion);
+        const double fade = reduceMotion ? 0.15 : 0.18;
+        view.setPlaying(true);
+        EXPECT_FALSE(view.isPlayBadgeShown());
+        advance(fade / 2);
+        EXPECT_NEAR(view.playBadgeAlpha(), 0.5, 1e-6) << reduceMotion;
+        advance(fade / 2);
+        EXPECT_EQ(view.playBadgeAlpha(), 0) << reduceMotion;
+        view.setPlaying(false);
+        EXPECT_TRUE(view.isPlayBadgeShown());
+        advance(fade / 2);
+        EXPECT_NEAR(view.playBadgeAlpha(), 0.5, 1e-6) << reduceMotion;
+        advance(fade);
+        EXPECT_EQ(view.playBadgeAlpha(), 1) << reduceMotion;
+    }
 }
 
 // The work pill gives way to the hud: a title that arrives under the hud stays faded,
