@@ -1021,7 +1021,8 @@ void EditorPreviewView::layoutInlineCaption()
         }
         fit = field->fittingSize(largest);
     }
-    const double w = std::max(60.0, std::min(fit.width(), largest));
+    // At least 60 pt, unless the canvas leaves less room than that.
+    const double w = std::min(std::max(fit.width(), 60.0), largest);
     const double h = fit.height();
     QPointF centre;
     if (!united.isNull())

@@ -1,4 +1,5 @@
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/InlineCaptionViews.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,26 @@ TEST_F(PreviewFixture, ThePlayBadgeFadesWithPlayback)
         advance(fade);
         EXPECT_EQ(view.playBadgeAlpha(), 1) << reduceMotion;
     }
+}
+
+// The inline caption field types at the caption's size on screen: its scale follows the
+// canvas (points per render pixel) as the preview resizes, and it keeps at least 60 pt of
+// width unless the canvas is narrower than 76 pt.
+TEST_F(PreviewFixture, TheInlineCaptionFieldFollowsTheCanvasScale)
+{
+    view.installOverlayRoot(layers::Layer::make(QRectF(0, 0, 720, 1280)), QSizeF(720, 1280));
+    auto* field = new InlineCaptionTextView(theme(), YDVideoEditModel::CaptionLook{}, 60);
+    field->setUp(QStringLiteral("Hi"));
+    view.showInlineCaption(field, {});
+    const auto scale = [&] { return view.canvasFrame().width() / 720; };
+    EXPECT_DOUBLE_EQ(field->pointsPerPixel, scale());
+    EXPECT_GE(field->width(), 60);
+    resizeShown(view, QSize(200, 350));
+    EXPECT_DOUBLE_EQ(field->pointsPerPixel, scale());
+    resizeShown(view, QSize(70, 700)); // a 70 pt canvas leaves 54 pt
+    EXPECT_EQ(field->width(), 54);
+    view.hideInlineCaption();
+    delete field;
 }
 
 // The work pill gives way to the hud: a title that arrives under the hud stays faded,
