@@ -133,7 +133,7 @@ public:
     static YDVideoEditModel::EditProject applyGesture(const OverlayGestureState& state,
                                                       const YDVideoEditModel::EditProject& project);
 
-    // The topmost text or image showing at the playhead under a unit point.
+    // The topmost text, image or video layer showing at the playhead under a unit point.
     std::optional<EditorSelection> pickOverlay(QPointF point) const;
 
 private:
