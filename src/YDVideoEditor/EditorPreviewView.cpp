@@ -1,4 +1,6 @@
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/EditorStatusViews.h"
+#include "YDVideoEditor/EditorTextView.h"
 #include "YDVideoEditor/InlineCaptionViews.h"
 #include "YDVideoEditor/PreviewCaptionViews.h"
 #include "YDVideoEditor/SafeZoneOverlay.h"
@@ -243,8 +245,10 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     sizePill_->bringToFront();
     canvasHint_->bringToFront();
 
-    workPill_ = makeText(rootNode(), theme_.uiFont(13, QFont::DemiBold), qcolor(colors.textPrimary), 15,
-                         colors.floating);
+    // The host's background work: its title beside a spinning ring, above the picture.
+    workPill_ = new EditorWorkPill(theme_, this);
+    workPill_->setUp();
+    workPill_->setHidden(true);
     hud_ = makeText(rootNode(), theme_.monospacedDigitsFont(15, QFont::DemiBold), qcolor(colors.textPrimary),
                     radii.pill.value_or(15), colors.hud);
     hud_->setBorder({ui::Color(qcolor(colors.textPrimary, 0.12)), 1, {}});
@@ -557,12 +561,14 @@ void EditorPreviewView::showWork(std::optional<QString> title, bool reduceMotion
         layoutStatusRow();
         return;
     }
-    workPill_->text = *title;
+    workPill_->label()->setText(*title, theme_.uiFont(13, QFont::DemiBold), theme_.colors().textPrimary);
     workPill_->setAccessibilityLabel(*title);
     if (!wasShown) {
         if (workPill_->isHidden())
             workPill_->setAlpha(0);
         workPill_->setHidden(false);
+        workPill_->raise();
+        workPill_->startActivity(reduceMotion);
         // Stays faded while the hud covers it.
         animateWorkPill(hudCoversWork_ ? 0 : 1, 0, duration);
     }
@@ -607,9 +613,11 @@ void EditorPreviewView::layoutStatusRow()
     double y = topRowBottom() + 8;
     if (shownWork_) {
         const QRectF cf = canvas_->frame();
-        const double w = std::max(0.0, std::min(width() - 16.0, workPill_->intrinsicSize().width() + 41));
+        const double titleWidth =
+            std::ceil(QFontMetricsF(theme_.uiFont(13, QFont::DemiBold)).horizontalAdvance(*shownWork_));
+        const double w = std::max(0.0, std::min(width() - 16.0, titleWidth + 29 + 12));
         const double cx = clampTo(cf.center().x(), w / 2 + 8, width() - 8 - w / 2);
-        workPill_->setFrame(QRectF(cx - w / 2, cf.top() + y, w, 30));
+        ui::setFrame(workPill_, QRectF(cx - w / 2, cf.top() + y, w, 30));
         y += 36;
     }
     place(pill_, c.width() / 2, y + 12);

@@ -87,6 +87,7 @@ struct PreviewBubblePlacement {
 // The safe-zone mock-up the preview hosts; drawn by the safe-zone overlay view.
 class SafeZoneOverlay;
 class SafeZoneOverlayView;
+class EditorWorkPill;
 
 class EditorPreviewView : public ui::NodeView, private ui::NodeGestureRecognizerDelegate {
 public:
@@ -254,7 +255,7 @@ private:
     TextNode* noMatchChip_ = nullptr;
     ui::Node* playBadge_ = nullptr;
     IconNode* playIcon_ = nullptr;
-    TextNode* workPill_ = nullptr;
+    EditorWorkPill* workPill_ = nullptr;
     TextNode* hud_ = nullptr;
     QString hudText_;
     int hudHide_ = -1;

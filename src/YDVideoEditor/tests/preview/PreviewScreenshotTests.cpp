@@ -120,6 +120,15 @@ TEST_F(ScreenshotFixture, KeyframedImageWithMotionPath)
     save("keyframes");
 }
 
+TEST_F(ScreenshotFixture, WorkPillAndStatus)
+{
+    view.showWork(QStringLiteral("Removing background"), true);
+    view.setStatus(QStringLiteral("Cleaning audio…"));
+    view.setPill(QStringLiteral("Background 40%"));
+    runtime::test::runUntil([&] { return view.workPillAlpha() == 1; });
+    save("work");
+}
+
 TEST_F(ScreenshotFixture, Hud)
 {
     view.showHud(QStringLiteral("Zoom 1.5×"));
