@@ -222,6 +222,16 @@ TEST_F(CanvasInput, TapsPickTheShownCaptionOrLetTheSelectionGo)
         EXPECT_EQ(host->toggles, step.toggles) << step.name;
     }
     EXPECT_EQ(haptics->count(VideoFeel::step), 2);
+
+    // A chosen caption moves only with the Captions panel open.
+    ui::test::tap(preview.get(), at(0.5, 0.85));
+    ASSERT_EQ(store->selection(), EditorSelection::caption(0));
+    LogCapture log;
+    ui::test::drag(preview.get(), at(0.5, 0.85), at(0.5, 0.6));
+    EXPECT_EQ(LogCapture::count(QStringLiteral("no gesture: a selected caption moves only with the Captions panel open")),
+              1);
+    EXPECT_EQ(store->selection(), EditorSelection::caption(0));
+    EXPECT_FALSE(store->history().canUndo());
 }
 
 // The tap hint around the shown caption ends for good once anything is selected, not
