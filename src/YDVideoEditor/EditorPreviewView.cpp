@@ -1,4 +1,7 @@
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/EditorStatusViews.h"
+#include "YDVideoEditor/EditorTextView.h"
+#include "YDVideoEditor/InlineCaptionViews.h"
 #include "YDVideoEditor/PreviewCaptionViews.h"
 #include "YDVideoEditor/SafeZoneOverlay.h"
 #include "YDVideoEditor/SafeZonePreview.h"
@@ -218,6 +221,11 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     spotPlaceholder_->setBorder({colors.emptySpot, 2, {6, 4}});
     spotPlaceholder_->setCornerRadius(radii.large);
     spotPlaceholder_->setHidden(true);
+    spotLabel_ = makeText(spotPlaceholder_, theme_.uiFont(12, QFont::DemiBold), qcolor(colors.emptySpot), std::nullopt,
+                          ui::Color::clear());
+    spotLabel_->text = QStringLiteral("Your overlay goes here");
+    spotLabel_->maximumLines = 20;
+    spotLabel_->setHidden(false);
 
     noMatchChip_ = makeText(canvas_, theme_.uiFont(11, QFont::DemiBold), qcolor(colors.onEmptySpot), 8,
                             colors.emptySpot);
@@ -237,8 +245,10 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     sizePill_->bringToFront();
     canvasHint_->bringToFront();
 
-    workPill_ = makeText(rootNode(), theme_.uiFont(13, QFont::DemiBold), qcolor(colors.textPrimary), 15,
-                         colors.floating);
+    // The host's background work: its title beside a spinning ring, above the picture.
+    workPill_ = new EditorWorkPill(theme_, this);
+    workPill_->setUp();
+    workPill_->setHidden(true);
     hud_ = makeText(rootNode(), theme_.monospacedDigitsFont(15, QFont::DemiBold), qcolor(colors.textPrimary),
                     radii.pill.value_or(15), colors.hud);
     hud_->setBorder({ui::Color(qcolor(colors.textPrimary, 0.12)), 1, {}});
@@ -277,6 +287,8 @@ EditorPreviewView::~EditorPreviewView()
     cancelDeadline(hudHide_);
     cancelDeadline(hudFadeEnd_);
     cancelDeadline(wheelQuiet_);
+    cancelDeadline(workFadeEnd_);
+    cancelDeadline(badgeFadeEnd_);
 }
 
 void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
@@ -297,6 +309,13 @@ void EditorPreviewView::tick()
     if (const auto& shown = takePlayer_ ? takePlayer_ : player_)
         changed = shown->videoOutput()->tick();
     overlayClock_.syncFromPlayer();
+    // Fades are painted as they run.
+    if (hudFade_)
+        hud_->setAlpha(hudAlpha());
+    if (workFade_)
+        workPill_->setAlpha(workPillAlpha());
+    if (badgeFade_)
+        playBadge_->setAlpha(badgeFade_->at(now()));
     if (changed || (player_ && player_->rate() != 0 && !overlayElements_.empty()))
         canvas_->setNeedsDisplay();
 }
@@ -319,7 +338,6 @@ void EditorPreviewView::resizeEvent(QResizeEvent* event)
 {
     ui::NodeView::resizeEvent(event);
     layoutCanvas();
-    layoutAccessories();
     layoutCaptionViews();
 }
 
@@ -335,27 +353,32 @@ void EditorPreviewView::setAccessories(std::vector<QWidget*> buttons)
         button->raise();
     }
     layoutAccessories();
+    layoutStatusRow();
+    layoutHud();
 }
 
 void EditorPreviewView::layoutAccessories()
 {
-    // Centred in one row near the top of the picture, 8 pt apart.
-    double total = 0;
-    std::vector<QSizeF> sizes;
+    // One row from the picture's top-left corner, 8 pt in, 6 pt apart, each at least
+    // 28 pt high; the top pill, the hud and the work pill go below it.
+    accessoryRowHeight_ = 0;
+    const QRectF picture = canvas_->frame();
+    double x = 0;
     for (QWidget* button : accessories_) {
-        const QSizeF size = ui::fittingSize(button, width());
-        sizes.push_back(size);
-        total += size.width();
+        // Measured without a width limit, 30 pt high.
+        const auto* view = dynamic_cast<const ui::View*>(button);
+        const QSizeF size = view ? view->sizeThatFits(QSizeF(QWIDGETSIZE_MAX, 30)) : QSizeF(button->sizeHint());
+        const double height = std::max(size.height(), 28.0);
+        ui::setFrame(button, QRectF(picture.left() + 8 + x, picture.top() + 8, size.width(), height));
+        x += size.width() + 6;
+        accessoryRowHeight_ = std::max(accessoryRowHeight_, height);
     }
-    if (accessories_.empty())
-        return;
-    total += 8.0 * double(accessories_.size() - 1);
-    const QRectF picture = canvas_ ? canvas_->frame() : bounds();
-    double x = std::max(8.0, picture.center().x() - total / 2);
-    for (std::size_t i = 0; i < accessories_.size(); ++i) {
-        ui::setFrame(accessories_[i], QRectF(x, picture.top() + 8, sizes[i].width(), sizes[i].height()));
-        x += sizes[i].width() + 8;
-    }
+}
+
+double EditorPreviewView::topRowBottom() const
+{
+    // The accessory row's bottom in canvas points, or the canvas's top edge without one.
+    return accessories_.empty() ? 0 : 8 + accessoryRowHeight_;
 }
 
 void EditorPreviewView::layoutCanvas()
@@ -378,6 +401,7 @@ void EditorPreviewView::layoutCanvas()
     layoutSelection();
     if (spotPlaceholderRect_)
         setSpotPlaceholderRect(spotPlaceholderRect_);
+    layoutAccessories();
     layoutStatusRow();
     layoutHud();
     canvas_->setNeedsDisplay();
@@ -406,14 +430,27 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
     painter.restore();
 }
 
-bool EditorPreviewView::isPlayBadgeShown() const { return !playBadge_->isHidden() && playBadge_->alpha() > 0; }
+bool EditorPreviewView::isPlayBadgeShown() const { return !playBadge_->isHidden() && badgeAlpha_ > 0; }
+
+double EditorPreviewView::playBadgeAlpha() const
+{
+    if (playBadge_->isHidden())
+        return 0;
+    return badgeFade_ ? badgeFade_->at(now()) : playBadge_->alpha();
+}
+
+double EditorPreviewView::AlphaFade::at(double time) const
+{
+    const double progress = clampTo((time - start) / duration, 0, 1);
+    return from + (to - from) * progress;
+}
 bool EditorPreviewView::isEmptyLabelShown() const { return !emptyLabel_->isHidden(); }
 
 void EditorPreviewView::setHasPlayerItem(bool hasItem)
 {
     hasItem_ = hasItem;
     emptyLabel_->setHidden(hasItem);
-    playBadge_->setHidden(!hasItem || playBadge_->alpha() == 0);
+    playBadge_->setHidden(!hasItem || badgeAlpha_ == 0);
 }
 
 void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderSize)
@@ -452,14 +489,26 @@ void EditorPreviewView::playTake(std::shared_ptr<player::Player> player)
 void EditorPreviewView::stopTake()
 {
     takePlayer_.reset();
-    playBadge_->setHidden(!hasItem_ || playBadge_->alpha() == 0);
+    playBadge_->setHidden(!hasItem_ || badgeAlpha_ == 0);
     canvas_->setNeedsDisplay();
 }
 
 void EditorPreviewView::setPlaying(bool playing)
 {
     playing_ = playing;
-    playBadge_->setAlpha(playing ? 0 : 1);
+    // The badge's alpha is its target at once; the picture fades to it.
+    const double from = badgeFade_ ? badgeFade_->at(now()) : playBadge_->alpha();
+    badgeAlpha_ = playing ? 0 : 1;
+    cancelDeadline(badgeFadeEnd_);
+    const double duration = reducesMotion() ? 0.15 : 0.18;
+    badgeFade_ = AlphaFade{now(), duration, from, badgeAlpha_};
+    badgeFadeEnd_ = scheduleDeadline(duration, [this] {
+        badgeFadeEnd_ = -1;
+        badgeFade_.reset();
+        playBadge_->setAlpha(badgeAlpha_);
+    });
+    if (link_)
+        link_->start();
     if (hasItem_ && !takePlayer_)
         playBadge_->setHidden(false);
     canvas_->setAccessibilityValue(playing ? QStringLiteral("Playing") : QStringLiteral("Paused"));
@@ -499,15 +548,53 @@ void EditorPreviewView::setPill(std::optional<QString> text)
     layoutStatusRow();
 }
 
-void EditorPreviewView::showWork(std::optional<QString> title, bool)
+void EditorPreviewView::showWork(std::optional<QString> title, bool reduceMotion)
 {
     if (title == shownWork_)
         return;
+    const bool wasShown = shownWork_.has_value();
     shownWork_ = title;
-    workPill_->text = title.value_or(QString());
-    workPill_->setHidden(!title);
-    restoreWorkPillAlpha();
+    const double duration = reduceMotion ? 0.15 : 0.22;
+    if (!title) {
+        // Fades out, then hides unless a title came back meanwhile; the top pill moves up.
+        animateWorkPill(0, 0, duration);
+        layoutStatusRow();
+        return;
+    }
+    workPill_->label()->setText(*title, theme_.uiFont(13, QFont::DemiBold), theme_.colors().textPrimary);
+    workPill_->setAccessibilityLabel(*title);
+    if (!wasShown) {
+        if (workPill_->isHidden())
+            workPill_->setAlpha(0);
+        workPill_->setHidden(false);
+        workPill_->raise();
+        workPill_->startActivity(reduceMotion);
+        // Stays faded while the hud covers it.
+        animateWorkPill(hudCoversWork_ ? 0 : 1, 0, duration);
+    }
     layoutStatusRow();
+}
+
+void EditorPreviewView::animateWorkPill(double target, double delay, double duration)
+{
+    cancelDeadline(workFadeEnd_);
+    workFade_ = AlphaFade{now() + delay, duration, workPillAlpha(), target};
+    workFadeEnd_ = scheduleDeadline(delay + duration, [this, target] {
+        workFadeEnd_ = -1;
+        workFade_.reset();
+        workPill_->setAlpha(target);
+        if (target == 0 && !shownWork_)
+            workPill_->setHidden(true);
+    });
+    if (link_)
+        link_->start();
+}
+
+double EditorPreviewView::workPillAlpha() const
+{
+    if (workPill_->isHidden())
+        return 0;
+    return workFade_ ? workFade_->at(now()) : workPill_->alpha();
 }
 
 void EditorPreviewView::layoutStatusRow()
@@ -523,12 +610,14 @@ void EditorPreviewView::layoutStatusRow()
     const double badgeWidth = std::min(c.width() - 16, badge_->intrinsicSize().width());
     place(badge_, badgeWidth / 2 + 8, c.height() - 8 - 12);
     place(status_, c.width() / 2, badge_->isHidden() ? c.height() - 20 : c.height() - 50);
-    double y = 8;
+    double y = topRowBottom() + 8;
     if (shownWork_) {
         const QRectF cf = canvas_->frame();
-        const double w = std::max(0.0, std::min(width() - 16.0, workPill_->intrinsicSize().width() + 41));
+        const double titleWidth =
+            std::ceil(QFontMetricsF(theme_.uiFont(13, QFont::DemiBold)).horizontalAdvance(*shownWork_));
+        const double w = std::max(0.0, std::min(width() - 16.0, titleWidth + 29 + 12));
         const double cx = clampTo(cf.center().x(), w / 2 + 8, width() - 8 - w / 2);
-        workPill_->setFrame(QRectF(cx - w / 2, cf.top() + 8, w, 30));
+        ui::setFrame(workPill_, QRectF(cx - w / 2, cf.top() + y, w, 30));
         y += 36;
     }
     place(pill_, c.width() / 2, y + 12);
@@ -543,7 +632,7 @@ void EditorPreviewView::layoutHud()
 {
     const QRectF cf = canvas_->frame();
     const double w = hud_->intrinsicSize().width() + 28;
-    hud_->setFrame(QRectF(cf.center().x() - w / 2, cf.top() + 12, w, 30));
+    hud_->setFrame(QRectF(cf.center().x() - w / 2, cf.top() + topRowBottom() + 12, w, 30));
 }
 
 void EditorPreviewView::showHud(const QString& text)
@@ -558,7 +647,8 @@ void EditorPreviewView::showHud(const QString& text)
     hud_->setAlpha(1);
     if (!hudCoversWork_) {
         hudCoversWork_ = true;
-        restoreWorkPillAlpha();
+        if (shownWork_)
+            animateWorkPill(0, 0, 0.15);
     }
 }
 
@@ -582,9 +672,11 @@ void EditorPreviewView::startHudFade(double start)
         hudFade_.reset();
         hud_->setAlpha(0);
     });
+    // The work pill comes back as the hud has faded.
     if (hudCoversWork_) {
         hudCoversWork_ = false;
-        restoreWorkPillAlpha();
+        if (shownWork_)
+            animateWorkPill(1, 0.25, 0.15);
     }
     if (link_)
         link_->start();
@@ -608,11 +700,18 @@ void EditorPreviewView::hideHudNow()
     hud_->setAlpha(0);
     if (hudCoversWork_) {
         hudCoversWork_ = false;
-        restoreWorkPillAlpha();
+        if (shownWork_)
+            animateWorkPill(1, 0, 0.15);
     }
 }
 
-void EditorPreviewView::restoreWorkPillAlpha() { workPill_->setAlpha(hudCoversWork_ ? 0 : 1); }
+void EditorPreviewView::restoreWorkPillAlpha()
+{
+    cancelDeadline(workFadeEnd_);
+    workFadeEnd_ = -1;
+    workFade_.reset();
+    workPill_->setAlpha(hudCoversWork_ ? 0 : 1);
+}
 
 // MARK: Selection
 
@@ -679,6 +778,7 @@ void EditorPreviewView::setSpotPlaceholderRect(std::optional<QRectF> unitRect)
     const QRectF c = canvas_->bounds();
     spotPlaceholder_->setFrame(QRectF(unitRect->x() * c.width(), unitRect->y() * c.height(),
                                       unitRect->width() * c.width(), unitRect->height() * c.height()));
+    spotLabel_->setFrame(spotPlaceholder_->bounds().adjusted(8, 8, -8, -8));
 }
 
 void EditorPreviewView::layoutSelection()
@@ -920,8 +1020,17 @@ void EditorPreviewView::layoutInlineCaption()
     const QRectF cf = canvas_->frame();
     const double scale = renderSize_.width() > 0 ? cf.width() / renderSize_.width() : 1;
     const double largest = std::max(0.0, cf.width() - 16);
-    const QSize fit = inlineEditor_->sizeHint();
-    const double w = std::max(60.0, std::min(double(fit.width()), largest));
+    QSizeF fit = inlineEditor_->sizeHint();
+    if (auto* field = dynamic_cast<InlineCaptionTextView*>(inlineEditor_)) {
+        // The field types at the caption's size on screen, which follows the canvas.
+        if (field->pointsPerPixel != scale) {
+            field->pointsPerPixel = scale;
+            field->applyLook();
+        }
+        fit = field->fittingSize(largest);
+    }
+    // At least 60 pt, unless the canvas leaves less room than that.
+    const double w = std::min(std::max(fit.width(), 60.0), largest);
     const double h = fit.height();
     QPointF centre;
     if (!united.isNull())
@@ -995,8 +1104,12 @@ void EditorPreviewView::handlePinch(ui::NodeGestureRecognizer& recognizer)
 
 bool EditorPreviewView::gestureRecognizerShouldBegin(ui::NodeGestureRecognizer& recognizer)
 {
-    const QString description = gestureLogDescription(1, Qt::LeftButton, Qt::NoModifier);
     const bool isPan = &recognizer == pan_;
+    // A pan is one pressed pointer; a pinch is two touches on the touchpad.
+    const Qt::KeyboardModifiers command =
+        recognizer.modifierFlags().testFlag(ui::KeyModifier::command) ? Qt::ControlModifier : Qt::NoModifier;
+    const QString description = isPan ? gestureLogDescription(1, Qt::LeftButton, command)
+                                      : gestureLogDescription(2, Qt::NoButton, command);
     if (isPan && knobAt(pan_->location(canvas_) - pan_->translation(canvas_))) {
         canvasGestureLog().info("{}", runtime::pub("drag begins on a corner knob, " + description));
         return true;

@@ -87,6 +87,7 @@ struct PreviewBubblePlacement {
 // The safe-zone mock-up the preview hosts; drawn by the safe-zone overlay view.
 class SafeZoneOverlay;
 class SafeZoneOverlayView;
+class EditorWorkPill;
 
 class EditorPreviewView : public ui::NodeView, private ui::NodeGestureRecognizerDelegate {
 public:
@@ -126,6 +127,8 @@ public:
     void setPill(std::optional<QString> text);
     void showWork(std::optional<QString> title, bool reduceMotion);
     const std::optional<QString>& shownWork() const { return shownWork_; }
+    // The work pill's alpha as shown now (0 while hidden), mid-fade included.
+    double workPillAlpha() const;
 
     // The hud: shown at once, faded 0.7 s after scheduleHudHide.
     void showHud(const QString& text);
@@ -137,6 +140,8 @@ public:
     void setReduceMotion(bool reduceMotion) { reduceMotion_ = reduceMotion; }
     const QString& hudText() const { return hudText_; }
     bool isPlayBadgeShown() const;
+    // The badge's alpha as painted now (0 while hidden), mid-fade included.
+    double playBadgeAlpha() const;
     bool isEmptyLabelShown() const;
     bool isTakeShown() const { return takePlayer_ != nullptr; }
 
@@ -239,21 +244,38 @@ private:
     TextNode* canvasHint_ = nullptr;
     TextNode* badge_ = nullptr;
     std::vector<QWidget*> accessories_;
+    double accessoryRowHeight_ = 0;
     void layoutAccessories();
+    double topRowBottom() const;
     TextNode* status_ = nullptr;
     TextNode* pill_ = nullptr;
     TextNode* keyframePill_ = nullptr;
     ui::Node* spotPlaceholder_ = nullptr;
+    TextNode* spotLabel_ = nullptr;
     TextNode* noMatchChip_ = nullptr;
     ui::Node* playBadge_ = nullptr;
     IconNode* playIcon_ = nullptr;
-    TextNode* workPill_ = nullptr;
+    EditorWorkPill* workPill_ = nullptr;
     TextNode* hud_ = nullptr;
     QString hudText_;
     int hudHide_ = -1;
     int hudFadeEnd_ = -1;
     std::optional<std::pair<double, double>> hudFade_; // start, duration
     bool hudCoversWork_ = false;
+    // An alpha running from `from` to `to` over `duration` seconds from `start`.
+    struct AlphaFade {
+        double start = 0;
+        double duration = 0;
+        double from = 0;
+        double to = 0;
+        double at(double time) const;
+    };
+    std::optional<AlphaFade> workFade_;
+    double badgeAlpha_ = 1;
+    std::optional<AlphaFade> badgeFade_;
+    int badgeFadeEnd_ = -1;
+    int workFadeEnd_ = -1;
+    void animateWorkPill(double target, double delay, double duration);
     std::optional<QString> shownWork_;
     ui::DisplayLink* link_ = nullptr;
     ui::NodePanRecognizer* pan_ = nullptr;

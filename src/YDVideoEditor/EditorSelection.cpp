@@ -39,4 +39,29 @@ QSet<QUuid> EditorSelection::clipIDs() const
     }
 }
 
+QString EditorSelection::logName() const
+{
+    switch (kind_) {
+    case Kind::clip:
+        return QStringLiteral("clip");
+    case Kind::clips:
+        return QStringLiteral("clips (Select mode)");
+    case Kind::cut:
+        return QStringLiteral("cut");
+    case Kind::audio:
+        return QStringLiteral("audio");
+    case Kind::text:
+        return QStringLiteral("text");
+    case Kind::image:
+        return QStringLiteral("image");
+    case Kind::video:
+        return QStringLiteral("video layer");
+    case Kind::caption:
+        return QStringLiteral("caption");
+    case Kind::none:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
 } // namespace YDVideoEditor

@@ -43,6 +43,10 @@ public:
     // item; nothing for the other kinds.
     QSet<QUuid> clipIDs() const;
 
+    // How gesture log lines name it: "clip", "clips (Select mode)", "cut", "audio",
+    // "text", "image", "video layer", "caption" or "nothing".
+    QString logName() const;
+
     bool operator==(const EditorSelection&) const = default;
 
 private:

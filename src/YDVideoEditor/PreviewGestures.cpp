@@ -7,6 +7,11 @@
 #include "YDVideoEditor/EditorTool.h"
 #include "YDVideoEditor/PreviewCaptionViews.h"
 #include "YDVideoEditor/EditorMediaLibrary.h"
+#include "YDVideoEditor/EditorFormatting.h"
+#include "YDVideoEditor/ExportProgressViews.h"
+#include "YDVideoEditor/KeyframeController.h"
+#include "YDVideoEditor/TextsAndImages.h"
+#include "YDVideoEditor/TimelineView.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
@@ -118,19 +123,28 @@ std::optional<KeyframeTarget> targetOf(Kind kind, const QUuid& id)
     return std::nullopt;
 }
 
-QString kindName(Kind kind)
+QString gestureLine(const EditorSelection& selection, const OverlayGestureState& s, const QString& phase)
 {
-    switch (kind) {
-    case Kind::text:
-        return QStringLiteral("text");
-    case Kind::image:
-        return QStringLiteral("image");
-    case Kind::video:
-        return QStringLiteral("video layer");
-    case Kind::clip:
-        return QStringLiteral("clip");
+    return QStringLiteral("a gesture on a ") + selection.logName() + QLatin1Char(' ') + phase +
+           QStringLiteral(": x ") + QString::asprintf("%.3f", s.x) + QStringLiteral(", y ") +
+           QString::asprintf("%.3f", s.y) + QStringLiteral(", size ") + QString::asprintf("%.3f", s.size);
+}
+
+// What a gesture moves for a selection: its text, image, video layer or main clip.
+std::optional<Kind> gestureKind(const EditorSelection& selection)
+{
+    switch (selection.kind()) {
+    case EditorSelection::Kind::text:
+        return Kind::text;
+    case EditorSelection::Kind::image:
+        return Kind::image;
+    case EditorSelection::Kind::video:
+        return Kind::video;
+    case EditorSelection::Kind::clip:
+        return Kind::clip;
+    default:
+        return std::nullopt;
     }
-    return {};
 }
 
 bool isEnd(PreviewGestureState state)
@@ -188,7 +202,10 @@ bool PreviewGestures::isPaused() const
 
 void PreviewGestures::stopPlayback()
 {
-    if (context_.playback)
+    if (!context_.playback)
+        return;
+    context_.playback->clearStopTime();
+    if (!isPaused())
         context_.playback->pause();
 }
 
@@ -242,6 +259,19 @@ std::optional<EditorSelection> PreviewGestures::pickOverlay(QPointF p) const
             const double h = k * frame.height() / r.height();
             if (QRectF(pose.x - w / 2, pose.y - h / 2, w, h).contains(p))
                 return EditorSelection::image(image->id);
+        } else if (const auto* video = it->kind.video()) {
+            // A layer's keyframes run on its source's clock; the box is where it shows now.
+            if (video->fillsFrame || !context_.library)
+                continue;
+            const auto& sources = context_.library->sources();
+            const auto source = sources.find(video->source);
+            if (source == sources.end())
+                continue;
+            const QRectF placed = video->posedAt(t).placedRect(source->second.orientedSize(), r);
+            const QRectF box(placed.x() / r.width(), placed.y() / r.height(), placed.width() / r.width(),
+                             placed.height() / r.height());
+            if (box.contains(p))
+                return EditorSelection::video(video->id);
         }
     }
     return std::nullopt;
@@ -251,56 +281,109 @@ void PreviewGestures::previewTapped(QPointF point)
 {
     // Any tap on the canvas ends the caption tap hint for good.
     dismissCaptionHint();
-    if (const auto pick = pickOverlay(point)) {
-        play(YDVideoEditorCore::VideoFeel::step);
-        context_.store->select(*pick);
+    const auto captionEditing = captions.lock();
+    if (captionEditing && captionEditing->inlineEdit()) {
+        captionEditing->finishInlineEdit();
         return;
     }
-    // Empty canvas: a selected overlay is let go, anything else plays or pauses.
-    const auto kind = context_.store->selection().kind();
-    if (kind == EditorSelection::Kind::text || kind == EditorSelection::Kind::image ||
-        kind == EditorSelection::Kind::video) {
-        context_.store->select(EditorSelection::none());
+    std::optional<EditorSelection> pick = pickOverlay(point);
+    if (!pick && !captionsPanelOpen()) {
+        // Caption lines are thin: presses just beside the shown one count.
+        if (const auto caption = captionAt(playhead());
+            caption && caption->second.adjusted(-0.02, -0.02, 0.02, 0.02).contains(point))
+            pick = EditorSelection::caption(caption->first);
+    }
+    EditorStore& store = *context_.store;
+    if (!pick) {
+        // Empty canvas: a selected overlay (or caption, with the panel closed) is let go,
+        // anything else plays or pauses.
+        const auto kind = store.selection().kind();
+        if (kind == EditorSelection::Kind::text || kind == EditorSelection::Kind::image ||
+            kind == EditorSelection::Kind::video || (kind == EditorSelection::Kind::caption && !captionsPanelOpen())) {
+            store.select(EditorSelection::none());
+            return;
+        }
+        if (auto host = host_.lock())
+            host->togglePlayback();
         return;
     }
-    if (auto host = host_.lock())
-        host->togglePlayback();
+    play(YDVideoEditorCore::VideoFeel::step);
+    const bool again = store.selection() == *pick;
+    if (pick->kind() == EditorSelection::Kind::caption)
+        stopPlayback();
+    store.select(*pick);
+    if (!again)
+        return;
+    if (pick->kind() == EditorSelection::Kind::caption) {
+        // A second tap on the chosen line types into it, unless a sheet covers it.
+        if (captionEditing && !sheetCoversPreview() && !captionEditing->inlineEdit() &&
+            isVisible(VideoEditorFeatures::wordStyles))
+            captionEditing->beginInlineEdit(pick->captionIndex());
+    } else if (pick->kind() == EditorSelection::Kind::text) {
+        if (const auto panels = textsAndImages.lock())
+            panels->openPanel(pick->id(), false);
+    }
+}
+
+bool PreviewGestures::isVisible(VideoEditorFeatures feature) const
+{
+    return context_.configuration.effectiveFeatures().contains(feature);
+}
+
+bool PreviewGestures::captionsPanelOpen() const
+{
+    const auto captionEditing = captions.lock();
+    return captionEditing && captionEditing->previewState().has_value();
+}
+
+bool PreviewGestures::inlineEditRuns() const
+{
+    const auto captionEditing = captions.lock();
+    return captionEditing && captionEditing->inlineEdit().has_value();
+}
+
+bool PreviewGestures::sheetCoversPreview() const
+{
+    const auto host = host_.lock();
+    const EditorSheetHost* sheets = host ? host->sheets() : nullptr;
+    return sheets && sheets->bottomCover() > 0;
 }
 
 std::shared_ptr<CaptionEditing> PreviewGestures::captionGestureTarget() const
 {
     auto target = captions.lock();
-    const auto& configuration = context_.configuration;
-    if (!target || !target->previewState()
-        || !(configuration.features - configuration.hiddenFeatures).contains(VideoEditorFeatures::captionPlacement))
+    if (!target || !target->previewState() || !isVisible(VideoEditorFeatures::captionPlacement))
         return nullptr;
     return target;
 }
 
 bool PreviewGestures::previewGestureMayBegin(QPointF point)
 {
-    if (captionGestureTarget())
+    if (captionGestureTarget()) {
+        log(QStringLiteral("a gesture may begin: the Captions panel is open, so it moves the captions"));
         return true;
+    }
     const EditorSelection& selection = context_.store->selection();
+    const QString name = selection.logName();
     if (selection.kind() == EditorSelection::Kind::caption) {
         log(QStringLiteral("no gesture: a selected caption moves only with the Captions panel open"));
         return false;
     }
-    const auto rect = context_.preview ? context_.preview->selectionRect() : std::nullopt;
-    if (!rect) {
-        log(QStringLiteral("no gesture: the selection has no box on the canvas"));
+    if (!selectionRect_) {
+        log(QStringLiteral("no gesture: the selection (") + name + QStringLiteral(") has no box on the canvas"));
         return false;
     }
     const double t = playhead();
-    if (selectionRange_ && !(selectionRange_->first <= t && t < selectionRange_->second)) {
-        log(QStringLiteral("no gesture: the playhead is outside the selected item's time"));
+    if (!selectionRange_ || !(selectionRange_->first <= t && t < selectionRange_->second)) {
+        log(QStringLiteral("no gesture: the playhead is outside the selected ") + name + QStringLiteral("'s time"));
         return false;
     }
-    if (!rect->adjusted(-0.12, -0.08, 0.12, 0.08).contains(point)) {
-        log(QStringLiteral("no gesture: the press is outside the selected item's box"));
+    // A little room around the box, more across than along, for thin items.
+    if (!selectionRect_->adjusted(-0.12, -0.08, 0.12, 0.08).contains(point)) {
+        log(QStringLiteral("no gesture: the press is outside the selected ") + name + QStringLiteral("'s box"));
         return false;
     }
-    log(QStringLiteral("a gesture may begin on the selected item"));
+    log(QStringLiteral("a gesture may begin on the selected ") + name);
     return true;
 }
 
@@ -418,6 +501,8 @@ void PreviewGestures::previewPinched(PreviewGestureState state, double scale)
     s.size = std::clamp(s.startSize * scale, low, high);
     stepOverlayGesture();
     showSizePill(s);
+    if (s.kind == Kind::clip && context_.preview)
+        context_.preview->showHud(QStringLiteral("Zoom ") + multiplierText(s.size));
 }
 
 void PreviewGestures::previewDraggedKnob(PreviewGestureState state, QPointF k, QPointF d)
@@ -452,6 +537,8 @@ void PreviewGestures::previewDraggedKnob(PreviewGestureState state, QPointF k, Q
 
 bool PreviewGestures::previewActivatedCaption()
 {
+    if (captionsPanelOpen())
+        return false;
     const auto caption = captionAt(playhead());
     if (!caption || !context_.store)
         return false;
@@ -462,6 +549,33 @@ bool PreviewGestures::previewActivatedCaption()
 }
 
 // MARK: The item gesture
+
+std::optional<KeyframeMark> PreviewGestures::keyframeSpot(const KeyframeTarget& target, double t) const
+{
+    // Only while paused: the keyframe nearest the playhead, within five timeline points
+    // (a frame at 60 fps at least).
+    if (!isPaused())
+        return std::nullopt;
+    const auto marks = KeyframeController::marks(target, context_.store->project());
+    if (marks.empty())
+        return std::nullopt;
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < marks.size(); ++i)
+        if (std::abs(marks[i].time - t) < std::abs(marks[nearest].time - t))
+            nearest = i;
+    const double pointsPerSecond = context_.timeline ? context_.timeline->pointsPerSecond : 0;
+    const double reach = pointsPerSecond > 0 ? std::max(5 / pointsPerSecond, kSpotTolerance) : kSpotTolerance;
+    if (std::abs(marks[nearest].time - t) > reach)
+        return std::nullopt;
+    return marks[nearest];
+}
+
+bool PreviewGestures::isComposited(const QUuid& id) const
+{
+    const EditProject shown = context_.store->project().limitedToFeatures(context_.configuration.features);
+    const auto item = shown.layerItem(id);
+    return item && YDVideoEditorCore::isComposited(*item, shown);
+}
 
 void PreviewGestures::beginOverlayGesture()
 {
@@ -475,15 +589,7 @@ void PreviewGestures::beginOverlayGesture()
     const double t = playhead();
     const EditorSelection selection = store.selection();
 
-    std::optional<Kind> kind;
-    if (selection.kind() == EditorSelection::Kind::text)
-        kind = Kind::text;
-    else if (selection.kind() == EditorSelection::Kind::image)
-        kind = Kind::image;
-    else if (selection.kind() == EditorSelection::Kind::video)
-        kind = Kind::video;
-    else if (selection.kind() == EditorSelection::Kind::clip)
-        kind = Kind::clip;
+    const std::optional<Kind> kind = gestureKind(selection);
     std::optional<Item> item = kind ? findItem(project, *kind, selection.id()) : std::nullopt;
     // The main clip moves only by its keyframes, and only with its picture's size known.
     std::optional<ClipPicture> picture;
@@ -500,9 +606,8 @@ void PreviewGestures::beginOverlayGesture()
     }
 
     if (!item) {
-        log(QStringLiteral("the gesture moves nothing: selected is %1, and a clip moves only by its keyframes")
-                .arg(selection.kind() == EditorSelection::Kind::clip ? QStringLiteral("clip")
-                                                                       : QStringLiteral("nothing movable")));
+        log(QStringLiteral("the gesture moves nothing: selected is ") + selection.logName() +
+            QStringLiteral(", and a clip moves only by its keyframes"));
         if (store.isOpen(change))
             store.commitInteractiveChange();
         return;
@@ -511,24 +616,13 @@ void PreviewGestures::beginOverlayGesture()
     KeyframePose start = item->base;
     std::optional<KeyframeGesture> keyframe;
     if (movesByKeyframes(*item, context_.configuration.features)) {
-        const double local = item->local(t);
-        std::optional<int> spot;
-        if (isPaused()) {
-            double best = kSpotTolerance;
-            for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
-                const double distance = std::abs(item->keyframes[i].time - local);
-                if (distance <= best) {
-                    best = distance;
-                    spot = int(i);
-                }
-            }
-        }
-        if (spot) {
-            const EditKeyframe& k = item->keyframes[std::size_t(*spot)];
+        const auto spot = keyframeSpot(*targetOf(*kind, selection.id()), t);
+        if (spot && spot->index >= 0 && spot->index < int(item->keyframes.size())) {
+            const EditKeyframe& k = item->keyframes[std::size_t(spot->index)];
             start = {k.x, k.y, k.scale, k.opacity};
-            keyframe = KeyframeGesture{*spot, store.features()};
-        } else if (int(item->keyframes.size()) < kMaximumKeyframes) {
-            start = KeyframePose::interpolate(item->keyframes, local, item->base);
+            keyframe = KeyframeGesture{spot->index, store.features()};
+        } else if (!spot && int(item->keyframes.size()) < kMaximumKeyframes) {
+            start = KeyframePose::interpolate(item->keyframes, item->local(t), item->base);
             keyframe = KeyframeGesture{KeyframeGesture::Insert{t}, store.features()};
         } else {
             log(QStringLiteral("the gesture moves nothing: the item has no room for another keyframe"));
@@ -550,17 +644,15 @@ void PreviewGestures::beginOverlayGesture()
     s.startY = s.y = start.y;
     s.startSize = s.size = s.layerSize = start.scale;
     s.keyframe = keyframe;
-    // Keyframe edits and pictures that fill the frame go through the store on each step;
-    // a plain overlay moves its own layer until the commit.
-    // Video layers are drawn into the picture itself, so they too change through the store.
-    s.editsLive = keyframe.has_value() || item->fillsFrame || s.kind == Kind::video;
+    // Keyframe edits, pictures that fill the frame and items the compositor draws into
+    // the picture go through the store on each step; a plain overlay drawn as a layer of
+    // its own moves that layer until the commit.
+    s.editsLive = keyframe.has_value() || item->fillsFrame || isComposited(s.id);
     overlayGesture_ = s;
+    log(gestureLine(selection, s, QStringLiteral("began")));
     overlaySnapped_ = false;
     if (keyframe)
         refreshKeyframeMarks(t);
-    log(QStringLiteral("a gesture on a %1 began: x %2, y %3, size %4")
-            .arg(kindName(s.kind), QString::asprintf("%.3f", s.x), QString::asprintf("%.3f", s.y),
-                 QString::asprintf("%.3f", s.size)));
 }
 
 EditProject PreviewGestures::applyGesture(const OverlayGestureState& s, const EditProject& start)
@@ -619,6 +711,10 @@ void PreviewGestures::stepOverlayGesture()
     const auto step = [s](const EditProject& project) { return applyGesture(s, project); };
     if (s.editsLive) {
         store.updateInteractiveChange(s.change, step);
+        // The box as the store's change left it (the screen refreshes the selection).
+        if (auto* preview = context_.preview.data(); preview && selectionRect_ &&
+                                                      preview->selectionRect() != selectionRect_)
+            preview->setSelectionRect(selectionRect_);
         return;
     }
     if (store.isOpen(s.change))
@@ -686,7 +782,7 @@ void PreviewGestures::showSizePill(const OverlayGestureState& s)
 {
     if (s.kind != Kind::video || !context_.preview)
         return;
-    context_.preview->setSizePillText(QStringLiteral("%1%").arg(std::lround(s.size * 100)));
+    context_.preview->setSizePillText(percentText(s.size));
 }
 
 void PreviewGestures::endOverlayGesture()
@@ -697,9 +793,7 @@ void PreviewGestures::endOverlayGesture()
     if (!overlayGesture_)
         return;
     const OverlayGestureState s = *overlayGesture_;
-    log(QStringLiteral("a gesture on a %1 ended: x %2, y %3, size %4")
-            .arg(kindName(s.kind), QString::asprintf("%.3f", s.x), QString::asprintf("%.3f", s.y),
-                 QString::asprintf("%.3f", s.size)));
+    log(gestureLine(context_.store->selection(), s, QStringLiteral("ended")));
     overlayGesture_.reset();
     if (context_.preview) {
         context_.preview->setSizePillText(std::nullopt);
@@ -823,6 +917,8 @@ void PreviewGestures::refreshSelection()
     }
     if (preview)
         preview->layoutSelection();
+    if (selection.kind() != EditorSelection::Kind::none)
+        dismissCaptionHint();
     refreshSelectionBar();
     refreshVideoHint();
     followPlayhead(playhead());
@@ -898,40 +994,28 @@ void PreviewGestures::refreshKeyframeMarks(double t)
     if (!preview)
         return;
     const EditorSelection& selection = context_.store->selection();
-    std::optional<Kind> kind;
-    if (selection.kind() == EditorSelection::Kind::text)
-        kind = Kind::text;
-    else if (selection.kind() == EditorSelection::Kind::image)
-        kind = Kind::image;
-    else if (selection.kind() == EditorSelection::Kind::video)
-        kind = Kind::video;
+    const std::optional<Kind> kind = gestureKind(selection);
     const auto item = kind ? findItem(context_.store->project(), *kind, selection.id()) : std::nullopt;
-    const bool keyframesOffered = context_.configuration.features.contains(VideoEditorFeatures::keyframes);
-    if (!isPaused() || !item || item->keyframes.empty() || !keyframesOffered || !selectionRange_ ||
+    if (!isPaused() || !item || !movesByKeyframes(*item, context_.configuration.features) || !selectionRange_ ||
         !(selectionRange_->first <= t && t < selectionRange_->second)) {
         preview->setKeyframes(std::nullopt);
         return;
     }
-    std::optional<int> spot;
-    double best = kSpotTolerance;
-    for (std::size_t i = 0; i < item->keyframes.size(); ++i) {
-        const double distance = std::abs(item->keyframes[i].time - item->local(t));
-        if (distance <= best) {
-            best = distance;
-            spot = int(i);
-        }
-    }
+    const auto spot = keyframeSpot(*targetOf(*kind, selection.id()), t);
     PreviewKeyframes marks;
     for (std::size_t i = 0; i < keyframePath_.size(); ++i) {
         marks.path.push_back(keyframePath_[i].second);
-        if (spot && keyframePath_[i].first == *spot)
+        if (spot && keyframePath_[i].first == spot->index)
             marks.current = int(i);
     }
     marks.isOnKeyframe = spot.has_value();
+    marks.framesCanvas = *kind == Kind::clip;
     if (spot && !overlayGesture_)
-        marks.pill = QStringLiteral("Drag or pinch to change this keyframe");
+        marks.pill = marks.framesCanvas ? QStringLiteral("Pinch to zoom · drag to move")
+                                        : QStringLiteral("Drag or pinch to change this keyframe");
     preview->setKeyframes(marks);
 }
+
 void PreviewGestures::refreshSelectionBar()
 {
     auto* preview = context_.preview.data();
@@ -998,17 +1082,17 @@ void PreviewGestures::refreshCaptionHint(double t)
     auto* preview = context_.preview.data();
     if (!preview || !context_.store)
         return;
-    const auto caption = captionAt(t);
+    // With the Captions panel open or a line being typed, no caption counts as shown.
+    const bool inlineEdit = inlineEditRuns();
+    const auto caption = captionsPanelOpen() || inlineEdit ? std::nullopt : captionAt(t);
     std::optional<PreviewCaption> shown;
     if (caption)
         shown = PreviewCaption{caption->second,
                                YDVideoEditModel::TimelineWord::joinedText(treeCaptions_[std::size_t(caption->first)].words)};
     preview->setShownCaption(shown);
     const auto& configuration = context_.configuration;
-    const bool wordStyles = configuration.features.contains(VideoEditorFeatures::wordStyles) &&
-                            !configuration.hiddenFeatures.contains(VideoEditorFeatures::wordStyles);
     const bool show = isPaused() && caption && context_.store->selection().kind() == EditorSelection::Kind::none &&
-                      wordStyles;
+                      isVisible(VideoEditorFeatures::wordStyles) && !sheetCoversPreview() && !inlineEdit;
     if (!captionHint_) {
         const bool seen = configuration.defaults &&
                           configuration.defaults->value<bool>(QStringLiteral("YDVideoEditor.captionTapHintShown"))

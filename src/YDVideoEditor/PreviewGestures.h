@@ -19,6 +19,7 @@
 #include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,8 @@ namespace YDVideoEditor {
 
 class CaptionEditing;
 class EditorSheetHost;
+class TextsAndImages;
+struct KeyframeMark;
 
 // The editor screen as the gestures' host.
 class PreviewGesturesHost {
@@ -120,6 +123,8 @@ public:
     // The caption controller: while its look preview runs (the captions panel is open)
     // and caption placement is offered, pans and pinches move and size the captions.
     std::weak_ptr<CaptionEditing> captions;
+    // Opens a text's panel on a second tap of the selected text.
+    std::weak_ptr<TextsAndImages> textsAndImages;
 
     const std::optional<OverlayGestureState>& overlayGesture() const { return overlayGesture_; }
     const std::optional<QRectF>& selectionRect() const { return selectionRect_; }
@@ -128,7 +133,7 @@ public:
     static YDVideoEditModel::EditProject applyGesture(const OverlayGestureState& state,
                                                       const YDVideoEditModel::EditProject& project);
 
-    // The topmost text or image showing at the playhead under a unit point.
+    // The topmost text, image or video layer showing at the playhead under a unit point.
     std::optional<EditorSelection> pickOverlay(QPointF point) const;
 
 private:
@@ -143,6 +148,14 @@ private:
     double playhead() const;
     QSizeF renderSize() const;
     void play(YDVideoEditorCore::VideoFeel feel) const;
+    bool isVisible(YDVideoEditModel::VideoEditorFeatures feature) const;
+    bool captionsPanelOpen() const;
+    bool inlineEditRuns() const;
+    bool sheetCoversPreview() const;
+    // The selected item's keyframe at the playhead while paused, or none.
+    std::optional<KeyframeMark> keyframeSpot(const YDVideoEditModel::KeyframeTarget& target, double time) const;
+    // Whether the compositor draws the item into the picture (no layer of its own).
+    bool isComposited(const QUuid& id) const;
     void log(const QString& line) const;
 
     EditorContext context_;

@@ -971,6 +971,7 @@ void VideoEditorViewController::buildParts()
     preview_->setDelegate(previewGestures_);
     textsAndImages_ = std::make_shared<TextsAndImages>(context, sheets_.get());
     textsAndImages_->host = bridge_;
+    previewGestures_->textsAndImages = textsAndImages_;
 
     audioCleaning_ = std::make_shared<AudioCleaning>(context, sheets_.get());
     audioCleaning_->host = bridge_;

@@ -303,6 +303,53 @@ TEST_F(CaptionFixture, ADragOnThePreviewMovesTheCaptionsOnlyWhileThePanelIsOpen)
     captions->endPreview();
 }
 
+// Taps on the caption shown at the playhead: the first selects its line, a second types
+// into it, the next tap only finishes the typing. With the Captions panel open the
+// caption's screen-reader element selects nothing.
+TEST_F(CaptionFixture, ASecondTapOnTheShownCaptionTypesIntoItAndTheNextOnlyFinishes)
+{
+    EditProject project = spokenEdit(EditAspect::ratio1x1);
+    make(project);
+    ui::test::showWindow(preview.get(), QSize(400, 700));
+    preview->setAspect(1.0);
+    auto root = layers::Layer::make(QRectF(0, 0, 720, 720));
+    auto line = layers::Layer::make(QRectF(72, 560, 576, 100));
+    line->name = QStringLiteral("caption-0");
+    root->addSublayer(line);
+    preview->installOverlayRoot(root, QSizeF(720, 720));
+    EditorContext context{VideoEditorConfiguration(QStringLiteral("Intro"), project, {}, nullptr, nullptr,
+                                                   VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)),
+                                                   VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr, std::nullopt, nullptr, defaults),
+                          EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), haptics},
+                          store, nullptr, nullptr, {}, preview.get(), {}, {}, {}, {}};
+    auto gestures = std::make_shared<PreviewGestures>(context, std::make_shared<NoGestureHost>());
+    gestures->playheadTime = [this] { return playhead; };
+    gestures->captions = captions;
+    preview->setDelegate(gestures);
+    playhead = 0.3; // inside line 0
+    gestures->overlaysRebuilt(store->project(), false);
+    const QRectF canvas = preview->canvasFrame();
+    const QPointF onCaption = canvas.topLeft() + QPointF(canvas.width() * 0.5, canvas.height() * 0.85);
+
+    ui::test::tap(preview.get(), onCaption);
+    EXPECT_EQ(store->selection(), EditorSelection::caption(0));
+    EXPECT_FALSE(captions->inlineEdit());
+    ui::test::tap(preview.get(), onCaption);
+    EXPECT_TRUE(captions->inlineEdit());
+    ui::test::tap(preview.get(), canvas.topLeft() + QPointF(canvas.width() * 0.5, canvas.height() * 0.2));
+    EXPECT_FALSE(captions->inlineEdit());
+    EXPECT_EQ(store->selection(), EditorSelection::caption(0));
+
+    store->select(EditorSelection::none());
+    captions->startPreview(captions->lineAtPlayhead());
+    EXPECT_FALSE(gestures->previewActivatedCaption());
+    EXPECT_EQ(store->selection(), EditorSelection::none());
+    captions->endPreview();
+    EXPECT_TRUE(gestures->previewActivatedCaption());
+    EXPECT_EQ(store->selection(), EditorSelection::caption(0));
+}
+
 // Timing drags.
 
 TEST_F(CaptionFixture, AStartDraggedOntoThePreviousWordsEndStopsThereWithOneLimit)

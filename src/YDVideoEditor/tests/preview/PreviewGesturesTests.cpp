@@ -2,6 +2,8 @@
 #include "YDVideoEditor/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
+#include "platform/runtime/testing/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace YDVideoEditor {
@@ -394,13 +396,26 @@ TEST_F(GestureFixture, ATapPicksTheTextUnderItOrJustBesideIt)
 
 TEST_F(GestureFixture, AGestureMayBeginOnlyNearTheSelectionsBox)
 {
+    runtime::test::LogCapture log;
     store->select(EditorSelection::text(textT));
     EXPECT_FALSE(gestures->previewGestureMayBegin(QPointF(0.5, 0.5))); // no box yet
-    preview->setSelectionRect(QRectF(0.4, 0.4, 0.2, 0.1));
-    EXPECT_TRUE(gestures->previewGestureMayBegin(QPointF(0.29, 0.55)));
-    EXPECT_FALSE(gestures->previewGestureMayBegin(QPointF(0.27, 0.55)));
-    EXPECT_TRUE(gestures->previewGestureMayBegin(QPointF(0.5, 0.33)));
-    EXPECT_FALSE(gestures->previewGestureMayBegin(QPointF(0.5, 0.31)));
+    EXPECT_EQ(runtime::test::LogCapture::count(
+                  QStringLiteral("no gesture: the selection (text) has no box on the canvas")), 1);
+    gestures->refreshSelection();
+    ASSERT_TRUE(gestures->selectionRect());
+    const QRectF box = *gestures->selectionRect();
+    const double midY = box.center().y();
+    EXPECT_TRUE(gestures->previewGestureMayBegin(QPointF(box.left() - 0.119, midY)));
+    EXPECT_FALSE(gestures->previewGestureMayBegin(QPointF(box.left() - 0.121, midY)));
+    EXPECT_EQ(runtime::test::LogCapture::count(QStringLiteral("no gesture: the press is outside the selected text's box")), 1);
+    EXPECT_TRUE(gestures->previewGestureMayBegin(QPointF(box.center().x(), box.top() - 0.079)));
+    EXPECT_FALSE(gestures->previewGestureMayBegin(QPointF(box.center().x(), box.top() - 0.081)));
+    EXPECT_EQ(runtime::test::LogCapture::count(QStringLiteral("a gesture may begin on the selected text")), 2);
+    // Outside the text's second the same press is refused.
+    playhead = 1.0;
+    EXPECT_FALSE(gestures->previewGestureMayBegin(box.center()));
+    EXPECT_EQ(runtime::test::LogCapture::count(
+                  QStringLiteral("no gesture: the playhead is outside the selected text's time")), 1);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // Pictures of the canvas over a real player frame, for a person to look at: a selected
 // text with its knobs and size pill, a keyframed image with its motion path, the hud.
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/PreviewGestures.h"
+#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+#include "platform/ui/testing/WidgetTesting.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/PlayerItem.h"
@@ -11,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -115,10 +120,77 @@ TEST_F(ScreenshotFixture, KeyframedImageWithMotionPath)
     save("keyframes");
 }
 
+TEST_F(ScreenshotFixture, WorkPillAndStatus)
+{
+    view.showWork(QStringLiteral("Removing background"), true);
+    view.setStatus(QStringLiteral("Cleaning audio…"));
+    view.setPill(QStringLiteral("Background 40%"));
+    runtime::test::runUntil([&] { return view.workPillAlpha() == 1; });
+    save("work");
+}
+
 TEST_F(ScreenshotFixture, Hud)
 {
     view.showHud(QStringLiteral("Zoom 1.5×"));
     save("hud");
+}
+
+// A text held mid-drag over the player's frame: its own layer follows the pointer and the
+// selection box follows the layer, before anything reaches the store.
+TEST_F(ScreenshotFixture, TextMidDrag)
+{
+    const QUuid clip(QStringLiteral("00000000-0000-4000-8000-000000000001"));
+    const QUuid source(QStringLiteral("00000000-0000-4000-8000-000000000011"));
+    const QUuid textID(QStringLiteral("00000000-0000-4000-8000-000000000021"));
+    YDVideoEditModel::EditProject project;
+    project.clips = {YDVideoEditModel::EditClip{.id = clip, .source = source, .inPoint = 0, .outPoint = 2}};
+    YDVideoEditModel::EditText text;
+    text.id = textID;
+    text.text = QStringLiteral("Hello!");
+    text.end = 2;
+    text.x = 0.35;
+    text.y = 0.3;
+    project.texts = {text};
+    const std::vector<YDVideoEditModel::EditorSource> sources{{source, QStringLiteral("A"), 2, {}}};
+    auto store = std::make_shared<EditorStore>(project, sources, YDVideoEditModel::VideoEditorFeatures::all);
+
+    const auto picture = YDVideoEditorCore::OverlayLayerBuilder::textPicture(text, QSizeF(720, 1280), 1);
+    ASSERT_TRUE(picture.image);
+    auto root = layers::Layer::make(QRectF(0, 0, 720, 1280));
+    auto layer = layers::Layer::make(QRectF(720 * text.x - picture.width / 2, 1280 * text.y - picture.height / 2,
+                                            picture.width, picture.height));
+    layer->name = textID.toString(QUuid::WithoutBraces).toLower();
+    layer->contents = *picture.image;
+    root->addSublayer(layer);
+    view.installOverlayRoot(root, QSizeF(720, 1280));
+
+    const EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    const VideoEditorConfiguration configuration(
+        QStringLiteral("Intro"), project, sources, nullptr, nullptr, theme.appearance,
+        YDVideoEditModel::VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr, nullptr, nullptr, nullptr,
+        std::nullopt, nullptr, nullptr);
+    auto gestures = std::make_shared<PreviewGestures>(
+        EditorContext{configuration, theme, store, nullptr, nullptr, {}, &view, {}, {}, {}, {}},
+        std::weak_ptr<PreviewGesturesHost>());
+    gestures->playheadTime = [] { return 0.5; };
+    view.setDelegate(gestures);
+    store->onChange = [&gestures](const EditorStoreChange&) { gestures->refreshSelection(); };
+
+    const QPointF start(720 * 0.35, 1280 * 0.3);
+    ui::test::tap(&view, start);
+    ASSERT_EQ(store->selection(), EditorSelection::text(textID));
+    ui::test::press(&view, start);
+    ui::test::move(&view, start + QPointF(40, 60));
+    ui::test::move(&view, start + QPointF(150, 330));
+    ASSERT_TRUE(view.selectionRect());
+    EXPECT_NEAR(view.selectionRect()->center().x(), 0.35 + 150 / 720.0, 1e-9);
+    EXPECT_EQ(store->project().texts[0].x, 0.35); // held until the release
+    const QImage shot = view.grab().toImage();
+    QDir().mkpath(QStringLiteral("/tmp/shots-check41"));
+    shot.save(QStringLiteral("/tmp/shots-check41/preview-text-mid-drag.png"));
+    ui::test::release(&view, start + QPointF(150, 330));
+    EXPECT_NEAR(store->project().texts[0].x, 0.35 + 150 / 720.0, 1e-9);
+    store->onChange = nullptr;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/InlineCaptionViews.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,11 @@ TEST_F(PreviewFixture, MarksStayInsideTheCanvasAtItsEdges)
     view.setSelectionRect(QRectF(0.25, 0, 0.5, 0.1));
     EXPECT_DOUBLE_EQ(view.canvasHintFrame()->top(), view.selectionBoxFrame().top() + 10);
     EXPECT_DOUBLE_EQ(view.keyframeDiamondCenter()->y(), 7);
+    // Just below the play badge (a 60 pt circle at the centre): the hint would cover it
+    // above the box, so it goes 6 below the box instead.
+    view.setKeyframes(std::nullopt);
+    view.setSelectionRect(QRectF(0.25, 392 / 700.0, 0.5, 0.1));
+    EXPECT_DOUBLE_EQ(view.canvasHintFrame()->top(), view.selectionBoxFrame().bottom() + 6);
     // Framing the canvas drops the 4 pt margin.
     view.setKeyframes(PreviewKeyframes{{QPointF(0.5, 0.5)}, std::nullopt, true, true, std::nullopt});
     EXPECT_EQ(view.selectionBoxFrame(), QRectF(0, 0, 400, 700));
@@ -157,6 +163,104 @@ TEST_F(PreviewFixture, ShowingTheHudAgainCancelsItsHideAndHideNowIsImmediate)
     view.showHud(QStringLiteral("Zoom 1.7×"));
     advance(2); // the cancelled hide does not come back
     EXPECT_EQ(view.hudAlpha(), 1);
+}
+
+// Playing fades the play badge out over 0.18 s (0.15 s with Reduce Motion) and pausing
+// fades it back; what it shows follows at once.
+TEST_F(PreviewFixture, ThePlayBadgeFadesWithPlayback)
+{
+    view.setHasPlayerItem(true);
+    for (const bool reduceMotion : {false, true}) {
+        view.setReduceMotion(reduceMotion);
+        const double fade = reduceMotion ? 0.15 : 0.18;
+        view.setPlaying(true);
+        EXPECT_FALSE(view.isPlayBadgeShown());
+        advance(fade / 2);
+        EXPECT_NEAR(view.playBadgeAlpha(), 0.5, 1e-6) << reduceMotion;
+        advance(fade / 2);
+        EXPECT_EQ(view.playBadgeAlpha(), 0) << reduceMotion;
+        view.setPlaying(false);
+        EXPECT_TRUE(view.isPlayBadgeShown());
+        advance(fade / 2);
+        EXPECT_NEAR(view.playBadgeAlpha(), 0.5, 1e-6) << reduceMotion;
+        advance(fade);
+        EXPECT_EQ(view.playBadgeAlpha(), 1) << reduceMotion;
+    }
+}
+
+// The inline caption field types at the caption's size on screen: its scale follows the
+// canvas (points per render pixel) as the preview resizes, and it keeps at least 60 pt of
+// width unless the canvas is narrower than 76 pt.
+TEST_F(PreviewFixture, TheInlineCaptionFieldFollowsTheCanvasScale)
+{
+    view.installOverlayRoot(layers::Layer::make(QRectF(0, 0, 720, 1280)), QSizeF(720, 1280));
+    auto* field = new InlineCaptionTextView(theme(), YDVideoEditModel::CaptionLook{}, 60);
+    field->setUp(QStringLiteral("Hi"));
+    view.showInlineCaption(field, {});
+    const auto scale = [&] { return view.canvasFrame().width() / 720; };
+    EXPECT_DOUBLE_EQ(field->pointsPerPixel, scale());
+    EXPECT_GE(field->width(), 60);
+    resizeShown(view, QSize(200, 350));
+    EXPECT_DOUBLE_EQ(field->pointsPerPixel, scale());
+    resizeShown(view, QSize(70, 700)); // a 70 pt canvas leaves 54 pt
+    EXPECT_EQ(field->width(), 54);
+    view.hideInlineCaption();
+    delete field;
+}
+
+// The work pill gives way to the hud: a title that arrives under the hud stays faded,
+// and comes back 0.25 s after the hud starts fading, over 0.15 s.
+TEST_F(PreviewFixture, TheWorkPillWaitsForTheHudToFade)
+{
+    view.showHud(QStringLiteral("Zoom 2×"));
+    view.showWork(QStringLiteral("Removing background"), false);
+    advance(0.5);
+    EXPECT_EQ(view.workPillAlpha(), 0);
+    view.scheduleHudHide();
+    advance(0.7); // the hud starts fading now
+    advance(0.25);
+    EXPECT_EQ(view.workPillAlpha(), 0);
+    advance(0.075);
+    EXPECT_NEAR(view.workPillAlpha(), 0.5, 1e-6);
+    advance(0.075);
+    EXPECT_EQ(view.workPillAlpha(), 1);
+}
+
+// A fade-out overtaken by a new title within its 0.22 s keeps the pill, with that title.
+TEST_F(PreviewFixture, ATitleDuringTheWorkPillsFadeOutKeepsIt)
+{
+    view.showWork(QStringLiteral("Cleaning audio"), false);
+    advance(0.3);
+    EXPECT_EQ(view.workPillAlpha(), 1);
+    view.showWork(std::nullopt, false);
+    advance(0.11);
+    EXPECT_NEAR(view.workPillAlpha(), 0.5, 1e-6);
+    view.showWork(QStringLiteral("Removing background"), false);
+    advance(0.5);
+    EXPECT_EQ(view.workPillAlpha(), 1);
+    EXPECT_EQ(view.shownWork(), std::optional(QStringLiteral("Removing background")));
+    view.showWork(std::nullopt, true);
+    advance(0.15);
+    EXPECT_EQ(view.workPillAlpha(), 0);
+}
+
+// The accessory row starts 8 pt in from the canvas's top-left corner, its views 6 pt
+// apart and at least 28 pt high.
+TEST_F(PreviewFixture, AccessoriesLineUpFromTheCanvasCorner)
+{
+    view.setAspect(1.0); // a 400 × 400 canvas, 150 pt from the top
+    struct Sized : QWidget {
+        QSize hint;
+        explicit Sized(QSize size) : hint(size) {}
+        QSize sizeHint() const override { return hint; }
+    };
+    auto* first = new Sized(QSize(50, 20));
+    auto* second = new Sized(QSize(70, 32));
+    view.setAccessories({first, second});
+    const QRectF canvas = view.canvasFrame();
+    EXPECT_EQ(QRectF(first->geometry()), QRectF(canvas.left() + 8, canvas.top() + 8, 50, 28));
+    EXPECT_EQ(QRectF(second->geometry()), QRectF(canvas.left() + 64, canvas.top() + 8, 70, 32));
+    view.setAccessories({});
 }
 
 TEST(PreviewBubble, GoesAboveOrBelowItsAnchor)
