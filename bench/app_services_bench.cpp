@@ -102,13 +102,15 @@ public:
             .save({.token = QStringLiteral("kept"), .accountId = account});
     }
 
-    // Stops the library's sync and waits for it, as the fixture does at its end.
+    // Ends a launch as quitting does: the library is closed and the services go, but the
+    // account's library file stays. (Stopping the sync is signing out: it erases the
+    // file, and the next launch would pull the whole library again.)
     void tearDown()
     {
         if (!services)
             return;
-        services->librarySync->sync()->stop();
-        runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
+        services->librarySync->close();
+        runtime::test::drainEvents(6);
         services.reset();
         runtime::test::drainEvents(6);
     }
