@@ -139,19 +139,32 @@ QString EditRowModel::finishedStatus(const Edit& edit, const QDateTime& now, con
 
 QString EditRowModel::timeText(const QDateTime& date, const QDateTime& now, const RowCalendar& calendar)
 {
-    const QDate day = dayIn(date, calendar.timeZone);
-    const QDate today = dayIn(now, calendar.timeZone);
-    if (day == today) {
-        const qint64 minutes = date.secsTo(now) / 60;
+    return RowTimeTexts(now, calendar).text(date);
+}
+
+RowTimeTexts::RowTimeTexts(QDateTime now, RowCalendar calendar)
+    : now_(std::move(now)), calendar_(std::move(calendar)), today_(dayIn(now_, calendar_.timeZone)),
+      yesterday_(dayIn(now_.addDays(-1), calendar_.timeZone))
+{
+}
+
+QString RowTimeTexts::text(const QDateTime& date)
+{
+    const QDate day = dayIn(date, calendar_.timeZone);
+    if (day == today_) {
+        const qint64 minutes = date.secsTo(now_) / 60;
         if (minutes <= 0)
             return sectionWords("Just now");
         if (minutes < 60)
             return sectionWords("%1 min ago").arg(minutes);
         return sectionWords("%1 h ago").arg(minutes / 60);
     }
-    if (day == dayIn(now.addDays(-1), calendar.timeZone))
+    if (day == yesterday_)
         return sectionWords("Yesterday");
-    return calendar.locale.toString(day, QStringLiteral("MMM d"));
+    auto known = days_.constFind(day);
+    if (known == days_.constEnd())
+        known = days_.insert(day, calendar_.locale.toString(day, QStringLiteral("MMM d")));
+    return *known;
 }
 
 QString EditRowModel::waitingStatus(qint64 uploading)

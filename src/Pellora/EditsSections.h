@@ -17,6 +17,7 @@
 #include "YDAutoEdits/WaitingEdits.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -87,6 +88,21 @@ struct EditRowModel {
     // "Waiting for 2 uploads", or "Waiting to start".
     static QString waitingStatus(qint64 uploading);
     static QString failureText(const YDAutoEdits::Edit& edit);
+};
+
+// The time texts of many rows against one `now`, as EditRowModel::timeText writes them:
+// the day of `now` and the day before are worked out once, and each day's "Mar 5" once.
+class RowTimeTexts {
+public:
+    explicit RowTimeTexts(QDateTime now, RowCalendar calendar = {});
+    QString text(const QDateTime& date);
+
+private:
+    QDateTime now_;
+    RowCalendar calendar_;
+    QDate today_;
+    QDate yesterday_;
+    QHash<QDate, QString> days_;
 };
 
 // The row's flag: the edits list model's rule for a new hook copy.

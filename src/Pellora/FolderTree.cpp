@@ -3,6 +3,7 @@
 #include "Pellora/FolderTexts.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -40,41 +41,85 @@ QSet<QString> descendants(const QString& id, const std::vector<VideoFolder>& fol
     return found;
 }
 
+namespace {
+
+// The collator of folder names, made once per thread and locale: making one costs far more
+// than the compares of a whole sort.
+const QCollator& nameCollator()
+{
+    struct Made {
+        QLocale locale;
+        QCollator collator;
+    };
+    thread_local std::optional<Made> made;
+    // The C locale collates by code point alone; English sorts names as people expect.
+    QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    if (!made || made->locale != locale) {
+        QCollator collator(locale);
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setIgnorePunctuation(false);
+        made.emplace(Made{std::move(locale), std::move(collator)});
+    }
+    return made->collator;
+}
+
+} // namespace
+
+std::vector<Place> order(const std::vector<VideoFolder>& folders, const std::vector<const QString*>& parents,
+                         const std::function<bool(std::size_t)>& opens, bool idsAreUnique)
+{
+    std::vector<std::size_t> top;
+    QHash<QString, std::vector<std::size_t>> children;
+    for (std::size_t index = 0; index < folders.size(); ++index) {
+        if (parents[index])
+            children[*parents[index]].push_back(index);
+        else
+            top.push_back(index);
+    }
+
+    const QCollator& collator = nameCollator();
+    std::vector<Place> result;
+    result.reserve(folders.size());
+    QSet<QString> emitted;
+    std::vector<std::pair<std::size_t, int>> stack;
+    // Siblings are sorted when first visited: the folders of a closed one never are.
+    const auto push = [&](std::vector<std::size_t>& siblings, int depth) {
+        if (siblings.size() > 1)
+            std::stable_sort(siblings.begin(), siblings.end(), [&](std::size_t a, std::size_t b) {
+                return collator.compare(folders[a].name, folders[b].name) < 0;
+            });
+        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
+            stack.emplace_back(*it, depth);
+    };
+    push(top, 0);
+    while (!stack.empty()) {
+        const auto [index, depth] = stack.back();
+        stack.pop_back();
+        const QString& id = folders[index].id;
+        // With unique ids each folder is pushed once, by its one parent.
+        if (!idsAreUnique) {
+            if (emitted.contains(id))
+                continue;
+            emitted.insert(id);
+        }
+        const auto below = children.find(id);
+        result.push_back(Place{index, depth, below != children.end()});
+        if (below != children.end() && opens(index))
+            push(*below, depth + 1);
+    }
+    return result;
+}
+
 std::vector<Node> nodes(const std::vector<VideoFolder>& folders)
 {
-    auto children = childrenByParent(folders);
-    // The C locale collates by code point alone; English sorts names as people expect.
-    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setIgnorePunctuation(false);
-    for (auto& entry : children)
-        std::stable_sort(entry.second.begin(), entry.second.end(), [&](const VideoFolder& a, const VideoFolder& b) {
-            return collator.compare(a.name, b.name) < 0;
-        });
-
+    std::vector<const QString*> parents;
+    parents.reserve(folders.size());
+    for (const VideoFolder& folder : folders)
+        parents.push_back(folder.parentId ? &*folder.parentId : nullptr);
     std::vector<Node> result;
-    QSet<QString> emitted;
-    std::vector<Node> stack;
-    const auto pushChildren = [&](const std::optional<QString>& parent, int depth) {
-        const auto entry = children.find(parent);
-        if (entry == children.end())
-            return;
-        for (auto it = entry->second.rbegin(); it != entry->second.rend(); ++it)
-            stack.push_back(Node{.folder = *it, .depth = depth});
-    };
-    pushChildren(std::nullopt, 0);
-    while (!stack.empty()) {
-        Node node = std::move(stack.back());
-        stack.pop_back();
-        if (emitted.contains(node.folder.id))
-            continue;
-        emitted.insert(node.folder.id);
-        const QString id = node.folder.id;
-        const int depth = node.depth;
-        result.push_back(std::move(node));
-        pushChildren(id, depth + 1);
-    }
+    for (const Place& place : order(folders, parents, [](std::size_t) { return true; }, false))
+        result.push_back(Node{.folder = folders[place.index], .depth = place.depth});
     return result;
 }
 

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,5 +44,19 @@ QSet<QString> descendants(const QString& id, const std::vector<VideoFolder>& fol
 // manager sorts them ("Clip 2" before "Clip 10", case aside), equal names in the order
 // given. Folders no top-level folder leads to (a missing parent, a loop) are left out.
 std::vector<Node> nodes(const std::vector<VideoFolder>& folders);
+
+// A folder of `order`: its position in the list, its depth and whether folders lie under it.
+struct Place {
+    std::size_t index = 0;
+    int depth = 0;
+    bool hasChildren = false;
+};
+
+// The order of `nodes` as positions, for lists that show part of the tree. `parents[i]`
+// stands for folders[i].parentId (null: the top level); the folders below one `opens`
+// says no to are not visited (and their siblings not sorted). `idsAreUnique` (no id twice
+// in the list) spares the check that visits each id once.
+std::vector<Place> order(const std::vector<VideoFolder>& folders, const std::vector<const QString*>& parents,
+                         const std::function<bool(std::size_t)>& opens, bool idsAreUnique);
 
 } // namespace Pellora::FolderTree

@@ -4,6 +4,7 @@
 #include "Pellora/FolderTexts.h"
 #include "Pellora/FolderTree.h"
 #include "Pellora/ListTexts.h"
+#include "Pellora/SharedValues.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIDates.h"
 #include "platform/runtime/Task.h"
@@ -102,15 +103,16 @@ void HomeViewModel::start()
 {
     refresh();
     std::weak_ptr<HomeViewModel> weak = weak_from_this();
-    subscriptions_.push_back(dependencies_.library->statePublisher()
-                                 .combineLatest(dependencies_.clips->pagesPublisher(),
-                                                dependencies_.overlays->statePublisher(),
-                                                dependencies_.edits->statePublisher())
+    // Shared copies: a change of one store copies only that store's value, not all four.
+    subscriptions_.push_back(sharedValues(dependencies_.library->statePublisher())
+                                 .combineLatest(sharedValues(dependencies_.clips->pagesPublisher()),
+                                                sharedValues(dependencies_.overlays->statePublisher()),
+                                                sharedValues(dependencies_.edits->statePublisher()))
                                  .receiveOnMain()
                                  .sink([weak](const auto& values) {
                                      if (auto self = weak.lock())
-                                         self->apply(std::get<0>(values), std::get<1>(values), std::get<2>(values),
-                                                     std::get<3>(values));
+                                         self->apply(*std::get<0>(values), *std::get<1>(values), *std::get<2>(values),
+                                                     *std::get<3>(values));
                                  }));
 }
 
@@ -190,34 +192,52 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
                                           QString query, std::optional<std::vector<QString>> picked) const
 {
     const State& previous = published_;
-    const LibraryState effective = effectiveLibrary(library);
+    // The library as it stands; a copy only while pending marks change it.
+    std::optional<LibraryState> marked;
+    if (!droppedVideos_.empty() || !droppedFolders_.empty() || !madeFolders_.empty())
+        marked = effectiveLibrary(library);
+    const LibraryState& effective = marked ? *marked : library;
     State s;
 
-    // The versions of each video, known only once every page of edits is in.
-    std::optional<QHash<QString, std::vector<const Edit*>>> versions;
-    if (edits.load.kind == YDAutoEdits::EditsState::Load::Kind::loaded && !edits.projectsCursor) {
-        versions.emplace();
-        for (const auto* list : {&edits.processing, &edits.projects})
-            for (const Edit& edit : *list)
-                if (edit.state != PelloraCore::EditState::failed && edit.groupId)
-                    (*versions)[*edit.groupId].push_back(&edit);
+    // Every edit's date read once per rebuild (an unreadable one is none), reusing the
+    // readings of the rebuild before: dates seldom change, and reading one is slow.
+    struct Dated {
+        const Edit* edit = nullptr;
+        std::optional<QDateTime> date;
+    };
+    std::vector<Dated> processing, projects;
+    QHash<QString, std::optional<QDateTime>> readings;
+    readings.reserve(static_cast<qsizetype>(edits.processing.size() + edits.projects.size()));
+    for (auto [list, dated] : {std::pair{&edits.processing, &processing}, std::pair{&edits.projects, &projects}}) {
+        dated->reserve(list->size());
+        for (const Edit& edit : *list) {
+            auto reading = readings.constFind(edit.updatedAt);
+            if (reading == readings.constEnd()) {
+                const auto known = editDates_.constFind(edit.updatedAt);
+                reading = readings.insert(edit.updatedAt, known != editDates_.constEnd()
+                                                              ? *known
+                                                              : RUZadedaDUR::APIDates::parse(edit.updatedAt));
+            }
+            dated->push_back(Dated{&edit, *reading});
+        }
     }
-
-    // Every edit's date read once per rebuild; an unreadable one is none.
-    QHash<const Edit*, std::optional<QDateTime>> dates;
-    dates.reserve(static_cast<qsizetype>(edits.processing.size() + edits.projects.size()));
-    for (const auto* list : {&edits.processing, &edits.projects})
-        for (const Edit& edit : *list)
-            dates.insert(&edit, RUZadedaDUR::APIDates::parse(edit.updatedAt));
+    editDates_ = std::move(readings);
     static const QDateTime distantPast = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2,
                                                                         QTimeZone::utc());
-    const auto dateOf = [&](const Edit& edit) { return dates.value(&edit).value_or(distantPast); };
+
+    // The versions of each video, known only once every page of edits is in.
+    std::optional<QHash<QString, std::vector<const Dated*>>> versions;
+    if (edits.load.kind == YDAutoEdits::EditsState::Load::Kind::loaded && !edits.projectsCursor) {
+        versions.emplace();
+        versions->reserve(static_cast<qsizetype>(effective.projects.size()));
+        for (const auto* list : {&processing, &projects})
+            for (const Dated& dated : *list)
+                if (dated.edit->state != PelloraCore::EditState::failed && dated.edit->groupId)
+                    (*versions)[*dated.edit->groupId].push_back(&dated);
+    }
 
     const auto allPages = pages.find(ClipScope::all());
     const PelloraCore::ClipPages* footage = allPages == pages.end() ? nullptr : &allPages->second;
-    const QHash<QString, Clip> covers =
-        footage ? ProjectListItem::firstClipByProject(footage->clips) : QHash<QString, Clip>{};
-
     if (footage) {
         switch (footage->phase.kind) {
         case PelloraCore::ClipPages::Phase::Kind::loaded:
@@ -256,20 +276,42 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
         if (video.folderId == folderId_ && (query.isEmpty() || homeFolded(video.name).contains(needle)))
             shown.push_back(&video);
 
-    if (!folderId_ && query.isEmpty() && !edits.projects.empty()) {
-        const Edit* newest = &edits.projects.front();
-        QDateTime newestDate = dateOf(*newest);
-        for (const Edit& edit : edits.projects) {
-            const QDateTime date = dateOf(edit);
+    const QDateTime now = dependencies_.now();
+    const RowCalendar calendar;
+    // The first clip of each shown video, as ProjectListItem::firstClipByProject picks it,
+    // without copies; the walk ends once every shown video has one.
+    QHash<QString, const Clip*> covers;
+    if (footage && !shown.empty()) {
+        covers.reserve(static_cast<qsizetype>(shown.size()));
+        for (const Project* video : shown)
+            covers.insert(video->id, nullptr);
+        qsizetype missing = covers.size();
+        for (const Clip& clip : footage->clips) {
+            if (!clip.projectId)
+                continue;
+            const auto cover = covers.find(*clip.projectId);
+            if (cover == covers.end() || *cover)
+                continue;
+            *cover = &clip;
+            if (--missing == 0)
+                break;
+        }
+    }
+
+    if (!folderId_ && query.isEmpty() && !projects.empty()) {
+        const Edit* newest = projects.front().edit;
+        QDateTime newestDate = projects.front().date.value_or(distantPast);
+        for (const Dated& dated : projects) {
+            const QDateTime date = dated.date.value_or(distantPast);
             if (date > newestDate) {
-                newest = &edit;
+                newest = dated.edit;
                 newestDate = date;
             }
         }
         s.continueEditing = ContinueItem{
             .editId = newest->id,
             .title = newest->name,
-            .detail = EditRowModel::finishedStatus(*newest, dependencies_.now(), RowCalendar{}),
+            .detail = EditRowModel::finishedStatus(*newest, now, calendar),
             .posterClipId = newest->clipIds.empty() ? std::nullopt : std::optional<QString>(newest->clipIds.front())};
     }
 
@@ -291,38 +333,36 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
         });
     }
 
-    const QDateTime now = dependencies_.now();
+    RowTimeTexts times(now, calendar);
     s.videos.reserve(shown.size());
     for (const Project* video : shown) {
         VideoItem item{.project = *video};
-        const std::vector<const Edit*>* own = nullptr;
-        static const std::vector<const Edit*> none;
         if (versions) {
+            static const std::vector<const Dated*> none;
             const auto found = versions->constFind(video->id);
-            own = found == versions->constEnd() ? &none : &*found;
-            item.versions = static_cast<qint64>(own->size());
+            const std::vector<const Dated*>& own = found == versions->constEnd() ? none : *found;
+            item.versions = static_cast<qint64>(own.size());
             const Edit* longest = nullptr;
             QDateTime longestDate;
-            std::optional<QDateTime> lastEdited;
-            for (const Edit* edit : *own) {
-                const QDateTime date = dateOf(*edit);
-                if (edit->durationSeconds && (!longest || date > longestDate)) {
-                    longest = edit;
+            const std::optional<QDateTime>* lastEdited = nullptr;
+            for (const Dated* dated : own) {
+                const QDateTime date = dated->date.value_or(distantPast);
+                if (dated->edit->durationSeconds && (!longest || date > longestDate)) {
+                    longest = dated->edit;
                     longestDate = date;
                 }
-                if (const auto parsed = dates.value(edit))
-                    if (!lastEdited || *parsed > *lastEdited)
-                        lastEdited = parsed;
+                if (dated->date && (!lastEdited || *dated->date > **lastEdited))
+                    lastEdited = &dated->date;
             }
             if (longest)
                 item.length = durationText(*longest->durationSeconds);
             if (*item.versions > 0)
-                item.detail = lastEdited ? EditRowModel::timeText(*lastEdited, now, RowCalendar{})
+                item.detail = lastEdited ? times.text(**lastEdited)
                                          : FolderTexts::count(*item.versions, homeTr("1 version"), homeTr(" versions"));
         }
         if (!item.versions || *item.versions == 0)
             item.detail = video->clipCount > 0 ? clipCountText(video->clipCount) : homeTr("No clips yet");
-        if (const auto cover = covers.constFind(video->id); cover != covers.constEnd())
+        if (const Clip* cover = covers.value(video->id))
             item.cover = *cover;
         s.videos.push_back(std::move(item));
     }

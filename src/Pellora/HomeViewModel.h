@@ -204,6 +204,8 @@ private:
     std::map<QString, Dropped> droppedVideos_;
     std::map<QString, Dropped> droppedFolders_;
     std::map<QString, VideoFolder> madeFolders_;
+    // The edits' dates as the last rebuild read them, by their text.
+    mutable QHash<QString, std::optional<QDateTime>> editDates_;
     std::vector<runtime::AnyCancellable> subscriptions_;
 };
 

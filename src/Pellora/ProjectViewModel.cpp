@@ -1,5 +1,6 @@
 #include "Pellora/ProjectViewModel.h"
 
+#include "Pellora/SharedValues.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/Task.h"
 
@@ -77,10 +78,13 @@ void ProjectViewModel::start()
                  .openingEditor = openingEditor_.value()});
 
     std::weak_ptr<ProjectViewModel> weak = weak_from_this();
+    // Shared copies: an upload progress step copies the queue, not the clip pages and the
+    // library along with it (twice, through the two combining steps and the hop to main).
     subscription_ =
-        dependencies_.library->statePublisher()
-            .combineLatest(dependencies_.clips->pagesPublisher(), dependencies_.uploads->statePublisher(),
-                           dependencies_.firstLines->linesPublisher())
+        sharedValues(dependencies_.library->statePublisher())
+            .combineLatest(sharedValues(dependencies_.clips->pagesPublisher()),
+                           sharedValues(dependencies_.uploads->statePublisher()),
+                           sharedValues(dependencies_.firstLines->linesPublisher()))
             .combineLatest(tagSubject_.publisher(), selectionSubject_.publisher(), openingEditor_.publisher())
             .receiveOnMain()
             .sink([weak](const auto& values) {
@@ -89,19 +93,17 @@ void ProjectViewModel::start()
                     return;
                 const auto& [services, tagId, selection, opening] = values;
                 const auto& [library, pages, queue, lines] = services;
-                self->apply(Inputs{library, pages, queue, lines, tagId, selection, opening});
+                self->apply(Inputs{*library, *pages, *queue, *lines, tagId, selection, opening});
             });
 }
 
 void ProjectViewModel::apply(const Inputs& inputs)
 {
-    State next = makeState(inputs);
-    std::vector<Clip> shown;
-    for (const auto& item : next.tiles)
-        if (item.clip)
-            shown.push_back(*item.clip);
-    state_.send(std::move(next));
-    dependencies_.firstLines->ask(shown);
+    state_.send(makeState(inputs));
+    // The clips the tiles show are the scope's clips, in order.
+    static const std::vector<Clip> noClips;
+    const auto entry = inputs.pages.find(scope(inputs.tagId));
+    dependencies_.firstLines->ask(entry == inputs.pages.end() ? noClips : entry->second.clips);
 }
 
 ClipScope ProjectViewModel::scope(const std::optional<QString>& tagId) const

@@ -14,29 +14,40 @@ namespace SidebarFolderTree {
 std::vector<Row> rows(const std::vector<VideoFolder>& folders, const QSet<QString>& expanded)
 {
     QSet<QString> ids;
+    ids.reserve(static_cast<qsizetype>(folders.size()));
     for (const VideoFolder& folder : folders)
         ids.insert(folder.id);
-    std::vector<VideoFolder> normalised = folders;
-    QSet<QString> parents;
-    for (VideoFolder& folder : normalised) {
-        if (folder.parentId && !ids.contains(*folder.parentId))
-            folder.parentId.reset();
-        if (folder.parentId)
-            parents.insert(*folder.parentId);
-    }
+    const bool idsAreUnique = static_cast<std::size_t>(ids.size()) == folders.size();
+    // A parent the list does not hold reads as the top level.
+    std::vector<const QString*> parents;
+    parents.reserve(folders.size());
+    for (const VideoFolder& folder : folders)
+        parents.push_back(folder.parentId && ids.contains(*folder.parentId) ? &*folder.parentId : nullptr);
 
+    const auto row = [&](const FolderTree::Place& place) {
+        Row made{folders[place.index], place.depth, place.hasChildren};
+        if (!parents[place.index])
+            made.folder.parentId.reset();
+        return made;
+    };
     std::vector<Row> result;
+    if (idsAreUnique) {
+        // Only the open folders are walked into: the rows of closed ones are never made.
+        const auto open = [&](std::size_t index) { return expanded.contains(folders[index].id); };
+        for (const FolderTree::Place& place : FolderTree::order(folders, parents, open, true))
+            result.push_back(row(place));
+        return result;
+    }
+    // With an id twice, the first place of an id wins even when it is hidden, so the
+    // whole tree is walked and the descendants of closed folders left out.
     std::optional<int> collapsedDepth;
-    for (FolderTree::Node& node : FolderTree::nodes(normalised)) {
-        if (collapsedDepth && node.depth > *collapsedDepth)
+    for (const FolderTree::Place& place : FolderTree::order(folders, parents, [](std::size_t) { return true; }, false)) {
+        if (collapsedDepth && place.depth > *collapsedDepth)
             continue;
         collapsedDepth.reset();
-        const bool open = expanded.contains(node.folder.id);
-        const int depth = node.depth;
-        const bool hasChildren = parents.contains(node.folder.id);
-        result.push_back(Row{std::move(node.folder), depth, hasChildren});
-        if (!open)
-            collapsedDepth = depth;
+        result.push_back(row(place));
+        if (!expanded.contains(folders[place.index].id))
+            collapsedDepth = place.depth;
     }
     return result;
 }

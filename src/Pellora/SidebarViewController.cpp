@@ -258,13 +258,18 @@ void SidebarViewController::setFolders(std::vector<SidebarFolderTree::Row> tree,
 {
     if (tree == tree_ && expanded == expanded_ && access == folderAccess_)
         return;
-    tree_ = std::move(tree);
-    expanded_ = std::move(expanded);
+    std::vector<SidebarFolderTree::Row> before = std::exchange(tree_, std::move(tree));
+    const QSet<QString> expandedBefore = std::exchange(expanded_, std::move(expanded));
     folderAccess_ = access;
+    treeIndex_.clear();
+    treeIndex_.reserve(static_cast<qsizetype>(tree_.size()));
+    for (std::size_t index = 0; index < tree_.size(); ++index)
+        if (!treeIndex_.contains(tree_[index].folder.id))
+            treeIndex_.insert(tree_[index].folder.id, index);
     if (foldersHeader_ && foldersHeader_->newFolderButton())
         foldersHeader_->newFolderButton()->setVisible(access == FolderAccess::open);
     if (viewIfLoaded())
-        refresh();
+        refresh(Drawn{&before, &expandedBefore});
 }
 
 void SidebarViewController::setLibraryCount(std::optional<int> count)
@@ -279,27 +284,47 @@ void SidebarViewController::setLibraryCount(std::optional<int> count)
     collection_->apply(snapshot, false);
 }
 
-void SidebarViewController::refresh()
+void SidebarViewController::refresh(std::optional<Drawn> drawn)
 {
     ++refreshes_;
     ui::CollectionSnapshot snapshot;
     snapshot.appendSection(sidebarMainSection, ui::CollectionLayout::list(2, 32));
     snapshot.appendItems({itemId(MainSection::yourVideos()), itemId(MainSection::library()), itemId(MainSection::earnings())});
+    std::vector<QString> items;
     if (folderAccess_ != FolderAccess::hidden) {
         ui::CollectionLayout folders = ui::CollectionLayout::list(2, 28);
         folders.headerEstimatedHeight = SidebarFoldersHeader::height;
         snapshot.appendSection(sidebarFoldersSection, folders);
-        std::vector<QString> items;
+        items.reserve(tree_.size());
         for (const auto& row : tree_)
             items.push_back(itemId(MainSection::folder(row.folder.id)));
         snapshot.appendItems(items);
     }
-    // Rows that stay are drawn again in place: titles, counts, disclosure, drop looks.
+    // Rows that stay are drawn again in place: titles, counts, disclosure, drop looks. After
+    // a change of folders only the folder rows whose look changed: the main rows do not
+    // show the folders, and the drop look is kept up as it changes.
+    const ui::CollectionSnapshot& shown = collection_->snapshot();
     std::vector<QString> kept;
-    for (const auto& section : collection_->snapshot().sections())
-        for (const QString& item : section.items)
-            if (snapshot.contains(item))
-                kept.push_back(item);
+    if (!drawn) {
+        for (const auto& section : shown.sections())
+            for (const QString& item : section.items)
+                if (snapshot.contains(item))
+                    kept.push_back(item);
+    } else {
+        QHash<QString, const SidebarFolderTree::Row*> was;
+        was.reserve(static_cast<qsizetype>(drawn->tree->size()));
+        for (const auto& row : *drawn->tree)
+            if (!was.contains(row.folder.id))
+                was.insert(row.folder.id, &row);
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            const SidebarFolderTree::Row& row = tree_[index];
+            if (!shown.contains(items[index]))
+                continue;
+            const SidebarFolderTree::Row* before = was.value(row.folder.id);
+            if (!before || !(*before == row) || drawn->expanded->contains(row.folder.id) != expanded_.contains(row.folder.id))
+                kept.push_back(items[index]);
+        }
+    }
     snapshot.reconfigureItems(kept);
     collection_->apply(snapshot, false);
     applySelection();
@@ -324,10 +349,8 @@ void SidebarViewController::applySelection()
 
 const SidebarFolderTree::Row* SidebarViewController::treeRow(const QString& folderId) const
 {
-    for (const auto& row : tree_)
-        if (row.folder.id == folderId)
-            return &row;
-    return nullptr;
+    const auto found = treeIndex_.constFind(folderId);
+    return found == treeIndex_.cend() ? nullptr : &tree_[*found];
 }
 
 void SidebarViewController::configureRow(ui::CollectionViewCell& cell, const QString& item)

@@ -25,6 +25,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ViewController.h"
 
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 
@@ -124,7 +125,14 @@ private:
         std::shared_ptr<runtime::ClockTimer> timer;
     };
 
-    void refresh();
+    // What the list drew before a change of folders: its tree and expanded set.
+    struct Drawn {
+        const std::vector<SidebarFolderTree::Row>* tree = nullptr;
+        const QSet<QString>* expanded = nullptr;
+    };
+
+    // Without `drawn` every row that stays is drawn again.
+    void refresh(std::optional<Drawn> drawn = std::nullopt);
     void applySelection();
     void configureRow(ui::CollectionViewCell& cell, const QString& item);
     void decorate(PelloraUI::PelloraSidebarRow& row, const MainSection& section);
@@ -145,6 +153,7 @@ private:
     FolderAccess folderAccess_ = FolderAccess::hidden;
     std::vector<SidebarFolderTree::Row> tree_;
     QSet<QString> expanded_;
+    QHash<QString, std::size_t> treeIndex_; // the row of each folder id in tree_
     std::optional<QString> litFolder_;
     std::optional<Spring> springOpen_;
     std::function<void()> afterMenu_;

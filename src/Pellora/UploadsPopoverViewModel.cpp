@@ -50,21 +50,25 @@ struct Words {
 
 Take takeOf(const UploadJob& job, const DAVuvuvoziz::UploadCenterProtocol* uploads, const Words& words)
 {
-    const std::optional<QString> statusLine = uploads ? uploads->statusText(job.id) : std::nullopt;
-    const bool canRetry = uploads && uploads->canRetry(job.id);
+    // Each asks the upload center by id: asked only in the phases that show the answer.
+    const auto statusLine = [&] { return uploads ? uploads->statusText(job.id) : std::nullopt; };
     Take take;
     take.id = job.id;
     take.hasPoster = job.hasPoster;
     take.name = UploadsPopoverViewModel::displayName(job.name);
     switch (job.phase.kind) {
     case UploadPhase::Kind::uploading:
-        take.status = job.problem.value_or(statusLine.value_or(DAVuvuvoziz::ByteSize::text(job.phase.sent) + words.of +
-                                                               DAVuvuvoziz::ByteSize::text(job.size)));
+        if (job.problem)
+            take.status = *job.problem;
+        else if (auto line = statusLine())
+            take.status = std::move(*line);
+        else
+            take.status = DAVuvuvoziz::ByteSize::text(job.phase.sent) + words.of + DAVuvuvoziz::ByteSize::text(job.size);
         take.progress = job.size < 1 ? 0.0 : std::min(double(job.phase.sent) / double(job.size), 1.0);
         take.action = Take::Action::stop;
         break;
     case UploadPhase::Kind::queued:
-        take.status = job.problem.value_or(statusLine.value_or(words.gettingReady));
+        take.status = job.problem ? *job.problem : statusLine().value_or(words.gettingReady);
         take.progress = job.preparing.value_or(0.0);
         take.action = Take::Action::stop;
         break;
@@ -80,7 +84,7 @@ Take takeOf(const UploadJob& job, const DAVuvuvoziz::UploadCenterProtocol* uploa
     case UploadPhase::Kind::failed:
         take.status = job.phase.message;
         take.tone = Take::Tone::problem;
-        take.action = canRetry ? Take::Action::tryAgain : Take::Action::stop;
+        take.action = uploads && uploads->canRetry(job.id) ? Take::Action::tryAgain : Take::Action::stop;
         break;
     }
     return take;
@@ -114,21 +118,43 @@ QString UploadsPopoverViewModel::displayName(const QString& fileName)
     return name.isEmpty() ? fileName : name;
 }
 
+namespace {
+
+void appendShape(QString& out, const UploadsPopoverViewModel::Row& row)
+{
+    if (std::holds_alternative<UploadsPopoverViewModel::MoreWaiting>(row)) {
+        out += QLatin1String("more");
+        return;
+    }
+    const Take& take = std::get<Take>(row);
+    out += take.id;
+    out += QLatin1Char(' ');
+    out += QLatin1String(actionName(take.action));
+    out += take.progress ? QLatin1String(" true") : QLatin1String(" false");
+}
+
+} // namespace
+
 QString UploadsPopoverViewModel::shape(const Row& row)
 {
-    if (std::holds_alternative<MoreWaiting>(row))
-        return QStringLiteral("more");
-    const Take& take = std::get<Take>(row);
-    return take.id + QLatin1Char(' ') + QLatin1String(actionName(take.action)) + QLatin1Char(' ') +
-           (take.progress ? QStringLiteral("true") : QStringLiteral("false"));
+    QString out;
+    appendShape(out, row);
+    return out;
 }
 
 QString UploadsPopoverViewModel::Video::shape() const
 {
-    QStringList parts{id.value_or(QString())};
+    // Written into one string: the shapes are compared on every upload progress.
+    QString out = id.value_or(QString());
+    qsizetype size = out.size();
     for (const auto& row : rows)
-        parts << UploadsPopoverViewModel::shape(row);
-    return parts.join(QLatin1Char('|'));
+        size += 1 + (std::holds_alternative<Take>(row) ? std::get<Take>(row).id.size() + 15 : 4);
+    out.reserve(size);
+    for (const auto& row : rows) {
+        out += QLatin1Char('|');
+        appendShape(out, row);
+    }
+    return out;
 }
 
 std::vector<QString> UploadsPopoverViewModel::State::shapes() const
@@ -234,7 +260,7 @@ UploadsPopoverViewModel::State UploadsPopoverViewModel::makeState(const std::vec
         video.detail = total == 1 ? words.oneTake : words.takes.arg(total);
         if (folder)
             video.detail += words.in + folder->name;
-        video.done = words.doneOf.arg(doneCount).arg(total);
+        video.done = words.doneOf.arg(QString::number(doneCount), QString::number(total));
         state.videos.push_back(std::move(video));
     }
     return state;

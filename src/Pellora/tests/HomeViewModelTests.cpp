@@ -260,6 +260,51 @@ TEST_F(HomeViewModelTest, VideoDetailsFollowTheirVersions)
     EXPECT_EQ(home->state().continueEditing->posterClipId, QStringLiteral("c-e3"));
 }
 
+TEST_F(HomeViewModelTest, CoversAndTimesFollowEachRebuild)
+{
+    auto home = model(std::nullopt, HomeLayout::sidebar);
+    const auto a2 = video(QStringLiteral("a2"), std::nullopt);
+    const auto itemOf = [&](const QString& id) -> const HomeViewModel::VideoItem* {
+        for (const auto& item : home->state().videos)
+            if (item.project.id == id)
+                return &item;
+        return nullptr;
+    };
+    const auto coverOf = [&](const QString& id) -> std::optional<QString> {
+        const auto* item = itemOf(id);
+        return item && item->cover ? std::optional<QString>(item->cover->id) : std::nullopt;
+    };
+    struct Case {
+        const char* what;
+        std::vector<HomeViewModel::Clip> clips;
+        std::optional<QString> coverOfA;
+        std::optional<QString> coverOfA2;
+    };
+    const std::vector<Case> cases{
+        {"the first clip of each video", {clip("c0", b), clip("c1", a), clip("c2", a2), clip("c3", a)}, "c1", "c2"},
+        {"a video without clips has none", {clip("c3", a), clip("c9", std::nullopt)}, "c3", std::nullopt},
+        {"no footage, no covers", {}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        clips->setAll(c.clips);
+        settle();
+        ASSERT_EQ(home->state().videos.size(), 2u) << c.what;
+        EXPECT_EQ(coverOf(a), c.coverOfA) << c.what;
+        EXPECT_EQ(coverOf(a2), c.coverOfA2) << c.what;
+    }
+
+    // One edit whose time changes between rebuilds reads its new time each time.
+    const std::vector<std::pair<QString, QString>> times{{QStringLiteral("2026-03-05T14:55:00Z"), QStringLiteral("5 min ago")},
+                                                         {QStringLiteral("2026-03-04T10:00:00Z"), QStringLiteral("Yesterday")},
+                                                         {QStringLiteral("2026-03-05T14:55:00Z"), QStringLiteral("5 min ago")}};
+    for (const auto& [updatedAt, detail] : times) {
+        edits->setLoaded({edit(QStringLiteral("e1"), a, updatedAt)});
+        settle();
+        ASSERT_TRUE(itemOf(a));
+        EXPECT_EQ(itemOf(a)->detail, detail) << updatedAt.toStdString();
+    }
+}
+
 TEST_F(HomeViewModelTest, SearchFiltersVideosOnlyAndHidesContinueEditing)
 {
     video(QStringLiteral("Café Trip"), std::nullopt);

@@ -143,6 +143,15 @@ TEST(SidebarFolderTreeTest, RowsFollowTheExpandedSet)
          {folder("p", "P", QStringLiteral("q")), folder("q", "Q", QStringLiteral("p")), folder("t", "T")},
          {QStringLiteral("p"), QStringLiteral("q")},
          {"t@0"}},
+        // An id listed twice keeps its first place in the walk, also hidden in a closed folder.
+        {"an id twice under a closed folder shows neither copy",
+         {folder("a", "A"), folder("x", "X", a), folder("x", "X again")},
+         {},
+         {"a@0+"}},
+        {"an id twice under an open folder shows its first place",
+         {folder("a", "A"), folder("x", "X", a), folder("x", "X again")},
+         {a},
+         {"a@0+", "x@1"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shown(c.folders, c.expanded), c.expected) << c.what;

@@ -228,6 +228,48 @@ TEST_F(SidebarTest, ClicksBesideTheChevronToggleAndOnTheTitleChoose)
     }
 }
 
+TEST_F(SidebarTest, AChangeOfFoldersRedrawsTheRowsItChangedInPlace)
+{
+    setTree({});
+    const auto content = [&](const char* id) {
+        auto* row = sidebar->row(MainSection::folder(QString::fromUtf8(id)));
+        EXPECT_TRUE(row) << id;
+        return row && row->content() ? *row->content() : PelloraUI::PelloraSidebarRowContent{};
+    };
+    auto* zermatt = sidebar->row(MainSection::folder(QStringLiteral("z")));
+    ASSERT_TRUE(zermatt);
+
+    // Renamed, given a child and opened: each shows on the row it changed.
+    struct Step {
+        const char* what;
+        std::vector<VideoFolder> folders;
+        QSet<QString> expanded;
+        QString title;
+        std::optional<PelloraUI::PelloraSidebarDisclosure> disclosure;
+    };
+    const std::vector<Step> steps{
+        {"renamed", {treeFolder("a", "Alps"), treeFolder("z", "Zug")}, {}, QStringLiteral("Zug"), std::nullopt},
+        {"a child",
+         {treeFolder("a", "Alps"), treeFolder("z", "Zug"), treeFolder("y", "Yverdon", QStringLiteral("z"))},
+         {},
+         QStringLiteral("Zug"),
+         PelloraUI::PelloraSidebarDisclosure::collapsed},
+        {"opened",
+         {treeFolder("a", "Alps"), treeFolder("z", "Zug"), treeFolder("y", "Yverdon", QStringLiteral("z"))},
+         {QStringLiteral("z")},
+         QStringLiteral("Zug"),
+         PelloraUI::PelloraSidebarDisclosure::expanded},
+    };
+    for (const Step& step : steps) {
+        sidebar->setFolders(SidebarFolderTree::rows(step.folders, step.expanded), step.expanded, Access::open);
+        settle();
+        EXPECT_EQ(content("z").title, step.title) << step.what;
+        EXPECT_EQ(content("z").disclosure, step.disclosure) << step.what;
+        EXPECT_EQ(content("a").title, QStringLiteral("Alps")) << step.what;
+        EXPECT_EQ(sidebar->row(MainSection::folder(QStringLiteral("z"))), zermatt) << step.what << ": drawn in place";
+    }
+}
+
 TEST_F(SidebarTest, AnnouncesCollapsedThenExpandedWithTheOppositeAction)
 {
     setTree({});
