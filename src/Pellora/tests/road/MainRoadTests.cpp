@@ -3,8 +3,9 @@
 // (welcome and sign-in, Make a Video, the auto edit waiting for uploads, a kill in the
 // middle of an upload and a restart, the cut, the editor, the export). Every step waits
 // on identifiers and on what the stand-in has recorded, never on fixed sleeps; a step
-// that does not get there within a minute fails naming itself, with the child's log and
-// a screenshot of every window. Screenshots of every step stay in the artifacts folder.
+// that does not get there within a minute (where it waits on real work, preparing and
+// sending the takes or encoding the export, a minute without progress) fails naming
+// itself, with the child's log and a screenshot of every window. Screenshots of every step stay in the artifacts folder.
 //
 // The road is walked as far as the application holds it: each step is one row of
 // `kRoad`, and a step whose screens have not landed yet is switched off there.
