@@ -3,8 +3,9 @@
 // (welcome and sign-in, Make a Video, the auto edit waiting for uploads, a kill in the
 // middle of an upload and a restart, the cut, the editor, the export). Every step waits
 // on identifiers and on what the stand-in has recorded, never on fixed sleeps; a step
-// that does not get there within a minute fails naming itself, with the child's log and
-// a screenshot of every window. Screenshots of every step stay in the artifacts folder.
+// that does not get there within a minute (where it waits on real work, preparing and
+// sending the takes or encoding the export, a minute without progress) fails naming
+// itself, with the child's log and a screenshot of every window. Screenshots of every step stay in the artifacts folder.
 //
 // The road is walked as far as the application holds it: each step is one row of
 // `kRoad`, and a step whose screens have not landed yet is switched off there.
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -120,6 +122,8 @@ const char* const autoEditSubmit = "autoEdit.submit";
 // The seeded video's tile on home is this and its id.
 const char* const homeVideo = "home.video.";
 const char* const uploadsButton = "uploads.card";
+// The video page's Footage row, its value the count of the video's clips in the library.
+const char* const videoFootage = "edits.footage";
 // The video page's rows of one edit are these and the edit's id.
 const char* const cuttingCard = "edits.cutting.";
 const char* const readyRow = "edits.version.";
@@ -245,6 +249,9 @@ protected:
     void killChild();
     void endChild();
     void keepWorkingCopies();
+    // The clips the video's page counts in the application's library, from its Footage
+    // row's value ("2 clips"); nullopt while the row is missing or still counts uploads.
+    std::optional<std::size_t> footageShown(std::string* value);
     Json drive(Json command, std::chrono::milliseconds wait = stepTimeout() + 10s);
     // Drives and throws unless the answer is ok.
     Json must(Json command);
@@ -257,8 +264,16 @@ protected:
               [&] { return drive({{"command", "tap"}, {"identifier", identifier}}).value("ok", false); });
     }
     void screenshot(const std::string& name);
-    // Turns the loop (the child's output, the socket) until `done` or the step's time-out.
-    void until(const std::string& what, const std::function<bool()>& done);
+    // Turns the loop (the child's output, the socket) until `done` or the step's time-out;
+    // with `progress`, the time-out counts from the last time its figure moved, so that
+    // real work a loaded machine is slow over goes on while a stalled step still fails.
+    void until(const std::string& what, const std::function<bool()>& done,
+               const std::function<std::int64_t()>& progress = {});
+    // The bytes of the files under the test's home that match `names` (hidden ones too).
+    std::int64_t bytesOf(const QStringList& names) const;
+    // A figure that moves while the takes are being prepared and sent: the bytes of the
+    // working copies written so far and the upload requests the stand-in took.
+    std::int64_t uploadProgress() const;
     std::vector<http::testing::RecordedRequest> requests(const char* operation) const
     {
         return standIn->service.requests(operation);
@@ -446,17 +461,56 @@ void MainRoad::keepWorkingCopies()
     }
 }
 
-void MainRoad::until(const std::string& what, const std::function<bool()>& done)
+std::optional<std::size_t> MainRoad::footageShown(std::string* value)
 {
-    const auto deadline = std::chrono::steady_clock::now() + stepTimeout();
+    const Json found = drive({{"command", "find"}, {"identifier", ids::videoFootage}});
+    *value = found.value("ok", false) ? found["view"].value("value", std::string()) : std::string();
+    // "1 clip", "2 clips"; "2 clips · 1 uploading" while takes are still on their way.
+    const QRegularExpressionMatch count = QRegularExpression("^(\\d+) clips?$").match(QString::fromStdString(*value));
+    if (!count.hasMatch())
+        return std::nullopt;
+    return count.captured(1).toULongLong();
+}
+
+std::int64_t MainRoad::bytesOf(const QStringList& names) const
+{
+    std::int64_t bytes = 0;
+    for (QDirIterator files(home.path(), names, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); files.hasNext();) {
+        files.next();
+        bytes += files.fileInfo().size();
+    }
+    return bytes;
+}
+
+std::int64_t MainRoad::uploadProgress() const
+{
+    std::int64_t figure = bytesOf({"working.mp4", "working-partial.mp4"});
+    for (const char* operation : {"startClip", "uploadClipPart", "completeClip"})
+        figure += std::int64_t(requests(operation).size());
+    return figure;
+}
+
+void MainRoad::until(const std::string& what, const std::function<bool()>& done,
+                     const std::function<std::int64_t()>& progress)
+{
+    auto deadline = std::chrono::steady_clock::now() + stepTimeout();
     auto lastLook = std::chrono::steady_clock::now();
+    std::optional<std::int64_t> moved;
     while (!done()) {
         if (std::chrono::steady_clock::now() - lastLook > 50ms) {
             keepWorkingCopies();
             lastLook = std::chrono::steady_clock::now();
+            if (progress) {
+                const std::int64_t now = progress();
+                if (now != moved) {
+                    moved = now;
+                    deadline = lastLook + stepTimeout();
+                }
+            }
         }
         if (std::chrono::steady_clock::now() > deadline)
-            throw StepFailed{"timed out after " + std::to_string(stepTimeout().count() / 1000) + " s waiting for " + what};
+            throw StepFailed{"timed out after " + std::to_string(stepTimeout().count() / 1000) + " s " +
+                             (progress ? "without progress " : "") + "waiting for " + what};
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (child) {
             child->process.waitForReadyRead(10);
@@ -557,7 +611,8 @@ void MainRoad::startTheAutoEditWhileUploading()
 void MainRoad::killMidUploadAndRestart()
 {
     if (clipsAdded) {
-        until("the stand-in to hold the second take past its first parts", [&] { return hold->holding(); });
+        until("the stand-in to hold the second take past its first parts", [&] { return hold->holding(); },
+              [&] { return uploadProgress(); });
         if (!requests("createEdits").empty())
             throw StepFailed{"the edit was sent before its takes were in"};
         std::set<std::string> projects;
@@ -588,7 +643,7 @@ void MainRoad::killMidUploadAndRestart()
     if (!clipsAdded)
         return;
 
-    until("both takes to complete", [&] { return requests("completeClip").size() >= 2; });
+    until("both takes to complete", [&] { return requests("completeClip").size() >= 2; }, [&] { return uploadProgress(); });
     std::map<std::string, int> completions;
     for (const auto& complete : requests("completeClip"))
         ++completions[json::parse(complete.body).value("id", std::string())];
@@ -632,6 +687,34 @@ void MainRoad::killMidUploadAndRestart()
     if (partsSent > partsNeeded + kPartsAtOnce)
         throw StepFailed{"the upload started again after the restart: " + std::to_string(partsSent) + " parts sent for " +
                          std::to_string(partsNeeded) + " (" + std::to_string(partsSentBeforeKill) + " before the kill; " + hold->summary() + ")"};
+    // Each file is the original of exactly one of the video's clips on the stand-in (two
+    // clips of one take and none of the other count two as well).
+    std::map<std::string, int> clipsOfFile;
+    for (const QString& file : clips)
+        clipsOfFile[QFileInfo(file).fileName().toStdString()] = 0;
+    for (const auto& id : started) {
+        const Json clip = json::parse(standIn->footage.clipJSON(id).value_or("{}"));
+        const std::string file = clip.value("original", Json::object()).value("fileName", clip.value("name", std::string()));
+        if (clip.value("projectId", std::string()) != videoId || !clipsOfFile.contains(file) || ++clipsOfFile[file] > 1)
+            throw StepFailed{"not one clip per file on the stand-in: clip " + id + " of " + file};
+    }
+    // And in the application's library: the restart came back to home, whose tile of the
+    // new video opens its page, where the Footage row counts the video's clips there.
+    waitFor(ids::homeVideo + videoId);
+    tap((ids::homeVideo + videoId).c_str());
+    std::string footage;
+    std::optional<std::size_t> counted;
+    try {
+        until("the video's page to count its clips", [&] {
+            counted = footageShown(&footage);
+            return counted >= clips.size();
+        });
+    } catch (const StepFailed& failure) {
+        throw StepFailed{failure.why + " (it shows \"" + footage + "\")"};
+    }
+    if (counted != clips.size())
+        throw StepFailed{"not one clip per file in the library: the video's page shows \"" + footage + "\" for " +
+                         std::to_string(clips.size()) + " files"};
     until("the waiting edit to be sent", [&] { return !requests("createEdits").empty(); });
     if (requests("createEdits").size() != 1)
         throw StepFailed{"the waiting edit was sent " + std::to_string(requests("createEdits").size()) + " times"};
@@ -646,9 +729,7 @@ void MainRoad::cuttingCardThenReadyRow()
                 editId = edit.id.toStdString();
         return !editId.empty();
     });
-    // The restart came back to home: the new video's tile opens its page.
-    waitFor(ids::homeVideo + videoId);
-    tap((ids::homeVideo + videoId).c_str());
+    // The video's page is open since the restart's check of its clips.
     waitFor(ids::cuttingCard + editId);
     screenshot("cutting-card");
     waitFor(ids::readyRow + editId);
@@ -656,6 +737,11 @@ void MainRoad::cuttingCardThenReadyRow()
     // Still once: a queue that kept the edit after its answer would send it again later.
     if (requests("createEdits").size() != 1)
         throw StepFailed{"the waiting edit was sent " + std::to_string(requests("createEdits").size()) + " times"};
+    // Still one clip per file, now that the library has long settled.
+    std::string footage;
+    if (footageShown(&footage) != clips.size())
+        throw StepFailed{"not one clip per file in the library: the video's page shows \"" + footage + "\" for " +
+                         std::to_string(clips.size()) + " files"};
 }
 
 // The duration of a saved document: its main track's clips, each (out - in) / speed.
@@ -711,7 +797,11 @@ void MainRoad::exportFromTheEditor()
     tap(ids::exportButton);
     waitFor(ids::exportStart);
     tapOnceOnScreen(ids::exportStart);
-    waitFor(ids::exportDone);
+    // Encoding takes as long as the machine needs: the wait goes on while the export's
+    // partial file grows.
+    until("the export to finish", [&] {
+        return drive({{"command", "find"}, {"identifier", ids::exportDone}}).value("ok", false);
+    }, [&] { return bytesOf({"*.partial.*"}); });
     screenshot("export-done");
     // Exports go into the application's own folder in Videos, alone there.
     const QDir saved(QDir(videosFolder).filePath("Tovo AI"));

@@ -47,6 +47,24 @@ bool hasLoginCollection(GDBusConnection* bus)
     return found;
 }
 
+// Whether the collection the default alias names is locked; none while there is no alias.
+std::optional<bool> defaultCollectionLocked(GDBusConnection* bus)
+{
+    GVariant* answer = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets/aliases/default", "org.freedesktop.DBus.Properties",
+        "Get", g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (!answer)
+        return std::nullopt;
+    GVariant* locked = nullptr;
+    g_variant_get(answer, "(v)", &locked);
+    const std::optional<bool> result =
+        g_variant_is_of_type(locked, G_VARIANT_TYPE_BOOLEAN) ? std::optional<bool>(g_variant_get_boolean(locked)) : std::nullopt;
+    g_variant_unref(locked);
+    g_variant_unref(answer);
+    return result;
+}
+
 GVariant* callService(GDBusConnection* bus, const char* interface, const char* method, GVariant* arguments)
 {
     return g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", interface, method,
@@ -139,9 +157,35 @@ bool PrivateKeyring::start()
     QDir().mkpath(runtimeDir);
     QFile::setPermissions(runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    // The session bus's own configuration starts a keyring daemon of its own (D-Bus
+    // activation, on the user's real home) for a call that comes before ours has taken its
+    // name, which a loaded machine makes likely: that daemon's login keyring is the
+    // user's, locked and shared by every run. This bus activates nothing.
+    const QString busConfig = home_.filePath(QStringLiteral("bus.conf"));
+    QFile config(busConfig);
+    if (!config.open(QIODevice::WriteOnly)) {
+        why_ = QStringLiteral("the bus's configuration cannot be written");
+        return false;
+    }
+    config.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+    config.close();
     bus_ = std::make_unique<QProcess>();
     bus_->setProgram(busProgram);
-    bus_->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    bus_->setArguments({QStringLiteral("--config-file=") + busConfig, QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1")});
     bus_->setProcessChannelMode(QProcess::SeparateChannels);
     bus_->start();
     if (!bus_->waitForStarted(5000)) {
@@ -179,9 +223,11 @@ bool PrivateKeyring::start()
         why_ = QStringLiteral("gnome-keyring-daemon failed: ") + QString::fromUtf8(keyring.readAllStandardError());
         return false;
     }
+    // A loaded machine can take seconds over it: the collection is made here only when
+    // the daemon has not made it by then.
     GDBusConnection* bus = connectTo(address_);
     bool ready = false;
-    for (int attempt = 0; bus && !ready && attempt < 20; ++attempt) {
+    for (int attempt = 0; bus && !ready && attempt < 100; ++attempt) {
         ready = hasLoginCollection(bus);
         if (!ready)
             g_usleep(100 * 1000);
@@ -190,9 +236,18 @@ bool PrivateKeyring::start()
         ready = makeLoginCollection(bus) && hasLoginCollection(bus);
     if (bus)
         g_object_unref(bus);
-    if (!ready)
+    if (!ready) {
         why_ = QStringLiteral("gnome-keyring-daemon made no login collection");
-    return ready;
+        return false;
+    }
+    // Open, as a fresh login keyring is: a locked one is not the daemon's own.
+    bus = connectTo(address_);
+    const std::optional<bool> locked = bus ? defaultCollectionLocked(bus) : std::nullopt;
+    if (bus)
+        g_object_unref(bus);
+    if (locked != false)
+        why_ = QStringLiteral("the keyring's default collection is locked or missing");
+    return locked == false;
 }
 
 bool PrivateKeyring::lockDefaultCollection()

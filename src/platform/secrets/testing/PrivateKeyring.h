@@ -1,6 +1,7 @@
 #pragma once
-// A Secret Service of the test's own: a private D-Bus session bus (dbus-daemon) with an
-// unlocked GNOME Keyring on it, keeping its keyrings in a temporary home. The process's
+// A Secret Service of the test's own: a private D-Bus session bus (dbus-daemon, which
+// starts no services of its own) with an unlocked GNOME Keyring on it, keeping its
+// keyrings in a temporary home. The process's
 // DBUS_SESSION_BUS_ADDRESS points at that bus from start() on, so start it before
 // anything in the process touches D-Bus. Stopping the bus ends the keyring too.
 
