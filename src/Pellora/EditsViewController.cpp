@@ -4,6 +4,7 @@
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
@@ -12,9 +13,13 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace Pellora {
@@ -89,6 +94,56 @@ private:
     static constexpr double footerTop = 6;
     QPointer<QWidget> button_;
 };
+
+// A tap recognizer that first asks whether it takes a press: a press it does not take
+// goes on to the view as if the recognizer were not there.
+class AskingTap final : public ui::TapGestureRecognizer {
+public:
+    AskingTap(QWidget* view, std::function<bool(const ui::GestureRecognizer&, QPointF)> takes,
+              std::function<void(ui::GestureRecognizer&)> action)
+        : ui::TapGestureRecognizer(view, std::move(action)), takes_(std::move(takes))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == view() && event->type() == QEvent::MouseButtonPress &&
+            !takes_(*this, static_cast<QMouseEvent*>(event)->globalPosition()))
+            return false;
+        return ui::TapGestureRecognizer::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(const ui::GestureRecognizer&, QPointF)> takes_;
+};
+
+// Whether `global` lies on a label that shows `title`, grown by `margin` on every side,
+// in `view` or the views inside it; hidden and transparent views and the list's cells,
+// with everything in them, are not looked at. A navigation bar's drawn title counts as
+// its label.
+bool onTitleLabel(QWidget* view, const QString& title, QPointF global, double margin)
+{
+    if (view->isHidden() || dynamic_cast<ui::CollectionViewCell*>(view))
+        return false;
+    if (auto* kitView = dynamic_cast<ui::View*>(view); kitView && kitView->alpha() <= 0.01)
+        return false;
+    const auto holds = [&](const QRectF& frame) {
+        return frame.adjusted(-margin, -margin, margin, margin).contains(view->mapFromGlobal(global));
+    };
+    if (auto* label = dynamic_cast<ui::Label*>(view); label && label->text() == title && holds(QRectF(view->rect())))
+        return true;
+    if (auto* label = dynamic_cast<PelloraUI::PelloraLabel*>(view); label && label->text() == title && holds(QRectF(view->rect())))
+        return true;
+    if (auto* label = qobject_cast<QLabel*>(view); label && label->text() == title && holds(QRectF(view->rect())))
+        return true;
+    if (auto* bar = dynamic_cast<ui::NavigationBar*>(view); bar && bar->title() == title && holds(bar->titleFrame()))
+        return true;
+    for (QObject* child : view->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && onTitleLabel(widget, title, global, margin))
+            return true;
+    return false;
+}
 
 // Scrolling may bring the last versions into view: the next page is asked for then.
 class ScrollWatch final : public ui::ScrollViewDelegate {
@@ -403,6 +458,15 @@ void EditsViewController::viewDidLoad()
                                                              PelloraUI::PelloraButton::Size::regular, makeVersion);
             newVersionButton_->setAccessibilityIdentifier(QStringLiteral("edits.newVersion"));
             newVersionButton_->setParent(root);
+            largeNameTap_ = new AskingTap(
+                collection_,
+                [self](const ui::GestureRecognizer& recognizer, QPointF global) {
+                    return self && self->nameTapTakes(recognizer, global);
+                },
+                [self](ui::GestureRecognizer&) {
+                    if (self)
+                        self->tappedName();
+                });
         }
         auto* more = new PelloraUI::PelloraIconButton(
             theme, PelloraSymbol::more, listWords("More"),
@@ -434,6 +498,58 @@ void EditsViewController::viewDidLoad()
                 self->draw(state);
         }));
     draw(parts_.viewModel->state());
+}
+
+void EditsViewController::viewWillAppear(bool)
+{
+    if (hasAppeared_ && parts_.page == EditsListPageKind::video)
+        startRefresh();
+    hasAppeared_ = true;
+}
+
+void EditsViewController::viewDidAppear(bool)
+{
+    auto* navigation = dynamic_cast<ui::NavigationController*>(parentViewController());
+    if (parts_.listLayout != EditsListLayout::stack || parts_.page != EditsListPageKind::video || !navigation ||
+        smallNameTap_)
+        return;
+    QPointer<EditsViewController> self(this);
+    smallNameTap_ = new AskingTap(
+        navigation->navigationBar(),
+        [self](const ui::GestureRecognizer& recognizer, QPointF global) {
+            return self && self->nameTapTakes(recognizer, global);
+        },
+        [self](ui::GestureRecognizer&) {
+            if (self)
+                self->tappedName();
+        });
+}
+
+void EditsViewController::viewWillDisappear(bool)
+{
+    delete smallNameTap_.data();
+}
+
+void EditsViewController::tappedName()
+{
+    if (parts_.page == EditsListPageKind::video && parts_.video)
+        parts_.video->rename();
+}
+
+bool EditsViewController::nameTapTakes(const ui::GestureRecognizer& recognizer, QPointF global) const
+{
+    if (&recognizer != largeNameTap_.data() && &recognizer != smallNameTap_.data())
+        return false;
+    if (drawnState_ && drawnState_->isSelecting)
+        return false;
+    const QString title = navigationItem().title;
+    if (title.isEmpty())
+        return false;
+    const double margin = YDDesignSystem::spacing().half;
+    if (collection_ && onTitleLabel(collection_, title, global, margin))
+        return true;
+    auto* navigation = dynamic_cast<ui::NavigationController*>(parentViewController());
+    return navigation && onTitleLabel(navigation->navigationBar(), title, global, margin);
 }
 
 void EditsViewController::startRefresh()

@@ -4,7 +4,8 @@
 // selection mode whose bar exports or deletes the chosen versions, and a menu per
 // version whose actions start once the menu has closed. Each state of the edits list
 // model is drawn by drawEdits(); a version that just finished lands as a "Ready" card
-// and moves to the ready rows on the landing tick.
+// and moves to the ready rows on the landing tick. On a video page in the stack layout a
+// tap on the video's name (the bar's title) renames the video.
 //
 //   auto* screen = EditsFactory{deps}.make(EditsListPageKind::all, YDAutoEdits::EditsScope::all(),
 //                                          EditsListLayout::stack);
@@ -26,6 +27,7 @@
 #include "YDAutoEdits/EditsViewModel.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Gestures.h"
 #include "platform/ui/StackView.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
@@ -88,6 +90,13 @@ public:
     PelloraUI::PelloraButton* newVersionButton() const { return newVersionButton_; }
     const std::optional<VideoViewModel::State>& drawnVideo() const { return drawnVideo_; }
 
+    // Coming back to a video page reads its versions again; the first appearance does not.
+    void viewWillAppear(bool animated) override;
+    // Stack layout, video page: the bar's title takes taps that rename the video while
+    // the screen shows.
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
     ui::CollectionView* collection() const { return collection_; }
     PelloraUI::PelloraStateView* status() const { return parts_.status; }
     ui::StackView* selectionBar() const { return parts_.selectionBar; }
@@ -102,6 +111,12 @@ protected:
 
 private:
     class RootView;
+
+    // A tap on the video's name asks the video's model to rename it (video page only).
+    void tappedName();
+    // Whether a name tap takes a touch at `global`: a name tap, not selecting, a title,
+    // and the touch on a label showing the title (outside the list's cells).
+    bool nameTapTakes(const ui::GestureRecognizer& recognizer, QPointF global) const;
 
     std::vector<MenuGroup> versionMenu(const EditRowModel& row, bool deferred);
     void draw(const YDAutoEdits::EditsViewModel::State& state);
@@ -140,6 +155,9 @@ private:
     QSet<QString> shownNearEnd_;
     std::unique_ptr<ui::ScrollViewDelegate> scrollWatch_;
     std::unique_ptr<PelloraUI::PelloraToaster> toaster_;
+    QPointer<ui::GestureRecognizer> largeNameTap_;
+    QPointer<ui::GestureRecognizer> smallNameTap_;
+    bool hasAppeared_ = false;
     ui::SubscriptionBag subscriptions_;
 };
 

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QUuid>
 
 namespace Pellora {
@@ -79,7 +81,40 @@ OriginalFacts decodeFacts(const json::Json& value)
 enum class StoreKind { current, newer, undecodable };
 
 template <typename Entry>
-StoreKind decodeStore(const QByteArray& bytes, std::map<QString, Entry>& entries)
+json::Json encodeEntry(const Entry& entry)
+{
+    json::Json object = json::Json::object();
+    object["bookmark"] = QString::fromLatin1(entry.bookmark.toBase64());
+    object["facts"] = encodeFacts(entry.facts);
+    object["size"] = entry.size;
+    object["modifiedAt"] = encodeDate(entry.modifiedAt);
+    return object;
+}
+
+// Throws on anything but an entry.
+template <typename Entry>
+Entry decodeEntry(const json::Json& value)
+{
+    if (!value.is_object())
+        throw json::DecodingError("an entry is not an object");
+    const auto bookmark = QByteArray::fromBase64Encoding(json::require<QString>(value, "bookmark").toLatin1(),
+                                                         QByteArray::AbortOnBase64DecodingErrors);
+    if (!bookmark)
+        throw json::DecodingError("a bookmark is not Base64");
+    const json::Json* facts = json::member(value, "facts");
+    const json::Json* modifiedAt = json::member(value, "modifiedAt");
+    if (!facts || !modifiedAt)
+        throw json::DecodingError("an entry without facts or a date");
+    return Entry{.bookmark = *bookmark,
+                 .facts = decodeFacts(*facts),
+                 .size = json::require<std::int64_t>(value, "size"),
+                 .modifiedAt = decodeDate(*modifiedAt)};
+}
+
+// The store file's top level; `journal` is the token its journal must name to count
+// (none in stores written before there was a journal).
+template <typename Entry>
+StoreKind decodeStore(const QByteArray& bytes, std::map<QString, Entry>& entries, QString& journal)
 {
     json::Json tree;
     try {
@@ -103,27 +138,131 @@ StoreKind decodeStore(const QByteArray& bytes, std::map<QString, Entry>& entries
         const json::Json* list = json::member(tree, "entries");
         if (!list || !list->is_object())
             return StoreKind::undecodable;
-        for (const auto& [clipId, value] : list->items()) {
-            if (!value.is_object())
-                return StoreKind::undecodable;
-            const auto bookmark = QByteArray::fromBase64Encoding(
-                json::require<QString>(value, "bookmark").toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            if (!bookmark)
-                return StoreKind::undecodable;
-            const json::Json* facts = json::member(value, "facts");
-            const json::Json* modifiedAt = json::member(value, "modifiedAt");
-            if (!facts || !modifiedAt)
-                return StoreKind::undecodable;
-            entries[QString::fromStdString(clipId)] = Entry{.bookmark = *bookmark,
-                                                            .facts = decodeFacts(*facts),
-                                                            .size = json::require<std::int64_t>(value, "size"),
-                                                            .modifiedAt = decodeDate(*modifiedAt)};
-        }
+        for (const auto& [clipId, value] : list->items())
+            entries[QString::fromStdString(clipId)] = decodeEntry<Entry>(value);
+        journal = json::optional<QString>(tree, "journal").value_or(QString());
     } catch (const std::exception&) {
         entries.clear();
         return StoreKind::undecodable;
     }
     return StoreKind::current;
+}
+
+// The journal: a first line {"version":1,"base":"<token>"} naming the store it continues,
+// then one line per change, {"clip":"<id>","entry":{…}} or {"forget":["<id>",…]}. Only
+// lines ended by a newline count: a line cut short by a killed process is not read.
+struct JournalRead {
+    enum class Kind { applies, stale, newer };
+    Kind kind = Kind::stale;
+    // The length of the lines read whole; a change is appended after them.
+    std::int64_t length = 0;
+    // A whole line that is not a change: it and everything after it are not read.
+    bool damaged = false;
+};
+
+template <typename Entry>
+JournalRead replayJournal(const QByteArray& bytes, const QString& base, std::map<QString, Entry>& entries)
+{
+    JournalRead read;
+    qsizetype start = 0;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        try {
+            const json::Json record = json::parse(std::string_view(line.data(), std::size_t(line.size())));
+            if (!record.is_object())
+                throw json::DecodingError("a journal line is not an object");
+            if (start == 0) {
+                const auto version = json::require<std::int64_t>(record, "version");
+                if (version > 1)
+                    return JournalRead{.kind = JournalRead::Kind::newer, .length = 0, .damaged = false};
+                if (version != 1 || base.isEmpty() || json::require<QString>(record, "base") != base)
+                    return read;
+                read.kind = JournalRead::Kind::applies;
+            } else if (const json::Json* forgotten = json::member(record, "forget")) {
+                for (const QString& clipId : json::read<std::vector<QString>>(*forgotten))
+                    entries.erase(clipId);
+            } else {
+                const QString clipId = json::require<QString>(record, "clip");
+                const json::Json* entry = json::member(record, "entry");
+                if (!entry)
+                    throw json::DecodingError("a journal line without an entry");
+                entries[clipId] = decodeEntry<Entry>(*entry);
+            }
+        } catch (const std::exception&) {
+            read.damaged = true;
+            return read;
+        }
+        read.length = end + 1;
+    }
+    return read;
+}
+
+QByteArray journalHeader(const QString& base)
+{
+    json::Json header = json::Json::object();
+    header["version"] = 1;
+    header["base"] = base;
+    return json::dumpBytes(header);
+}
+
+QString journalName(const QString& storePath)
+{
+    return storePath.chopped(int(sizeof(".json") - 1)) + QStringLiteral(".journal");
+}
+
+// Appends `bytes` to the file at `path` after its first `length` bytes (anything past
+// them is a cut line of a killed process and goes), and flushes them to the disk.
+// Throws std::system_error; the file then holds its first `length` bytes alone.
+void appendWhole(const QString& path, std::int64_t length, const QByteArray& bytes)
+{
+    // Non-blocking so that a FIFO put at the path cannot hold the open.
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        throw std::system_error(errno, std::generic_category(), "open the journal");
+    const auto fail = [&](const char* what) {
+        const int error = errno;
+        (void)::ftruncate(descriptor, off_t(length));
+        ::close(descriptor);
+        throw std::system_error(error, std::generic_category(), what);
+    };
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        fail("inspect the journal");
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        throw std::system_error(EINVAL, std::generic_category(), "the journal is not a regular file");
+    }
+    if (status.st_size != off_t(length) && ::ftruncate(descriptor, off_t(length)) != 0)
+        fail("cut the journal");
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::pwrite(descriptor, bytes.constData() + written, std::size_t(bytes.size() - written),
+                                      off_t(length + written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0) {
+            if (step == 0)
+                errno = EIO;
+            fail("append to the journal");
+        }
+        written += step;
+    }
+    if (::fdatasync(descriptor) != 0)
+        fail("flush the journal");
+    ::close(descriptor);
+}
+
+QString newJournalToken()
+{
+    return QString::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+// A file's content date, to the millisecond the store keeps.
+QDateTime modifiedAtOf(const struct stat& status)
+{
+    const qint64 milliseconds = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
 }
 
 bool existsAt(const QUrl& file)
@@ -177,65 +316,141 @@ OriginalBookmarks::Account OriginalBookmarks::load(const QString& accountId) con
     const auto path = storeFile(accountId);
     if (!path)
         return Account{.id = accountId, .entries = {}, .isWritable = false};
+    const auto refused = [&] { return Account{.id = accountId, .entries = {}, .isWritable = false}; };
     const auto stored = DAVuvuvoziz::readStoredFile(*path);
-    if (!stored.bytes) {
-        if (!stored.failure)
-            return Account{.id = accountId, .entries = {}, .isWritable = true};
+    Account account{.id = accountId, .entries = {}, .isWritable = true};
+    if (stored.bytes) {
+        switch (decodeStore(*stored.bytes, account.entries, account.journalBase)) {
+        case StoreKind::current:
+            account.storeBytes = stored.bytes->size();
+            break;
+        case StoreKind::newer:
+            relinkLog().error("relink_store_unreadable reason=newer");
+            return refused();
+        case StoreKind::undecodable: {
+            const bool setAside = std::rename(QFile::encodeName(*path).constData(),
+                                              QFile::encodeName(setAsideName(*path)).constData()) == 0;
+            relinkLog().error("relink_store_unreadable reason=decode set_aside={}", setAside);
+            // The journal's changes were made to the store set aside.
+            if (setAside)
+                ::unlink(QFile::encodeName(journalName(*path)).constData());
+            return Account{.id = accountId, .entries = {}, .isWritable = setAside};
+        }
+        }
+    } else if (stored.failure) {
         relinkLog().error("relink_store_unreadable reason=read");
-        return Account{.id = accountId, .entries = {}, .isWritable = false};
+        return refused();
     }
-    Entries entries;
-    switch (decodeStore(*stored.bytes, entries)) {
-    case StoreKind::current:
-        return Account{.id = accountId, .entries = std::move(entries), .isWritable = true};
-    case StoreKind::newer:
+    const auto journal = DAVuvuvoziz::readStoredFile(journalName(*path));
+    if (journal.failure) {
+        relinkLog().error("relink_store_unreadable reason=read");
+        return refused();
+    }
+    if (!journal.bytes)
+        return account;
+    const JournalRead read = replayJournal(*journal.bytes, account.journalBase, account.entries);
+    if (read.kind == JournalRead::Kind::newer) {
         relinkLog().error("relink_store_unreadable reason=newer");
-        return Account{.id = accountId, .entries = {}, .isWritable = false};
-    case StoreKind::undecodable:
-        break;
+        return refused();
     }
-    const bool setAside =
-        std::rename(QFile::encodeName(*path).constData(), QFile::encodeName(setAsideName(*path)).constData()) == 0;
-    relinkLog().error("relink_store_unreadable reason=decode set_aside={}", setAside);
-    return Account{.id = accountId, .entries = {}, .isWritable = setAside};
+    if (read.kind == JournalRead::Kind::applies) {
+        account.journalBytes = read.length;
+        if (read.damaged)
+            relinkLog().error("relink_journal_damaged read_bytes={}", read.length);
+    }
+    return account;
 }
 
-void OriginalBookmarks::write(const QString& accountId, const Entries& entries, bool isWritable) const
+void OriginalBookmarks::write(Account& account, const QByteArray& record) const
 {
-    const auto path = storeFile(accountId);
+    const auto path = storeFile(account.id);
     if (!path)
         throw NoAccount();
-    if (!isWritable)
+    if (!account.isWritable)
+        throw UnreadableStore();
+    // A small store is rewritten whole; a large one only once its journal has grown as
+    // large as it is, so that each change costs its own line and reading stays bounded.
+    constexpr std::int64_t wholeStoreBytes = 256 * 1024;
+    const std::int64_t line = record.size() + 1;
+    const bool appends = !account.isBehind && !account.journalBase.isEmpty() &&
+                         account.storeBytes + account.journalBytes + line > wholeStoreBytes &&
+                         account.journalBytes + line <= account.storeBytes;
+    if (appends) {
+        QByteArray bytes;
+        if (account.journalBytes == 0)
+            bytes = journalHeader(account.journalBase) + '\n';
+        bytes += record;
+        bytes += '\n';
+        try {
+            appendWhole(journalName(*path), account.journalBytes, bytes);
+            account.journalBytes += bytes.size();
+            return;
+        } catch (const std::system_error&) {
+            // The whole store may still be written (another file, or a folder made again).
+        }
+    }
+    writeWhole(account);
+}
+
+void OriginalBookmarks::writeWhole(Account& account) const
+{
+    const auto path = storeFile(account.id);
+    if (!path)
+        throw NoAccount();
+    if (!account.isWritable)
         throw UnreadableStore();
     json::Json list = json::Json::object();
     // The map's ids are unique, so each entry is appended: the object's own insert looks
     // for the key first, which at thousands of takes turns every keep quadratic.
     auto& members = static_cast<json::Json::object_t::Container&>(list.get_ref<json::Json::object_t&>());
-    members.reserve(entries.size());
-    for (const auto& [clipId, entry] : entries) {
-        json::Json object = json::Json::object();
-        object["bookmark"] = QString::fromLatin1(entry.bookmark.toBase64());
-        object["facts"] = encodeFacts(entry.facts);
-        object["size"] = entry.size;
-        object["modifiedAt"] = encodeDate(entry.modifiedAt);
-        members.emplace_back(clipId.toStdString(), std::move(object));
-    }
+    members.reserve(account.entries.size());
+    for (const auto& [clipId, entry] : account.entries)
+        members.emplace_back(clipId.toStdString(), encodeEntry(entry));
+    // A new token: a journal of the store before, still there after a kill, is not read.
+    const QString token = newJournalToken();
     json::Json store = json::Json::object();
     store["version"] = 1;
     store["entries"] = std::move(list);
-    if (const auto failure = DAVuvuvoziz::writeStoredFile(*path, json::dumpBytes(store)))
+    store["journal"] = token;
+    const QByteArray bytes = json::dumpBytes(store);
+    if (const auto failure = DAVuvuvoziz::writeStoredFile(*path, bytes))
         throw std::runtime_error(failure->message.toStdString());
+    account.storeBytes = bytes.size();
+    account.journalBase = token;
+    account.journalBytes = 0;
+    account.isBehind = false;
+    ::unlink(QFile::encodeName(journalName(*path)).constData());
 }
 
-void OriginalBookmarks::save(const QString& accountId, Entries entries, bool isWritable)
+void OriginalBookmarks::save(Account& account, const QByteArray& record)
 {
-    account_ = Account{.id = accountId, .entries = std::move(entries), .isWritable = isWritable};
     try {
-        write(accountId, account_->entries, isWritable);
+        write(account, record);
     } catch (const std::exception&) {
         relinkLog().error("relink_store_unwritten");
+        account.isBehind = true;
     }
 }
+
+namespace {
+
+template <typename Entry>
+QByteArray keptRecord(const QString& clipId, const Entry& entry)
+{
+    json::Json record = json::Json::object();
+    record["clip"] = clipId;
+    record["entry"] = encodeEntry(entry);
+    return json::dumpBytes(record);
+}
+
+QByteArray forgotRecord(const std::vector<QString>& clipIds)
+{
+    json::Json record = json::Json::object();
+    record["forget"] = clipIds;
+    return json::dumpBytes(record);
+}
+
+} // namespace
 
 void OriginalBookmarks::adopt(const QUrl& file, const OriginalFacts& facts, const QString& clipId)
 {
@@ -254,11 +469,24 @@ void OriginalBookmarks::adopt(const QUrl& file, const OriginalFacts& facts, cons
     if (fresh.size != facts.byteSize)
         throw NotThisTake();
     const QByteArray bookmark = files::Bookmark::make(file.toLocalFile(), dependencies_.volumeTable).data();
-    Entries entries = account->entries;
-    entries[clipId] = Entry{.bookmark = bookmark, .facts = facts, .size = fresh.size, .modifiedAt = fresh.modifiedAt};
-    write(account->id, entries, account->isWritable);
+    const Entry entry{.bookmark = bookmark, .facts = facts, .size = fresh.size, .modifiedAt = fresh.modifiedAt};
+    // Changed in place and put back when the write fails: copying thousands of entries
+    // would cost more than the write.
+    std::optional<Entry> before;
+    if (const auto existing = account->entries.find(clipId); existing != account->entries.end())
+        before = existing->second;
+    const QByteArray record = keptRecord(clipId, entry);
+    account->entries[clipId] = entry;
+    try {
+        write(*account, record);
+    } catch (...) {
+        if (before)
+            account->entries[clipId] = *before;
+        else
+            account->entries.erase(clipId);
+        throw;
+    }
     release(clipId);
-    account->entries = std::move(entries);
     relinkLog().info("relink_adopted clip={} file={}", runtime::pub(clipId), runtime::priv(file.toLocalFile()));
 }
 
@@ -274,7 +502,7 @@ OriginalReach OriginalBookmarks::reach(const QString& clipId)
     const Location location = resolve(entry, clipId);
     switch (location.kind) {
     case Location::Kind::found:
-        return verify(location.file, clipId);
+        return verify(location.file, clipId, location.fresh);
     case Location::Kind::driveNotConnected:
         return OriginalReach::driveNotConnected(location.volumeName);
     case Location::Kind::unknown:
@@ -289,8 +517,17 @@ OriginalReach OriginalBookmarks::reach(const QString& clipId)
 
 OriginalBookmarks::Location OriginalBookmarks::resolve(const Entry& entry, const QString& clipId)
 {
-    if (const auto cached = resolved_.find(clipId); cached != resolved_.end() && existsAt(cached->second.file))
-        return Location{.kind = Location::Kind::found, .file = cached->second.file, .volumeName = {}};
+    if (const auto cached = resolved_.find(clipId); cached != resolved_.end()) {
+        // The look that tells the file is still there also gives its size and date, so
+        // an untouched file costs one look.
+        struct stat status {};
+        if (::stat(cached->second.path.constData(), &status) == 0) {
+            Location found{.kind = Location::Kind::found, .file = cached->second.file, .volumeName = {}};
+            if (S_ISREG(status.st_mode))
+                found.fresh = Stat{.size = status.st_size, .modifiedAt = modifiedAtOf(status)};
+            return found;
+        }
+    }
     release(clipId);
     const BookmarkVolume volume = volumeOf(entry.bookmark);
     const auto resolvedFile = files::Bookmark::resolve(entry.bookmark);
@@ -305,7 +542,7 @@ OriginalBookmarks::Location OriginalBookmarks::resolve(const Entry& entry, const
             return locate(volume);
     }
     // Access to a file needs no grant on this desktop, so none is ever started.
-    resolved_[clipId] = Resolved{.file = file, .accessing = false};
+    resolved_[clipId] = Resolved{.file = file, .path = QFile::encodeName(resolvedFile->path), .accessing = false};
     if (resolvedFile->isStale)
         refresh(entry, file, clipId);
     return Location{.kind = Location::Kind::found, .file = file, .volumeName = {}};
@@ -353,7 +590,7 @@ OriginalBookmarks::Location OriginalBookmarks::locate(const BookmarkVolume& volu
     return Location{.kind = Location::Kind::driveNotConnected, .file = {}, .volumeName = name};
 }
 
-OriginalReach OriginalBookmarks::verify(const QUrl& file, const QString& clipId)
+OriginalReach OriginalBookmarks::verify(const QUrl& file, const QString& clipId, std::optional<Stat> fresh)
 {
     Account* account = currentAccount();
     if (!account)
@@ -361,37 +598,37 @@ OriginalReach OriginalBookmarks::verify(const QUrl& file, const QString& clipId)
     const auto existing = account->entries.find(clipId);
     if (existing == account->entries.end())
         return OriginalReach::notKept();
-    Entry entry = existing->second;
+    const Entry& kept = existing->second;
     if (!hasLocalContent(file)) {
         relinkLog().info("relink_not_here clip={} reason=not_downloaded", runtime::pub(clipId));
         return OriginalReach::notKept();
     }
-    Stat fresh;
     try {
-        fresh = stat(file);
+        if (!fresh)
+            fresh = stat(file);
     } catch (const std::exception&) {
         relinkLog().error("relink_recheck_failed clip={}", runtime::pub(clipId));
         return OriginalReach::notKept();
     }
-    if (fresh.size == entry.size && fresh.modifiedAt == entry.modifiedAt)
+    if (fresh->size == kept.size && fresh->modifiedAt == kept.modifiedAt)
         return OriginalReach::here(file);
     std::optional<OriginalFingerprint> fingerprint;
     try {
-        fingerprint = OriginalFingerprint::make(file, fresh.size, *dependencies_.reader);
+        fingerprint = OriginalFingerprint::make(file, fresh->size, *dependencies_.reader);
     } catch (const std::exception&) {
         relinkLog().error("relink_recheck_failed clip={}", runtime::pub(clipId));
         return OriginalReach::notKept();
     }
-    if (*fingerprint != entry.facts.fingerprint) {
+    if (*fingerprint != kept.facts.fingerprint) {
         relinkLog().info("relink_dropped clip={} reason=changed", runtime::pub(clipId));
         drop(clipId);
         return OriginalReach::notKept();
     }
-    entry.size = fresh.size;
-    entry.modifiedAt = fresh.modifiedAt;
-    Entries entries = account->entries;
-    entries[clipId] = entry;
-    save(account->id, std::move(entries), account->isWritable);
+    Entry entry = kept;
+    entry.size = fresh->size;
+    entry.modifiedAt = fresh->modifiedAt;
+    account->entries[clipId] = entry;
+    save(*account, keptRecord(clipId, entry));
     return OriginalReach::here(file);
 }
 
@@ -403,8 +640,7 @@ OriginalBookmarks::Stat OriginalBookmarks::stat(const QUrl& file)
     // Only a file has a size and a content date to compare.
     if (!S_ISREG(status.st_mode))
         throw OriginalFileError::noFacts();
-    const qint64 milliseconds = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
-    return Stat{.size = status.st_size, .modifiedAt = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC)};
+    return Stat{.size = status.st_size, .modifiedAt = modifiedAtOf(status)};
 }
 
 void OriginalBookmarks::release(const QString& clipId)
@@ -419,9 +655,8 @@ void OriginalBookmarks::drop(const QString& clipId)
     Account* account = currentAccount();
     if (!account)
         return;
-    Entries entries = account->entries;
-    entries.erase(clipId);
-    save(account->id, std::move(entries), account->isWritable);
+    account->entries.erase(clipId);
+    save(*account, forgotRecord({clipId}));
 }
 
 void OriginalBookmarks::refresh(const Entry& entry, const QUrl& file, const QString& clipId)
@@ -438,9 +673,8 @@ void OriginalBookmarks::refresh(const Entry& entry, const QUrl& file, const QStr
         return;
     Entry renewed = entry;
     renewed.bookmark = bookmark;
-    Entries entries = account->entries;
-    entries[clipId] = renewed;
-    save(account->id, std::move(entries), account->isWritable);
+    account->entries[clipId] = renewed;
+    save(*account, keptRecord(clipId, renewed));
 }
 
 std::optional<QUrl> OriginalBookmarks::keptFile(const QString& clipId)
@@ -471,16 +705,16 @@ void OriginalBookmarks::forget(const std::vector<QString>& clipIds)
     Account* account = currentAccount();
     if (!account)
         return;
-    Entries entries = account->entries;
-    long count = 0;
+    std::vector<QString> removed;
     for (const QString& clipId : clipIds) {
         release(clipId);
-        count += long(entries.erase(clipId));
+        if (account->entries.erase(clipId) > 0)
+            removed.push_back(clipId);
     }
-    if (count == 0)
+    if (removed.empty())
         return;
-    save(account->id, std::move(entries), account->isWritable);
-    relinkLog().info("relink_forgot count={}", count);
+    save(*account, forgotRecord(removed));
+    relinkLog().info("relink_forgot count={}", long(removed.size()));
 }
 
 void OriginalBookmarks::forgetAccount(const QString& accountId)
@@ -494,7 +728,7 @@ void OriginalBookmarks::forgetAccount(const QString& accountId)
         account_ = load(accountId);
     for (const auto& [clipId, entry] : account_->entries)
         release(clipId);
-    for (const QString& file : {*path, setAsideName(*path)}) {
+    for (const QString& file : {*path, setAsideName(*path), journalName(*path)}) {
         if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT)
             relinkLog().error("relink_store_undeleted");
     }
@@ -504,9 +738,25 @@ void OriginalBookmarks::forgetAccount(const QString& accountId)
 std::optional<std::size_t> OriginalBookmarks::decodedEntryCount(const QByteArray& bytes)
 {
     Entries entries;
-    if (decodeStore(bytes, entries) != StoreKind::current)
+    QString journal;
+    if (decodeStore(bytes, entries, journal) != StoreKind::current)
         return std::nullopt;
     return entries.size();
+}
+
+std::optional<std::vector<QString>> OriginalBookmarks::storedClipIds(const QByteArray& store, const QByteArray& journal)
+{
+    Entries entries;
+    QString base;
+    if (decodeStore(store, entries, base) != StoreKind::current)
+        return std::nullopt;
+    if (replayJournal(journal, base, entries).kind == JournalRead::Kind::newer)
+        return std::nullopt;
+    std::vector<QString> clipIds;
+    clipIds.reserve(entries.size());
+    for (const auto& [clipId, entry] : entries)
+        clipIds.push_back(clipId);
+    return clipIds;
 }
 
 } // namespace Pellora

@@ -7,6 +7,14 @@
 // original is here and still the same take, on a drive that is not connected, or not
 // kept; files that are gone or changed are dropped.
 //
+// A change to a large store is appended to the account's journal ("<uuid>.journal",
+// one JSON line per change after a line naming the store it continues) instead of
+// rewriting the whole file; the store is rewritten, and the journal left behind, once
+// the journal has grown as large as the store. A small store is rewritten on every
+// change. Either way a process killed mid-write leaves the old or the new state whole:
+// the store is replaced atomically, a cut last line of the journal is not read, and a
+// journal whose store was rewritten since no longer counts.
+//
 // It is the application's KeptOriginalsProtocol too. Takes that never came in through
 // `adopt` (retakes, clips queued elsewhere) go to `keeper`, the originals store's
 // hard-link keeper: `keep` hands such clips to it, `keptFile` asks it when `reach` has
@@ -33,6 +41,7 @@
 #include <optional>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -118,6 +127,10 @@ public:
     // The store's file reader, for the fuzzer: the entries of a store file's bytes, or
     // none when they are not a version-1 store. Never throws.
     static std::optional<std::size_t> decodedEntryCount(const QByteArray& bytes);
+    // The clips a fresh load finds in a store file's bytes and its journal's bytes (empty
+    // when there is no journal): none when the store is not a version-1 store or the
+    // journal is of a newer version. Never throws.
+    static std::optional<std::vector<QString>> storedClipIds(const QByteArray& store, const QByteArray& journal);
 
 private:
     struct Entry {
@@ -132,6 +145,11 @@ private:
         QString id;
         Entries entries;
         bool isWritable = false;
+        // How the account's files stand, so that a change can go to the journal.
+        std::int64_t storeBytes = 0;   // the store file's size as last read or written
+        QString journalBase;           // the store's journal token; empty: none
+        std::int64_t journalBytes = 0; // whole lines of the journal that continue the store
+        bool isBehind = false;         // a change was not written: the next write is whole
     };
     struct Stat {
         std::int64_t size = 0;
@@ -148,19 +166,26 @@ private:
         Kind kind = Kind::unknown;
         QUrl file;
         QString volumeName;
+        // The found file's size and date, when finding it read them already.
+        std::optional<Stat> fresh = std::nullopt;
     };
     struct Resolved {
         QUrl file;
+        QByteArray path; // the file's path as the file system takes it
         bool accessing = false;
     };
 
     Account* currentAccount();
     std::optional<QString> storeFile(const QString& accountId) const;
     Account load(const QString& accountId) const;
-    void write(const QString& accountId, const Entries& entries, bool isWritable) const;
-    void save(const QString& accountId, Entries entries, bool isWritable);
+    // Writes `account`'s entries, whose newest change `record` describes: appended to
+    // the journal, or the whole store. Throws; the files then hold the state before.
+    void write(Account& account, const QByteArray& record) const;
+    void writeWhole(Account& account) const;
+    // write() for changes memory keeps even when they cannot be written.
+    void save(Account& account, const QByteArray& record);
     Location resolve(const Entry& entry, const QString& clipId);
-    OriginalReach verify(const QUrl& file, const QString& clipId);
+    OriginalReach verify(const QUrl& file, const QString& clipId, std::optional<Stat> fresh);
     Location locate(const BookmarkVolume& volume) const;
     static BookmarkVolume volumeOf(const QByteArray& bookmark);
     std::optional<QString> volumeUUID(const QUrl& file) const;

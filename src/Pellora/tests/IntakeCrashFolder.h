@@ -20,6 +20,8 @@ struct IntakeCrashFolder {
     QString uploadsFile() const { return support() + QStringLiteral("/uploads.json"); }
     QString bookmarksFolder() const { return support() + QStringLiteral("/OriginalBookmarks"); }
     QString bookmarksFile() const { return bookmarksFolder() + QLatin1Char('/') + account + QStringLiteral(".json"); }
+    // The changes kept since the store was last written whole.
+    QString bookmarksJournal() const { return bookmarksFolder() + QLatin1Char('/') + account + QStringLiteral(".journal"); }
 };
 
 } // namespace Pellora::testing

@@ -9,7 +9,6 @@
 #include "Pellora/tests/IntakeCrashFolder.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/OriginalsStoreSeeds.h"
-#include "platform/json/Json.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/CrashChild.h"
 
@@ -75,16 +74,16 @@ protected:
         QFile file(folder.bookmarksFile());
         if (!file.open(QIODevice::ReadOnly))
             return stores;
-        const QByteArray bytes = file.readAll();
-        const auto count = Pellora::OriginalBookmarks::decodedEntryCount(bytes);
-        EXPECT_TRUE(count) << "the store of originals is not whole";
-        stores.entries = count.value_or(0);
-        if (!count)
+        QFile journal(folder.bookmarksJournal());
+        const QByteArray changes = journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
+        const auto clipIds = Pellora::OriginalBookmarks::storedClipIds(file.readAll(), changes);
+        EXPECT_TRUE(clipIds) << "the store of originals is not whole";
+        if (!clipIds)
             return stores;
-        const json::Json tree = json::parse(bytes);
-        for (const auto& [clipId, entry] : tree.at("entries").items())
-            if (!QString::fromStdString(clipId).startsWith(u"seed-"))
-                stores.kept.push_back(QString::fromStdString(clipId));
+        stores.entries = clipIds->size();
+        for (const QString& clipId : *clipIds)
+            if (!clipId.startsWith(u"seed-"))
+                stores.kept.push_back(clipId);
         return stores;
     }
 
@@ -106,11 +105,12 @@ protected:
         }
     }
 
-    // Files in the store's folder other than the account's store.
+    // Files in the store's folder other than the account's store and its journal.
     QStringList strayFiles() const
     {
         QStringList names = QDir(folder.bookmarksFolder()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QFileInfo(folder.bookmarksFile()).fileName());
+        names.removeAll(QFileInfo(folder.bookmarksJournal()).fileName());
         return names;
     }
 };

@@ -3,6 +3,7 @@
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/StoredFile.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/tests/OriginalsStoreSeeds.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/LogCapture.h"
 
@@ -153,6 +154,13 @@ struct Originals : ::testing::Test {
     }
 
     QString storePath() const { return store + "/" + accountFile; }
+    QString journalPath() const { return store + "/0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.journal"; }
+    static void appendFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(bytes);
+    }
     json::Json storeJson() const { return json::parse(readFile(storePath())); }
 
     static void setModified(const QUrl& file, std::int64_t seconds, long nanoseconds = 0)
@@ -387,6 +395,109 @@ TEST_F(Originals, forgetsWithoutWritingWhenNothingGoes)
     bookmarks->forget({"clip-1", "clip-7"});
     EXPECT_EQ(LogCapture::count("relink_forgot count=1"), 1);
     EXPECT_EQ(storeJson()["entries"].size(), 0u);
+}
+
+TEST_F(Originals, readsTheJournalThatContinuesItsStoreAndNoOther)
+{
+    const QUrl file = take("A001.mov", "bytes");
+    bookmarks->adopt(file, factsOf(file), "clip-1");
+    const QString token = storeJson()["journal"].get<QString>();
+    ASSERT_FALSE(token.isEmpty());
+    const auto header = [](const QString& base, int version = 1) {
+        return QStringLiteral(R"({"version":%1,"base":"%2"})").arg(version).arg(base).toUtf8() + "\n";
+    };
+    const QByteArray forgetClip1 = R"({"forget":["clip-1"]})";
+
+    struct Shape {
+        const char* what;
+        QByteArray journal;
+        bool kept;           // clip-1 is still here
+        const char* logged;  // a line the load logs, if any
+    };
+    const Shape shapes[] = {
+        {"a forget after the store's own header", header(token) + forgetClip1 + "\n", false, nullptr},
+        {"the forget cut short by a kill", header(token) + forgetClip1, true, nullptr},
+        {"the header cut short", header(token).chopped(3), true, nullptr},
+        {"a journal of the store before a rewrite", header("0123456789abcdef") + forgetClip1 + "\n", true, nullptr},
+        {"a damaged line before the forget", header(token) + "{\"clip\":7}\n" + forgetClip1 + "\n", true,
+         "relink_journal_damaged"},
+        {"a journal of a newer version", header(token, 2) + forgetClip1 + "\n", false,
+         "relink_store_unreadable reason=newer"},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        writeFile(journalPath(), shape.journal);
+        LogCapture log;
+        bookmarks = make();
+        EXPECT_EQ(bookmarks->reach("clip-1"), shape.kept ? OriginalReach::here(file) : OriginalReach::notKept());
+        if (shape.logged)
+            EXPECT_EQ(LogCapture::lines().filter(shape.logged).size(), 1) << LogCapture::lines().join("\n").toStdString();
+    }
+    // A newer journal is never written over, nor is its store.
+    const QByteArray store = readFile(storePath());
+    EXPECT_THROW(bookmarks->adopt(file, factsOf(file), "clip-2"), OriginalBookmarks::UnreadableStore);
+    EXPECT_EQ(readFile(storePath()), store);
+
+    // Gone with the account.
+    bookmarks->forgetAccount(accountUpper);
+    EXPECT_FALSE(QFile::exists(journalPath()));
+}
+
+TEST_F(Originals, appendsToALargeStoresJournalUntilItIsRewrittenWhole)
+{
+    const QUrl first = take("A001.mov", "first");
+    bookmarks->adopt(first, factsOf(first), "clip-1");
+    Pellora::testing::seedOriginalsStore(storePath(), 600); // past the size a store is rewritten at
+    json::Json older = storeJson();
+    older.erase("journal");
+    writeFile(storePath(), json::dumpBytes(older));
+    bookmarks = make();
+
+    // A store written before there was a journal is rewritten once, then only appended to.
+    const QUrl second = take("A002.mov", "second");
+    bookmarks->adopt(second, factsOf(second), "clip-2");
+    EXPECT_FALSE(QFile::exists(journalPath()));
+    const QByteArray store = readFile(storePath());
+    const QUrl third = take("A003.mov", "third");
+    bookmarks->adopt(third, factsOf(third), "clip-3");
+    bookmarks->forget({"clip-2", "seed-00001"});
+    EXPECT_EQ(readFile(storePath()), store);
+    const QByteArray journal = readFile(journalPath());
+    EXPECT_EQ(journal.count('\n'), 3) << "a header and two changes";
+
+    // A fresh run reads both; a line cut short by a kill is not read, and the next change
+    // is written in its place.
+    appendFile(journalPath(), R"({"forget":["clip-1"]})");
+    bookmarks = make();
+    EXPECT_EQ(bookmarks->reach("clip-1"), OriginalReach::here(first));
+    EXPECT_EQ(bookmarks->reach("clip-2"), OriginalReach::notKept());
+    EXPECT_EQ(bookmarks->reach("clip-3"), OriginalReach::here(third));
+    const QUrl fourth = take("A004.mov", "fourth");
+    bookmarks->adopt(fourth, factsOf(fourth), "clip-4");
+    EXPECT_TRUE(readFile(journalPath()).startsWith(journal));
+    EXPECT_TRUE(readFile(journalPath()).endsWith("\n"));
+    EXPECT_FALSE(readFile(journalPath()).contains(R"({"forget":["clip-1"]})"));
+    auto clipIds = OriginalBookmarks::storedClipIds(readFile(storePath()), readFile(journalPath()));
+    ASSERT_TRUE(clipIds);
+    EXPECT_EQ(clipIds->size(), 600u + 3 - 2);
+
+    // Once the journal would outgrow the store, the store is rewritten and the journal goes.
+    // (Long file names make long lines.) A journal a kill left behind then counts no more.
+    OriginalFacts longName = factsOf(fourth);
+    longName.fileName = QString(int(store.size() / 2), QLatin1Char('n'));
+    bookmarks->adopt(fourth, longName, "clip-5");
+    ASSERT_TRUE(QFile::exists(journalPath()));
+    const QByteArray leftBehind = readFile(journalPath());
+    bookmarks->adopt(first, [&] { OriginalFacts facts = factsOf(first); facts.fileName = longName.fileName + "1"; return facts; }(),
+                     "clip-1");
+    EXPECT_FALSE(QFile::exists(journalPath()));
+    writeFile(journalPath(), leftBehind + R"({"forget":["clip-3"]})" + "\n");
+    bookmarks = make();
+    EXPECT_EQ(bookmarks->reach("clip-3"), OriginalReach::here(third));
+    EXPECT_EQ(bookmarks->reach("clip-5"), OriginalReach::here(fourth));
+    clipIds = OriginalBookmarks::storedClipIds(readFile(storePath()), readFile(journalPath()));
+    ASSERT_TRUE(clipIds);
+    EXPECT_EQ(clipIds->size(), 600u + 4 - 2);
 }
 
 } // namespace

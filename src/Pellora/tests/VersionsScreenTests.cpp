@@ -1,13 +1,16 @@
 // The versions screen over edits synced from the stand-in: the list it draws, selection,
 // menus whose actions start once the menu has closed, delete asking first, the landing
-// of a finished cut on a manual clock, and screenshots light and dark.
+// of a finished cut on a manual clock, and screenshots light and dark. Over fakes, a
+// video's page in the stack: taps on the video's name and the refresh on coming back.
 
 #include "Pellora/EditsFactory.h"
 #include "Pellora/SyncedEditsClient.h"
 #include "Pellora/tests/ExportFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/tests/ScreenFakes.h"
 
 #include "PelloraUI/cells/PelloraCuttingCell.h"
+#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/NavigationController.h"
@@ -312,4 +315,192 @@ TEST_F(VersionsScreenTest, Screenshots)
                                           look == YDDesignSystem::AppTheme::dark ? "dark" : "light");
             EXPECT_TRUE(window->grab().save(file));
         }
+}
+
+namespace {
+
+// The video's versions as a test sets them, counting the reads asked for again.
+class CountingEdits final : public DocumentsByEdit {
+public:
+    YDAutoEdits::EditsState state() const override { return pages.value(); }
+    runtime::Publisher<YDAutoEdits::EditsState> statePublisher() const override { return pages.publisher(); }
+    runtime::Task<void> refresh() override
+    {
+        ++refreshes;
+        co_return;
+    }
+    runtime::Task<std::vector<YDAutoEdits::Edit>> groupEdits(QString) override { co_return group; }
+
+    runtime::CurrentValueSubject<YDAutoEdits::EditsState> pages{YDAutoEdits::EditsState{}};
+    std::vector<YDAutoEdits::Edit> group;
+    int refreshes = 0;
+};
+
+class NamePrompts final : public VideoRouting {
+public:
+    void askName(QString title, QString text, std::function<void(QString)>) override { asked << title + ": " + text; }
+    void confirm(QString, QString, QString, std::function<void()>) override {}
+    void editScript(Project) override {}
+    void openTakes(QString) override {}
+    void autoEdit(std::vector<QString>, std::optional<QString>) override {}
+    void addFootage(Project) override {}
+    void leave() override {}
+
+    QStringList asked;
+};
+
+const char* const kVersionNamedLikeTheVideo = "3c3c3c3c-0000-4000-8000-000000000001";
+
+// A video's versions pushed in a navigation stack, shown as the container shows its top
+// screen (will appear, did appear).
+class VideoVersionsPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LibraryState videos;
+        LibraryClientProtocol::Project trip;
+        trip.id = QStringLiteral("v");
+        trip.name = QStringLiteral("Trip");
+        videos.projects.push_back(trip);
+        library->subject.send(videos);
+        edits->group = {YDAutoEdits::Edit{.id = kVersionNamedLikeTheVideo, .name = "Trip", .state = YDAutoEdits::EditState::ready}};
+        YDAutoEdits::EditsState loaded;
+        loaded.load = YDAutoEdits::EditsState::Load::loaded();
+        edits->pages.send(loaded);
+    }
+
+    EditsViewController* show(EditsListPageKind page)
+    {
+        const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
+        EditsFactory factory{{.edits = edits,
+                              .waitingEdits = std::make_shared<NoWaiting>(),
+                              .exports = nullptr,
+                              .destination = std::make_shared<AnsweringDestination>(),
+                              .posters = nullptr,
+                              .theme = theme,
+                              .editor = editor,
+                              .exportScreens = {{.edits = nullptr, .exports = nullptr, .destination = nullptr,
+                                                 .cloudCopies = {}, .defaults = nullptr, .update = {}, .theme = theme}},
+                              .update = {},
+                              .pullsToRefresh = false}};
+        std::shared_ptr<VideoViewModel> video;
+        if (page == EditsListPageKind::video) {
+            video = VideoViewModel::create("v", {.library = library, .clips = clips, .uploads = uploads, .router = prompts});
+            video->start();
+        }
+        auto* screen = factory.make(page, page == EditsListPageKind::video ? YDAutoEdits::EditsScope::group("v")
+                                                                         : YDAutoEdits::EditsScope::all(),
+                                    EditsListLayout::stack, video);
+        navigation = new ui::NavigationController(screen);
+        window.setRootViewController(navigation);
+        ui::test::showWindow(&window, QSize(390, 700));
+        runtime::test::drainEvents(20);
+        screen->viewWillAppear(false);
+        screen->viewDidAppear(false);
+        runtime::test::drainEvents(20);
+        return screen;
+    }
+
+    ui::NavigationBar* bar() const { return navigation->navigationBar(); }
+
+    std::shared_ptr<CountingEdits> edits = std::make_shared<CountingEdits>();
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
+    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeUploads> uploads = std::make_shared<FakeUploads>();
+    std::shared_ptr<NamePrompts> prompts = std::make_shared<NamePrompts>();
+    std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();
+    ui::Window window;
+    ui::NavigationController* navigation = nullptr;
+};
+
+} // namespace
+
+TEST_F(VideoVersionsPage, ATapOnTheVideosNameInTheBarAsksToRenameIt)
+{
+    auto* screen = show(EditsListPageKind::video);
+    ASSERT_EQ(screen->navigationItem().title, "Trip");
+    const QRectF name = bar()->titleFrame();
+    ASSERT_FALSE(name.isEmpty());
+    const QString renaming = QStringLiteral("Rename Video: Trip");
+
+    struct Touch {
+        const char* where;
+        QPointF point;
+        bool renames;
+    };
+    const Touch touches[] = {
+        {"on the name", name.center(), true},
+        {"6 points right of the name", QPointF(name.right() + 6, name.center().y()), true},
+        {"12 points right of the name", QPointF(name.right() + 12, name.center().y()), false},
+        {"on the bar, away from the name", QPointF(bar()->width() - 100, name.center().y()), false},
+    };
+    for (const Touch& touch : touches) {
+        SCOPED_TRACE(touch.where);
+        prompts->asked.clear();
+        ui::test::tap(bar(), touch.point);
+        runtime::test::drainEvents(10);
+        EXPECT_EQ(prompts->asked, touch.renames ? QStringList{renaming} : QStringList{});
+    }
+
+    // While selecting the bar shows the selection's title, and the name takes no taps.
+    screen->viewModel()->setSelecting(true);
+    runtime::test::drainEvents(10);
+    prompts->asked.clear();
+    ui::test::tap(bar(), bar()->titleFrame().center());
+    EXPECT_TRUE(prompts->asked.isEmpty());
+    screen->viewModel()->setSelecting(false);
+    runtime::test::drainEvents(10);
+    ui::test::tap(bar(), bar()->titleFrame().center());
+    EXPECT_EQ(prompts->asked, QStringList{renaming});
+
+    // Gone with the screen about to leave.
+    prompts->asked.clear();
+    screen->viewWillDisappear(false);
+    ui::test::tap(bar(), bar()->titleFrame().center());
+    EXPECT_TRUE(prompts->asked.isEmpty());
+}
+
+TEST_F(VideoVersionsPage, AVersionNamedLikeTheVideoOpensAndRenamesNothing)
+{
+    auto* screen = show(EditsListPageKind::video);
+    const auto path = screen->collection()->indexPath(editItemId(kVersionNamedLikeTheVideo));
+    ASSERT_TRUE(path);
+    QWidget* cell = screen->collection()->cellForItem(*path);
+    ASSERT_TRUE(cell);
+    // The row's title label shows "Trip", as the bar does.
+    PelloraUI::PelloraLabel* title = nullptr;
+    for (QWidget* view : cell->findChildren<QWidget*>())
+        if (auto* label = dynamic_cast<PelloraUI::PelloraLabel*>(view); label && label->text() == "Trip")
+            title = label;
+    ASSERT_TRUE(title);
+    ui::test::tap(title, QPointF(title->width() / 2, title->height() / 2));
+    runtime::test::drainEvents(10);
+    EXPECT_TRUE(prompts->asked.isEmpty());
+    EXPECT_EQ(editor->opened, std::vector<QString>{kVersionNamedLikeTheVideo}) << "the tap still opens the version";
+}
+
+TEST_F(VideoVersionsPage, TheAllPageTakesNoNameTaps)
+{
+    show(EditsListPageKind::all);
+    ASSERT_EQ(bar()->title(), "All Versions");
+    ui::test::tap(bar(), bar()->titleFrame().center());
+    runtime::test::drainEvents(10);
+    EXPECT_TRUE(prompts->asked.isEmpty());
+}
+
+TEST_F(VideoVersionsPage, ComingBackToAVideoPageReadsItsVersionsAgain)
+{
+    for (const auto page : {EditsListPageKind::video, EditsListPageKind::all}) {
+        SCOPED_TRACE(page == EditsListPageKind::video ? "video page" : "all page");
+        auto* screen = show(page);
+        const int first = edits->refreshes;
+        EXPECT_EQ(first, 0) << "the first appearance reads nothing again";
+        for (int comeBack = 1; comeBack <= 2; ++comeBack) {
+            screen->viewWillDisappear(false);
+            screen->viewWillAppear(false);
+            runtime::test::drainEvents(10);
+            EXPECT_EQ(edits->refreshes, page == EditsListPageKind::video ? comeBack : 0);
+        }
+        edits->refreshes = 0;
+    }
 }

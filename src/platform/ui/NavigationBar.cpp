@@ -239,6 +239,22 @@ void NavigationBar::layoutSubviews()
     update();
 }
 
+QRectF NavigationBar::titleFrame() const
+{
+    if (title_.isEmpty())
+        return {};
+    const NavigationBarAppearance& look = currentAppearance();
+    if (largeTitles_) {
+        const QFontMetricsF metrics(withKern(look.largeTitle.font, look.largeTitle.kern));
+        const double textWidth = std::min(metrics.horizontalAdvance(title_), std::max(0.0, width() - 2 * sideInset));
+        return QRectF(sideInset, rowHeight + (largeTitleHeight - metrics.height()) / 2, textWidth, metrics.height());
+    }
+    const QFontMetricsF metrics(withKern(look.title.font, look.title.kern));
+    const double room = std::max(0.0, double(width()) - 192);
+    const double textWidth = metrics.horizontalAdvance(metrics.elidedText(title_, Qt::ElideRight, room));
+    return QRectF(96 + (room - textWidth) / 2, (rowHeight - metrics.height()) / 2, textWidth, metrics.height());
+}
+
 void NavigationBar::draw(QPainter& painter)
 {
     const NavigationBarAppearance& look = currentAppearance();

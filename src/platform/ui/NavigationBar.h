@@ -98,6 +98,9 @@ public:
     void setContent(const QString& title, bool showsBack, std::shared_ptr<BarButtonItem> left,
                     std::vector<std::shared_ptr<BarButtonItem>> right);
     QString title() const { return title_; }
+    // The box of the title's text as the bar draws it (the large title when it shows),
+    // in the bar's coordinates; empty without a title.
+    QRectF titleFrame() const;
     BarItemButton* backButton() const { return back_; }
     // The views standing for the left and right items now.
     QWidget* leftView() const { return left_; }
