@@ -1,6 +1,6 @@
 // Exporting 1080 x 1920, 30 fps edits beside the ffmpeg command line doing the nearest
-// job, in the same run: each export a child process of its own (wall time, and memory
-// peak from wait4), the runs interleaved, medians printed.
+// job, in the same run: each export a child process of its own (wall time, CPU time and
+// memory peak from wait4), the runs interleaved, medians printed.
 //
 // - plain: 10 cuts from two sources (60 s, or 15 s with --short), nothing drawn; the
 //   command line trims each cut with an input seek, concatenates, scales and encodes
@@ -254,6 +254,9 @@ std::vector<std::string> ffmpegArguments(const QString& folder, const QString& o
 
 struct Measured {
     double seconds = 0;
+    // User and system time of the child and its threads: what the run cost the
+    // machine, steadier than wall time when other work shares the cores.
+    double cpuSeconds = 0;
     double peakMegabytes = 0;
     int status = -1;
 };
@@ -279,6 +282,8 @@ Measured runChild(const std::vector<std::string>& args, bool quiet = false)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    measured.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     measured.peakMegabytes = usage.ru_maxrss / 1024.0;
     measured.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return measured;
@@ -374,23 +379,26 @@ int main(int argc, char** argv)
         }
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
-    std::printf("%-28s %10s %10s %8s %8s %10s %10s %6s\n", "edit", "ours s", "ffmpeg s", "ratio", "goal", "ours MB",
-                "ffmpeg MB", "fails");
+    std::printf("%-28s %10s %10s %8s %8s %10s %10s %8s %10s %10s %6s\n", "edit", "ours s", "ffmpeg s", "ratio", "goal",
+                "ours CPU s", "ffmpeg CPU", "ratio", "ours MB", "ffmpeg MB", "fails");
     for (const Pair& pair : pairs) {
-        std::vector<double> a, b, ma, mb;
+        std::vector<double> a, b, ca, cb, ma, mb;
         int failures = 0;
         for (const Measured& m : pair.oursRuns) {
             a.push_back(m.seconds);
+            ca.push_back(m.cpuSeconds);
             ma.push_back(m.peakMegabytes);
             failures += m.status != 0;
         }
         for (const Measured& m : pair.theirRuns) {
             b.push_back(m.seconds);
+            cb.push_back(m.cpuSeconds);
             mb.push_back(m.peakMegabytes);
             failures += m.status != 0;
         }
-        std::printf("%-28s %10.2f %10.2f %7.2fx %7.1fx %10.0f %10.0f %6d\n", qPrintable(pair.name), median(a),
-                    median(b), median(a) / std::max(median(b), 1e-9), pair.limit, *std::max_element(ma.begin(), ma.end()),
+        std::printf("%-28s %10.2f %10.2f %7.2fx %7.1fx %10.2f %10.2f %7.2fx %10.0f %10.0f %6d\n", qPrintable(pair.name),
+                    median(a), median(b), median(a) / std::max(median(b), 1e-9), pair.limit, median(ca), median(cb),
+                    median(ca) / std::max(median(cb), 1e-9), *std::max_element(ma.begin(), ma.end()),
                     *std::max_element(mb.begin(), mb.end()), failures);
     }
 

@@ -50,9 +50,9 @@ constexpr double kFinishingShare = 0.01;
 
 // One output frame's sources, as read. `plain`: one decoded picture that fills the
 // frame by scaling at most (read in decoded form); it goes to the encoder as it is
-// unless the overlay draws on it, and then it is scaled the same way before drawing,
-// so that nothing but the overlay changes where the overlay starts or stops. Else the
-// sources are images that the composer draws with.
+// unless the overlay draws on it, and then only the rows the overlay changed are
+// replaced, so that nothing but the overlay changes where the overlay starts or stops.
+// Else the sources are images that the composer draws with.
 struct ReadFrame {
     std::int64_t index = 0;
     media::SourceFrames sources;
@@ -600,31 +600,34 @@ void ExportSession::perform(Run& run)
                 try {
                     detail::PictureConverter converter(size);
                     while (auto next = run.pipeline.popSources()) {
-                        detail::FramePtr plain;
-                        if (next->plain) {
-                            plain = converter.convertDecoded(*next->sources.frames.front().second.decoded);
-                            if (!next->overlaid) {
-                                next->sources = {};
-                                ++undrawnFrames_;
-                                if (!run.pipeline.pushPicture(next->index, std::move(plain)))
-                                    return;
-                                continue;
-                            }
-                        }
                         const media::MediaTime time = next->sources.compositionTime;
-                        frames::VideoFrame frame = plain
-                            ? frames::VideoFrame{converter.toImage(*plain), time, true}
-                            : composer.compose(next->sources);
-                        plain.reset();
-                        if (next->overlaid) {
+                        const auto overlay = [&](QImage& image) {
                             try {
-                                overlayPass_(frame.image, time);
+                                overlayPass_(image, time);
                             } catch (const std::exception& e) {
                                 throw ExportError(ExportError::Code::overlayFailed, e.what());
                             } catch (...) {
                                 throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
                             }
+                        };
+                        if (next->plain) {
+                            detail::FramePtr plain = converter.convertDecoded(*next->sources.frames.front().second.decoded);
+                            next->sources = {};
+                            // The overlay's rows alone go through BGRA; the rest of the
+                            // frame stays the decoded picture, as on the frames around it.
+                            if (next->overlaid) {
+                                plain = converter.drawOver(std::move(plain), overlay);
+                                ++drawnFrames_;
+                            } else {
+                                ++undrawnFrames_;
+                            }
+                            if (!run.pipeline.pushPicture(next->index, std::move(plain)))
+                                return;
+                            continue;
                         }
+                        frames::VideoFrame frame = composer.compose(next->sources);
+                        if (next->overlaid)
+                            overlay(frame.image);
                         detail::FramePtr picture = converter.convert(frame.image);
                         frame = {};
                         next->sources = {};

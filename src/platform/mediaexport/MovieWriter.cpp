@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -65,6 +66,7 @@ PictureConverter::~PictureConverter()
     sws_freeContext(scaler_);
     sws_freeContext(yuvScaler_);
     sws_freeContext(imageScaler_);
+    sws_freeContext(bandScaler_);
 }
 
 namespace {
@@ -205,6 +207,28 @@ FramePtr PictureConverter::convert(const QImage& picture)
     return target;
 }
 
+QImage PictureConverter::takeImage()
+{
+    if (!spareImage_.isNull() && spareImage_.isDetached()) {
+        QImage image = std::move(spareImage_);
+        spareImage_ = QImage();
+        return image;
+    }
+    // swscale's vector code writes whole blocks past a row's end: rows aligned to 64
+    // bytes and a spare row keep that inside the picture's own memory.
+    const int stride = FFALIGN(size_.width() * 4, 64);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(size_.height() + 1);
+    auto* memory = static_cast<uchar*>(av_malloc(bytes));
+    if (!memory)
+        throw std::bad_alloc();
+    QImage image(memory, size_.width(), size_.height(), stride, frames::kPixelFormat, av_free, memory);
+    if (image.isNull()) {
+        av_free(memory);
+        throw std::bad_alloc();
+    }
+    return image;
+}
+
 QImage PictureConverter::toImage(const AVFrame& encoderFrame)
 {
     if (encoderFrame.format != AV_PIX_FMT_YUV420P || encoderFrame.width != size_.width()
@@ -219,23 +243,103 @@ QImage PictureConverter::toImage(const AVFrame& encoderFrame)
         const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(imageScaler_, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
     }
-    // swscale's vector code writes whole blocks past a row's end: rows aligned to 64
-    // bytes and a spare row keep that inside the picture's own memory.
-    const int stride = FFALIGN(size_.width() * 4, 64);
-    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(size_.height() + 1);
-    auto* memory = static_cast<uchar*>(av_malloc(bytes));
-    if (!memory)
-        throw std::bad_alloc();
-    QImage image(memory, size_.width(), size_.height(), stride, frames::kPixelFormat, av_free, memory);
-    if (image.isNull()) {
-        av_free(memory);
-        throw std::bad_alloc();
-    }
+    QImage image = takeImage();
     std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {stride, 0, 0, 0};
+    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
     if (sws_scale(imageScaler_, encoderFrame.data, encoderFrame.linesize, 0, size_.height(), planes, strides) <= 0)
         throw ExportError(ExportError::Code::cannotEncode, "Cannot convert the pictures");
     return image;
+}
+
+SwsContext* PictureConverter::bandScaler(int rows)
+{
+    if (bandScaler_ && bandRows_ == rows)
+        return bandScaler_;
+    sws_freeContext(bandScaler_);
+    bandScaler_ = nullptr;
+    band_.reset();
+    const QSize bandSize(size_.width(), rows);
+    // The same conversion as convert()'s, so a band matches the whole picture's rows.
+    bandScaler_ = encoderScaler(bandSize.width(), rows, AV_PIX_FMT_BGRA, bandSize, SWS_BICUBIC | SWS_ACCURATE_RND, true);
+    bandRows_ = rows;
+    band_.reset(av_frame_alloc());
+    if (!band_)
+        throw std::bad_alloc();
+    band_->format = AV_PIX_FMT_YUV420P;
+    band_->width = bandSize.width();
+    band_->height = rows;
+    if (const int allocated = av_frame_get_buffer(band_.get(), 0); allocated < 0)
+        throw std::bad_alloc();
+    return bandScaler_;
+}
+
+FramePtr PictureConverter::drawOver(FramePtr plain, const std::function<void(QImage&)>& draw)
+{
+    QImage image = toImage(*plain);
+    const std::uint8_t* bits = image.constBits();
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine());
+    const auto rowBytes = static_cast<std::size_t>(size_.width()) * 4;
+    const int height = size_.height();
+    untouched_.resize(stride * static_cast<std::size_t>(height));
+    std::memcpy(untouched_.data(), bits, untouched_.size());
+    draw(image);
+    if (image.constBits() != bits || image.size() != size_ || image.format() != frames::kPixelFormat) {
+        // The drawing replaced the picture: convert all of it.
+        return convert(image);
+    }
+    const auto rowChanged = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * stride;
+        return std::memcmp(bits + at, untouched_.data() + at, rowBytes) != 0;
+    };
+    int top = 0;
+    while (top < height && !rowChanged(top))
+        ++top;
+    if (top == height) {
+        if (image.isDetached())
+            spareImage_ = std::move(image);
+        return plain;
+    }
+    int bottom = height - 1;
+    while (bottom > top && !rowChanged(bottom))
+        --bottom;
+
+    // Rows [from, to) are replaced: whole chroma rows. They are converted inside a
+    // wider band, so the chroma filter sees the picture's own rows past their edges
+    // (bicubic at 2:1 reaches 4 rows each way), and the band's height is rounded up so
+    // that a caption moving a little keeps its scaler.
+    constexpr int kMargin = 16;
+    constexpr int kBandStep = 64;
+    const int from = top & ~1;
+    const int to = std::min(height, (bottom + 2) & ~1);
+    int bandTop = std::max(0, from - kMargin);
+    int rows = std::min(height, to + kMargin) - bandTop;
+    rows = std::min(height, (rows + kBandStep - 1) / kBandStep * kBandStep);
+    bandTop = std::min(bandTop, height - rows);
+    rows += rows & 1;
+    bandTop &= ~1;
+    rows = std::min(rows, height - bandTop);
+
+    SwsContext* scaler = bandScaler(rows);
+    const std::uint8_t* source[4] = {bits + static_cast<std::size_t>(bandTop) * stride, nullptr, nullptr, nullptr};
+    const int sourceStrides[4] = {static_cast<int>(stride), 0, 0, 0};
+    if (const int scaled = sws_scale(scaler, source, sourceStrides, 0, rows, band_->data, band_->linesize); scaled <= 0)
+        failEncoding("Cannot convert the pictures", scaled);
+    if (image.isDetached())
+        spareImage_ = std::move(image);
+
+    // The decoded picture may be the decoder's own, shared with the readers' caches.
+    if (const int writable = av_frame_make_writable(plain.get()); writable < 0)
+        throw std::bad_alloc();
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        const int width = plane == 0 ? size_.width() : (size_.width() + 1) >> 1;
+        for (int y = from >> shift; y < to >> shift; ++y) {
+            std::memcpy(plain->data[plane] + static_cast<std::ptrdiff_t>(y) * plain->linesize[plane],
+                        band_->data[plane] + static_cast<std::ptrdiff_t>(y - (bandTop >> shift)) * band_->linesize[plane],
+                        static_cast<std::size_t>(width));
+        }
+    }
+    return plain;
 }
 
 struct MovieWriter::State {

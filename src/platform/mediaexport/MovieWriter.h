@@ -20,8 +20,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QImage>
 #include <QSize>
@@ -91,8 +93,19 @@ public:
     // for an overlay over a frame nothing else draws on: its scaling stays the one
     // of the frames around it. Throws as convert.
     QImage toImage(const AVFrame& encoderFrame);
+    // `draw` over an encoder frame (from convertDecoded), as the frame's picture
+    // (toImage): only the rows it changed (a caption's band) are converted back and
+    // replace those rows of `plain`; the rest keeps the decoded picture untouched. The
+    // frame comes back as it went in when nothing changed. What `draw` throws passes
+    // through. Throws as convert.
+    FramePtr drawOver(FramePtr plain, const std::function<void(QImage&)>& draw);
 
 private:
+    // A picture buffer of the encoder's size, reused when nobody else holds it.
+    QImage takeImage();
+    // A scaler from BGRA to the encoder's format for a band of `rows` full-width rows.
+    SwsContext* bandScaler(int rows);
+
     QSize size_;
     SwsContext* scaler_ = nullptr;
     QSize scalerSource_;
@@ -100,6 +113,11 @@ private:
     SwsContext* imageScaler_ = nullptr;
     int yuvWidth_ = 0, yuvHeight_ = 0, yuvFormat_ = -1;
     bool yuvFullRange_ = false;
+    QImage spareImage_;
+    std::vector<std::uint8_t> untouched_;
+    SwsContext* bandScaler_ = nullptr;
+    int bandRows_ = 0;
+    FramePtr band_;
 };
 
 class MovieWriter {

@@ -1,0 +1,140 @@
+// An overlay over a frame nothing else draws on: only the rows it changed go through
+// BGRA; every other row is the decoded picture, byte for byte, and the changed rows are
+// what converting the whole drawn picture gives.
+
+#include "platform/mediaexport/MovieWriter.h"
+
+#include "platform/mediaexport/ExportError.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+namespace mediaexport::detail {
+namespace {
+
+constexpr QSize kSize(96, 300);
+
+// A 4:2:0 video-range picture of the encoder's size with a different value nearly
+// everywhere, so a row put back from the wrong place shows.
+FramePtr pattern()
+{
+    FramePtr frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = kSize.width();
+    frame->height = kSize.height();
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        throw std::bad_alloc();
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        for (int y = 0; y < kSize.height() >> shift; ++y) {
+            for (int x = 0; x < kSize.width() >> shift; ++x)
+                frame->data[plane][y * frame->linesize[plane] + x] =
+                    static_cast<std::uint8_t>(plane == 0 ? 16 + (x * 7 + y * 3) % 219 : 64 + (x * 5 + y * 11 + plane * 40) % 128);
+        }
+    }
+    frame->color_range = AVCOL_RANGE_MPEG;
+    frame->colorspace = AVCOL_SPC_BT709;
+    return frame;
+}
+
+FramePtr clone(const AVFrame& frame)
+{
+    FramePtr copy(av_frame_alloc());
+    if (av_frame_ref(copy.get(), &frame) < 0 || av_frame_make_writable(copy.get()) < 0)
+        throw std::bad_alloc();
+    return copy;
+}
+
+// Whether row `y` of the picture's planes (chroma rows for even y) are the same in both.
+bool sameRow(const AVFrame& a, const AVFrame& b, int y)
+{
+    if (std::memcmp(a.data[0] + y * a.linesize[0], b.data[0] + y * b.linesize[0], std::size_t(kSize.width())) != 0)
+        return false;
+    for (int plane = 1; plane < 3; ++plane) {
+        const int row = y / 2;
+        if (std::memcmp(a.data[plane] + row * a.linesize[plane], b.data[plane] + row * b.linesize[plane],
+                        std::size_t(kSize.width() / 2))
+            != 0)
+            return false;
+    }
+    return true;
+}
+
+TEST(PictureConverter, anOverlayReplacesOnlyTheRowsItChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QImage&)> draw;
+        // The rows drawn on, [first, last]; none for a drawing that changes nothing.
+        int first;
+        int last;
+    };
+    const auto box = [](int top, int height) {
+        return [top, height](QImage& image) { QPainter(&image).fillRect(QRect(10, top, 60, height), QColor(250, 240, 20)); };
+    };
+    const Case cases[] = {
+        {"nothing", [](QImage&) {}, -1, -1},
+        {"a caption's band", box(141, 30), 141, 170},
+        {"the first rows", box(0, 5), 0, 4},
+        {"the last rows", box(283, 17), 283, 299},
+        {"one odd row", box(77, 1), 77, 77},
+        {"all of it", [](QImage& image) { image.fill(QColor(20, 90, 200)); }, 0, 299},
+        {"a new picture", [](QImage& image) {
+             QImage other(kSize, image.format());
+             other.fill(Qt::red);
+             image = other;
+         }, 0, 299},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureConverter converter(kSize);
+        const FramePtr original = pattern();
+        // What converting the whole drawn picture gives.
+        QImage drawn = converter.toImage(*original);
+        c.draw(drawn);
+        const FramePtr whole = converter.convert(drawn);
+        // The picture handed in is shared (as the decoder's is with the readers' caches).
+        FramePtr shared(av_frame_alloc());
+        ASSERT_GE(av_frame_ref(shared.get(), original.get()), 0);
+        const FramePtr kept = clone(*original);
+
+        const FramePtr result = converter.drawOver(std::move(shared), c.draw);
+
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->format, AV_PIX_FMT_YUV420P);
+        EXPECT_EQ(result->width, kSize.width());
+        EXPECT_EQ(result->height, kSize.height());
+        if (c.first < 0)
+            EXPECT_EQ(result->data[0], original->data[0]) << "an unchanged frame is passed on uncopied";
+        const int from = c.first & ~1;
+        const int to = (c.last + 2) & ~1;
+        for (int y = 0; y < kSize.height(); ++y) {
+            const bool changed = c.first >= 0 && y >= from && y < to;
+            EXPECT_TRUE(sameRow(*result, changed ? *whole : *original, y)) << "row " << y;
+        }
+        for (int y = 0; y < kSize.height(); ++y)
+            ASSERT_TRUE(sameRow(*original, *kept, y)) << "the shared picture was written to, row " << y;
+    }
+}
+
+TEST(PictureConverter, whatTheOverlayThrowsPassesThrough)
+{
+    PictureConverter converter(kSize);
+    EXPECT_THROW(converter.drawOver(pattern(), [](QImage&) { throw std::runtime_error("no fonts"); }),
+                 std::runtime_error);
+    // The converter still works after it.
+    EXPECT_TRUE(converter.drawOver(pattern(), [](QImage& image) { image.setPixel(3, 3, 0xffffffff); }));
+}
+
+} // namespace
+} // namespace mediaexport::detail
