@@ -530,6 +530,15 @@ void EditsViewController::viewWillDisappear(bool)
     delete smallNameTap_.data();
 }
 
+// A screen leaving for good (popped, or dismissed with its stack) stops reading its
+// versions; one only covered by another keeps its read.
+void EditsViewController::viewDidDisappear(bool)
+{
+    const ViewController* holder = parentViewController();
+    if (isBeingDismissed() || isMovingFromParent() || (holder && holder->isBeingDismissed()))
+        parts_.viewModel->cancelReading();
+}
+
 void EditsViewController::tappedName()
 {
     if (parts_.page == EditsListPageKind::video && parts_.video)

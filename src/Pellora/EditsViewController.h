@@ -96,6 +96,7 @@ public:
     // the screen shows.
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     ui::CollectionView* collection() const { return collection_; }
     PelloraUI::PelloraStateView* status() const { return parts_.status; }

@@ -12,6 +12,7 @@
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/Continuation.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -329,11 +330,19 @@ public:
         ++refreshes;
         co_return;
     }
-    runtime::Task<std::vector<YDAutoEdits::Edit>> groupEdits(QString) override { co_return group; }
+    runtime::Task<std::vector<YDAutoEdits::Edit>> groupEdits(QString) override
+    {
+        if (!holdGroup)
+            co_return group;
+        co_return co_await runtime::withContinuation<std::vector<YDAutoEdits::Edit>>(
+            [this](runtime::Continuation<std::vector<YDAutoEdits::Edit>> c) { pendingGroup = c; });
+    }
 
     runtime::CurrentValueSubject<YDAutoEdits::EditsState> pages{YDAutoEdits::EditsState{}};
     std::vector<YDAutoEdits::Edit> group;
     int refreshes = 0;
+    bool holdGroup = false; // the group read waits for `pendingGroup`
+    std::optional<runtime::Continuation<std::vector<YDAutoEdits::Edit>>> pendingGroup;
 };
 
 class NamePrompts final : public VideoRouting {
@@ -502,5 +511,33 @@ TEST_F(VideoVersionsPage, ComingBackToAVideoPageReadsItsVersionsAgain)
             EXPECT_EQ(edits->refreshes, page == EditsListPageKind::video ? comeBack : 0);
         }
         edits->refreshes = 0;
+    }
+}
+
+TEST_F(VideoVersionsPage, AScreenThatLeavesForGoodStopsReadingItsVersions)
+{
+    struct Case {
+        const char* how;
+        bool leavesItsParent;
+        bool readLands;
+    };
+    const Case cases[] = {
+        {"covered by a screen pushed over it", false, true},
+        {"popped from its stack", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        edits->holdGroup = true;
+        edits->pendingGroup.reset();
+        auto* screen = show(EditsListPageKind::video);
+        ASSERT_TRUE(edits->pendingGroup) << "the video's versions are being read";
+        screen->viewWillDisappear(false);
+        screen->setMovingFromParent(c.leavesItsParent);
+        screen->viewDidDisappear(false);
+        screen->setMovingFromParent(false);
+        edits->pendingGroup->resume(edits->group);
+        runtime::test::drainEvents(10);
+        const bool landed = screen->viewModel()->state().edits.edit(kVersionNamedLikeTheVideo).has_value();
+        EXPECT_EQ(landed, c.readLands);
     }
 }
