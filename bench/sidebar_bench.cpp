@@ -1,6 +1,6 @@
 // The sidebar's folder rows for 2,000 folders (five levels, half of the parents
 // expanded), as the shell builds them on every library change; and the sidebar taking a
-// changed tree and drawing its list. Aim: under 1 ms each.
+// changed tree and drawing its list. Aim: the rows under 1 ms.
 #include "Pellora/SidebarViewController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 

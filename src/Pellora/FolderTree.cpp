@@ -43,6 +43,9 @@ QSet<QString> descendants(const QString& id, const std::vector<VideoFolder>& fol
 
 namespace {
 
+// From this many siblings on, names are sorted by their collation keys.
+constexpr std::size_t kKeyedSortFrom = 8;
+
 // The collator of folder names, made once per thread and locale: making one costs far more
 // than the compares of a whole sort.
 const QCollator& nameCollator()
@@ -85,10 +88,22 @@ std::vector<Place> order(const std::vector<VideoFolder>& folders, const std::vec
     std::vector<std::pair<std::size_t, int>> stack;
     // Siblings are sorted when first visited: the folders of a closed one never are.
     const auto push = [&](std::vector<std::size_t>& siblings, int depth) {
-        if (siblings.size() > 1)
+        if (siblings.size() > kKeyedSortFrom) {
+            // A long list compares each name's collation key, made once, rather than
+            // collating the pair of names anew on every comparison: the same order.
+            std::vector<std::pair<QCollatorSortKey, std::size_t>> keyed;
+            keyed.reserve(siblings.size());
+            for (std::size_t index : siblings)
+                keyed.emplace_back(collator.sortKey(folders[index].name), index);
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+            for (std::size_t at = 0; at < keyed.size(); ++at)
+                siblings[at] = keyed[at].second;
+        } else if (siblings.size() > 1) {
             std::stable_sort(siblings.begin(), siblings.end(), [&](std::size_t a, std::size_t b) {
                 return collator.compare(folders[a].name, folders[b].name) < 0;
             });
+        }
         for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
             stack.emplace_back(*it, depth);
     };

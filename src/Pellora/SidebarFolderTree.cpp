@@ -31,6 +31,7 @@ std::vector<Row> rows(const std::vector<VideoFolder>& folders, const QSet<QStrin
         return made;
     };
     std::vector<Row> result;
+    result.reserve(folders.size());
     if (idsAreUnique) {
         // Only the open folders are walked into: the rows of closed ones are never made.
         const auto open = [&](std::size_t index) { return expanded.contains(folders[index].id); };
