@@ -766,8 +766,11 @@ runtime::Task<void> CaptionEditing::markWords(std::vector<YDVideoEditModel::Emph
     if (context_.preview)
         context_.preview->showHud(QStringLiteral("Checking\u2026"));
     const QPointer<EditorPreviewView> preview = context_.preview;
-    auto working = [preview](EmphasisProgress progress) {
-        if (!preview)
+    // The host may still report progress after the editor closed: a closed editor's
+    // preview shows nothing more.
+    auto working = [preview, weak](EmphasisProgress progress) {
+        const auto self = weak.lock();
+        if (!preview || !self || self->editorIsGone())
             return;
         if (progress == EmphasisProgress::finding) {
             preview->showHud(QStringLiteral("Finding keywords\u2026"));

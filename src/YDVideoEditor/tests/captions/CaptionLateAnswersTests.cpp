@@ -6,6 +6,7 @@
 #include "YDVideoEditor/CaptionEditing.h"
 #include "YDVideoEditor/CaptionPanelViews.h"
 #include "YDVideoEditor/CaptionTabs.h"
+#include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
 #include "YDVideoEditor/testing/HeldAnswer.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
@@ -75,9 +76,12 @@ struct LateAnswers {
         host->stage = &stage;
         EditorContext context = stage.context;
         context.configuration.fontProvider = fonts;
+        preview = new EditorPreviewView(context.theme, stage.root->view());
+        context.preview = preview;
         captions = std::make_shared<CaptionEditing>(context, host);
         captions->askForFont = [pick = fontPick] { return pick->wait(); };
-        captions->askForMarks = [marks = marks](std::vector<EmphasisWord>, std::function<void(EmphasisProgress)>) {
+        captions->askForMarks = [this](std::vector<EmphasisWord>, std::function<void(EmphasisProgress)> working) {
+            marksProgress = std::move(working);
             return marks->wait();
         };
     }
@@ -94,6 +98,9 @@ struct LateAnswers {
     std::shared_ptr<HeldAnswer<std::optional<QUuid>>> fontPick = std::make_shared<HeldAnswer<std::optional<QUuid>>>();
     std::shared_ptr<HeldAnswer<Marks>> marks = std::make_shared<HeldAnswer<Marks>>();
     std::shared_ptr<CaptionEditing> captions;
+    EditorPreviewView* preview = nullptr;
+    // The progress callback of the last marks request, as the host keeps it.
+    std::function<void(EmphasisProgress)> marksProgress;
 
     // "Import font…" of the captions panel's Font tab, pressed through the hit test.
     void pressImportFont()
@@ -146,6 +153,7 @@ TEST(CaptionLateAnswers, AnAnswerAfterTheEditorClosedChangesNothingAndHoldsNothi
         {"emphasis marks", false, [](LateAnswers& s, QUuid) { s.captions->findMarks(); },
          [](LateAnswers& s) { return s.marks->isWaiting(); },
          [](LateAnswers& s, QUuid) {
+             s.marksProgress(EmphasisProgress::finding);
              s.marks->give(std::vector<EmphasisMark>{{sourceA, 2, YDVideoEditModel::WordEmphasis::key, std::nullopt}});
          }},
         {"the font pick of the panel's import", false,
@@ -199,6 +207,8 @@ TEST(CaptionLateAnswers, AnAnswerAfterTheEditorClosedChangesNothingAndHoldsNothi
             EXPECT_TRUE(s.stage.haptics->played.empty());
             EXPECT_TRUE(s.stage.toastText().isEmpty()) << s.stage.toastText().toStdString();
             EXPECT_EQ(s.host->rebuilds, 0);
+            EXPECT_FALSE(s.preview->hudText() == QStringLiteral("Finding keywords\u2026"))
+                << "a closed editor's preview took the host's progress";
             EXPECT_FALSE(YDVideoEditorCore::CaptionFonts::contains(YDVideoEditModel::CaptionFontID::custom(font)));
             if (auto kept = weak.lock())
                 EXPECT_TRUE(kept->importedFonts().empty());
