@@ -215,5 +215,26 @@ TEST(CaptionLateAnswers, AnAnswerAfterTheEditorClosedChangesNothingAndHoldsNothi
         }
 }
 
+// Closing only the panel is not closing the editor: the picked font still becomes the
+// captions' font, and the gone panel is neither redrawn nor shown again.
+TEST(CaptionLateAnswers, AFontPickedAfterThePanelClosedStillImportsWithoutThePanel)
+{
+    const QUuid font = QUuid::createUuid();
+    LateAnswers s(spokenEdit());
+    s.pressImportFont();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return s.fontPick->isWaiting(); }));
+    s.stage.host->closeActivePanel();
+    ui::test::drainAndDelete();
+    ASSERT_EQ(s.captions->captionsPanel(), nullptr);
+
+    s.fontPick->give(font);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return s.fonts->file->isWaiting(); }));
+    s.fonts->file->give(shippedFontFile());
+    EXPECT_TRUE(runtime::test::runUntil([&] { return s.stage.undoSteps() == 1; }));
+    EXPECT_EQ(s.stage.store->project().captions.look.font, YDVideoEditModel::CaptionFontID::custom(font));
+    EXPECT_EQ(s.captions->captionsPanel(), nullptr);
+    EXPECT_EQ(s.stage.host->activePanel(), nullptr);
+}
+
 } // namespace
 } // namespace YDVideoEditor::test
