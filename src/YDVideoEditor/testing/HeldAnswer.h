@@ -1,7 +1,7 @@
 #pragma once
 // An answer a test hands over when it chooses: whoever awaits `wait()` stays suspended
-// until `give` (or `fail`), so a test can close the editor while a host, a picker or a
-// provider is still answering.
+// until `give`, so a test can close the editor while a host, a picker or a provider is
+// still answering.
 //
 //     auto font = std::make_shared<HeldAnswer<std::optional<QUuid>>>();
 //     captions->askForFont = [font] { return font->wait(); };
@@ -17,14 +17,12 @@ namespace YDVideoEditor::test {
 template <typename T>
 struct HeldAnswer {
     std::optional<runtime::Continuation<T>> pending;
-    int asked = 0;
 
     bool isWaiting() const { return pending.has_value(); }
 
     runtime::Task<T> wait()
     {
         co_return co_await runtime::withContinuation<T>([this](runtime::Continuation<T> answer) {
-            ++asked;
             pending = std::move(answer);
         });
     }
@@ -33,13 +31,6 @@ struct HeldAnswer {
         auto answer = std::move(*pending);
         pending.reset();
         answer.resume(std::move(value));
-    }
-    template <typename E>
-    void fail(E error)
-    {
-        auto answer = std::move(*pending);
-        pending.reset();
-        answer.resumeThrowing(std::move(error));
     }
 };
 
