@@ -749,9 +749,14 @@ void CaptionEditing::findMarks()
         showToast(context_, QStringLiteral("No words to mark yet"), EditorIcon::aiMarks, symbolName(EditorIcon::aiMarks));
         return;
     }
+    // The request is made while the controller is held and awaited once it is let go:
+    // a closed editor frees the controller while the host is still answering.
     runtime::spawnOnMain([weak = weak_from_this(), words = std::move(words)]() mutable -> runtime::Task<void> {
-        if (const auto self = weak.lock())
-            co_await self->markWords(std::move(words));
+        runtime::Task<void> marking;
+        if (const auto self = weak.lock(); self && !self->editorIsGone())
+            marking = self->markWords(std::move(words));
+        if (marking.valid())
+            co_await std::move(marking);
     });
 }
 
@@ -761,8 +766,11 @@ runtime::Task<void> CaptionEditing::markWords(std::vector<YDVideoEditModel::Emph
     if (context_.preview)
         context_.preview->showHud(QStringLiteral("Checking\u2026"));
     const QPointer<EditorPreviewView> preview = context_.preview;
-    auto working = [preview](EmphasisProgress progress) {
-        if (!preview)
+    // The host may still report progress after the editor closed: a closed editor's
+    // preview shows nothing more.
+    auto working = [preview, weak](EmphasisProgress progress) {
+        const auto self = weak.lock();
+        if (!preview || !self || self->editorIsGone())
             return;
         if (progress == EmphasisProgress::finding) {
             preview->showHud(QStringLiteral("Finding keywords\u2026"));
@@ -989,7 +997,12 @@ runtime::Task<QString> CaptionEditing::loadImportedFont(QUuid font)
     const auto provider = context_.configuration.fontProvider;
     if (!provider)
         throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory));
+    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
     const QUrl url = co_await provider->fontFile(font);
+    // A file that comes after the editor closed is not registered.
+    const auto self = weak.lock();
+    if (!self || self->editorIsGone())
+        throw runtime::CancellationError();
     const QString path = url.toLocalFile();
     // The file is the user's: anything that is not plainly a font stops here.
     if (!CaptionFontFile::check(path))
@@ -1008,9 +1021,12 @@ runtime::Task<void> CaptionEditing::importFont(std::function<void(const YDVideoE
     auto self = weak.lock();
     if (!self || !font || self->editorIsGone())
         co_return;
+    // Not held while the file comes: the editor may close meanwhile.
+    runtime::Task<QString> loading = self->loadImportedFont(*font);
+    self.reset();
     std::optional<QString> name;
     try {
-        name = co_await self->loadImportedFont(*font);
+        name = co_await std::move(loading);
     } catch (...) {
     }
     self = weak.lock();

@@ -584,8 +584,12 @@ std::vector<QWidget*> CaptionEditing::fontTabRows(const Rebuild& rebuild)
             {{QStringLiteral("Import font\u2026"), EditorIcon::add, PanelButtonsRow::Style::secondary,
               [weak, rebuild] {
                   runtime::spawnOnMain([weak, rebuild]() -> runtime::Task<void> {
+                      // Awaited with the controller let go, so a closed editor frees it.
+                      runtime::Task<void> importing;
                       if (const auto self = weak.lock())
-                          co_await self->importFont([rebuild](const EditCaptions&) { rebuild(); });
+                          importing = self->importFont([rebuild](const EditCaptions&) { rebuild(); });
+                      if (importing.valid())
+                          co_await std::move(importing);
                   });
               }}},
             context_.theme));
@@ -1165,11 +1169,16 @@ void CaptionEditing::loadProjectFonts()
     const std::weak_ptr<CaptionEditing> weak = weak_from_this();
     runtime::spawnOnMain([weak, missing]() -> runtime::Task<void> {
         for (const QUuid& id : missing) {
-            const auto self = weak.lock();
-            if (!self)
-                co_return;
+            runtime::Task<QString> loading;
+            {
+                // Held only to start the load: the editor may close while the file comes.
+                const auto self = weak.lock();
+                if (!self || self->editorIsGone())
+                    co_return;
+                loading = self->loadImportedFont(id);
+            }
             try {
-                co_await self->loadImportedFont(id);
+                co_await std::move(loading);
             } catch (...) {
                 // A font that does not load leaves the captions in whatever font is there.
             }

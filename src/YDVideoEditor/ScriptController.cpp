@@ -250,12 +250,14 @@ void ScriptController::addSpokenOverlay(const QUuid& lineID)
     runtime::spawn(runtime::mainExecutor(),
                    [](std::weak_ptr<ScriptController> weak, std::optional<QString> suggestion,
                       double time) -> runtime::Task<void> {
-                       std::shared_ptr<TextsAndImages> overlays;
-                       if (auto self = weak.lock())
-                           overlays = self->textsAndImages_;
-                       if (!overlays)
+                       // Started while held, awaited once let go: neither this controller
+                       // nor the overlays stay alive for the host's answer.
+                       runtime::Task<std::optional<YDVideoEditModel::EditImage>> adding;
+                       if (auto self = weak.lock(); self && self->textsAndImages_)
+                           adding = self->textsAndImages_->addPickedImage(time, suggestion);
+                       if (!adding.valid())
                            co_return;
-                       const auto image = co_await overlays->addPickedImage(time, suggestion);
+                       const auto image = co_await std::move(adding);
                        auto self = weak.lock();
                        if (!image || !self)
                            co_return;

@@ -128,13 +128,20 @@ void TextsAndImages::addImage()
 {
     pause();
     const double playhead = context_.timeline ? context_.timeline->playheadTime() : 0;
-    std::weak_ptr<TextsAndImages> weak = weak_from_this();
     runtime::spawn(runtime::mainExecutor(), [](std::weak_ptr<TextsAndImages> weak, double time) -> runtime::Task<void> {
-        auto self = weak.lock();
-        if (!self)
-            co_return;
-        co_await self->addPickedImage(time, std::nullopt);
-    }(weak, playhead));
+        // Started while held, awaited once let go: a closed editor frees this object
+        // while the host is still picking.
+        runtime::Task<std::optional<EditImage>> adding;
+        if (auto self = weak.lock())
+            adding = self->addPickedImage(time, std::nullopt);
+        if (adding.valid())
+            co_await std::move(adding);
+    }(weak_from_this(), playhead));
+}
+
+bool TextsAndImages::isClosed() const
+{
+    return !context_.store || context_.store->didClose() || context_.store->isDead();
 }
 
 runtime::Task<bool> TextsAndImages::loadPicture(QUuid pictureID)
@@ -147,48 +154,56 @@ runtime::Task<bool> TextsAndImages::loadPicture(QUuid pictureID)
     if (image)
         co_return true;
     auto self = weak.lock();
-    if (self && !self->context_.store->didClose() && !self->context_.store->isDead()) {
-        playFeel(self->context_, VideoFeel::failure);
-        showToast(self->context_, QStringLiteral("Couldn't load that image"), EditorIcon::image,
-                  QStringLiteral("photo"));
-    }
+    if (!self || self->isClosed())
+        co_return false;
+    playFeel(self->context_, VideoFeel::failure);
+    showToast(self->context_, QStringLiteral("Couldn't load that image"), EditorIcon::image, QStringLiteral("photo"));
     co_return false;
 }
 
-runtime::Task<std::optional<EditImage>> TextsAndImages::placePicture(std::weak_ptr<TextsAndImages> weak,
-                                                                     std::shared_ptr<TextsAndImagesHost> screen,
-                                                                     QUuid picture, double time)
+runtime::Task<bool> TextsAndImages::loadPictureLettingGo(std::weak_ptr<TextsAndImages> weak, QUuid picture)
 {
-    auto self = weak.lock();
-    if (!self)
-        co_return std::nullopt;
-    const EditProject& project = self->context_.store->project();
+    runtime::Task<bool> loading;
+    if (auto self = weak.lock(); self && !self->isClosed())
+        loading = self->loadPicture(picture);
+    if (!loading.valid())
+        co_return false;
+    co_return co_await std::move(loading);
+}
+
+std::optional<EditImage> TextsAndImages::placePicture(QUuid picture, double time)
+{
+    auto screen = host.lock();
+    if (!screen || isClosed())
+        return std::nullopt;
+    const EditProject& project = context_.store->project();
     const double start = startTime(project, time);
     const double end = start + 3;
     const double y = YDVideoEditModel::overlaySlot(project, 0.5, 0.3, start, end);
     EditImage image(QUuid::createUuid(), picture, start, end, 0.5, y, 0.4);
-    const bool layers = self->layersOffered();
+    const bool layers = layersOffered();
     if (!screen->applyChange([image, layers](const EditProject& p) { return addingImage(p, image, layers); }))
-        co_return std::nullopt;
-    playFeel(self->context_, VideoFeel::snap);
-    self->context_.store->select(EditorSelection::image(image.id));
-    co_return image;
+        return std::nullopt;
+    playFeel(context_, VideoFeel::snap);
+    context_.store->select(EditorSelection::image(image.id));
+    return image;
 }
 
 runtime::Task<std::optional<EditImage>> TextsAndImages::addPickedImage(double time, std::optional<QString> suggestion)
 {
+    // Neither this object nor its host is held across the waits: each is looked up
+    // again after the answer, and a closed editor takes nothing.
     std::weak_ptr<TextsAndImages> weak = weak_from_this();
-    auto screen = host.lock();
-    if (!screen)
+    if (host.expired())
         co_return std::nullopt;
     const EditorHostAsks asks = context_.asks;
     const std::optional<QUuid> picked = co_await asks.pickImage(std::move(suggestion));
+    if (!picked || !co_await loadPictureLettingGo(weak, *picked))
+        co_return std::nullopt;
     auto self = weak.lock();
-    if (!picked || !self)
+    if (!self)
         co_return std::nullopt;
-    if (!co_await self->loadPicture(*picked))
-        co_return std::nullopt;
-    co_return co_await placePicture(weak, screen, *picked, time);
+    co_return self->placePicture(*picked, time);
 }
 
 void TextsAndImages::drawOverlay(const YDVideoEditModel::EmptySpot& spot)
@@ -196,22 +211,18 @@ void TextsAndImages::drawOverlay(const YDVideoEditModel::EmptySpot& spot)
     pause();
     runtime::spawn(runtime::mainExecutor(),
                    [](std::weak_ptr<TextsAndImages> weak, YDVideoEditModel::EmptySpot spot) -> runtime::Task<void> {
-                       std::shared_ptr<TextsAndImagesHost> screen;
                        EditorHostAsks asks;
                        {
                            auto self = weak.lock();
-                           screen = self ? self->host.lock() : nullptr;
-                           if (!screen)
+                           if (!self || self->host.expired())
                                co_return;
                            asks = self->context_.asks;
                        }
                        const std::optional<QUuid> drawn = co_await asks.createImage(spot.asked);
+                       if (!drawn || !co_await loadPictureLettingGo(weak, *drawn))
+                           co_return;
                        auto self = weak.lock();
-                       if (!drawn || !self)
-                           co_return;
-                       if (!co_await self->loadPicture(*drawn))
-                           co_return;
-                       if (co_await placePicture(weak, screen, *drawn, spot.time))
+                       if (self && self->placePicture(*drawn, spot.time))
                            announceForAccessibility(QStringLiteral("Overlay added"));
                    }(weak_from_this(), spot));
 }
@@ -219,13 +230,13 @@ void TextsAndImages::drawOverlay(const YDVideoEditModel::EmptySpot& spot)
 runtime::Task<bool> TextsAndImages::replaceImageOverlay(QUuid imageID, QUuid pictureID)
 {
     std::weak_ptr<TextsAndImages> weak = weak_from_this();
-    auto screen = host.lock();
-    if (!screen)
+    if (host.expired())
         co_return false;
-    if (!co_await loadPicture(pictureID))
+    if (!co_await loadPictureLettingGo(weak, pictureID))
         co_return false;
     auto self = weak.lock();
-    if (!self)
+    auto screen = self ? self->host.lock() : nullptr;
+    if (!screen || self->isClosed())
         co_return false;
     const QUuid newID = QUuid::createUuid();
     if (!screen->applyChange([=](const EditProject& p) {

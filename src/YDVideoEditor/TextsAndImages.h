@@ -67,9 +67,12 @@ public:
                                                      const YDVideoEditModel::EditImage& image, bool layers);
 
 private:
-    static runtime::Task<std::optional<YDVideoEditModel::EditImage>>
-    placePicture(std::weak_ptr<TextsAndImages> weak, std::shared_ptr<TextsAndImagesHost> screen, QUuid picture,
-                 double time);
+    // Adds the picture as an image overlay at `time` and selects it; none without a host,
+    // once the editor closed, or when the host refuses.
+    std::optional<YDVideoEditModel::EditImage> placePicture(QUuid picture, double time);
+    // loadPicture without holding this object while the picture loads; false once gone.
+    static runtime::Task<bool> loadPictureLettingGo(std::weak_ptr<TextsAndImages> weak, QUuid picture);
+    bool isClosed() const;
     void pause() const;
     bool layersOffered() const;
     void installRefresh(EditorPanelController* panel, std::function<EditorPanelController*()> builder);

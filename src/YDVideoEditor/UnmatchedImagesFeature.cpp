@@ -68,10 +68,13 @@ void UnmatchedImagesHost::perform(const NoMatchPanelView::Action& action)
                                : co_await asks.createImage(action.image.line);
                        if (!picked)
                            co_return;
-                       auto overlays = weakOverlays.lock();
-                       if (!overlays)
+                       // The overlays are not held while the picture loads.
+                       runtime::Task<bool> replacing;
+                       if (auto overlays = weakOverlays.lock())
+                           replacing = overlays->replaceImageOverlay(action.image.id, *picked);
+                       if (!replacing.valid())
                            co_return;
-                       if (co_await overlays->replaceImageOverlay(action.image.id, *picked))
+                       if (co_await std::move(replacing))
                            announceForAccessibility(QStringLiteral("Overlay replaced"));
                    }(context_.asks, weakOverlays, action));
 }
