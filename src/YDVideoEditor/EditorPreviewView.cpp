@@ -9,6 +9,7 @@
 
 #include "YDVideoEditor/EditorGestureLog.h"
 #include "platform/player/Player.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/Traits.h"
@@ -38,6 +39,26 @@ QColor qcolor(const ui::Color& color, double alpha = 1)
 }
 
 double clampTo(double value, double low, double high) { return std::max(low, std::min(value, high)); }
+
+ui::Shadow shadowOf(const ui::Color& color, double opacity, double radius, QPointF offset)
+{
+    ui::Shadow shadow;
+    shadow.color = qcolor(color);
+    shadow.opacity = opacity;
+    shadow.radius = radius;
+    shadow.offset = offset;
+    return shadow;
+}
+
+// The ring a node's border paints inside its bounds: a box with a clear middle casts
+// its shadow from the border alone, not from the area it encloses.
+QPainterPath borderRing(const QRectF& bounds, double radius, double width)
+{
+    QPainterPath ring = ui::roundedRect(bounds, radius);
+    ring.addPath(ui::roundedRect(bounds.adjusted(width, width, -width, -width), std::max(0.0, radius - width)));
+    ring.setFillRule(Qt::OddEvenFill);
+    return ring;
+}
 
 } // namespace
 
@@ -198,6 +219,7 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
         knob->setBackgroundColor(colors.handle);
         knob->setFrame(QRectF(0, 0, 12, 12));
         knob->setCornerRadius(6);
+        knob->setShadow(shadowOf(colors.shadow, 0.6, 1.5, QPointF(0, 1)));
         knob->setHidden(true);
         knobs_.push_back(knob);
     }
@@ -289,6 +311,9 @@ EditorPreviewView::~EditorPreviewView()
     cancelDeadline(wheelQuiet_);
     cancelDeadline(workFadeEnd_);
     cancelDeadline(badgeFadeEnd_);
+    cancelDeadline(workRiseEnd_);
+    cancelDeadline(workDissolveEnd_);
+    cancelDeadline(rowMoveEnd_);
 }
 
 void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
@@ -314,6 +339,10 @@ void EditorPreviewView::tick()
         hud_->setAlpha(hudAlpha());
     if (workFade_)
         workPill_->setAlpha(workPillAlpha());
+    if (workDissolve_)
+        workPill_->setTitleDissolve(workTitleDissolve());
+    if (workRise_ || rowMove_)
+        placeStatusRow();
     if (badgeFade_)
         playBadge_->setAlpha(badgeFade_->at(now()));
     if (changed || (player_ && player_->rate() != 0 && !overlayElements_.empty()))
@@ -401,6 +430,10 @@ void EditorPreviewView::layoutCanvas()
     layoutSelection();
     if (spotPlaceholderRect_)
         setSpotPlaceholderRect(spotPlaceholderRect_);
+    // The row's frames move with the canvas: a move toward the old places would jump.
+    cancelDeadline(rowMoveEnd_);
+    rowMoveEnd_ = -1;
+    rowMove_.reset();
     layoutAccessories();
     layoutStatusRow();
     layoutHud();
@@ -558,21 +591,93 @@ void EditorPreviewView::showWork(std::optional<QString> title, bool reduceMotion
     if (!title) {
         // Fades out, then hides unless a title came back meanwhile; the top pill moves up.
         animateWorkPill(0, 0, duration);
-        layoutStatusRow();
+        animateStatusRow(duration);
         return;
     }
-    workPill_->label()->setText(*title, theme_.uiFont(13, QFont::DemiBold), theme_.colors().textPrimary);
-    workPill_->setAccessibilityLabel(*title);
-    if (!wasShown) {
-        if (workPill_->isHidden())
-            workPill_->setAlpha(0);
-        workPill_->setHidden(false);
-        workPill_->raise();
-        workPill_->startActivity(reduceMotion);
-        // Stays faded while the hud covers it.
-        animateWorkPill(hudCoversWork_ ? 0 : 1, 0, duration);
+    const auto setTitle = [&] {
+        workPill_->label()->setText(*title, theme_.uiFont(13, QFont::DemiBold), theme_.colors().textPrimary);
+        workPill_->setAccessibilityLabel(*title);
+    };
+    if (wasShown) {
+        // A new title: the old text dissolves into it while the pill takes its new width.
+        const double dissolve = reduceMotion ? 0.15 : 0.2;
+        workPill_->beginTitleDissolve();
+        setTitle();
+        cancelDeadline(workDissolveEnd_);
+        workDissolve_ = AlphaFade{now(), dissolve, 0, 1};
+        workDissolveEnd_ = scheduleDeadline(dissolve, [this] {
+            workDissolveEnd_ = -1;
+            workDissolve_.reset();
+            workPill_->setTitleDissolve(1);
+        });
+        animateStatusRow(dissolve);
+        return;
     }
+    setTitle();
+    // A dissolve left from an earlier title has nothing to show now.
+    cancelDeadline(workDissolveEnd_);
+    workDissolveEnd_ = -1;
+    workDissolve_.reset();
+    workPill_->setTitleDissolve(1);
+    const bool appears = workPill_->isHidden();
+    if (appears) {
+        // Comes in from transparent, rising 8 pt into its place unless motion is reduced.
+        workPill_->setAlpha(0);
+        workPill_->setHidden(false);
+        if (!reduceMotion) {
+            cancelDeadline(workRiseEnd_);
+            workRise_ = AlphaFade{now(), duration, -8, 0};
+            workRiseEnd_ = scheduleDeadline(duration, [this] {
+                workRiseEnd_ = -1;
+                workRise_.reset();
+                placeStatusRow();
+            });
+        }
+    }
+    workPill_->raise();
+    workPill_->startActivity(reduceMotion);
+    // Stays faded while the hud covers it.
+    animateWorkPill(hudCoversWork_ ? 0 : 1, 0, duration);
+    animateStatusRow(duration);
+    // A pill that was hidden starts at its own place (only the top pill travels); one
+    // caught fading out moves from where it is.
+    if (appears) {
+        rowMove_->workFrom = workPlace_;
+        placeStatusRow();
+    }
+    workPill_->layoutIfNeeded();
+}
+
+void EditorPreviewView::animateStatusRow(double duration)
+{
+    // The row is laid out at once; its top pill and work pill travel there from where
+    // they are shown now.
+    const QRectF pillFrom = pill_->frame();
+    const QRectF workFrom = ui::frame(workPill_);
+    cancelDeadline(rowMoveEnd_);
+    rowMove_.reset();
     layoutStatusRow();
+    rowMove_ = RowMove{AlphaFade{now(), duration, 0, 1}, pillFrom, workFrom};
+    placeStatusRow();
+    rowMoveEnd_ = scheduleDeadline(duration, [this] {
+        rowMoveEnd_ = -1;
+        rowMove_.reset();
+        placeStatusRow();
+    });
+    if (link_)
+        link_->start();
+}
+
+void EditorPreviewView::placeStatusRow()
+{
+    const double progress = rowMove_ ? rowMove_->progress.at(now()) : 1;
+    pill_->setFrame(rowMove_ ? ui::lerp(rowMove_->pillFrom, pillPlace_, progress) : pillPlace_);
+    if (!shownWork_ && !workRise_)
+        return; // a pill fading out stays where it was
+    QRectF work = rowMove_ && !rowMove_->workFrom.isEmpty() ? ui::lerp(rowMove_->workFrom, workPlace_, progress)
+                                                            : workPlace_;
+    work.translate(0, workPillRise());
+    ui::setFrame(workPill_, work);
 }
 
 void EditorPreviewView::animateWorkPill(double target, double delay, double duration)
@@ -597,6 +702,13 @@ double EditorPreviewView::workPillAlpha() const
     return workFade_ ? workFade_->at(now()) : workPill_->alpha();
 }
 
+double EditorPreviewView::workPillRise() const
+{
+    return workRise_ && !workPill_->isHidden() ? workRise_->at(now()) : 0;
+}
+
+double EditorPreviewView::workTitleDissolve() const { return workDissolve_ ? workDissolve_->at(now()) : 1; }
+
 void EditorPreviewView::layoutStatusRow()
 {
     const QRectF c = canvas_->bounds();
@@ -617,10 +729,12 @@ void EditorPreviewView::layoutStatusRow()
             std::ceil(QFontMetricsF(theme_.uiFont(13, QFont::DemiBold)).horizontalAdvance(*shownWork_));
         const double w = std::max(0.0, std::min(width() - 16.0, titleWidth + 29 + 12));
         const double cx = clampTo(cf.center().x(), w / 2 + 8, width() - 8 - w / 2);
-        ui::setFrame(workPill_, QRectF(cx - w / 2, cf.top() + y, w, 30));
+        workPlace_ = QRectF(cx - w / 2, cf.top() + y, w, 30);
         y += 36;
     }
-    place(pill_, c.width() / 2, y + 12);
+    const double pillWidth = std::min(c.width() - 16, pill_->intrinsicSize().width());
+    pillPlace_ = QRectF(c.width() / 2 - pillWidth / 2, y, pillWidth, 24);
+    placeStatusRow();
     const double kw = std::min(c.width() - 16, keyframePill_->intrinsicSize().width() + 24);
     const double bottom = status_->isHidden() ? c.height() - 14 : status_->frame().top() - 6;
     keyframePill_->setFrame(QRectF(c.width() / 2 - kw / 2, bottom - 30, kw, 30));
@@ -804,6 +918,9 @@ void EditorPreviewView::layoutSelection()
     if (keyframes_ && keyframes_->framesCanvas)
         box = QRectF(0, 0, cw, ch);
     selectionBox_->setFrame(box);
+    ui::Shadow boxShadow = shadowOf(theme_.colors().shadow, 0.4, 3, QPointF(0, 0));
+    boxShadow.path = borderRing(selectionBox_->bounds(), selectionBox_->cornerRadius(), 1.5);
+    selectionBox_->setShadow(boxShadow);
 
     keyframeDiamond_->setFrame(QRectF(box.center().x() - 7, clampTo(box.top(), 7, ch - 7) - 7, 14, 14));
 
@@ -931,6 +1048,8 @@ void EditorPreviewView::layoutCaptionViews()
     hintRing_->raise();
     const QRectF badge = playBadge_ && !playBadge_->isHidden() ? playBadge_->frame().translated(canvas.topLeft()) : QRectF();
     PointingCallout::place(hintBubble_, ring, size(), badge);
+    // Unlike the tool bar, the bubble is laid out on every pass.
+    hintBubble_->setNeedsLayout();
     hintBubble_->raise();
 }
 
