@@ -17,6 +17,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QTextLayout>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
@@ -69,6 +71,8 @@ public:
     QFont font;
     QColor color = Qt::white;
     int maximumLines = 1;
+    // Cast by the glyphs themselves (the node's background, if any, casts none).
+    std::optional<ui::Shadow> textShadow;
 
     QSizeF intrinsicSize() const
     {
@@ -85,11 +89,51 @@ public:
 protected:
     void draw(QPainter& painter) override
     {
+        if (textShadow && !text.isEmpty())
+            ui::paintShadow(painter, glyphOutline(), *textShadow);
         painter.setFont(font);
         painter.setPen(color);
         const int flags = Qt::AlignCenter | (maximumLines > 1 ? Qt::TextWordWrap : 0);
         painter.drawText(bounds(), flags, text);
     }
+
+private:
+    // The glyphs' outline where drawText puts them: lines wrapped at the width, each
+    // centred, the block centred vertically. Kept until the text or size changes.
+    const QPainterPath& glyphOutline()
+    {
+        const QSizeF size = bounds().size();
+        if (outlineText_ == text && outlineSize_ == size && outlineFont_ == font)
+            return outline_;
+        outlineText_ = text;
+        outlineSize_ = size;
+        outlineFont_ = font;
+        QTextLayout layout(text, font);
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(maximumLines > 1 ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(size.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        const double top = (size.height() - height) / 2;
+        outline_ = QPainterPath();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const double x = (size.width() - line.naturalTextWidth()) / 2;
+            outline_.addText(x, top + line.y() + line.ascent(), font, text.mid(line.textStart(), line.textLength()));
+        }
+        return outline_;
+    }
+
+    QString outlineText_;
+    QSizeF outlineSize_;
+    QFont outlineFont_;
+    QPainterPath outline_;
 };
 
 // The dotted path through an item's keyframe positions with a diamond on each but one.
@@ -98,6 +142,7 @@ public:
     std::vector<QPointF> points;
     std::optional<int> skipped;
     QColor line, fill, stroke;
+    std::optional<ui::Shadow> lineShadow;
 
 protected:
     void draw(QPainter& painter) override
@@ -110,6 +155,14 @@ protected:
         if (at.size() >= 2) {
             QPen pen(line, 1.5, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
             pen.setDashPattern({1 / 1.5, 5 / 1.5});
+            if (lineShadow) {
+                // The dots cast it, not the line they sit on.
+                QPainterPath polyline(at.front());
+                for (std::size_t i = 1; i < at.size(); ++i)
+                    polyline.lineTo(at[i]);
+                QPainterPathStroker stroker(pen);
+                ui::paintShadow(painter, stroker.createStroke(polyline), *lineShadow);
+            }
             painter.setPen(pen);
             painter.drawPolyline(at.data(), int(at.size()));
         }
@@ -196,6 +249,7 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     motionPath_->line = qcolor(colors.textPrimary, 0.75);
     motionPath_->fill = qcolor(colors.handle);
     motionPath_->stroke = qcolor(colors.background);
+    motionPath_->lineShadow = shadowOf(colors.shadow, 0.5, 1.5, QPointF(0, 0));
     motionPath_->setUserInteractionEnabled(false);
     motionPath_->setHidden(true);
 
@@ -228,6 +282,7 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     canvasHint_ = makeText(canvas_, theme_.uiFont(11, QFont::DemiBold), qcolor(colors.textPrimary, 0.62),
                            std::nullopt, ui::Color::clear());
     canvasHint_->maximumLines = 2;
+    canvasHint_->textShadow = shadowOf(colors.shadow, 0.5, 2, QPointF(0, 0));
     badge_ = makeText(canvas_, theme_.uiFont(12, QFont::DemiBold), qcolor(colors.textPrimary), pillRadius,
                       colors.floating);
     status_ = makeText(canvas_, theme_.uiFont(12, QFont::DemiBold), qcolor(colors.textPrimary), pillRadius,
@@ -247,6 +302,7 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
                           ui::Color::clear());
     spotLabel_->text = QStringLiteral("Your overlay goes here");
     spotLabel_->maximumLines = 20;
+    spotLabel_->textShadow = shadowOf(colors.shadow, 0.6, 2, QPointF(0, 0));
     spotLabel_->setHidden(false);
 
     noMatchChip_ = makeText(canvas_, theme_.uiFont(11, QFont::DemiBold), qcolor(colors.onEmptySpot), 8,
@@ -978,6 +1034,14 @@ std::optional<QRectF> EditorPreviewView::sizePillFrame() const
 std::optional<QRectF> EditorPreviewView::canvasHintFrame() const
 {
     return canvasHint_->isHidden() ? std::nullopt : std::optional<QRectF>(canvasHint_->frame());
+}
+
+std::optional<QRectF> EditorPreviewView::pillFrame() const
+{
+    if (pill_->isHidden())
+        return std::nullopt;
+    const double progress = rowMove_ ? rowMove_->progress.at(now()) : 1;
+    return rowMove_ ? ui::lerp(rowMove_->pillFrom, pillPlace_, progress) : pillPlace_;
 }
 
 std::optional<QPointF> EditorPreviewView::keyframeDiamondCenter() const

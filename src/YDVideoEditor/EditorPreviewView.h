@@ -169,6 +169,8 @@ public:
     std::vector<QRectF> visibleKnobFrames() const;
     std::optional<QRectF> sizePillFrame() const;
     std::optional<QRectF> canvasHintFrame() const;
+    // The top pill's frame as shown now, mid-move included.
+    std::optional<QRectF> pillFrame() const;
     std::optional<QPointF> keyframeDiamondCenter() const;
 
     // Caption aids.

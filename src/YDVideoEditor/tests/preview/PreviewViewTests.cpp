@@ -298,6 +298,32 @@ TEST_F(PreviewFixture, TheWorkPillRisesIntoPlaceAsItAppears)
     EXPECT_NEAR(view.workPillAlpha(), 0.5, 1e-6);
 }
 
+// The top pill makes room for a work title and takes it back, moving with the work
+// pill's fade (0.22 s) rather than jumping.
+TEST_F(PreviewFixture, TheTopPillMovesWithTheWorkPill)
+{
+    view.setPill(QStringLiteral("Background 40%"));
+    ASSERT_TRUE(view.pillFrame());
+    const double top = view.pillFrame()->top();
+    EXPECT_EQ(top, 8);
+    view.showWork(QStringLiteral("Removing background"), false);
+    EXPECT_EQ(view.pillFrame()->top(), top);
+    advance(0.11);
+    EXPECT_NEAR(view.pillFrame()->top(), top + 18, 1e-6);
+    advance(0.11);
+    EXPECT_EQ(view.pillFrame()->top(), top + 36);
+    view.showWork(std::nullopt, true);
+    advance(0.075);
+    EXPECT_NEAR(view.pillFrame()->top(), top + 18, 1e-6);
+    advance(0.075);
+    EXPECT_EQ(view.pillFrame()->top(), top);
+    // A resize mid-move puts the pill in its place at once.
+    view.showWork(QStringLiteral("Removing background"), false);
+    advance(0.05);
+    resizeShown(view, QSize(300, 600));
+    EXPECT_EQ(view.pillFrame()->top(), top + 36);
+}
+
 // A new title cross-dissolves over the old one in 0.2 s (0.15 s with Reduce Motion)
 // while the pill takes its new width; the painted state follows the frame clock.
 TEST_F(PreviewFixture, ANewWorkTitleDissolvesOverTheOldOne)
@@ -370,6 +396,25 @@ TEST_F(PreviewFixture, TheSelectionBoxAndItsKnobsCastShadows)
     // The shadow falls a point lower than the knob: more of it below than above.
     const QPointF aboveKnob = box.topLeft() + QPointF(-2, -7);
     EXPECT_LT(lightness(knobbed, underKnob), lightness(knobbed, aboveKnob));
+
+    // White marks over the white picture show only by their shadows: the hint's letters
+    // and the motion path's dots.
+    const auto darkest = [](const QImage& image, QRectF area) {
+        int least = 255;
+        const QRect r = area.toAlignedRect() & image.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                least = std::min(least, image.pixelColor(x, y).lightness());
+        return least;
+    };
+    view.setCanvasHintText(QStringLiteral("Drag to move · pinch or a corner to resize"));
+    view.setKeyframes(PreviewKeyframes{{QPointF(0.1, 0.9), QPointF(0.9, 0.9)}, std::nullopt, false, false, std::nullopt});
+    const QImage marked = shot();
+    ASSERT_TRUE(view.canvasHintFrame());
+    EXPECT_LT(darkest(marked, *view.canvasHintFrame()), 235);
+    const QRectF betweenDiamonds(190, 0.9 * 700 - 4, 20, 8);
+    EXPECT_EQ(darkest(knobbed, betweenDiamonds), 255);
+    EXPECT_LT(darkest(marked, betweenDiamonds), 250); // small dots, a faint shadow
 }
 
 // The bar of caption tools is placed on every caption layout, but laid out inside only
