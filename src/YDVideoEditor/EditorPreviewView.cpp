@@ -744,8 +744,10 @@ void EditorPreviewView::animateWorkPill(double target, double delay, double dura
         workFadeEnd_ = -1;
         workFade_.reset();
         workPill_->setAlpha(target);
-        if (target == 0 && !shownWork_)
+        if (target == 0 && !shownWork_) {
             workPill_->setHidden(true);
+            workPill_->stopActivity();
+        }
     });
     if (link_)
         link_->start();

@@ -227,6 +227,15 @@ void EditorWorkPill::startActivity(bool pulse)
     timer->start();
 }
 
+void EditorWorkPill::stopActivity()
+{
+    activity_.clear();
+    phase_ = 0;
+    if (auto* timer = findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        timer->stop();
+    update();
+}
+
 QRectF EditorWorkPill::ringFrame() const { return {15 - 8, bounds().height() / 2 - 8, 16, 16}; }
 
 QRectF EditorWorkPill::labelFrame() const

@@ -90,6 +90,8 @@ public:
     // Starts the ring's endless animation: a spin, or an opacity pulse when `pulse`.
     // The same kind again keeps the running one; the other kind replaces it.
     void startActivity(bool pulse);
+    // Stops the ring's animation (the pill is going away).
+    void stopActivity();
     // "editor.workPill.spin" or "editor.workPill.pulse" while one runs; empty otherwise.
     const QByteArray& runningActivity() const { return activity_; }
 

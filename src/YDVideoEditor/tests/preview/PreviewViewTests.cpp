@@ -278,8 +278,10 @@ TEST_F(PreviewFixture, TheWorkPillRisesIntoPlaceAsItAppears)
     view.showWork(std::nullopt, false);
     advance(1);
     ASSERT_TRUE(view.workPill()->isHidden());
+    EXPECT_TRUE(view.workPill()->runningActivity().isEmpty()); // no spinning out of sight
 
     view.showWork(QStringLiteral("Removing background"), false);
+    EXPECT_EQ(view.workPill()->runningActivity(), QByteArray("editor.workPill.spin"));
     EXPECT_EQ(view.workPillRise(), -8);
     EXPECT_EQ(ui::frame(view.workPill()), place.translated(0, -8));
     advance(0.11);
