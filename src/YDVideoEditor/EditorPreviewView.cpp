@@ -709,7 +709,8 @@ void EditorPreviewView::animateStatusRow(double duration)
     // The row is laid out at once; its top pill and work pill travel there from where
     // they are shown now.
     const QRectF pillFrom = pill_->frame();
-    const QRectF workFrom = ui::frame(workPill_);
+    // The rise is added as the pill is placed, so it is taken out of where it starts.
+    const QRectF workFrom = ui::frame(workPill_).translated(0, -workPillRise());
     cancelDeadline(rowMoveEnd_);
     rowMove_.reset();
     layoutStatusRow();

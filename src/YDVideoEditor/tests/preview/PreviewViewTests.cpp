@@ -270,6 +270,7 @@ TEST_F(PreviewFixture, AccessoriesLineUpFromTheCanvasCorner)
 // with Reduce Motion it only fades, over 0.15 s.
 TEST_F(PreviewFixture, TheWorkPillRisesIntoPlaceAsItAppears)
 {
+    view.configure(nullptr); // starts the view's frame link, with no picture to show
     view.showWork(QStringLiteral("Removing background"), false);
     const QRectF place = [&] {
         advance(1);
@@ -290,6 +291,18 @@ TEST_F(PreviewFixture, TheWorkPillRisesIntoPlaceAsItAppears)
     advance(0.11);
     EXPECT_EQ(view.workPillRise(), 0);
     EXPECT_EQ(ui::frame(view.workPill()), place);
+
+    // A new title while it rises: the rise goes on as before, counted once.
+    view.showWork(std::nullopt, false);
+    advance(1);
+    view.showWork(QStringLiteral("Removing background"), false);
+    advance(0.05);
+    view.showWork(QStringLiteral("Cleaning audio"), false);
+    advance(0.17);
+    view.fireDueDeadlines();
+    EXPECT_EQ(view.workPillRise(), 0);
+    ui::FrameClock::shared().fireFrame();
+    EXPECT_EQ(ui::frame(view.workPill()).top(), place.top());
 
     view.showWork(std::nullopt, true);
     advance(1);
