@@ -200,6 +200,61 @@ protected:
     }
 };
 
+// The shadow a clear box's border casts, framed `margin` beyond the box on every side.
+// It is one small rendered ring stretched nine ways (corners kept, edges stretched), so a
+// box that changes size on every step of a pinch costs no new blur; a box too small to
+// slice casts its ring's shadow directly.
+class EditorPreviewView::BorderShadowNode : public ui::Node {
+public:
+    static constexpr double margin = 8;
+    ui::Shadow shadow;
+    double radius = 0;
+    double borderWidth = 1.5;
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        const QRectF b = bounds();
+        // Slices are cut at whole pixels, far enough in that the middle holds no shadow.
+        const double corner = std::ceil(margin + std::max(radius, 8.0) + 2);
+        if (b.width() < 2 * corner + 1 || b.height() < 2 * corner + 1) {
+            ui::paintShadow(painter, borderRing(b.adjusted(margin, margin, -margin, -margin), radius, borderWidth),
+                            shadow);
+            return;
+        }
+        const double side = 2 * corner + 1;
+        if (slices_.isNull() || slicedRadius_ != radius || slicedShadow_ != shadow) {
+            slices_ = QImage(int(side), int(side), QImage::Format_ARGB32_Premultiplied);
+            slices_.fill(Qt::transparent);
+            QPainter p(&slices_);
+            ui::paintShadow(p, borderRing(QRectF(margin, margin, side - 2 * margin, side - 2 * margin), radius,
+                                          borderWidth),
+                            shadow);
+            slicedRadius_ = radius;
+            slicedShadow_ = shadow;
+        }
+        const double to[2][4] = {{0, corner, b.width() - corner, b.width()},
+                                 {0, corner, b.height() - corner, b.height()}};
+        const double from[4] = {0, corner, corner + 1, side};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (row == 1 && column == 1)
+                    continue; // the clear middle
+                painter.drawImage(QRectF(to[0][column], to[1][row], to[0][column + 1] - to[0][column],
+                                         to[1][row + 1] - to[1][row]),
+                                  slices_,
+                                  QRectF(from[column], from[row], from[column + 1] - from[column],
+                                         from[row + 1] - from[row]));
+            }
+        }
+    }
+
+private:
+    QImage slices_;
+    double slicedRadius_ = -1;
+    ui::Shadow slicedShadow_;
+};
+
 // The picture area: the player's frame, then the overlays; the marks are its children.
 class EditorPreviewView::CanvasNode : public ui::Node {
 public:
@@ -258,6 +313,11 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     selectionBox_->setBorder({colors.handle, 1.5, {}});
     selectionBox_->setCornerRadius(radii.small);
     selectionBox_->setHidden(true);
+    // Painted among the box's children, so under its border.
+    boxShadow_ = selectionBox_->add<BorderShadowNode>();
+    boxShadow_->shadow = shadowOf(colors.shadow, 0.4, 3, QPointF(0, 0));
+    boxShadow_->radius = radii.small;
+    boxShadow_->setUserInteractionEnabled(false);
 
     keyframeDiamond_ = canvas_->add<ui::Node>();
     keyframeDiamond_->setUserInteractionEnabled(false);
@@ -977,9 +1037,8 @@ void EditorPreviewView::layoutSelection()
     if (keyframes_ && keyframes_->framesCanvas)
         box = QRectF(0, 0, cw, ch);
     selectionBox_->setFrame(box);
-    ui::Shadow boxShadow = shadowOf(theme_.colors().shadow, 0.4, 3, QPointF(0, 0));
-    boxShadow.path = borderRing(selectionBox_->bounds(), selectionBox_->cornerRadius(), 1.5);
-    selectionBox_->setShadow(boxShadow);
+    const double reach = BorderShadowNode::margin;
+    boxShadow_->setFrame(QRectF(-reach, -reach, box.width() + 2 * reach, box.height() + 2 * reach));
 
     keyframeDiamond_->setFrame(QRectF(box.center().x() - 7, clampTo(box.top(), 7, ch - 7) - 7, 14, 14));
 

@@ -210,6 +210,7 @@ private:
     class TextNode;
     class MotionPathNode;
     class IconNode;
+    class BorderShadowNode;
 
     bool gestureRecognizerShouldBegin(ui::NodeGestureRecognizer& recognizer) override;
     bool gestureRecognizerShouldRecognizeSimultaneously(ui::NodeGestureRecognizer&,
@@ -246,6 +247,7 @@ private:
     TextNode* emptyLabel_ = nullptr;
     MotionPathNode* motionPath_ = nullptr;
     ui::Node* selectionBox_ = nullptr;
+    BorderShadowNode* boxShadow_ = nullptr;
     ui::Node* keyframeDiamond_ = nullptr;
     std::vector<ui::Node*> knobs_;
     TextNode* sizePill_ = nullptr;

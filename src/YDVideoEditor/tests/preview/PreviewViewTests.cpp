@@ -394,13 +394,23 @@ TEST_F(PreviewFixture, TheSelectionBoxAndItsKnobsCastShadows)
     const auto lightness = [](const QImage& image, QPointF at) { return image.pixelColor(at.toPoint()).lightness(); };
 
     const QImage bare = shot();
-    view.setSelectionRect(QRectF(0.25, 0.25, 0.5, 0.5));
+    // A box as small as a sticker casts the same shadow as a large one.
+    for (const QRectF& rect : {QRectF(0.45, 0.48, 0.02, 0.01), QRectF(0.25, 0.25, 0.5, 0.5)}) {
+        view.setSelectionRect(rect);
+        const QImage boxed = shot();
+        const QRectF box = view.selectionBoxFrame();
+        // The pixels whose centres lie 1.5 pt out from each edge.
+        const QPointF left(box.left() - 2, box.center().y());
+        for (const QPointF& beside : {left, QPointF(box.right() + 1, box.center().y()),
+                                      QPointF(box.center().x(), box.top() - 2), QPointF(box.center().x(), box.bottom() + 1)}) {
+            EXPECT_EQ(lightness(bare, beside), 255);
+            EXPECT_LT(lightness(boxed, beside), 245) << box.width();
+            EXPECT_NEAR(lightness(boxed, beside), lightness(boxed, left), 3) << box.width();
+        }
+        EXPECT_EQ(lightness(boxed, box.center()), 255);
+    }
     const QImage boxed = shot();
     const QRectF box = view.selectionBoxFrame();
-    const QPointF beside(box.left() - 2, box.center().y());
-    EXPECT_EQ(lightness(bare, beside), 255);
-    EXPECT_LT(lightness(boxed, beside), 245);
-    EXPECT_EQ(lightness(boxed, box.center()), 255);
     EXPECT_EQ(lightness(boxed, box.center() + QPointF(0, -box.height() / 2 + 6)), 255);
 
     view.setShowsKnobs(true);
