@@ -9,6 +9,7 @@
 
 #include "YDVideoEditor/EditorGestureLog.h"
 #include "platform/player/Player.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/Traits.h"
@@ -16,6 +17,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QTextLayout>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
@@ -39,6 +42,26 @@ QColor qcolor(const ui::Color& color, double alpha = 1)
 
 double clampTo(double value, double low, double high) { return std::max(low, std::min(value, high)); }
 
+ui::Shadow shadowOf(const ui::Color& color, double opacity, double radius, QPointF offset)
+{
+    ui::Shadow shadow;
+    shadow.color = qcolor(color);
+    shadow.opacity = opacity;
+    shadow.radius = radius;
+    shadow.offset = offset;
+    return shadow;
+}
+
+// The ring a node's border paints inside its bounds: a box with a clear middle casts
+// its shadow from the border alone, not from the area it encloses.
+QPainterPath borderRing(const QRectF& bounds, double radius, double width)
+{
+    QPainterPath ring = ui::roundedRect(bounds, radius);
+    ring.addPath(ui::roundedRect(bounds.adjusted(width, width, -width, -width), std::max(0.0, radius - width)));
+    ring.setFillRule(Qt::OddEvenFill);
+    return ring;
+}
+
 } // namespace
 
 // A one-line or wrapped text on a rounded background (pills, hud, labels).
@@ -48,6 +71,8 @@ public:
     QFont font;
     QColor color = Qt::white;
     int maximumLines = 1;
+    // Cast by the glyphs themselves (the node's background, if any, casts none).
+    std::optional<ui::Shadow> textShadow;
 
     QSizeF intrinsicSize() const
     {
@@ -64,11 +89,51 @@ public:
 protected:
     void draw(QPainter& painter) override
     {
+        if (textShadow && !text.isEmpty())
+            ui::paintShadow(painter, glyphOutline(), *textShadow);
         painter.setFont(font);
         painter.setPen(color);
         const int flags = Qt::AlignCenter | (maximumLines > 1 ? Qt::TextWordWrap : 0);
         painter.drawText(bounds(), flags, text);
     }
+
+private:
+    // The glyphs' outline where drawText puts them: lines wrapped at the width, each
+    // centred, the block centred vertically. Kept until the text or size changes.
+    const QPainterPath& glyphOutline()
+    {
+        const QSizeF size = bounds().size();
+        if (outlineText_ == text && outlineSize_ == size && outlineFont_ == font)
+            return outline_;
+        outlineText_ = text;
+        outlineSize_ = size;
+        outlineFont_ = font;
+        QTextLayout layout(text, font);
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(maximumLines > 1 ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(size.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        const double top = (size.height() - height) / 2;
+        outline_ = QPainterPath();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const double x = (size.width() - line.naturalTextWidth()) / 2;
+            outline_.addText(x, top + line.y() + line.ascent(), font, text.mid(line.textStart(), line.textLength()));
+        }
+        return outline_;
+    }
+
+    QString outlineText_;
+    QSizeF outlineSize_;
+    QFont outlineFont_;
+    QPainterPath outline_;
 };
 
 // The dotted path through an item's keyframe positions with a diamond on each but one.
@@ -77,6 +142,7 @@ public:
     std::vector<QPointF> points;
     std::optional<int> skipped;
     QColor line, fill, stroke;
+    std::optional<ui::Shadow> lineShadow;
 
 protected:
     void draw(QPainter& painter) override
@@ -89,6 +155,14 @@ protected:
         if (at.size() >= 2) {
             QPen pen(line, 1.5, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
             pen.setDashPattern({1 / 1.5, 5 / 1.5});
+            if (lineShadow) {
+                // The dots cast it, not the line they sit on.
+                QPainterPath polyline(at.front());
+                for (std::size_t i = 1; i < at.size(); ++i)
+                    polyline.lineTo(at[i]);
+                QPainterPathStroker stroker(pen);
+                ui::paintShadow(painter, stroker.createStroke(polyline), *lineShadow);
+            }
             painter.setPen(pen);
             painter.drawPolyline(at.data(), int(at.size()));
         }
@@ -124,6 +198,61 @@ protected:
         const QSizeF size = QSizeF(image.size()).scaled(bounds().size(), Qt::KeepAspectRatio);
         painter.drawImage(QRectF(bounds().center() - QPointF(size.width(), size.height()) / 2, size), tinted);
     }
+};
+
+// The shadow a clear box's border casts, framed `margin` beyond the box on every side.
+// It is one small rendered ring stretched nine ways (corners kept, edges stretched), so a
+// box that changes size on every step of a pinch costs no new blur; a box too small to
+// slice casts its ring's shadow directly.
+class EditorPreviewView::BorderShadowNode : public ui::Node {
+public:
+    static constexpr double margin = 8;
+    ui::Shadow shadow;
+    double radius = 0;
+    double borderWidth = 1.5;
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        const QRectF b = bounds();
+        // Slices are cut at whole pixels, far enough in that the middle holds no shadow.
+        const double corner = std::ceil(margin + std::max(radius, 8.0) + 2);
+        if (b.width() < 2 * corner + 1 || b.height() < 2 * corner + 1) {
+            ui::paintShadow(painter, borderRing(b.adjusted(margin, margin, -margin, -margin), radius, borderWidth),
+                            shadow);
+            return;
+        }
+        const double side = 2 * corner + 1;
+        if (slices_.isNull() || slicedRadius_ != radius || slicedShadow_ != shadow) {
+            slices_ = QImage(int(side), int(side), QImage::Format_ARGB32_Premultiplied);
+            slices_.fill(Qt::transparent);
+            QPainter p(&slices_);
+            ui::paintShadow(p, borderRing(QRectF(margin, margin, side - 2 * margin, side - 2 * margin), radius,
+                                          borderWidth),
+                            shadow);
+            slicedRadius_ = radius;
+            slicedShadow_ = shadow;
+        }
+        const double to[2][4] = {{0, corner, b.width() - corner, b.width()},
+                                 {0, corner, b.height() - corner, b.height()}};
+        const double from[4] = {0, corner, corner + 1, side};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (row == 1 && column == 1)
+                    continue; // the clear middle
+                painter.drawImage(QRectF(to[0][column], to[1][row], to[0][column + 1] - to[0][column],
+                                         to[1][row + 1] - to[1][row]),
+                                  slices_,
+                                  QRectF(from[column], from[row], from[column + 1] - from[column],
+                                         from[row + 1] - from[row]));
+            }
+        }
+    }
+
+private:
+    QImage slices_;
+    double slicedRadius_ = -1;
+    ui::Shadow slicedShadow_;
 };
 
 // The picture area: the player's frame, then the overlays; the marks are its children.
@@ -175,6 +304,7 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     motionPath_->line = qcolor(colors.textPrimary, 0.75);
     motionPath_->fill = qcolor(colors.handle);
     motionPath_->stroke = qcolor(colors.background);
+    motionPath_->lineShadow = shadowOf(colors.shadow, 0.5, 1.5, QPointF(0, 0));
     motionPath_->setUserInteractionEnabled(false);
     motionPath_->setHidden(true);
 
@@ -183,6 +313,11 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     selectionBox_->setBorder({colors.handle, 1.5, {}});
     selectionBox_->setCornerRadius(radii.small);
     selectionBox_->setHidden(true);
+    // Painted among the box's children, so under its border.
+    boxShadow_ = selectionBox_->add<BorderShadowNode>();
+    boxShadow_->shadow = shadowOf(colors.shadow, 0.4, 3, QPointF(0, 0));
+    boxShadow_->radius = radii.small;
+    boxShadow_->setUserInteractionEnabled(false);
 
     keyframeDiamond_ = canvas_->add<ui::Node>();
     keyframeDiamond_->setUserInteractionEnabled(false);
@@ -198,6 +333,7 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
         knob->setBackgroundColor(colors.handle);
         knob->setFrame(QRectF(0, 0, 12, 12));
         knob->setCornerRadius(6);
+        knob->setShadow(shadowOf(colors.shadow, 0.6, 1.5, QPointF(0, 1)));
         knob->setHidden(true);
         knobs_.push_back(knob);
     }
@@ -206,6 +342,7 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
     canvasHint_ = makeText(canvas_, theme_.uiFont(11, QFont::DemiBold), qcolor(colors.textPrimary, 0.62),
                            std::nullopt, ui::Color::clear());
     canvasHint_->maximumLines = 2;
+    canvasHint_->textShadow = shadowOf(colors.shadow, 0.5, 2, QPointF(0, 0));
     badge_ = makeText(canvas_, theme_.uiFont(12, QFont::DemiBold), qcolor(colors.textPrimary), pillRadius,
                       colors.floating);
     status_ = makeText(canvas_, theme_.uiFont(12, QFont::DemiBold), qcolor(colors.textPrimary), pillRadius,
@@ -225,6 +362,7 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
                           ui::Color::clear());
     spotLabel_->text = QStringLiteral("Your overlay goes here");
     spotLabel_->maximumLines = 20;
+    spotLabel_->textShadow = shadowOf(colors.shadow, 0.6, 2, QPointF(0, 0));
     spotLabel_->setHidden(false);
 
     noMatchChip_ = makeText(canvas_, theme_.uiFont(11, QFont::DemiBold), qcolor(colors.onEmptySpot), 8,
@@ -289,6 +427,9 @@ EditorPreviewView::~EditorPreviewView()
     cancelDeadline(wheelQuiet_);
     cancelDeadline(workFadeEnd_);
     cancelDeadline(badgeFadeEnd_);
+    cancelDeadline(workRiseEnd_);
+    cancelDeadline(workDissolveEnd_);
+    cancelDeadline(rowMoveEnd_);
 }
 
 void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
@@ -314,6 +455,10 @@ void EditorPreviewView::tick()
         hud_->setAlpha(hudAlpha());
     if (workFade_)
         workPill_->setAlpha(workPillAlpha());
+    if (workDissolve_)
+        workPill_->setTitleDissolve(workTitleDissolve());
+    if (workRise_ || rowMove_)
+        placeStatusRow();
     if (badgeFade_)
         playBadge_->setAlpha(badgeFade_->at(now()));
     if (changed || (player_ && player_->rate() != 0 && !overlayElements_.empty()))
@@ -401,6 +546,10 @@ void EditorPreviewView::layoutCanvas()
     layoutSelection();
     if (spotPlaceholderRect_)
         setSpotPlaceholderRect(spotPlaceholderRect_);
+    // The row's frames move with the canvas: a move toward the old places would jump.
+    cancelDeadline(rowMoveEnd_);
+    rowMoveEnd_ = -1;
+    rowMove_.reset();
     layoutAccessories();
     layoutStatusRow();
     layoutHud();
@@ -558,21 +707,94 @@ void EditorPreviewView::showWork(std::optional<QString> title, bool reduceMotion
     if (!title) {
         // Fades out, then hides unless a title came back meanwhile; the top pill moves up.
         animateWorkPill(0, 0, duration);
-        layoutStatusRow();
+        animateStatusRow(duration);
         return;
     }
-    workPill_->label()->setText(*title, theme_.uiFont(13, QFont::DemiBold), theme_.colors().textPrimary);
-    workPill_->setAccessibilityLabel(*title);
-    if (!wasShown) {
-        if (workPill_->isHidden())
-            workPill_->setAlpha(0);
-        workPill_->setHidden(false);
-        workPill_->raise();
-        workPill_->startActivity(reduceMotion);
-        // Stays faded while the hud covers it.
-        animateWorkPill(hudCoversWork_ ? 0 : 1, 0, duration);
+    const auto setTitle = [&] {
+        workPill_->label()->setText(*title, theme_.uiFont(13, QFont::DemiBold), theme_.colors().textPrimary);
+        workPill_->setAccessibilityLabel(*title);
+    };
+    if (wasShown) {
+        // A new title: the old text dissolves into it while the pill takes its new width.
+        const double dissolve = reduceMotion ? 0.15 : 0.2;
+        workPill_->beginTitleDissolve();
+        setTitle();
+        cancelDeadline(workDissolveEnd_);
+        workDissolve_ = AlphaFade{now(), dissolve, 0, 1};
+        workDissolveEnd_ = scheduleDeadline(dissolve, [this] {
+            workDissolveEnd_ = -1;
+            workDissolve_.reset();
+            workPill_->setTitleDissolve(1);
+        });
+        animateStatusRow(dissolve);
+        return;
     }
+    setTitle();
+    // A dissolve left from an earlier title has nothing to show now.
+    cancelDeadline(workDissolveEnd_);
+    workDissolveEnd_ = -1;
+    workDissolve_.reset();
+    workPill_->setTitleDissolve(1);
+    const bool appears = workPill_->isHidden();
+    if (appears) {
+        // Comes in from transparent, rising 8 pt into its place unless motion is reduced.
+        workPill_->setAlpha(0);
+        workPill_->setHidden(false);
+        if (!reduceMotion) {
+            cancelDeadline(workRiseEnd_);
+            workRise_ = AlphaFade{now(), duration, -8, 0};
+            workRiseEnd_ = scheduleDeadline(duration, [this] {
+                workRiseEnd_ = -1;
+                workRise_.reset();
+                placeStatusRow();
+            });
+        }
+    }
+    workPill_->raise();
+    workPill_->startActivity(reduceMotion);
+    // Stays faded while the hud covers it.
+    animateWorkPill(hudCoversWork_ ? 0 : 1, 0, duration);
+    animateStatusRow(duration);
+    // A pill that was hidden starts at its own place (only the top pill travels); one
+    // caught fading out moves from where it is.
+    if (appears) {
+        rowMove_->workFrom = workPlace_;
+        placeStatusRow();
+    }
+    workPill_->layoutIfNeeded();
+}
+
+void EditorPreviewView::animateStatusRow(double duration)
+{
+    // The row is laid out at once; its top pill and work pill travel there from where
+    // they are shown now.
+    const QRectF pillFrom = pill_->frame();
+    // The rise is added as the pill is placed, so it is taken out of where it starts.
+    const QRectF workFrom = ui::frame(workPill_).translated(0, -workPillRise());
+    cancelDeadline(rowMoveEnd_);
+    rowMove_.reset();
     layoutStatusRow();
+    rowMove_ = RowMove{AlphaFade{now(), duration, 0, 1}, pillFrom, workFrom};
+    placeStatusRow();
+    rowMoveEnd_ = scheduleDeadline(duration, [this] {
+        rowMoveEnd_ = -1;
+        rowMove_.reset();
+        placeStatusRow();
+    });
+    if (link_)
+        link_->start();
+}
+
+void EditorPreviewView::placeStatusRow()
+{
+    const double progress = rowMove_ ? rowMove_->progress.at(now()) : 1;
+    pill_->setFrame(rowMove_ ? ui::lerp(rowMove_->pillFrom, pillPlace_, progress) : pillPlace_);
+    if (!shownWork_ && !workRise_)
+        return; // a pill fading out stays where it was
+    QRectF work = rowMove_ && !rowMove_->workFrom.isEmpty() ? ui::lerp(rowMove_->workFrom, workPlace_, progress)
+                                                            : workPlace_;
+    work.translate(0, workPillRise());
+    ui::setFrame(workPill_, work);
 }
 
 void EditorPreviewView::animateWorkPill(double target, double delay, double duration)
@@ -583,8 +805,10 @@ void EditorPreviewView::animateWorkPill(double target, double delay, double dura
         workFadeEnd_ = -1;
         workFade_.reset();
         workPill_->setAlpha(target);
-        if (target == 0 && !shownWork_)
+        if (target == 0 && !shownWork_) {
             workPill_->setHidden(true);
+            workPill_->stopActivity();
+        }
     });
     if (link_)
         link_->start();
@@ -596,6 +820,13 @@ double EditorPreviewView::workPillAlpha() const
         return 0;
     return workFade_ ? workFade_->at(now()) : workPill_->alpha();
 }
+
+double EditorPreviewView::workPillRise() const
+{
+    return workRise_ && !workPill_->isHidden() ? workRise_->at(now()) : 0;
+}
+
+double EditorPreviewView::workTitleDissolve() const { return workDissolve_ ? workDissolve_->at(now()) : 1; }
 
 void EditorPreviewView::layoutStatusRow()
 {
@@ -617,10 +848,12 @@ void EditorPreviewView::layoutStatusRow()
             std::ceil(QFontMetricsF(theme_.uiFont(13, QFont::DemiBold)).horizontalAdvance(*shownWork_));
         const double w = std::max(0.0, std::min(width() - 16.0, titleWidth + 29 + 12));
         const double cx = clampTo(cf.center().x(), w / 2 + 8, width() - 8 - w / 2);
-        ui::setFrame(workPill_, QRectF(cx - w / 2, cf.top() + y, w, 30));
+        workPlace_ = QRectF(cx - w / 2, cf.top() + y, w, 30);
         y += 36;
     }
-    place(pill_, c.width() / 2, y + 12);
+    const double pillWidth = std::min(c.width() - 16, pill_->intrinsicSize().width());
+    pillPlace_ = QRectF(c.width() / 2 - pillWidth / 2, y, pillWidth, 24);
+    placeStatusRow();
     const double kw = std::min(c.width() - 16, keyframePill_->intrinsicSize().width() + 24);
     const double bottom = status_->isHidden() ? c.height() - 14 : status_->frame().top() - 6;
     keyframePill_->setFrame(QRectF(c.width() / 2 - kw / 2, bottom - 30, kw, 30));
@@ -804,6 +1037,8 @@ void EditorPreviewView::layoutSelection()
     if (keyframes_ && keyframes_->framesCanvas)
         box = QRectF(0, 0, cw, ch);
     selectionBox_->setFrame(box);
+    const double reach = BorderShadowNode::margin;
+    boxShadow_->setFrame(QRectF(-reach, -reach, box.width() + 2 * reach, box.height() + 2 * reach));
 
     keyframeDiamond_->setFrame(QRectF(box.center().x() - 7, clampTo(box.top(), 7, ch - 7) - 7, 14, 14));
 
@@ -861,6 +1096,14 @@ std::optional<QRectF> EditorPreviewView::sizePillFrame() const
 std::optional<QRectF> EditorPreviewView::canvasHintFrame() const
 {
     return canvasHint_->isHidden() ? std::nullopt : std::optional<QRectF>(canvasHint_->frame());
+}
+
+std::optional<QRectF> EditorPreviewView::pillFrame() const
+{
+    if (pill_->isHidden())
+        return std::nullopt;
+    const double progress = rowMove_ ? rowMove_->progress.at(now()) : 1;
+    return rowMove_ ? ui::lerp(rowMove_->pillFrom, pillPlace_, progress) : pillPlace_;
 }
 
 std::optional<QPointF> EditorPreviewView::keyframeDiamondCenter() const
@@ -931,6 +1174,8 @@ void EditorPreviewView::layoutCaptionViews()
     hintRing_->raise();
     const QRectF badge = playBadge_ && !playBadge_->isHidden() ? playBadge_->frame().translated(canvas.topLeft()) : QRectF();
     PointingCallout::place(hintBubble_, ring, size(), badge);
+    // Unlike the tool bar, the bubble is laid out on every pass.
+    hintBubble_->setNeedsLayout();
     hintBubble_->raise();
 }
 

@@ -129,6 +129,12 @@ public:
     const std::optional<QString>& shownWork() const { return shownWork_; }
     // The work pill's alpha as shown now (0 while hidden), mid-fade included.
     double workPillAlpha() const;
+    // How far above its place the work pill shows now: 8 pt as it starts to appear,
+    // easing to 0 (no rise with Reduce Motion).
+    double workPillRise() const;
+    // How far a new work title has dissolved in over the old one: 0 to 1, 1 at rest.
+    double workTitleDissolve() const;
+    EditorWorkPill* workPill() const { return workPill_; }
 
     // The hud: shown at once, faded 0.7 s after scheduleHudHide.
     void showHud(const QString& text);
@@ -163,6 +169,8 @@ public:
     std::vector<QRectF> visibleKnobFrames() const;
     std::optional<QRectF> sizePillFrame() const;
     std::optional<QRectF> canvasHintFrame() const;
+    // The top pill's frame as shown now, mid-move included.
+    std::optional<QRectF> pillFrame() const;
     std::optional<QPointF> keyframeDiamondCenter() const;
 
     // Caption aids.
@@ -202,6 +210,7 @@ private:
     class TextNode;
     class MotionPathNode;
     class IconNode;
+    class BorderShadowNode;
 
     bool gestureRecognizerShouldBegin(ui::NodeGestureRecognizer& recognizer) override;
     bool gestureRecognizerShouldRecognizeSimultaneously(ui::NodeGestureRecognizer&,
@@ -238,6 +247,7 @@ private:
     TextNode* emptyLabel_ = nullptr;
     MotionPathNode* motionPath_ = nullptr;
     ui::Node* selectionBox_ = nullptr;
+    BorderShadowNode* boxShadow_ = nullptr;
     ui::Node* keyframeDiamond_ = nullptr;
     std::vector<ui::Node*> knobs_;
     TextNode* sizePill_ = nullptr;
@@ -262,7 +272,7 @@ private:
     int hudFadeEnd_ = -1;
     std::optional<std::pair<double, double>> hudFade_; // start, duration
     bool hudCoversWork_ = false;
-    // An alpha running from `from` to `to` over `duration` seconds from `start`.
+    // A value running from `from` to `to` over `duration` seconds from `start`.
     struct AlphaFade {
         double start = 0;
         double duration = 0;
@@ -276,6 +286,24 @@ private:
     int badgeFadeEnd_ = -1;
     int workFadeEnd_ = -1;
     void animateWorkPill(double target, double delay, double duration);
+    // The work pill's rise as it appears (−8 to 0 pt), its title's cross-dissolve (0 to
+    // 1), and the status row's move to a new layout (0 to 1 from the frames it left).
+    std::optional<AlphaFade> workRise_;
+    std::optional<AlphaFade> workDissolve_;
+    struct RowMove {
+        AlphaFade progress;
+        QRectF pillFrom;
+        QRectF workFrom;
+    };
+    std::optional<RowMove> rowMove_;
+    QRectF pillPlace_;
+    QRectF workPlace_;
+    int workRiseEnd_ = -1;
+    int workDissolveEnd_ = -1;
+    int rowMoveEnd_ = -1;
+    void animateStatusRow(double duration);
+    void placeStatusRow();
+    void stepWorkPill();
     std::optional<QString> shownWork_;
     ui::DisplayLink* link_ = nullptr;
     ui::NodePanRecognizer* pan_ = nullptr;

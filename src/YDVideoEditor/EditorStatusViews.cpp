@@ -190,8 +190,9 @@ void EditorLoadingView::layoutSubviews()
 }
 
 EditorWorkPill::EditorWorkPill(EditorTheme theme, QWidget* parent)
-    : ui::View(parent), theme_(std::move(theme)), label_(new EditorTextView(this))
+    : ui::View(parent), theme_(std::move(theme)), label_(new EditorTextView(this)), outgoing_(new EditorTextView(this))
 {
+    outgoing_->hide();
 }
 
 void EditorWorkPill::setUp()
@@ -226,6 +227,15 @@ void EditorWorkPill::startActivity(bool pulse)
     timer->start();
 }
 
+void EditorWorkPill::stopActivity()
+{
+    activity_.clear();
+    phase_ = 0;
+    if (auto* timer = findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        timer->stop();
+    update();
+}
+
 QRectF EditorWorkPill::ringFrame() const { return {15 - 8, bounds().height() / 2 - 8, 16, 16}; }
 
 QRectF EditorWorkPill::labelFrame() const
@@ -233,7 +243,30 @@ QRectF EditorWorkPill::labelFrame() const
     return {29, 0, std::max(0.0, bounds().width() - 29 - 12), bounds().height()};
 }
 
-void EditorWorkPill::layoutSubviews() { ui::setFrame(label_, labelFrame()); }
+void EditorWorkPill::layoutSubviews()
+{
+    ui::setFrame(label_, labelFrame());
+    ui::setFrame(outgoing_, labelFrame());
+}
+
+void EditorWorkPill::beginTitleDissolve()
+{
+    // The copy holds the title the label shows now, before the caller sets the new one.
+    outgoing_->setRuns(label_->runs());
+    outgoing_->raise();
+    setTitleDissolve(0);
+}
+
+void EditorWorkPill::setTitleDissolve(double progress)
+{
+    dissolve_ = std::clamp(progress, 0.0, 1.0);
+    const bool running = dissolve_ < 1;
+    outgoing_->setVisible(running);
+    outgoing_->setAlpha(1 - dissolve_);
+    label_->setAlpha(dissolve_);
+    if (!running)
+        outgoing_->setRuns({});
+}
 
 void EditorWorkPill::draw(QPainter& painter)
 {

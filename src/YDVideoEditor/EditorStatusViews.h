@@ -90,10 +90,20 @@ public:
     // Starts the ring's endless animation: a spin, or an opacity pulse when `pulse`.
     // The same kind again keeps the running one; the other kind replaces it.
     void startActivity(bool pulse);
+    // Stops the ring's animation (the pill is going away).
+    void stopActivity();
     // "editor.workPill.spin" or "editor.workPill.pulse" while one runs; empty otherwise.
     const QByteArray& runningActivity() const { return activity_; }
 
     EditorTextView* label() const { return label_; }
+    // A new title cross-dissolves in: the label's current text is kept in a copy drawn
+    // over it, and the two trade places as `progress` runs from 0 to 1 (the old text at
+    // 1 − progress, the new at progress). 1 ends it and drops the copy.
+    void beginTitleDissolve();
+    void setTitleDissolve(double progress);
+    // 1 while no dissolve runs.
+    double titleDissolve() const { return dissolve_; }
+    EditorTextView* outgoingLabel() const { return outgoing_; }
     QRectF ringFrame() const;
     QRectF labelFrame() const;
 
@@ -104,6 +114,8 @@ protected:
 private:
     EditorTheme theme_;
     EditorTextView* label_;
+    EditorTextView* outgoing_;
+    double dissolve_ = 1;
     QByteArray activity_;
     double phase_ = 0;
 };

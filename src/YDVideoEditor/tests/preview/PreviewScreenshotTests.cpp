@@ -4,6 +4,7 @@
 #include "YDVideoEditor/PreviewGestures.h"
 #include "YDVideoEditor/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
@@ -93,7 +94,8 @@ struct ScreenshotFixture : ::testing::Test {
     {
         const QImage picture = view.grab().toImage();
         ASSERT_FALSE(picture.isNull());
-        picture.save(QStringLiteral("/tmp/preview41-%1.png").arg(name));
+        QDir().mkpath(QStringLiteral("/tmp/shots-canvas41"));
+        picture.save(QStringLiteral("/tmp/shots-canvas41/preview-%1.png").arg(name));
         // The player's frame shows through: the canvas centre is not the canvas colour.
         const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() * 3 / 4);
         EXPECT_NE(centre, QColor(0, 0, 0));
@@ -127,6 +129,25 @@ TEST_F(ScreenshotFixture, WorkPillAndStatus)
     view.setPill(QStringLiteral("Background 40%"));
     runtime::test::runUntil([&] { return view.workPillAlpha() == 1; });
     save("work");
+}
+
+// Halfway through a new work title: the old one fading out over the new one, the pill
+// halfway to its new width.
+TEST_F(ScreenshotFixture, WorkPillMidDissolve)
+{
+    double now = 100;
+    view.setClock([&] { return now; });
+    ui::FrameClock::shared().setTimeSource([&] { return now; });
+    view.showWork(QStringLiteral("Cleaning audio"), false);
+    now += 1;
+    view.fireDueDeadlines();
+    view.showWork(QStringLiteral("Removing background"), false);
+    now += 0.1;
+    view.fireDueDeadlines();
+    ui::FrameClock::shared().fireFrame();
+    EXPECT_NEAR(view.workTitleDissolve(), 0.5, 1e-6);
+    save("work-dissolve");
+    ui::FrameClock::shared().setTimeSource({});
 }
 
 TEST_F(ScreenshotFixture, Hud)

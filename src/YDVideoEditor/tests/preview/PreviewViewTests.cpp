@@ -1,5 +1,8 @@
 #include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/EditorStatusViews.h"
 #include "YDVideoEditor/InlineCaptionViews.h"
+#include "YDVideoEditor/PreviewCaptionViews.h"
+#include "platform/ui/FrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +264,230 @@ TEST_F(PreviewFixture, AccessoriesLineUpFromTheCanvasCorner)
     EXPECT_EQ(QRectF(first->geometry()), QRectF(canvas.left() + 8, canvas.top() + 8, 50, 28));
     EXPECT_EQ(QRectF(second->geometry()), QRectF(canvas.left() + 64, canvas.top() + 8, 70, 32));
     view.setAccessories({});
+}
+
+// The work pill comes in from 8 pt above its place as it fades in, both over 0.22 s;
+// with Reduce Motion it only fades, over 0.15 s.
+TEST_F(PreviewFixture, TheWorkPillRisesIntoPlaceAsItAppears)
+{
+    view.configure(nullptr); // starts the view's frame link, with no picture to show
+    view.showWork(QStringLiteral("Removing background"), false);
+    const QRectF place = [&] {
+        advance(1);
+        return ui::frame(view.workPill());
+    }();
+    view.showWork(std::nullopt, false);
+    advance(1);
+    ASSERT_TRUE(view.workPill()->isHidden());
+    EXPECT_TRUE(view.workPill()->runningActivity().isEmpty()); // no spinning out of sight
+
+    view.showWork(QStringLiteral("Removing background"), false);
+    EXPECT_EQ(view.workPill()->runningActivity(), QByteArray("editor.workPill.spin"));
+    EXPECT_EQ(view.workPillRise(), -8);
+    EXPECT_EQ(ui::frame(view.workPill()), place.translated(0, -8));
+    advance(0.11);
+    EXPECT_NEAR(view.workPillRise(), -4, 1e-6);
+    EXPECT_NEAR(view.workPillAlpha(), 0.5, 1e-6);
+    advance(0.11);
+    EXPECT_EQ(view.workPillRise(), 0);
+    EXPECT_EQ(ui::frame(view.workPill()), place);
+
+    // A new title while it rises: the rise goes on as before, counted once.
+    view.showWork(std::nullopt, false);
+    advance(1);
+    view.showWork(QStringLiteral("Removing background"), false);
+    advance(0.05);
+    view.showWork(QStringLiteral("Cleaning audio"), false);
+    advance(0.17);
+    view.fireDueDeadlines();
+    EXPECT_EQ(view.workPillRise(), 0);
+    ui::FrameClock::shared().fireFrame();
+    EXPECT_EQ(ui::frame(view.workPill()).top(), place.top());
+
+    view.showWork(std::nullopt, true);
+    advance(1);
+    view.showWork(QStringLiteral("Removing background"), true);
+    EXPECT_EQ(view.workPillRise(), 0);
+    EXPECT_EQ(ui::frame(view.workPill()), place);
+    advance(0.075);
+    EXPECT_NEAR(view.workPillAlpha(), 0.5, 1e-6);
+}
+
+// The top pill makes room for a work title and takes it back, moving with the work
+// pill's fade (0.22 s) rather than jumping.
+TEST_F(PreviewFixture, TheTopPillMovesWithTheWorkPill)
+{
+    view.setPill(QStringLiteral("Background 40%"));
+    ASSERT_TRUE(view.pillFrame());
+    const double top = view.pillFrame()->top();
+    EXPECT_EQ(top, 8);
+    view.showWork(QStringLiteral("Removing background"), false);
+    EXPECT_EQ(view.pillFrame()->top(), top);
+    advance(0.11);
+    EXPECT_NEAR(view.pillFrame()->top(), top + 18, 1e-6);
+    advance(0.11);
+    EXPECT_EQ(view.pillFrame()->top(), top + 36);
+    view.showWork(std::nullopt, true);
+    advance(0.075);
+    EXPECT_NEAR(view.pillFrame()->top(), top + 18, 1e-6);
+    advance(0.075);
+    EXPECT_EQ(view.pillFrame()->top(), top);
+    // A resize mid-move puts the pill in its place at once.
+    view.showWork(QStringLiteral("Removing background"), false);
+    advance(0.05);
+    resizeShown(view, QSize(300, 600));
+    EXPECT_EQ(view.pillFrame()->top(), top + 36);
+}
+
+// A new title cross-dissolves over the old one in 0.2 s (0.15 s with Reduce Motion)
+// while the pill takes its new width; the painted state follows the frame clock.
+TEST_F(PreviewFixture, ANewWorkTitleDissolvesOverTheOldOne)
+{
+    double frameTime = 0;
+    ui::FrameClock::shared().setTimeSource([&] { return frameTime; });
+    view.configure(nullptr); // starts the view's frame link, with no picture to show
+    for (const bool reduceMotion : {false, true}) {
+        const double dissolve = reduceMotion ? 0.15 : 0.2;
+        view.showWork(QStringLiteral("Cleaning audio"), reduceMotion);
+        advance(1);
+        const QRectF shortFrame = ui::frame(view.workPill());
+        EditorWorkPill* pill = view.workPill();
+
+        view.showWork(QStringLiteral("Removing the background of every clip"), reduceMotion);
+        EXPECT_EQ(view.workTitleDissolve(), 0) << reduceMotion;
+        EXPECT_EQ(pill->label()->text(), QStringLiteral("Removing the background of every clip"));
+        EXPECT_EQ(pill->outgoingLabel()->text(), QStringLiteral("Cleaning audio"));
+        EXPECT_EQ(pill->accessibilityLabel(), QStringLiteral("Removing the background of every clip"));
+        advance(dissolve / 2);
+        ui::FrameClock::shared().fireFrame();
+        EXPECT_NEAR(view.workTitleDissolve(), 0.5, 1e-6) << reduceMotion;
+        EXPECT_NEAR(pill->label()->alpha(), 0.5, 1e-6) << reduceMotion;
+        EXPECT_NEAR(pill->outgoingLabel()->alpha(), 0.5, 1e-6) << reduceMotion;
+        EXPECT_FALSE(pill->outgoingLabel()->isHidden());
+        const double midWidth = ui::frame(pill).width();
+        EXPECT_GT(midWidth, shortFrame.width()) << reduceMotion;
+        advance(dissolve / 2);
+        EXPECT_EQ(view.workTitleDissolve(), 1) << reduceMotion;
+        EXPECT_EQ(pill->label()->alpha(), 1);
+        EXPECT_TRUE(pill->outgoingLabel()->isHidden());
+        EXPECT_GT(ui::frame(pill).width(), midWidth) << reduceMotion;
+        EXPECT_EQ(view.workPillAlpha(), 1); // a new title never fades the pill
+        view.showWork(std::nullopt, reduceMotion);
+        advance(1);
+    }
+    ui::FrameClock::shared().setTimeSource({});
+}
+
+// The box casts its shadow from its border, so the picture inside stays as it was; each
+// knob casts its own, a point lower.
+TEST_F(PreviewFixture, TheSelectionBoxAndItsKnobsCastShadows)
+{
+    view.setAspect(400.0 / 700);
+    auto root = layers::Layer::make(QRectF(0, 0, 720, 1280));
+    auto white = layers::Layer::make(QRectF(0, 0, 720, 1280));
+    QImage picture(72, 128, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    white->contents = picture;
+    root->addSublayer(white);
+    view.installOverlayRoot(root, QSizeF(720, 1280));
+    const auto shot = [&] { return view.grab().toImage(); };
+    const auto lightness = [](const QImage& image, QPointF at) { return image.pixelColor(at.toPoint()).lightness(); };
+
+    const QImage bare = shot();
+    // A box as small as a sticker casts the same shadow as a large one.
+    for (const QRectF& rect : {QRectF(0.45, 0.48, 0.02, 0.01), QRectF(0.25, 0.25, 0.5, 0.5)}) {
+        view.setSelectionRect(rect);
+        const QImage boxed = shot();
+        const QRectF box = view.selectionBoxFrame();
+        // The pixels whose centres lie 1.5 pt out from each edge.
+        const QPointF left(box.left() - 2, box.center().y());
+        for (const QPointF& beside : {left, QPointF(box.right() + 1, box.center().y()),
+                                      QPointF(box.center().x(), box.top() - 2), QPointF(box.center().x(), box.bottom() + 1)}) {
+            EXPECT_EQ(lightness(bare, beside), 255);
+            EXPECT_LT(lightness(boxed, beside), 245) << box.width();
+            EXPECT_NEAR(lightness(boxed, beside), lightness(boxed, left), 3) << box.width();
+        }
+        EXPECT_EQ(lightness(boxed, box.center()), 255);
+    }
+    const QImage boxed = shot();
+    const QRectF box = view.selectionBoxFrame();
+    EXPECT_EQ(lightness(boxed, box.center() + QPointF(0, -box.height() / 2 + 6)), 255);
+
+    view.setShowsKnobs(true);
+    const QImage knobbed = shot();
+    // Just left of the box, under the top-left knob's lower edge.
+    const QPointF underKnob = box.topLeft() + QPointF(-2, 7);
+    EXPECT_LT(lightness(knobbed, underKnob), lightness(boxed, underKnob) - 10);
+    // The shadow falls a point lower than the knob: more of it below than above.
+    const QPointF aboveKnob = box.topLeft() + QPointF(-2, -7);
+    EXPECT_LT(lightness(knobbed, underKnob), lightness(knobbed, aboveKnob));
+
+    // White marks over the white picture show only by their shadows: the hint's letters
+    // and the motion path's dots.
+    const auto darkest = [](const QImage& image, QRectF area) {
+        int least = 255;
+        const QRect r = area.toAlignedRect() & image.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                least = std::min(least, image.pixelColor(x, y).lightness());
+        return least;
+    };
+    view.setCanvasHintText(QStringLiteral("Drag to move · pinch or a corner to resize"));
+    view.setKeyframes(PreviewKeyframes{{QPointF(0.1, 0.9), QPointF(0.9, 0.9)}, std::nullopt, false, false, std::nullopt});
+    const QImage marked = shot();
+    ASSERT_TRUE(view.canvasHintFrame());
+    EXPECT_LT(darkest(marked, *view.canvasHintFrame()), 235);
+    const QRectF betweenDiamonds(190, 0.9 * 700 - 4, 20, 8);
+    EXPECT_EQ(darkest(knobbed, betweenDiamonds), 255);
+    EXPECT_LT(darkest(marked, betweenDiamonds), 250); // small dots, a faint shadow
+}
+
+// The bar of caption tools is placed on every caption layout, but laid out inside only
+// when where its arrow points changed.
+TEST_F(PreviewFixture, TheSelectionBarLaysItselfOutOnlyWhenItsArrowMoves)
+{
+    PreviewSelectionBar* bar = view.selectionBar();
+    bar->setTools({{QStringLiteral("edit_caption"), QStringLiteral("Edit"), EditorIcon::editWords,
+                    EditorTool::Look::plain(), {}},
+                   {QStringLiteral("delete"), QStringLiteral("Delete"), EditorIcon::delete_,
+                    EditorTool::Look::destructive(), {}}});
+    view.setSelectionRect(QRectF(0.2, 0.6, 0.6, 0.06));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(bar->isHidden());
+    ASSERT_TRUE(bar->pointsDown);
+
+    struct Counter : QObject {
+        int layouts = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+                ++layouts;
+            return false;
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+    const auto settle = [] { QCoreApplication::processEvents(); };
+
+    for (int pass = 0; pass < 3; ++pass) {
+        view.layoutCaptionParts();
+        view.layoutSelection();
+        view.setSelectionRect(QRectF(0.2, 0.6, 0.6, 0.06));
+        view.setShownCaption(PreviewCaption{QRectF(0.2, 0.6, 0.6, 0.06), QStringLiteral("Hi")});
+        settle();
+    }
+    EXPECT_EQ(counter.layouts, 0);
+
+    // Moved straight sideways, the arrow keeps its place on the bar.
+    view.setSelectionRect(QRectF(0.25, 0.6, 0.5, 0.06));
+    settle();
+    EXPECT_EQ(counter.layouts, 0);
+
+    // Near the top, the bar goes below and points up: laid out once.
+    view.setSelectionRect(QRectF(0.2, 0.01, 0.6, 0.06));
+    settle();
+    EXPECT_FALSE(bar->pointsDown);
+    EXPECT_EQ(counter.layouts, 1);
+    bar->removeEventFilter(&counter);
 }
 
 TEST(PreviewBubble, GoesAboveOrBelowItsAnchor)
