@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
@@ -192,9 +193,18 @@ layers::LayerPtr captionTree()
 int renderTree(YDVideoEditorCore::BuiltComposition built, const QString& out, bool burnsIn)
 {
     const YDVideoEditorCore::VideoRenderer renderer({.usesCoreAnimationTool = !burnsIn});
+    // A burn-in's first pass has the first 60 % of the progress: when it ends.
+    const auto start = std::chrono::steady_clock::now();
+    auto firstPass = std::make_shared<std::atomic<double>>(0);
+    const auto progress = [start, firstPass](double share) {
+        double none = 0;
+        if (share >= 0.6)
+            firstPass->compare_exchange_strong(
+                none, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
     auto handle = runtime::spawnOnMain([&]() -> runtime::Task<int> {
         const auto [path, reason] = co_await renderer.coreAnimationPass(
-            captionTree(), built, QUrl::fromLocalFile(out), [](double) {}, editSeconds());
+            captionTree(), built, QUrl::fromLocalFile(out), progress, editSeconds());
         co_return path == YDVideoEditorCore::ExportReport::Path::burnedIn ? 1 : 0;
     });
     // Blocks until events come (the task's steps arrive as events), so that waiting
@@ -203,7 +213,12 @@ int renderTree(YDVideoEditorCore::BuiltComposition built, const QString& out, bo
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     try {
         const int path = handle.get();
-        std::fprintf(stderr, "%s\n", path == 1 ? "burned in" : "overlay pass");
+        const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (path == 1)
+            std::fprintf(stderr, "burned in: first pass %.2f s, second %.2f s\n", firstPass->load(),
+                         total - firstPass->load());
+        else
+            std::fprintf(stderr, "overlay pass: %.2f s\n", total);
         return path == int(burnsIn) ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "export failed: %s\n", error.what());

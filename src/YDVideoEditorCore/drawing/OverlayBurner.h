@@ -68,19 +68,21 @@ public:
     static std::vector<Element> collectElements(const layers::Layer& root) { return layers::flatten(root); }
 
 private:
-    // The visible elements drawn into the part of the render size they cover.
+    // Visible elements drawn into a part of the render size they cover. Pieces of one
+    // time never overlap, so each pixel comes from one piece.
     struct Piece {
         QImage image;
         QPoint origin;
     };
-    std::optional<Piece> drawPiece(const std::vector<VisibleElement>& visible) const;
+    using Pieces = std::vector<Piece>;
+    Pieces drawPieces(const std::vector<VisibleElement>& visible) const;
 
     std::vector<Element> elements_;
     QSizeF renderSize_;
     mutable runtime::Mutex cacheMutex_;
     std::optional<std::pair<QString, QImage>> cache_ TOVO_GUARDED_BY(cacheMutex_);
     // Most recently used last.
-    std::vector<std::pair<std::vector<double>, Piece>> pieces_ TOVO_GUARDED_BY(cacheMutex_);
+    std::vector<std::pair<std::vector<double>, Pieces>> pieces_ TOVO_GUARDED_BY(cacheMutex_);
     std::size_t pieceBytes_ TOVO_GUARDED_BY(cacheMutex_) = 0;
 };
 

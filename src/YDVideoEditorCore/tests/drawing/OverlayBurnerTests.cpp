@@ -48,8 +48,9 @@ TEST(OverlayBurnerTests, unchangedFramesReuseThePictureAndInvisibleOnesLeaveTheC
 
 // A caption line whose active word changes: three word pictures of one size, each
 // shown for a second by a stepped opacity track, all popping in (scaled about their
-// centre, so they sit at fractional places), and a box shown from 4 s that grows by
-// less than half a point, then fades by less than one 255th.
+// centre, so they sit at fractional places), a title shown throughout, and a box over
+// the title's end shown from 4 s that grows by less than half a point, then fades by
+// less than one 255th.
 layers::LayerPtr captionWithChangingWords()
 {
     auto root = layers::Layer::make(QRectF(0, 0, 160, 90));
@@ -71,6 +72,12 @@ layers::LayerPtr captionWithChangingWords()
                                                                      {0, 0.1, 0.2, 1}, word, 1));
         root->addSublayer(layer);
     }
+    // A title shown throughout, apart from the words but under the box's end.
+    auto title = layers::Layer::make(QRectF(60.5, 8.7, 50, 14));
+    title->contents = QImage(25, 7, QImage::Format_ARGB32_Premultiplied);
+    title->contents.fill(QColor(40, 40, 120, 140));
+    title->opacity = 0.8;
+    root->addSublayer(title);
     auto growing = layers::Layer::make(QRectF(10.25, 10.25, 60, 20));
     growing->contents = QImage(30, 10, QImage::Format_ARGB32_Premultiplied);
     for (int x = 0; x < 30; ++x)
