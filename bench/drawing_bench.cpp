@@ -104,6 +104,29 @@ void BM_ComposeFrameWithCaptionBurnedIn(benchmark::State& state)
 }
 BENCHMARK(BM_ComposeFrameWithCaptionBurnedIn)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The same, as the export's second pass draws it now: the burner paints only the part
+// its overlays cover straight over the frame (its part cache holds both moments).
+void BM_ComposeFrameWithCaptionDrawnOver(benchmark::State& state)
+{
+    const testing::DrawingScene& drawn = scene();
+    frames::FramePool pool(drawn.renderSize.toSize(), 4);
+    OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
+    const auto tree = builder.build(drawn.project, drawn.images, drawn.renderSize);
+    OverlayBurner burner(*tree, drawn.renderSize);
+    LayeredCompositor compositor;
+    const double moments[] = {1.0, 1.4};
+    int frame = 0;
+    for (auto _ : state) {
+        const double time = moments[frame++ % 2];
+        auto request = std::make_shared<PooledRequest>(drawn, time, pool);
+        compositor.startVideoCompositionRequest(request);
+        QImage picture = request->composed()->image;
+        burner.drawOver(picture, time);
+        benchmark::DoNotOptimize(picture);
+    }
+}
+BENCHMARK(BM_ComposeFrameWithCaptionDrawnOver)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 void BM_CaptionLine(benchmark::State& state)
 {
     const auto look = testing::sampleCaptionLooks().front().second;

@@ -7,6 +7,9 @@
 //   with the same x264 preset and rate control, AAC, faststart.
 // - overlay: the same edit with a caption box over the middle third; the command line
 //   draws a box and a text there (drawbox, drawtext).
+// - tree / burn-in: the same edit with caption lines as the renderer gets them (an
+//   overlay tree of line pictures, a new line every half second, each popping in), once
+//   through the renderer's overlay pass and once burned in by its second pass.
 // - late cut: a 5 s cut at 0, 60 and 170 s of a 3-minute take; the command line seeks
 //   on the input.
 // - quality: a plain 20 s export against its source (PSNR, SSIM), beside the command
@@ -18,6 +21,9 @@
 // The sources are ffmpeg's test pattern, H.264 with a key frame every 2 s (what phones
 // write), and a stereo tone; they stay in the work folder.
 
+#include "YDVideoEditorCore/render/VideoRenderer.h"
+
+#include "platform/layers/Layer.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/VideoComposition.h"
@@ -34,6 +40,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
@@ -139,6 +146,86 @@ media::AssetTrackPtr sourceTrack(const Cut& cut, media::MediaType type)
     return track;
 }
 
+// One caption line's picture: bold text on a box, as the caption drawing makes them.
+QImage linePicture(int line)
+{
+    QImage picture(900, 140, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(0, 0, 0, 160));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font;
+    font.setPixelSize(70);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Caption line %1").arg(line));
+    return picture;
+}
+
+// Caption lines over the middle third, a new one every half second, each shown by a
+// stepped opacity track and popping in (scaled about its centre over 0.16 s), as the
+// overlay tree's caption lines are.
+layers::LayerPtr captionTree()
+{
+    const double duration = editSeconds();
+    auto root = layers::Layer::make(QRectF(0, 0, kWidth, kHeight));
+    int line = 0;
+    for (double start = overlayStart(); start < overlayEnd(); start += 0.5, ++line) {
+        const double end = std::min(start + 0.5, overlayEnd());
+        auto layer = layers::Layer::make(QRectF(90, 1400, 900, 140));
+        layer->contents = linePicture(line);
+        layer->opacity = 0;
+        layer->addAnimation(QStringLiteral("visibility"),
+                            layers::KeyframeAnimation::stepped(QStringLiteral("opacity"), {0, 1, 0},
+                                                               {0, start / duration, end / duration, 1},
+                                                               layers::kZeroTime, duration));
+        layer->addAnimation(QStringLiteral("pop"),
+                            layers::KeyframeAnimation::linear(
+                                QStringLiteral("transform.scale"), {0.82, 0.82, 1.07, 1, 1},
+                                {0, start / duration, (start + 0.08) / duration, (start + 0.16) / duration, 1},
+                                layers::kZeroTime, duration));
+        root->addSublayer(layer);
+    }
+    return root;
+}
+
+// The renderer's overlay pass over `built`, or its burn-in when `burnsIn`.
+int renderTree(YDVideoEditorCore::BuiltComposition built, const QString& out, bool burnsIn)
+{
+    const YDVideoEditorCore::VideoRenderer renderer({.usesCoreAnimationTool = !burnsIn});
+    // A burn-in's first pass has the first 60 % of the progress: when it ends.
+    const auto start = std::chrono::steady_clock::now();
+    auto firstPass = std::make_shared<std::atomic<double>>(0);
+    const auto progress = [start, firstPass](double share) {
+        double none = 0;
+        if (share >= 0.6)
+            firstPass->compare_exchange_strong(
+                none, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    auto handle = runtime::spawnOnMain([&]() -> runtime::Task<int> {
+        const auto [path, reason] = co_await renderer.coreAnimationPass(
+            captionTree(), built, QUrl::fromLocalFile(out), progress, editSeconds());
+        co_return path == YDVideoEditorCore::ExportReport::Path::burnedIn ? 1 : 0;
+    });
+    // Blocks until events come (the task's steps arrive as events), so that waiting
+    // costs no core of its own.
+    while (!handle.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    try {
+        const int path = handle.get();
+        const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (path == 1)
+            std::fprintf(stderr, "burned in: first pass %.2f s, second %.2f s\n", firstPass->load(),
+                         total - firstPass->load());
+        else
+            std::fprintf(stderr, "overlay pass: %.2f s\n", total);
+        return path == int(burnsIn) ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "export failed: %s\n", error.what());
+        return 1;
+    }
+}
+
 int runOurs(const QString& folder, const QString& out, const QString& job)
 {
     auto composition = std::make_shared<media::Composition>();
@@ -159,6 +246,14 @@ int runOurs(const QString& folder, const QString& out, const QString& job)
     videoComposition->setRenderSize(QSizeF(kWidth, kHeight));
     videoComposition->setFrameDuration(media::MediaTime(1, kRate));
     videoComposition->setInstructions({instruction});
+
+    if (job == "tree" || job == "burnin") {
+        YDVideoEditorCore::BuiltComposition built;
+        built.composition = composition;
+        built.videoComposition = videoComposition;
+        built.renderSize = QSizeF(kWidth, kHeight);
+        return renderTree(std::move(built), out, job == "burnin");
+    }
 
     auto session = mediaexport::ExportSession::make(composition, mediaexport::ExportPreset::highestQuality);
     session->setVideoComposition(videoComposition);
@@ -361,6 +456,8 @@ int main(int argc, char** argv)
     std::vector<Pair> pairs = {
         {"plain cuts", ours("plain"), theirs("plain"), 1.0, {}, {}},
         {"caption over a third", ours("overlay"), theirs("overlay"), 1.1, {}, {}},
+        {"caption lines, overlay pass", ours("tree"), theirs("overlay"), 1.1, {}, {}},
+        {"caption lines, burned in", ours("burnin"), theirs("overlay"), 1.1, {}, {}},
     };
     for (int start : kLateCutStarts) {
         const QString job = QStringLiteral("late%1").arg(start);

@@ -6,8 +6,14 @@
 // nothing visible has changed (same elements at the same half-point positions and
 // widths and 1/255 opacity steps).
 //
-// Thread-safe: `image` may be called from several frame threads at once; the elements
-// are immutable and the cache is under a lock that is never held while drawing.
+// `drawOver` is the export's way: it draws the same pixels straight over a frame, but
+// makes and blends only the part of the picture the visible elements cover, and keeps
+// a few such parts (exactly keyed, bounded in bytes) for the frames that show them
+// again.
+//
+// Thread-safe: `image` and `drawOver` may be called from several frame threads at
+// once; the elements are immutable and the caches are under a lock that is never held
+// while drawing.
 //
 //     auto burner = std::make_shared<OverlayBurner>(*root, QSizeF(1080, 1920));
 //     if (const auto overlay = burner->image(2.5)) painter.drawImage(0, 0, *overlay);
@@ -17,6 +23,7 @@
 #include "platform/runtime/ThreadSafety.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QSizeF>
 #include <QString>
 
@@ -44,6 +51,16 @@ public:
     // drawn; none when nothing is visible (the cache is then left alone).
     std::optional<QImage> image(double time);
 
+    // The overlay at composition second `time` drawn over `frame` (a picture of the
+    // render size): the pixels of drawing image(time) over it at the origin. Whether
+    // anything visible was drawn.
+    bool drawOver(QImage& frame, double time);
+
+    // What the part cache may hold, and what it holds now.
+    static constexpr std::size_t kPieceCacheBytes = 32u << 20;
+    static constexpr std::size_t kPieceCacheEntries = 8;
+    std::size_t cachedPieceBytes() const;
+
     std::vector<VisibleElement> visibleElements(double time) const;
     std::optional<QImage> draw(const std::vector<VisibleElement>& visible) const;
     static QString cacheKey(const VisibleElement& visible);
@@ -51,10 +68,22 @@ public:
     static std::vector<Element> collectElements(const layers::Layer& root) { return layers::flatten(root); }
 
 private:
+    // Visible elements drawn into a part of the render size they cover. Pieces of one
+    // time never overlap, so each pixel comes from one piece.
+    struct Piece {
+        QImage image;
+        QPoint origin;
+    };
+    using Pieces = std::vector<Piece>;
+    Pieces drawPieces(const std::vector<VisibleElement>& visible) const;
+
     std::vector<Element> elements_;
     QSizeF renderSize_;
-    runtime::Mutex cacheMutex_;
+    mutable runtime::Mutex cacheMutex_;
     std::optional<std::pair<QString, QImage>> cache_ TOVO_GUARDED_BY(cacheMutex_);
+    // Most recently used last.
+    std::vector<std::pair<std::vector<double>, Pieces>> pieces_ TOVO_GUARDED_BY(cacheMutex_);
+    std::size_t pieceBytes_ TOVO_GUARDED_BY(cacheMutex_) = 0;
 };
 
 } // namespace YDVideoEditorCore

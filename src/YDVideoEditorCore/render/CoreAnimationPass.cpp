@@ -138,16 +138,12 @@ runtime::Task<void> VideoRenderer::burnOverlaysIn(layers::LayerPtr layerTree, Bu
 
         auto movie = media::Asset::make(temporaryURL);
         std::shared_ptr<const media::Composition> movieComposition = co_await media::makeAssetComposition(movie);
-        auto filter = mediaexport::FilterVideoComposition::make(
-            *movieComposition, [burner](const QImage& source, const media::MediaTime& time) {
-                auto overlay = burner->image(time.seconds());
-                if (!overlay)
-                    return source;
-                QImage composed = source;
-                QPainter painter(&composed);
-                painter.drawImage(0, 0, *overlay);
-                return composed;
-            },
+        // The burner's picture over each frame, drawn in place: only the part the
+        // overlays cover is made and blended, and the export converts back only the
+        // rows that changed.
+        auto filter = mediaexport::FilterVideoComposition::makePainting(
+            *movieComposition,
+            [burner](QImage& frame, const media::MediaTime& time) { burner->drawOver(frame, time.seconds()); },
             [burner](const media::MediaTime& time) { return !burner->visibleElements(time.seconds()).empty(); });
         filter->setRenderSize(built.renderSize);
         filter->setFrameDuration(built.videoComposition->frameDuration());

@@ -59,7 +59,24 @@ struct ReadFrame {
     bool plain = false;
     // The overlay pass draws on it.
     bool overlaid = false;
+    // A painting filter composition draws over the plain picture (owned by the
+    // session's video composition).
+    const std::function<void(QImage&, const media::MediaTime&)>* painter = nullptr;
 };
+
+// A painting filter composition's painter over a plain picture; what it throws fails
+// the frame as the compositor's failure would.
+void paintOver(const std::function<void(QImage&, const media::MediaTime&)>& painter, QImage& image,
+               const media::MediaTime& time)
+{
+    try {
+        painter(image, time);
+    } catch (const std::exception& e) {
+        throw ExportError(ExportError::Code::compositorFailed, e.what());
+    } catch (...) {
+        throw ExportError(ExportError::Code::compositorFailed, "The compositor failed");
+    }
+}
 
 // The first failure of any stage stops every stage.
 class Pipeline {
@@ -579,8 +596,13 @@ void ExportSession::perform(Run& run)
                     const media::MediaTime time = timeOf(i);
                     ReadFrame read{i, run.frames->framesAt(time, media::PictureForm::decoded), false,
                                    overlaidAt(time)};
-                    read.plain = composer.drawsNothing(read.sources)
+                    const bool undrawn = composer.drawsNothing(read.sources);
+                    // A painter over one plain picture draws as the overlay pass does.
+                    const auto* painter = undrawn ? nullptr : composer.painterOver(read.sources);
+                    read.plain = (undrawn || painter)
                         && detail::PictureConverter::takesDecoded(*read.sources.frames.front().second.decoded);
+                    if (read.plain)
+                        read.painter = painter;
                     // To draw with: the same frames as images (converted once, from
                     // the readers' caches).
                     if (!read.plain)
@@ -615,7 +637,16 @@ void ExportSession::perform(Run& run)
                             next->sources = {};
                             // The overlay's rows alone go through BGRA; the rest of the
                             // frame stays the decoded picture, as on the frames around it.
-                            if (next->overlaid) {
+                            if (next->painter) {
+                                const auto* painter = next->painter;
+                                const bool overlaid = next->overlaid;
+                                plain = converter.drawOver(std::move(plain), [&](QImage& image) {
+                                    paintOver(*painter, image, time);
+                                    if (overlaid)
+                                        overlay(image);
+                                });
+                                ++drawnFrames_;
+                            } else if (next->overlaid) {
                                 plain = converter.drawOver(std::move(plain), overlay);
                                 ++drawnFrames_;
                             } else {

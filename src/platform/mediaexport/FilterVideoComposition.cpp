@@ -12,8 +12,12 @@ namespace {
 class FilterInstruction final : public media::VideoCompositionInstruction {
 public:
     FilterInstruction(media::MediaTimeRange range, media::TrackID trackID, FilterVideoComposition::Handler handler,
-                      FilterVideoComposition::Changes changesAt)
-        : range_(range), trackID_(trackID), handler_(std::move(handler)), changesAt_(std::move(changesAt))
+                      FilterVideoComposition::Painter painter, FilterVideoComposition::Changes changesAt)
+        : range_(range)
+        , trackID_(trackID)
+        , handler_(std::move(handler))
+        , painter_(std::move(painter))
+        , changesAt_(std::move(changesAt))
     {
     }
 
@@ -27,13 +31,16 @@ public:
     media::TrackID passthroughTrackID() const override { return media::kInvalidTrackID; }
 
     media::TrackID trackID() const { return trackID_; }
+    // One of the two is set.
     const FilterVideoComposition::Handler& handler() const { return handler_; }
+    const FilterVideoComposition::Painter& painter() const { return painter_; }
     bool changesAt(const media::MediaTime& time) const { return !changesAt_ || changesAt_(time); }
 
 private:
     media::MediaTimeRange range_;
     media::TrackID trackID_;
     FilterVideoComposition::Handler handler_;
+    FilterVideoComposition::Painter painter_;
     FilterVideoComposition::Changes changesAt_;
 };
 
@@ -49,7 +56,14 @@ public:
             if (!source || source->isNull())
                 throw std::runtime_error("The filtered movie has no picture at this time.");
             const media::MediaTime time = request->compositionTime();
-            frames::VideoFrame output = frames::VideoFrame::fromImage(instruction->handler()(source->image, time), time);
+            QImage picture;
+            if (instruction->painter()) {
+                picture = source->image; // detached by the first drawing
+                instruction->painter()(picture, time);
+            } else {
+                picture = instruction->handler()(source->image, time);
+            }
+            frames::VideoFrame output = frames::VideoFrame::fromImage(std::move(picture), time);
             output.opaque = source->opaque;
             request->finish(std::move(output));
         } catch (...) {
@@ -76,8 +90,12 @@ const media::VideoCompositorClass& FilterVideoComposition::compositorClass()
     return compositor;
 }
 
-std::shared_ptr<media::VideoComposition> FilterVideoComposition::make(const media::Composition& composition,
-                                                                      Handler handler, Changes changesAt)
+namespace {
+
+std::shared_ptr<media::VideoComposition> filterComposition(const media::Composition& composition,
+                                                           FilterVideoComposition::Handler handler,
+                                                           FilterVideoComposition::Painter painter,
+                                                           FilterVideoComposition::Changes changesAt)
 {
     const auto videoTracks = composition.tracks(media::MediaType::video);
     if (videoTracks.empty())
@@ -95,12 +113,36 @@ std::shared_ptr<media::VideoComposition> FilterVideoComposition::make(const medi
     video->setRenderSize(size);
     video->setFrameDuration(media::MediaTime(1, 30));
     video->setInstructions({std::make_shared<FilterInstruction>(
-        media::MediaTimeRange{media::MediaTime::zero(), composition.duration()}, track.trackID(), std::move(handler), std::move(changesAt))});
-    video->setCustomVideoCompositorClass(compositorClass());
+        media::MediaTimeRange{media::MediaTime::zero(), composition.duration()}, track.trackID(), std::move(handler),
+        std::move(painter), std::move(changesAt))});
+    video->setCustomVideoCompositorClass(FilterVideoComposition::compositorClass());
     video->setColorPrimaries(media::ColorPrimaries::itu_R_709_2);
     video->setColorTransferFunction(media::TransferFunction::itu_R_709_2);
     video->setColorYCbCrMatrix(media::YCbCrMatrix::itu_R_709_2);
     return video;
+}
+
+} // namespace
+
+std::shared_ptr<media::VideoComposition> FilterVideoComposition::make(const media::Composition& composition,
+                                                                      Handler handler, Changes changesAt)
+{
+    return filterComposition(composition, std::move(handler), nullptr, std::move(changesAt));
+}
+
+std::shared_ptr<media::VideoComposition>
+FilterVideoComposition::makePainting(const media::Composition& composition, Painter painter, Changes changesAt)
+{
+    return filterComposition(composition, nullptr, std::move(painter), std::move(changesAt));
+}
+
+std::optional<FilterVideoComposition::PainterOver>
+FilterVideoComposition::painterOf(const media::VideoCompositionInstruction& instruction)
+{
+    const auto* filter = dynamic_cast<const FilterInstruction*>(&instruction);
+    if (!filter || !filter->painter())
+        return std::nullopt;
+    return PainterOver{&filter->painter(), filter->trackID()};
 }
 
 } // namespace mediaexport

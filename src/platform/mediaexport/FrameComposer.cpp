@@ -1,6 +1,7 @@
 #include "platform/mediaexport/FrameComposer.h"
 
 #include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/FilterVideoComposition.h"
 
 #include <QPainter>
 
@@ -243,6 +244,24 @@ bool FrameComposer::drawsNothing(const media::SourceFrames& sources) const
     const auto& layers = standard->layerInstructions();
     return layers.size() == 1 && layers.front().trackID() == id && layers.front().opacityAt(time) >= 1.0f
         && fillsByScaling(layers.front().transformAt(time), picture, renderSize_);
+}
+
+const std::function<void(QImage&, const media::MediaTime&)>*
+FrameComposer::painterOver(const media::SourceFrames& sources) const
+{
+    if (!compositor_ || !sources.instruction || sources.frames.size() != 1 || renderSize_.isEmpty())
+        return nullptr;
+    const auto painting = FilterVideoComposition::painterOf(*sources.instruction);
+    const auto& [id, frame] = sources.frames.front();
+    if (!painting || painting->trackID != id)
+        return nullptr;
+    const QSize picture = pictureSize(frame);
+    if (picture.isEmpty()
+        || !fillsByScaling(media::AffineTransform::scale(double(renderSize_.width()) / picture.width(),
+                                                         double(renderSize_.height()) / picture.height()),
+                           picture, renderSize_))
+        return nullptr;
+    return painting->painter;
 }
 
 void FrameComposer::drawStandard(const media::SourceFrames& sources, QImage& target) const

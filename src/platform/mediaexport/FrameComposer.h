@@ -19,6 +19,7 @@
 #include "platform/media/CompositionFrameReader.h"
 #include "platform/media/VideoComposition.h"
 
+#include <functional>
 #include <memory>
 
 #include <QSize>
@@ -46,6 +47,11 @@ public:
     // or without a video composition; under a custom compositor, where it names the
     // track it draws nothing on (FrameCompositor::undrawnTrack).
     bool drawsNothing(const media::SourceFrames& sources) const;
+
+    // Under a painting filter composition (FilterVideoComposition::makePainting), for a
+    // frame that is its one source picture filling the render size by scaling at most:
+    // the painter that draws over it. Null otherwise.
+    const std::function<void(QImage&, const media::MediaTime&)>* painterOver(const media::SourceFrames& sources) const;
 
 private:
     void drawStandard(const media::SourceFrames& sources, QImage& target) const;

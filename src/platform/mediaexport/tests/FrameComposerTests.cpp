@@ -1,5 +1,8 @@
 #include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/FilterVideoComposition.h"
 #include "platform/mediaexport/FrameComposer.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,51 @@ TEST(FrameComposerTests, withoutAVideoCompositionTracksAreDrawnUpright)
     one.compositionTime = MediaTime(1, 2);
     one.frames = {{plainTrack->trackID(), solid(QSize(36, 64), Qt::green)}};
     EXPECT_EQ(passing.compose(one).image.constBits(), one.frames[0].second.image.constBits());
+}
+
+TEST(FrameComposerTests, aPaintingFilterPaintsOverOnePictureThatFillsTheFrame)
+{
+    const auto source = sourceTrack(QSizeF(100, 60), media::AffineTransform());
+    auto movie = std::make_shared<media::Composition>();
+    const auto track = movie->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({MediaTime::zero(), MediaTime(1, 1)}, source, MediaTime::zero());
+    const auto paint = [](QImage& frame, const MediaTime&) { QPainter(&frame).fillRect(0, 0, 10, 10, Qt::white); };
+    const auto painting = FilterVideoComposition::makePainting(*movie, paint);
+    const auto handling = FilterVideoComposition::make(*movie, [](const QImage& source, const MediaTime&) { return source; });
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<media::VideoComposition> video;
+        std::vector<std::pair<media::TrackID, media::DecodedFrame>> frames;
+        bool painted;
+    };
+    const Case cases[] = {
+        {"same size", painting, {{track->trackID(), solid(QSize(100, 60), Qt::red)}}, true},
+        {"scaled up", painting, {{track->trackID(), solid(QSize(50, 30), Qt::red)}}, true},
+        {"another track", painting, {{track->trackID() + 1, solid(QSize(100, 60), Qt::red)}}, false},
+        {"no picture", painting, {}, false},
+        {"a handler", handling, {{track->trackID(), solid(QSize(100, 60), Qt::red)}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameComposer composer(movie, c.video);
+        media::SourceFrames sources;
+        sources.compositionTime = MediaTime(1, 2);
+        sources.instruction = c.video->instructions().front();
+        sources.frames = c.frames;
+        EXPECT_EQ(composer.painterOver(sources) != nullptr, c.painted);
+    }
+
+    // Composed the long way, the painter draws over a copy of the source picture.
+    FrameComposer composer(movie, painting);
+    media::SourceFrames sources;
+    sources.compositionTime = MediaTime(1, 2);
+    sources.instruction = painting->instructions().front();
+    sources.frames = {{track->trackID(), solid(QSize(100, 60), Qt::red)}};
+    const frames::VideoFrame frame = composer.compose(sources);
+    EXPECT_EQ(QColor(frame.image.pixel(5, 5)), QColor(Qt::white));
+    EXPECT_EQ(QColor(frame.image.pixel(50, 30)), QColor(Qt::red));
+    EXPECT_EQ(QColor(sources.frames[0].second.image.pixel(5, 5)), QColor(Qt::red));
 }
 
 TEST(FrameComposerTests, renderSizesOutOfRangeAreInvalidSettings)

@@ -218,36 +218,77 @@ TEST_F(UndrawnFramesTest, anEditAlternatingOverlaidAndPlainFramesShowsTheRightPi
 TEST_F(UndrawnFramesTest, aFilterOverAMovieGetsOnlyTheFramesItChanges)
 {
     // A second pass over a movie (as overlays are burned in): the filter changes frames
-    // 10-19 only; the others are the movie's own pictures, never handed to it.
+    // 10-19 only; the others are the movie's own pictures, never handed to it. A
+    // handler makes a new picture; a painter draws over the decoded one in place, and
+    // only the rows it changed leave YUV.
     const auto asset = media::Asset::make(QUrl::fromLocalFile(path("numbered.mp4")));
     const auto movie = runTask([asset] { return media::makeAssetComposition(asset); });
-    std::atomic<int> filtered{0};
     const auto changes = [](const MediaTime& time) { return time >= frames30(10) && time < frames30(20); };
-    auto video = FilterVideoComposition::make(
-        *movie,
-        [&](const QImage& source, const MediaTime& time) {
-            ++filtered;
-            EXPECT_TRUE(changes(time));
-            QImage changed = source;
-            QPainter(&changed).fillRect(QRect(280, 135, 40, 45), Qt::white);
-            return changed;
-        },
-        changes);
-    auto session = ExportSession::make(movie, ExportPreset::highestQuality);
-    session->setVideoComposition(video);
-    session->setTimeRange({MediaTime::zero(), frames30(30)});
-    const QUrl url = QUrl::fromLocalFile(path("filtered.mp4"));
-    runTask([session, url] { return session->exportTo(url, OutputFileType::mpeg4); }, std::chrono::seconds(60));
-    EXPECT_EQ(filtered.load(), 10);
-    EXPECT_EQ(session->framePaths().drawn, 10);
-    EXPECT_EQ(session->framePaths().undrawn, 20);
-    media::VideoTrackReader exported(*loadTrack(path("filtered.mp4"), MediaType::video));
-    for (const int i : {0, 9, 10, 19, 20, 29}) {
-        const auto frame = exported.frameAt(frames30(i));
-        ASSERT_TRUE(frame) << i;
-        EXPECT_EQ(readFrameNumber(frame->image), i);
-        EXPECT_EQ(qGray(frame->image.pixel(300, 160)) > 240, changes(frames30(i))) << i;
+    const QRect box(280, 135, 40, 45);
+    for (const bool painting : {false, true}) {
+        SCOPED_TRACE(painting ? "painter" : "handler");
+        std::atomic<int> filtered{0};
+        const auto video = painting
+            ? FilterVideoComposition::makePainting(
+                  *movie,
+                  [&](QImage& frame, const MediaTime& time) {
+                      ++filtered;
+                      EXPECT_TRUE(changes(time));
+                      QPainter(&frame).fillRect(box, Qt::white);
+                  },
+                  changes)
+            : FilterVideoComposition::make(
+                  *movie,
+                  [&](const QImage& source, const MediaTime& time) {
+                      ++filtered;
+                      EXPECT_TRUE(changes(time));
+                      QImage changed = source;
+                      QPainter(&changed).fillRect(box, Qt::white);
+                      return changed;
+                  },
+                  changes);
+        auto session = ExportSession::make(movie, ExportPreset::highestQuality);
+        session->setVideoComposition(video);
+        session->setTimeRange({MediaTime::zero(), frames30(30)});
+        const QString out = path(painting ? "painted.mp4" : "filtered.mp4");
+        const QUrl url = QUrl::fromLocalFile(out);
+        runTask([session, url] { return session->exportTo(url, OutputFileType::mpeg4); }, std::chrono::seconds(60));
+        EXPECT_EQ(filtered.load(), 10);
+        EXPECT_EQ(session->framePaths().drawn, 10);
+        EXPECT_EQ(session->framePaths().undrawn, 20);
+        media::VideoTrackReader exported(*loadTrack(out, MediaType::video));
+        media::VideoTrackReader original(*loadTrack(path("numbered.mp4"), MediaType::video));
+        // Above the box: the movie's own picture, drawn on or not.
+        const QRect above(0, 0, 320, 120);
+        for (const int i : {0, 9, 10, 19, 20, 29}) {
+            const auto frame = exported.frameAt(frames30(i));
+            const auto reference = original.frameAt(frames30(i));
+            ASSERT_TRUE(frame && reference) << i;
+            EXPECT_EQ(readFrameNumber(frame->image), i);
+            EXPECT_EQ(qGray(frame->image.pixel(300, 160)) > 240, changes(frames30(i))) << i;
+            EXPECT_LT(meanDifference(frame->image, reference->image, above), 2.0) << i;
+        }
     }
+}
+
+TEST_F(UndrawnFramesTest, aPainterThatThrowsFailsTheExportAsTheCompositor)
+{
+    const auto asset = media::Asset::make(QUrl::fromLocalFile(path("numbered.mp4")));
+    const auto movie = runTask([asset] { return media::makeAssetComposition(asset); });
+    auto session = ExportSession::make(movie, ExportPreset::highestQuality);
+    session->setVideoComposition(FilterVideoComposition::makePainting(
+        *movie, [](QImage&, const MediaTime&) { throw std::runtime_error("no paint"); },
+        [](const MediaTime& time) { return time >= frames30(5); }));
+    session->setTimeRange({MediaTime::zero(), frames30(10)});
+    const QUrl url = QUrl::fromLocalFile(path("unpainted.mp4"));
+    try {
+        runTask([session, url] { return session->exportTo(url, OutputFileType::mpeg4); }, std::chrono::seconds(60));
+        ADD_FAILURE() << "the export went on";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::compositorFailed);
+        EXPECT_NE(std::string(error.what()).find("no paint"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(path("unpainted.mp4")));
 }
 
 TEST_F(UndrawnFramesTest, aMovieForASecondPassLosesLessThanAFinalOne)
