@@ -1,15 +1,20 @@
 #include "Pellora/testing/AppStandIn.h"
 
 #include "Pellora/StandInAppleSignIn.h"
+#include "platform/media/Asset.h"
+#include "platform/media/ImageGenerator.h"
 #include "platform/media/testing/TestMedia.h"
 #include "service-contract/testing/StandInAnswers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +61,26 @@ const std::vector<SampleClip>& sampleClips()
 constexpr double sampleSeconds = 4.0;
 constexpr const char* kCreatedAt = "2025-01-02T03:04:05Z";
 constexpr const char* kMediaPath = "/stand-in-media/";
+
+// A sample clip's poster as the service makes one for a clip it holds: an early picture
+// of the file, at most 640 points on a side, as JPEG. Empty when the file shows none.
+QByteArray samplePoster(const QString& path)
+{
+    auto generator = media::ImageGenerator::make(media::Asset::make(QUrl::fromLocalFile(path)));
+    generator->setMaximumSize(QSizeF(640, 640));
+    // The answer comes on a pool thread; the promise outlives the wait on either side.
+    auto picture = std::make_shared<std::promise<QImage>>();
+    auto drawn = picture->get_future();
+    generator->generateImage(media::MediaTime(60, 600), [picture](QImage image, media::MediaTime, std::exception_ptr) {
+        picture->set_value(std::move(image));
+    });
+    const QImage image = drawn.get();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG", 82))
+        return {};
+    return jpeg;
+}
 
 } // namespace
 
@@ -105,10 +130,17 @@ void AppStandIn::seedSampleVideo()
                                               .h264 = true, .audioSeconds = sampleSeconds,
                                               .toneFrequency = sample.toneFrequency});
         const auto size = QFileInfo(path).size();
+        const QByteArray poster = samplePoster(path);
+        if (!poster.isEmpty()) {
+            QFile posterFile(media_.filePath(sampleClipIds[qsizetype(n)] + QStringLiteral(".jpg")));
+            if (!posterFile.open(QIODevice::WriteOnly) || posterFile.write(poster) != poster.size())
+                throw std::runtime_error("the sample poster could not be written");
+        }
+        const bool hasPoster = !poster.isEmpty();
         const json fields{{"name", sample.name},   {"projectId", video},   {"contentType", "video/mp4"},
                           {"size", size},          {"durationSeconds", sampleSeconds},
                           {"original", nullptr},   {"uploadState", "ready"}, {"hasAudio", true},
-                          {"hasPoster", false},    {"wordsState", "ready"}, {"createdAt", kCreatedAt}};
+                          {"hasPoster", hasPoster}, {"wordsState", "ready"}, {"createdAt", kCreatedAt}};
         library.putRow(json{{"domain", "clip"}, {"id", id}, {"version", 1}, {"deleted", false}, {"fields", fields}}.dump());
         footage.putClip(json{{"id", id},
                              {"name", sample.name},
@@ -119,7 +151,7 @@ void AppStandIn::seedSampleVideo()
                              {"durationSeconds", sampleSeconds},
                              {"state", "ready"},
                              {"hasAudio", true},
-                             {"hasPoster", false},
+                             {"hasPoster", hasPoster},
                              {"wordsState", "ready"},
                              {"createdAt", kCreatedAt}}
                             .dump());
@@ -130,7 +162,8 @@ void AppStandIn::seedSampleVideo()
     }
 }
 
-// Clip links lead back here: a sample clip's file, else the bytes its upload sent.
+// Clip links lead back here: the bytes (and poster) a clip's upload sent, else a sample
+// clip's file and poster.
 void AppStandIn::serveClipLinks()
 {
     namespace Schemas = PelloraAPIContract::Components::Schemas;
@@ -157,8 +190,9 @@ void AppStandIn::serveClipLinks()
             }
             service.server().answerWith("GET", path, [this, clip, poster, mediaFolder](const http::testing::RecordedRequest&) {
                 std::string bytes = poster ? footage.poster(clip) : footage.file(clip);
-                QFile sample(QDir(mediaFolder).filePath(QString::fromStdString(clip) + QStringLiteral(".mp4")));
-                if (!poster && bytes.empty() && sample.open(QIODevice::ReadOnly))
+                QFile sample(QDir(mediaFolder).filePath(QString::fromStdString(clip) +
+                                                        (poster ? QStringLiteral(".jpg") : QStringLiteral(".mp4"))));
+                if (bytes.empty() && sample.open(QIODevice::ReadOnly))
                     bytes = sample.readAll().toStdString();
                 if (bytes.empty())
                     return http::testing::CannedAnswer{.status = 404, .body = "", .contentType = ""};

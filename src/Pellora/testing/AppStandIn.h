@@ -4,7 +4,7 @@
 // redeems only the stand-in's Apple ticket, one account, clip uploads in small parts,
 // and the auto edit that cuts an edit from the uploaded clips' words. Clip links lead
 // back to this origin, where the clips' files are served. With `sampleVideo` the
-// library starts with one video of two short sample clips with words. The
+// library starts with one video of two short sample clips with words and posters. The
 // `pellora-stand-in` program serves it for `pellora --stand-in`; tests start one
 // in-process and hand its origin to `pellora --stand-in-origin=`.
 //

@@ -65,7 +65,8 @@ protected:
             .exportsFolder = QDir(root.path()).filePath(QStringLiteral("Videos/Tovo AI")),
             .notifications = notifications,
         };
-        services = AppServices::create(std::move(infrastructure), LaunchOptions{});
+        // Launched as against any stand-in: its links to this machine are taken.
+        services = AppServices::create(std::move(infrastructure), LaunchOptions{.standInOrigin = service.origin()});
         return services;
     }
 

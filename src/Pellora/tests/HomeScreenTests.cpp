@@ -3,7 +3,12 @@
 // text, and picking with Ctrl and Shift clicks and Escape through the real hit test.
 
 #include "Pellora/tests/HomeScreenFixture.h"
+#include "Pellora/PosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QUuid>
 
 using namespace Pellora;
 using namespace Pellora::testing;
@@ -159,4 +164,41 @@ TEST_F(HomeScreenTest, TheLargestTextGivesTheGridTwoColumnsWhateverTheWidth)
         EXPECT_GT(top(2), top(1)) << "two columns at 1100 points";
         saveShot(ui::test::render(home->view()), QStringLiteral("home-sidebar-largest-text-") + name);
     }
+}
+
+// A poster the upload center kept on an earlier run: the store of a new run reads it from
+// disk off the main thread, and the video's tile draws it once it lands.
+TEST_F(HomeScreenTest, AVideosTileDrawsThePosterItsStoreLoads)
+{
+    QTemporaryDir folder;
+    QImage red(90, 160, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "JPEG"));
+    const QString clipId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    PosterStore::create({.directory = folder.path()})->keep(jpeg, clipId);
+    auto posters = PosterStore::create({.directory = folder.path()});
+
+    PelloraAPIContract::Components::Schemas::Clip clip;
+    clip.id = clipId;
+    clip.projectId = videos[11];
+    clip.name = QStringLiteral("take-1");
+    clips->setAll({clip});
+    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}});
+    model->start();
+    std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(AppTheme::light), posters, clock));
+    home->viewWillAppear(false);
+    ui::test::showWindow(home->view(), QSize(1100, 760));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return posters->cachedPoster(clipId).has_value(); }));
+    settle(home.get());
+
+    auto* tile = home->view()->findChild<QWidget*>(QStringLiteral("home.video.") + videos[11]);
+    ASSERT_TRUE(tile);
+    const QImage drawn = tile->grab().toImage();
+    saveShot(drawn, QStringLiteral("home-tile-poster"));
+    const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 3);
+    EXPECT_GT(middle.red(), 200);
+    EXPECT_LT(middle.green(), 60);
 }

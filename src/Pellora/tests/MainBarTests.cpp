@@ -279,6 +279,8 @@ TEST_F(MainBarTest, TheSidebarChromeSetsNoBarButCountsLandsAndToasts)
     EXPECT_EQ(main->transfersButton()->count(), 1);
     EXPECT_TRUE(main->showsTransfers());
     EXPECT_TRUE(main->transfersButton()->isHidden()) << "no bar holds it in this chrome";
+    ASSERT_TRUE(main->transfersButton()->countBadge());
+    EXPECT_FALSE(main->transfersButton()->countBadge()->isVisibleTo(window.get())) << "nor its count";
     EXPECT_TRUE(main->home()->navigationItem().rightBarButtonItems.empty());
     resetHaptics();
     exports->list.send({exportJob("e1", ExportJob::Phase::done)});

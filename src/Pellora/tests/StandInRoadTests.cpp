@@ -1,6 +1,6 @@
 // The composition root against the application's stand-in service, as the main road
-// meets it: the sample video syncs in and its clips' files are served back from the
-// stand-in; a take uploads in the service's small parts, and an auto edit asked for while
+// meets it: the sample video syncs in and its clips' files and posters are served back
+// from the stand-in; a take uploads in the service's small parts, and an auto edit asked for while
 // it uploads is sent once it is in, once, and cut from the clips' words.
 
 #include "Pellora/tests/AppServicesFixture.h"
@@ -63,6 +63,12 @@ TEST_F(StandInRoadTest, TheSampleVideoSyncsInAndItsClipsAreServedBack)
     const auto clip = *services->clips->clip(AppStandIn::sampleClipIds[0]);
     EXPECT_EQ(clip.projectId, AppStandIn::sampleVideoId);
     EXPECT_EQ(clip.wordsState, PelloraAPIContract::Components::Schemas::Clip::WordsStatePayload::ready);
+
+    // Its poster comes through the store the home screen draws from: a picture of the clip.
+    EXPECT_TRUE(clip.hasPoster);
+    const auto poster = runtime::test::runTask([&] { return services->posters->poster(clip); }, std::chrono::seconds(60));
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->size(), QSize(180, 320));
 
     // The editor's media fetches the original through the stand-in's own link.
     const auto assets = runtime::test::runTask(

@@ -83,8 +83,17 @@ void PelloraIconButton::setCount(int count)
     if (!badge_)
         badge_ = new PelloraCountBadge(theme_, this);
     badge_->setCount(count);
+    showBadge();
     setNeedsLayout();
     placeBadge();
+}
+
+void PelloraIconButton::showBadge()
+{
+    // The badge lives beside the button in its parent, so the button's own hidden state
+    // does not reach it: a hidden button shows no badge.
+    if (badge_)
+        badge_->setVisible(count_ >= 1 && !isHidden());
 }
 
 void PelloraIconButton::applyLook()
@@ -171,7 +180,7 @@ void PelloraIconButton::placeBadge()
     QWidget* host = parentWidget() ? parentWidget() : static_cast<QWidget*>(this);
     if (badge_->parentWidget() != host) {
         badge_->setParent(host);
-        badge_->setVisible(count_ >= 1);
+        showBadge();
     }
     const QSize size = badge_->sizeHint();
     const QPointF centre = mapTo(host, QPointF(width() - badgeCornerInset, badgeCornerInset));
@@ -190,6 +199,8 @@ bool PelloraIconButton::event(QEvent* event)
     const bool handled = PelloraPressable::event(event);
     if (event->type() == QEvent::ParentChange)
         placeBadge();
+    else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        showBadge();
     return handled;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // PelloraIconButton: the kit's button without a title: one symbol, an accessibility
-// label in place of the title, and an optional count badge over its top-right corner.
+// label in place of the title, and an optional count badge over its top-right corner,
+// shown while the count is 1 or more and the button itself is not hidden.
 // Three styles: plain (a bare tinted symbol, at least 44 × 44), round (a filled disc
 // with the card shadow) and glass (a dark translucent disc for use over video), the
 // last two square and at least 34 high; all take taps within 44 × 44 about their
@@ -80,6 +81,7 @@ protected:
 private:
     void applyLook();
     void placeBadge();
+    void showBadge();
     void showMenu();
 
     ComponentTheme theme_;

@@ -333,6 +333,30 @@ TEST_F(SmallButtonFixture, CountBadgeAppearsGrowsAndHides)
     QLocale::setDefault(QLocale::system());
 }
 
+// The badge sits in the button's parent, beside it: it must follow the button's own
+// hidden state, as a child would, or a hidden button leaves its count floating.
+TEST_F(SmallButtonFixture, CountBadgeFollowsTheButtonsHiddenState)
+{
+    ui::View window;
+    auto* transfers = new PelloraIconButton(theme, PelloraIconButton::Style::round, PelloraSymbol::transfers,
+                                            QStringLiteral("Transfers"), {});
+    transfers->setParent(&window);
+    transfers->hide();
+    ui::test::showWindow(&window, QSize(100, 100));
+    transfers->setCount(1);
+    ASSERT_TRUE(transfers->countBadge());
+    EXPECT_FALSE(transfers->countBadge()->isVisible()) << "counted while hidden";
+    transfers->show();
+    EXPECT_TRUE(transfers->countBadge()->isVisible());
+    transfers->hide();
+    EXPECT_FALSE(transfers->countBadge()->isVisible());
+    transfers->setCount(2);
+    EXPECT_FALSE(transfers->countBadge()->isVisible()) << "a new count keeps a hidden button's badge hidden";
+    transfers->show();
+    EXPECT_TRUE(transfers->countBadge()->isVisible());
+    EXPECT_EQ(transfers->countBadge()->text(), QStringLiteral("2"));
+}
+
 TEST_F(SmallButtonFixture, IconButtonStylesSizesGlyphsAndPress)
 {
     PelloraIconButton plain(theme, PelloraIconButton::Style::plain, PelloraSymbol::search, QStringLiteral("Search"), {});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace PelloraAPIContract::Testing {
@@ -88,6 +89,26 @@ Schemas::EditDocument editDocument(const Json& document)
     return SchemaCoding::decode<Schemas::EditDocument>(document);
 }
 
+// The length the service gives an edit whose document it takes: the clips played one
+// after another, each (out − in) ÷ speed. None for a document without readable clips.
+std::optional<double> documentSeconds(const Json& document)
+{
+    if (!document.is_object() || !document.contains("clips") || !document["clips"].is_array())
+        return std::nullopt;
+    double seconds = 0;
+    for (const Json& clip : document["clips"]) {
+        if (!clip.is_object())
+            return std::nullopt;
+        const double in = clip.value("in", 0.0);
+        const double out = clip.value("out", 0.0);
+        const double speed = clip.value("speed", 1.0);
+        if (!(speed > 0) || !(out >= in))
+            return std::nullopt;
+        seconds += (out - in) / speed;
+    }
+    return seconds;
+}
+
 struct Applied {
     std::optional<std::int64_t> version; // accepted at this version
     std::string reason;                  // refused
@@ -146,6 +167,8 @@ void EditsAndSyncStandIn::State::absorb(const std::string& id, const std::option
     edit.clipIds = fields.clipIds;
     edit.options = fields.options;
     edit.documentVersion = fields.documentVersion;
+    if (fields.durationSeconds)
+        edit.durationSeconds = fields.durationSeconds;
     edit.createdAt = fields.createdAt;
     if (!fields.updatedAt.isEmpty())
         edit.updatedAt = fields.updatedAt;
@@ -284,6 +307,8 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         if (body->name)
             edit.name = *body->name;
         edit.project = body->project;
+        if (const auto seconds = documentSeconds(document(body->project)))
+            edit.durationSeconds = seconds;
         edit.documentVersion = edit.documentVersion.value_or(0) + 1;
         edit.version += 1;
         state->documents[utf8Text(edit.id)] = document(body->project);
@@ -490,7 +515,10 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
                 if (current != c->baseDocumentVersion)
                     return {.reason = "document_changed"};
                 state->documents[utf8Text(c->id)] = document(c->project);
-                return upsert("edit", utf8Text(c->id), Json{{"documentVersion", current + 1}}, true);
+                Json fields{{"documentVersion", current + 1}};
+                if (const auto seconds = documentSeconds(document(c->project)))
+                    fields["durationSeconds"] = *seconds;
+                return upsert("edit", utf8Text(c->id), fields, true);
             }
             if (const auto& c = change.value12)
                 return upsert("overlay", utf8Text(c->id), tree(c->fields), true);

@@ -3,7 +3,8 @@
 // answers those operations of a ServiceStandIn from a small in-memory library, the way
 // the service would. Closed request bodies are refused with 400 "invalid_body"; edits
 // are saved and cut again under their versions (409 with "edit_changed" and the current
-// edit); the sync exchange applies each change to a feed of rows and answers the rows
+// edit), and a saved document gives the edit its length (its clips one after another);
+// the sync exchange applies each change to a feed of rows and answers the rows
 // after the request's cursor, a page at a time. Edits and the feed are one library: every
 // edit the edit operations make or change is written to the feed as a row of domain
 // "edit", and every synced change of an edit changes what those operations answer.

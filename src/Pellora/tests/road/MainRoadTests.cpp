@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -264,6 +265,9 @@ protected:
               [&] { return drive({{"command", "tap"}, {"identifier", identifier}}).value("ok", false); });
     }
     void screenshot(const std::string& name);
+    // Waits until the video's tile on home draws a picture, not the flat tone it shows
+    // without a poster.
+    void waitForPoster(const std::string& videoId);
     // Turns the loop (the child's output, the socket) until `done` or the step's time-out;
     // with `progress`, the time-out counts from the last time its figure moved, so that
     // real work a loaded machine is slow over goes on while a stalled step still fails.
@@ -562,6 +566,33 @@ void MainRoad::screenshot(const std::string& name)
     must({{"command", "screenshot"}, {"name", std::string(number) + "-" + name}});
 }
 
+void MainRoad::waitForPoster(const std::string& videoId)
+{
+    const std::string identifier = ids::homeVideo + videoId;
+    until("the poster of " + identifier, [&] {
+        const Json tile = must({{"command", "find"}, {"identifier", identifier}})["view"];
+        const Json frame = tile.value("frame", Json::array());
+        const Json shot = must({{"command", "screenshot"}, {"name", "poster-check"}});
+        bool drawn = false;
+        for (const Json& file : shot.value("files", Json::array())) {
+            const QString path = QString::fromStdString(file.value("file", std::string()));
+            const QImage window(path);
+            QFile::remove(path);
+            if (drawn || frame.size() != 4 || file.value("title", std::string()) != tile.value("window", std::string()))
+                continue;
+            // A row across the upper half of the tile: one colour is the tone, more a picture.
+            const double scale = window.devicePixelRatio();
+            const int y = int((frame[1].get<int>() + frame[3].get<int>() / 3) * scale);
+            std::set<QRgb> colours;
+            for (int x = frame[0].get<int>() + 8; x < frame[0].get<int>() + frame[2].get<int>() - 8; x += 4)
+                if (window.valid(int(x * scale), y))
+                    colours.insert(window.pixel(int(x * scale), y));
+            drawn = colours.size() > 2;
+        }
+        return drawn;
+    });
+}
+
 // 1. The welcome shows; its sign-in reaches the signed-in root.
 void MainRoad::signIn()
 {
@@ -573,6 +604,7 @@ void MainRoad::signIn()
     // The root cross-fades: the welcome stays on top until the change has finished.
     waitFor(ids::welcomeSignIn, "disappears");
     waitFor(ids::homeVideo + Pellora::testing::AppStandIn::sampleVideoId.toStdString());
+    waitForPoster(Pellora::testing::AppStandIn::sampleVideoId.toStdString());
     screenshot("signed-in");
     if (requests("signInWithAppleTicket").size() != 1)
         throw StepFailed{"the stand-in took " + std::to_string(requests("signInWithAppleTicket").size()) + " sign-ins"};
@@ -639,6 +671,15 @@ void MainRoad::killMidUploadAndRestart()
         throw StepFailed{"the welcome came back: the session was not kept"};
     if (requests("signInWithAppleTicket").size() != 1)
         throw StepFailed{"the restart signed in again instead of reading the keyring"};
+    // The posters come back too: the sample's from the service, the new video's from the
+    // one its upload kept on this computer.
+    const std::string sample = Pellora::testing::AppStandIn::sampleVideoId.toStdString();
+    waitFor(ids::homeVideo + sample);
+    waitForPoster(sample);
+    if (clipsAdded) {
+        waitFor(ids::homeVideo + videoId);
+        waitForPoster(videoId);
+    }
     screenshot("after-restart");
     if (!clipsAdded)
         return;

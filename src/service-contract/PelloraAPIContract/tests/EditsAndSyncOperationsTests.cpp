@@ -259,6 +259,42 @@ TEST_F(EditsAndSyncOverHTTP, ChangesGoUpAndRowsComeBackAPageAtATime)
     EXPECT_EQ(changed.conflict().body.json().error.code, "sync_feed_changed");
 }
 
+// A document the service takes, by either road, gives the edit its length: a version list
+// would otherwise keep showing the length of the first cut after the user shortened it.
+TEST_F(EditsAndSyncOverHTTP, ASavedDocumentGivesTheEditItsLength)
+{
+    const char* shortened = R"({"version":1,"clips":[{"id":"a","in":0.5,"out":2.5,"speed":1},{"id":"b","in":1,"out":4,"speed":2}]})";
+    const auto durationOf = [&](const std::string& editId) {
+        return json::parse(*library.rowJSON("edit", editId))["fields"].value("durationSeconds", -1.0);
+    };
+    std::string cut = readyEdit;
+    cut.insert(cut.size() - 1, R"(,"durationSeconds":9)");
+    library.putEdit(cut);
+
+    // Through sync, as the editor's saves travel.
+    Schemas::SyncRequest request;
+    request.domains = std::vector<QString>{"edit", "edit_project"};
+    request.changes = {change((std::string(R"({"domain":"edit_project","id":"e1","mutationId":"33333333-3333-3333-3333-333333333333","op":"upsert","baseDocumentVersion":0,"cutNumber":1,"project":)") + shortened + "}").c_str())};
+    const auto synced = run([api = api, request] { return api->sync(Operations::Sync::Input::Body{request}); });
+    ASSERT_EQ(synced.ok().body.json().accepted.size(), 1u);
+    EXPECT_DOUBLE_EQ(durationOf("e1"), 2 + 1.5);
+    const auto read = run([api = api] { return api->getEdit(Operations::GetEdit::Input::Body{{.id = "e1"}}); });
+    EXPECT_EQ(read.ok().body.json().edit.durationSeconds, 3.5) << "the edit operations answer the same length";
+
+    // Through the save operation; a document without clips leaves the length as it was.
+    Schemas::SaveEdit save;
+    save.id = "e1";
+    save.version = read.ok().body.json().edit.version;
+    save.project = SchemaCoding::decode<Schemas::EditDocument>(json::parse(R"({"version":1,"clips":[{"id":"a","in":0,"out":1.25,"speed":1}]})"));
+    const auto saved = run([api = api, save] { return api->saveEdit(Operations::SaveEdit::Input::Body{save}); });
+    EXPECT_EQ(saved.ok().body.json().edit.durationSeconds, 1.25);
+    EXPECT_DOUBLE_EQ(durationOf("e1"), 1.25);
+    save.version = saved.ok().body.json().edit.version;
+    save.project = documentOfSize(3);
+    const auto unclipped = run([api = api, save] { return api->saveEdit(Operations::SaveEdit::Input::Body{save}); });
+    EXPECT_EQ(unclipped.ok().body.json().edit.durationSeconds, 1.25);
+}
+
 TEST_F(EditsAndSyncOverHTTP, SyncStatusesAndContentTypes)
 {
     const auto answerWith = [&](CannedAnswer answer) {
