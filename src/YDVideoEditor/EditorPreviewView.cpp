@@ -436,6 +436,11 @@ void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
 {
     player_ = std::move(player);
     overlayClock_.follow(player_);
+    frameWatch_ = player_ ? player_->videoOutput()->frameChanges().sink([this](const media::MediaTime&) {
+        if (!takePlayer_)
+            canvas_->setNeedsDisplay();
+    })
+                          : runtime::AnyCancellable();
     if (!link_) {
         // One repaint per display frame at most: only when a new picture is due, or
         // while the overlays run with the playing item.
@@ -631,6 +636,9 @@ void EditorPreviewView::detachOverlayClock() { overlayClock_.detach(); }
 void EditorPreviewView::playTake(std::shared_ptr<player::Player> player)
 {
     takePlayer_ = std::move(player);
+    takeFrameWatch_ = takePlayer_ ? takePlayer_->videoOutput()->frameChanges().sink(
+                                        [this](const media::MediaTime&) { canvas_->setNeedsDisplay(); })
+                                  : runtime::AnyCancellable();
     playBadge_->setHidden(true);
     canvas_->setNeedsDisplay();
 }
@@ -638,6 +646,7 @@ void EditorPreviewView::playTake(std::shared_ptr<player::Player> player)
 void EditorPreviewView::stopTake()
 {
     takePlayer_.reset();
+    takeFrameWatch_ = runtime::AnyCancellable();
     playBadge_->setHidden(!hasItem_ || badgeAlpha_ == 0);
     canvas_->setNeedsDisplay();
 }

@@ -19,6 +19,7 @@
 #include "YDVideoEditor/OverlayClock.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/LayerEvaluator.h"
+#include "platform/runtime/AnyCancellable.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/NodeGestures.h"
 
@@ -234,6 +235,10 @@ private:
     std::weak_ptr<EditorPreviewViewDelegate> delegate_;
     std::shared_ptr<player::Player> player_;
     std::shared_ptr<player::Player> takePlayer_;
+    // The shown player's new pictures: its output reports them to whoever ticks it (the
+    // player itself when a paused seek lands), so the display link alone misses some.
+    runtime::AnyCancellable frameWatch_;
+    runtime::AnyCancellable takeFrameWatch_;
     OverlayClock overlayClock_;
     layers::LayerPtr overlayRoot_;
     std::vector<layers::FlatElement> overlayElements_;

@@ -322,6 +322,9 @@ void PreviewPipeline::rebuild()
     const YDVideoEditorCore::CutoutMasks masks = seams.currentMasks();
     const double savedPosition = playback.position();
     const bool wasPlaying = playback.isPlaying();
+    // An edit made before the first build's frame came replaces the item that frame was
+    // decoding for: the editor is in use by then, and its filmstrips wait no longer.
+    const bool replacesAwaitedItem = thumbnailHold_ == ThumbnailHold::holding && playback.item != nullptr;
 
     std::optional<YDVideoEditorCore::BuiltComposition> built;
     try {
@@ -352,7 +355,7 @@ void PreviewPipeline::rebuild()
         }
     }
     if (thumbnailHold_ == ThumbnailHold::holding) {
-        if (installed && playback.item) {
+        if (installed && playback.item && !replacesAwaitedItem) {
             // The seek above shows the item's first frame, then completes.
             std::weak_ptr<PreviewPipeline> weak = weak_from_this();
             playback.onSeekFinish = [weak] {

@@ -9,7 +9,8 @@
 // playing state, and then runs the follow-ups of the other parts. It also shows the
 // picture of the clip under the playhead as the still frame (asked for only when
 // something shows it). The library's thumbnails are held from the first load until
-// the first build's frame is shown, so that the player decodes it alone.
+// the first build's frame is shown, so that the player decodes it alone; an edit that
+// rebuilds before that frame came ends the hold.
 //
 //     auto pipeline = std::make_shared<PreviewPipeline>(parts, screen);
 //     pipeline->loadMedia();                      // once the screen's view has loaded
@@ -137,7 +138,8 @@ private:
     bool overlayIsPartial_ = false;
     layers::LayerPtr overlayRoot_;
     // Thumbnails wait while the editor's first frame decodes, once per editor: from the
-    // first load until the first build's frame is shown (or no frame can come).
+    // first load until the first build's frame is shown (or no frame can come, or a
+    // newer build replaced the one it was decoding for).
     enum class ThumbnailHold { notYet, holding, done };
     ThumbnailHold thumbnailHold_ = ThumbnailHold::notYet;
 };

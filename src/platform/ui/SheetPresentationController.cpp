@@ -204,8 +204,20 @@ QRectF SheetPresentationController::frameOfPresentedViewInContainerView() const
 
 void SheetPresentationController::preferredContentSizeDidChange(ViewController*)
 {
-    if (isFormSheet())
-        animateChanges({});
+    if (!isFormSheet())
+        return;
+    // A card that grows takes its size at once: its content is already laid out for the
+    // new size, and a frame still growing towards it would show that content cut off.
+    // Shrinking leaves nothing cut off, so it moves.
+    QWidget* view = presentedView();
+    const QRectF target = frameOfPresentedViewInContainerView();
+    if (view && container_ && view->parentWidget() == container_
+        && (target.height() > frame(view).height() + 0.5 || target.width() > frame(view).width() + 0.5)) {
+        detentMotion_.set(target);
+        layoutContainer();
+        return;
+    }
+    animateChanges({});
 }
 
 void SheetPresentationController::presentationTransitionWillBegin()

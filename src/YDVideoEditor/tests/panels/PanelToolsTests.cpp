@@ -481,5 +481,56 @@ TEST(ExportController, ProgressAfterCancelIsIgnored)
     EXPECT_EQ(stage.haptics->count(VideoFeel::done), 1);
 }
 
+// Animations that never move from where they start: what a screen shows in the first
+// frame of each.
+struct FrozenAnimator : ui::Animator {
+    void run(QObject*, const QByteArray&, const ui::Animation&, std::function<void(double)>,
+             std::function<void(bool)>) override
+    {
+    }
+    void stop(QObject*, const QByteArray&) override {}
+    bool isRunning(QObject*, const QByteArray&) const override { return false; }
+};
+
+// The finished card replaces the shorter progress card in the open dialog: the dialog
+// holds all of it, Done included, from the first frame on, not only once a resize ends.
+TEST(ExportController, FinishedCardFitsInTheDialogAtOnce)
+{
+    PanelsStage stage(QSize(1440, 900), thirtySeconds());
+    stage.host->layout = EditorLayout::Kind::wide;
+    stage.context.configuration.exportDestination = EditorExportDestination{QStringLiteral("Movies")};
+    auto host = std::make_shared<FakeExportHost>(stage.context.configuration);
+    auto exporter = std::make_shared<ExportController>(stage.context, stage.host.get(), nullptr);
+    exporter->host = std::static_pointer_cast<ExportHost>(host);
+    exporter->open();
+    ASSERT_NE(exporter->dialog(), nullptr);
+    ui::test::drainEvents();
+    exporter->start();
+    exporter->progressChanged({EditorExportProgress::Exporting{0.5, 10, "Intro.mp4", "1080p"}});
+    ui::test::drainEvents();
+
+    struct Installed {
+        std::shared_ptr<ui::Animator> previous = ui::animator();
+        ~Installed() { ui::setAnimator(previous); }
+    } installed;
+    ui::setAnimator(std::make_shared<FrozenAnimator>());
+    exporter->progressChanged({EditorExportProgress::Exported{"Intro.mp4", "1080×1920 · 30 fps · 4 MB"}});
+    ui::test::drainEvents();
+
+    EditorPanelController* dialog = exporter->dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* card = dynamic_cast<ExportedView*>(dialog->rows().front());
+    ASSERT_NE(card, nullptr);
+    QWidget* shown = dialog->view();
+    const QRect dialogRect(shown->mapTo(shown->window(), QPoint(0, 0)), shown->size());
+    for (EditorButton* part : {card->showButton(), card->doneButton()}) {
+        const QRect partRect(part->mapTo(shown->window(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(dialogRect.contains(partRect)) << part->accessibilityLabel().toStdString() << " at "
+                                                  << partRect.y() << "+" << partRect.height() << " in a dialog at "
+                                                  << dialogRect.y() << "+" << dialogRect.height();
+    }
+    ui::test::saveScreenshot(ui::test::render(shown->window()), QStringLiteral("export-finished-card"));
+}
+
 } // namespace
 } // namespace YDVideoEditor::test

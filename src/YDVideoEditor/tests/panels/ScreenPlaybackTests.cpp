@@ -1,3 +1,4 @@
+#include "YDVideoEditor/EditorMediaLibrary.h"
 #include "YDVideoEditor/EditorPlayback.h"
 #include "YDVideoEditor/EditorPreviewView.h"
 #include "YDVideoEditor/EditorSheetHost.h"
@@ -126,6 +127,49 @@ TEST(EditorScreenPlayback, ATrimOnTheTimelineIsOneUndoStep)
     stage.screen->undo();
     EXPECT_EQ(stage.store().project().clips[0].outPoint, before.clips[0].outPoint);
     EXPECT_FALSE(stage.store().history().canUndo());
+}
+
+// How many of nine points across the lower half of the preview's canvas show the movie.
+int moviePoints(const ScreenStage& stage)
+{
+    const QImage shot = stage.screen->preview()->grab().toImage();
+    int movie = 0;
+    for (int i = 0; i < 9; ++i)
+        movie += isMoviePixel(shot.pixelColor(QPoint(shot.width() / 2 + (i - 4) * 6, int(shot.height() * 0.75)))) ? 1 : 0;
+    return movie;
+}
+
+// A clip deleted with the editor's own key, once the preview shows a frame and, as a
+// user who acts at once does, before it shows one: the rebuilt item keeps the picture
+// on screen until its own frame lands, the filmstrips do not wait for a second first
+// frame, and in the end the preview shows the frame at the playhead and every clip
+// left shows its pictures.
+TEST(EditorScreenPlayback, AfterADeleteThePreviewAndFilmstripsShowPictures)
+{
+    for (const bool afterTheFirstFrame : {true, false}) {
+        SCOPED_TRACE(afterTheFirstFrame ? "after the first frame" : "before the first frame");
+        ScreenStage stage(QSize(1280, 800));
+        ASSERT_TRUE(stage.opened);
+        if (afterTheFirstFrame) {
+            ASSERT_TRUE(runUntil([&] { return showsFrame(stage) && filmstripsLoaded(stage); }));
+            ASSERT_TRUE(runUntil([&] { return moviePoints(stage) == 9; }));
+        }
+        stage.store().select(EditorSelection::clip(clipB));
+        stage.key(Qt::Key_Delete);
+        ASSERT_EQ(stage.store().project().clips.size(), 2u);
+        const auto item = stage.screen->playback()->player()->currentItem();
+        stage.advance(50ms);
+        ASSERT_NE(stage.screen->playback()->player()->currentItem(), item) << "the delete rebuilt the player's item";
+        EXPECT_FALSE(stage.screen->library()->thumbnailsHeld());
+        if (afterTheFirstFrame)
+            EXPECT_EQ(moviePoints(stage), 9) << "the old picture stays while the new item decodes";
+
+        EXPECT_TRUE(runUntil([&] { return filmstripsLoaded(stage); })) << "the clips left show their pictures";
+        ASSERT_TRUE(runUntil([&] { return !stage.screen->playback()->isSeeking(); }));
+        EXPECT_TRUE(runUntil([&] { return moviePoints(stage) == 9; })) << "the preview shows the frame at the playhead";
+        ui::test::saveScreenshot(stage.window.grab().toImage(),
+                                 QStringLiteral("editor-after-delete-%1").arg(afterTheFirstFrame ? "shown" : "early"));
+    }
 }
 
 // The whole editor with real frames, a clip selected and a panel open, at the wide and

@@ -214,5 +214,30 @@ TEST_F(ScreenshotFixture, TextMidDrag)
     store->onChange = nullptr;
 }
 
+// A seek that lands while paused (as after every rebuild of the edit) brings a new
+// picture that the player itself reports: the canvas is painted again with it, without
+// waiting for anything else on the screen to change.
+TEST_F(ScreenshotFixture, APausedSeekThatLandsRepaintsTheCanvas)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } count;
+    runtime::test::drainEvents();
+    view.installEventFilter(&count);
+    count.paints = 0;
+    bool landed = false;
+    player->seek(media::MediaTime(4, 30), media::MediaTime::zero(), media::MediaTime::zero(),
+                 [&](bool) { landed = true; });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return landed; }));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return count.paints > 0; }))
+        << "the landed picture reaches the screen";
+    view.removeEventFilter(&count);
+}
+
 } // namespace
 } // namespace YDVideoEditor
