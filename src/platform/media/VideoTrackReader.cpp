@@ -108,6 +108,13 @@ struct VideoTrackReader::State {
     // The next picture the decoder gives is the stream's first.
     bool atStreamStart = true;
     bool nextIsFirst = true;
+    // While decoding toward this time, pictures no other picture refers to (reordered
+    // B pictures) are not decoded when a later picture sent since the seek still lies
+    // at or before it: such a picture is never on screen then, and leaving it out
+    // changes no other. Set for one request at a time.
+    std::optional<std::int64_t> skipBefore;
+    // The latest presentation time of a packet sent since the seek.
+    std::optional<std::int64_t> sentLatest;
 
     std::deque<Cached> cache;
     // The stream's last picture, once decoded: every later time shows it.
@@ -182,9 +189,33 @@ struct VideoTrackReader::State {
 
     void feedPacket()
     {
-        if (!file->sendNextPacket(codec.get(), stream))
+        if (!file->sendNextPacket(codec.get(), stream, [this](const AVPacket& packet) { chooseSkip(packet); }))
             demuxEnded = true;
     }
+
+    void chooseSkip(const AVPacket& packet)
+    {
+        bool skip = false;
+        if (packet.pts != AV_NOPTS_VALUE) {
+            skip = skipBefore && sentLatest && packet.pts < *sentLatest && *sentLatest <= *skipBefore;
+            if (!sentLatest || packet.pts > *sentLatest)
+                sentLatest = packet.pts;
+        }
+        codec->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        // A picture left out before the first one decoded (open GOP leading pictures):
+        // that one no longer answers the times before it.
+        if (skip && nextIsFirst && (pending.empty() || packet.pts < pending.front().pts))
+            nextIsFirst = false;
+    }
+
+    // Skipping toward `ticks` for the length of one request.
+    struct SkipScope {
+        State& state;
+        SkipScope(State& s, std::int64_t ticks) : state(s) { state.skipBefore = ticks; }
+        ~SkipScope() { state.skipBefore.reset(); }
+        SkipScope(const SkipScope&) = delete;
+        SkipScope& operator=(const SkipScope&) = delete;
+    };
 
     void seekTo(std::int64_t ticks)
     {
@@ -194,6 +225,7 @@ struct VideoTrackReader::State {
         demuxEnded = false;
         decoderDrained = false;
         decodedUpTo.reset();
+        sentLatest.reset();
         const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         atStreamStart = ticks <= start;
         const int sought = atStreamStart
@@ -377,6 +409,7 @@ struct VideoTrackReader::State {
             return handOut(*hit, form);
         if (!canDecodeOnTo(ticks))
             seekAt(ticks, 0);
+        const SkipScope skipping(*this, ticks);
         for (std::size_t attempt = 1;; ++attempt) {
             // Two pictures around the time, or the last picture of the stream.
             while (pending.size() < 2 && !decoderDrained) {
@@ -432,6 +465,7 @@ struct VideoTrackReader::State {
             // Worth it unless decoding already stands at or past that key frame.
             if (entry && entry->timestamp >= low && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
                 seekTo(entry->timestamp);
+                const SkipScope skipping(*this, low);
                 for (;;) {
                     while (pending.size() < 2 && !decoderDrained) {
                         if (!decodeOne())

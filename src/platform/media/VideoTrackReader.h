@@ -7,7 +7,9 @@
 // `frameAt(t)` gives the frame on screen at track time t: the last frame whose
 // presentation time is at or before t (the first frame for a time before it, the last
 // one for a time after the end). A seek goes to the key frame before t and decodes up
-// to t, so it lands on the same frame a straight decode would show. Reading forward
+// to t, so it lands on the same frame a straight decode would show; on the way it
+// leaves out the pictures no other picture refers to that are never on screen at t
+// (reordered B pictures before it), which the decoder can skip. Reading forward
 // (the next time at or after the last one, as a player or an export does) decodes on
 // from where it stopped, never seeking; the last few frames handed out are kept, so a
 // time that falls on one of them (a slower composition, a step back) decodes nothing.
