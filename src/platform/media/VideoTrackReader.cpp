@@ -11,6 +11,8 @@
 #include <limits>
 #include <thread>
 
+#include <sched.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -63,9 +65,16 @@ std::int64_t streamTicksAtOrBefore(const MediaTime& time, AVRational base)
                                                           std::numeric_limits<std::int64_t>::max() / 2));
 }
 
+// The cores this process may run on (fewer than the machine's when it is pinned):
+// frame threads beyond them add no speed, only pictures decoded past the one asked
+// for, which a seek then waits on.
 int defaultThreads()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
     return static_cast<int>(std::clamp(cores, 1u, 6u));
 }
 

@@ -19,7 +19,8 @@
 // options ask for; the track's preferred transform is not applied. Asked for
 // `PictureForm::decoded`, a frame comes as the decoder gave it (its own YUV format,
 // size and colour tags) and nothing is converted: what an export passes on to its
-// encoder untouched. Decoding uses the codec's frame threads.
+// encoder untouched. Decoding uses the codec's frame threads, one per core the process
+// may run on (at most 6).
 //
 // The file is outside data: only regular local files are read (MediaInput), pictures
 // larger than kMaximumPictureSide on a side are refused, and `cancel()` (any thread)
@@ -66,7 +67,7 @@ public:
     struct Options {
         // Frames kept after they were handed out; at least 1.
         int cachedFrames = 6;
-        // Decoder threads; 0 picks from the machine's cores.
+        // Decoder threads; 0 picks from the cores the process may run on.
         int threads = 0;
         // The size pictures are scaled to; empty keeps the stored size.
         QSize outputSize;
