@@ -471,9 +471,12 @@ struct VideoTrackReader::State {
                 return handOut(*nearest, PictureForm::image);
             const int key = av_index_search_timestamp(stream, high, AVSEEK_FLAG_BACKWARD);
             const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr;
-            // Worth it unless decoding already stands at or past that key frame.
+            // Worth it unless decoding already stands at or past that key frame. The index
+            // may hold decoding times, earlier than the picture's own (reordered
+            // pictures), and a demuxer seeking by presentation time to one of those lands
+            // a key frame too soon: the seek goes to the window's end, which lands on it.
             if (entry && entry->timestamp >= low && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
-                seekTo(entry->timestamp);
+                seekTo(high);
                 const SkipScope skipping(*this, low);
                 for (;;) {
                     while (pending.size() < 2 && !decoderDrained) {

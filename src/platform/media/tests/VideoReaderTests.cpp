@@ -120,6 +120,22 @@ TEST_F(VideoReaderTest, aSeekLeavesOutUnreferencedPicturesBeforeItsTimeAndStaysE
     EXPECT_LT(reader.decodedFrameCount(), 30);
 }
 
+TEST_F(VideoReaderTest, aKeyFrameJustAfterTheTimeIsTakenWhenInsideTheWindow)
+{
+    // Key frames at pictures 0 and 40 (1.33 s), stored ahead of their display time
+    // (reordered pictures), as an ffmpeg-made H.264 file has them.
+    for (const MediaTime time : {frames30(39), frames30(39) + MediaTime(1, 60), frames30(40)}) {
+        SCOPED_TRACE(time);
+        const auto track = firstTrack(path("h264.mov"), MediaType::video);
+        VideoTrackReader reader(*track, {.threads = 1});
+        const auto frame = reader.frameNear(time, MediaTime(30, 600), MediaTime(30, 600));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(readFrameNumber(frame->image), 40);
+        EXPECT_EQ(frame->presentationTime, frames30(40));
+        EXPECT_LE(reader.decodedFrameCount(), 6);
+    }
+}
+
 TEST_F(VideoReaderTest, readingInOrderDecodesEveryFrameOnceAndNeverSeeks)
 {
     for (const char* name : {"plain.mp4", "h264.mov"}) {
