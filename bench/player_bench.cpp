@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <random>
@@ -57,10 +58,15 @@ using namespace YDVideoEditModel;
 
 constexpr int kRate = 48000;
 
+// Sleeps between events as the application's own loop does (a timer wakes it every few
+// milliseconds to look again). processEvents with a time limit returns at once when
+// nothing is pending, so a loop of it spins and takes a core from the decoder.
 void turnUntil(const std::function<bool()>& done)
 {
+    QTimer wake;
+    wake.start(5);
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 template <typename T>
@@ -354,22 +360,36 @@ int main(int argc, char** argv)
     // quieter moments of a busy machine: the time from the request to the completion.
     std::mt19937 random(7);
     std::uniform_real_distribution<double> place(0, duration - 0.5);
+    // Beside the wall time, the processor time the whole process spent on each (every
+    // thread's, the decoder's frame threads too): what a loaded machine leaves steady.
+    const auto processorMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    std::vector<double> processor;
     const auto seekLatency = [&](MediaTime tolerance) {
         std::optional<bool> finished;
         QElapsedTimer timer;
+        const double spentBefore = processorMs();
         timer.start();
         player.seek(MediaTime::fromSeconds(place(random)), tolerance, tolerance, [&](bool done) { finished = done; });
         turnUntil([&] { return finished.has_value(); });
-        return timer.nsecsElapsed() / 1e6;
+        const double latency = timer.nsecsElapsed() / 1e6;
+        processor.push_back(processorMs() - spentBefore);
+        return latency;
     };
-    std::vector<double> tolerant;
-    std::vector<double> exact;
+    std::vector<double> tolerant, tolerantProcessor;
+    std::vector<double> exact, exactProcessor;
     for (int i = 0; i < 40; ++i) {
         tolerant.push_back(seekLatency(MediaTime(30, 600)));
+        tolerantProcessor.push_back(processor.back());
         exact.push_back(seekLatency(MediaTime::zero()));
+        exactProcessor.push_back(processor.back());
     }
-    std::printf("tolerant seeks (±0.05 s): median %.1f ms, 95%% %.1f ms\n", percentile(tolerant, 0.5),
-                percentile(tolerant, 0.95));
-    std::printf("exact seeks: median %.1f ms, 95%% %.1f ms\n", percentile(exact, 0.5), percentile(exact, 0.95));
+    std::printf("tolerant seeks (±0.05 s): median %.1f ms, 95%% %.1f ms; processor time median %.1f ms\n",
+                percentile(tolerant, 0.5), percentile(tolerant, 0.95), percentile(tolerantProcessor, 0.5));
+    std::printf("exact seeks: median %.1f ms, 95%% %.1f ms; processor time median %.1f ms\n", percentile(exact, 0.5),
+                percentile(exact, 0.95), percentile(exactProcessor, 0.5));
     return 0;
 }

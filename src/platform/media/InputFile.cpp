@@ -98,7 +98,8 @@ CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads)
     return codec;
 }
 
-bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream)
+bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
+                               const std::function<void(const AVPacket&)>& beforeSend)
 {
     const auto fail = [this](int error) {
         if (stop_ && stop_->load())
@@ -121,6 +122,8 @@ bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream)
             av_packet_unref(packet_);
             continue;
         }
+        if (beforeSend)
+            beforeSend(*packet_);
         const int sent = avcodec_send_packet(codec, packet_);
         av_packet_unref(packet_);
         // A damaged packet is skipped: what lies around it still decodes.

@@ -12,6 +12,7 @@
 //   AVFormatContext* format = file->format();
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QUrl>
@@ -54,8 +55,10 @@ public:
     CodecContextPtr openDecoder(AVStream* stream, int threads);
     // Hands the stream's next packet to `codec`; at the end of the file drains it and
     // returns false. A damaged packet is skipped. Throws MediaError (cannotDecode),
-    // runtime::CancellationError once the stop flag is set.
-    bool sendNextPacket(AVCodecContext* codec, const AVStream* stream);
+    // runtime::CancellationError once the stop flag is set. `beforeSend`, when set, sees
+    // each packet just before the decoder gets it (to set what the decoder may skip).
+    bool sendNextPacket(AVCodecContext* codec, const AVStream* stream,
+                        const std::function<void(const AVPacket&)>& beforeSend = {});
 
 private:
     InputFile() = default;

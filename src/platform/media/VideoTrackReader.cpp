@@ -11,6 +11,8 @@
 #include <limits>
 #include <thread>
 
+#include <sched.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -63,9 +65,16 @@ std::int64_t streamTicksAtOrBefore(const MediaTime& time, AVRational base)
                                                           std::numeric_limits<std::int64_t>::max() / 2));
 }
 
+// The cores this process may run on (fewer than the machine's when it is pinned):
+// frame threads beyond them add no speed, only pictures decoded past the one asked
+// for, which a seek then waits on.
 int defaultThreads()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
     return static_cast<int>(std::clamp(cores, 1u, 6u));
 }
 
@@ -108,6 +117,13 @@ struct VideoTrackReader::State {
     // The next picture the decoder gives is the stream's first.
     bool atStreamStart = true;
     bool nextIsFirst = true;
+    // While decoding toward this time, pictures no other picture refers to (reordered
+    // B pictures) are not decoded when a later picture sent since the seek still lies
+    // at or before it: such a picture is never on screen then, and leaving it out
+    // changes no other. Set for one request at a time.
+    std::optional<std::int64_t> skipBefore;
+    // The latest presentation time of a packet sent since the seek.
+    std::optional<std::int64_t> sentLatest;
 
     std::deque<Cached> cache;
     // The stream's last picture, once decoded: every later time shows it.
@@ -182,9 +198,33 @@ struct VideoTrackReader::State {
 
     void feedPacket()
     {
-        if (!file->sendNextPacket(codec.get(), stream))
+        if (!file->sendNextPacket(codec.get(), stream, [this](const AVPacket& packet) { chooseSkip(packet); }))
             demuxEnded = true;
     }
+
+    void chooseSkip(const AVPacket& packet)
+    {
+        bool skip = false;
+        if (packet.pts != AV_NOPTS_VALUE) {
+            skip = skipBefore && sentLatest && packet.pts < *sentLatest && *sentLatest <= *skipBefore;
+            if (!sentLatest || packet.pts > *sentLatest)
+                sentLatest = packet.pts;
+        }
+        codec->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        // A picture left out before the first one decoded (open GOP leading pictures):
+        // that one no longer answers the times before it.
+        if (skip && nextIsFirst && (pending.empty() || packet.pts < pending.front().pts))
+            nextIsFirst = false;
+    }
+
+    // Skipping toward `ticks` for the length of one request.
+    struct SkipScope {
+        State& state;
+        SkipScope(State& s, std::int64_t ticks) : state(s) { state.skipBefore = ticks; }
+        ~SkipScope() { state.skipBefore.reset(); }
+        SkipScope(const SkipScope&) = delete;
+        SkipScope& operator=(const SkipScope&) = delete;
+    };
 
     void seekTo(std::int64_t ticks)
     {
@@ -194,6 +234,7 @@ struct VideoTrackReader::State {
         demuxEnded = false;
         decoderDrained = false;
         decodedUpTo.reset();
+        sentLatest.reset();
         const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         atStreamStart = ticks <= start;
         const int sought = atStreamStart
@@ -377,6 +418,7 @@ struct VideoTrackReader::State {
             return handOut(*hit, form);
         if (!canDecodeOnTo(ticks))
             seekAt(ticks, 0);
+        const SkipScope skipping(*this, ticks);
         for (std::size_t attempt = 1;; ++attempt) {
             // Two pictures around the time, or the last picture of the stream.
             while (pending.size() < 2 && !decoderDrained) {
@@ -429,9 +471,13 @@ struct VideoTrackReader::State {
                 return handOut(*nearest, PictureForm::image);
             const int key = av_index_search_timestamp(stream, high, AVSEEK_FLAG_BACKWARD);
             const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr;
-            // Worth it unless decoding already stands at or past that key frame.
+            // Worth it unless decoding already stands at or past that key frame. The index
+            // may hold decoding times, earlier than the picture's own (reordered
+            // pictures), and a demuxer seeking by presentation time to one of those lands
+            // a key frame too soon: the seek goes to the window's end, which lands on it.
             if (entry && entry->timestamp >= low && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
-                seekTo(entry->timestamp);
+                seekTo(high);
+                const SkipScope skipping(*this, low);
                 for (;;) {
                     while (pending.size() < 2 && !decoderDrained) {
                         if (!decodeOne())

@@ -7,7 +7,9 @@
 // `frameAt(t)` gives the frame on screen at track time t: the last frame whose
 // presentation time is at or before t (the first frame for a time before it, the last
 // one for a time after the end). A seek goes to the key frame before t and decodes up
-// to t, so it lands on the same frame a straight decode would show. Reading forward
+// to t, so it lands on the same frame a straight decode would show; on the way it
+// leaves out the pictures no other picture refers to that are never on screen at t
+// (reordered B pictures before it), which the decoder can skip. Reading forward
 // (the next time at or after the last one, as a player or an export does) decodes on
 // from where it stopped, never seeking; the last few frames handed out are kept, so a
 // time that falls on one of them (a slower composition, a step back) decodes nothing.
@@ -17,7 +19,8 @@
 // options ask for; the track's preferred transform is not applied. Asked for
 // `PictureForm::decoded`, a frame comes as the decoder gave it (its own YUV format,
 // size and colour tags) and nothing is converted: what an export passes on to its
-// encoder untouched. Decoding uses the codec's frame threads.
+// encoder untouched. Decoding uses the codec's frame threads, one per core the process
+// may run on (at most 6).
 //
 // The file is outside data: only regular local files are read (MediaInput), pictures
 // larger than kMaximumPictureSide on a side are refused, and `cancel()` (any thread)
@@ -64,7 +67,7 @@ public:
     struct Options {
         // Frames kept after they were handed out; at least 1.
         int cachedFrames = 6;
-        // Decoder threads; 0 picks from the machine's cores.
+        // Decoder threads; 0 picks from the cores the process may run on.
         int threads = 0;
         // The size pictures are scaled to; empty keeps the stored size.
         QSize outputSize;

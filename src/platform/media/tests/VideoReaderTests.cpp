@@ -93,6 +93,49 @@ TEST_F(VideoReaderTest, seeksLandOnTheFrameShownAtTheTime)
     }
 }
 
+TEST_F(VideoReaderTest, aSeekLeavesOutUnreferencedPicturesBeforeItsTimeAndStaysExact)
+{
+    // One decoder thread, so the count is what the seek needed and nothing read ahead.
+    // Forward reads after a seek, steps back onto pictures that were left out, and
+    // times on and between reordered pictures.
+    const int order[] = {38, 39, 40, 37, 36, 41, 45, 44, 22, 23, 21, 79, 78, 60, 59, 88, 89, 1, 0};
+    for (const char* name : {"bframes.mp4", "h264.mov"}) {
+        SCOPED_TRACE(name);
+        const auto track = firstTrack(path(name), MediaType::video);
+        VideoTrackReader reader(*track, {.threads = 1});
+        for (const int n : order) {
+            for (const MediaTime time : {frames30(n) + MediaTime(1, 60), frames30(n)}) {
+                const auto frame = reader.frameAt(time);
+                ASSERT_TRUE(frame) << time;
+                EXPECT_EQ(readFrameNumber(frame->image), n) << time;
+                EXPECT_EQ(frame->presentationTime, frames30(n)) << time;
+            }
+        }
+    }
+    // Up to the picture before the second key frame (40), without the pictures
+    // nothing refers to: fewer than the 39 pictures before it.
+    const auto track = firstTrack(path("h264.mov"), MediaType::video);
+    VideoTrackReader reader(*track, {.threads = 1});
+    EXPECT_EQ(readFrameNumber(reader.frameAt(frames30(39))->image), 39);
+    EXPECT_LT(reader.decodedFrameCount(), 30);
+}
+
+TEST_F(VideoReaderTest, aKeyFrameJustAfterTheTimeIsTakenWhenInsideTheWindow)
+{
+    // Key frames at pictures 0 and 40 (1.33 s), stored ahead of their display time
+    // (reordered pictures), as an ffmpeg-made H.264 file has them.
+    for (const MediaTime time : {frames30(39), frames30(39) + MediaTime(1, 60), frames30(40)}) {
+        SCOPED_TRACE(time);
+        const auto track = firstTrack(path("h264.mov"), MediaType::video);
+        VideoTrackReader reader(*track, {.threads = 1});
+        const auto frame = reader.frameNear(time, MediaTime(30, 600), MediaTime(30, 600));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(readFrameNumber(frame->image), 40);
+        EXPECT_EQ(frame->presentationTime, frames30(40));
+        EXPECT_LE(reader.decodedFrameCount(), 6);
+    }
+}
+
 TEST_F(VideoReaderTest, readingInOrderDecodesEveryFrameOnceAndNeverSeeks)
 {
     for (const char* name : {"plain.mp4", "h264.mov"}) {

@@ -152,6 +152,50 @@ TEST_F(PlayerTest, TolerantSeeksLandInsideTheirWindowOnTheFrameShownThere)
     EXPECT_EQ(shownNumber(player), 57);
 }
 
+TEST_F(PlayerTest, TolerantAndExactSeeksAcrossACutAndNearTheEndShowTheFrameOfTheirTime)
+{
+    // Two cuts: source 2.0-3.0 s, then source 0.0-1.0 s; the cut lies at 1 s.
+    auto composition = std::make_shared<media::Composition>();
+    const auto video = test::firstTrack(path("numbered.mp4"), media::MediaType::video);
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({seconds(2), seconds(1)}, video, MediaTime::zero());
+    track->insertTimeRange({MediaTime::zero(), seconds(1)}, video, seconds(1));
+    const auto frameAt = [](double time) {
+        const int n = std::min(static_cast<int>(std::floor(time * 30 + 1e-6)), 59);
+        return n < 30 ? 60 + n : n - 30;
+    };
+    Player player;
+    player.replaceCurrentItem(std::make_shared<media::PlayerItem>(composition));
+    waitForFirstFrame(player);
+
+    // A tolerant seek, then an exact one to the same target and one just past it: each
+    // shows what its own time shows, whatever the tolerant one left in the decoder.
+    struct Case {
+        double target, tolerance;
+    };
+    const Case cases[] = {
+        {0.98, 0.05}, // the window reaches over the cut
+        {1.0, 0.05},  // on the cut
+        {1.02, 0.2},  // the next cut's key frame lies inside the window
+        {1.95, 0.05}, // the window passes the end
+        {1.99, 0.5},
+        {0.45, 0.05},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_TRUE(seekAndWait(player, seconds(c.target), seconds(c.tolerance), seconds(c.tolerance)));
+        const double landed = player.currentTime().seconds();
+        EXPECT_GE(landed, c.target - c.tolerance - 1e-9);
+        EXPECT_LE(landed, std::min(c.target + c.tolerance, 2.0) + 1e-9);
+        EXPECT_EQ(shownNumber(player), frameAt(landed)) << landed;
+        for (const double exact : {c.target, c.target + 1.0 / 60}) {
+            EXPECT_TRUE(seekAndWait(player, seconds(exact)));
+            EXPECT_EQ(player.currentTime(), seconds(std::min(exact, 2.0)));
+            EXPECT_EQ(shownNumber(player), frameAt(exact)) << exact;
+        }
+    }
+}
+
 TEST_F(PlayerTest, ANewerSeekOrItemAbandonsTheSeekInFlight)
 {
     Player player;
