@@ -58,7 +58,12 @@ ProjectViewModel::ProjectViewModel(std::optional<QString> projectId, Dependencie
 {
     State first;
     first.title = this->projectId ? projectText("Footage") : projectText("All Footage");
-    state_.send(std::move(first));
+    state_.send(std::make_shared<const State>(std::move(first)));
+}
+
+runtime::Publisher<ProjectViewModel::State> ProjectViewModel::statePublisher() const
+{
+    return state_.publisher().map([](const std::shared_ptr<const State>& state) { return *state; });
 }
 
 void ProjectViewModel::start()
@@ -99,7 +104,7 @@ void ProjectViewModel::start()
 
 void ProjectViewModel::apply(const Inputs& inputs)
 {
-    state_.send(makeState(inputs));
+    state_.send(std::make_shared<const State>(makeState(inputs)));
     // The clips the tiles show are the scope's clips, in order.
     static const std::vector<Clip> noClips;
     const auto entry = inputs.pages.find(scope(inputs.tagId));
@@ -298,23 +303,23 @@ void ProjectViewModel::leaveSelection()
 
 void ProjectViewModel::toggleSelecting()
 {
-    const bool selecting = state().selection.has_value();
+    const bool selecting = current()->selection.has_value();
     picked_.clear();
     selectionSubject_.send(selecting ? std::nullopt : std::optional<QSet<QString>>(QSet<QString>{}));
 }
 
-std::optional<ClipTileItem> ProjectViewModel::tile(const QString& id) const
+const ClipTileItem* ProjectViewModel::tile(const State& state, const QString& id) const
 {
-    const State now = state();
-    for (const auto& item : now.tiles)
+    for (const auto& item : state.tiles)
         if (item.id == id)
-            return item;
-    return std::nullopt;
+            return &item;
+    return nullptr;
 }
 
 std::optional<bool> ProjectViewModel::isSelected(const QString& clipId) const
 {
-    const auto item = tile(clipId);
+    const auto now = current();
+    const ClipTileItem* item = tile(*now, clipId);
     if (!item || !item->clip)
         return std::nullopt;
     const auto selection = selectionSubject_.value();
@@ -345,8 +350,8 @@ std::vector<QString> ProjectViewModel::selectedIds() const
     const auto selection = selectionSubject_.value();
     if (!selection)
         return ids;
-    const State now = state();
-    for (const auto& item : now.tiles)
+    const auto now = current();
+    for (const auto& item : now->tiles)
         if (selection->contains(item.id))
             ids.push_back(item.id);
     return ids;
@@ -411,7 +416,8 @@ void ProjectViewModel::openEditor()
 
 bool ProjectViewModel::canPreview(const QString& clipId) const
 {
-    const auto item = tile(clipId);
+    const auto now = current();
+    const ClipTileItem* item = tile(*now, clipId);
     if (!item)
         return false;
     return (item->clip && isReady(*item->clip)) || dependencies_.kept->keptFile(clipId).has_value();
@@ -419,9 +425,9 @@ bool ProjectViewModel::canPreview(const QString& clipId) const
 
 void ProjectViewModel::preview(const QString& clipId)
 {
-    const State now = state();
+    const auto now = current();
     std::vector<const ClipTileItem*> playable;
-    for (const auto& item : now.tiles)
+    for (const auto& item : now->tiles)
         if ((item.clip && isReady(*item.clip)) || dependencies_.kept->keptFile(item.id))
             playable.push_back(&item);
     const auto chosen = std::find_if(playable.begin(), playable.end(), [&](const auto* item) { return item->id == clipId; });
@@ -627,14 +633,15 @@ void ProjectViewModel::undoLastMove()
 
 void ProjectViewModel::editScript()
 {
-    if (const auto project = state().project)
-        dependencies_.router->editScript(*project);
+    const auto now = current();
+    if (now->project)
+        dependencies_.router->editScript(*now->project);
 }
 
 void ProjectViewModel::importFootage()
 {
-    const auto project = state().project;
-    dependencies_.router->importFootage(project ? std::optional<QString>(project->id) : std::nullopt);
+    const auto now = current();
+    dependencies_.router->importFootage(now->project ? std::optional<QString>(now->project->id) : std::nullopt);
 }
 
 void ProjectViewModel::record() { dependencies_.router->record(); }
