@@ -311,9 +311,10 @@ runtime::Task<void> UploadCenter::reconnect(QSet<QString> restored)
         else
             fail(record.id, referenced ? UploadWords::fileMissing() : UploadCenterWords::closedBeforeReady());
     }
-    const std::vector<QString> wanted = takeWanted();
+    const std::vector<QString> taken = takeWanted();
+    const QSet<QString> wanted(taken.begin(), taken.end());
     for (const UploadRecord& record : std::vector<UploadRecord>(records_))
-        if (std::find(wanted.begin(), wanted.end(), record.id) != wanted.end())
+        if (wanted.contains(record.id))
             kick(record.id);
 }
 

@@ -148,10 +148,11 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
         if (belongs)
             videoJobs.push_back(&job);
     }
-    QHash<QString, UploadJob> jobs;
+    // Views into the queue, which outlives this step.
+    QHash<QString, const UploadJob*> jobs;
     jobs.reserve(static_cast<qsizetype>(videoJobs.size()));
     for (const UploadJob* job : videoJobs)
-        jobs.insert(job->id, *job);
+        jobs.insert(job->id, job);
 
     QSet<QString> clipIds;
     clipIds.reserve(static_cast<qsizetype>(clips->size()));
@@ -192,8 +193,9 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
 
     const QString separator = QStringLiteral(" \u00B7 ");
     for (const auto& clip : *clips) {
-        const auto job = jobs.constFind(clip.id);
-        const bool unfinished = job != jobs.cend() && job->phase.kind != UploadPhase::Kind::done;
+        const auto found = jobs.constFind(clip.id);
+        const UploadJob* job = found == jobs.cend() ? nullptr : *found;
+        const bool unfinished = job && job->phase.kind != UploadPhase::Kind::done;
         std::optional<QString> quote;
         if (const auto line = inputs.lines.constFind(clip.id); line != inputs.lines.cend() && !line->isEmpty())
             quote = *line;
@@ -223,18 +225,19 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
 }
 
 std::optional<ProjectViewModel::Uploads> ProjectViewModel::uploadsSummary(const std::vector<ClipTileItem>& tiles,
-                                                                          const QHash<QString, UploadJob>& jobs)
+                                                                          const QHash<QString, const UploadJob*>& jobs)
 {
     std::vector<const UploadJob*> active;
     for (const auto& item : tiles) {
-        const auto job = jobs.constFind(item.id);
-        if (job == jobs.cend())
+        const auto found = jobs.constFind(item.id);
+        if (found == jobs.cend())
             continue;
+        const UploadJob* job = *found;
         switch (job->phase.kind) {
         case UploadPhase::Kind::queued:
         case UploadPhase::Kind::uploading:
         case UploadPhase::Kind::finishing:
-            active.push_back(&*job);
+            active.push_back(job);
             break;
         case UploadPhase::Kind::failed:
         case UploadPhase::Kind::done:
@@ -250,11 +253,11 @@ std::optional<ProjectViewModel::Uploads> ProjectViewModel::uploadsSummary(const 
 
     std::int64_t total = 0, sent = 0;
     for (const QString& id : std::as_const(batch_)) {
-        const auto job = jobs.constFind(id);
-        if (job == jobs.cend())
+        const auto found = jobs.constFind(id);
+        if (found == jobs.cend())
             continue;
-        total += job->size;
-        sent += job->sentBytes();
+        total += (*found)->size;
+        sent += (*found)->sentBytes();
     }
     Uploads summary;
     std::vector<QString> moving, all;

@@ -149,7 +149,7 @@ private:
 
     State makeState(const Inputs& inputs);
     std::optional<Uploads> uploadsSummary(const std::vector<ClipTileItem>& tiles,
-                                          const QHash<QString, DAVuvuvoziz::UploadJob>& jobs);
+                                          const QHash<QString, const DAVuvuvoziz::UploadJob*>& jobs);
     void apply(const Inputs& inputs);
     PelloraCore::ClipScope scope(const std::optional<QString>& tagId) const;
     std::vector<QString> pickedClips() const;
