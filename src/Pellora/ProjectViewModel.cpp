@@ -154,29 +154,31 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
     for (const UploadJob* job : videoJobs)
         jobs.insert(job->id, job);
 
-    QSet<QString> clipIds;
-    clipIds.reserve(static_cast<qsizetype>(clips->size()));
-    for (const auto& clip : *clips)
-        clipIds.insert(clip.id);
+    // Each clip's upload, looked up once; the uploads the clips already show.
+    std::vector<const UploadJob*> clipJobs;
+    clipJobs.reserve(clips->size());
+    QSet<QString> listed;
+    for (const auto& clip : *clips) {
+        const auto found = jobs.constFind(clip.id);
+        clipJobs.push_back(found == jobs.cend() ? nullptr : *found);
+        if (found != jobs.cend())
+            listed.insert(clip.id);
+    }
 
     QHash<QString, QString> tagNames;
     for (const auto& tag : inputs.library.tags)
         if (!tagNames.contains(tag.id))
             tagNames.insert(tag.id, tag.name);
 
-    if (inputs.selection) {
-        QSet<QString> visible;
-        for (const QString& id : *inputs.selection)
-            if (clipIds.contains(id))
-                visible.insert(id);
-        state.selection = std::move(visible);
-    }
+    // Only the picked clips the scope shows stay picked; filled in with the clip tiles.
+    if (inputs.selection)
+        state.selection = QSet<QString>{};
 
     state.tiles.reserve(videoJobs.size() + clips->size());
     if (!inputs.tagId) {
         for (auto job = videoJobs.rbegin(); job != videoJobs.rend(); ++job) {
             const UploadJob& each = **job;
-            if (clipIds.contains(each.id) || each.phase.kind == UploadPhase::Kind::done)
+            if (listed.contains(each.id) || each.phase.kind == UploadPhase::Kind::done)
                 continue;
             state.tiles.push_back(ClipTileItem{.id = each.id,
                                                .clip = std::nullopt,
@@ -192,17 +194,25 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
     }
 
     const QString separator = QStringLiteral(" \u00B7 ");
-    for (const auto& clip : *clips) {
-        const auto found = jobs.constFind(clip.id);
-        const UploadJob* job = found == jobs.cend() ? nullptr : *found;
+    for (std::size_t index = 0; index < clips->size(); ++index) {
+        const auto& clip = (*clips)[index];
+        const UploadJob* job = clipJobs[index];
         const bool unfinished = job && job->phase.kind != UploadPhase::Kind::done;
         std::optional<QString> quote;
         if (const auto line = inputs.lines.constFind(clip.id); line != inputs.lines.cend() && !line->isEmpty())
             quote = *line;
         QString meta = clip.name;
         for (const QString& tagId : clip.tagIds)
-            if (const auto name = tagNames.constFind(tagId); name != tagNames.cend())
-                meta += separator + *name;
+            if (const auto name = tagNames.constFind(tagId); name != tagNames.cend()) {
+                meta += separator;
+                meta += *name;
+            }
+        std::optional<bool> selected;
+        if (inputs.selection) {
+            selected = inputs.selection->contains(clip.id);
+            if (*selected)
+                state.selection->insert(clip.id);
+        }
         state.tiles.push_back(ClipTileItem{
             .id = clip.id,
             .clip = clip,
@@ -210,7 +220,7 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
             .quote = std::move(quote),
             .meta = std::move(meta),
             .mark = std::nullopt,
-            .isSelected = state.selection ? std::optional<bool>(state.selection->contains(clip.id)) : std::nullopt,
+            .isSelected = selected,
             .canRetry = unfinished && dependencies_.uploads->canRetry(clip.id),
             .isUploading = unfinished,
             .hasLocalPoster = unfinished && job->hasPoster,
