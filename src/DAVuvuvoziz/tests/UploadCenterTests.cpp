@@ -1285,7 +1285,7 @@ TEST_F(UploadCenterTest, LookupsByIdAgreeWithAWalkOverTheRecordsThroughTheQueues
     twice.name = QStringLiteral("second copy.mov");
     UploadRecord finished = saved(uuid(3), Phase::done, launch.addSecs(-3600));
     UploadRecord stale = saved(uuid(4), Phase::done, launch.addDays(-2));
-    file().save({stale, ready, failed, finished, twice});
+    file().save({stale, failed, finished, twice, ready});
 
     std::shared_ptr<UploadCenter> center;
     QString a, b, c;
