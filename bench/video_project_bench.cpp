@@ -1,11 +1,14 @@
 // The video project model's state rebuilt on one upload progress step (what happens on
 // every step of every upload while the screen is open): 2,000 clips with 300 uploads and
-// 50 tags, and 4,000 clips the same, which should cost about twice as much (linear).
+// 50 tags, and 4,000 clips the same, which should cost about twice as much (linear). Once
+// with a fake queue, once with the real upload center restored from its journal, whose
+// progress step and per-row answers are then part of the figure.
 
 #include "Pellora/ProjectViewModel.h"
 #include "Pellora/tests/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "real_upload_center.h"
 
 #include <QCoreApplication>
 
@@ -85,6 +88,93 @@ void BM_ProjectStateOnAProgressStep(benchmark::State& state)
     state.counters["tiles"] = static_cast<double>(model->state().tiles.size());
 }
 BENCHMARK(BM_ProjectStateOnAProgressStep)->Arg(2'000)->Arg(4'000)->Unit(benchmark::kMillisecond);
+
+// The same screen over the real upload center: 300 takes restored from its journal, a
+// third of them clips already listed, every tenth failed with its file kept (so asking
+// whether it may be tried again looks at the disk, as in the app), half of the rest
+// sending parts and the others still preparing. A step is one part's progress from the
+// transfer service, through the center's publish, to the model's new state.
+void BM_ProjectStateWithTheUploadCenter(benchmark::State& state)
+{
+    const int clipCount = static_cast<int>(state.range(0));
+    const QString video = QStringLiteral("7d1c0a52-6c1e-4b7a-9d0c-3f1a2b4c5d6e");
+    using benchsupport::uploadId;
+
+    auto library = std::make_shared<FakeLibrary>();
+    auto clips = std::make_shared<FakeClips>();
+    LibraryState libraryState;
+    for (int i = 0; i < 50; ++i) {
+        LibraryClientProtocol::Tag tag;
+        tag.id = QStringLiteral("tag-%1").arg(i);
+        tag.name = QStringLiteral("Tag %1").arg(i);
+        libraryState.tags.push_back(tag);
+    }
+    LibraryClientProtocol::Project project;
+    project.id = video;
+    project.name = QStringLiteral("Trip");
+    libraryState.projects.push_back(project);
+    library->subject.send(libraryState);
+
+    PelloraCore::ClipPages pages{.phase = PelloraCore::ClipPages::Phase::loaded()};
+    for (int i = 0; i < clipCount; ++i) {
+        Clip clip;
+        clip.id = uploadId(0, i);
+        clip.name = QStringLiteral("Take %1").arg(i);
+        clip.projectId = video;
+        clip.tagIds = {QStringLiteral("tag-%1").arg(i % 50), QStringLiteral("tag-%1").arg((i * 7) % 50)};
+        clip.state = Clip::StatePayload::ready;
+        clip.durationSeconds = 12.5;
+        pages.clips.push_back(clip);
+    }
+    clips->set(PelloraCore::ClipScope{.projectId = video}, pages);
+
+    const QDateTime added = QDateTime::currentDateTimeUtc();
+    std::vector<DAVuvuvoziz::UploadRecord> records;
+    for (int i = 0; i < 300; ++i) {
+        DAVuvuvoziz::UploadRecord record;
+        record.id = i % 3 == 0 ? uploadId(0, i) : uploadId(1, i);
+        record.name = QStringLiteral("Take %1.mov").arg(i);
+        record.size = 100'000'000;
+        record.fileExtension = QStringLiteral("mov");
+        record.groupId = video;
+        record.createdAt = added;
+        if (i % 10 == 9) {
+            record.phase = DAVuvuvoziz::UploadRecord::Phase::failed;
+            record.message = QStringLiteral("The network went away");
+            record.failedAt = added;
+        } else if (i % 2 == 1) {
+            record.phase = DAVuvuvoziz::UploadRecord::Phase::uploading;
+            record.isStarted = true;
+            record.uploadToken = QStringLiteral("token");
+            record.uploadId = QStringLiteral("upload");
+            record.partSize = 10'000'000;
+            record.sentBytes = 1'000;
+        }
+        records.push_back(record);
+    }
+    benchsupport::RealUploadCenter uploads(records);
+
+    auto model = ProjectViewModel::create(video, {.library = library,
+                                                  .clips = clips,
+                                                  .uploads = uploads.center,
+                                                  .firstLines = std::make_shared<FakeFirstLines>(),
+                                                  .footage = std::make_shared<FakeFootage>(),
+                                                  .kept = std::make_shared<FakeKept>(),
+                                                  .versions = std::make_shared<FakeVersions>(),
+                                                  .router = std::make_shared<RecordingProjectRouter>(),
+                                                  .play = {}});
+    model->start();
+    runtime::test::drainEvents();
+
+    std::int64_t sent = 1'000;
+    for (auto _ : state) {
+        uploads.progress(records[1].id, sent += 1'000);
+        runtime::test::drainEvents();
+        benchmark::DoNotOptimize(model->state().tiles.size());
+    }
+    state.counters["tiles"] = static_cast<double>(model->state().tiles.size());
+}
+BENCHMARK(BM_ProjectStateWithTheUploadCenter)->Arg(2'000)->Arg(4'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -111,18 +111,53 @@ std::optional<UploadRecord> UploadCenter::record(const QString& clipId) const
 bool UploadCenter::holdsTurn(const QString& clipId) const { return clipWork(clipId).hasTurn; }
 bool UploadCenter::isRunning(const QString& clipId) const { return clipWork(clipId).isBusy; }
 
-UploadCenter::ClipWork UploadCenter::clipWork(const QString& clipId) const
+const UploadCenter::ClipWork& UploadCenter::clipWork(const QString& clipId) const
 {
+    static const ClipWork idle;
     const auto it = clips_.find(clipId);
-    return it == clips_.end() ? ClipWork{} : it->second;
+    return it == clips_.end() ? idle : it->second;
 }
 
 UploadCenter::ClipWork& UploadCenter::work(const QString& clipId) { return clips_[clipId]; }
 
 UploadRecord* UploadCenter::find(const QString& clipId)
 {
-    const auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.id == clipId; });
-    return it == records_.end() ? nullptr : &*it;
+    const auto it = positions_.constFind(clipId);
+    return it == positions_.cend() ? nullptr : &records_[*it];
+}
+
+void UploadCenter::append(UploadRecord record)
+{
+    if (!positions_.contains(record.id))
+        positions_.insert(record.id, records_.size());
+    records_.push_back(std::move(record));
+}
+
+void UploadCenter::setRecords(std::vector<UploadRecord> records)
+{
+    records_ = std::move(records);
+    positions_.clear();
+    positions_.reserve(static_cast<qsizetype>(records_.size()));
+    for (std::size_t index = 0; index < records_.size(); ++index)
+        if (!positions_.contains(records_[index].id))
+            positions_.insert(records_[index].id, index);
+}
+
+template <class Predicate>
+void UploadCenter::eraseRecords(Predicate&& shouldErase)
+{
+    const auto first = std::find_if(records_.begin(), records_.end(), shouldErase);
+    if (first == records_.end())
+        return;
+    // Only the records from the first erased one on move.
+    const auto from = static_cast<std::size_t>(first - records_.begin());
+    for (std::size_t index = from; index < records_.size(); ++index)
+        if (const auto it = positions_.find(records_[index].id); it != positions_.end() && *it == index)
+            positions_.erase(it);
+    records_.erase(std::remove_if(first, records_.end(), shouldErase), records_.end());
+    for (std::size_t index = from; index < records_.size(); ++index)
+        if (!positions_.contains(records_[index].id))
+            positions_.insert(records_[index].id, index);
 }
 
 const UploadRecord* UploadCenter::find(const QString& clipId) const
@@ -237,7 +272,7 @@ void UploadCenter::start()
         }
         kept.push_back(std::move(record));
     }
-    records_ = std::move(kept);
+    setRecords(std::move(kept));
     saveAndPublish();
 
     QSet<QString> restored;
@@ -285,9 +320,10 @@ runtime::Task<void> UploadCenter::reconnect(QSet<QString> restored)
         else
             fail(record.id, referenced ? UploadWords::fileMissing() : UploadCenterWords::closedBeforeReady());
     }
-    const std::vector<QString> wanted = takeWanted();
+    const std::vector<QString> taken = takeWanted();
+    const QSet<QString> wanted(taken.begin(), taken.end());
     for (const UploadRecord& record : std::vector<UploadRecord>(records_))
-        if (std::find(wanted.begin(), wanted.end(), record.id) != wanted.end())
+        if (wanted.contains(record.id))
             kick(record.id);
 }
 
@@ -376,7 +412,7 @@ std::vector<QString> UploadCenter::enqueue(std::vector<std::shared_ptr<PickedVid
         record.tagIds = tagIds;
         record.assetIdentifier = video->assetIdentifier();
         ids.push_back(record.id);
-        records_.push_back(std::move(record));
+        append(std::move(record));
     }
     saveAndPublish();
     std::weak_ptr<UploadCenter> weak = weak_from_this();
@@ -419,7 +455,7 @@ QString UploadCenter::enqueueFile(const QUrl& file, const QString& name, std::op
     }
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString id = record.id;
-    records_.push_back(std::move(record));
+    append(std::move(record));
     saveAndPublish();
     holdTime(id);
     intake(QUrl::fromLocalFile(copy), id);
@@ -439,7 +475,7 @@ QString UploadCenter::enqueueOriginal(const QUrl& file, const OriginalFacts& fac
     if (!QFileInfo(clipFolder.toLocalFile()).isDir())
         throw std::system_error(std::make_error_code(std::errc::io_error), "The clip's upload folder could not be made");
     const QString id = record.id;
-    records_.push_back(std::move(record));
+    append(std::move(record));
     saveAndPublish();
     holdTime(id);
     intake(file, id);
@@ -572,7 +608,7 @@ void UploadCenter::remove(const QString& clipId)
     clips_.erase(clipId);
     referencedFiles_.erase(clipId);
     movedFiles_.remove(clipId);
-    std::erase_if(records_, [&](const UploadRecord& record) { return record.id == clipId; });
+    eraseRecords([&](const UploadRecord& record) { return record.id == clipId; });
     saveAndPublish();
     cancelTransfers(clipId, true);
 }
@@ -627,7 +663,7 @@ void UploadCenter::wipe()
 {
     for (const UploadRecord& record : std::vector<UploadRecord>(records_))
         remove(record.id);
-    records_.clear();
+    setRecords({});
     saveAndPublish();
 }
 
@@ -722,7 +758,7 @@ void UploadCenter::clearFinished()
     for (const UploadRecord& record : records_)
         if (record.phase == UploadRecord::Phase::done)
             clips_.erase(record.id);
-    std::erase_if(records_, [](const UploadRecord& record) { return record.phase == UploadRecord::Phase::done; });
+    eraseRecords([](const UploadRecord& record) { return record.phase == UploadRecord::Phase::done; });
     saveAndPublish();
 }
 

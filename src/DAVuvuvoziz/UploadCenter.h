@@ -163,10 +163,15 @@ private:
         int waits = 0;
     };
 
-    ClipWork clipWork(const QString& clipId) const;
+    const ClipWork& clipWork(const QString& clipId) const;
     ClipWork& work(const QString& clipId);
     UploadRecord* find(const QString& clipId);
     const UploadRecord* find(const QString& clipId) const;
+    // Every change to the list of records goes through these, which keep `positions_` right.
+    void append(UploadRecord record);
+    void setRecords(std::vector<UploadRecord> records);
+    template <class Predicate>
+    void eraseRecords(Predicate&& shouldErase);
     void updateRecord(const QString& clipId, const std::function<void(UploadRecord&)>& change);
     void save();
     void publish();
@@ -232,6 +237,9 @@ private:
     std::shared_ptr<BackgroundTimeHolds> backgroundTimes_;
     runtime::CurrentValueSubject<UploadQueueState> subject_;
     std::vector<UploadRecord> records_;
+    // Each id's place in `records_` (the first, should a journal hold one twice): the
+    // screens ask by id for every row they draw.
+    QHash<QString, std::size_t> positions_;
     std::map<QString, ClipWork> clips_;
     int backgroundings_ = 0;
     bool isReconnecting_ = false;

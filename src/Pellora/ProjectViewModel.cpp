@@ -58,7 +58,12 @@ ProjectViewModel::ProjectViewModel(std::optional<QString> projectId, Dependencie
 {
     State first;
     first.title = this->projectId ? projectText("Footage") : projectText("All Footage");
-    state_.send(std::move(first));
+    state_.send(std::make_shared<const State>(std::move(first)));
+}
+
+runtime::Publisher<ProjectViewModel::State> ProjectViewModel::statePublisher() const
+{
+    return state_.publisher().map([](const std::shared_ptr<const State>& state) { return *state; });
 }
 
 void ProjectViewModel::start()
@@ -99,7 +104,7 @@ void ProjectViewModel::start()
 
 void ProjectViewModel::apply(const Inputs& inputs)
 {
-    state_.send(makeState(inputs));
+    state_.send(std::make_shared<const State>(makeState(inputs)));
     // The clips the tiles show are the scope's clips, in order.
     static const std::vector<Clip> noClips;
     const auto entry = inputs.pages.find(scope(inputs.tagId));
@@ -143,34 +148,37 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
         if (belongs)
             videoJobs.push_back(&job);
     }
-    QHash<QString, UploadJob> jobs;
+    // Views into the queue, which outlives this step.
+    QHash<QString, const UploadJob*> jobs;
     jobs.reserve(static_cast<qsizetype>(videoJobs.size()));
     for (const UploadJob* job : videoJobs)
-        jobs.insert(job->id, *job);
+        jobs.insert(job->id, job);
 
-    QSet<QString> clipIds;
-    clipIds.reserve(static_cast<qsizetype>(clips->size()));
-    for (const auto& clip : *clips)
-        clipIds.insert(clip.id);
+    // Each clip's upload, looked up once; the uploads the clips already show.
+    std::vector<const UploadJob*> clipJobs;
+    clipJobs.reserve(clips->size());
+    QSet<QString> listed;
+    for (const auto& clip : *clips) {
+        const auto found = jobs.constFind(clip.id);
+        clipJobs.push_back(found == jobs.cend() ? nullptr : *found);
+        if (found != jobs.cend())
+            listed.insert(clip.id);
+    }
 
     QHash<QString, QString> tagNames;
     for (const auto& tag : inputs.library.tags)
         if (!tagNames.contains(tag.id))
             tagNames.insert(tag.id, tag.name);
 
-    if (inputs.selection) {
-        QSet<QString> visible;
-        for (const QString& id : *inputs.selection)
-            if (clipIds.contains(id))
-                visible.insert(id);
-        state.selection = std::move(visible);
-    }
+    // Only the picked clips the scope shows stay picked; filled in with the clip tiles.
+    if (inputs.selection)
+        state.selection = QSet<QString>{};
 
     state.tiles.reserve(videoJobs.size() + clips->size());
     if (!inputs.tagId) {
         for (auto job = videoJobs.rbegin(); job != videoJobs.rend(); ++job) {
             const UploadJob& each = **job;
-            if (clipIds.contains(each.id) || each.phase.kind == UploadPhase::Kind::done)
+            if (listed.contains(each.id) || each.phase.kind == UploadPhase::Kind::done)
                 continue;
             state.tiles.push_back(ClipTileItem{.id = each.id,
                                                .clip = std::nullopt,
@@ -186,16 +194,25 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
     }
 
     const QString separator = QStringLiteral(" \u00B7 ");
-    for (const auto& clip : *clips) {
-        const auto job = jobs.constFind(clip.id);
-        const bool unfinished = job != jobs.cend() && job->phase.kind != UploadPhase::Kind::done;
+    for (std::size_t index = 0; index < clips->size(); ++index) {
+        const auto& clip = (*clips)[index];
+        const UploadJob* job = clipJobs[index];
+        const bool unfinished = job && job->phase.kind != UploadPhase::Kind::done;
         std::optional<QString> quote;
         if (const auto line = inputs.lines.constFind(clip.id); line != inputs.lines.cend() && !line->isEmpty())
             quote = *line;
         QString meta = clip.name;
         for (const QString& tagId : clip.tagIds)
-            if (const auto name = tagNames.constFind(tagId); name != tagNames.cend())
-                meta += separator + *name;
+            if (const auto name = tagNames.constFind(tagId); name != tagNames.cend()) {
+                meta += separator;
+                meta += *name;
+            }
+        std::optional<bool> selected;
+        if (inputs.selection) {
+            selected = inputs.selection->contains(clip.id);
+            if (*selected)
+                state.selection->insert(clip.id);
+        }
         state.tiles.push_back(ClipTileItem{
             .id = clip.id,
             .clip = clip,
@@ -203,7 +220,7 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
             .quote = std::move(quote),
             .meta = std::move(meta),
             .mark = std::nullopt,
-            .isSelected = state.selection ? std::optional<bool>(state.selection->contains(clip.id)) : std::nullopt,
+            .isSelected = selected,
             .canRetry = unfinished && dependencies_.uploads->canRetry(clip.id),
             .isUploading = unfinished,
             .hasLocalPoster = unfinished && job->hasPoster,
@@ -218,18 +235,19 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
 }
 
 std::optional<ProjectViewModel::Uploads> ProjectViewModel::uploadsSummary(const std::vector<ClipTileItem>& tiles,
-                                                                          const QHash<QString, UploadJob>& jobs)
+                                                                          const QHash<QString, const UploadJob*>& jobs)
 {
     std::vector<const UploadJob*> active;
     for (const auto& item : tiles) {
-        const auto job = jobs.constFind(item.id);
-        if (job == jobs.cend())
+        const auto found = jobs.constFind(item.id);
+        if (found == jobs.cend())
             continue;
+        const UploadJob* job = *found;
         switch (job->phase.kind) {
         case UploadPhase::Kind::queued:
         case UploadPhase::Kind::uploading:
         case UploadPhase::Kind::finishing:
-            active.push_back(&*job);
+            active.push_back(job);
             break;
         case UploadPhase::Kind::failed:
         case UploadPhase::Kind::done:
@@ -245,11 +263,11 @@ std::optional<ProjectViewModel::Uploads> ProjectViewModel::uploadsSummary(const 
 
     std::int64_t total = 0, sent = 0;
     for (const QString& id : std::as_const(batch_)) {
-        const auto job = jobs.constFind(id);
-        if (job == jobs.cend())
+        const auto found = jobs.constFind(id);
+        if (found == jobs.cend())
             continue;
-        total += job->size;
-        sent += job->sentBytes();
+        total += (*found)->size;
+        sent += (*found)->sentBytes();
     }
     Uploads summary;
     std::vector<QString> moving, all;
@@ -298,23 +316,23 @@ void ProjectViewModel::leaveSelection()
 
 void ProjectViewModel::toggleSelecting()
 {
-    const bool selecting = state().selection.has_value();
+    const bool selecting = current()->selection.has_value();
     picked_.clear();
     selectionSubject_.send(selecting ? std::nullopt : std::optional<QSet<QString>>(QSet<QString>{}));
 }
 
-std::optional<ClipTileItem> ProjectViewModel::tile(const QString& id) const
+const ClipTileItem* ProjectViewModel::tile(const State& state, const QString& id) const
 {
-    const State now = state();
-    for (const auto& item : now.tiles)
+    for (const auto& item : state.tiles)
         if (item.id == id)
-            return item;
-    return std::nullopt;
+            return &item;
+    return nullptr;
 }
 
 std::optional<bool> ProjectViewModel::isSelected(const QString& clipId) const
 {
-    const auto item = tile(clipId);
+    const auto now = current();
+    const ClipTileItem* item = tile(*now, clipId);
     if (!item || !item->clip)
         return std::nullopt;
     const auto selection = selectionSubject_.value();
@@ -345,8 +363,8 @@ std::vector<QString> ProjectViewModel::selectedIds() const
     const auto selection = selectionSubject_.value();
     if (!selection)
         return ids;
-    const State now = state();
-    for (const auto& item : now.tiles)
+    const auto now = current();
+    for (const auto& item : now->tiles)
         if (selection->contains(item.id))
             ids.push_back(item.id);
     return ids;
@@ -411,7 +429,8 @@ void ProjectViewModel::openEditor()
 
 bool ProjectViewModel::canPreview(const QString& clipId) const
 {
-    const auto item = tile(clipId);
+    const auto now = current();
+    const ClipTileItem* item = tile(*now, clipId);
     if (!item)
         return false;
     return (item->clip && isReady(*item->clip)) || dependencies_.kept->keptFile(clipId).has_value();
@@ -419,9 +438,9 @@ bool ProjectViewModel::canPreview(const QString& clipId) const
 
 void ProjectViewModel::preview(const QString& clipId)
 {
-    const State now = state();
+    const auto now = current();
     std::vector<const ClipTileItem*> playable;
-    for (const auto& item : now.tiles)
+    for (const auto& item : now->tiles)
         if ((item.clip && isReady(*item.clip)) || dependencies_.kept->keptFile(item.id))
             playable.push_back(&item);
     const auto chosen = std::find_if(playable.begin(), playable.end(), [&](const auto* item) { return item->id == clipId; });
@@ -627,14 +646,15 @@ void ProjectViewModel::undoLastMove()
 
 void ProjectViewModel::editScript()
 {
-    if (const auto project = state().project)
-        dependencies_.router->editScript(*project);
+    const auto now = current();
+    if (now->project)
+        dependencies_.router->editScript(*now->project);
 }
 
 void ProjectViewModel::importFootage()
 {
-    const auto project = state().project;
-    dependencies_.router->importFootage(project ? std::optional<QString>(project->id) : std::nullopt);
+    const auto now = current();
+    dependencies_.router->importFootage(now->project ? std::optional<QString>(now->project->id) : std::nullopt);
 }
 
 void ProjectViewModel::record() { dependencies_.router->record(); }

@@ -98,8 +98,8 @@ public:
     const std::optional<QString> projectId;
     const Dependencies& dependencies() const { return dependencies_; }
 
-    State state() const { return state_.value(); }
-    runtime::Publisher<State> statePublisher() const { return state_.publisher(); }
+    State state() const { return *state_.value(); }
+    runtime::Publisher<State> statePublisher() const;
     runtime::Publisher<Notice> notices() const { return noticeSubject_.publisher(); }
 
     void start();
@@ -149,7 +149,7 @@ private:
 
     State makeState(const Inputs& inputs);
     std::optional<Uploads> uploadsSummary(const std::vector<ClipTileItem>& tiles,
-                                          const QHash<QString, DAVuvuvoziz::UploadJob>& jobs);
+                                          const QHash<QString, const DAVuvuvoziz::UploadJob*>& jobs);
     void apply(const Inputs& inputs);
     PelloraCore::ClipScope scope(const std::optional<QString>& tagId) const;
     std::vector<QString> pickedClips() const;
@@ -157,10 +157,12 @@ private:
     void runClipsChange(std::function<runtime::Task<void>()> change);
     void askMove(std::vector<QString> clipIds);
     void play(PelloraUI::PelloraHaptic haptic) const;
-    std::optional<ClipTileItem> tile(const QString& id) const;
+    // The state as last published, shared: a tap's question reads it without copying it.
+    std::shared_ptr<const State> current() const { return state_.value(); }
+    const ClipTileItem* tile(const State& state, const QString& id) const;
 
     Dependencies dependencies_;
-    runtime::CurrentValueSubject<State> state_{State{}};
+    runtime::CurrentValueSubject<std::shared_ptr<const State>> state_{std::make_shared<const State>()};
     runtime::PassthroughSubject<Notice> noticeSubject_;
     std::optional<MovedTakes> lastMove_;
     runtime::CurrentValueSubject<std::optional<QString>> tagSubject_{std::nullopt};

@@ -1257,3 +1257,120 @@ TEST_F(UploadCenterTest, ARetryOfAFileReadInPlaceChecksItsFingerprint)
 }
 
 } // namespace
+
+namespace {
+
+// Every lookup by id answers what a walk over the records finds first, however the queue
+// moved before it: restored, added, answered, sent, finished, cancelled, restarted,
+// cleared, relaunched and wiped.
+TEST_F(UploadCenterTest, LookupsByIdAgreeWithAWalkOverTheRecordsThroughTheQueuesLife)
+{
+    const auto source = [&](const QString& id, const QByteArray& bytes) {
+        QDir().mkpath(uploads() + "/" + id);
+        QFile file(uploads() + "/" + id + "/source.mov");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    UploadRecord ready = saved(uuid(1), Phase::preparing, launch);
+    ready.fileExtension = QStringLiteral("mov");
+    ready.size = 12;
+    source(ready.id, QByteArray(12, 'r'));
+    UploadRecord failed = saved(uuid(2), Phase::failed, launch);
+    failed.message = QStringLiteral("failed");
+    failed.failedAt = launch;
+    failed.fileExtension = QStringLiteral("mov");
+    source(failed.id, QByteArray(12, 'f'));
+    // A journal holding one id twice: the first copy is the one found.
+    UploadRecord twice = failed;
+    twice.name = QStringLiteral("second copy.mov");
+    UploadRecord finished = saved(uuid(3), Phase::done, launch.addSecs(-3600));
+    UploadRecord stale = saved(uuid(4), Phase::done, launch.addDays(-2));
+    file().save({stale, failed, finished, twice, ready});
+
+    std::shared_ptr<UploadCenter> center;
+    QString a, b, c;
+    const auto uploaded = [&](const QString& id, std::int64_t part, int status) {
+        transfers->subject.send(TransferEvent{TransferKey::part(id, part, 0),
+                                              TransferEvent::Uploaded{status, QByteArray("e") + QByteArray::number(part), {}}});
+        runtime::test::drainEvents(6);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::size_t records;
+    };
+    const std::vector<Step> steps = {
+        {"restored from the journal", [&] { center = running(); }, 4},
+        {"three takes added",
+         [&] {
+             a = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+             b = center->enqueueFile(movie("b.mov"), "B", std::nullopt);
+             c = center->enqueueFile(movie("c.mov"), "C", std::nullopt);
+             runtime::test::drainEvents();
+         },
+         7},
+        {"starts answered", [&] { openGateWhenAsked(); }, 7},
+        {"a part's progress",
+         [&] {
+             ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() >= 3; }));
+             transfers->subject.send(TransferEvent{TransferKey::part(transfers->uploads[0].key.id(), 1, 0),
+                                                   TransferEvent::Progress{3, 5}});
+             runtime::test::drainEvents(6);
+         },
+         7},
+        {"an upload finished",
+         [&] {
+             const QString first = transfers->uploads[0].key.id();
+             for (std::int64_t part = 1; part <= 3; ++part)
+                 uploaded(first, part, 200);
+             ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(first)->phase == Phase::done; }));
+         },
+         7},
+        {"a take cancelled",
+         [&] {
+             center->cancel(b);
+             runtime::test::drainEvents();
+         },
+         6},
+        {"an upload the service lost starts over",
+         [&] {
+             openGate();
+             ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(c)->isStarted; }));
+             uploaded(c, 1, 410);
+             EXPECT_EQ(center->record(c)->restarts, 1);
+         },
+         6},
+        {"a failure tried again",
+         [&] {
+             center->retry(failed.id);
+             runtime::test::drainEvents();
+         },
+         6},
+        {"finished uploads cleared", [&] { center->clearFinished(); }, 0},
+        {"relaunched",
+         [&] {
+             center.reset();
+             center = running();
+         },
+         0},
+        {"wiped", [&] { center->wipe(); }, 0},
+    };
+
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NO_FATAL_FAILURE(step.act());
+        const std::vector<UploadRecord>& records = center->records();
+        if (step.records > 0)
+            EXPECT_EQ(records.size(), step.records);
+        for (const QString& id : {uuid(1), uuid(2), uuid(3), uuid(4), a, b, c, uuid(99)}) {
+            const auto walked = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.id == id; });
+            const std::optional<UploadRecord> found = center->record(id);
+            ASSERT_EQ(found.has_value(), walked != records.end()) << id.toStdString();
+            if (found)
+                EXPECT_EQ(*found, *walked) << id.toStdString();
+        }
+    }
+    EXPECT_TRUE(center->records().empty());
+}
+
+} // namespace
