@@ -81,9 +81,10 @@ void BM_ComposeFrameWithCaption(benchmark::State& state)
 }
 BENCHMARK(BM_ComposeFrameWithCaption)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The export's fallback: the overlay burner draws a whole-frame overlay picture (its
-// cache defeated by the alternating moments) and that is laid over the frame.
-void BM_ComposeFrameWithCaptionBurnedIn(benchmark::State& state)
+// Composes a frame with its caption at two alternating moments and has `overlay` lay the
+// burner's drawing over it, as the export's burn-in pass does.
+template <typename Overlay>
+void composeAndBurn(benchmark::State& state, Overlay overlay)
 {
     const testing::DrawingScene& drawn = scene();
     frames::FramePool pool(drawn.renderSize.toSize(), 4);
@@ -98,9 +99,18 @@ void BM_ComposeFrameWithCaptionBurnedIn(benchmark::State& state)
         auto request = std::make_shared<PooledRequest>(drawn, time, pool);
         compositor.startVideoCompositionRequest(request);
         QImage picture = request->composed()->image;
-        testing::burnOverlays(picture, burner, time);
+        overlay(picture, burner, time);
         benchmark::DoNotOptimize(picture);
     }
+}
+
+// The export's fallback: the overlay burner draws a whole-frame overlay picture (its
+// cache defeated by the alternating moments) and that is laid over the frame.
+void BM_ComposeFrameWithCaptionBurnedIn(benchmark::State& state)
+{
+    composeAndBurn(state, [](QImage& picture, OverlayBurner& burner, double time) {
+        testing::burnOverlays(picture, burner, time);
+    });
 }
 BENCHMARK(BM_ComposeFrameWithCaptionBurnedIn)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -108,22 +118,8 @@ BENCHMARK(BM_ComposeFrameWithCaptionBurnedIn)->Unit(benchmark::kMillisecond)->Me
 // its overlays cover straight over the frame (its part cache holds both moments).
 void BM_ComposeFrameWithCaptionDrawnOver(benchmark::State& state)
 {
-    const testing::DrawingScene& drawn = scene();
-    frames::FramePool pool(drawn.renderSize.toSize(), 4);
-    OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
-    const auto tree = builder.build(drawn.project, drawn.images, drawn.renderSize);
-    OverlayBurner burner(*tree, drawn.renderSize);
-    LayeredCompositor compositor;
-    const double moments[] = {1.0, 1.4};
-    int frame = 0;
-    for (auto _ : state) {
-        const double time = moments[frame++ % 2];
-        auto request = std::make_shared<PooledRequest>(drawn, time, pool);
-        compositor.startVideoCompositionRequest(request);
-        QImage picture = request->composed()->image;
-        burner.drawOver(picture, time);
-        benchmark::DoNotOptimize(picture);
-    }
+    composeAndBurn(state,
+                   [](QImage& picture, OverlayBurner& burner, double time) { burner.drawOver(picture, time); });
 }
 BENCHMARK(BM_ComposeFrameWithCaptionDrawnOver)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

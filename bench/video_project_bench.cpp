@@ -22,14 +22,11 @@ using DAVuvuvoziz::UploadJob;
 using DAVuvuvoziz::UploadPhase;
 using Clip = ProjectViewModel::Clip;
 
-void BM_ProjectStateOnAProgressStep(benchmark::State& state)
+// The library (50 tags, the video) and `clipCount` ready clips of the video, each with two
+// tags; `clipId` names the clip of an index.
+template <typename ClipId>
+void fillLibraryAndClips(FakeLibrary& library, FakeClips& clips, const QString& video, int clipCount, ClipId clipId)
 {
-    const int clipCount = static_cast<int>(state.range(0));
-    const QString video = QStringLiteral("7d1c0a52-6c1e-4b7a-9d0c-3f1a2b4c5d6e");
-
-    auto library = std::make_shared<FakeLibrary>();
-    auto clips = std::make_shared<FakeClips>();
-    auto uploads = std::make_shared<FakeUploads>();
     LibraryState libraryState;
     for (int i = 0; i < 50; ++i) {
         LibraryClientProtocol::Tag tag;
@@ -41,12 +38,12 @@ void BM_ProjectStateOnAProgressStep(benchmark::State& state)
     project.id = video;
     project.name = QStringLiteral("Trip");
     libraryState.projects.push_back(project);
-    library->subject.send(libraryState);
+    library.subject.send(libraryState);
 
     PelloraCore::ClipPages pages{.phase = PelloraCore::ClipPages::Phase::loaded()};
     for (int i = 0; i < clipCount; ++i) {
         Clip clip;
-        clip.id = QStringLiteral("clip-%1").arg(i, 6, 10, QLatin1Char('0'));
+        clip.id = clipId(i);
         clip.name = QStringLiteral("Take %1").arg(i);
         clip.projectId = video;
         clip.tagIds = {QStringLiteral("tag-%1").arg(i % 50), QStringLiteral("tag-%1").arg((i * 7) % 50)};
@@ -54,7 +51,19 @@ void BM_ProjectStateOnAProgressStep(benchmark::State& state)
         clip.durationSeconds = 12.5;
         pages.clips.push_back(clip);
     }
-    clips->set(PelloraCore::ClipScope{.projectId = video}, pages);
+    clips.set(PelloraCore::ClipScope{.projectId = video}, pages);
+}
+
+void BM_ProjectStateOnAProgressStep(benchmark::State& state)
+{
+    const int clipCount = static_cast<int>(state.range(0));
+    const QString video = QStringLiteral("7d1c0a52-6c1e-4b7a-9d0c-3f1a2b4c5d6e");
+
+    auto library = std::make_shared<FakeLibrary>();
+    auto clips = std::make_shared<FakeClips>();
+    auto uploads = std::make_shared<FakeUploads>();
+    fillLibraryAndClips(*library, *clips, video, clipCount,
+                        [](int i) { return QStringLiteral("clip-%1").arg(i, 6, 10, QLatin1Char('0')); });
 
     // 300 uploads: a third of them are clips already listed, the rest only in the queue.
     std::vector<UploadJob> jobs;
@@ -102,31 +111,7 @@ void BM_ProjectStateWithTheUploadCenter(benchmark::State& state)
 
     auto library = std::make_shared<FakeLibrary>();
     auto clips = std::make_shared<FakeClips>();
-    LibraryState libraryState;
-    for (int i = 0; i < 50; ++i) {
-        LibraryClientProtocol::Tag tag;
-        tag.id = QStringLiteral("tag-%1").arg(i);
-        tag.name = QStringLiteral("Tag %1").arg(i);
-        libraryState.tags.push_back(tag);
-    }
-    LibraryClientProtocol::Project project;
-    project.id = video;
-    project.name = QStringLiteral("Trip");
-    libraryState.projects.push_back(project);
-    library->subject.send(libraryState);
-
-    PelloraCore::ClipPages pages{.phase = PelloraCore::ClipPages::Phase::loaded()};
-    for (int i = 0; i < clipCount; ++i) {
-        Clip clip;
-        clip.id = uploadId(0, i);
-        clip.name = QStringLiteral("Take %1").arg(i);
-        clip.projectId = video;
-        clip.tagIds = {QStringLiteral("tag-%1").arg(i % 50), QStringLiteral("tag-%1").arg((i * 7) % 50)};
-        clip.state = Clip::StatePayload::ready;
-        clip.durationSeconds = 12.5;
-        pages.clips.push_back(clip);
-    }
-    clips->set(PelloraCore::ClipScope{.projectId = video}, pages);
+    fillLibraryAndClips(*library, *clips, video, clipCount, [](int i) { return uploadId(0, i); });
 
     const QDateTime added = QDateTime::currentDateTimeUtc();
     std::vector<DAVuvuvoziz::UploadRecord> records;
