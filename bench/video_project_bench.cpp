@@ -54,6 +54,25 @@ void fillLibraryAndClips(FakeLibrary& library, FakeClips& clips, const QString& 
     clips.set(PelloraCore::ClipScope{.projectId = video}, pages);
 }
 
+// The model of the video over these stores (the rest fakes), started and settled.
+template <typename Uploads>
+std::shared_ptr<ProjectViewModel> startedModel(const QString& video, std::shared_ptr<FakeLibrary> library,
+                                               std::shared_ptr<FakeClips> clips, std::shared_ptr<Uploads> uploads)
+{
+    auto model = ProjectViewModel::create(video, {.library = std::move(library),
+                                                  .clips = std::move(clips),
+                                                  .uploads = std::move(uploads),
+                                                  .firstLines = std::make_shared<FakeFirstLines>(),
+                                                  .footage = std::make_shared<FakeFootage>(),
+                                                  .kept = std::make_shared<FakeKept>(),
+                                                  .versions = std::make_shared<FakeVersions>(),
+                                                  .router = std::make_shared<RecordingProjectRouter>(),
+                                                  .play = {}});
+    model->start();
+    runtime::test::drainEvents();
+    return model;
+}
+
 void BM_ProjectStateOnAProgressStep(benchmark::State& state)
 {
     const int clipCount = static_cast<int>(state.range(0));
@@ -75,17 +94,7 @@ void BM_ProjectStateOnAProgressStep(benchmark::State& state)
     }
     uploads->setJobs(jobs);
 
-    auto model = ProjectViewModel::create(video, {.library = library,
-                                                  .clips = clips,
-                                                  .uploads = uploads,
-                                                  .firstLines = std::make_shared<FakeFirstLines>(),
-                                                  .footage = std::make_shared<FakeFootage>(),
-                                                  .kept = std::make_shared<FakeKept>(),
-                                                  .versions = std::make_shared<FakeVersions>(),
-                                                  .router = std::make_shared<RecordingProjectRouter>(),
-                                                  .play = {}});
-    model->start();
-    runtime::test::drainEvents();
+    auto model = startedModel(video, library, clips, uploads);
 
     std::int64_t sent = 1'000;
     for (auto _ : state) {
@@ -139,17 +148,7 @@ void BM_ProjectStateWithTheUploadCenter(benchmark::State& state)
     }
     benchsupport::RealUploadCenter uploads(records);
 
-    auto model = ProjectViewModel::create(video, {.library = library,
-                                                  .clips = clips,
-                                                  .uploads = uploads.center,
-                                                  .firstLines = std::make_shared<FakeFirstLines>(),
-                                                  .footage = std::make_shared<FakeFootage>(),
-                                                  .kept = std::make_shared<FakeKept>(),
-                                                  .versions = std::make_shared<FakeVersions>(),
-                                                  .router = std::make_shared<RecordingProjectRouter>(),
-                                                  .play = {}});
-    model->start();
-    runtime::test::drainEvents();
+    auto model = startedModel(video, library, clips, uploads.center);
 
     std::int64_t sent = 1'000;
     for (auto _ : state) {

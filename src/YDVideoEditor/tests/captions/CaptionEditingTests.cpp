@@ -270,6 +270,23 @@ struct NoGestureHost : PreviewGesturesHost {
     void reportRefusal(const YDVideoEditModel::EditError&) override {}
 };
 
+// The preview's gestures, wired to the fixture's store, playhead and captions as the
+// editor screen wires them, and set as the preview's delegate.
+std::shared_ptr<PreviewGestures> wireGestures(CaptionFixture& f, const EditProject& project)
+{
+    EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), f.haptics};
+    EditorContext context{VideoEditorConfiguration(QStringLiteral("Intro"), project, {}, nullptr, nullptr,
+                                                   theme.appearance, VideoEditorFeatures::all, {}, std::nullopt, {},
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr, std::nullopt, nullptr,
+                                                   f.defaults),
+                          theme, f.store, nullptr, nullptr, {}, f.preview.get(), {}, {}, {}, {}};
+    auto gestures = std::make_shared<PreviewGestures>(context, std::make_shared<NoGestureHost>());
+    gestures->playheadTime = [&f] { return f.playhead; };
+    gestures->captions = f.captions;
+    f.preview->setDelegate(gestures);
+    return gestures;
+}
+
 TEST_F(CaptionFixture, ADragOnThePreviewMovesTheCaptionsOnlyWhileThePanelIsOpen)
 {
     EditProject project = spokenEdit(EditAspect::ratio1x1);
@@ -277,16 +294,7 @@ TEST_F(CaptionFixture, ADragOnThePreviewMovesTheCaptionsOnlyWhileThePanelIsOpen)
     make(project);
     ui::test::showWindow(preview.get(), QSize(400, 700));
     preview->setAspect(1.0);
-    EditorContext context{VideoEditorConfiguration(QStringLiteral("Intro"), project, {}, nullptr, nullptr,
-                                                   VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)),
-                                                   VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr,
-                                                   nullptr, nullptr, nullptr, std::nullopt, nullptr, defaults),
-                          EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), haptics},
-                          store, nullptr, nullptr, {}, preview.get(), {}, {}, {}, {}};
-    auto gestures = std::make_shared<PreviewGestures>(context, std::make_shared<NoGestureHost>());
-    gestures->playheadTime = [this] { return playhead; };
-    gestures->captions = captions;
-    preview->setDelegate(gestures);
+    auto gestures = wireGestures(*this, project);
     const QRectF canvas = preview->canvasFrame();
     const QPointF from = canvas.center();
     const QPointF to = from + QPointF(canvas.width() * 0.2, 0);
@@ -317,16 +325,7 @@ TEST_F(CaptionFixture, ASecondTapOnTheShownCaptionTypesIntoItAndTheNextOnlyFinis
     line->name = QStringLiteral("caption-0");
     root->addSublayer(line);
     preview->installOverlayRoot(root, QSizeF(720, 720));
-    EditorContext context{VideoEditorConfiguration(QStringLiteral("Intro"), project, {}, nullptr, nullptr,
-                                                   VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)),
-                                                   VideoEditorFeatures::all, {}, std::nullopt, {}, nullptr, nullptr,
-                                                   nullptr, nullptr, nullptr, std::nullopt, nullptr, defaults),
-                          EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), haptics},
-                          store, nullptr, nullptr, {}, preview.get(), {}, {}, {}, {}};
-    auto gestures = std::make_shared<PreviewGestures>(context, std::make_shared<NoGestureHost>());
-    gestures->playheadTime = [this] { return playhead; };
-    gestures->captions = captions;
-    preview->setDelegate(gestures);
+    auto gestures = wireGestures(*this, project);
     playhead = 0.3; // inside line 0
     gestures->overlaysRebuilt(store->project(), false);
     const QRectF canvas = preview->canvasFrame();

@@ -451,15 +451,27 @@ TEST(ExportController, StartingWithTheHostGoneClaimsNothing)
     }
 }
 
+// The export dialog opened in the wide layout on a 30 s edit that exports to "Movies".
+struct WideExport {
+    PanelsStage stage{QSize(1440, 900), thirtySeconds()};
+    std::shared_ptr<FakeExportHost> host;
+    std::shared_ptr<ExportController> exporter;
+
+    WideExport()
+    {
+        stage.host->layout = EditorLayout::Kind::wide;
+        stage.context.configuration.exportDestination = EditorExportDestination{QStringLiteral("Movies")};
+        host = std::make_shared<FakeExportHost>(stage.context.configuration);
+        exporter = std::make_shared<ExportController>(stage.context, stage.host.get(), nullptr);
+        exporter->host = std::static_pointer_cast<ExportHost>(host);
+        exporter->open();
+    }
+};
+
 TEST(ExportController, ProgressAfterCancelIsIgnored)
 {
-    PanelsStage stage(QSize(1440, 900), thirtySeconds());
-    stage.host->layout = EditorLayout::Kind::wide;
-    stage.context.configuration.exportDestination = EditorExportDestination{QStringLiteral("Movies")};
-    auto host = std::make_shared<FakeExportHost>(stage.context.configuration);
-    auto exporter = std::make_shared<ExportController>(stage.context, stage.host.get(), nullptr);
-    exporter->host = std::static_pointer_cast<ExportHost>(host);
-    exporter->open();
+    WideExport wide;
+    auto& [stage, host, exporter] = wide;
     ASSERT_NE(exporter->dialog(), nullptr);
     exporter->start();
     EXPECT_EQ(host->started, 1);
@@ -496,13 +508,8 @@ struct FrozenAnimator : ui::Animator {
 // holds all of it, Done included, from the first frame on, not only once a resize ends.
 TEST(ExportController, FinishedCardFitsInTheDialogAtOnce)
 {
-    PanelsStage stage(QSize(1440, 900), thirtySeconds());
-    stage.host->layout = EditorLayout::Kind::wide;
-    stage.context.configuration.exportDestination = EditorExportDestination{QStringLiteral("Movies")};
-    auto host = std::make_shared<FakeExportHost>(stage.context.configuration);
-    auto exporter = std::make_shared<ExportController>(stage.context, stage.host.get(), nullptr);
-    exporter->host = std::static_pointer_cast<ExportHost>(host);
-    exporter->open();
+    WideExport wide;
+    auto& [stage, host, exporter] = wide;
     ASSERT_NE(exporter->dialog(), nullptr);
     ui::test::drainEvents();
     exporter->start();
