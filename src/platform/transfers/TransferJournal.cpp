@@ -145,9 +145,12 @@ std::vector<JournalEntry> TransferJournal::unfinished()
             entry.file = row[7].isNull() ? QString() : row.get<QString>(7);
             entry.highPriority = row.get<std::int64_t>(8) != 0;
             const bool uploadComplete =
-                kind != TaskKind::upload || (!entry.method.isEmpty() && !breaksFraming(entry.method) && !entry.file.isEmpty());
+                kind != TaskKind::upload || (!entry.method.isEmpty() && !entry.file.isEmpty());
+            // A download's method goes on the request line too, so no kind may carry one
+            // that breaks the request's framing.
             if (!kind || !channel || !headers || !entry.url.isValid() || entry.description.size() > kMaximumFieldText ||
-                entry.method.size() > 32 || entry.file.size() > kMaximumFieldText || !uploadComplete) {
+                entry.method.size() > 32 || breaksFraming(entry.method) || entry.file.size() > kMaximumFieldText ||
+                !uploadComplete) {
                 unreadable.push_back(id);
                 continue;
             }

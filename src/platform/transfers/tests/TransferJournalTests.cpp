@@ -80,6 +80,7 @@ TEST(TransferJournal, DropsRowsThatDoNotRead)
                                       sql::Value::blob(R"([["X","a\r\nHost: evil"]])"), "/f"}},
         {"headers not pairs", {"upload", "sending", "part:c:2", "https://a.example/", sql::Value::blob("PUT"), sql::Value::blob(R"({"a":1})"), "/f"}},
         {"method with a line break", {"upload", "sending", "part:c:2", "https://a.example/", sql::Value::blob("PUT\r\nX"), sql::Value::blob("[]"), "/f"}},
+        {"download method with a NUL", {"download", "fetching", "original:c", "https://a.example/", sql::Value::blob(QByteArray("GET\0", 4)), nullptr, nullptr}},
         {"upload without a file", {"upload", "sending", "part:c:2", "https://a.example/", sql::Value::blob("PUT"), sql::Value::blob("[]"), nullptr}},
         {"url that does not parse", {"download", "fetching", "original:c", "http://[::1", nullptr, nullptr, nullptr}},
     };
