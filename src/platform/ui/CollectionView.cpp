@@ -96,6 +96,10 @@ void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDif
             continue;
         }
         leaving_.push_back(cell);
+        // A cell on its way out takes no presses: the one that takes its place may lie
+        // under it while it fades.
+        cell->leavingFromInteractive_ = cell->isUserInteractionEnabled();
+        cell->setUserInteractionEnabled(false);
         cell->fade(cell->alpha(), 0, fadeDuration, [this, cell](bool) {
             const auto found = std::find(leaving_.begin(), leaving_.end(), cell);
             if (found == leaving_.end())
@@ -361,6 +365,10 @@ CollectionViewCell* CollectionView::dequeue(const QString& reuseIdentifier)
 void CollectionView::recycle(CollectionViewCell* cell)
 {
     cell->hide();
+    if (cell->leavingFromInteractive_) {
+        cell->setUserInteractionEnabled(*cell->leavingFromInteractive_);
+        cell->leavingFromInteractive_.reset();
+    }
     cell->item_.clear();
     cell->setHighlighted(false);
     cell->placement_.stop();

@@ -10,6 +10,8 @@
 #include "platform/ui/CollectionSnapshot.h"
 #include "platform/ui/View.h"
 
+#include <optional>
+
 namespace ui {
 
 class CollectionViewCell : public View {
@@ -42,6 +44,9 @@ private:
     QString item_;
     IndexPath indexPath_;
     bool highlighted_ = false;
+    // Set while the cell fades out of a snapshot it is no longer in: whether it took
+    // presses before, given back when it is recycled.
+    std::optional<bool> leavingFromInteractive_;
     AnimatedValue<QRectF> placement_{QRectF(), [this] { setFrame(this, placement_.value()); }};
     AnimatedValue<double> opacity_{1.0, [this] { setAlpha(opacity_.value()); }};
 };

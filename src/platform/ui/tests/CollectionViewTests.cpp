@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 using namespace ui::test;
@@ -215,6 +218,49 @@ TEST_F(CollectionViewTest, ATapSelectsAndADragDoesNot)
     EXPECT_GT(view.contentOffset().y(), 0);
     for (ui::CollectionViewCell* shown : view.visibleCells())
         EXPECT_FALSE(shown->isHighlighted());
+}
+
+// Animations that wait until the test ends them.
+class HeldAnimator : public ui::Animator {
+public:
+    void run(QObject*, const QByteArray&, const ui::Animation&, std::function<void(double)>,
+             std::function<void(bool)> completion) override
+    {
+        if (completion)
+            held.push_back(std::move(completion));
+    }
+    void stop(QObject*, const QByteArray&) override {}
+    bool isRunning(QObject*, const QByteArray&) const override { return false; }
+    void finish()
+    {
+        for (auto& completion : std::exchange(held, {}))
+            completion(true);
+    }
+    std::vector<std::function<void(bool)>> held;
+};
+
+// A cell fading out may lie over the one that now shows there (a pooled cell sits lower):
+// a press there must reach the new one, and the old one takes presses again once reused.
+TEST_F(CollectionViewTest, ACellFadingOutLeavesPressesToTheCellInItsPlace)
+{
+    view.apply(list({"x", "a"}), false);
+    view.apply(list({"a"}), false); // x's cell, made before a's and so under it, is pooled
+    RowCell* a = cell("a");
+    auto held = std::make_shared<HeldAnimator>();
+    ui::setAnimator(held);
+    view.apply(list({"b"}), true);
+    RowCell* b = cell("b");
+    ASSERT_NE(b, a);
+    QWidget* window = view.window();
+    const QPoint middle = view.mapTo(window, view.layoutFrame({0, 0}).center().toPoint());
+    QWidget* hit = window->childAt(middle);
+    EXPECT_TRUE(hit == b || b->isAncestorOf(hit));
+    held->finish();
+    ui::setAnimator(std::shared_ptr<ui::Animator>(&recordingAnimator(), [](ui::Animator*) {}));
+    EXPECT_TRUE(a->isUserInteractionEnabled());
+    view.apply(list({"b", "c"}), false);
+    EXPECT_EQ(cell("c"), a);
+    EXPECT_TRUE(a->isUserInteractionEnabled());
 }
 
 TEST_F(CollectionViewTest, AShorterSnapshotPullsTheOffsetBackAndEmptiesCleanly)
