@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/socket.h>
@@ -108,6 +109,19 @@ std::vector<QWidget*> viewsWith(const QString& identifier)
         }
     }
     return found;
+}
+
+// A view inside one that lets presses through (a cell fading out of its list) is not one
+// a user could press or drop on: the first named view that can be is, else the first.
+QWidget* firstPressable(const std::vector<QWidget*>& views)
+{
+    const auto pressable = std::find_if(views.begin(), views.end(), [](QWidget* named) {
+        for (QWidget* above = named->parentWidget(); above; above = above->parentWidget())
+            if (above->testAttribute(Qt::WA_TransparentForMouseEvents))
+                return false;
+        return true;
+    });
+    return pressable != views.end() ? *pressable : views.front();
 }
 
 // A drawn element that names itself, and the node view that draws it.
@@ -570,7 +584,7 @@ Json TestDriver::tap(const DriveCommand& command, std::function<void()>* press)
         };
         return answer;
     }
-    QWidget* view = views.front();
+    QWidget* view = firstPressable(views);
     const auto point = pointIn(view);
     if (!point)
         return failure(QStringLiteral("\"%1\" lies outside its window").arg(command.identifier));
@@ -615,7 +629,7 @@ Json TestDriver::drop(const DriveCommand& command)
     const auto views = viewsWith(command.identifier);
     if (views.empty())
         return missing(command.identifier);
-    QWidget* view = views.front();
+    QWidget* view = firstPressable(views);
     const auto point = pointIn(view);
     if (!point)
         return failure(QStringLiteral("\"%1\" lies outside its window").arg(command.identifier));

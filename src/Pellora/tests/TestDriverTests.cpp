@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -160,6 +161,31 @@ TEST_F(Driver, findsAndTapsThroughTheHitTestAndAnswersOnceTheLoopIsIdle)
     EXPECT_NE(std::find(miss["onScreen"].begin(), miss["onScreen"].end(), Json("small.count")), miss["onScreen"].end());
     small.button->hide();
     EXPECT_EQ(send(R"({"command":"find","identifier":"small.button"})")["ok"], false);
+}
+
+// Two views of one name, the first inside a row that lets presses through as it fades
+// out of its list: the tap presses the one a user could press.
+TEST_F(Driver, tapsTheNamedViewThatCanTakeThePress)
+{
+    QWidget window;
+    window.setWindowTitle("Rows");
+    auto* leaving = new QWidget(&window);
+    leaving->setGeometry(0, 0, 200, 40);
+    leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* staying = new QWidget(&window);
+    staying->setGeometry(0, 60, 200, 40);
+    int oldPresses = 0;
+    int newPresses = 0;
+    for (auto [row, presses] : {std::pair{leaving, &oldPresses}, std::pair{staying, &newPresses}}) {
+        auto* open = new QPushButton("Open", row);
+        open->setObjectName("row.open");
+        open->setGeometry(10, 5, 80, 30);
+        QObject::connect(open, &QPushButton::clicked, open, [presses = presses] { ++*presses; });
+    }
+    ui::test::showWindow(&window, {200, 100});
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"row.open"})")["ok"], true);
+    EXPECT_EQ(oldPresses, 0);
+    EXPECT_EQ(newPresses, 1);
 }
 
 TEST_F(Driver, findsAndTapsDrawnNodesThatNameThemselvesOnlyWhereAUserSeesThem)
