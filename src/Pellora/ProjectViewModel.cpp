@@ -98,7 +98,7 @@ void ProjectViewModel::start()
                     return;
                 const auto& [services, tagId, selection, opening] = values;
                 const auto& [library, pages, queue, lines] = services;
-                self->apply(Inputs{*library, *pages, *queue, *lines, tagId, selection, opening});
+                self->apply(Inputs{*library, *pages, *queue, *lines, tagId, selection, opening, pages});
             });
 }
 
@@ -215,7 +215,7 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
         }
         state.tiles.push_back(ClipTileItem{
             .id = clip.id,
-            .clip = clip,
+            .clip = inputs.sharedPages ? TileClip(inputs.sharedPages, clip) : TileClip(clip),
             .badge = unfinished ? ClipBadge::forJob(*job) : ClipBadge::forClip(clip),
             .quote = std::move(quote),
             .meta = std::move(meta),

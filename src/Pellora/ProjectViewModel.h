@@ -145,6 +145,8 @@ private:
         const std::optional<QString>& tagId;
         const std::optional<QSet<QString>>& selection;
         bool openingEditor = false;
+        // The table `pages` is, when it is shared: tiles then share its clip records.
+        std::shared_ptr<const PelloraCore::ClipPagesTable> sharedPages = nullptr;
     };
 
     State makeState(const Inputs& inputs);

@@ -130,7 +130,7 @@ VideoPickerViewModel::State VideoPickerViewModel::buildState(const PelloraCore::
                 continue;
             s.tiles.push_back(ClipTileItem{
                 .id = id,
-                .clip = clip ? std::optional<Clip>(*clip) : std::nullopt,
+                .clip = clip ? TileClip(*clip) : TileClip(),
                 .badge = job ? ClipBadge::forJob(*job) : ClipBadge::forClip(*clip),
                 .quote = pickerQuote(lines, id),
                 .meta = clip ? clip->name : job->name,
