@@ -81,6 +81,25 @@ ClipTileItem uploadItem(const QString& id, std::int64_t sent, bool hasPoster = f
 
 } // namespace
 
+// A tile's clip is shared with the table it came from; tiles still compare by the records,
+// as the grid's diff of one update against the last needs.
+TEST(TileClip, ComparesByRecordWhereverItLives)
+{
+    auto table = std::make_shared<const std::vector<Clip>>(std::vector<Clip>{tileClip("a"), tileClip("b")});
+    const TileClip shared(table, (*table)[0]);
+    EXPECT_EQ(&*shared, &(*table)[0]);
+    EXPECT_EQ(shared, TileClip(tileClip("a")));
+    EXPECT_NE(shared, TileClip(table, (*table)[1]));
+    EXPECT_NE(shared, TileClip());
+    EXPECT_EQ(TileClip(), TileClip(std::nullopt));
+    Clip renamed = tileClip("a");
+    renamed.name = "renamed";
+    EXPECT_NE(shared, TileClip(renamed));
+    // The record outlives the table's last other owner.
+    table.reset();
+    EXPECT_EQ(shared->id, "a");
+}
+
 TEST(ClipBadge, UploadsAndClipsRead)
 {
     struct JobCase {
