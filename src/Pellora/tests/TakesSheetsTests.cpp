@@ -15,6 +15,7 @@
 #include "Pellora/tests/ProjectFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/json/Json.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -83,19 +84,34 @@ protected:
         city = runtime::test::runTask([&] { return client->createProject(QStringLiteral("City")); }).id;
         beach = runtime::test::runTask([&] { return client->createTag(QStringLiteral("Beach")); }).id;
         night = runtime::test::runTask([&] { return client->createTag(QStringLiteral("Night")); }).id;
-        const auto keeper = store->clipKeeper();
-        for (const auto& [id, tags] : std::vector<std::pair<QString, std::vector<QString>>>{
+        // The takes are the service's, as every take the library holds: a move of one it
+        // never had is refused, and the refused take leaves the library.
+        for (const auto& [id, tags] : std::vector<std::pair<std::string, std::vector<QString>>>{
                  {"c1", {beach}}, {"c2", {beach}}, {"c3", {}}}) {
-            Clip made;
-            made.id = id;
-            made.name = id;
-            made.tagIds = tags;
-            made.projectId = trip;
-            made.state = Clip::StatePayload::ready;
-            made.createdAt = QStringLiteral("2026-01-01T00:00:00Z");
-            made.contentType = QStringLiteral("video/mp4");
-            keeper(made);
+            standIn.putRow(json::Json{{"domain", "clip"},
+                                      {"id", id},
+                                      {"version", 1},
+                                      {"deleted", false},
+                                      {"fields",
+                                       {{"name", id},
+                                        {"projectId", trip.toStdString()},
+                                        {"contentType", "video/mp4"},
+                                        {"size", 1000},
+                                        {"uploadState", "ready"},
+                                        {"hasAudio", true},
+                                        {"hasPoster", false},
+                                        {"wordsState", "none"},
+                                        {"createdAt", "2026-01-01T00:00:00Z"}}}}
+                               .dump());
+            for (const QString& tag : tags)
+                standIn.putRow(json::Json{{"domain", "clip_tag"},
+                                          {"id", id + "/" + tag.toStdString()},
+                                          {"version", 1},
+                                          {"deleted", false},
+                                          {"fields", {{"clipId", id}, {"tagId", tag.toStdString()}}}}
+                                   .dump());
         }
+        runtime::test::runTask([&] { return library->sync()->syncNow(); });
         ASSERT_TRUE(runtime::test::runUntil([&] { return store->clip("c1") && store->clip("c2") && store->clip("c3"); }));
         ASSERT_TRUE(runtime::test::runUntil([&] { return client->state().projects.size() == 2; }));
         window.setRootViewController(root);
