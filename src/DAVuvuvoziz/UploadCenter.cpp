@@ -136,6 +136,7 @@ void UploadCenter::append(UploadRecord record)
 void UploadCenter::setRecords(std::vector<UploadRecord> records)
 {
     records_ = std::move(records);
+    keptCopies_.clear();
     positions_.clear();
     positions_.reserve(static_cast<qsizetype>(records_.size()));
     for (std::size_t index = 0; index < records_.size(); ++index)
@@ -508,11 +509,18 @@ bool UploadCenter::canRetry(const QString& clipId) const
     const UploadRecord* record = find(clipId);
     if (!record || record->phase != UploadRecord::Phase::failed || record->sourceChanged.value_or(false))
         return false;
-    return (record->source && record->source->referencedFile()) || hasSourceFile(*record);
+    if (record->source && record->source->referencedFile())
+        return true;
+    if (const auto known = keptCopies_.constFind(clipId); known != keptCopies_.cend())
+        return *known;
+    const bool kept = hasSourceFile(*record);
+    keptCopies_.insert(clipId, kept);
+    return kept;
 }
 
 void UploadCenter::retry(const QString& clipId)
 {
+    keptCopies_.remove(clipId);
     if (!canRetry(clipId))
         return;
     const UploadRecord record = *find(clipId);
@@ -578,6 +586,7 @@ void UploadCenter::fail(const QString& clipId, const QString& message)
         record.message = message;
         record.failedAt = dependencies_.now();
     });
+    keptCopies_.remove(clipId);
     newPartRun(clipId);
     backgroundTimes_->release(clipId);
     if (const auto it = clips_.find(clipId); it != clips_.end())
@@ -608,6 +617,7 @@ void UploadCenter::remove(const QString& clipId)
     clips_.erase(clipId);
     referencedFiles_.erase(clipId);
     movedFiles_.remove(clipId);
+    keptCopies_.remove(clipId);
     eraseRecords([&](const UploadRecord& record) { return record.id == clipId; });
     saveAndPublish();
     cancelTransfers(clipId, true);
@@ -1252,6 +1262,7 @@ void UploadCenter::finishUpload(const QString& clipId)
     backgroundTimes_->release(clipId);
     referencedFiles_.erase(clipId);
     movedFiles_.remove(clipId);
+    keptCopies_.remove(clipId);
     removeFolder(folder(clipId));
     clip.hasTurn = false;
     kickAll();

@@ -250,6 +250,10 @@ private:
     // Referenced sources as last resolved, and those found through a stale bookmark.
     mutable std::map<QString, QUrl> referencedFiles_;
     mutable QSet<QString> movedFiles_;
+    // Whether a failed take's copy is still on disk, looked at once per failure and again
+    // when the user retries: the copy is this center's own, and the lists of takes ask on
+    // every upload step they redraw.
+    mutable QHash<QString, bool> keptCopies_;
     std::vector<runtime::AnyCancellable> cancellables_;
 };
 

@@ -915,6 +915,30 @@ TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
     EXPECT_FALSE(center->canRetry(uuid(99)));
 }
 
+// Lists of takes ask whether a failed take may be retried on every redraw; its copy is
+// looked at once, and again when the user retries, which a copy gone meanwhile refuses.
+TEST_F(UploadCenterTest, AFailedTakesCopyIsLookedAtAgainWhenTheUserRetries)
+{
+    UploadRecord r = saved(uuid(1), Phase::failed, launch);
+    r.message = QStringLiteral("failed");
+    r.failedAt = launch;
+    r.fileExtension = QStringLiteral("mov");
+    r.size = 12;
+    QDir().mkpath(uploads() + "/" + r.id);
+    QFile source(uploads() + "/" + r.id + "/source.mov");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(QByteArray(12, 's'));
+    source.close();
+    file().save({r});
+    auto center = running();
+    EXPECT_TRUE(center->canRetry(r.id));
+    ASSERT_TRUE(QFile::remove(source.fileName()));
+    EXPECT_TRUE(center->canRetry(r.id)) << "the redraws of this failure keep the first look";
+    center->retry(r.id);
+    EXPECT_EQ(center->record(r.id)->phase, Phase::failed);
+    EXPECT_FALSE(center->canRetry(r.id));
+}
+
 } // namespace
 
 namespace {
