@@ -15,8 +15,8 @@
 namespace Pellora {
 
 // The clip record a tile shows, read-only and shared: a grid's tiles are made again on
-// every upload step, and copying each record then cost more than all the rest. Reads as
-// an optional; equal when both are none or the records are equal.
+// every upload step, and copying each record then cost a third of the step. Reads as an
+// optional; equal when both are none or the records are equal.
 class TileClip {
 public:
     using Clip = PelloraAPIContract::Components::Schemas::Clip;
