@@ -567,6 +567,10 @@ void Player::Core::videoLoop()
             videoOutput->push(handled, std::move(*frame));
         next += frameDuration;
     }
+    // The destructor cancels the active reader under the lock; once this loop leaves
+    // (on `stopping`, before the destructor takes the lock) the reader goes with it.
+    runtime::MutexLock lock(mutex);
+    activeFrameReader = nullptr;
 }
 
 // ---- the audio thread ----
@@ -680,6 +684,8 @@ void Player::Core::audioLoop()
                 lock.waitUntil(wake, std::chrono::steady_clock::now() + kAudioRest);
         }
     }
+    runtime::MutexLock lock(mutex);
+    activeAudioReader = nullptr;
 }
 
 // ---- Player ----

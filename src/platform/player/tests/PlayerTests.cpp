@@ -519,5 +519,19 @@ TEST_F(PlayerTest, DestroyingThePlayerWhilePlayingOrSeekingEndsItsThreads)
     EXPECT_FALSE(*abandoned);
 }
 
+// The decode thread may still be opening the item's readers when the player goes: the
+// destructor's cancel must never reach a reader that thread has already let go of (an
+// address sanitizer build shows it; the window is narrow, so it is tried a number of times).
+TEST_F(PlayerTest, DestroyingThePlayerAsItsItemOpensLeavesNoReaderBehind)
+{
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        Player player;
+        player.replaceCurrentItem(numbered(true));
+        if (attempt % 2 == 1)
+            player.play();
+    }
+    drainEvents();
+}
+
 } // namespace
 } // namespace player
