@@ -428,7 +428,10 @@ TEST_F(HomeViewModelTest, ADropShowsAtOnceThenTheLibraryWinsAndUndoMovesBack)
     EXPECT_EQ(scripted->calls, (QStringList{QStringLiteral("moveProjects %1,%2 > %3").arg(a, c, f),
                                             QStringLiteral("moveFolder %1 > %2").arg(h, f)}));
     EXPECT_EQ(said.back(), Notice::moved(*plan, true));
-    EXPECT_EQ(folderOf(a), f);
+    // The client's state follows the library's write on its own turn of the loop, so a
+    // loaded machine may see the notice first; the home keeps showing the drop meanwhile.
+    EXPECT_EQ(folderRows(home->state()), QStringList{QStringLiteral("F 3v 2f")});
+    EXPECT_TRUE(runtime::test::runUntil([&] { return folderOf(a) == f && folderOf(c) == f; }));
     EXPECT_EQ(folderRows(home->state()), QStringList{QStringLiteral("F 3v 2f")});
 
     scripted->calls.clear();
@@ -439,7 +442,7 @@ TEST_F(HomeViewModelTest, ADropShowsAtOnceThenTheLibraryWinsAndUndoMovesBack)
     settle();
     EXPECT_EQ(scripted->calls, (QStringList{QStringLiteral("moveProjects %1,%2 > top").arg(a, c),
                                             QStringLiteral("moveFolder %1 > top").arg(h)}));
-    EXPECT_EQ(videoNames(home->state()).size(), 2);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return videoNames(home->state()).size() == 2; }));
     EXPECT_EQ(said.size(), 1u) << "a successful undo says nothing";
 }
 
