@@ -590,6 +590,20 @@ Json TestDriver::tap(const DriveCommand& command, std::function<void()>* press)
         return failure(QStringLiteral("\"%1\" lies outside its window").arg(command.identifier));
     Json answer = success();
     answer["view"] = describe(view);
+    // A view laid over it takes the press, as it would take a user's; the answer says
+    // whether the press reaches a view of that name (a label that lets presses through
+    // passes them to the view under it) and, when not, which view takes it.
+    QWidget* window = view->window();
+    QWidget* hit = window->childAt(view->mapTo(window, point->toPoint()));
+    if (!hit)
+        hit = window;
+    const bool reached = std::any_of(views.begin(), views.end(), [hit](QWidget* named) {
+        return named == hit || named->isAncestorOf(hit)
+               || (named->testAttribute(Qt::WA_TransparentForMouseEvents) && hit->isAncestorOf(named));
+    });
+    answer["reached"] = reached;
+    if (!reached)
+        answer["pressed"] = describe(hit);
     *press = [guard = QPointer<QWidget>(view), at = *point] {
         if (guard)
             ui::test::tap(guard, at);

@@ -9,7 +9,9 @@
 // nodes of visible node views that name themselves (ui::IdentifiedElement, such as the
 // timeline's clips), which find, tap and wait reach too; tap also reaches the items of
 // an open menu by their text. Pointer and key input goes
-// through the window's real hit test, as widget tests send it (ui/testing/SyntheticInput),
+// through the window's real hit test, as widget tests send it (ui/testing/SyntheticInput;
+// a view laid over the named one takes the press, and a tap's answer says whether the
+// press "reached" a view of that name and, when not, which view it "pressed"),
 // drops go to the view under the point that accepts drops, and the open file dialog (or
 // the next one to open) is answered by typing the paths into it and accepting it, as a
 // user would. Waiting polls the views on the event loop until the identifier appears,

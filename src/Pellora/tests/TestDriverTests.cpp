@@ -145,15 +145,29 @@ TEST_F(Driver, findsAndTapsThroughTheHitTestAndAnswersOnceTheLoopIsIdle)
     // The label changes on a later turn: the answer comes after it.
     QObject::connect(small.button, &QPushButton::clicked, small.count,
                      [&] { QTimer::singleShot(0, small.count, [&] { small.count->setText(small.count->text() + "!"); }); });
-    EXPECT_EQ(send(R"({"command":"tap","identifier":"small.button"})")["ok"], true);
+    const Json pressed = send(R"({"command":"tap","identifier":"small.button"})");
+    EXPECT_EQ(pressed["ok"], true);
+    EXPECT_EQ(pressed["reached"], true);
     EXPECT_EQ(small.count->text(), "1!");
 
-    // A view laid over the button takes the tap, as it would take a user's.
+    // A view laid over the button takes the tap, as it would take a user's, and the
+    // answer says which view that was.
     QWidget cover(&small.window);
+    cover.setObjectName("small.cover");
     cover.setGeometry(small.window.rect());
     cover.show();
-    EXPECT_EQ(send(R"({"command":"tap","identifier":"small.button"})")["ok"], true);
+    const Json covered = send(R"({"command":"tap","identifier":"small.button"})");
+    EXPECT_EQ(covered["ok"], true);
+    EXPECT_EQ(covered["reached"], false);
+    EXPECT_EQ(covered["pressed"]["identifier"], "small.cover") << covered.dump();
     EXPECT_EQ(small.count->text(), "1!");
+    // One that lets presses through does not.
+    int presses = 0;
+    QObject::connect(small.button, &QPushButton::clicked, &cover, [&] { ++presses; });
+    cover.setAttribute(Qt::WA_TransparentForMouseEvents);
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"small.button"})")["reached"], true);
+    EXPECT_EQ(presses, 1);
+    cover.setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     Json miss = send(R"({"command":"tap","identifier":"small.nothing"})");
     EXPECT_EQ(miss["ok"], false);
