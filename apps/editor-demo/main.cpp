@@ -20,6 +20,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/RegularFile.h"
+#include "platform/ui/Install.h"
 #include "platform/ui/Window.h"
 
 #include <QAction>
@@ -175,6 +176,9 @@ protected:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Presses go where the kit's hit tests say (a layer such as the toasts' lets them
+    // through to the window under it), as in the widget tests.
+    ui::install();
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("open-edit"), QStringLiteral("The edit document to open."), QStringLiteral("FILE")});

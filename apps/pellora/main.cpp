@@ -17,6 +17,7 @@
 #include "PelloraCore/KeychainSessionStore.h"
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
+#include "platform/ui/Install.h"
 #include "platform/ui/Window.h"
 
 #ifdef PELLORA_TEST_DRIVER
@@ -81,6 +82,9 @@ void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& ur
 int run(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Presses go where the kit's hit tests say (a layer such as the toasts' lets them
+    // through to the window under it), as in the widget tests.
+    ui::install();
     // The session's or a terminal's TERM and INT end the loop as quitting does: the
     // handler only writes a byte, which the loop reads.
     static int quitPipe[2] = {-1, -1};

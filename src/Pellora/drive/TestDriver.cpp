@@ -592,9 +592,13 @@ Json TestDriver::tap(const DriveCommand& command, std::function<void()>* press)
     answer["view"] = describe(view);
     // A view laid over it takes the press, as it would take a user's; the answer says
     // whether the press reaches a view of that name (a label that lets presses through
-    // passes them to the view under it) and, when not, which view takes it.
+    // passes them to the view under it) and, when not, which view takes it. The press
+    // goes where the kit's hit test sends it, else to the view Qt finds there.
     QWidget* window = view->window();
-    QWidget* hit = window->childAt(view->mapTo(window, point->toPoint()));
+    const QPoint inWindow = view->mapTo(window, point->toPoint());
+    QWidget* hit = ui::hitTestWidget(window, inWindow);
+    if (!hit)
+        hit = window->childAt(inWindow);
     if (!hit)
         hit = window;
     const bool reached = std::any_of(views.begin(), views.end(), [hit](QWidget* named) {

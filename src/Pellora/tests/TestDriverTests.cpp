@@ -7,6 +7,7 @@
 #include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/NodeGestures.h"
+#include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDragEnterEvent>
@@ -132,6 +133,13 @@ protected:
     QLocalSocket client;
 };
 
+// A layer over a window that takes no touch of its own.
+class PassThroughLayer : public ui::View {
+public:
+    using View::View;
+    QWidget* hitTest(const QPointF&) override { return nullptr; }
+};
+
 } // namespace
 
 TEST_F(Driver, findsAndTapsThroughTheHitTestAndAnswersOnceTheLoopIsIdle)
@@ -168,6 +176,16 @@ TEST_F(Driver, findsAndTapsThroughTheHitTestAndAnswersOnceTheLoopIsIdle)
     EXPECT_EQ(send(R"({"command":"tap","identifier":"small.button"})")["reached"], true);
     EXPECT_EQ(presses, 1);
     cover.setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    cover.hide();
+    // Nor does a layer that takes no touch of its own, as the toasts' layer over a window:
+    // the kit's hit test passes the press on to the button under it.
+    PassThroughLayer layer(&small.window);
+    layer.setGeometry(small.window.rect());
+    layer.show();
+    const Json through = send(R"({"command":"tap","identifier":"small.button"})");
+    EXPECT_EQ(through["reached"], true) << through.dump();
+    EXPECT_EQ(presses, 2);
+    layer.hide();
 
     Json miss = send(R"({"command":"tap","identifier":"small.nothing"})");
     EXPECT_EQ(miss["ok"], false);
