@@ -35,7 +35,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -258,9 +257,8 @@ protected:
     // Drives and throws unless the answer is ok.
     Json must(Json command);
     void waitFor(const std::string& identifier, const char* until = "appears");
-    // A view laid over the named one (a row of a list still settling) takes the press, as
-    // it would take a user's: the press is made again, as a user would click again, and
-    // each miss is logged with the view that took it.
+    // A view laid over the named one takes the press, as it would take a user's: the step
+    // fails then, naming the view that took it (a user's click there would be lost too).
     void tap(const char* identifier);
     // Taps a view that slides or fades in, once it has come into its window.
     void tapOnceOnScreen(const char* identifier)
@@ -500,17 +498,10 @@ std::int64_t MainRoad::uploadProgress() const
 
 void MainRoad::tap(const char* identifier)
 {
-    auto next = std::chrono::steady_clock::now();
-    until(std::string("a press to reach \"") + identifier + "\"", [&] {
-        if (std::chrono::steady_clock::now() < next)
-            return false;
-        const Json answer = must({{"command", "tap"}, {"identifier", identifier}});
-        if (answer.value("reached", true))
-            return true;
-        std::cerr << "a press on \"" << identifier << "\" went to " << answer.value("pressed", Json()).dump() << "\n";
-        next = std::chrono::steady_clock::now() + 200ms;
-        return false;
-    });
+    const Json answer = must({{"command", "tap"}, {"identifier", identifier}});
+    if (!answer.value("reached", true))
+        throw StepFailed{std::string("a press on \"") + identifier + "\" went to another view: " +
+                         answer.value("pressed", Json()).dump()};
 }
 
 void MainRoad::until(const std::string& what, const std::function<bool()>& done,
