@@ -172,6 +172,16 @@ protected:
     }
 
     QString uploads() const { return root.filePath(QStringLiteral("Uploads")); }
+    // Writes the center's own copy of a take, as it keeps one in the take's folder; its path.
+    QString keepCopy(const QString& id, const QByteArray& bytes) const
+    {
+        QDir().mkpath(uploads() + "/" + id);
+        const QString path = uploads() + "/" + id + "/source.mov";
+        QFile copy(path);
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly)) << path.toStdString();
+        copy.write(bytes);
+        return path;
+    }
     UploadRecords::File file() const { return UploadRecords::File(root.filePath(QStringLiteral("uploads.json"))); }
 
     std::shared_ptr<UploadCenter> makeCenter()
@@ -304,10 +314,7 @@ TEST_F(UploadCenterTest, LaunchKeepsDoneRecordsForLessThanADayAndCleansOldPhotos
             r.fileExtension = QStringLiteral("mov");
             if (c.fromPhotos)
                 r.assetIdentifier = QStringLiteral("photo/") + c.id;
-            QDir().mkpath(uploads() + "/" + c.id);
-            QFile source(uploads() + "/" + c.id + "/source.mov");
-            ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-            source.write("x");
+            keepCopy(c.id, QByteArray("x"));
         }
         records.push_back(r);
     }
@@ -337,10 +344,7 @@ TEST_F(UploadCenterTest, LaunchDeletesTheFolderOfAFinishedUploadThatOutlivedItsF
     UploadRecord open = saved(uuid(2), Phase::uploading, launch);
     open.fileExtension = QStringLiteral("mov");
     for (const UploadRecord& r : {done, open}) {
-        QDir().mkpath(uploads() + "/" + r.id);
-        QFile source(uploads() + "/" + r.id + "/source.mov");
-        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-        source.write("x");
+        keepCopy(r.id, QByteArray("x"));
     }
     file().save({done, open});
     auto center = makeCenter();
@@ -359,11 +363,7 @@ TEST_F(UploadCenterTest, LaunchFailsPreparingRecordsWhoseFileNeverArrived)
     UploadRecord copied = saved(uuid(3), Phase::preparing, launch);
     copied.fileExtension = QStringLiteral("mov");
     copied.size = 3;
-    QDir().mkpath(uploads() + "/" + copied.id);
-    QFile source(uploads() + "/" + copied.id + "/source.mov");
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write("abc");
-    source.close();
+    keepCopy(copied.id, QByteArray("abc"));
     file().save({interrupted, unplugged, copied});
 
     auto center = running();
@@ -472,10 +472,7 @@ TEST_F(UploadCenterTest, AClipWithPartsInFlightRunsWithoutATurn)
         r.partSize = 4;
         r.size = 12;
         r.fileExtension = QStringLiteral("mov");
-        QDir().mkpath(uploads() + "/" + r.id);
-        QFile source(uploads() + "/" + r.id + "/source.mov");
-        EXPECT_TRUE(source.open(QIODevice::WriteOnly));
-        source.write(QByteArray(12, 's'));
+        keepCopy(r.id, QByteArray(12, 's'));
         records.push_back(r);
     }
     records[2].partRun = 3;
@@ -606,11 +603,7 @@ TEST_F(UploadCenterTest, AllPartsStoredCompletesWithTheChecksumAndStartOverResta
     r.size = 12;
     r.fileExtension = QStringLiteral("mov");
     r.etags = {{1, "\"e1\""}, {2, "\"e2\""}};
-    QDir().mkpath(uploads() + "/" + r.id);
-    QFile source(uploads() + "/" + r.id + "/source.mov");
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(QByteArray(12, 'm'));
-    source.close();
+    keepCopy(r.id, QByteArray(12, 'm'));
     file().save({r});
 
     endpoints->onComplete = [] { return UploadEnd::startOver(); };
@@ -894,10 +887,7 @@ TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
         r.fileExtension = QStringLiteral("mov");
         r.size = 12;
         if (cases[i].hasSource) {
-            QDir().mkpath(uploads() + "/" + r.id);
-            QFile source(uploads() + "/" + r.id + "/source.mov");
-            EXPECT_TRUE(source.open(QIODevice::WriteOnly));
-            source.write(QByteArray(12, 's'));
+            keepCopy(r.id, QByteArray(12, 's'));
         }
         records.push_back(r);
     }
@@ -924,15 +914,11 @@ TEST_F(UploadCenterTest, AFailedTakesCopyIsLookedAtAgainWhenTheUserRetries)
     r.failedAt = launch;
     r.fileExtension = QStringLiteral("mov");
     r.size = 12;
-    QDir().mkpath(uploads() + "/" + r.id);
-    QFile source(uploads() + "/" + r.id + "/source.mov");
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(QByteArray(12, 's'));
-    source.close();
+    const QString copy = keepCopy(r.id, QByteArray(12, 's'));
     file().save({r});
     auto center = running();
     EXPECT_TRUE(center->canRetry(r.id));
-    ASSERT_TRUE(QFile::remove(source.fileName()));
+    ASSERT_TRUE(QFile::remove(copy));
     EXPECT_TRUE(center->canRetry(r.id)) << "the redraws of this failure keep the first look";
     center->retry(r.id);
     EXPECT_EQ(center->record(r.id)->phase, Phase::failed);
@@ -1207,11 +1193,7 @@ TEST_F(UploadCenterTest, SlicesBeyondSixInFlightMustFitTheDiskBudget)
         r.size = 80; // 20 parts
         r.fileExtension = QStringLiteral("mov");
         r.audio = UploadRecord::AudioTrack::skipped;
-        QDir().mkpath(uploads() + "/" + r.id);
-        QFile source(uploads() + "/" + r.id + "/source.mov");
-        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-        source.write(QByteArray(80, 's'));
-        source.close();
+        keepCopy(r.id, QByteArray(80, 's'));
         file().save({r});
         auto center = running();
         ASSERT_TRUE(runtime::test::runUntil([&] { return !center->isRunning(r.id); }));
@@ -1289,21 +1271,15 @@ namespace {
 // cleared, relaunched and wiped.
 TEST_F(UploadCenterTest, LookupsByIdAgreeWithAWalkOverTheRecordsThroughTheQueuesLife)
 {
-    const auto source = [&](const QString& id, const QByteArray& bytes) {
-        QDir().mkpath(uploads() + "/" + id);
-        QFile file(uploads() + "/" + id + "/source.mov");
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
     UploadRecord ready = saved(uuid(1), Phase::preparing, launch);
     ready.fileExtension = QStringLiteral("mov");
     ready.size = 12;
-    source(ready.id, QByteArray(12, 'r'));
+    keepCopy(ready.id, QByteArray(12, 'r'));
     UploadRecord failed = saved(uuid(2), Phase::failed, launch);
     failed.message = QStringLiteral("failed");
     failed.failedAt = launch;
     failed.fileExtension = QStringLiteral("mov");
-    source(failed.id, QByteArray(12, 'f'));
+    keepCopy(failed.id, QByteArray(12, 'f'));
     // A journal holding one id twice: the first copy is the one found.
     UploadRecord twice = failed;
     twice.name = QStringLiteral("second copy.mov");
