@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>

@@ -7,6 +7,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 using namespace Pellora;

@@ -2,6 +2,7 @@
 
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/CloudCopies.h"
+#include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // completion's order and its start-over, taking back.
 
 #include "PelloraCore/LiveUploadEndpoints.h"
+#include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>

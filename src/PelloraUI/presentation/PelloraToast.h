@@ -15,6 +15,7 @@
 //     toaster->showInWindow(PelloraToast::error(failure.message));
 
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/presentation/PelloraToastWindow.h"
 #include "PelloraUI/tokens/PelloraAction.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraText.h"
@@ -31,8 +32,6 @@
 #include <optional>
 
 namespace PelloraUI {
-
-class PelloraToastWindow;
 
 class PelloraToastView;
 

@@ -11,6 +11,7 @@
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"
 #include "YDVideoEditorCore/render/EditorImageProviding.h"
+#include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>

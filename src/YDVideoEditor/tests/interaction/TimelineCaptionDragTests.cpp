@@ -1,5 +1,7 @@
 #include "InteractionFixture.h"
 
+#include <gtest/gtest.h>
+
 namespace YDVideoEditor::test {
 namespace {
 

@@ -1,6 +1,8 @@
 #include "InteractionFixture.h"
 #include "YDVideoEditor/TimelineChipView.h"
 
+#include <gtest/gtest.h>
+
 namespace YDVideoEditor::test {
 namespace {
 

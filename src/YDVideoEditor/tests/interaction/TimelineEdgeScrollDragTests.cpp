@@ -1,6 +1,8 @@
 #include "InteractionFixture.h"
 #include "platform/ui/FrameClock.h"
 
+#include <gtest/gtest.h>
+
 namespace YDVideoEditor::test {
 namespace {
 

@@ -2,6 +2,8 @@
 #include "YDVideoEditor/EditorToastView.h"
 #include "YDVideoEditor/TimelineMagnet.h"
 
+#include <gtest/gtest.h>
+
 namespace YDVideoEditor::test {
 namespace {
 

@@ -4,6 +4,8 @@
 #include "YDVideoEditor/TimelineChipView.h"
 #include "YDVideoEditor/TimelineHoverRing.h"
 
+#include <gtest/gtest.h>
+
 namespace YDVideoEditor::test {
 namespace {
 

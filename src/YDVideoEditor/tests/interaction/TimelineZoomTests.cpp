@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QWheelEvent>
 
+#include <gtest/gtest.h>
+
 namespace YDVideoEditor::test {
 namespace {
 

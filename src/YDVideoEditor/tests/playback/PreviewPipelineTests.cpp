@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include <gmock/gmock.h>
+
 namespace YDVideoEditor::test {
 namespace {
 

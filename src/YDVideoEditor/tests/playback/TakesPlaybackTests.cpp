@@ -11,6 +11,8 @@
 namespace YDVideoEditor::test {
 namespace {
 
+using runtime::test::drainEvents;
+using runtime::test::runUntil;
 using YDVideoEditModel::LineCutReason;
 using YDVideoEditModel::LinePiece;
 using YDVideoEditModel::ProjectLine;

@@ -3,6 +3,7 @@
 // discarded with its notice, and a save is taken or refused.
 
 #include "YDSync/testing/SyncTesting.h"
+#include "app-sync/LibraryDatabase.h"
 #include "app-sync/PelloraEditCopyRecord.h"
 #include "app-sync/PelloraEditorStore.h"
 #include "app-sync/PelloraEditsStore.h"
@@ -69,10 +70,10 @@ protected:
         auto shared = std::make_shared<runtime::Task<T>>(std::move(task));
         return runtime::test::runTask([shared]() -> runtime::Task<T> { return std::move(*shared); }, 20s);
     }
-    Json serviceFields(const QString& id)
+    json::Json serviceFields(const QString& id)
     {
         const auto row = library.rowJSON("edit", id.toStdString());
-        return row ? json::parse(*row).value("fields", Json::object()) : Json();
+        return row ? json::parse(*row).value("fields", json::Json::object()) : json::Json();
     }
 
     Testing::ServiceStandIn service;

@@ -1,6 +1,8 @@
 #include "platform/runtime/AsyncStream.h"
 #include "platform/runtime/testing/RunTask.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <thread>

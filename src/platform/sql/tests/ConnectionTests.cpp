@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 

@@ -2,6 +2,7 @@
 #include "platform/sql/Migrator.h"
 #include "platform/sql/tests/TestSupport.h"
 
+#include <gmock/gmock.h>
 #include <sqlite3.h>
 
 namespace sql {

@@ -1,6 +1,7 @@
 #include "platform/sql/Record.h"
 #include "platform/sql/tests/TestSupport.h"
 
+#include <gmock/gmock.h>
 #include <sqlite3.h>
 
 namespace sql {
