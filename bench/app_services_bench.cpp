@@ -8,9 +8,9 @@
 // sync pass done), `edits_ms` when every video's versions are known (all 2,000 edits
 // read), `requests` made to the service and `sync_calls` among them.
 
-#include "Pellora/HomeViewModel.h"
-#include "Pellora/ScreensHub.h"
-#include "Pellora/tests/AppServicesFixture.h"
+#include "Pellora/home/HomeViewModel.h"
+#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/tests/shell/AppServicesFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,11 +2,11 @@
 // through the store, the caption lines laid out again and the word strip refilled), one
 // look-card frame (a card drawing its caption sample at a moment of its animation), and
 // the Words tab's rows for 300 caption lines with one word chip (and menu) per word. Goals: 16 ms, 4 ms, 50 ms.
-#include "YDVideoEditor/CaptionEditing.h"
-#include "YDVideoEditor/CaptionPanelViews.h"
-#include "YDVideoEditor/CaptionTabs.h"
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/captions/CaptionPanelViews.h"
+#include "YDVideoEditor/captions/CaptionTabs.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/CaptionSample.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 

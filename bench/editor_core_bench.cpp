@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "YDVideoEditor/EditorStore.h"
+#include "YDVideoEditor/store/EditorStore.h"
 #include "long_edit.h"
 
 using namespace YDVideoEditModel;

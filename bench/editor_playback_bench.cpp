@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "YDVideoEditor/PreviewPipeline.h"
+#include "YDVideoEditor/playback/PreviewPipeline.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Executor.h"

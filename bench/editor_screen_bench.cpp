@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "YDVideoEditor/EditorPlayback.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
-#include "YDVideoEditor/VideoEditorViewController.h"
+#include "YDVideoEditor/playback/EditorPlayback.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/ui/Window.h"

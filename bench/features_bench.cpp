@@ -4,10 +4,10 @@
 // within 2 ms, as both run after every preview rebuild. And the script panel of a
 // 2,000-line script: building its rows and showing the panel (within 50 ms) and following
 // the playhead for one display-link tick (within 0.5 ms).
-#include "YDVideoEditor/AudioCleaning.h"
-#include "YDVideoEditor/CutoutQueue.h"
-#include "YDVideoEditor/EditorPanelController.h"
-#include "YDVideoEditor/ScriptPanelViews.h"
+#include "YDVideoEditor/features/AudioCleaning.h"
+#include "YDVideoEditor/features/CutoutQueue.h"
+#include "YDVideoEditor/panels/EditorPanelController.h"
+#include "YDVideoEditor/script-panels/ScriptPanelViews.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <benchmark/benchmark.h>

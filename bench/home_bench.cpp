@@ -1,8 +1,8 @@
 // The home screen's model rebuilt over a large library (500 videos, 200 folders, 10,000
 // clips, 2,000 edits), as on every store change; and one new state applied to the
 // screen and painted at 1440 × 900.
-#include "Pellora/HomeViewController.h"
-#include "Pellora/tests/HomeStores.h"
+#include "Pellora/home/HomeViewController.h"
+#include "Pellora/tests/home/HomeStores.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // (what the drop target does as the pointer moves between targets), and the longest
 // main-thread stretch of a 200-file intake.
 #include "DAVuvuvoziz/UploadCenter.h"
-#include "Pellora/DropPlan.h"
-#include "Pellora/FolderListing.h"
-#include "Pellora/TakeIntake.h"
+#include "Pellora/intake/DropPlan.h"
+#include "Pellora/relink/FolderListing.h"
+#include "Pellora/intake/TakeIntake.h"
 #include "platform/runtime/Subject.h"
 
 #include <chrono>

@@ -1,9 +1,9 @@
 // One step of a trim by a handle on a 500-clip edit, as the pointer moves: the store's
 // interactive change (applied to the change's start), the timeline's reload and
 // relayout, and an offscreen paint of the 1920 x 300 timeline.
-#include "YDVideoEditor/ClipGestureSession.h"
-#include "YDVideoEditor/TimelineView.h"
-#include "YDVideoEditor/VideoEditorAppearance.h"
+#include "YDVideoEditor/timeline-gestures/ClipGestureSession.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/screen/VideoEditorAppearance.h"
 
 #include <benchmark/benchmark.h>
 

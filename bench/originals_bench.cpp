@@ -3,8 +3,8 @@
 // since they were kept (aim: 2 ms for all 500).
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
-#include "Pellora/OriginalBookmarks.h"
-#include "Pellora/tests/OriginalsStoreSeeds.h"
+#include "Pellora/relink/OriginalBookmarks.h"
+#include "Pellora/tests/relink/OriginalsStoreSeeds.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/Subject.h"
 

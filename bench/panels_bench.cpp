@@ -1,10 +1,10 @@
 // Opening the clip audio panel and the export dialog (build, measure, present) and one
 // slider drag step (the interactive change and its read-out), on an editor of 30 clips.
 // Each should fit in one 16 ms frame; the drag step in 4 ms.
-#include "YDVideoEditor/ClipAudioController.h"
-#include "YDVideoEditor/ExportController.h"
-#include "YDVideoEditor/EditorToolbar.h"
-#include "YDVideoEditor/LevelController.h"
+#include "YDVideoEditor/panels/ClipAudioController.h"
+#include "YDVideoEditor/panels/ExportController.h"
+#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/panels/LevelController.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Window.h"
 

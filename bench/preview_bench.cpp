@@ -1,6 +1,6 @@
 // One paint of the preview canvas at 720 × 1280: the player's 720p frame, an overlay tree
 // of 20 pictured items, and a selection with knobs, size pill and hint.
-#include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/PlayerItem.h"

@@ -3,8 +3,8 @@
 // their originals are, and the sheet's summary of a 500-clip edit (goal: at most 10 ms
 // each, on the main thread).
 #include "DAVuvuvoziz/OriginalFileReader.h"
-#include "Pellora/RelinkViewModel.h"
-#include "Pellora/Relinker.h"
+#include "Pellora/relink/RelinkViewModel.h"
+#include "Pellora/relink/Relinker.h"
 #include "platform/runtime/Executor.h"
 
 #include <benchmark/benchmark.h>

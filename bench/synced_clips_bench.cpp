@@ -2,7 +2,7 @@
 // file renamed, until every page read so far (all clips and five videos) shows the new
 // name. The CPU column is the main thread's share; the library's query runs beside it.
 
-#include "Pellora/SyncedClipsStore.h"
+#include "Pellora/synced/SyncedClipsStore.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // offscreen paint); a zoom step (tiles recycled, relayout, paint); and a paint alone
 // at 50 and at 500 clips, which should cost the same (only what shows is drawn). Each
 // frame paints once; "nodes" counts the nodes its paint drew.
-#include "YDVideoEditor/TimelineView.h"
-#include "YDVideoEditor/VideoEditorAppearance.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/screen/VideoEditorAppearance.h"
 
 #include <benchmark/benchmark.h>
 

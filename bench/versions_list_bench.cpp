@@ -2,7 +2,7 @@
 // a few just landed) from a new state into rows, groups, landings, cards and the list
 // of items. Aim: under 4 ms.
 
-#include "Pellora/EditsDrawing.h"
+#include "Pellora/versions/EditsDrawing.h"
 
 #include <benchmark/benchmark.h>
 

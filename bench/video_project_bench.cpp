@@ -4,8 +4,8 @@
 // with a fake queue, once with the real upload center restored from its journal, whose
 // progress step and per-row answers are then part of the figure.
 
-#include "Pellora/ProjectViewModel.h"
-#include "Pellora/tests/ProjectFakes.h"
+#include "Pellora/project/ProjectViewModel.h"
+#include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "real_upload_center.h"

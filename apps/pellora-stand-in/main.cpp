@@ -1,7 +1,7 @@
 // `pellora-stand-in`: the service's stand-in on 127.0.0.1 for `pellora --stand-in`. It
 // records its origin in the user's runtime folder and serves until it is ended.
 
-#include "Pellora/StandInService.h"
+#include "Pellora/shell/StandInService.h"
 #include "Pellora/testing/AppStandIn.h"
 
 #include <QCoreApplication>

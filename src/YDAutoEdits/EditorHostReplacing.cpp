@@ -5,7 +5,7 @@
 #include "YDAutoEdits/EditProjectLoader.h"
 #include "YDAutoEdits/ReplaceClipFlow.h"
 #include "YDAutoEdits/WordsFollower.h"
-#include "YDVideoEditor/VideoEditorViewController.h"
+#include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "edit-model/YDVideoEditModel/ClipReplacement.h"
 
 #include <QCoreApplication>

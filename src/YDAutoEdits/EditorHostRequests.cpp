@@ -4,7 +4,7 @@
 #include "YDAutoEdits/EditorHostViewModel.h"
 
 #include "YDAutoEdits/EditProjectLoader.h"
-#include "YDVideoEditor/VideoEditorViewController.h"
+#include "YDVideoEditor/screen/VideoEditorViewController.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 #include "YDAutoEdits/EditorHostViewModel.h"
 
 #include "YDExports/NewerEditWords.h"
-#include "YDVideoEditor/VideoEditorViewController.h"
+#include "YDVideoEditor/screen/VideoEditorViewController.h"
 
 #include <QCoreApplication>
 

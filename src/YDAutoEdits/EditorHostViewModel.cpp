@@ -3,7 +3,7 @@
 #include "YDAutoEdits/EditNames.h"
 #include "YDAutoEdits/ReplaceClipFlow.h"
 #include "YDAutoEdits/WordsFollower.h"
-#include "YDVideoEditor/VideoEditorViewController.h"
+#include "YDVideoEditor/screen/VideoEditorViewController.h"
 
 #include <QCoreApplication>
 

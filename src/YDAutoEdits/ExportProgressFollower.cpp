@@ -1,6 +1,6 @@
 #include "YDAutoEdits/ExportProgressFollower.h"
 
-#include "YDVideoEditor/ExportProgressViews.h"
+#include "YDVideoEditor/panels/ExportProgressViews.h"
 
 #include <QFileInfo>
 

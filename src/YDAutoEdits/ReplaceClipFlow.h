@@ -21,7 +21,7 @@
 #include "YDVideoCapture/RecordedTake.h"
 #include "YDVideoCapture/RecordingConfiguration.h"
 #include "YDVideoCapture/RecordingDelegate.h"
-#include "YDVideoEditor/EditorHostTypes.h"
+#include "YDVideoEditor/screen/EditorHostTypes.h"
 #include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
 #include "platform/defaults/Defaults.h"

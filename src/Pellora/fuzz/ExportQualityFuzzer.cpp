@@ -1,6 +1,6 @@
 // The remembered export quality as the defaults file gives it back: settings or the
 // default, never a crash; and the rows' texts for whatever it holds.
-#include "Pellora/ExportQualityRows.h"
+#include "Pellora/versions/ExportQualityRows.h"
 
 #include <cstddef>
 #include <cstdint>

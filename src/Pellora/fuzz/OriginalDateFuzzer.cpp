@@ -1,6 +1,6 @@
 // The service's modification time of an original, as a clip record carries it: a date or
 // nothing, never a crash.
-#include "Pellora/Relinker.h"
+#include "Pellora/relink/Relinker.h"
 
 #include <cstddef>
 #include <cstdint>

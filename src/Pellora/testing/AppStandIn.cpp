@@ -1,6 +1,6 @@
 #include "Pellora/testing/AppStandIn.h"
 
-#include "Pellora/StandInAppleSignIn.h"
+#include "Pellora/shell/StandInAppleSignIn.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/testing/TestMedia.h"

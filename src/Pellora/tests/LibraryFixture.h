@@ -3,7 +3,7 @@
 // sign-in session the test drives, the system network it wraps, and a manual clock for
 // the waits and the engine's retries.
 
-#include "Pellora/LibrarySync.h"
+#include "Pellora/synced/LibrarySync.h"
 #include "PelloraCore/EditsAPIProtocol.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/testing/LoopbackAPI.h"

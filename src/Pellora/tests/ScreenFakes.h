@@ -4,7 +4,7 @@
 // an upload queue of jobs a test sets.
 
 #include "DAVuvuvoziz/UploadCenter.h"
-#include "Pellora/LibraryClientProtocol.h"
+#include "Pellora/synced/LibraryClientProtocol.h"
 #include "PelloraCore/ClipPages.h"
 #include "platform/runtime/Subject.h"
 

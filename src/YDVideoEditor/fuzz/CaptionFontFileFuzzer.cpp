@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, as a file, to the check an imported caption font passes before
 // the font engine reads it; whatever it accepts must start with an sfnt signature.
-#include "YDVideoEditor/CaptionFontFile.h"
+#include "YDVideoEditor/captions/CaptionFontFile.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 
 #include <QFile>

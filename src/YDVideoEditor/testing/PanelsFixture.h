@@ -3,14 +3,14 @@
 // panels, a top bar, toolbar and inspector, a real store, and the surroundings and
 // read-out the sheet host and slider bindings report to.
 
-#include "YDVideoEditor/EditorContext.h"
-#include "YDVideoEditor/EditorPanelController.h"
-#include "YDVideoEditor/PanelRows.h"
-#include "YDVideoEditor/EditorSheetHost.h"
-#include "YDVideoEditor/EditorToastView.h"
-#include "YDVideoEditor/EditorTextView.h"
-#include "YDVideoEditor/EditorToolbar.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/EditorContext.h"
+#include "YDVideoEditor/panels/EditorPanelController.h"
+#include "YDVideoEditor/panels/PanelRows.h"
+#include "YDVideoEditor/panels/EditorSheetHost.h"
+#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/screen/EditorTextView.h"
+#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

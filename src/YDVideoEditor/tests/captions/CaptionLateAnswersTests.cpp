@@ -3,11 +3,11 @@
 // keep it alive or let a late answer reach the closed edit.
 
 #include "CaptionsFixture.h"
-#include "YDVideoEditor/CaptionEditing.h"
-#include "YDVideoEditor/CaptionPanelViews.h"
-#include "YDVideoEditor/CaptionTabs.h"
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/captions/CaptionPanelViews.h"
+#include "YDVideoEditor/captions/CaptionTabs.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 #include "YDVideoEditor/testing/HeldAnswer.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDVideoEditorCore/render/EditorFontProviding.h"

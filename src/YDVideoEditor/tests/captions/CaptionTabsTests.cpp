@@ -1,8 +1,8 @@
 #include "CaptionsFixture.h"
-#include "YDVideoEditor/CaptionEditing.h"
-#include "YDVideoEditor/CaptionTabs.h"
-#include "YDVideoEditor/EditorToastView.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/captions/CaptionTabs.h"
+#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "CaptionsFixture.h"
-#include "YDVideoEditor/CaptionEditing.h"
-#include "YDVideoEditor/CaptionTabs.h"
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/EditorToastView.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/captions/CaptionTabs.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "CaptionsFixture.h"
-#include "YDVideoEditor/CaptionEditing.h"
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/EditorToastView.h"
-#include "YDVideoEditor/InlineCaptionViews.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/captions/InlineCaptionViews.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "YDVideoEditor/AudioCleaning.h"
-#include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/features/AudioCleaning.h"
+#include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "platform/player/Player.h"
 #include "platform/runtime/Continuation.h"

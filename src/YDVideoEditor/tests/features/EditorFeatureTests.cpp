@@ -1,4 +1,4 @@
-#include "YDVideoEditor/EditorFeature.h"
+#include "YDVideoEditor/features/EditorFeature.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

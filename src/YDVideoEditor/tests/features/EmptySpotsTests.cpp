@@ -2,9 +2,9 @@
 // a spot, the panel moving on to the spots left as they fill, what closes it, and the
 // panel and chip views.
 
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/EmptySpotsFeature.h"
-#include "YDVideoEditor/TimelineView.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/features/EmptySpotsFeature.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -2,7 +2,7 @@
 // A cutout worker that answers only when told, and a background-work service that
 // records its runs: the queue and background-removal tests drive both.
 
-#include "YDVideoEditor/CutoutQueue.h"
+#include "YDVideoEditor/features/CutoutQueue.h"
 #include "platform/runtime/Continuation.h"
 
 #include <map>

@@ -3,10 +3,10 @@
 // of those waits may keep the overlays object alive or let a late answer reach the
 // closed edit.
 
-#include "YDVideoEditor/EditorMediaLibrary.h"
-#include "YDVideoEditor/TextsAndImages.h"
-#include "YDVideoEditor/UnmatchedImagesFeature.h"
-#include "YDVideoEditor/VideoEditorViewController.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/features/UnmatchedImagesFeature.h"
+#include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/testing/HeldAnswer.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"

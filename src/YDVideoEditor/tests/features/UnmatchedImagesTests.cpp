@@ -1,10 +1,10 @@
 // Unmatched images over a real store and preview: when the plug-in exists, when its panel
 // and the preview's mark show, the host application's add request, and the panel view.
 
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/TextsAndImages.h"
-#include "YDVideoEditor/TimelineView.h"
-#include "YDVideoEditor/UnmatchedImagesFeature.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/features/UnmatchedImagesFeature.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -2,13 +2,13 @@
 // splitting and its refusals, mute memory, the Adjust panel's rows and refresh, the
 // speed drag's one refusal, and the crop over a real still.
 
-#include "YDVideoEditor/ClipGestureSession.h"
-#include "YDVideoEditor/EditorMediaLibrary.h"
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/LayerController.h"
-#include "YDVideoEditor/PictureCropView.h"
-#include "YDVideoEditor/TimelineView.h"
-#include "YDVideoEditor/VideoLayers.h"
+#include "YDVideoEditor/timeline-gestures/ClipGestureSession.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/panels/LayerController.h"
+#include "YDVideoEditor/features/PictureCropView.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/features/VideoLayers.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "edit-model/YDVideoEditModel/VideoLayerEdits.h"

@@ -1,6 +1,6 @@
 #include "../tools/ToolsFixture.h"
-#include "YDVideoEditor/ClipGestureSession.h"
-#include "YDVideoEditor/EditorPreviewView.h"
+#include "YDVideoEditor/timeline-gestures/ClipGestureSession.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
 
 namespace YDVideoEditor::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "../TimelineFixture.h"
 #include "../tools/ToolsFixture.h"
-#include "YDVideoEditor/TimelineEdits.h"
+#include "YDVideoEditor/timeline-gestures/TimelineEdits.h"
 
 namespace YDVideoEditor::test {
 

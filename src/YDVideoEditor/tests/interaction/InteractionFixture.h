@@ -4,8 +4,8 @@
 // reloading the timeline. Input goes through the real hit test (ui::test).
 
 #include "../TimelineFixture.h"
-#include "YDVideoEditor/ClipGestureSession.h"
-#include "YDVideoEditor/TimelineGestures.h"
+#include "YDVideoEditor/timeline-gestures/ClipGestureSession.h"
+#include "YDVideoEditor/timeline-gestures/TimelineGestures.h"
 #include "platform/runtime/testing/LogCapture.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "InteractionFixture.h"
-#include "YDVideoEditor/TimelineChipView.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "InteractionFixture.h"
-#include "YDVideoEditor/EditorToastView.h"
-#include "YDVideoEditor/TimelineMagnet.h"
+#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
 
 #include <gtest/gtest.h>
 

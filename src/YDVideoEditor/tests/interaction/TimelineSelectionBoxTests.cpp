@@ -1,5 +1,5 @@
 #include "InteractionFixture.h"
-#include "YDVideoEditor/ClipBlockView.h"
+#include "YDVideoEditor/timeline/ClipBlockView.h"
 
 #include <gtest/gtest.h>
 

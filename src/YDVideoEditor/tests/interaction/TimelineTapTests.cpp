@@ -1,8 +1,8 @@
 #include "InteractionFixture.h"
-#include "YDVideoEditor/ClipBlockView.h"
-#include "YDVideoEditor/KeyframeDiamondsView.h"
-#include "YDVideoEditor/TimelineChipView.h"
-#include "YDVideoEditor/TimelineHoverRing.h"
+#include "YDVideoEditor/timeline/ClipBlockView.h"
+#include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
+#include "YDVideoEditor/timeline/TimelineHoverRing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "InteractionFixture.h"
-#include "YDVideoEditor/TrimHandleView.h"
+#include "YDVideoEditor/timeline/TrimHandleView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "YDVideoEditor/EditorPanelController.h"
-#include "YDVideoEditor/PanelInputs.h"
-#include "YDVideoEditor/PanelRows.h"
+#include "YDVideoEditor/panels/EditorPanelController.h"
+#include "YDVideoEditor/panels/PanelInputs.h"
+#include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "YDVideoEditor/EditorFormatting.h"
-#include "YDVideoEditor/ExportProgressViews.h"
-#include "YDVideoEditor/PanelInputs.h"
-#include "YDVideoEditor/PanelRows.h"
-#include "YDVideoEditor/PanelSettingRows.h"
+#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/panels/PanelInputs.h"
+#include "YDVideoEditor/panels/PanelRows.h"
+#include "YDVideoEditor/panels/PanelSettingRows.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 
 #include <QApplication>

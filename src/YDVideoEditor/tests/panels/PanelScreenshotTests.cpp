@@ -1,9 +1,9 @@
-#include "YDVideoEditor/ClipAudioController.h"
-#include "YDVideoEditor/ExportController.h"
-#include "YDVideoEditor/FramingController.h"
-#include "YDVideoEditor/KeyframeController.h"
-#include "YDVideoEditor/LayerController.h"
-#include "YDVideoEditor/LevelController.h"
+#include "YDVideoEditor/panels/ClipAudioController.h"
+#include "YDVideoEditor/panels/ExportController.h"
+#include "YDVideoEditor/panels/FramingController.h"
+#include "YDVideoEditor/panels/KeyframeController.h"
+#include "YDVideoEditor/panels/LayerController.h"
+#include "YDVideoEditor/panels/LevelController.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 
 #include <QDir>

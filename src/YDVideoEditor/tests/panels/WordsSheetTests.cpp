@@ -1,4 +1,4 @@
-#include "YDVideoEditor/CaptionWordsViewController.h"
+#include "YDVideoEditor/captions/CaptionWordsViewController.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 
 #include <gtest/gtest.h>

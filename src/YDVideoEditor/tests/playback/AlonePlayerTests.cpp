@@ -1,4 +1,4 @@
-#include "YDVideoEditor/AlonePlayer.h"
+#include "YDVideoEditor/playback/AlonePlayer.h"
 
 #include "YDVideoEditor/tests/playback/PlaybackFixture.h"
 

@@ -3,8 +3,8 @@
 // key frame every 2 s and AAC sound, made once per program behind a folder provider;
 // an image provider over a map; edits over those movies.
 
-#include "YDVideoEditor/EditorMediaLibrary.h"
-#include "YDVideoEditor/EditorPlayback.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "platform/player/Player.h"
 #include "platform/player/testing/RecordingAudioOutput.h"

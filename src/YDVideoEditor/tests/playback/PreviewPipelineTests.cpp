@@ -1,4 +1,4 @@
-#include "YDVideoEditor/PreviewPipeline.h"
+#include "YDVideoEditor/playback/PreviewPipeline.h"
 
 #include "YDVideoEditor/tests/playback/PlaybackFixture.h"
 #include "platform/net/URLError.h"

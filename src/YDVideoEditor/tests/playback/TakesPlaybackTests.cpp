@@ -1,8 +1,8 @@
 // A take played alone from the takes panel over real media: the row's ring fills in
 // steps of the progress reports and the row returns to play once the take ends.
 
-#include "YDVideoEditor/AlonePlayer.h"
-#include "YDVideoEditor/TakesController.h"
+#include "YDVideoEditor/playback/AlonePlayer.h"
+#include "YDVideoEditor/script-panels/TakesController.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "YDVideoEditor/tests/playback/PlaybackFixture.h"
 

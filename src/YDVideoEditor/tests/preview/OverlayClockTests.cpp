@@ -1,4 +1,4 @@
-#include "YDVideoEditor/OverlayClock.h"
+#include "YDVideoEditor/preview/OverlayClock.h"
 
 #include <gtest/gtest.h>
 

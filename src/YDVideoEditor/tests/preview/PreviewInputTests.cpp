@@ -1,10 +1,10 @@
 // The preview canvas driven through the real hit test: presses, drags and pinches on a
 // shown EditorPreviewView reach PreviewGestures and change a real EditorStore, which
 // tells the gestures to refresh the selection as the editor screen does.
-#include "YDVideoEditor/EditorMediaLibrary.h"
-#include "YDVideoEditor/PreviewGestures.h"
-#include "YDVideoEditor/TimelineView.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "platform/media/testing/TestMedia.h"

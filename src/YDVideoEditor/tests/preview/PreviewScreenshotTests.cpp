@@ -1,8 +1,8 @@
 // Pictures of the canvas over a real player frame, for a person to look at: a selected
 // text with its knobs and size pill, a keyframed image with its motion path, the hud.
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/PreviewGestures.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"

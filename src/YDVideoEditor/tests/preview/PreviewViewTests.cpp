@@ -1,7 +1,7 @@
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/EditorStatusViews.h"
-#include "YDVideoEditor/InlineCaptionViews.h"
-#include "YDVideoEditor/PreviewCaptionViews.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/screen/EditorStatusViews.h"
+#include "YDVideoEditor/captions/InlineCaptionViews.h"
+#include "YDVideoEditor/captions/PreviewCaptionViews.h"
 #include "platform/ui/FrameClock.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "YDVideoEditor/EditorPreviewView.h"
-#include "YDVideoEditor/EditorTextView.h"
-#include "YDVideoEditor/EditorToastView.h"
-#include "YDVideoEditor/SafeZonePreview.h"
-#include "YDVideoEditor/VideoEditorConfiguration.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/screen/EditorTextView.h"
+#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/preview/SafeZonePreview.h"
+#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditor/EditorCommands.h"
+#include "YDVideoEditor/store/EditorCommands.h"
 #include "YDVideoEditor/tests/store/SavingFixture.h"
 
 #include <QCoreApplication>

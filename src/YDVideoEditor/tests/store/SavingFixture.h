@@ -2,8 +2,8 @@
 // An editor's saving over a recording delegate, on a manual clock: the host forwards to
 // the delegate as the screen does, and its save takes half a second of that clock.
 
-#include "YDVideoEditor/EditorSaving.h"
-#include "YDVideoEditor/VideoEditorViewController.h"
+#include "YDVideoEditor/store/EditorSaving.h"
+#include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/testing/FakeDialogs.h"
 #include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"
 #include "YDVideoEditor/tests/store/StoreFixture.h"

@@ -2,7 +2,7 @@
 // A small edit for the store's tests: three clips of three sources (2 s each, from
 // 1 s into their source), a text over the first second, and a recorder of notices.
 
-#include "YDVideoEditor/EditorStore.h"
+#include "YDVideoEditor/store/EditorStore.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,0 +1,50 @@
+#include "Pellora/desktop/AppEditorWindows.h"
+
+#include "Pellora/shell/AppServices.h"
+#include "Pellora/desktop/EditorSceneDelegate.h"
+
+namespace Pellora {
+
+std::shared_ptr<AppEditorWindows> AppEditorWindows::make(const std::shared_ptr<AppServices>& services)
+{
+    auto made = std::make_shared<AppEditorWindows>(Private{}, services);
+    std::weak_ptr<AppEditorWindows> weak = made;
+    made->scenes_ = std::make_shared<LiveSceneRequests>([weak](const QString& configuration) -> std::unique_ptr<WindowSceneDelegate> {
+        auto self = weak.lock();
+        // Only editor windows are requested here; the main window is the application's own.
+        if (!self || configuration != QStringLiteral("Editor"))
+            return nullptr;
+        return std::make_unique<EditorSceneDelegate>(self->windows_, *self->scenes_, [weak](const QString& editId) -> EditorHosting* {
+            auto self = weak.lock();
+            auto services = self ? self->services_.lock() : nullptr;
+            if (!services)
+                return nullptr;
+            AppServices::EditorWindowParts parts{
+                .closesWindow =
+                    [weak](QWidget* window) {
+                        if (auto self = weak.lock())
+                            if (SceneSession* session = self->scenes_->sessionOf(window))
+                                self->scenes_->close(session->persistentIdentifier);
+                    },
+                .editors =
+                    [weak](const QString& otherId, ui::ViewController* from) {
+                        if (auto self = weak.lock())
+                            self->presentEditor(otherId, from);
+                    },
+            };
+            return services->makeEditorHost(editId, parts);
+        });
+    });
+    made->windows_ = std::make_shared<MacWindows>(made->scenes_, services->session);
+    made->windows_->watch();
+    return made;
+}
+
+AppEditorWindows::AppEditorWindows(Private, std::weak_ptr<AppServices> services) : services_(std::move(services)) {}
+
+void AppEditorWindows::presentEditor(const QString& editId, ui::ViewController* from)
+{
+    windows_->presentEditor(editId, from);
+}
+
+} // namespace Pellora

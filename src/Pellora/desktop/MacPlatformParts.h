@@ -1,0 +1,69 @@
+#pragma once
+// The desktop's own small services: the machine's model and system version texts, the
+// camera roll this computer does not have, where new takes come from (files, never a
+// camera) and the add-footage action that hands an upload request to whoever answers
+// "Upload Files…" above the screen that asks.
+//
+//   MacTakes takes;
+//   takes.addFootage(videoId, pageView);  // the shell's file panel, or a log line
+//   QString version = MacDevice::systemVersion(15, 0, 0);  // "15.0"
+//
+// Main thread, except the pure texts.
+
+#include "Pellora/autoedit/CameraRollViewModel.h"
+#include "Pellora/intake/DroppedItem.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace Pellora {
+
+namespace MacDevice {
+// The machine's model name from the firmware's product record; none when unreadable.
+std::optional<QString> model();
+// The bytes up to the first zero byte, as UTF-8 with bad sequences repaired; none when
+// there are no bytes.
+std::optional<QString> modelText(const QByteArray& bytes);
+// "15.0" for 15.0.0, "14.7.1" for 14.7.1.
+QString systemVersion(int major, int minor, int patch);
+} // namespace MacDevice
+
+// This computer has no camera roll: access is denied and every list is empty.
+class NoCameraRoll final : public CameraRollLibrary {
+public:
+    RollAccess access() const override { return access_; }
+    runtime::Task<RollAccess> requestAccess() override;
+    std::vector<RollVideo> videos(const std::optional<QString>&) override { return {}; }
+    std::vector<RollAlbum> albums() override { return {}; }
+    runtime::Task<std::optional<QImage>> thumbnail(QString, int, int) override;
+    std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>> pickedVideos(const std::vector<QString>&) override { return {}; }
+
+private:
+    RollAccess access_ = RollAccess::denied;
+};
+
+// Answers "Upload Files…" for the screens inside it (the main window shell).
+class UploadFilesAnswering {
+public:
+    virtual ~UploadFilesAnswering() = default;
+    virtual bool canUploadFiles() const = 0;
+    virtual void uploadFiles(const std::optional<UploadRequest>& request) = 0;
+};
+
+struct MacTakes {
+    // Takes come in from files here; nothing is filmed.
+    bool films = false;
+
+    static void logNoCamera();
+    // An upload request for the video (or the library without a folder) sent to the
+    // first answerer of "Upload Files…" from `responder` outwards; logged when none.
+    static void addFootage(const std::optional<QString>& videoId, QWidget* responder);
+    // The answerer `addFootage` would reach from `responder`, if any.
+    static UploadFilesAnswering* uploadFilesTarget(QWidget* responder);
+};
+
+} // namespace Pellora

@@ -1,0 +1,359 @@
+#include "Pellora/desktop/MacWindows.h"
+
+#include "platform/runtime/Operators.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QUuid>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace Pellora {
+
+const runtime::Logger& windowsLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("windows"));
+    return log;
+}
+
+std::optional<QString> canonicalEditId(const QString& editId)
+{
+    // Only the plain 8-4-4-4-12 form: braces and other spellings are not edit ids.
+    if (editId.size() != 36)
+        return std::nullopt;
+    const QUuid uuid = QUuid::fromString(editId);
+    if (uuid.isNull())
+        return std::nullopt;
+    return uuid.toString(QUuid::WithoutBraces);
+}
+
+QString configurationForConnecting(const std::vector<QString>& activityTypes,
+                                   const std::optional<QString>& sessionConfiguration)
+{
+    auto has = [&](const QString& type) { return std::find(activityTypes.begin(), activityTypes.end(), type) != activityTypes.end(); };
+    if (has(editorActivityType) || sessionConfiguration == QStringLiteral("Editor"))
+        return QStringLiteral("Editor");
+    if (has(settingsActivityType) || sessionConfiguration == QStringLiteral("Settings"))
+        return QStringLiteral("Settings");
+    return QStringLiteral("Default Configuration");
+}
+
+// MARK: - The registry
+
+LiveSceneRequests::LiveSceneRequests(DelegateMaker makeDelegate) : makeDelegate_(std::move(makeDelegate))
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        focus_ = QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [this](QWindow*) { focusChanged(); });
+    }
+}
+
+LiveSceneRequests::~LiveSceneRequests()
+{
+    *alive_ = false;
+    QObject::disconnect(focus_);
+    for (auto& session : sessions_) {
+        if (session->delegate)
+            session->delegate->didDisconnect();
+        delete session->window.data();
+    }
+}
+
+SceneSession* LiveSceneRequests::session(const QString& sessionId) const
+{
+    for (const auto& session : sessions_)
+        if (session->persistentIdentifier == sessionId)
+            return session.get();
+    return nullptr;
+}
+
+SceneSession* LiveSceneRequests::sessionOf(const QWidget* window) const
+{
+    for (const auto& session : sessions_)
+        if (window && session->window == window)
+            return session.get();
+    return nullptr;
+}
+
+std::vector<SceneSession*> LiveSceneRequests::sessions() const
+{
+    std::vector<SceneSession*> all;
+    for (const auto& session : sessions_)
+        all.push_back(session.get());
+    return all;
+}
+
+std::vector<EditorWindow> LiveSceneRequests::editorWindows() const
+{
+    std::vector<EditorWindow> windows;
+    for (const auto& session : sessions_) {
+        if (!session->connected || !session->delegate || session->delegate->kind() != WindowSceneDelegate::Kind::editor)
+            continue;
+        // An editor scene counts once it has accepted its edit.
+        if (auto editId = session->delegate->editId())
+            windows.push_back({session->persistentIdentifier, *editId});
+    }
+    return windows;
+}
+
+namespace {
+
+std::optional<QString> firstOfKind(const std::vector<std::unique_ptr<SceneSession>>& sessions, WindowSceneDelegate::Kind kind)
+{
+    for (const auto& session : sessions)
+        if (session->connected && session->delegate && session->delegate->kind() == kind)
+            return session->persistentIdentifier;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> LiveSceneRequests::mainSessionId() const
+{
+    return firstOfKind(sessions_, WindowSceneDelegate::Kind::main);
+}
+
+std::optional<QString> LiveSceneRequests::settingsSessionId() const
+{
+    return firstOfKind(sessions_, WindowSceneDelegate::Kind::settings);
+}
+
+void LiveSceneRequests::activate(const QString& sessionId, ui::Window*)
+{
+    auto* found = session(sessionId);
+    if (!found)
+        return;
+    if (!found->window) {
+        windowsLog().error("mac-windows: a window didn't come forward: {}", runtime::pub(QStringLiteral("no window")));
+        return;
+    }
+    // Some window systems only flash the window instead of raising it.
+    found->window->show();
+    found->window->raise();
+    found->window->activateWindow();
+}
+
+void LiveSceneRequests::request(std::optional<UserActivity> activity, ui::Window*)
+{
+    auto session = std::make_unique<SceneSession>();
+    session->persistentIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::vector<QString> types;
+    if (activity)
+        types.push_back(activity->type);
+    session->configurationName = configurationForConnecting(types, std::nullopt);
+    session->activity = std::move(activity);
+    const QString id = session->persistentIdentifier;
+    sessions_.push_back(std::move(session));
+    // The scene connects on a later turn, as a system scene would.
+    QTimer::singleShot(0, [this, alive = std::weak_ptr<bool>(alive_), id] {
+        if (alive.lock())
+            connect(id);
+    });
+}
+
+void LiveSceneRequests::restore(const QString& configurationName)
+{
+    auto session = std::make_unique<SceneSession>();
+    session->persistentIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    session->configurationName = configurationForConnecting({}, configurationName);
+    const QString id = session->persistentIdentifier;
+    sessions_.push_back(std::move(session));
+    connect(id);
+}
+
+void LiveSceneRequests::connect(const QString& sessionId)
+{
+    auto* found = session(sessionId);
+    if (!found || found->connected)
+        return;
+    found->delegate = makeDelegate_ ? makeDelegate_(found->configurationName) : nullptr;
+    if (!found->delegate) {
+        windowsLog().error("mac-windows: a window didn't open: {}", runtime::pub(found->configurationName));
+        close(sessionId);
+        return;
+    }
+    found->connected = true;
+    found->delegate->willConnect(*found);
+}
+
+void LiveSceneRequests::close(const QString& sessionId)
+{
+    auto it = std::find_if(sessions_.begin(), sessions_.end(),
+                           [&](const auto& session) { return session->persistentIdentifier == sessionId; });
+    if (it == sessions_.end())
+        return;
+    std::unique_ptr<SceneSession> gone = std::move(*it);
+    sessions_.erase(it);
+    if (gone->connected && gone->delegate)
+        gone->delegate->didDisconnect();
+    delete gone->window.data();
+}
+
+void LiveSceneRequests::closeEditor(const QString& sessionId)
+{
+    auto* found = session(sessionId);
+    if (!found)
+        return;
+    if (!found->delegate) {
+        close(sessionId);
+        return;
+    }
+    found->delegate->closeWindow([this, alive = std::weak_ptr<bool>(alive_), sessionId] {
+        if (alive.lock())
+            close(sessionId);
+    });
+}
+
+void LiveSceneRequests::focusChanged()
+{
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus)
+        return;
+    for (const auto& session : sessions_) {
+        if (session->window && session->window->windowHandle() == focus) {
+            if (session->delegate)
+                session->delegate->didBecomeActive();
+            if (activated_)
+                activated_(*session);
+            return;
+        }
+    }
+}
+
+// MARK: - The window manager
+
+MacWindows::MacWindows(std::shared_ptr<SceneRequesting> scenes, std::shared_ptr<PelloraCore::SessionClientProtocol> session)
+    : scenes_(std::move(scenes)), session_(std::move(session))
+{
+}
+
+MacWindows::~MacWindows()
+{
+    if (auto* registry = dynamic_cast<LiveSceneRequests*>(scenes_.get()))
+        registry->setActivated(nullptr);
+}
+
+namespace {
+
+ui::Window* windowOf(ui::ViewController* controller)
+{
+    if (!controller)
+        return nullptr;
+    QWidget* view = controller->viewIfLoaded();
+    return view ? dynamic_cast<ui::Window*>(view->window()) : nullptr;
+}
+
+} // namespace
+
+void MacWindows::presentEditor(const QString& editId, ui::ViewController* from)
+{
+    // Windows key on the canonical id, so one edit never opens in two windows that
+    // would save over each other.
+    const auto key = canonicalEditId(editId);
+    if (!key) {
+        windowsLog().error("mac-windows: {} is not an edit id, so no editor opens", runtime::pub(editId));
+        return;
+    }
+    ui::Window* requesting = windowOf(from);
+    for (const EditorWindow& window : scenes_->editorWindows()) {
+        if (window.editId == *key) {
+            windowsLog().info("mac-windows: the editor on {} comes to the front", runtime::pub(*key));
+            scenes_->activate(window.sessionId, requesting);
+            return;
+        }
+    }
+    windowsLog().info("mac-windows: the editor on {} opens in a window of its own", runtime::pub(*key));
+    scenes_->request(UserActivity{editorActivityType, std::nullopt, QVariantMap{{editIdKey, *key}}}, requesting);
+}
+
+bool MacWindows::raiseEditor(const QString& editId, ui::Window* requesting)
+{
+    const auto key = canonicalEditId(editId);
+    if (!key)
+        return false;
+    for (const EditorWindow& window : scenes_->editorWindows()) {
+        if (window.editId == *key) {
+            scenes_->activate(window.sessionId, requesting);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MacWindows::watch()
+{
+    // Held weakly through the registry's lifetime: the manager lives for the process.
+    watching_ = session_->statePublisher().removeDuplicates().dropFirst().receiveOnMain().sink(
+        [this](const PelloraCore::SessionState&) { sessionChanged(); });
+    if (auto* registry = dynamic_cast<LiveSceneRequests*>(scenes_.get()))
+        registry->setActivated([this](SceneSession& session) { recordActivation(session); });
+}
+
+void MacWindows::recordActivation(const SceneSession& session)
+{
+    if (!session.delegate)
+        return;
+    const auto kind = session.delegate->kind();
+    if (kind == WindowSceneDelegate::Kind::main || kind == WindowSceneDelegate::Kind::editor)
+        frontMainSessionId_ = session.persistentIdentifier;
+}
+
+void MacWindows::sessionChanged()
+{
+    const auto editors = scenes_->editorWindows();
+    if (!editors.empty()) {
+        windowsLog().info("mac-windows: the session changed, so {} editor windows close", qint64(editors.size()));
+        // Through each editor's own close: it writes its draft before the window goes.
+        for (const EditorWindow& window : editors)
+            scenes_->closeEditor(window.sessionId);
+    }
+    if (const auto settings = scenes_->settingsSessionId()) {
+        windowsLog().info("mac-windows: the session changed, so the Settings window closes");
+        scenes_->close(*settings);
+    }
+}
+
+MacWindows::Front MacWindows::frontWindow() const
+{
+    auto* registry = dynamic_cast<LiveSceneRequests*>(scenes_.get());
+    if (!registry)
+        return {};
+    SceneSession* chosen = nullptr;
+    if (frontMainSessionId_) {
+        auto* found = registry->session(*frontMainSessionId_);
+        if (found && found->connected)
+            chosen = found;
+    }
+    if (!chosen) {
+        if (auto main = scenes_->mainSessionId())
+            chosen = registry->session(*main);
+    }
+    if (!chosen || !chosen->window)
+        return {};
+    return {chosen->window, chosen->delegate && chosen->delegate->kind() == WindowSceneDelegate::Kind::editor};
+}
+
+void MacWindows::setUpMainWindow(ui::Window* window)
+{
+    window->setWindowTitle(QObject::tr("Your videos"));
+    placeWindow(window, QSize(1440, 900), QSize(760, 540));
+}
+
+QRect MacWindows::placedFrame(const QRect& available, QSize preferred, QSize minimum)
+{
+    const int width = std::max(minimum.width(), std::min(available.width(), preferred.width()));
+    const int height = std::max(minimum.height(), std::min(available.height(), preferred.height()));
+    return QRect(available.x() + (available.width() - width) / 2, available.y() + (available.height() - height) / 2,
+                 width, height);
+}
+
+void MacWindows::placeWindow(ui::Window* window, QSize preferred, QSize minimum)
+{
+    window->setMinimumSize(minimum);
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), preferred);
+    window->setGeometry(placedFrame(available, preferred, minimum));
+}
+
+} // namespace Pellora

@@ -1,0 +1,64 @@
+#pragma once
+// The sidebar's folder tree: the library's flat folders as visible rows (the descendants
+// of collapsed folders left out), the pruning of the expanded set when folders go, and
+// the folders section's header with its "New folder" button.
+//
+//   auto rows = SidebarFolderTree::rows(state.folders, expanded);
+//   expanded = SidebarFolderTree::keptExpanded(expanded, state.folders);
+//
+// Pure functions; the header is a view, main thread only.
+
+#include "Pellora/synced/LibraryClientProtocol.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/controls/PelloraToolbarButton.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "platform/ui/CollectionViewCell.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace Pellora {
+
+namespace SidebarFolderTree {
+
+struct Row {
+    VideoFolder folder; // a parent the list does not hold is cleared
+    int depth = 0;
+    bool hasChildren = false;
+    bool operator==(const Row&) const = default;
+};
+
+// The visible rows in display order: a folder shows when every ancestor is expanded.
+std::vector<Row> rows(const std::vector<VideoFolder>& folders, const QSet<QString>& expanded);
+// The expanded ids that still name a folder of the list.
+QSet<QString> keptExpanded(const QSet<QString>& expanded, const std::vector<VideoFolder>& folders);
+
+} // namespace SidebarFolderTree
+
+// The folders section's header: "Folders" and the "New folder" button. Its content is
+// built by the first `configure`; later calls only swap the action.
+class SidebarFoldersHeader final : public ui::CollectionViewCell {
+public:
+    static constexpr double height = 46;
+
+    void configure(const YDDesignSystem::ComponentTheme& theme, std::function<void()> newFolder);
+
+    PelloraUI::PelloraLabel* titleLabel() const { return title_; }
+    PelloraUI::PelloraToolbarButton* newFolderButton() const { return newFolderButton_; }
+    const std::function<void()>& newFolder() const { return newFolder_; }
+
+    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), height); }
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    PelloraUI::PelloraLabel* title_ = nullptr;
+    PelloraUI::PelloraToolbarButton* newFolderButton_ = nullptr;
+    std::function<void()> newFolder_ = [] {};
+};
+
+} // namespace Pellora

@@ -1,0 +1,78 @@
+#pragma once
+// The left column of the video page: a portrait (9:16) poster of one finished version,
+// its title and status under it and "Open in Editor"; an empty panel of the same size
+// with the muted versions mark when the video has no finished version. The page decides
+// what it shows and what opening means; the column draws, loads the poster (memory first,
+// then the poster store, only the latest version's load ever landing) and reports opens.
+//
+//   auto* column = new VideoPreviewColumn(theme, posters, [this] { openShownVersion(); });
+//   column->show(VersionPreview{.id = id, .title = name, .status = status, .posterClipId = clip});
+//
+// Main thread only.
+
+#include "Pellora/shell/PosterStore.h"
+#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/controls/PelloraSymbolView.h"
+#include "platform/runtime/Task.h"
+#include "platform/ui/StackView.h"
+
+namespace Pellora {
+
+// What the column shows: copied from one version row of the list.
+struct VersionPreview {
+    QString id;
+    QString title;
+    QString status;
+    std::optional<QString> posterClipId;
+
+    bool operator==(const VersionPreview&) const = default;
+};
+
+class VideoPreviewColumn final : public ui::View {
+public:
+    VideoPreviewColumn(const PelloraUI::ComponentTheme& theme, std::shared_ptr<PosterStoreProtocol> posters,
+                       std::function<void()> open);
+    ~VideoPreviewColumn() override;
+
+    void show(const std::optional<VersionPreview>& preview);
+    const std::optional<VersionPreview>& shown() const { return shown_; }
+    // The poster's click.
+    void tappedPoster();
+
+    PelloraUI::PelloraPosterView* poster() const { return poster_; }
+    ui::View* emptyPanel() const { return emptyPanel_; }
+    PelloraUI::PelloraLabel* nameLabel() const { return name_; }
+    PelloraUI::PelloraLabel* status() const { return status_; }
+    PelloraUI::PelloraButton* openButton() const { return openButton_; }
+    // The frame holding the poster and the empty panel.
+    QWidget* frameView() const;
+
+    using ui::View::show;
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    class Frame;
+    void loadPoster(const std::optional<QString>& clipId);
+
+    std::function<void()> open_;
+    std::shared_ptr<PosterStoreProtocol> posters_;
+    ui::StackView* stack_ = nullptr;
+    Frame* frame_ = nullptr;
+    PelloraUI::PelloraPosterView* poster_ = nullptr;
+    ui::View* emptyPanel_ = nullptr;
+    PelloraUI::PelloraSymbolView* emptyMark_ = nullptr;
+    PelloraUI::PelloraLabel* name_ = nullptr;
+    PelloraUI::PelloraLabel* status_ = nullptr;
+    PelloraUI::PelloraButton* openButton_ = nullptr;
+    ui::StackView* words_ = nullptr;
+    std::optional<runtime::TaskHandle<void>> posterLoad_;
+    std::optional<VersionPreview> shown_;
+    ui::SubscriptionBag themeBinding_;
+};
+
+} // namespace Pellora

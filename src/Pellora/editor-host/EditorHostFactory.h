@@ -1,0 +1,89 @@
+#pragma once
+// Builds the host of one edit's editor window: its router, the edit documents, the
+// adapters (sources, look, fonts, emphasis), the host model, the re-cut follower and
+// the host screen, which it returns with the router pointing at it.
+//
+//   EditorHostFactory factory{dependencies, 78};
+//   EditorHostViewController* host = factory.make(editId);
+//   window->setRootViewController(host);
+//
+// Main thread. Every closure it makes holds the router and the model weakly.
+
+#include "Pellora/editor-host/EditorHostRouter.h"
+#include "Pellora/editor-host/EditorHostViewController.h"
+#include "Pellora/synced/LibrarySync.h"
+#include "Pellora/desktop/OpenRecuts.h"
+#include "Pellora/relink/OriginalsFinding.h"
+#include "Pellora/synced/SyncedEditDocuments.h"
+#include "PelloraCore/CaptionsAPIProtocol.h"
+#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/FootageAPIProtocol.h"
+#include "YDAutoEdits/EditDrafts.h"
+#include "DAVuvuvoziz/OriginalsStore.h"
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "YDAutoEdits/EditsClientProtocol.h"
+#include "YDAutoEdits/WaitingEdits.h"
+#include "YDExports/ExportCenter.h"
+
+#include <functional>
+#include <memory>
+
+namespace Pellora {
+
+struct EditorHostFactory {
+    struct Dependencies {
+        std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
+        std::shared_ptr<PelloraCore::FootageAPIProtocol> footage;
+        std::shared_ptr<LibrarySync> library;
+        std::shared_ptr<PelloraCore::EditsAPIProtocol> editsAPI;
+        // The application's edit documents; absent, the host makes its own over the library.
+        std::shared_ptr<SyncedEditDocuments> documents;
+        std::shared_ptr<YDAutoEdits::EditDraftStoring> editDrafts;
+        std::shared_ptr<PelloraCore::CaptionsAPIProtocol> captions;
+        std::shared_ptr<YDExports::ExportDestination> destination;
+        std::function<void(QUrl)> showsSavedFile;
+        std::function<void(QWidget* window)> closesWindow;
+        std::shared_ptr<YDVideoEditorCore::EditorMediaProviding> media;
+        std::shared_ptr<YDVideoEditorCore::EditorImageProviding> overlayImages;
+        std::shared_ptr<YDVideoEditorCore::AudioCleaner> audioCleaner;
+        std::shared_ptr<YDVideoEditor::CutoutMaking> cutouts;
+        std::shared_ptr<OverlaysClientProtocol> overlays;
+        PelloraCore::CloudCopies cloudCopies;
+        std::shared_ptr<OriginalsFinding> originalsFinding = std::make_shared<NoOriginalsFinding>();
+        std::shared_ptr<runtime::CurrentValueSubject<PelloraEditor::Access>> access;
+        std::shared_ptr<OpenRecuts> openRecuts = std::make_shared<OpenRecuts>();
+        std::shared_ptr<defaults::Store> defaults;
+        // Absent: no updater runs.
+        std::function<void()> update;
+        YDDesignSystem::ComponentTheme theme;
+        // Opens or raises an edit's editor window (the desktop shell's windows).
+        std::function<void(const QString& editId, ui::ViewController* from)> editors;
+        // The opening's sleep between reads of an edit still being cut; absent, a
+        // suspending sleep.
+        std::function<runtime::Task<void>(std::chrono::nanoseconds)> wait;
+        // Where the editor's exports are queued; absent, exports start nothing.
+        std::shared_ptr<YDExports::ExportCenterProtocol> exports;
+        // What the window's re-cuts are followed through; absent, re-cuts are only
+        // remembered, not followed.
+        std::shared_ptr<YDAutoEdits::EditsClientProtocol> editsClient;
+        std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waitingEdits;
+        // What a retake is kept through: the upload queue, the originals store and the
+        // caches folder (the takes' working folder is "tmp/Replace" inside it, never a
+        // fixed name in the shared /tmp). Absent, the editor gets no replacement.
+        std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads;
+        std::shared_ptr<DAVuvuvoziz::OriginalsStoreProtocol> originals;
+        QString cachesFolder;
+        // The sheet that picks a clip of the library to lay over the edit; absent, none is picked.
+        std::function<ui::ViewController*(QSet<QString> used, std::optional<QString> videoId,
+                                          std::function<void(std::optional<QString>)> answer)>
+            videoPicker;
+    };
+
+    Dependencies dependencies;
+    double topBarLeadingInset = 0;
+
+    EditorHostViewController* make(const QString& editId) const;
+};
+
+} // namespace Pellora

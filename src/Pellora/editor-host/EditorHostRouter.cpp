@@ -1,0 +1,251 @@
+#include "Pellora/editor-host/EditorHostRouter.h"
+
+#include "Pellora/common/RouterActions.h"
+#include "PelloraUI/presentation/PelloraCardPresentation.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Logger.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <unicode/locid.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <memory>
+
+namespace Pellora {
+
+using YDPresentationUI::YDAlert;
+
+namespace {
+
+QString routerWords(const char* words)
+{
+    return QCoreApplication::translate("EditorHost", words);
+}
+
+const runtime::Logger& hostLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("editorHost"));
+    return log;
+}
+
+} // namespace
+
+// MARK: Closing
+
+void EditorHostRouter::closeEditor()
+{
+    subscriptions.clear();
+    if (!controller)
+        return;
+    // After this call returns, so that an openNext right after it still counts.
+    QPointer<EditorHostViewController> host = controller;
+    runtime::mainExecutor()->enqueue([this, host] {
+        if (!host)
+            return;
+        ui::ViewController* presenter = host->presentingViewController();
+        if (!presenter) {
+            if (nextEditId && parts.editors)
+                parts.editors(*std::exchange(nextEditId, std::nullopt), host);
+            QWidget* view = host->viewIfLoaded();
+            if (view && view->window() && view->window() != view && parts.closesWindow)
+                parts.closesWindow(view->window());
+            return;
+        }
+        if (!nextEditId || !parts.makeHost) {
+            host->dismiss(true);
+            return;
+        }
+        EditorHostViewController* next = parts.makeHost(*std::exchange(nextEditId, std::nullopt));
+        if (!next) {
+            host->dismiss(true);
+            return;
+        }
+        next->saysName = true;
+        QPointer<ui::ViewController> from(presenter);
+        QPointer<EditorHostViewController> pending(next);
+        host->dismiss(false, [from, pending] {
+            if (from && pending)
+                from->present(pending, false);
+            else if (pending)
+                pending->deleteLater();
+        });
+    });
+}
+
+// MARK: Pickers
+
+runtime::Task<std::vector<QString>> EditorHostRouter::pickMainTrackClips(QSet<QString>, std::optional<QString>)
+{
+    // The take picker comes with the library screens; until then no clip is picked.
+    hostLog().info("No take picker to add clips from");
+    co_return std::vector<QString>{};
+}
+
+runtime::Task<std::optional<QString>> EditorHostRouter::pickLayerVideo(QSet<QString> inUse, std::optional<QString> videoId)
+{
+    if (!parts.videoPicker) {
+        hostLog().info("No take picker to add a video layer from");
+        co_return std::nullopt;
+    }
+    auto make = parts.videoPicker;
+    co_return co_await ask<std::optional<QString>>(
+        controller, std::nullopt,
+        [make, inUse = std::move(inUse), videoId = std::move(videoId)](std::function<void(std::optional<QString>)> answer) {
+            return make(inUse, videoId, std::move(answer));
+        });
+}
+
+runtime::Task<std::optional<QString>> EditorHostRouter::pickOverlayImage(QString)
+{
+    hostLog().info("No overlay picker yet");
+    co_return std::nullopt;
+}
+
+runtime::Task<std::optional<QString>> EditorHostRouter::makeOverlay(QString)
+{
+    hostLog().info("No overlay maker yet");
+    co_return std::nullopt;
+}
+
+runtime::Task<std::optional<QString>> EditorHostRouter::pickReplacementTake(YDVideoEditor::ClipReplacement)
+{
+    co_return std::nullopt;
+}
+
+runtime::Task<std::optional<QUrl>> EditorHostRouter::pickFontFile()
+{
+    co_return std::nullopt;
+}
+
+// MARK: Dialogs
+
+YDAlert EditorHostRouter::renameAlert(const QString& current, std::function<void(QString)> completion)
+{
+    YDAlert alert;
+    alert.title = routerWords("Rename Edit");
+    alert.field = YDAlert::Field{.text = current,
+                                 .placeholder = routerWords("Name"),
+                                 .autocapitalization = ui::TextAutocapitalization::sentences,
+                                 .selectsText = false};
+    alert.accessibilityIdentifier = QStringLiteral("prompt.name");
+    alert.actions.push_back({routerWords("Rename"), YDAlert::Role::primary, QStringLiteral("prompt.name.confirm"),
+                             YDAlert::Action::Submit{[completion](const QString& name) {
+                                 if (completion)
+                                     completion(name);
+                             }}});
+    alert.actions.push_back(
+        {routerWords("Cancel"), YDAlert::Role::cancel, QStringLiteral("prompt.cancel"), YDAlert::Action::Run{[] {}}});
+    return alert;
+}
+
+void EditorHostRouter::askNewName(QString current, std::function<void(QString)> completion)
+{
+    if (!controller)
+        return;
+    const PelloraUI::PelloraDialogStyle style(parts.dialogTheme);
+    ui::ViewController* dialog = style.lightController(renameAlert(current, std::move(completion)));
+    topPresenter(controller)->present(dialog, true);
+}
+
+QString EditorHostRouter::relativeDate(const QDateTime& date, const QDateTime& now)
+{
+    const qint64 seconds = date.secsTo(now); // positive: in the past
+    const QDate day = date.toLocalTime().date();
+    const QDate today = now.toLocalTime().date();
+    const qint64 days = day.daysTo(today);
+    double amount = 0;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    if (days == 0) {
+        const qint64 size = std::llabs(seconds);
+        if (size >= 3600) {
+            amount = std::round(double(seconds) / 3600);
+            unit = UDAT_REL_UNIT_HOUR;
+        } else if (size >= 60) {
+            amount = std::round(double(seconds) / 60);
+            unit = UDAT_REL_UNIT_MINUTE;
+        } else {
+            amount = double(seconds);
+        }
+    } else if (std::llabs(days) < 7) {
+        amount = double(days);
+        unit = UDAT_REL_UNIT_DAY;
+    } else if (std::llabs(days) < 31) {
+        amount = std::round(double(days) / 7);
+        unit = UDAT_REL_UNIT_WEEK;
+    } else if (std::llabs(days) < 365) {
+        amount = std::round(double(days) / 30.44);
+        unit = UDAT_REL_UNIT_MONTH;
+    } else {
+        amount = std::round(double(days) / 365.25);
+        unit = UDAT_REL_UNIT_YEAR;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(QLocale().name().toUtf8().constData());
+    icu::RelativeDateTimeFormatter formatter(locale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+    if (U_FAILURE(status))
+        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+    icu::UnicodeString out;
+    // Past dates count backwards; the named forms ("yesterday", "now") come from ICU.
+    formatter.format(-amount, unit, out, status);
+    if (U_FAILURE(status))
+        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}
+
+QString EditorHostRouter::restoreMessage(const QDateTime& changedAt, const QDateTime& now, bool editChangedSince)
+{
+    return routerWords("You changed this edit on this computer ") + relativeDate(changedAt, now) +
+           (editChangedSince ? routerWords(", and those changes never saved. The edit has changed since.")
+                             : routerWords(", and those changes never saved."));
+}
+
+runtime::Task<bool> EditorHostRouter::askRestoreDraft(QDateTime changedAt, bool editChangedSince)
+{
+    const QString message = restoreMessage(changedAt, parts.now(), editChangedSince);
+    const YDDesignSystem::ComponentTheme theme = parts.dialogTheme;
+    co_return co_await ask<bool>(controller, true, [message, theme](std::function<void(bool)> answer) {
+        YDAlert alert;
+        alert.title = routerWords("Restore unsaved changes?");
+        alert.message = message;
+        alert.accessibilityIdentifier = QStringLiteral("editor.restore");
+        alert.actions.push_back({routerWords("Restore"), YDAlert::Role::primary, QStringLiteral("editor.restore.confirm"),
+                                 YDAlert::Action::Run{[answer] { answer(true); }}});
+        alert.actions.push_back({routerWords("Discard"), YDAlert::Role::destructive,
+                                 QStringLiteral("editor.restore.discard"), YDAlert::Action::Run{[answer] { answer(false); }}});
+        return PelloraUI::PelloraDialogStyle(theme).lightController(alert);
+    });
+}
+
+// MARK: Other screens
+
+void EditorHostRouter::showFeedback(YDAutoEdits::FeedbackEdit, QImage)
+{
+    hostLog().info("No feedback screen yet");
+}
+
+void EditorHostRouter::startRecut(PelloraCore::Edit)
+{
+    // The re-cut sheet belongs to the auto-edit screens; until they land nothing opens.
+    hostLog().info("No re-cut sheet yet");
+}
+
+void EditorHostRouter::showSavedFile(QUrl file)
+{
+    if (parts.showsSavedFile)
+        parts.showsSavedFile(file);
+}
+
+runtime::Task<YDVideoEditor::EditorOriginalsAnswer> EditorHostRouter::findOriginals(std::vector<QString> clipIds,
+                                                                                   YDVideoEditor::EditorOriginalsMoment moment)
+{
+    if (!controller || !parts.originalsFinding)
+        co_return YDVideoEditor::EditorOriginalsAnswer::stay;
+    co_return co_await parts.originalsFinding->findOriginals(std::move(clipIds), moment, controller);
+}
+
+} // namespace Pellora

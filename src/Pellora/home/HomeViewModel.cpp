@@ -1,0 +1,955 @@
+#include "Pellora/home/HomeViewModel.h"
+
+#include "Pellora/versions/EditsSections.h"
+#include "Pellora/main/FolderTexts.h"
+#include "Pellora/main/FolderTree.h"
+#include "Pellora/common/ListTexts.h"
+#include "Pellora/synced/SharedValues.h"
+#include "PelloraCore/FailureTexts.h"
+#include "RUZadedaDUR/APIDates.h"
+#include "platform/runtime/Task.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+
+namespace Pellora {
+
+namespace {
+
+using PelloraCore::ClipScope;
+using PelloraCore::Edit;
+using Project = HomeViewModel::Project;
+
+QString homeTr(const char* text) { return QCoreApplication::translate("HomeViewModel", text); }
+
+QString homeFailureText(const std::exception_ptr& error)
+{
+    return PelloraCore::message(RUZadedaDUR::APIFailure::from(error));
+}
+
+const Project* homeVideo(const LibraryState& library, const QString& id)
+{
+    for (const auto& video : library.projects)
+        if (video.id == id)
+            return &video;
+    return nullptr;
+}
+
+const VideoFolder* homeFolder(const LibraryState& library, const QString& id)
+{
+    for (const auto& folder : library.folders)
+        if (folder.id == id)
+            return &folder;
+    return nullptr;
+}
+
+// Case and accents set aside, as a search box reads text: "cafe" finds "Café".
+QString homeFolded(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing)
+            out.append(c);
+    return out.toCaseFolded();
+}
+
+QCollator homeCollator()
+{
+    // The C locale collates by code point alone; English sorts names as people expect.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
+const QString& HomeViewModel::folderTipKey()
+{
+    static const QString key = QStringLiteral("home.folderTipSeen");
+    return key;
+}
+
+std::shared_ptr<HomeViewModel> HomeViewModel::create(std::optional<QString> folderId, HomeLayout layout,
+                                                     Dependencies dependencies)
+{
+    return std::shared_ptr<HomeViewModel>(new HomeViewModel(std::move(folderId), layout, std::move(dependencies)));
+}
+
+HomeViewModel::HomeViewModel(std::optional<QString> folderId, HomeLayout layout, Dependencies dependencies)
+    : folderId_(std::move(folderId)), layout_(layout), dependencies_(std::move(dependencies))
+{
+    if (!dependencies_.now)
+        dependencies_.now = [] { return QDateTime::currentDateTimeUtc(); };
+    auto router = dependencies_.router;
+    changes_.library = dependencies_.library;
+    changes_.askName = [router](QString title, QString current, std::function<void(QString)> completion) {
+        router->askName(std::move(title), std::move(current), std::move(completion));
+    };
+    changes_.confirm = [router](QString title, QString message, QString action, std::function<void()> run) {
+        router->confirm(std::move(title), std::move(message), std::move(action), std::move(run));
+    };
+}
+
+// MARK: State
+
+void HomeViewModel::start()
+{
+    refresh();
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    // Shared copies: a change of one store copies only that store's value, not all four.
+    subscriptions_.push_back(sharedValues(dependencies_.library->statePublisher())
+                                 .combineLatest(sharedValues(dependencies_.clips->pagesPublisher()),
+                                                sharedValues(dependencies_.overlays->statePublisher()),
+                                                sharedValues(dependencies_.edits->statePublisher()))
+                                 .receiveOnMain()
+                                 .sink([weak](const auto& values) {
+                                     if (auto self = weak.lock())
+                                         self->apply(*std::get<0>(values), *std::get<1>(values), *std::get<2>(values),
+                                                     *std::get<3>(values));
+                                 }));
+}
+
+void HomeViewModel::rebuild(QString query, std::optional<std::vector<QString>> picked)
+{
+    State next = build(dependencies_.library->state(), dependencies_.clips->pages(), dependencies_.overlays->state(),
+                       dependencies_.edits->state(), std::move(query), std::move(picked));
+    publish(std::move(next));
+}
+
+void HomeViewModel::publish(State next)
+{
+    if (next == published_)
+        return;
+    published_ = next;
+    state_.send(std::move(next));
+}
+
+void HomeViewModel::refresh() { rebuild(published_.query, published_.picked); }
+
+void HomeViewModel::apply(const LibraryState& library, const PelloraCore::ClipPagesTable& pages,
+                          const OverlaysState& overlays, const YDAutoEdits::EditsState& edits)
+{
+    prune(library);
+    publish(build(library, pages, overlays, edits, published_.query, published_.picked));
+    sayNewestRefusal(library);
+    if (folderId_ && library.phase == LibraryState::Phase::loaded() && !homeFolder(library, *folderId_))
+        dependencies_.router->leave();
+    if (!library.folders.empty() && dependencies_.defaults
+        && !dependencies_.defaults->value<bool>(folderTipKey()).value_or(false)) {
+        try {
+            dependencies_.defaults->set(folderTipKey(), true);
+        } catch (const std::exception&) {
+            // The flag only spares a tip; a store that cannot save it shows the tip again.
+        }
+    }
+}
+
+LibraryState HomeViewModel::effectiveLibrary(const LibraryState& library) const
+{
+    if (droppedVideos_.empty() && droppedFolders_.empty() && madeFolders_.empty())
+        return library;
+    LibraryState out = library;
+    for (auto& video : out.projects)
+        if (const auto found = droppedVideos_.find(video.id); found != droppedVideos_.end())
+            video.folderId = found->second.to;
+    for (auto& folder : out.folders)
+        if (const auto found = droppedFolders_.find(folder.id); found != droppedFolders_.end())
+            folder.parentId = found->second.to;
+    std::vector<VideoFolder> made;
+    for (const auto& [id, folder] : madeFolders_)
+        if (!homeFolder(library, id))
+            made.push_back(folder);
+    // Folders made here follow the library's, in name order.
+    QCollator collator = homeCollator();
+    std::stable_sort(made.begin(), made.end(),
+                     [&](const VideoFolder& a, const VideoFolder& b) { return collator.compare(a.name, b.name) < 0; });
+    out.folders.insert(out.folders.end(), made.begin(), made.end());
+    return out;
+}
+
+void HomeViewModel::prune(const LibraryState& library)
+{
+    std::erase_if(madeFolders_, [&](const auto& entry) { return homeFolder(library, entry.first) != nullptr; });
+    std::erase_if(droppedVideos_, [&](const auto& entry) {
+        const auto* video = homeVideo(library, entry.first);
+        return !video || video->folderId != entry.second.from;
+    });
+    std::erase_if(droppedFolders_, [&](const auto& entry) {
+        const auto* folder = homeFolder(library, entry.first);
+        return !folder || folder->parentId != entry.second.from;
+    });
+}
+
+HomeViewModel::State HomeViewModel::build(const LibraryState& library, const PelloraCore::ClipPagesTable& pages,
+                                          const OverlaysState& overlays, const YDAutoEdits::EditsState& edits,
+                                          QString query, std::optional<std::vector<QString>> picked) const
+{
+    const State& previous = published_;
+    // The library as it stands; a copy only while pending marks change it.
+    std::optional<LibraryState> marked;
+    if (!droppedVideos_.empty() || !droppedFolders_.empty() || !madeFolders_.empty())
+        marked = effectiveLibrary(library);
+    const LibraryState& effective = marked ? *marked : library;
+    State s;
+
+    // Every edit's date read once per rebuild (an unreadable one is none), reusing the
+    // readings of the rebuild before: dates seldom change, and reading one is slow.
+    struct Dated {
+        const Edit* edit = nullptr;
+        std::optional<QDateTime> date;
+    };
+    std::vector<Dated> processing, projects;
+    QHash<QString, std::optional<QDateTime>> readings;
+    readings.reserve(static_cast<qsizetype>(edits.processing.size() + edits.projects.size()));
+    for (auto [list, dated] : {std::pair{&edits.processing, &processing}, std::pair{&edits.projects, &projects}}) {
+        dated->reserve(list->size());
+        for (const Edit& edit : *list) {
+            auto reading = readings.constFind(edit.updatedAt);
+            if (reading == readings.constEnd()) {
+                const auto known = editDates_.constFind(edit.updatedAt);
+                reading = readings.insert(edit.updatedAt, known != editDates_.constEnd()
+                                                              ? *known
+                                                              : RUZadedaDUR::APIDates::parse(edit.updatedAt));
+            }
+            dated->push_back(Dated{&edit, *reading});
+        }
+    }
+    editDates_ = std::move(readings);
+    static const QDateTime distantPast = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2,
+                                                                        QTimeZone::utc());
+
+    // The versions of each video, known only once every page of edits is in.
+    std::optional<QHash<QString, std::vector<const Dated*>>> versions;
+    if (edits.load.kind == YDAutoEdits::EditsState::Load::Kind::loaded && !edits.projectsCursor) {
+        versions.emplace();
+        versions->reserve(static_cast<qsizetype>(effective.projects.size()));
+        for (const auto* list : {&processing, &projects})
+            for (const Dated& dated : *list)
+                if (dated.edit->state != PelloraCore::EditState::failed && dated.edit->groupId)
+                    (*versions)[*dated.edit->groupId].push_back(&dated);
+    }
+
+    const auto allPages = pages.find(ClipScope::all());
+    const PelloraCore::ClipPages* footage = allPages == pages.end() ? nullptr : &allPages->second;
+    if (footage) {
+        switch (footage->phase.kind) {
+        case PelloraCore::ClipPages::Phase::Kind::loaded:
+            s.footage = clipCountText(static_cast<qint64>(footage->clips.size()));
+            break;
+        case PelloraCore::ClipPages::Phase::Kind::loading:
+            s.footage = previous.footage;
+            break;
+        case PelloraCore::ClipPages::Phase::Kind::failed:
+            break;
+        }
+    }
+
+    const bool showsFolders = layout_ == HomeLayout::stack;
+    bool showsLibrary = false;
+    if (showsFolders && !folderId_) {
+        showsLibrary = effective.projects.size() > 2;
+        if (!showsLibrary && footage)
+            showsLibrary = std::any_of(footage->clips.begin(), footage->clips.end(),
+                                       [](const Clip& clip) { return !clip.projectId; });
+        if (!showsLibrary && effective.phase == LibraryState::Phase::loaded()) {
+            QSet<QString> known;
+            for (const auto& video : effective.projects)
+                known.insert(video.id);
+            for (const auto* list : {&edits.processing, &edits.projects})
+                for (const Edit& edit : *list)
+                    if (!edit.groupId || !known.contains(*edit.groupId))
+                        showsLibrary = true;
+        }
+    }
+
+    // Videos of this place, searched.
+    const QString needle = homeFolded(query);
+    std::vector<const Project*> shown;
+    for (const auto& video : effective.projects)
+        if (video.folderId == folderId_ && (query.isEmpty() || homeFolded(video.name).contains(needle)))
+            shown.push_back(&video);
+
+    const QDateTime now = dependencies_.now();
+    const RowCalendar calendar;
+    // The first clip of each shown video, as ProjectListItem::firstClipByProject picks it,
+    // without copies; the walk ends once every shown video has one.
+    QHash<QString, const Clip*> covers;
+    if (footage && !shown.empty()) {
+        covers.reserve(static_cast<qsizetype>(shown.size()));
+        for (const Project* video : shown)
+            covers.insert(video->id, nullptr);
+        qsizetype missing = covers.size();
+        for (const Clip& clip : footage->clips) {
+            if (!clip.projectId)
+                continue;
+            const auto cover = covers.find(*clip.projectId);
+            if (cover == covers.end() || *cover)
+                continue;
+            *cover = &clip;
+            if (--missing == 0)
+                break;
+        }
+    }
+
+    if (!folderId_ && query.isEmpty() && !projects.empty()) {
+        const Edit* newest = projects.front().edit;
+        QDateTime newestDate = projects.front().date.value_or(distantPast);
+        for (const Dated& dated : projects) {
+            const QDateTime date = dated.date.value_or(distantPast);
+            if (date > newestDate) {
+                newest = dated.edit;
+                newestDate = date;
+            }
+        }
+        s.continueEditing = ContinueItem{
+            .editId = newest->id,
+            .title = newest->name,
+            .detail = EditRowModel::finishedStatus(*newest, now, calendar),
+            .posterClipId = newest->clipIds.empty() ? std::nullopt : std::optional<QString>(newest->clipIds.front())};
+    }
+
+    if (showsFolders) {
+        QHash<QString, qint64> videosIn, foldersIn;
+        for (const auto& video : effective.projects)
+            if (video.folderId)
+                ++videosIn[*video.folderId];
+        for (const auto& folder : effective.folders)
+            if (folder.parentId)
+                ++foldersIn[*folder.parentId];
+        for (const auto& folder : effective.folders)
+            if (folder.parentId == folderId_)
+                s.folders.push_back(
+                    FolderItem{.folder = folder, .videos = videosIn.value(folder.id), .folders = foldersIn.value(folder.id)});
+        QCollator collator = homeCollator();
+        std::stable_sort(s.folders.begin(), s.folders.end(), [&](const FolderItem& a, const FolderItem& b) {
+            return collator.compare(a.folder.name, b.folder.name) < 0;
+        });
+    }
+
+    RowTimeTexts times(now, calendar);
+    s.videos.reserve(shown.size());
+    for (const Project* video : shown) {
+        VideoItem item{.project = *video};
+        if (versions) {
+            static const std::vector<const Dated*> none;
+            const auto found = versions->constFind(video->id);
+            const std::vector<const Dated*>& own = found == versions->constEnd() ? none : *found;
+            item.versions = static_cast<qint64>(own.size());
+            const Edit* longest = nullptr;
+            QDateTime longestDate;
+            const std::optional<QDateTime>* lastEdited = nullptr;
+            for (const Dated* dated : own) {
+                const QDateTime date = dated->date.value_or(distantPast);
+                if (dated->edit->durationSeconds && (!longest || date > longestDate)) {
+                    longest = dated->edit;
+                    longestDate = date;
+                }
+                if (dated->date && (!lastEdited || *dated->date > **lastEdited))
+                    lastEdited = &dated->date;
+            }
+            if (longest)
+                item.length = durationText(*longest->durationSeconds);
+            if (*item.versions > 0)
+                item.detail = lastEdited ? times.text(**lastEdited)
+                                         : FolderTexts::count(*item.versions, homeTr("1 version"), homeTr(" versions"));
+        }
+        if (!item.versions || *item.versions == 0)
+            item.detail = video->clipCount > 0 ? clipCountText(video->clipCount) : homeTr("No clips yet");
+        if (const Clip* cover = covers.value(video->id))
+            item.cover = *cover;
+        s.videos.push_back(std::move(item));
+    }
+
+    if (showsLibrary) {
+        QStringList parts;
+        if (s.footage)
+            parts << *s.footage;
+        if (!overlays.overlays.empty())
+            parts << overlayCountText(static_cast<qint64>(overlays.overlays.size()));
+        s.library = parts.isEmpty() ? homeTr("Footage, overlays and every version") : parts.join(QStringLiteral(" · "));
+    }
+
+    if (folderId_) {
+        const auto* folder = homeFolder(effective, *folderId_);
+        s.folderName = folder ? std::optional<QString>(folder->name) : previous.folderName;
+    }
+    s.phase = effective.phase;
+    s.query = std::move(query);
+    if (layout_ == HomeLayout::sidebar && picked) {
+        QSet<QString> ids;
+        for (const Project* video : shown)
+            ids.insert(video->id);
+        std::vector<QString> kept;
+        for (const QString& id : *picked)
+            if (ids.contains(id))
+                kept.push_back(id);
+        s.picked = std::move(kept);
+    }
+    return s;
+}
+
+void HomeViewModel::sayNewestRefusal(const LibraryState& library)
+{
+    if (!isShowing_ || library.folderMoveRefusals.empty())
+        return;
+    const FolderMoveRefusal& newest = library.folderMoveRefusals.back();
+    if (newest.id <= saidRefusal_)
+        return;
+    saidRefusal_ = newest.id;
+    std::optional<QString> name;
+    if (newest.folderId)
+        if (const auto* folder = homeFolder(library, *newest.folderId))
+            name = folder->name;
+    send(Notice::failed(FolderTexts::refusal(newest.reason, name)));
+    runtime::spawnOnMain([library = dependencies_.library, id = newest.id]() -> runtime::Task<void> {
+        co_await library->forgetRefusals({id});
+    });
+}
+
+bool HomeViewModel::shouldShowFolderTip() const
+{
+    const State& s = published_;
+    const bool seen = dependencies_.defaults && dependencies_.defaults->value<bool>(folderTipKey()).value_or(false);
+    return !folderId_ && layout_ == HomeLayout::stack && s.phase == LibraryState::Phase::loaded() && s.folders.empty()
+        && s.videos.size() > 4 && !seen;
+}
+
+// MARK: Navigation, search and picking
+
+void HomeViewModel::screenShown()
+{
+    isShowing_ = true;
+    if (!droppedVideos_.empty() || !droppedFolders_.empty() || !madeFolders_.empty()) {
+        droppedVideos_.clear();
+        droppedFolders_.clear();
+        madeFolders_.clear();
+        refresh();
+    }
+    reload();
+    sayNewestRefusal(dependencies_.library->state());
+}
+
+void HomeViewModel::reload()
+{
+    // Each store publishes its own phase; a failed read reaches the screen through it.
+    runtime::spawnOnMain([library = dependencies_.library]() -> runtime::Task<void> {
+        try {
+            co_await library->refresh();
+        } catch (...) {
+        }
+    });
+    runtime::spawnOnMain([clips = dependencies_.clips]() -> runtime::Task<void> {
+        try {
+            co_await clips->read(ClipScope::all());
+        } catch (...) {
+        }
+    });
+    runtime::spawnOnMain([overlays = dependencies_.overlays]() -> runtime::Task<void> {
+        try {
+            co_await overlays->refresh();
+        } catch (...) {
+        }
+    });
+    runtime::spawnOnMain([edits = dependencies_.edits]() -> runtime::Task<void> {
+        try {
+            co_await edits->refresh();
+        } catch (...) {
+        }
+    });
+}
+
+void HomeViewModel::setQuery(const QString& text)
+{
+    const State now = published_;
+    if (text == now.query)
+        return;
+    rebuild(text, now.picked);
+}
+
+void HomeViewModel::setPicking(bool on)
+{
+    const State now = published_;
+    if (on && !now.picked) {
+        if (layout_ != HomeLayout::sidebar)
+            return;
+        pickAnchor_.reset();
+        rebuild(now.query, std::vector<QString>{});
+    } else if (!on && now.picked) {
+        pickAnchor_.reset();
+        rebuild(now.query, std::nullopt);
+    }
+}
+
+void HomeViewModel::clickVideo(const QString& id, Click kind)
+{
+    const State now = published_;
+    if (!now.picked) {
+        if (kind != Click::plain && layout_ == HomeLayout::sidebar) {
+            pickAnchor_ = id;
+            rebuild(now.query, std::vector<QString>{id});
+        } else {
+            openVideo(id);
+        }
+        return;
+    }
+    std::vector<QString> picks = *now.picked;
+    std::vector<QString> shown;
+    for (const auto& item : now.videos)
+        shown.push_back(item.project.id);
+    const auto position = [&](const QString& of) { return std::find(shown.begin(), shown.end(), of) - shown.begin(); };
+    const bool isShown = position(id) < static_cast<std::ptrdiff_t>(shown.size());
+
+    if (kind == Click::extend) {
+        if (!isShown)
+            return;
+        std::ptrdiff_t from = position(id), to = from;
+        if (pickAnchor_ && position(*pickAnchor_) < static_cast<std::ptrdiff_t>(shown.size())) {
+            from = std::min(position(*pickAnchor_), position(id));
+            to = std::max(position(*pickAnchor_), position(id));
+        } else {
+            pickAnchor_ = id;
+        }
+        for (std::ptrdiff_t i = from; i <= to; ++i)
+            if (std::find(picks.begin(), picks.end(), shown[i]) == picks.end())
+                picks.push_back(shown[i]);
+        rebuild(now.query, std::move(picks));
+        return;
+    }
+    if (const auto found = std::find(picks.begin(), picks.end(), id); found != picks.end()) {
+        pickAnchor_ = id;
+        picks.erase(found);
+        rebuild(now.query, std::move(picks));
+        return;
+    }
+    if (!isShown)
+        return;
+    pickAnchor_ = id;
+    picks.push_back(id);
+    rebuild(now.query, std::move(picks));
+}
+
+std::vector<QString> HomeViewModel::menuTargets(const QString& id) const
+{
+    const State& now = published_;
+    if (now.picked && now.picked->size() > 1 && std::find(now.picked->begin(), now.picked->end(), id) != now.picked->end())
+        return *now.picked;
+    return {id};
+}
+
+void HomeViewModel::openVideo(const QString& id)
+{
+    if (!homeVideo(dependencies_.library->state(), id))
+        return;
+    dependencies_.router->openVideo(id);
+}
+
+void HomeViewModel::openContinueEditing()
+{
+    if (const auto item = published_.continueEditing)
+        dependencies_.router->openEdit(item->editId);
+}
+
+void HomeViewModel::openLibrary() { dependencies_.router->openLibrary(); }
+
+void HomeViewModel::makeVideo() { dependencies_.router->makeVideo(folderId_); }
+
+void HomeViewModel::openFolder(const QString& id) { dependencies_.router->openFolder(id); }
+
+// MARK: Rename and delete
+
+void HomeViewModel::renameVideo(const QString& id)
+{
+    const auto video = dependencies_.library->state().project(id);
+    if (!video)
+        return;
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    changes_.rename(*video, [weak](QString text) {
+        if (auto self = weak.lock())
+            self->send(Notice::failed(std::move(text)));
+    });
+}
+
+void HomeViewModel::deleteVideos(const std::vector<QString>& ids)
+{
+    if (ids.empty())
+        return;
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    if (ids.size() == 1) {
+        const auto video = dependencies_.library->state().project(ids.front());
+        if (!video)
+            return;
+        changes_.deleteVideo(*video, [weak](QString text) {
+            if (auto self = weak.lock())
+                self->send(Notice::failed(std::move(text)));
+        });
+        return;
+    }
+    dependencies_.router->confirm(
+        homeTr("Delete %1 videos?").arg(ids.size()), homeTr("Their takes stay in All Footage, and their versions in Edits."),
+        homeTr("Delete"), [weak, library = dependencies_.library, ids] {
+            runtime::spawnOnMain([weak, library, ids]() -> runtime::Task<void> {
+                std::exception_ptr failure;
+                try {
+                    for (const QString& id : ids)
+                        co_await library->deleteProject(id);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                if (auto self = weak.lock(); self && failure)
+                    self->send(Notice::failed(homeFailureText(failure)));
+            });
+        });
+}
+
+void HomeViewModel::renameFolder(const QString& id)
+{
+    const auto folder = dependencies_.library->state().folder(id);
+    if (!folder)
+        return;
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    dependencies_.router->renameFolder(folder->name, [weak, library = dependencies_.library, id](QString name) {
+        runtime::spawnOnMain([weak, library, id, name]() -> runtime::Task<void> {
+            std::exception_ptr failure;
+            try {
+                co_await library->renameFolder(id, name);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (auto self = weak.lock(); self && failure)
+                self->send(Notice::failed(homeFailureText(failure)));
+        });
+    });
+}
+
+void HomeViewModel::deleteFolder(const QString& id)
+{
+    const LibraryState library = effectiveLibrary(dependencies_.library->state());
+    const auto* folder = homeFolder(library, id);
+    if (!folder)
+        return;
+    const auto videos = std::count_if(library.projects.begin(), library.projects.end(),
+                                      [&](const Project& video) { return video.folderId == id; });
+    const auto folders = std::count_if(library.folders.begin(), library.folders.end(),
+                                       [&](const VideoFolder& other) { return other.parentId == id; });
+    const VideoFolder* parent = folder->parentId ? homeFolder(library, *folder->parentId) : nullptr;
+    const QString destination = parent ? parent->name : FolderTexts::topLevelName();
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    dependencies_.router->confirm(
+        homeTr("Delete “%1”?").arg(folder->name), FolderTexts::deleteFolderMessage(videos, folders, destination),
+        homeTr("Delete"), [weak, library = dependencies_.library, id] {
+            runtime::spawnOnMain([weak, library, id]() -> runtime::Task<void> {
+                std::exception_ptr failure;
+                try {
+                    co_await library->deleteFolder(id);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                if (auto self = weak.lock(); self && failure)
+                    self->send(Notice::failed(homeFailureText(failure)));
+            });
+        });
+}
+
+// MARK: New folders
+
+void HomeViewModel::newFolder()
+{
+    const QString location = published_.folderName.value_or(FolderTexts::topLevelName());
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    dependencies_.router->newFolder(location, [weak, library = dependencies_.library, parent = folderId_](QString name) {
+        runtime::spawnOnMain([weak, library, parent, name]() -> runtime::Task<void> {
+            std::exception_ptr failure;
+            try {
+                co_await library->createFolder(name, parent);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (auto self = weak.lock(); self && failure)
+                self->send(Notice::failed(homeFailureText(failure)));
+        });
+    });
+}
+
+std::optional<HomeViewModel::VideoDropPlan> HomeViewModel::planVideoDrop(const std::vector<HomeItem>& items,
+                                                                        const QString& targetId) const
+{
+    const LibraryState library = dependencies_.library->state();
+    const auto* target = homeVideo(library, targetId);
+    if (!target)
+        return std::nullopt;
+    VideoDropPlan plan;
+    QSet<QString> taken;
+    for (const HomeItem& item : items) {
+        if (item.kind != HomeItem::Kind::video || item.id == targetId)
+            return std::nullopt;
+        const auto* video = homeVideo(library, item.id);
+        if (!video || taken.contains(item.id))
+            continue;
+        taken.insert(item.id);
+        plan.items.push_back(MovedToFolder::Item::video(video->id, video->folderId));
+        plan.names << video->name;
+    }
+    if (plan.items.empty())
+        return std::nullopt;
+    plan.items.push_back(MovedToFolder::Item::video(target->id, target->folderId));
+    plan.names << target->name;
+    return plan;
+}
+
+void HomeViewModel::dropOntoVideo(const std::vector<HomeItem>& items, const QString& targetId,
+                                  std::function<void(MovedToFolder)> completion)
+{
+    const auto plan = planVideoDrop(items, targetId);
+    if (!plan)
+        return;
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    dependencies_.router->newFolderForDrop(plan->names, [weak, items, targetId, completion](QString name) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        // The library may have changed while the prompt was open.
+        auto again = self->planVideoDrop(items, targetId);
+        if (!again)
+            return;
+        self->startMadeFolder(std::move(name), std::move(*again), completion);
+    });
+}
+
+void HomeViewModel::startMadeFolder(QString name, VideoDropPlan plan, std::function<void(MovedToFolder)> completion)
+{
+    // Held strongly: its pending records and notices must always be written.
+    runtime::spawnOnMain([self = shared_from_this(), name = std::move(name), plan = std::move(plan),
+                          completion = std::move(completion)]() -> runtime::Task<void> {
+        const auto library = self->dependencies_.library;
+        std::optional<VideoFolder> made;
+        std::exception_ptr failure;
+        try {
+            made = co_await library->createFolder(name, self->folderId_);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            self->send(Notice::failed(homeFailureText(failure)));
+            co_return;
+        }
+        self->madeFolders_[made->id] = *made;
+        std::vector<QString> ids;
+        for (const auto& item : plan.items) {
+            self->droppedVideos_[item.id] = Dropped{item.from, made->id};
+            ids.push_back(item.id);
+        }
+        self->refresh();
+        const MovedToFolder move{.folderId = made->id, .name = made->name, .items = plan.items};
+        if (completion)
+            completion(move);
+        try {
+            co_await library->moveProjects(ids, made->id);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            self->send(Notice::made(move));
+            co_return;
+        }
+        self->forgetPendingMove(move.folderId, move.items, true);
+        self->send(Notice::dropFailed(move, homeFailureText(failure)));
+        failure = nullptr;
+        try {
+            co_await library->deleteFolder(made->id);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            self->send(Notice::failed(homeFailureText(failure)));
+    });
+}
+
+// MARK: Moves into folders and undo
+
+std::optional<MovedToFolder> HomeViewModel::planFolderDrop(const std::vector<HomeItem>& items,
+                                                           const QString& targetId) const
+{
+    const LibraryState library = dependencies_.library->state();
+    const auto* target = homeFolder(library, targetId);
+    if (!target)
+        return std::nullopt;
+    MovedToFolder plan{.folderId = target->id, .name = target->name, .items = {}};
+    for (const HomeItem& item : items) {
+        switch (item.kind) {
+        case HomeItem::Kind::video:
+            if (const auto* video = homeVideo(library, item.id); video && video->folderId != targetId)
+                plan.items.push_back(MovedToFolder::Item::video(video->id, video->folderId));
+            break;
+        case HomeItem::Kind::folder: {
+            if (FolderTree::descendants(item.id, library.folders).contains(targetId))
+                return std::nullopt;
+            if (const auto* folder = homeFolder(library, item.id); folder && folder->parentId != targetId)
+                plan.items.push_back(MovedToFolder::Item::folder(folder->id, folder->parentId));
+            break;
+        }
+        case HomeItem::Kind::continueEditing:
+        case HomeItem::Kind::library:
+            break;
+        }
+    }
+    if (plan.items.empty())
+        return std::nullopt;
+    return plan;
+}
+
+std::optional<MovedToFolder> HomeViewModel::dropIntoFolder(const std::vector<HomeItem>& items, const QString& targetId)
+{
+    auto plan = planFolderDrop(items, targetId);
+    if (!plan)
+        return std::nullopt;
+    std::vector<QString> videoIds;
+    FolderMoves folderMoves;
+    for (const auto& item : plan->items) {
+        if (item.kind == MovedToFolder::Item::Kind::video) {
+            videoIds.push_back(item.id);
+            droppedVideos_[item.id] = Dropped{item.from, targetId};
+        } else {
+            folderMoves.emplace_back(item.id, targetId);
+            droppedFolders_[item.id] = Dropped{item.from, targetId};
+        }
+    }
+    refresh();
+    VideoGroups groups;
+    if (!videoIds.empty())
+        groups.emplace_back(targetId, std::move(videoIds));
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    runtime::spawnOnMain([weak, library = dependencies_.library, groups = std::move(groups),
+                          folderMoves = std::move(folderMoves), move = *plan]() -> runtime::Task<void> {
+        std::exception_ptr failure;
+        try {
+            co_await applyMoves(library, groups, folderMoves);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        auto self = weak.lock();
+        if (!self)
+            co_return;
+        if (!failure) {
+            self->send(Notice::moved(move, true));
+            co_return;
+        }
+        self->forgetPendingMove(move.folderId, move.items, false);
+        self->send(Notice::dropFailed(move, homeFailureText(failure)));
+    });
+    return plan;
+}
+
+runtime::Task<void> HomeViewModel::applyMoves(std::shared_ptr<LibraryClientProtocol> library, VideoGroups groups,
+                                              FolderMoves folderMoves)
+{
+    for (auto& [destination, ids] : groups)
+        co_await library->moveProjects(ids, destination);
+    for (auto& [id, parent] : folderMoves)
+        co_await library->moveFolder(id, parent);
+}
+
+HomeViewModel::VideoGroups HomeViewModel::videosByOrigin(const MovedToFolder& move)
+{
+    // Groups in the order their first video was moved.
+    VideoGroups groups;
+    for (const auto& item : move.items) {
+        if (item.kind != MovedToFolder::Item::Kind::video)
+            continue;
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& entry) { return entry.first == item.from; });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), {item.from, {}});
+        group->second.push_back(item.id);
+    }
+    return groups;
+}
+
+void HomeViewModel::moveToFolder(FolderMoveSubject subject)
+{
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    dependencies_.router->moveToFolder(std::move(subject), [weak](MovedToFolder move) {
+        if (auto self = weak.lock())
+            self->didMoveToFolder(std::move(move));
+    });
+}
+
+void HomeViewModel::moveVideoToFolder(const QString& id)
+{
+    if (!homeVideo(dependencies_.library->state(), id))
+        return;
+    moveToFolder(FolderMoveSubject::videos({id}));
+}
+
+void HomeViewModel::movePicked()
+{
+    const State now = published_;
+    if (now.picked && !now.picked->empty())
+        moveToFolder(FolderMoveSubject::videos(*now.picked));
+}
+
+void HomeViewModel::didMoveToFolder(MovedToFolder move)
+{
+    send(Notice::moved(std::move(move), true));
+    setPicking(false);
+}
+
+void HomeViewModel::undoMove(const MovedToFolder& move)
+{
+    forgetPendingMove(move.folderId, move.items, false);
+    FolderMoves folderMoves;
+    for (const auto& item : move.items)
+        if (item.kind == MovedToFolder::Item::Kind::folder)
+            folderMoves.emplace_back(item.id, item.from);
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    runtime::spawnOnMain([weak, library = dependencies_.library, groups = videosByOrigin(move),
+                          folderMoves = std::move(folderMoves)]() -> runtime::Task<void> {
+        std::exception_ptr failure;
+        try {
+            co_await applyMoves(library, groups, folderMoves);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (auto self = weak.lock(); self && failure)
+            self->send(Notice::failed(homeFailureText(failure)));
+    });
+}
+
+void HomeViewModel::undoMadeFolder(const MovedToFolder& move)
+{
+    if (!move.folderId)
+        return;
+    forgetPendingMove(move.folderId, move.items, true);
+    std::weak_ptr<HomeViewModel> weak = weak_from_this();
+    runtime::spawnOnMain([weak, library = dependencies_.library, groups = videosByOrigin(move),
+                          folderId = *move.folderId]() -> runtime::Task<void> {
+        std::exception_ptr failure;
+        try {
+            co_await applyMoves(library, groups, {});
+            co_await library->deleteFolder(folderId);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (auto self = weak.lock(); self && failure)
+            self->send(Notice::failed(homeFailureText(failure)));
+    });
+}
+
+void HomeViewModel::forgetPendingMove(const std::optional<QString>& folderId,
+                                      const std::vector<MovedToFolder::Item>& items, bool includingMadeFolder)
+{
+    bool removed = false;
+    if (includingMadeFolder && folderId)
+        removed |= madeFolders_.erase(*folderId) > 0;
+    for (const auto& item : items)
+        removed |= (item.kind == MovedToFolder::Item::Kind::folder ? droppedFolders_ : droppedVideos_).erase(item.id) > 0;
+    if (removed)
+        refresh();
+}
+
+} // namespace Pellora

@@ -1,0 +1,212 @@
+#pragma once
+// The model of one home screen: the top level of the user's videos or the inside of one
+// folder. It turns the library, the footage, the overlays and the edits into one
+// published State, and sends one-off Notices for toasts. It searches and picks videos,
+// renames, deletes and moves videos and folders, makes folders, and undoes moves.
+// Moves and new folders show at once through pending marks laid over the library until
+// the library itself shows them.
+//
+//   auto model = HomeViewModel::create(folderId, HomeLayout::sidebar, dependencies);
+//   model->start();
+//   auto token = model->statePublisher().sink([&](const HomeViewModel::State& s) { draw(s); });
+//   model->clickVideo(id, HomeViewModel::Click::extend);
+//
+// Main thread only. Work runs in main-thread tasks that hold the model weakly (the one
+// that makes a folder from a drop holds it until it ends), so a late answer after the
+// screen is gone changes nothing and says nothing.
+
+#include "Pellora/home/HomeRouting.h"
+#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/home/MovedToFolder.h"
+#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/main/VideoChanges.h"
+#include "PelloraCore/ClipPages.h"
+#include "YDAutoEdits/EditsClientProtocol.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Subject.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Pellora {
+
+class HomeViewModel : public std::enable_shared_from_this<HomeViewModel> {
+public:
+    using Project = LibraryClientProtocol::Project;
+    using Clip = PelloraAPIContract::Components::Schemas::Clip;
+
+    struct Dependencies {
+        std::shared_ptr<LibraryClientProtocol> library;
+        std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
+        std::shared_ptr<OverlaysClientProtocol> overlays;
+        std::shared_ptr<YDAutoEdits::EditsClientProtocol> edits;
+        std::shared_ptr<HomeRouting> router;
+        std::shared_ptr<defaults::Store> defaults;
+        std::function<QDateTime()> now;
+    };
+
+    struct FolderItem {
+        VideoFolder folder;
+        qint64 videos = 0;  // directly inside
+        qint64 folders = 0; // directly inside
+        bool operator==(const FolderItem&) const = default;
+    };
+    struct ContinueItem {
+        QString editId;
+        QString title;
+        QString detail;
+        std::optional<QString> posterClipId;
+        bool operator==(const ContinueItem&) const = default;
+    };
+    struct VideoItem {
+        Project project;
+        std::optional<qint64> versions; // none while the edits are not all known
+        std::optional<QString> length;
+        QString detail;
+        std::optional<Clip> cover;
+        bool operator==(const VideoItem&) const = default;
+    };
+    struct State {
+        std::optional<QString> folderName;
+        std::optional<ContinueItem> continueEditing;
+        std::vector<FolderItem> folders;
+        std::vector<VideoItem> videos;
+        std::optional<QString> footage;
+        std::optional<QString> library; // the library row's detail; none: no row
+        LibraryState::Phase phase = LibraryState::Phase::loading();
+        QString query;
+        std::optional<std::vector<QString>> picked; // none: not picking
+        bool operator==(const State&) const = default;
+    };
+    struct Notice {
+        enum class Kind { failed, dropFailed, moved, made };
+        Kind kind = Kind::failed;
+        QString message;                     // failed, dropFailed
+        std::optional<MovedToFolder> move;   // dropFailed, moved, made
+        bool canUndo = false;                // moved
+
+        static Notice failed(QString message) { return {Kind::failed, std::move(message), std::nullopt, false}; }
+        static Notice dropFailed(MovedToFolder move, QString message)
+        {
+            return {Kind::dropFailed, std::move(message), std::move(move), false};
+        }
+        static Notice moved(MovedToFolder move, bool canUndo) { return {Kind::moved, {}, std::move(move), canUndo}; }
+        static Notice made(MovedToFolder move) { return {Kind::made, {}, std::move(move), false}; }
+        bool operator==(const Notice&) const = default;
+    };
+    enum class Click { plain, toggle, extend };
+    // Whether folders show and can be changed.
+    enum class FolderAccess { hidden, open };
+
+    // A drop of videos onto a video: the dropped videos in the order dragged, the target last.
+    struct VideoDropPlan {
+        std::vector<MovedToFolder::Item> items;
+        QStringList names;
+        bool operator==(const VideoDropPlan&) const = default;
+    };
+
+    static std::shared_ptr<HomeViewModel> create(std::optional<QString> folderId, HomeLayout layout,
+                                                 Dependencies dependencies);
+
+    const std::optional<QString>& folderId() const { return folderId_; }
+    HomeLayout layout() const { return layout_; }
+    const Dependencies& dependencies() const { return dependencies_; }
+    const State& state() const { return published_; }
+    runtime::Publisher<State> statePublisher() const { return state_.publisher(); }
+    runtime::Publisher<Notice> notices() const { return notices_.publisher(); }
+
+    void start();
+    void rebuild(QString query, std::optional<std::vector<QString>> picked);
+    void refresh();
+    bool shouldShowFolderTip() const;
+    LibraryState effectiveLibrary(const LibraryState& library) const;
+
+    // Navigation, search and picking.
+    void screenShown();
+    void screenHidden() { isShowing_ = false; }
+    void reload();
+    void setQuery(const QString& text);
+    void setPicking(bool on);
+    void clickVideo(const QString& id, Click kind);
+    std::vector<QString> menuTargets(const QString& id) const;
+    void openContinueEditing();
+    void openLibrary();
+    void makeVideo();
+    void openVideo(const QString& id);
+    void openFolder(const QString& id);
+
+    // Rename and delete.
+    void renameVideo(const QString& id);
+    void deleteVideos(const std::vector<QString>& ids);
+    void renameFolder(const QString& id);
+    void deleteFolder(const QString& id);
+
+    // New folders.
+    void newFolder();
+    std::optional<VideoDropPlan> planVideoDrop(const std::vector<HomeItem>& items, const QString& targetId) const;
+    void dropOntoVideo(const std::vector<HomeItem>& items, const QString& targetId,
+                       std::function<void(MovedToFolder)> completion);
+
+    // Moves into folders and undo.
+    std::optional<MovedToFolder> planFolderDrop(const std::vector<HomeItem>& items, const QString& targetId) const;
+    std::optional<MovedToFolder> dropIntoFolder(const std::vector<HomeItem>& items, const QString& targetId);
+    void moveToFolder(FolderMoveSubject subject);
+    void moveVideoToFolder(const QString& id);
+    void movePicked();
+    void undoMove(const MovedToFolder& move);
+    void undoMadeFolder(const MovedToFolder& move);
+    void forgetPendingMove(const std::optional<QString>& folderId, const std::vector<MovedToFolder::Item>& items,
+                           bool includingMadeFolder);
+
+    static const QString& folderTipKey();
+
+private:
+    struct Dropped {
+        std::optional<QString> from;
+        QString to;
+    };
+    using VideoGroups = std::vector<std::pair<std::optional<QString>, std::vector<QString>>>;
+    using FolderMoves = std::vector<std::pair<QString, std::optional<QString>>>;
+
+    HomeViewModel(std::optional<QString> folderId, HomeLayout layout, Dependencies dependencies);
+
+    void apply(const LibraryState& library, const PelloraCore::ClipPagesTable& pages, const OverlaysState& overlays,
+               const YDAutoEdits::EditsState& edits);
+    State build(const LibraryState& library, const PelloraCore::ClipPagesTable& pages, const OverlaysState& overlays,
+                const YDAutoEdits::EditsState& edits, QString query, std::optional<std::vector<QString>> picked) const;
+    void prune(const LibraryState& library);
+    void publish(State next);
+    void sayNewestRefusal(const LibraryState& library);
+    void send(Notice notice) { notices_.send(std::move(notice)); }
+    void didMoveToFolder(MovedToFolder move);
+    void startMadeFolder(QString name, VideoDropPlan plan, std::function<void(MovedToFolder)> completion);
+    static runtime::Task<void> applyMoves(std::shared_ptr<LibraryClientProtocol> library, VideoGroups groups,
+                                          FolderMoves folderMoves);
+    static VideoGroups videosByOrigin(const MovedToFolder& move);
+
+    std::optional<QString> folderId_;
+    HomeLayout layout_;
+    runtime::CurrentValueSubject<State> state_{State{}};
+    State published_; // the last state sent, read without a copy
+    Dependencies dependencies_;
+    VideoChanges changes_;
+    runtime::PassthroughSubject<Notice> notices_;
+    std::optional<QString> pickAnchor_;
+    bool isShowing_ = false;
+    std::int64_t saidRefusal_ = 0;
+    std::map<QString, Dropped> droppedVideos_;
+    std::map<QString, Dropped> droppedFolders_;
+    std::map<QString, VideoFolder> madeFolders_;
+    // The edits' dates as the last rebuild read them, by their text.
+    mutable QHash<QString, std::optional<QDateTime>> editDates_;
+    std::vector<runtime::AnyCancellable> subscriptions_;
+};
+
+} // namespace Pellora

@@ -1,0 +1,220 @@
+#include "Pellora/intake/TakeIntake.h"
+
+#include "DAVuvuvoziz/OriginalFileReader.h"
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "Pellora/shell/AppServices.h"
+#include "Pellora/intake/DefaultVideoName.h"
+#include "PelloraCore/FailureTexts.h"
+#include "RUZadedaDUR/APIFailure.h"
+#include "platform/runtime/Logger.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <set>
+#include <utility>
+
+namespace Pellora {
+
+namespace {
+
+const runtime::Logger& takeIntakeLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("intake"));
+    return log;
+}
+
+QString describeIntakeError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// The take's name: the file's name without its extension, else "Clip".
+QString takeName(const QUrl& file)
+{
+    const QString name = QFileInfo(file.toLocalFile()).completeBaseName();
+    return name.isEmpty() ? QCoreApplication::translate("Pellora", "Clip") : name;
+}
+
+} // namespace
+
+// Two files are the same take when size and fingerprint agree.
+struct TakeIntake::Identity {
+    std::int64_t byteSize = 0;
+    QString fingerprint;
+
+    friend auto operator<=>(const Identity& a, const Identity& b)
+    {
+        if (a.byteSize != b.byteSize)
+            return a.byteSize <=> b.byteSize;
+        return QString::compare(a.fingerprint, b.fingerprint) <=> 0;
+    }
+    friend bool operator==(const Identity&, const Identity&) = default;
+};
+
+TakeIntake::TakeIntake(Dependencies dependencies) : dependencies_(std::move(dependencies))
+{
+    if (!dependencies_.defaultName)
+        dependencies_.defaultName = defaultVideoName;
+    if (!dependencies_.reader)
+        dependencies_.reader = liveReader();
+    if (!dependencies_.now)
+        dependencies_.now = [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+TakeIntake::FactsReading TakeIntake::liveReader()
+{
+    static const auto reader = std::make_shared<const DAVuvuvoziz::OriginalFileReader>();
+    return [](QUrl file) { return DAVuvuvoziz::OriginalFileReader::facts(std::move(file), reader); };
+}
+
+bool TakeIntake::stillSignedIn(const QString& accountId) const
+{
+    const PelloraCore::SessionState now = dependencies_.session->state();
+    return now.kind == PelloraCore::SessionState::Kind::signedIn && now.accountId == accountId;
+}
+
+runtime::Task<IntakeReceipt> TakeIntake::intake(std::vector<DroppedItem> items, std::int64_t notInPlace, DropTarget into)
+{
+    const PelloraCore::SessionState start = dependencies_.session->state();
+    const QDateTime now = dependencies_.now();
+    const DropPlan plan = co_await planDrop(std::move(items), std::move(into), dependencies_.library, now,
+                                            dependencies_.defaultName, dependencies_.listing);
+    IntakeReceipt receipt;
+    receipt.leftOut = plan.leftOut;
+    receipt.notInPlace = notInPlace;
+    if (plan.leftOut.tooMany)
+        co_return receipt;
+    for (const PlannedVideo& planned : plan.videos) {
+        if (start.kind != PelloraCore::SessionState::Kind::signedIn || !stillSignedIn(start.accountId))
+            break;
+        co_await addVideo(planned, start.accountId, receipt);
+    }
+    std::int64_t takes = 0;
+    for (const auto& video : receipt.videos)
+        takes += std::int64_t(video.clipIds.size());
+    takeIntakeLog().info("intake_received videos={} takes={}", runtime::pub(long(receipt.videos.size())),
+                     runtime::pub(long(takes)));
+    co_return receipt;
+}
+
+runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString accountId, IntakeReceipt& receipt)
+{
+    std::set<Identity> known;
+    std::optional<QString> videoId;
+    QString name;
+    bool isNew = false;
+    std::optional<QString> folderId;
+    if (const auto* existing = std::get_if<PlannedVideo::Existing>(&planned.into)) {
+        videoId = existing->projectId;
+        if (const auto project = dependencies_.library->state().project(existing->projectId))
+            name = project->name;
+        for (Identity& identity : co_await knownTakes(existing->projectId))
+            known.insert(std::move(identity));
+    } else {
+        const auto& fresh = std::get<PlannedVideo::New>(planned.into);
+        name = fresh.name;
+        folderId = fresh.folderId;
+        isNew = true;
+    }
+
+    std::vector<QString> clipIds;
+    for (const QUrl& movie : planned.movies) {
+        DAVuvuvoziz::OriginalFacts facts;
+        try {
+            facts = co_await dependencies_.reader(movie);
+        } catch (const runtime::CancellationError&) {
+            throw;
+        } catch (...) {
+            receipt.unreadable.push_back(movie.fileName());
+            continue;
+        }
+        Identity identity{.byteSize = facts.byteSize, .fingerprint = facts.fingerprint.wire};
+        if (known.contains(identity)) {
+            ++receipt.alreadyThere;
+            continue;
+        }
+        if (!stillSignedIn(accountId))
+            break;
+        if (!videoId) {
+            try {
+                const auto project = co_await dependencies_.library->createProject(name, folderId);
+                videoId = project.id;
+            } catch (const RUZadedaDUR::APIFailure& failure) {
+                receipt.unmade[name] = PelloraCore::message(failure);
+                co_return;
+            }
+            if (!stillSignedIn(accountId))
+                break;
+        }
+        // A later copy of this file in the same video counts as already there, whether or
+        // not this one starts.
+        known.insert(identity);
+        if (auto clipId = addTake(movie, facts, *videoId))
+            clipIds.push_back(std::move(*clipId));
+        else
+            ++receipt.failed;
+    }
+    if (videoId)
+        receipt.videos.push_back(
+            {.projectId = *videoId, .name = name, .clipIds = std::move(clipIds), .isNew = isNew});
+}
+
+runtime::Task<std::vector<TakeIntake::Identity>> TakeIntake::knownTakes(QString projectId)
+{
+    const PelloraCore::ClipScope scope{.projectId = projectId, .tagId = std::nullopt};
+    co_await dependencies_.clips->read(scope);
+    std::vector<Identity> identities;
+    const PelloraCore::ClipPagesTable pages = dependencies_.clips->pages();
+    if (const auto found = pages.find(scope); found != pages.end())
+        for (const auto& clip : found->second.clips)
+            if (clip.original)
+                identities.push_back({.byteSize = clip.original->byteSize, .fingerprint = clip.original->fingerprint});
+    co_return identities;
+}
+
+std::optional<QString> TakeIntake::addTake(const QUrl& file, const DAVuvuvoziz::OriginalFacts& facts,
+                                           const QString& videoId)
+{
+    QString clipId;
+    try {
+        clipId = dependencies_.uploads->enqueueOriginal(file, facts, takeName(file), videoId);
+    } catch (...) {
+        takeIntakeLog().error("intake_add_failed file={} error={}", file.toLocalFile(),
+                          runtime::pub(describeIntakeError(std::current_exception())));
+        return std::nullopt;
+    }
+    try {
+        dependencies_.bookmarks->adopt(file, facts, clipId);
+    } catch (...) {
+        dependencies_.uploads->cancel(clipId);
+        takeIntakeLog().error("intake_adopt_failed clip={} error={}", runtime::pub(clipId),
+                          runtime::pub(describeIntakeError(std::current_exception())));
+        return std::nullopt;
+    }
+    return clipId;
+}
+
+std::shared_ptr<IntakeGate> makeIntakeGate(const AppServices& services,
+                                           std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads)
+{
+    auto intake = std::make_shared<TakeIntake>(TakeIntake::Dependencies{
+        .library = services.library,
+        .session = services.session,
+        .uploads = std::move(uploads),
+        .bookmarks = services.originalBookmarks,
+        .clips = services.clips,
+        .listing = std::make_shared<LiveFolderListing>(),
+        .reader = TakeIntake::liveReader(),
+        .now = [] { return QDateTime::currentDateTimeUtc(); },
+    });
+    return std::make_shared<IntakeGate>(std::move(intake));
+}
+
+} // namespace Pellora

@@ -1,0 +1,316 @@
+#include "Pellora/main/MakeVideoViewController.h"
+
+#include "Pellora/autoedit/AutoEditWords.h"
+#include "Pellora/common/FixedSizeView.h"
+#include "PelloraUI/cells/PelloraClipCell.h"
+#include "PelloraUI/cells/PelloraListLayout.h"
+#include "PelloraUI/presentation/PelloraBarItem.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/photos/VideoFolder.h"
+#include "platform/photos/VideoPicker.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/StackView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Pellora {
+
+using PelloraUI::PelloraButton;
+using PelloraUI::PelloraSymbol;
+using Making = MakeVideoViewModel::Making;
+using Source = MakeVideoViewModel::Source;
+
+namespace {
+
+QString makeWords(const char* text) { return QCoreApplication::translate("MakeVideoViewController", text); }
+
+constexpr double sheetSideInset = 16;
+
+} // namespace
+
+MakeVideoViewController::MakeVideoViewController(std::shared_ptr<MakeVideoViewModel> viewModel,
+                                                 YDDesignSystem::ComponentTheme theme,
+                                                 std::shared_ptr<PosterStoreProtocol> posters)
+    : photosFolder(photos::VideoFolder::standardRoot()), viewModel_(std::move(viewModel)), theme_(std::move(theme)),
+      posters_(std::move(posters)), status_(new PelloraUI::PelloraStateView(theme_)),
+      toaster_(std::make_unique<PelloraUI::PelloraToaster>(theme_)),
+      sources_(new PelloraUI::PelloraSegmentedControl(theme_, {makeWords("Camera roll"), makeWords("Your footage")}, 0))
+{
+    navigationItem().title = makeWords("New Video");
+    QPointer<MakeVideoViewController> self(this);
+    cancelButton_ = new PelloraButton(theme_, makeWords("Cancel"), std::nullopt, PelloraButton::Treatment::text,
+                                      PelloraButton::Size::small, [model = std::weak_ptr<MakeVideoViewModel>(viewModel_)] {
+                                          if (auto held = model.lock())
+                                              held->cancel();
+                                      });
+    cancelButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.cancel"));
+    // The bar would stretch a kit button across its row: the box keeps its own width.
+    const QSizeF cancelSize = cancelButton_->sizeThatFits(QSizeF(200, 44));
+    navigationItem().leftBarButtonItem =
+        PelloraUI::PelloraBarItem::custom(new FixedSizeView(cancelButton_, QSizeF(std::min(cancelSize.width(), 120.0), 36)));
+}
+
+MakeVideoViewController::~MakeVideoViewController()
+{
+    // Before the view loads these are ours.
+    for (QWidget* owned : {static_cast<QWidget*>(status_.data()), static_cast<QWidget*>(sources_.data())})
+        if (owned && !owned->parent())
+            delete owned;
+}
+
+void MakeVideoViewController::viewDidLoad()
+{
+    auto* root = new ui::LayoutCallbackView;
+    subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
+        view->setBackgroundColor(state.colors.background);
+    }));
+    QPointer<MakeVideoViewController> self(this);
+
+    sources_->setParent(root);
+    sources_->setAccessibilityLabel(makeWords("Where the takes come from"));
+    sources_->setAccessibilityIdentifier(QStringLiteral("makeVideo.sources"));
+    sources_->addAction(ui::ControlEvent::valueChanged, [self] {
+        if (self)
+            self->viewModel_->setSource(self->sources_->selectedIndex() == 0 ? Source::cameraRoll : Source::footage);
+    });
+    recordButton_ = new PelloraUI::PelloraIconButton(theme_, PelloraUI::PelloraIconButton::Style::round, PelloraSymbol::record,
+                                                     makeWords("Film New Takes"), [self] {
+                                                         if (self)
+                                                             self->viewModel_->filmNewTakes();
+                                                     });
+    recordButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.record"));
+    recordButton_->setParent(root);
+
+    // The Photos stand-in: the Videos folder's picker, opened from here.
+    auto* photos = new ui::View(root);
+    photos_ = photos;
+    photosButton_ = new PelloraButton(theme_, makeWords("Choose videos…"), PelloraSymbol::photos,
+                                      PelloraButton::Treatment::secondary, PelloraButton::Size::regular, [self] {
+                                          if (self)
+                                              self->choosePhotos();
+                                      });
+    photosButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.choosePhotos"));
+    photosButton_->setParent(photos);
+
+    collection_ = new ui::CollectionView(root);
+    collection_->setAccessibilityIdentifier(QStringLiteral("makeVideo.footage"));
+    collection_->hide();
+    status_->setParent(root);
+    tiles_ = std::make_unique<ClipGridTiles>(
+        posters_,
+        [self](QString clipId) {
+            if (self)
+                self->viewModel_->preview(clipId);
+        },
+        [self](const QString& clipId) {
+            if (self)
+                self->redraw(clipId);
+        });
+    collection_->registerCell(QStringLiteral("clip"),
+                              {[] { return new PelloraUI::PelloraClipCell; },
+                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {
+                                   if (!self)
+                                       return;
+                                   if (auto tile = self->tiles_->configure(item))
+                                       static_cast<PelloraUI::PelloraClipCell&>(cell).configure(*tile, self->theme_);
+                               }});
+    bind(collection_->selections(), [self](const ui::IndexPath& path) {
+        if (self)
+            self->tileTapped(path);
+    });
+
+    nextButton_ = new PelloraButton(theme_, makeWords("Auto Edit"), PelloraSymbol::autoEdit, PelloraButton::Treatment::record,
+                                    PelloraButton::Size::regular, [self] {
+                                        if (self)
+                                            self->viewModel_->autoEdit();
+                                    });
+    nextButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.next"));
+    editorButton_ = new PelloraButton(theme_, makeWords("Open in Editor"), std::nullopt, PelloraButton::Treatment::secondary,
+                                      PelloraButton::Size::regular, [self] {
+                                          if (self)
+                                              self->viewModel_->openInEditor();
+                                      });
+    editorButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.openInEditor"));
+    auto* buttons = new ui::StackView(root);
+    buttons->setAxis(ui::StackView::Axis::vertical);
+    buttons->setSpacing(YDDesignSystem::spacing().half);
+    buttons->addArrangedSubview(nextButton_);
+    buttons->addArrangedSubview(editorButton_);
+    bottomFade_ = new PelloraUI::PelloraBottomFade(theme_);
+
+    root->onLayout = [self, root, photos, buttons] {
+        if (!self)
+            return;
+        const double width = root->width();
+        const double half = YDDesignSystem::spacing().half;
+        const QSizeF record = QSizeF(self->recordButton_->sizeHint());
+        const double rowHeight = std::max(record.height(), ui::fittingSize(self->sources_, width).height());
+        const double sourcesWidth = std::max(0.0, width - 2 * sheetSideInset - record.width() - half);
+        ui::setFrame(self->sources_, QRectF(sheetSideInset, half, sourcesWidth, rowHeight));
+        ui::setFrame(self->recordButton_, QRectF(width - sheetSideInset - record.width(), half + (rowHeight - record.height()) / 2,
+                                                 record.width(), record.height()));
+        const double contentTop = half + rowHeight + half;
+        const QRectF content(0, contentTop, width, std::max(0.0, root->height() - contentTop));
+        ui::setFrame(photos, content);
+        ui::setFrame(self->collection_, content);
+        ui::setFrame(self->status_, content);
+        const double buttonsWidth = std::max(0.0, width - 2 * sheetSideInset);
+        const double buttonsHeight = ui::fittingSize(buttons, buttonsWidth).height();
+        ui::setFrame(buttons, QRectF(sheetSideInset, root->height() - half - buttonsHeight, buttonsWidth, buttonsHeight));
+        self->bottomFade_->attach(root, buttons);
+        const double covered = self->bottomFade_->coveredHeight();
+        // The picker's button sits in the middle of what the buttons leave free.
+        const double photosHeight = std::max(0.0, content.height() - covered);
+        const QSizeF choose = QSizeF(self->photosButton_->sizeHint());
+        ui::setFrame(self->photosButton_, QRectF((width - choose.width()) / 2, (photosHeight - choose.height()) / 2,
+                                                 choose.width(), choose.height()));
+        auto inset = self->collection_->contentInset();
+        if (inset.bottom != covered) {
+            inset.bottom = covered;
+            self->collection_->setContentInset(inset);
+        }
+    };
+    setView(root);
+
+    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [self](const MakeVideoViewModel::State& state) {
+        if (self)
+            self->render(state);
+    });
+    bind(viewModel_->notices().receiveOnMain(), [self](const QString& text) {
+        if (self)
+            self->showNotice(text);
+    });
+}
+
+void MakeVideoViewController::render(const MakeVideoViewModel::State& state)
+{
+    drawn_ = state;
+    sources_->setSelectedIndex(state.source == Source::cameraRoll ? 0 : 1);
+    photos_->setVisible(state.source == Source::cameraRoll);
+    collection_->setVisible(state.source == Source::footage);
+
+    if (state.count > MakeVideoViewModel::limit)
+        nextButton_->setTitle(MakeVideoViewModel::limitText());
+    else if (state.count < 1)
+        nextButton_->setTitle(makeWords("Auto Edit"));
+    else
+        nextButton_->setTitle(AutoEditWords::buttonTitle(state.count));
+    nextButton_->setLoading(state.making == Making::autoEdit);
+    editorButton_->setLoading(state.making == Making::editor);
+
+    const bool idle = !state.making;
+    const bool canMake = idle && state.count >= 1 && state.count <= MakeVideoViewModel::limit;
+    nextButton_->setEnabled(canMake);
+    editorButton_->setEnabled(canMake);
+    recordButton_->setEnabled(idle);
+    photosButton_->setEnabled(idle);
+    cancelButton_->setEnabled(idle);
+    if (auto* sheet = parentViewController())
+        sheet->setModalInPresentation(state.count > 0 || state.making);
+
+    const auto changed = tiles_->update(state.tiles);
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendSection(QStringLiteral("footage"), PelloraUI::PelloraListLayout::posterGridSection());
+    std::vector<QString> ids;
+    for (const auto& tile : state.tiles)
+        ids.push_back(tile.id);
+    snapshot.appendItems(ids);
+    snapshot.reconfigureItems(changed);
+    QWidget* view = collection_;
+    collection_->apply(snapshot, view->window() && view->isVisible());
+    drawStatus(state);
+}
+
+void MakeVideoViewController::drawStatus(const MakeVideoViewModel::State& state)
+{
+    if (!state.tiles.empty() || state.source != Source::footage) {
+        status_->hide();
+        return;
+    }
+    QPointer<MakeVideoViewController> self(this);
+    switch (state.phase.kind) {
+    case PelloraCore::ClipPages::Phase::Kind::loading:
+        status_->setState(PelloraUI::PelloraStateView::State::loading(makeWords("Reading your footage…")));
+        break;
+    case PelloraCore::ClipPages::Phase::Kind::loaded:
+        status_->setState(PelloraUI::PelloraStateView::State::empty(
+            PelloraSymbol::allFootage, makeWords("No footage yet"),
+            makeWords("Takes you film or import show here, to use in any video. Start with your camera roll."),
+            PelloraUI::PelloraAction{makeWords("Open Camera Roll"), [self] {
+                                         if (self)
+                                             self->viewModel_->setSource(Source::cameraRoll);
+                                     }}));
+        break;
+    case PelloraCore::ClipPages::Phase::Kind::failed:
+        status_->setState(PelloraUI::PelloraStateView::State::failed(makeWords("Couldn’t read your footage"),
+                                                                      state.phase.message,
+                                                                      PelloraUI::PelloraAction{makeWords("Try Again"), [self] {
+                                                                                                   if (self)
+                                                                                                       self->viewModel_->readFootage();
+                                                                                               }}));
+        break;
+    }
+    status_->show();
+    status_->raise();
+}
+
+void MakeVideoViewController::tileTapped(const ui::IndexPath& path)
+{
+    if (viewModel_->togglePick(collection_->itemIdentifier(path)) && viewModel_->dependencies().play)
+        viewModel_->dependencies().play(PelloraUI::PelloraHaptic::pick);
+}
+
+void MakeVideoViewController::redraw(const QString& clipId)
+{
+    ui::CollectionSnapshot snapshot = collection_->snapshot();
+    if (!snapshot.contains(clipId))
+        return;
+    snapshot.reconfigureItems({clipId});
+    collection_->apply(snapshot, false);
+}
+
+void MakeVideoViewController::showNotice(const QString& text)
+{
+    // Over the take preview while one shows, else over the sheet.
+    ui::ViewController* sheet = parentViewController() ? parentViewController() : this;
+    ui::ViewController* over = sheet->presentedViewController() ? sheet->presentedViewController() : sheet;
+    toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, over->view());
+}
+
+void MakeVideoViewController::choosePhotos()
+{
+    QPointer<MakeVideoViewController> self(this);
+    auto* dialog = photos::makeVideoPicker(view(), photosFolder);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    QObject::connect(dialog, &QFileDialog::filesSelected, view(), [self](const QStringList& files) {
+        if (self)
+            self->pickedPhotos(files);
+    });
+    // Never exec(): the sheet stays live and the answer comes once.
+    dialog->open();
+}
+
+void MakeVideoViewController::pickedPhotos(const QStringList& files)
+{
+    std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>> picked;
+    const QDir folder(photosFolder);
+    for (const QString& file : files) {
+        if (int(picked.size()) >= MakeVideoViewModel::limit)
+            break;
+        const QFileInfo info(file);
+        const QString relative = folder.relativeFilePath(info.absoluteFilePath());
+        // Only a file inside the Videos folder has a Photos identifier: its path there.
+        std::optional<QString> identifier;
+        if (!relative.startsWith(QStringLiteral("..")) && !QDir::isAbsolutePath(relative))
+            identifier = relative;
+        picked.push_back(std::make_shared<DAVuvuvoziz::PhotoPickerVideo>(
+            DAVuvuvoziz::PhotoPickerVideo::Provider{.file = info.absoluteFilePath(), .suggestedName = info.completeBaseName()},
+            identifier));
+    }
+    viewModel_->setPhotos(std::move(picked));
+}
+
+} // namespace Pellora

@@ -1,0 +1,54 @@
+#include "Pellora/project/ProjectFactory.h"
+
+#include "Pellora/desktop/MacPlatformParts.h"
+#include "Pellora/project/ProjectRouter.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+
+#include <QCoreApplication>
+
+namespace Pellora {
+
+QString LaterPlainVersions::text()
+{
+    return QCoreApplication::translate("ProjectFactory", "Opening takes in the editor comes in a later version.");
+}
+
+runtime::Task<PlainVersionMaking::Answer> LaterPlainVersions::make(std::vector<QString>, std::optional<QString>)
+{
+    throw PlainVersionUnavailable(text());
+    co_return Answer{};
+}
+
+ProjectViewController* ProjectFactory::make(const std::optional<QString>& projectId) const
+{
+    const Dependencies& deps = dependencies;
+    auto router = std::make_shared<ProjectRouter>(deps.theme, deps.library, nullptr);
+    router->editors = deps.editors;
+    router->autoEditSheet = deps.autoEditSheet;
+    // The tag picker and the move-takes sheet read the clips and their posters.
+    router->clips = deps.clips;
+    router->posters = deps.posters;
+    auto model = ProjectViewModel::create(projectId, {.library = deps.library,
+                                                      .clips = deps.clips,
+                                                      .uploads = deps.uploads,
+                                                      .firstLines = deps.firstLines,
+                                                      .footage = deps.footage,
+                                                      .kept = deps.kept,
+                                                      .versions = std::make_shared<LaterPlainVersions>(),
+                                                      .router = router,
+                                                      .play = [](PelloraUI::PelloraHaptic haptic) {
+                                                          PelloraUI::PelloraHaptics::shared().play(haptic);
+                                                      }});
+    model->start();
+    std::shared_ptr<ScriptsFactory::ProjectScripts> scripts;
+    if (projectId && deps.scripts)
+        scripts = ScriptsFactory{*deps.scripts}.projectScripts(*projectId);
+    auto* screen = new ProjectViewController(model, deps.theme, deps.posters, scripts, deps.writesScripts, MacTakes{}.films);
+    screen->setObjectName(QStringLiteral("projectScreen"));
+    router->controller = screen;
+    if (scripts)
+        scripts->router->presenter = screen;
+    return screen;
+}
+
+} // namespace Pellora

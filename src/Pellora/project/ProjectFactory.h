@@ -1,0 +1,70 @@
+#pragma once
+// Builds the screen of one video's takes, or the "All Footage" screen without a video:
+// the router, the model (started at once), the plain-version maker, the video's scripts
+// entry and the screen, joined so that the router and the scripts router present from the
+// screen. Whoever shows the screen pushes it.
+//
+//   auto* screen = ProjectFactory{screens.projectFactoryDependencies(...)}.make(videoId);
+//   navigation->pushViewController(screen, true);
+//
+// Main thread only. The screen holds the model, the model its router; the routers hold
+// the screen weakly, so all of it goes when the screen is popped.
+
+#include "Pellora/desktop/EditorPresenting.h"
+#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/shell/PosterStore.h"
+#include "Pellora/project/ProjectViewController.h"
+#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/project/ScriptsFactory.h"
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "PelloraCore/ClipFirstLines.h"
+#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/FootageAPIProtocol.h"
+#include "PelloraCore/KeptOriginalsProtocol.h"
+#include "YDAutoEdits/AutoEditViewModel.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Pellora {
+
+class AppScreens;
+
+// Until plain versions can be made in this app, asking for one fails with its text.
+class LaterPlainVersions final : public PlainVersionMaking {
+public:
+    runtime::Task<Answer> make(std::vector<QString> clipIds, std::optional<QString> videoId) override;
+    static QString text();
+};
+
+struct ProjectFactory {
+    struct Dependencies {
+        std::shared_ptr<LibraryClientProtocol> library;
+        std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
+        std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads;
+        std::shared_ptr<PelloraCore::ClipFirstLinesProtocol> firstLines;
+        std::shared_ptr<PelloraCore::FootageAPIProtocol> footage;
+        std::shared_ptr<PelloraCore::KeptOriginalsProtocol> kept;
+        std::shared_ptr<YDAutoEdits::EditsClientProtocol> edits;
+        std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waitingEdits;
+        std::shared_ptr<PosterStoreProtocol> posters;
+        // Follows the remote gate "vovuzu_mac_script_writing".
+        RemoteSetting<bool> writesScripts;
+        YDDesignSystem::ComponentTheme theme;
+        // The scripts entry's dependencies; none: no scripts entry.
+        std::optional<ScriptsFactory::Dependencies> scripts;
+        // Opens an edit's editor window.
+        std::shared_ptr<EditorPresenting> editors;
+        // The auto-edit sheet over the screen; none: only logged.
+        std::function<void(std::vector<QString> clipIds, std::optional<QString> videoId, ui::ViewController* presenter)>
+            autoEditSheet;
+    };
+
+    Dependencies dependencies;
+
+    ProjectViewController* make(const std::optional<QString>& projectId) const;
+};
+
+} // namespace Pellora

@@ -1,0 +1,127 @@
+#include "Pellora/project/ProjectRouter.h"
+
+#include "Pellora/desktop/MacPlatformParts.h"
+#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/main/MoveToProjectFactory.h"
+#include "Pellora/home/PromptAlerts.h"
+#include "Pellora/project/ScriptEditorViewController.h"
+#include "Pellora/main/TagsFactory.h"
+#include "PelloraUI/presentation/PelloraCardPresentation.h"
+#include "platform/runtime/Logger.h"
+
+#include <QCoreApplication>
+
+namespace Pellora {
+
+namespace {
+
+const runtime::Logger& projectLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("project"));
+    return log;
+}
+
+QString projectRouterText(const char* text) { return QCoreApplication::translate("ProjectRouter", text); }
+
+} // namespace
+
+ProjectRouter::ProjectRouter(YDDesignSystem::ComponentTheme theme, std::shared_ptr<LibraryClientProtocol> library,
+                             std::shared_ptr<MacWindows> windows)
+    : theme_(std::move(theme)), library_(std::move(library)), windows_(std::move(windows))
+{
+}
+
+void ProjectRouter::editScript(Project video)
+{
+    if (controller)
+        ScriptEditorRouter::present(video, library_, theme_, controller);
+}
+
+void ProjectRouter::preview(std::vector<PreviewItem> items, int index, Links, std::function<std::optional<bool>(QString)>,
+                            std::function<void(QString)>)
+{
+    if (controller && index >= 0 && index < static_cast<int>(items.size()))
+        projectLog().notice("The take preview of {} comes in a later version", runtime::pub(items[std::size_t(index)].clipId));
+}
+
+void ProjectRouter::editTags(std::vector<QString> clipIds)
+{
+    if (!controller)
+        return;
+    if (!clips) {
+        projectLog().notice("No clips store here, so the tag picker for {} takes does not open",
+                            runtime::pub(QString::number(clipIds.size())));
+        return;
+    }
+    controller->present(TagsFactory::make(std::move(clipIds), library_, clips, theme_), true);
+}
+
+void ProjectRouter::moveTakes(std::vector<QString> clipIds, std::optional<QString> from, std::function<void(MovedTakes)> moved)
+{
+    if (!controller)
+        return;
+    if (!clips) {
+        projectLog().notice("No clips store here, so moving {} takes does not open", runtime::pub(QString::number(clipIds.size())));
+        return;
+    }
+    controller->present(
+        MoveToProjectFactory::make(std::move(clipIds), std::move(from), std::move(moved), library_, clips, posters, theme_), true);
+}
+
+void ProjectRouter::askName(QString title, QString name, std::function<void(QString)> done)
+{
+    if (controller)
+        controller->present(
+            PelloraUI::PelloraDialogStyle(theme_).controller(PromptAlerts::name(std::move(title), std::move(name), std::move(done))),
+            true);
+}
+
+void ProjectRouter::autoEdit(std::vector<QString> clipIds, std::optional<QString> projectId)
+{
+    if (controller && autoEditSheet) {
+        autoEditSheet(std::move(clipIds), std::move(projectId), controller);
+        return;
+    }
+    if (controller)
+        projectLog().notice("The auto-edit sheet for {} takes comes with the auto-edit screens",
+                            runtime::pub(QString::number(clipIds.size())));
+}
+
+void ProjectRouter::confirmStopUpload(QString name, std::function<void()> stop)
+{
+    if (!controller)
+        return;
+    controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(PromptAlerts::stopUpload(name, std::move(stop))),
+                        true);
+}
+
+void ProjectRouter::confirmDelete(QString title, QString message, std::function<void()> deleteClips)
+{
+    if (!controller)
+        return;
+    auto alert = PromptAlerts::confirm(std::move(title), std::move(message), projectRouterText("Delete"), std::move(deleteClips));
+    controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(alert), true);
+}
+
+void ProjectRouter::openEditor(QString editId)
+{
+    if (controller && windows_)
+        windows_->presentEditor(editId, controller);
+    else if (controller && editors)
+        editors->presentEditor(editId, controller);
+}
+
+void ProjectRouter::importFootage(std::optional<QString> projectId)
+{
+    // Up the responder chain from the screen: the window's shell answers with its movie panel.
+    if (controller)
+        MacTakes::addFootage(projectId, controller->view());
+}
+
+void ProjectRouter::record()
+{
+    if (controller)
+        MacTakes::logNoCamera();
+}
+
+} // namespace Pellora

@@ -1,0 +1,235 @@
+#include "Pellora/shell/AppRoot.h"
+
+#include "Pellora/desktop/AppEditorWindows.h"
+#include "Pellora/shell/LaterScreen.h"
+#include "Pellora/shell/LaunchViewController.h"
+#include "Pellora/desktop/MacShellWiring.h"
+#include "Pellora/desktop/MacWelcomeViewController.h"
+#include "platform/runtime/Logger.h"
+#include "platform/runtime/ThreadSafety.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Traits.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+
+namespace Pellora {
+
+using PelloraCore::OnboardingStatus;
+using PelloraCore::SessionState;
+
+namespace {
+
+const runtime::Logger& shellLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("shell"));
+    return log;
+}
+
+QString screenName(const RootScreen& screen)
+{
+    switch (screen.kind) {
+    case RootScreen::Kind::main:
+        return QStringLiteral("main");
+    case RootScreen::Kind::onboarding:
+        return QStringLiteral("onboarding");
+    case RootScreen::Kind::launch:
+        return QStringLiteral("launch");
+    case RootScreen::Kind::signIn:
+        break;
+    }
+    return QStringLiteral("signIn");
+}
+
+} // namespace
+
+RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& services)
+{
+    std::weak_ptr<AppServices> weak = services;
+    // One registry of editor windows for every signed-in window the root shows.
+    auto editors = AppEditorWindows::make(services);
+    auto later = [weak]() {
+        auto held = weak.lock();
+        return LaterScreen::Dependencies{held->account, held->session, *held->theme};
+    };
+    return RootScreenMakers{
+        .welcome = [weak]() -> ui::ViewController* {
+            auto held = weak.lock();
+            return MacWelcomeFactory{{held->apple, held->account, held->onboarding, held->session, *held->theme}}.make();
+        },
+        .onboarding = [later](std::optional<QString> firstName) -> ui::ViewController* {
+            const QString greeting = firstName ? QObject::tr("Welcome, %1").arg(*firstName) : QObject::tr("Welcome");
+            return new LaterScreen(later(), QStringLiteral("onboarding.later"), greeting,
+                                   QObject::tr("Setting up your account comes in a later version of this app."));
+        },
+        .home = [weak, editors](QString accountId) -> SignedInHome* {
+            auto held = weak.lock();
+            return MacShellFactory{macShellDependencies(held, SignedInReads{held->edits, held->overlays}, editors)}.make(accountId);
+        },
+    };
+}
+
+AppRoot::AppRoot(ui::Window* window, std::shared_ptr<AppServices> services, std::shared_ptr<AppLinkOpening> links,
+                 RootScreenMakers makers)
+    : window_(window), services_(std::move(services)), links_(std::move(links)), makers_(std::move(makers))
+{
+}
+
+AppRoot::~AppRoot()
+{
+    if (services_) {
+        services_->pendingLink->receiver = nullptr;
+        services_->notifications->setReceiver(PelloraNotificationDelegate::Receiver::holding());
+    }
+}
+
+RootScreen AppRoot::chooseScreen(const SessionState& session, const OnboardingStatus& onboarding)
+{
+    switch (session.kind) {
+    case SessionState::Kind::restoring:
+        return RootScreen::launch();
+    case SessionState::Kind::signedOut:
+        return RootScreen::signIn();
+    case SessionState::Kind::signedIn:
+        break;
+    }
+    switch (onboarding.kind()) {
+    case OnboardingStatus::Kind::unknown:
+        return RootScreen::launch();
+    case OnboardingStatus::Kind::needed:
+        return RootScreen::onboarding(onboarding.firstName());
+    case OnboardingStatus::Kind::done:
+        break;
+    }
+    return RootScreen::main(session.accountId);
+}
+
+void AppRoot::start()
+{
+    runtime::assertMainThread("AppRoot::start");
+    show(chooseScreen(services_->session->state(), services_->onboarding->status()));
+    if (window_) {
+        window_->show();
+        window_->activateWindow();
+    }
+    // Only the first start in a process starts the updater.
+    services_->updater->start();
+    QPointer<AppRoot> self(this);
+    screenSubscription_ = services_->session->statePublisher()
+                              .combineLatest(services_->onboarding->statusPublisher())
+                              .receiveOnMain()
+                              .map([](const std::tuple<SessionState, OnboardingStatus>& facts) {
+                                  return chooseScreen(std::get<0>(facts), std::get<1>(facts));
+                              })
+                              .removeDuplicates()
+                              .sink([self](const RootScreen& screen) {
+                                  if (self)
+                                      self->show(screen);
+                              });
+}
+
+void AppRoot::show(const RootScreen& screen)
+{
+    if (shown_ == screen)
+        return;
+    shown_ = screen;
+    shellLog().info("The window shows the {} screen", runtime::pub(screenName(screen)));
+    // A notification tapped on the sign-in screen is for nobody; on any other screen it
+    // waits for the signed-in window.
+    auto& notifications = *services_->notifications;
+    notifications.setReceiver(screen.kind == RootScreen::Kind::signIn ? PelloraNotificationDelegate::Receiver::dropping()
+                                                                       : PelloraNotificationDelegate::Receiver::holding());
+    auto& pending = *services_->pendingLink;
+    pending.receiver = nullptr;
+
+    switch (screen.kind) {
+    case RootScreen::Kind::launch:
+        install(new LaunchViewController(*services_->theme));
+        return;
+    case RootScreen::Kind::signIn:
+        install(makers_.welcome());
+        return;
+    case RootScreen::Kind::onboarding:
+        install(makers_.onboarding(screen.firstName));
+        return;
+    case RootScreen::Kind::main:
+        break;
+    }
+    SignedInHome* home = makers_.home(screen.accountId);
+    QPointer<ui::ViewController> weakHome(home->controller());
+    install(home->controller());
+    QPointer<AppRoot> self(this);
+    notifications.setReceiver(PelloraNotificationDelegate::Receiver::opening(
+        [self, weakHome, home](const PelloraPushDestination& destination) {
+            return PelloraNotificationDelegate::openTapped(destination, [&](const PelloraPushDestination& tapped) {
+                if (self)
+                    self->deliverHere(weakHome, home, tapped);
+            });
+        }));
+    pending.receiver = [self, weakHome, home](const PelloraPushDestination& destination) {
+        if (!self || !weakHome)
+            return false;
+        self->deliverTo(weakHome, home, destination);
+        return true;
+    };
+    pending.deliver();
+}
+
+void AppRoot::deliverTo(QPointer<ui::ViewController> home, SignedInHome* homeObject, const PelloraPushDestination& destination)
+{
+    if (links_) {
+        links_->open(destination, home);
+        return;
+    }
+    deliverHere(home, homeObject, destination);
+}
+
+void AppRoot::deliverHere(QPointer<ui::ViewController> home, SignedInHome* homeObject,
+                          const PelloraPushDestination& destination)
+{
+    if (!home)
+        return;
+    if (destination.kind == PelloraPushDestination::Kind::edit)
+        homeObject->presentEditor(destination.id);
+    else
+        homeObject->open(destination);
+}
+
+void AppRoot::install(ui::ViewController* controller)
+{
+    if (!window_)
+        return;
+    ui::ViewController* current = window_->rootViewController();
+    if (!current) {
+        window_->setRootViewController(controller);
+        return;
+    }
+    if (current->presentedViewController())
+        ui::performWithoutAnimation([current] { current->dismiss(false); });
+
+    // The old picture lies over the new root and fades away.
+    auto* picture = new QLabel(window_);
+    picture->setPixmap(window_->grab());
+    picture->setGeometry(window_->rect());
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* fade = new QGraphicsOpacityEffect(picture);
+    fade->setOpacity(1);
+    picture->setGraphicsEffect(fade);
+    window_->setRootViewController(controller);
+    picture->show();
+    picture->raise();
+
+    ui::Animation dissolve;
+    dissolve.duration = ui::isReduceMotionEnabled() ? 0 : dissolveSeconds;
+    dissolve.curve = ui::TimingCurve::linear();
+    dissolve.label = QStringLiteral("dissolve");
+    QPointer<QLabel> held(picture);
+    ui::animate(
+        picture, "dissolve", dissolve, [fade](double progress) { fade->setOpacity(1 - progress); },
+        [held](bool) {
+            if (held)
+                held->deleteLater();
+        });
+}
+
+} // namespace Pellora

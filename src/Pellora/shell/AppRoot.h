@@ -1,0 +1,108 @@
+#pragma once
+// AppRoot: what the main window shows. From the session state and the signed-in
+// account's onboarding status alone it derives one RootScreen (launch while something is
+// still read, the sign-in welcome while nobody is signed in, the onboarding, or the
+// signed-in home) and swaps the window's root when that changes, with a 0.25 s dissolve
+// of the old picture (none under Reduce Motion). While the signed-in home is shown it
+// receives the links the pending app link keeps.
+//
+//   auto root = std::make_unique<Pellora::AppRoot>(window, services, opener, makers);
+//   root->start();   // the first screen, the window shown, then every change
+//
+// Main thread only. The subscription holds the root weakly; the window owns the screens.
+
+#include "Pellora/shell/AppServices.h"
+#include "Pellora/desktop/PelloraPushDestination.h"
+#include "PelloraCore/OnboardingClient.h"
+#include "PelloraCore/SessionClient.h"
+#include "platform/runtime/AnyCancellable.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Pellora {
+
+struct RootScreen {
+    enum class Kind { main, onboarding, launch, signIn };
+    Kind kind = Kind::launch;
+    QString accountId;                // main
+    std::optional<QString> firstName; // onboarding
+
+    static RootScreen main(QString accountId) { return {Kind::main, std::move(accountId), std::nullopt}; }
+    static RootScreen onboarding(std::optional<QString> firstName) { return {Kind::onboarding, {}, std::move(firstName)}; }
+    static RootScreen launch() { return {}; }
+    static RootScreen signIn() { return {Kind::signIn, {}, std::nullopt}; }
+
+    bool operator==(const RootScreen&) const = default;
+};
+
+// The signed-in home: edits open in their editor window, everything else in the main
+// container.
+class SignedInHome {
+public:
+    virtual ~SignedInHome() = default;
+    virtual ui::ViewController* controller() = 0;
+    virtual void open(const PelloraPushDestination& destination) = 0;
+    virtual void presentEditor(const QString& editId) = 0;
+};
+
+// Opens a link's destination from the home (held weakly: it may go meanwhile).
+class AppLinkOpening {
+public:
+    virtual ~AppLinkOpening() = default;
+    virtual void open(const PelloraPushDestination& destination, QPointer<ui::ViewController> home) = 0;
+};
+
+// The makers of the screens the root shows besides the launch screen.
+struct RootScreenMakers {
+    std::function<ui::ViewController*()> welcome;
+    std::function<ui::ViewController*(std::optional<QString> firstName)> onboarding;
+    // The returned home is also the controller it names.
+    std::function<SignedInHome*(QString accountId)> home;
+
+    // What the root shows: the sign-in welcome, the main window shell for the signed-in
+    // account, and until its screen arrives, a screen saying the onboarding comes later.
+    static RootScreenMakers standard(const std::shared_ptr<AppServices>& services);
+};
+
+class AppRoot : public QObject {
+public:
+    // The dissolve between two roots.
+    static constexpr double dissolveSeconds = 0.25;
+
+    AppRoot(ui::Window* window, std::shared_ptr<AppServices> services, std::shared_ptr<AppLinkOpening> links,
+            RootScreenMakers makers);
+    ~AppRoot() override;
+
+    static RootScreen chooseScreen(const PelloraCore::SessionState& session, const PelloraCore::OnboardingStatus& onboarding);
+
+    // Shows the first screen, shows the window, then follows every change. Call once.
+    void start();
+    // Swaps the root unless the screen is already shown.
+    void show(const RootScreen& screen);
+
+    const std::optional<RootScreen>& shown() const { return shown_; }
+    ui::Window* window() const { return window_; }
+
+private:
+    void install(ui::ViewController* controller);
+    void deliverTo(QPointer<ui::ViewController> home, SignedInHome* homeObject, const PelloraPushDestination& destination);
+    // A tapped notification: an edit to its editor window, the rest to the main container.
+    void deliverHere(QPointer<ui::ViewController> home, SignedInHome* homeObject,
+                     const PelloraPushDestination& destination);
+
+    QPointer<ui::Window> window_;
+    std::shared_ptr<AppServices> services_;
+    std::shared_ptr<AppLinkOpening> links_;
+    RootScreenMakers makers_;
+    std::optional<RootScreen> shown_;
+    runtime::AnyCancellable screenSubscription_;
+};
+
+} // namespace Pellora

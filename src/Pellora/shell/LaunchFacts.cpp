@@ -1,0 +1,78 @@
+#include "Pellora/shell/LaunchFacts.h"
+
+#include "PelloraCore/FailureTexts.h"
+#include "RUZadedaDUR/APIFailure.h"
+
+#include <QHostAddress>
+
+namespace Pellora {
+
+LaunchOptions LaunchOptions::from(const QStringList& arguments)
+{
+    LaunchOptions options;
+    // The first argument is the program itself.
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
+        if (argument == demoArgument) {
+            options.isDemo = true;
+        } else if (argument == standInArgument) {
+            options.standIn = true;
+        } else if (argument.startsWith(standInOriginArgument)) {
+            const QUrl origin(argument.mid(standInOriginArgument.size()), QUrl::StrictMode);
+            if (LaunchFacts::isLoopbackOrigin(origin))
+                options.standInOrigin = origin;
+            else
+                options.badStandInOrigin = true;
+        } else if (!argument.startsWith(QLatin1Char('-'))) {
+            const QUrl url(argument, QUrl::StrictMode);
+            // Only links: a file URL or a bare path never reaches the link readers.
+            if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile())
+                options.urls.push_back(url);
+        }
+    }
+    return options;
+}
+
+namespace LaunchFacts {
+
+bool isTestHost(const QProcessEnvironment& environment) { return environment.contains(testHostKey); }
+
+QString profileName(const LaunchOptions& options)
+{
+    return options.usesStandIn() ? QStringLiteral("Pellora-stand-in") : QStringLiteral("Pellora");
+}
+
+bool isLoopbackOrigin(const QUrl& origin)
+{
+    if (!origin.isValid() || origin.scheme() != QLatin1String("http") || !origin.userInfo().isEmpty()
+        || origin.hasQuery() || origin.hasFragment() || (origin.path() != QString() && origin.path() != QLatin1String("/")))
+        return false;
+    const QString host = origin.host();
+    if (host == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+const runtime::Logger& configurationLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("configuration"));
+    return log;
+}
+
+const runtime::Logger& updatesLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("updates"));
+    return log;
+}
+
+QString describe(std::exception_ptr error)
+{
+    return PelloraCore::message(RUZadedaDUR::APIFailure::from(error));
+}
+
+QDateTime now() { return QDateTime::currentDateTimeUtc(); }
+
+} // namespace LaunchFacts
+
+} // namespace Pellora

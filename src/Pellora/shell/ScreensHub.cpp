@@ -1,0 +1,273 @@
+#include "Pellora/shell/ScreensHub.h"
+
+#include "Pellora/shell/EditorAdapters.h"
+#include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/desktop/PelloraNotificationAsk.h"
+#include "Pellora/project/ReferenceLibrary.h"
+#include "Pellora/shell/RemoteConfigUse.h"
+#include "Pellora/project/ReferencePickerViewController.h"
+#include "Pellora/home/VideoPickerFactory.h"
+#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/DeviceFacts.h"
+#include "PelloraCore/LiveScriptProfiles.h"
+#include "PelloraCore/LiveScriptsAPI.h"
+#include "PelloraCore/LiveSearchAPI.h"
+#include "PelloraUI/presentation/PelloraNavigationController.h"
+#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "RUZadedaDUR/SignedImages.h"
+
+#include <QTimeZone>
+
+namespace Pellora {
+
+namespace {
+
+// "editor.replaceClips" of the session suite: on unless it holds false.
+bool replaceClipsOn(const std::shared_ptr<defaults::Store>& defaults)
+{
+    return defaults->value<bool>(QStringLiteral("editor.replaceClips")).value_or(true);
+}
+
+} // namespace
+
+RemoteSetting<bool> AppScreens::gate(const QString& name) const
+{
+    return RemoteSetting<bool>::gate(services->remoteConfig, name);
+}
+
+HomeViewModel::Dependencies AppScreens::homeDependencies(std::shared_ptr<HomeRouting> router) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .clips = app.clips,
+            .overlays = app.overlays,
+            .edits = app.edits,
+            .router = std::move(router),
+            .defaults = app.sessionDefaults->defaults,
+            .now = &LaunchFacts::now};
+}
+
+VideoViewModel::Dependencies AppScreens::videoDependencies(std::shared_ptr<VideoRouting> router) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library, .clips = app.clips, .uploads = app.uploads, .router = std::move(router)};
+}
+
+ProjectViewModel::Dependencies AppScreens::projectDependencies(std::shared_ptr<ProjectRouting> router,
+                                                                std::shared_ptr<PlainVersionMaking> versions,
+                                                                std::function<void(PelloraUI::PelloraHaptic)> play) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .clips = app.clips,
+            .uploads = app.uploads,
+            .firstLines = app.firstLines,
+            .footage = app.footage,
+            .kept = app.originalBookmarks,
+            .versions = std::move(versions),
+            .router = std::move(router),
+            .play = std::move(play)};
+}
+
+AutoEditFactory::Dependencies AppScreens::autoEditDependencies(AutoEditScreens screens) const
+{
+    const AppServices& app = *services;
+    return {.clips = app.clips,
+            .library = app.library,
+            .edits = app.edits,
+            .waitingEdits = app.waitingEdits,
+            .uploads = app.uploads,
+            .defaults = app.sessionDefaults->defaults,
+            .references =
+                [api = app.references, uploads = app.referenceUploads] {
+                    return ReferenceLibrary::create(api, uploads, &LaunchFacts::describe);
+                },
+            .editsLikeAVideo = gate(Gates::editLikeAVideo),
+            .downloads = app.downloads,
+            .overlays = app.overlays,
+            .notificationAsk = std::make_shared<PelloraNotificationAsk>(),
+            .theme = *app.theme,
+            .screens = std::move(screens)};
+}
+
+std::function<void()> AppScreens::updateAction() const
+{
+    // Made only while the updater runs; one made then does nothing once it stops.
+    if (!services->softwareUpdates || !services->softwareUpdates->isRunning())
+        return {};
+    return [weak = std::weak_ptr<SoftwareUpdates>(services->softwareUpdates)] {
+        if (auto updates = weak.lock(); updates && updates->isRunning())
+            updates->checkForUpdates();
+    };
+}
+
+ExportFactory::Dependencies AppScreens::exportDependencies() const
+{
+    const AppServices& app = *services;
+    return {.edits = app.edits,
+            .exports = app.exports,
+            .destination = app.exportDestination,
+            .cloudCopies = app.cloudCopies,
+            .defaults = app.sessionDefaults->defaults,
+            .update = updateAction(),
+            .theme = *app.theme};
+}
+
+EditsFactory::Dependencies AppScreens::editsDependencies(std::shared_ptr<EditorPresenting> editor) const
+{
+    const AppServices& app = *services;
+    return {.edits = app.edits,
+            .waitingEdits = app.waitingEdits,
+            .exports = app.exports,
+            .destination = app.exportDestination,
+            .posters = app.posters,
+            .theme = *app.theme,
+            .editor = std::move(editor),
+            .exportScreens = ExportFactory{exportDependencies()},
+            .update = updateAction(),
+            .now = &LaunchFacts::now};
+}
+
+FeedbackDevice AppScreens::feedbackDevice()
+{
+    const auto text = [](const char* key) {
+        const auto value = buildSetting(QString::fromLatin1(key));
+        return value && value->typeId() == QMetaType::QString ? value->toString() : QString();
+    };
+    using Feedback = PelloraAPIContract::Components::Schemas::BetaFeedback;
+    return {.appVersion = text("CFBundleShortVersionString"),
+            .buildNumber = text("CFBundleVersion"),
+            .model = PelloraCore::DeviceFacts::deviceModel(),
+            .osVersion = PelloraCore::DeviceFacts::osVersion(),
+            .platform = Feedback::PlatformPayload::mac,
+            .channel = Feedback::BuildChannelPayload::directDownload};
+}
+
+MainFactory::Dependencies AppScreens::mainDependencies(std::shared_ptr<EditorPresenting> editors,
+                                                      MainScreens screens) const
+{
+    const AppServices& app = *services;
+    return {.affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
+            .theme = *app.theme,
+            .toaster = app.toaster.get(),
+            .editors = std::move(editors),
+            .screens = std::move(screens),
+            .uploads = app.uploads,
+            .exports = app.exports,
+            .waitingEdits = app.waitingEdits,
+            .showsSearch = gate(Gates::footageSearch)};
+}
+
+EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServices::EditorWindowParts& shell) const
+{
+    const AppServices& app = *services;
+    EditorHostFactory::Dependencies deps{.theme = *app.theme};
+    deps.clips = app.clips;
+    deps.footage = app.footage;
+    deps.library = app.librarySync;
+    deps.editsAPI = app.editsAPI;
+    deps.documents = app.editDocuments;
+    deps.editDrafts = app.editDrafts;
+    deps.captions = app.captions;
+    deps.destination = app.exportDestination;
+    deps.showsSavedFile = app.showsSavedFile;
+    deps.closesWindow = shell.closesWindow;
+    deps.media = app.media;
+    deps.overlayImages = app.overlayImages;
+    deps.audioCleaner = app.audioCleaner;
+    deps.cutouts = app.cutouts;
+    deps.overlays = app.overlays;
+    deps.cloudCopies = app.cloudCopies;
+    deps.originalsFinding = app.originalsFinding;
+    deps.update = updateAction();
+    // The access does not change while an editor is open: one value.
+    deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
+        PelloraEditor::access(replaceClipsOn(app.sessionDefaults->defaults), false));
+    deps.openRecuts = app.openRecuts;
+    deps.defaults = app.sessionDefaults->defaults;
+    deps.editors = shell.editors;
+    deps.exports = app.exports;
+    deps.editsClient = app.edits;
+    deps.waitingEdits = app.waitingEdits;
+    deps.uploads = app.uploads;
+    deps.originals = app.originals;
+    deps.cachesFolder = app.directories.caches;
+    // The layer picker reads the library and searches the footage with a client of its own.
+    deps.videoPicker = [screens = *this](QSet<QString> used, std::optional<QString> videoId,
+                                         std::function<void(std::optional<QString>)> answer) -> ui::ViewController* {
+        const AppServices& app = *screens.services;
+        VideoPickerFactory factory{{.clips = app.clips,
+                                    .uploads = app.uploads,
+                                    .firstLines = app.firstLines,
+                                    .search = std::make_shared<PelloraCore::LiveSearchAPI>(app.client),
+                                    .posters = app.posters,
+                                    .theme = *app.theme,
+                                    .screens = screens}};
+        return factory.make(std::move(used), std::move(videoId), VideoPickerPurpose::layer, std::move(answer));
+    };
+    return deps;
+}
+
+ScriptsFactory::Dependencies AppScreens::scriptsDependencies() const
+{
+    const AppServices& app = *services;
+    return {.scriptsAPI = [client = app.client](QString videoId) -> std::shared_ptr<YDScripts::ScriptsAPI> {
+                return std::make_shared<PelloraCore::LiveScriptsAPI>(client, std::move(videoId));
+            },
+            .profiles = std::make_shared<PelloraCore::LiveScriptProfiles>(app.client),
+            .library = app.library,
+            .defaults = app.sessionDefaults->defaults,
+            .theme = *app.theme,
+            .screens = std::make_shared<const AppScreens>(*this)};
+}
+
+ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
+    std::shared_ptr<EditorPresenting> editors,
+    std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .clips = app.clips,
+            .uploads = app.uploads,
+            .firstLines = app.firstLines,
+            .footage = app.footage,
+            .kept = app.originalBookmarks,
+            .edits = app.edits,
+            .waitingEdits = app.waitingEdits,
+            .posters = app.posters,
+            .writesScripts = gate(Gates::scriptWriting),
+            .theme = *app.theme,
+            .scripts = scriptsDependencies(),
+            .editors = std::move(editors),
+            .autoEditSheet = std::move(autoEditSheet)};
+}
+
+ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                                                std::function<void(YDAutoEdits::AutoEditReference)> picked,
+                                                std::function<void(QString)> forgot) const
+{
+    if (!library)
+        return nullptr;
+    const AppServices& app = *services;
+    auto videos = std::make_shared<ImportRouter>(*this, std::nullopt, ImportRouter::Picks::one);
+    auto router = std::make_shared<ReferencePickerRouter>(std::move(picked), std::move(forgot), videos);
+    auto model = std::make_shared<ReferencePickerViewModel>(std::move(library), std::move(pickedId), router,
+                                                            [](PelloraUI::PelloraHaptic haptic) {
+                                                                PelloraUI::PelloraHaptics::shared().play(haptic);
+                                                            });
+    model->start();
+    std::shared_ptr<RUZadedaDUR::SignedImageCache> posters;
+    if (app.downloads)
+        posters = std::make_shared<RUZadedaDUR::SignedImageCache>(std::make_shared<RUZadedaDUR::SignedImageLoader>(
+            std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(app.downloads)));
+    auto* screen = new ReferencePickerViewController(model, *app.theme, posters);
+    auto* navigation = new PelloraUI::PelloraNavigationController(*app.theme, screen, false, true);
+    navigation->setObjectName(QStringLiteral("references.sheet"));
+    PelloraUI::PelloraSheet::configure(navigation, {ui::SheetPresentationController::Detent::large()});
+    router->sheet = navigation;
+    videos->controller = navigation;
+    return navigation;
+}
+
+} // namespace Pellora

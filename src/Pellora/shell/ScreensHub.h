@@ -1,0 +1,94 @@
+#pragma once
+// AppScreens: the one place screens get their services. Each method fills one screen
+// factory's Dependencies record from the composition root: the shared services as they
+// are, the small live clients a screen owns made afresh, the theme, and the session
+// suite's defaults. A value over AppServices; copies share it and it keeps nothing
+// between calls.
+//
+//   AppScreens screens(services);
+//   auto* host = EditorHostFactory{screens.editorHostDependencies(shell), 0}.make(editId);
+//
+// Main thread only, like the screens that call it.
+
+#include "service-contract/PelloraAPIContract/AccountSchemas.h"
+#include "Pellora/desktop/MainController.h"
+#include "Pellora/shell/AppServices.h"
+#include "Pellora/autoedit/AutoEditFactory.h"
+#include "Pellora/editor-host/EditorHostFactory.h"
+#include "Pellora/versions/EditsFactory.h"
+#include "Pellora/versions/ExportFactory.h"
+#include "Pellora/home/HomeViewModel.h"
+#include "Pellora/project/ProjectFactory.h"
+#include "Pellora/project/ProjectViewModel.h"
+#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/main/VideoViewModel.h"
+
+#include <memory>
+
+namespace Pellora {
+
+// The device facts beta feedback carries.
+struct FeedbackDevice {
+    QString appVersion;
+    QString buildNumber;
+    QString model;
+    QString osVersion;
+    std::optional<PelloraAPIContract::Components::Schemas::BetaFeedback::PlatformPayload> platform;
+    PelloraAPIContract::Components::Schemas::BetaFeedback::BuildChannelPayload channel =
+        PelloraAPIContract::Components::Schemas::BetaFeedback::BuildChannelPayload::directDownload;
+};
+
+class AppScreens {
+public:
+    explicit AppScreens(std::shared_ptr<AppServices> services) : services(std::move(services)) {}
+
+    // The signed-in home's model; `router` is the home screen's.
+    HomeViewModel::Dependencies homeDependencies(std::shared_ptr<HomeRouting> router) const;
+    // The model of one video's page; `router` is the page's.
+    VideoViewModel::Dependencies videoDependencies(std::shared_ptr<VideoRouting> router) const;
+    // The takes of one video; `router` is the screen's, `versions` makes its plain versions
+    // and `play` plays its haptics.
+    ProjectViewModel::Dependencies projectDependencies(std::shared_ptr<ProjectRouting> router,
+                                                       std::shared_ptr<PlainVersionMaking> versions,
+                                                       std::function<void(PelloraUI::PelloraHaptic)> play) const;
+    // The auto-edit sheet; `screens` are the pages the sheet opens when it is done.
+    AutoEditFactory::Dependencies autoEditDependencies(AutoEditScreens screens) const;
+    // The versions lists; `editor` opens an edit's editor window.
+    EditsFactory::Dependencies editsDependencies(std::shared_ptr<EditorPresenting> editor) const;
+    // The export sheet and the export pack.
+    ExportFactory::Dependencies exportDependencies() const;
+    // The main container beside the sidebar; `editors` opens edits' windows and `screens`
+    // makes the sections and the pages it opens.
+    MainFactory::Dependencies mainDependencies(std::shared_ptr<EditorPresenting> editors, MainScreens screens) const;
+    // The editor window's host of one edit; `shell` says how that window closes and how
+    // another edit's window opens.
+    EditorHostFactory::Dependencies editorHostDependencies(const AppServices::EditorWindowParts& shell) const;
+
+    // Asks the updater to check, for screens that offer an update; empty unless the
+    // updater runs now.
+    std::function<void()> updateAction() const;
+
+    // This build and machine as feedback names them, read afresh on each call: the build's
+    // version texts (empty when unset), the firmware's model, the system's version.
+    static FeedbackDevice feedbackDevice();
+    // A video's scripts entry (and the hub itself, for the create-overlay sheet).
+    ScriptsFactory::Dependencies scriptsDependencies() const;
+    // The screen of a video's takes (or of all footage); `editors` opens an edit's editor
+    // window, `autoEditSheet` opens the auto-edit sheet over the screen.
+    ProjectFactory::Dependencies projectFactoryDependencies(
+        std::shared_ptr<EditorPresenting> editors,
+        std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet) const;
+
+    // The "Edit Like a Video" sheet over the auto-edit sheet's library, in its own
+    // navigation controller, ready to present.
+    ui::ViewController* referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                                        std::function<void(YDAutoEdits::AutoEditReference)> picked,
+                                        std::function<void(QString)> forgot) const;
+
+    // A feature gate of the remote configuration: false until the configuration says otherwise.
+    RemoteSetting<bool> gate(const QString& name) const;
+
+    const std::shared_ptr<AppServices> services;
+};
+
+} // namespace Pellora

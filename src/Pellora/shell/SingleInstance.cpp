@@ -1,0 +1,117 @@
+#include "Pellora/shell/SingleInstance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QThread>
+
+namespace Pellora {
+
+SingleInstance::SingleInstance(QString folder, QString profile) : folder_(std::move(folder)), profile_(std::move(profile))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    server_.close();
+    if (lock_)
+        lock_->unlock();
+}
+
+QString SingleInstance::socketPath() const { return QDir(folder_).filePath(QStringLiteral("pellora-%1.socket").arg(profile_)); }
+QString SingleInstance::lockPath() const { return QDir(folder_).filePath(QStringLiteral("pellora-%1.lock").arg(profile_)); }
+
+SingleInstance::Role SingleInstance::claim(const QStringList& arguments, std::chrono::milliseconds patience)
+{
+    QDir().mkpath(folder_);
+    auto lock = std::make_unique<QLockFile>(lockPath());
+    // Only a lock whose process has gone is stale; a live holder keeps it however long.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+        return listen() ? Role::primary : Role::failed;
+    }
+    if (lock->error() != QLockFile::LockFailedError)
+        return Role::failed;
+    return forward(arguments, patience) ? Role::forwarded : Role::failed;
+}
+
+bool SingleInstance::listen()
+{
+    // A socket left by a killed process: we hold the lock, so nobody listens on it.
+    QLocalServer::removeServer(socketPath());
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_.listen(socketPath()))
+        return false;
+    connect(&server_, &QLocalServer::newConnection, this, [this] { accept(); });
+    return true;
+}
+
+bool SingleInstance::forward(const QStringList& arguments, std::chrono::milliseconds patience)
+{
+    QByteArray message;
+    for (const QString& argument : arguments) {
+        if (argument.contains(QLatin1Char('\n')))
+            continue;
+        message += argument.toUtf8() + '\n';
+    }
+    if (message.size() > maximumBytes)
+        return false;
+    // The primary may hold the lock a moment before it listens.
+    QDeadlineTimer deadline(patience);
+    while (true) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        if (socket.waitForConnected(500)) {
+            socket.write(message);
+            const bool sent = socket.waitForBytesWritten(2000) || socket.bytesToWrite() == 0;
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(2000);
+            return sent;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+void SingleInstance::accept()
+{
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        socket->setParent(this);
+        auto received = std::make_shared<QByteArray>();
+        QPointer<QLocalSocket> held(socket);
+        connect(socket, &QLocalSocket::readyRead, this, [held, received] {
+            if (!held)
+                return;
+            received->append(held->read(maximumBytes + 1 - received->size()));
+            if (received->size() > maximumBytes) {
+                received->clear();
+                held->abort();
+            }
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, held, received] {
+            if (held) {
+                received->append(held->readAll().left(maximumBytes + 1 - received->size()));
+                held->deleteLater();
+            }
+            if (received->isEmpty() || received->size() > maximumBytes)
+                return;
+            QStringList arguments;
+            for (const QByteArray& line : received->split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                if (arguments.size() == maximumArguments)
+                    return;
+                arguments.push_back(QString::fromUtf8(line));
+            }
+            received->clear();
+            if (onArguments && !arguments.isEmpty())
+                onArguments(arguments);
+        });
+    }
+}
+
+} // namespace Pellora

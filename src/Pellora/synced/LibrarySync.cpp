@@ -1,0 +1,387 @@
+#include "Pellora/synced/LibrarySync.h"
+
+#include "Pellora/synced/SyncLog.h"
+#include "app-sync/PelloraEditsStore.h"
+#include "app-sync/PelloraSyncStoreError.h"
+#include "platform/runtime/AsyncStream.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Sleep.h"
+
+#include <QDir>
+
+#include <tuple>
+
+namespace Pellora {
+
+using RUZadedaDUR::APIFailure;
+
+namespace {
+
+// Keeps the edits store in the frame while its read runs.
+runtime::Task<bool> hasCopy(AppSync::PelloraEditsStore edits, QString editId)
+{
+    co_return co_await edits.hasCopy(std::move(editId));
+}
+
+} // namespace
+
+std::shared_ptr<LibrarySync> LibrarySync::create(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+                                                 std::shared_ptr<PelloraCore::SessionClientProtocol> session,
+                                                 std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
+                                                 std::shared_ptr<PausableNetwork> network, QString environment,
+                                                 QString root, YDSync::SyncRetryPolicy retryPolicy,
+                                                 std::shared_ptr<runtime::Clock> clock)
+{
+    return std::shared_ptr<LibrarySync>(new LibrarySync(std::move(client), std::move(session), std::move(lifecycle),
+                                                        std::move(network), std::move(environment), std::move(root),
+                                                        std::move(retryPolicy), std::move(clock)));
+}
+
+LibrarySync::LibrarySync(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+                         std::shared_ptr<PelloraCore::SessionClientProtocol> session,
+                         std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
+                         std::shared_ptr<PausableNetwork> network, QString environment, QString root,
+                         YDSync::SyncRetryPolicy retryPolicy, std::shared_ptr<runtime::Clock> clock)
+    : client(std::move(client))
+    , session(std::move(session))
+    , lifecycle(std::move(lifecycle))
+    , network(std::move(network))
+    , environment(std::move(environment))
+    , root(std::move(root))
+    , retryPolicy(std::move(retryPolicy))
+    , clock_(std::move(clock))
+{
+}
+
+QString LibrarySync::databaseRoot(const QString& support)
+{
+    return QDir(support).filePath(QStringLiteral("Database"));
+}
+
+std::shared_ptr<AppSync::PelloraSyncSession> LibrarySync::sync()
+{
+    if (sync_)
+        return sync_;
+    std::weak_ptr<LibrarySync> weak = weak_from_this();
+    AppSync::PelloraSyncSession::Dependencies dependencies;
+    dependencies.environment = environment;
+    dependencies.root = root;
+    // The account as the sign-in session names it when the session starts, read on the
+    // main thread.
+    dependencies.accountID = [sessions = session]() -> runtime::Task<std::optional<QUuid>> {
+        co_await runtime::resumeOnMain();
+        const auto state = sessions->state();
+        if (state.kind != PelloraCore::SessionState::Kind::signedIn)
+            co_return std::nullopt;
+        const QUuid id(state.accountId);
+        if (id.isNull())
+            co_return std::nullopt;
+        co_return id;
+    };
+    dependencies.client = client;
+    dependencies.reachability = network;
+    dependencies.lifecycle = lifecycle;
+    dependencies.retryPolicy = retryPolicy;
+    dependencies.onFeedChanged = [weak] {
+        if (auto self = weak.lock())
+            self->feedChanged();
+    };
+    dependencies.onEditsDiscarded = [](std::int64_t count) {
+        syncLog().notice("A reset erased {} edits the server never had", runtime::pub(count));
+    };
+    dependencies.onPassReport = [](const YDSync::SyncPassReport& report) {
+        if (report.failure)
+            syncLog().notice("A sync pass failed: {}", runtime::pub(YDSync::toRaw(*report.failure)));
+    };
+    sync_ = std::make_shared<AppSync::PelloraSyncSession>(std::move(dependencies));
+    return sync_;
+}
+
+// MARK: Following the sign-in session
+
+void LibrarySync::start()
+{
+    Q_ASSERT(runtime::isMainThread());
+    follow(session->state());
+    std::weak_ptr<LibrarySync> weak = weak_from_this();
+    subscriptions_.push_back(session->statePublisher().receiveOnMain().removeDuplicates().sink(
+        [weak](const PelloraCore::SessionState& state) {
+            if (auto self = weak.lock())
+                self->follow(state);
+        }));
+}
+
+void LibrarySync::follow(const PelloraCore::SessionState& state)
+{
+    switch (state.kind) {
+    case PelloraCore::SessionState::Kind::restoring:
+        return;
+    case PelloraCore::SessionState::Kind::signedOut:
+        account.reset();
+        network->setPaused(true);
+        close();
+        return;
+    case PelloraCore::SessionState::Kind::signedIn:
+        accountChanged(state.accountId);
+        return;
+    }
+}
+
+void LibrarySync::accountChanged(const QString& accountId)
+{
+    const QUuid id(accountId);
+    if (id.isNull()) {
+        syncLog().error("The session's account isn't a UUID, so its library doesn't sync");
+        return;
+    }
+    if (syncingAs_ && *syncingAs_ != id) {
+        close();
+        sync()->stop();
+    }
+    syncingAs_ = id;
+    account = id;
+    network->setPaused(false);
+    reopen();
+}
+
+void LibrarySync::reopen()
+{
+    std::weak_ptr<LibrarySync> weak = weak_from_this();
+    runtime::spawnOnMain([weak, forAccount = account]() -> runtime::Task<void> {
+        auto self = weak.lock();
+        if (!self)
+            co_return;
+        try {
+            co_await self->open(forAccount);
+        } catch (...) {
+        }
+    });
+}
+
+void LibrarySync::feedChanged()
+{
+    syncLog().error("The library's database reads another account's feed; erasing it");
+    close();
+    sync()->stop();
+    reopen();
+}
+
+// MARK: Opening and closing
+
+runtime::Task<LibrarySync::Store> LibrarySync::open(std::optional<QUuid> forAccount)
+{
+    auto self = shared_from_this();
+    if (!forAccount || forAccount != account)
+        throw AppSync::PelloraSyncSessionError(AppSync::PelloraSyncSessionError::Code::signedOut);
+    if (auto store = librarySubject.value())
+        co_return *store;
+    if (!opening_) {
+        opening_ = runtime::spawnOnMain([session = sync()]() -> runtime::Task<Opened> {
+            try {
+                co_await session->syncNow();
+                auto database = co_await session->start();
+                co_return Opened{Opened::Kind::store, Store(std::move(database)), nullptr};
+            } catch (const runtime::CancellationError&) {
+                co_return Opened{};
+            } catch (const AppSync::PelloraSyncSessionError&) {
+                co_return Opened{};
+            } catch (...) {
+                const auto error = std::current_exception();
+                syncLog().error("The library's database didn't open: {}", runtime::pub(errorDescription(error)));
+                co_return Opened{Opened::Kind::failed, std::nullopt, error};
+            }
+        });
+    }
+    const auto task = *opening_;
+    Opened opened = co_await task.value();
+    if (opening_ && *opening_ == task)
+        opening_.reset();
+    if (account != forAccount || task.isCancelled())
+        throw runtime::CancellationError();
+    if (auto store = librarySubject.value())
+        co_return *store;
+    switch (opened.kind) {
+    case Opened::Kind::store:
+        openFailed_.send(false);
+        librarySubject.send(opened.store);
+        co_return *opened.store;
+    case Opened::Kind::failed:
+        openFailed_.send(true);
+        std::rethrow_exception(opened.error);
+    case Opened::Kind::stopped:
+        break;
+    }
+    throw runtime::CancellationError();
+}
+
+void LibrarySync::close()
+{
+    if (opening_)
+        opening_->cancel();
+    opening_.reset();
+    librarySubject.send(std::nullopt);
+}
+
+runtime::Task<void> LibrarySync::erase()
+{
+    auto self = shared_from_this();
+    account.reset();
+    close();
+    auto session = sync();
+    session->stop();
+    co_await session->waitForTeardown();
+}
+
+void LibrarySync::requestPass()
+{
+    if (librarySubject.value()) {
+        sync()->requestPass();
+        return;
+    }
+    reopen();
+}
+
+// MARK: Read state
+
+LibraryRead LibrarySync::readState(bool openFailed, const std::optional<QDateTime>& lastSynced,
+                                   YDSync::SyncStatus status)
+{
+    if (openFailed)
+        return LibraryRead::failed(APIFailure::invalidResponse());
+    if (lastSynced)
+        return LibraryRead::loaded();
+    switch (status) {
+    case YDSync::SyncStatus::idle:
+    case YDSync::SyncStatus::syncing:
+        return LibraryRead::loading();
+    case YDSync::SyncStatus::offline:
+        return LibraryRead::failed(APIFailure::offline());
+    case YDSync::SyncStatus::failed:
+        break;
+    }
+    return LibraryRead::failed(APIFailure::server(503, QStringLiteral("api_unavailable")));
+}
+
+LibraryRead LibrarySync::read()
+{
+    auto session = sync();
+    return readState(openFailed_.value(), session->lastSynced(), session->status());
+}
+
+runtime::Publisher<LibraryRead> LibrarySync::readPublisher()
+{
+    auto session = sync();
+    return session->lastSyncedPublisher()
+        .combineLatest(session->statusPublisher(), openFailed_.publisher())
+        .receiveOnMain()
+        .map([](const std::tuple<std::optional<QDateTime>, YDSync::SyncStatus, bool>& value) {
+            return readState(std::get<2>(value), std::get<0>(value), std::get<1>(value));
+        })
+        .removeDuplicates();
+}
+
+// MARK: Passes and waits
+
+runtime::Task<void> LibrarySync::refresh()
+{
+    auto self = shared_from_this();
+    try {
+        co_await open(account);
+    } catch (...) {
+        co_return;
+    }
+    try {
+        co_await sync()->syncAndWait();
+    } catch (...) {
+    }
+}
+
+runtime::Task<void> LibrarySync::waitForLibrary(std::chrono::nanoseconds duration)
+{
+    auto self = shared_from_this();
+    runtime::PassthroughSubject<int> done;
+    auto stream = runtime::values(done.publisher());
+    // The refresh is not cancelled when the wait ends first: its pass runs to its end.
+    runtime::spawnOnMain([self, done]() -> runtime::Task<void> {
+        co_await self->refresh();
+        done.send(0);
+    });
+    auto timer = runtime::spawnOnMain([clock = clock_, duration, done]() -> runtime::Task<void> {
+        try {
+            co_await runtime::sleepUntil(clock->now() + duration, clock);
+        } catch (...) {
+        }
+        done.send(0);
+    });
+    co_await stream.next();
+    timer.cancel();
+}
+
+runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>(const Store&)> check,
+                                               std::chrono::nanoseconds duration)
+{
+    auto self = shared_from_this();
+    std::optional<Store> store;
+    try {
+        store = co_await open(account);
+    } catch (...) {
+        co_return true;
+    }
+    try {
+        if (!co_await check(*store))
+            co_return true;
+    } catch (...) {
+        co_return true;
+    }
+    co_await waitForLibrary(duration);
+    try {
+        co_return !co_await check(*store);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+runtime::Task<bool> LibrarySync::sendProjectAndTags(std::optional<QString> projectId, std::vector<QString> tagIds,
+                                                    std::chrono::nanoseconds duration)
+{
+    return waitUntilSent(
+        [projectId, tagIds](const Store& store) { return store.hasUnsentCreations(projectId, tagIds); }, duration);
+}
+
+runtime::Task<bool> LibrarySync::waitForEditCopy(QString editId, std::chrono::nanoseconds duration)
+{
+    return waitUntilSent(
+        [editId](const Store& store) { return hasCopy(AppSync::PelloraEditsStore(store.database()), editId); }, duration);
+}
+
+// MARK: Failures
+
+APIFailure LibrarySync::editFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIFailure& failure) {
+        // A body's own service failure goes on as it is.
+        return failure;
+    } catch (const AppSync::PelloraSyncStoreError& storeError) {
+        switch (storeError.code()) {
+        case AppSync::PelloraSyncStoreError::Code::notFound:
+            return APIFailure::server(404, QStringLiteral("not_found"));
+        case AppSync::PelloraSyncStoreError::Code::limitReached:
+            return APIFailure::server(409, QStringLiteral("limit_reached"));
+        case AppSync::PelloraSyncStoreError::Code::invalidName:
+        case AppSync::PelloraSyncStoreError::Code::folderInsideItself:
+            break;
+        }
+        return APIFailure::server(400, QStringLiteral("invalid_request"));
+    } catch (const AppSync::PelloraSyncSessionError&) {
+        return APIFailure::signedOut();
+    } catch (const runtime::CancellationError&) {
+        return APIFailure::signedOut();
+    } catch (...) {
+        syncLog().error("A library edit failed: {}", runtime::pub(errorDescription(error)));
+    }
+    return APIFailure::invalidResponse();
+}
+
+} // namespace Pellora

@@ -1,0 +1,266 @@
+#include "Pellora/synced/SyncedLibraryClient.h"
+
+#include "Pellora/synced/StampText.h"
+#include "Pellora/synced/SyncLog.h"
+#include "platform/runtime/Executor.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace Pellora {
+
+using RUZadedaDUR::APIFailure;
+using Store = AppSync::PelloraLibraryStore;
+
+namespace {
+
+constexpr auto readBackWait = std::chrono::seconds(10);
+
+VideoFolder videoFolder(const AppSync::PelloraFolder& folder)
+{
+    return {folder.id, folder.name, folder.parentId, folder.createdAt};
+}
+
+FolderMoveRefusal folderMoveRefusal(const AppSync::PelloraFolderMoveRefusal& refusal)
+{
+    const auto reason = refusal.reason == AppSync::PelloraFolderMoveRefusal::Reason::insideItself
+                            ? FolderMoveRefusal::Reason::insideItself
+                            : FolderMoveRefusal::Reason::folderGone;
+    return {refusal.id, reason, refusal.folderId};
+}
+
+} // namespace
+
+std::shared_ptr<SyncedLibraryClient> SyncedLibraryClient::create(std::shared_ptr<LibrarySync> library,
+                                                                 std::function<QDateTime()> now)
+{
+    return std::shared_ptr<SyncedLibraryClient>(new SyncedLibraryClient(std::move(library), std::move(now)));
+}
+
+SyncedLibraryClient::SyncedLibraryClient(std::shared_ptr<LibrarySync> library, std::function<QDateTime()> now)
+    : library(std::move(library))
+    , now(std::move(now))
+{
+}
+
+LibraryState SyncedLibraryClient::state() const
+{
+    return subject_.value();
+}
+
+runtime::Publisher<LibraryState> SyncedLibraryClient::statePublisher() const
+{
+    return subject_.publisher();
+}
+
+void SyncedLibraryClient::start()
+{
+    Q_ASSERT(runtime::isMainThread());
+    std::weak_ptr<SyncedLibraryClient> weak = weak_from_this();
+    subscriptions_ = library->followedBy(weak, &SyncedLibraryClient::observe, &SyncedLibraryClient::readChanged);
+}
+
+void SyncedLibraryClient::observe(const std::optional<Store>& store)
+{
+    observation_.cancel();
+    observation_ = {};
+    hasRead_ = false;
+    if (!store) {
+        lists_ = {};
+        appliedScripts_.clear();
+        publish();
+        return;
+    }
+    // One line however many of the four observations end with the same failure.
+    auto logged = std::make_shared<bool>(false);
+    auto onError = [logged](std::exception_ptr error) {
+        if (std::exchange(*logged, true))
+            return;
+        syncLog().error("The library's projects stopped: {}", runtime::pub(errorDescription(error)));
+    };
+    std::weak_ptr<SyncedLibraryClient> weak = weak_from_this();
+    observation_ = store->observeProjects(onError)
+                       .combineLatest(store->observeFolders(onError), store->observeTags(onError),
+                                      store->observeFolderMoveRefusals(onError))
+                       .receiveOnMain()
+                       .sink([weak](const std::tuple<std::vector<Project>, std::vector<AppSync::PelloraFolder>,
+                                                     std::vector<Tag>, std::vector<AppSync::PelloraFolderMoveRefusal>>& lists) {
+                           auto self = weak.lock();
+                           if (!self)
+                               return;
+                           Lists converted;
+                           converted.projects = std::get<0>(lists);
+                           for (const auto& folder : std::get<1>(lists))
+                               converted.folders.push_back(videoFolder(folder));
+                           converted.tags = std::get<2>(lists);
+                           for (const auto& refusal : std::get<3>(lists))
+                               converted.refusals.push_back(folderMoveRefusal(refusal));
+                           self->apply(std::move(converted));
+                       });
+}
+
+void SyncedLibraryClient::apply(Lists lists)
+{
+    hasRead_ = true;
+    lists_ = std::move(lists);
+    // An applied script stays only while the library still shows the script it replaced.
+    for (const auto& project : lists_.projects) {
+        const auto entry = appliedScripts_.constFind(project.id);
+        if (entry == appliedScripts_.cend())
+            continue;
+        const bool stays = project.script ? (entry->replaced && *project.script == *entry->replaced &&
+                                             *project.script != entry->script)
+                                          : !entry->replaced;
+        if (!stays)
+            appliedScripts_.remove(project.id);
+    }
+    publish();
+}
+
+void SyncedLibraryClient::readChanged(const LibraryRead& read)
+{
+    read_ = read;
+    publish();
+}
+
+void SyncedLibraryClient::publish()
+{
+    LibraryState state;
+    state.projects = lists_.projects;
+    for (auto& project : state.projects) {
+        const auto entry = appliedScripts_.constFind(project.id);
+        if (entry != appliedScripts_.cend())
+            project.script = entry->script;
+    }
+    state.folders = lists_.folders;
+    state.tags = lists_.tags;
+    state.folderMoveRefusals = lists_.refusals;
+    state.phase = publishedPhase<LibraryState::Phase>(read_, hasRead_);
+    subject_.send(std::move(state));
+}
+
+// MARK: Operations
+
+runtime::Task<void> SyncedLibraryClient::refresh()
+{
+    auto self = shared_from_this();
+    co_await library->refresh();
+    const auto read = library->read();
+    if (read.kind == LibraryRead::Kind::failed)
+        throw *read.failure;
+}
+
+runtime::Task<SyncedLibraryClient::Project> SyncedLibraryClient::createProject(QString name)
+{
+    return createProject(std::move(name), std::nullopt);
+}
+
+runtime::Task<SyncedLibraryClient::Project> SyncedLibraryClient::createProject(QString name,
+                                                                               std::optional<QString> folderId)
+{
+    auto self = shared_from_this();
+    const auto createdAt = stampText(now());
+    const auto account = library->account;
+    const auto made = co_await library->withLibrary(account, [&](const Store& store) {
+        return store.createProject(QUuid::createUuid(), name, folderId, createdAt);
+    });
+    co_await library->waitForLibrary(readBackWait);
+    const auto projects = co_await library->withLibrary(account, [](const Store& store) { return store.projects(); });
+    const auto found = std::find_if(projects.begin(), projects.end(), [&](const Project& p) { return p.id == made.id; });
+    if (found == projects.end())
+        throw APIFailure::server(404, QStringLiteral("project_not_found"));
+    co_return *found;
+}
+
+runtime::Task<void> SyncedLibraryClient::renameProject(QString id, QString name)
+{
+    auto self = shared_from_this();
+    co_await library->edit([&](const Store& store) { return store.renameProject(id, name); });
+}
+
+runtime::Task<void> SyncedLibraryClient::setScript(QString videoId, QString script)
+{
+    auto self = shared_from_this();
+    co_await library->edit([&](const Store& store) { return store.setProjectScript(videoId, script); });
+}
+
+void SyncedLibraryClient::applyScript(QString script, QString videoId)
+{
+    const QString key = videoId.toLower();
+    const auto found = std::find_if(lists_.projects.begin(), lists_.projects.end(),
+                                    [&](const Project& project) { return project.id == key; });
+    if (found != lists_.projects.end()) {
+        appliedScripts_.insert(key, AppliedScript{std::move(script), found->script});
+        publish();
+    }
+    library->requestPass();
+}
+
+runtime::Task<void> SyncedLibraryClient::deleteProject(QString id)
+{
+    return library->edit([id](const Store& store) { return store.deleteProject(id); });
+}
+
+runtime::Task<VideoFolder> SyncedLibraryClient::createFolder(QString name, std::optional<QString> parentId)
+{
+    auto self = shared_from_this();
+    const auto createdAt = stampText(now());
+    const auto folder = co_await library->edit([&](const Store& store) {
+        return store.createFolder(QUuid::createUuid(), name, parentId, createdAt);
+    });
+    co_return videoFolder(folder);
+}
+
+runtime::Task<void> SyncedLibraryClient::renameFolder(QString id, QString name)
+{
+    return library->edit([id, name](const Store& store) { return store.renameFolder(id, name); });
+}
+
+runtime::Task<void> SyncedLibraryClient::moveFolder(QString id, std::optional<QString> parentId)
+{
+    return library->edit([id, parentId](const Store& store) { return store.moveFolder(id, parentId); });
+}
+
+runtime::Task<void> SyncedLibraryClient::moveProjects(std::vector<QString> ids, std::optional<QString> folderId)
+{
+    return library->edit([ids, folderId](const Store& store) { return store.moveProjects(ids, folderId); });
+}
+
+runtime::Task<void> SyncedLibraryClient::deleteFolder(QString id)
+{
+    return library->edit([id](const Store& store) { return store.deleteFolder(id); });
+}
+
+runtime::Task<void> SyncedLibraryClient::forgetRefusals(std::vector<std::int64_t> ids)
+{
+    auto self = shared_from_this();
+    if (ids.empty())
+        co_return;
+    const auto largest = *std::max_element(ids.begin(), ids.end());
+    std::exception_ptr error;
+    try {
+        co_await library->withLibrary([largest](const Store& store) { return store.forgetFolderMoveRefusal(largest); });
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        syncLog().error("Refused moves weren't forgotten: {}", runtime::pub(errorDescription(error)));
+}
+
+runtime::Task<SyncedLibraryClient::Tag> SyncedLibraryClient::createTag(QString name)
+{
+    auto self = shared_from_this();
+    const auto createdAt = stampText(now());
+    const auto account = library->account;
+    const auto made = co_await library->withLibrary(
+        account, [&](const Store& store) { return store.createTag(QUuid::createUuid(), name, createdAt); });
+    co_await library->waitForLibrary(readBackWait);
+    const auto tags = co_await library->withLibrary(account, [](const Store& store) { return store.tags(); });
+    const auto wanted = made.name.toLower();
+    const auto found = std::find_if(tags.begin(), tags.end(), [&](const Tag& tag) { return tag.name.toLower() == wanted; });
+    if (found == tags.end())
+        throw APIFailure::server(404, QStringLiteral("tag_not_found"));
+    co_return *found;
+}
+
+} // namespace Pellora

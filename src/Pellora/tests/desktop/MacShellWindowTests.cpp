@@ -1,0 +1,551 @@
+// The signed-in main window as the application makes it: the real root makers over the
+// composition root and the in-process stand-in, a library synced from it (a video and a
+// three-deep folder chain), and the shell, sidebar and main container working on it.
+// Pictures go to /tmp/shots-shell51/.
+
+#include "Pellora/shell/AppRoot.h"
+#include "Pellora/home/HomeFactory.h"
+#include "Pellora/home/HomeItemDrag.h"
+#include "Pellora/home/LibraryViewController.h"
+#include "Pellora/intake/MacMenus.h"
+#include "Pellora/desktop/MacShellController.h"
+#include "Pellora/desktop/MacShellWiring.h"
+#include "Pellora/desktop/MacVideoPageController.h"
+#include "Pellora/desktop/MacWelcomeViewController.h"
+#include "Pellora/main/MoveToFolderViewController.h"
+#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/json/Json.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
+#include "Pellora/desktop/VideoPageShowing.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using namespace Pellora::testing;
+
+namespace {
+
+const QString kVideo = QStringLiteral("0b6c1f2e-3a4d-4e5f-8a9b-1c2d3e4f5a6b");
+const QString kAlps = QStringLiteral("a1a1a1a1-0000-4000-8000-000000000001");
+const QString kBern = QStringLiteral("b2b2b2b2-0000-4000-8000-000000000002");
+const QString kChur = QStringLiteral("c3c3c3c3-0000-4000-8000-000000000003");
+const QString kZermatt = QStringLiteral("d4d4d4d4-0000-4000-8000-000000000004");
+
+void shoot(QWidget* widget, const QString& name)
+{
+    const QString folder = QStringLiteral("/tmp/shots-shell51");
+    QDir().mkpath(folder);
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+std::string folderRow(const QString& id, const char* name, const std::optional<QString>& parent)
+{
+    json::Json fields{{"name", name}, {"createdAt", "2025-01-02T03:04:05Z"}};
+    if (parent)
+        fields["parentFolderId"] = parent->toStdString();
+    return json::Json{{"domain", "video_folder"}, {"id", id.toStdString()}, {"version", 1}, {"deleted", false}, {"fields", fields}}
+        .dump();
+}
+
+class MacShellWindowTest : public AppServicesFixture {
+protected:
+    void SetUp() override
+    {
+        log = std::make_unique<runtime::test::LogCapture>();
+        make();
+        service.library.putRow(json::Json{{"domain", "project"},
+                                          {"id", kVideo.toStdString()},
+                                          {"version", 1},
+                                          {"deleted", false},
+                                          {"fields", {{"name", "Morning run"}, {"createdAt", "2025-01-02T03:04:05Z"}}}}
+                                   .dump());
+        service.library.putRow(folderRow(kAlps, "Alps", std::nullopt));
+        service.library.putRow(folderRow(kBern, "Bern", kAlps));
+        service.library.putRow(folderRow(kChur, "Chur", kBern));
+        service.library.putRow(folderRow(kZermatt, "Zermatt", std::nullopt));
+
+        window = new ui::Window;
+        window->resize(1440, 900);
+        root = std::make_unique<AppRoot>(window, services, nullptr, RootScreenMakers::standard(services));
+        root->start();
+        services->start();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return root->shown() == RootScreen::signIn(); }));
+        static_cast<MacWelcomeViewController*>(window->rootViewController())->viewModel().signIn();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return root->shown() && root->shown()->kind == RootScreen::Kind::main; }));
+        shell = dynamic_cast<MacShellController*>(window->rootViewController());
+        ASSERT_TRUE(shell);
+        window->show();
+        ui::test::drainEvents();
+        shownLines = log->count(QStringLiteral(
+            "window safe area insets top 0.000000 leading 0.000000 bottom 0.000000 trailing 0.000000, size 1440.000000x900.000000"));
+        log.reset();
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            settle();
+            return services->library->state().folders.size() == 4 && tile();
+        }, std::chrono::seconds(20)));
+    }
+    void TearDown() override
+    {
+        root.reset();
+        delete window;
+    }
+
+    HomeViewController* home() { return shell->mainContainer()->home(); }
+    QWidget* tile()
+    {
+        auto* collection = home()->collection();
+        const auto path = collection->indexPath(HomeViewController::itemId(HomeItem::video(kVideo)));
+        return path ? collection->cellForItem(*path) : nullptr;
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            ui::test::drainEvents();
+            if (auto* list = shell->mainContainer()->home()->collection())
+                list->layoutCellsNow();
+            if (shell->sidebar() && shell->sidebar()->collection())
+                shell->sidebar()->collection()->layoutCellsNow();
+        }
+    }
+    QPointF rowCentre(const MainSection& section)
+    {
+        auto* row = shell->sidebar()->row(section);
+        EXPECT_TRUE(row);
+        return row ? row->mapTo(shell->sidebar()->collection(), row->rect().center()) : QPointF();
+    }
+    QStringList keptExpanded()
+    {
+        QStringList ids;
+        if (auto stored = services->sessionDefaults->defaults->object(MacShellController::expandedKey()))
+            if (const json::Json* list = stored->as<json::Json>())
+                for (const auto& id : *list)
+                    ids << QString::fromStdString(id.get<std::string>());
+        return ids;
+    }
+
+    ui::Window* window = nullptr;
+    std::unique_ptr<AppRoot> root;
+    MacShellController* shell = nullptr;
+    int shownLines = 0;
+    std::unique_ptr<runtime::test::LogCapture> log;
+};
+
+} // namespace
+
+TEST_F(MacShellWindowTest, AfterSignInTheWindowShowsTheSyncedVideoBesideTheSidebar)
+{
+    EXPECT_EQ(tile()->objectName(), QStringLiteral("home.video.") + kVideo);
+    EXPECT_EQ(window->rootViewController()->view()->objectName(), QStringLiteral("macShell.root"));
+    EXPECT_EQ(shell->mainContainer()->shownSection(), MainSection::yourVideos());
+    EXPECT_EQ(shell->sidebar()->selected(), MainSection::yourVideos());
+    EXPECT_TRUE(shell->sidebar()->makeVideoButton()->isVisible());
+    // The top-level folders show, their children stay folded.
+    QStringList items;
+    for (const auto& section : shell->sidebar()->collection()->snapshot().sections())
+        for (const QString& item : section.items)
+            items << item;
+    EXPECT_EQ(items, (QStringList{"yourVideos", "library", "earnings", "folder:" + kAlps, "folder:" + kZermatt}));
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("sidebar.row.folder.") + kAlps));
+    // The home screen draws its own toolbar: the stack's bar stays out.
+    EXPECT_TRUE(shell->mainContainer()->navigation()->isNavigationBarHidden());
+    EXPECT_EQ(home()->view()->mapTo(window, QPoint(0, 0)).x(), 264);
+
+    settle();
+    // Rows and tiles that arrive with the sync show their parts.
+    EXPECT_TRUE(tile()->isVisible());
+    EXPECT_TRUE(shell->sidebar()->row(MainSection::folder(kAlps))->titleLabel()->isVisible());
+    shoot(window, QStringLiteral("signed-in-light"));
+    services->theme->provider->setTheme(YDDesignSystem::AppTheme::dark);
+    settle();
+    shoot(window, QStringLiteral("signed-in-dark"));
+    shell->toggleSidebar();
+    settle();
+    shoot(window, QStringLiteral("sidebar-hidden-dark"));
+    services->theme->provider->setTheme(YDDesignSystem::AppTheme::light);
+}
+
+TEST_F(MacShellWindowTest, HidingTheSidebarMovesTheColumnsAndInsetsEveryToolbar)
+{
+    EXPECT_EQ(shell->toggleSidebarTitle(), QStringLiteral("Hide Sidebar"));
+    shell->toggleSidebar();
+    settle();
+    EXPECT_EQ(shell->contentLeading(), 0);
+    EXPECT_EQ(shell->sidebarLeading(), -248);
+    EXPECT_EQ(shell->mainContainer()->view()->x(), 0);
+    EXPECT_TRUE(shell->showSidebarButton()->isVisible());
+    EXPECT_EQ(shell->showSidebarButton()->x(), 12);
+    EXPECT_EQ(home()->desktopToolbar()->leadingInset(), 52);
+    EXPECT_EQ(shell->toggleSidebarTitle(), QStringLiteral("Show Sidebar"));
+    // A page pushed while the sidebar is out takes the inset too.
+    auto* page = new SectionLaterScreen(*services->theme, QStringLiteral("page"), QStringLiteral("Page"), QStringLiteral("Body"));
+    shell->mainContainer()->navigation()->pushViewController(page, false);
+    EXPECT_EQ(page->desktopToolbar()->leadingInset(), 52);
+
+    ui::test::tap(shell->showSidebarButton(), QPointF(shell->showSidebarButton()->rect().center()));
+    settle();
+    EXPECT_EQ(shell->mainContainer()->view()->x(), 264);
+    EXPECT_EQ(shell->sidebar()->view()->x(), 8);
+    EXPECT_FALSE(shell->showSidebarButton()->isVisible());
+    EXPECT_EQ(page->desktopToolbar()->leadingInset(), 0);
+    EXPECT_EQ(home()->desktopToolbar()->leadingInset(), 0);
+}
+
+TEST_F(MacShellWindowTest, AFolderThreeDeepExpandsItsAncestorsAndCollapsingOneMovesTheContainer)
+{
+    auto* main = shell->mainContainer();
+    main->choose(MainSection::folder(kChur));
+    settle();
+    EXPECT_EQ(main->shownSection(), MainSection::folder(kChur));
+    EXPECT_EQ(shell->expanded(), (QSet<QString>{kAlps, kBern}));
+    EXPECT_EQ(keptExpanded(), (QStringList{kAlps, kBern}));
+    EXPECT_EQ(shell->sidebar()->selected(), MainSection::folder(kChur));
+    settle();
+    shoot(window, QStringLiteral("folder-three-deep-light"));
+    // Choosing it again keeps the same root screen.
+    auto* folderScreen = main->navigation()->viewControllers().front();
+    main->choose(MainSection::folder(kChur));
+    EXPECT_EQ(main->navigation()->viewControllers().front(), folderScreen);
+
+    // Collapsing an unrelated folder leaves the container; an ancestor moves it there.
+    shell->setExpanded(kZermatt, true);
+    shell->setExpanded(kZermatt, false);
+    EXPECT_EQ(main->shownSection(), MainSection::folder(kChur));
+    shell->setExpanded(kAlps, false);
+    settle();
+    EXPECT_EQ(main->shownSection(), MainSection::folder(kAlps));
+    EXPECT_EQ(shell->sidebar()->selected(), MainSection::folder(kAlps));
+    EXPECT_EQ(keptExpanded(), (QStringList{kBern}));
+
+    // The shown folder deleted through sync: back to your videos.
+    service.library.putRow(R"({"domain":"video_folder","id":")" + kAlps.toStdString() + R"(","version":2,"deleted":true})");
+    runtime::test::runTask([&] { return services->librarySync->refresh(); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return main->shownSection() == MainSection::yourVideos(); }));
+    EXPECT_EQ(shell->sidebar()->selected(), MainSection::yourVideos());
+}
+
+TEST_F(MacShellWindowTest, AVideoDroppedOnAFolderRowLandsThereInTheLibraryAndOnTheService)
+{
+    std::unique_ptr<QMimeData> drag(HomeItemDrag::mimeData({HomeItem::video(kVideo)}));
+    const QPointF onZermatt = rowCentre(MainSection::folder(kZermatt));
+    EXPECT_TRUE(shell->sidebar()->dragMoved(*drag, onZermatt));
+    EXPECT_EQ(shell->sidebar()->litFolder(), kZermatt);
+    EXPECT_TRUE(shell->sidebar()->dropped(*drag, onZermatt));
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        const auto row = service.library.rowJSON("project", kVideo.toStdString());
+        return row && row->find(kZermatt.toStdString()) != std::string::npos;
+    }, std::chrono::seconds(20)));
+    const auto& projects = services->library->state().projects;
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(projects[0].folderId, kZermatt);
+    EXPECT_EQ(shell->sidebar()->litFolder(), std::nullopt);
+}
+
+TEST_F(MacShellWindowTest, DeleteFromTheFolderMenuAsksOnlyAfterTheMenuClosed)
+{
+    auto* sidebar = shell->sidebar();
+    const QPointF at = rowCentre(MainSection::folder(kZermatt));
+    sidebar->openMenu(at, sidebar->collection()->mapToGlobal(at.toPoint()));
+    ASSERT_TRUE(sidebar->contextMenu());
+    ui::test::keyClick(sidebar->contextMenu(), Qt::Key_Escape);
+    ui::test::drainEvents();
+    EXPECT_EQ(home()->presentedViewController(), nullptr);
+
+    sidebar->openMenu(at, sidebar->collection()->mapToGlobal(at.toPoint()));
+    QMenu* menu = sidebar->contextMenu();
+    menu->hide();
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(home()->presentedViewController(), nullptr);
+    ui::test::drainEvents();
+    ASSERT_TRUE(home()->presentedViewController());
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("prompt.confirm")));
+}
+
+TEST_F(MacShellWindowTest, AFailedEarningsReadSaysSoAndKeepsTheSection)
+{
+    service.service.answerError("getAffiliateSummary", 500, "internal");
+    auto* main = shell->mainContainer();
+    std::vector<MainSection> told;
+    main->onSectionChange = [&](const MainSection& section) { told.push_back(section); };
+    main->choose(MainSection::earnings());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !main->isReadingEarnings(); }));
+    EXPECT_EQ(main->shownSection(), MainSection::yourVideos());
+    EXPECT_EQ(told, std::vector<MainSection>{MainSection::yourVideos()});
+    EXPECT_EQ(main->navigation()->viewControllers().front(), home());
+
+    // Another section chosen while the read runs cancels it: no earnings screen.
+    service.service.answer("getAffiliateSummary", {.body = R"({"code":null})"});
+    told.clear();
+    main->choose(MainSection::earnings());
+    main->choose(MainSection::library());
+    EXPECT_FALSE(main->isReadingEarnings());
+    ui::test::drainEvents(10);
+    EXPECT_EQ(main->shownSection(), MainSection::library());
+    EXPECT_EQ(told, std::vector<MainSection>{MainSection::library()});
+}
+
+TEST_F(MacShellWindowTest, UploadPanelsTargetTheRequestOrWhatShows)
+{
+    shell->uploadFiles(UploadRequest{DropTarget::video(kVideo)});
+    ASSERT_TRUE(shell->panels()->waiting());
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::video(kVideo));
+    shell->uploadFiles(std::nullopt);
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::library(std::nullopt));
+    shell->mainContainer()->choose(MainSection::folder(kZermatt));
+    shell->uploadFiles(std::nullopt);
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::library(kZermatt));
+    // The same from a screen inside the window, through its answerer.
+    MacTakes::addFootage(kVideo, shell->mainContainer()->navigation()->topViewController()->view());
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::video(kVideo));
+    if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
+        panel->reject();
+    ui::test::drainEvents();
+}
+
+TEST_F(MacShellWindowTest, TheHomeTileOpensTheVideoPageAndTheSidebarTakesFilesFromOutside)
+{
+    ui::test::tap(tile(), QPointF(tile()->rect().center()));
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return dynamic_cast<MacVideoPageController*>(shell->mainContainer()->navigation()->topViewController()) != nullptr;
+    }));
+    EXPECT_EQ(dynamic_cast<MacVideoPageController*>(shell->mainContainer()->navigation()->topViewController())->projectId(), kVideo);
+    // The sidebar's rows reach the intake's drop controller: files yes, plain text no.
+    ASSERT_TRUE(shell->drops());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/take.mov"))});
+    QMimeData text;
+    text.setText(QStringLiteral("take.mov"));
+    EXPECT_TRUE(shell->drops()->canHandle(files));
+    EXPECT_FALSE(shell->drops()->canHandle(text));
+}
+
+TEST_F(MacShellWindowTest, WindowCommandsReachTheShellsPanels)
+{
+    QWidget* inside = shell->mainContainer()->navigation()->topViewController()->view();
+    const ui::Command files{.action = QString::fromLatin1(MacMenus::uploadFiles), .sender = UploadRequest{DropTarget::video(kVideo)}};
+    ASSERT_TRUE(ui::CommandRouter::send(files, inside));
+    ASSERT_TRUE(shell->panels()->waiting());
+    EXPECT_EQ(shell->panels()->waiting()->kind, UploadPanels::Kind::files);
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::video(kVideo));
+    ASSERT_TRUE(ui::CommandRouter::send({.action = QString::fromLatin1(MacMenus::uploadFolder)}, inside));
+    EXPECT_EQ(shell->panels()->waiting()->kind, UploadPanels::Kind::folder);
+    EXPECT_EQ(MacAppCommands::findLibraryShell(), static_cast<MacShellCommands*>(shell));
+    // Nothing is offered while a sheet is over the shell.
+    auto* sheet = new ui::ViewController;
+    shell->present(sheet, false);
+    ui::test::drainEvents();
+    EXPECT_FALSE(shell->canPerform(files));
+    sheet->dismiss(false);
+    if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
+        panel->reject();
+    ui::test::drainEvents();
+}
+
+namespace {
+
+// A video's page as the container pushes it.
+class PageStub final : public ui::ViewController, public VideoPageShowing {
+public:
+    explicit PageStub(QString id) : id_(std::move(id)) {}
+    std::optional<QString> projectId() const override { return id_; }
+
+private:
+    QString id_;
+};
+
+class EditorsStub final : public EditorPresenting {
+public:
+    void presentEditor(const QString& editId, ui::ViewController*) override { opened << editId; }
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(MacShellWindowTest, TheContainerOpensDestinationsFromAnySection)
+{
+    // A container of its own over the same services, with pages and editors that record.
+    auto editors = std::make_shared<EditorsStub>();
+    auto dependencies = macShellDependencies(services, SignedInReads::quiet()).main;
+    dependencies.editors = editors;
+    dependencies.screens.videoPage = [](QString id) -> ui::ViewController* { return new PageStub(std::move(id)); };
+    auto* main = new MainController(dependencies, QStringLiteral("account"), MainChrome::sidebar);
+    std::vector<MainSection> told;
+    QStringList order;
+    main->onSectionChange = [&](const MainSection& section) {
+        told.push_back(section);
+        order << QStringLiteral("section");
+    };
+    main->view()->resize(1000, 700);
+
+    // showSection with the root already alone leaves the stack; the inset still lands.
+    main->toolbarLeadingInset = 52;
+    auto* before = main->navigation()->viewControllers().front();
+    main->showSection(main->home(), MainSection::yourVideos());
+    EXPECT_EQ(main->navigation()->viewControllers().front(), before);
+    EXPECT_EQ(main->home()->desktopToolbar()->leadingInset(), 52);
+    EXPECT_TRUE(told.empty());
+
+    // Another folder while a folder shows: a new root, the new section told.
+    main->choose(MainSection::folder(kZermatt));
+    auto* zermatt = main->navigation()->viewControllers().front();
+    main->choose(MainSection::folder(kAlps));
+    EXPECT_NE(main->navigation()->viewControllers().front(), zermatt);
+    EXPECT_EQ(told.back(), MainSection::folder(kAlps));
+
+    // A video while the library shows: home at the root, the page above it, not animated
+    // (no window).
+    main->choose(MainSection::library());
+    EXPECT_TRUE(dynamic_cast<LibraryViewController*>(main->navigation()->viewControllers().front()))
+        << "the library section shows the library screen";
+    told.clear();
+    main->open(PelloraPushDestination::video(kVideo));
+    EXPECT_EQ(told, std::vector<MainSection>{MainSection::yourVideos()});
+    ASSERT_EQ(main->navigation()->viewControllers().size(), 2u);
+    EXPECT_EQ(main->navigation()->viewControllers().front(), main->home());
+    EXPECT_EQ(dynamic_cast<PageStub*>(main->navigation()->topViewController())->projectId(), kVideo);
+    EXPECT_FALSE(main->navigation()->isInTransition());
+
+    // An edit while a folder shows: your videos first, then the editor window.
+    main->choose(MainSection::folder(kZermatt));
+    told.clear();
+    editors->opened.clear();
+    main->onSectionChange = [&](const MainSection& section) {
+        told.push_back(section);
+        EXPECT_TRUE(editors->opened.isEmpty());
+    };
+    main->open(PelloraPushDestination::edit(QStringLiteral("e1")));
+    EXPECT_EQ(told, std::vector<MainSection>{MainSection::yourVideos()});
+    EXPECT_EQ(editors->opened, QStringList{"e1"});
+
+    // nearestMainController: through a parent, through a presenter, and none outside.
+    auto* page = new PageStub(kVideo);
+    main->navigation()->pushViewController(page, false);
+    EXPECT_EQ(MainController::nearestMainController(page), main);
+    EXPECT_EQ(MainController::nearestMainController(shell), shell->mainContainer());
+    ui::ViewController outside;
+    EXPECT_EQ(MainController::nearestMainController(&outside), nullptr);
+    delete main;
+}
+
+TEST_F(MacShellWindowTest, RenamingASelectionNeedsExactlyOnePickedVideo)
+{
+    auto model = home()->viewModel();
+    EXPECT_FALSE(shell->canRenameSelection());
+    model->setPicking(true);
+    EXPECT_FALSE(shell->canRenameSelection());
+    model->clickVideo(kVideo, HomeViewModel::Click::toggle);
+    settle();
+    EXPECT_TRUE(shell->canRenameSelection());
+    shell->renameSelection();
+    settle();
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("prompt.name")));
+    // While a prompt is up over the home screen, the shell's own commands still go; a
+    // sheet over the shell stops them.
+    auto* sheet = new ui::ViewController;
+    shell->present(sheet, false);
+    EXPECT_FALSE(shell->canRenameSelection());
+    EXPECT_FALSE(shell->canUploadFiles());
+    shell->dismiss(false);
+    ui::test::drainEvents();
+}
+
+TEST_F(MacShellWindowTest, TheSafeAreaLineIsLoggedOncePerShell)
+{
+    EXPECT_EQ(shownLines, 1);
+    runtime::test::LogCapture again;
+    window->hide();
+    ui::test::drainEvents();
+    window->show();
+    ui::test::drainEvents();
+    EXPECT_EQ(again.count(QStringLiteral("window safe area insets top")), 0);
+}
+
+TEST_F(MacShellWindowTest, AFolderScreenGoneFromTheLibraryLeavesOnlyItself)
+{
+    HomeFactory factory{{.library = services->library,
+                         .clips = services->clips,
+                         .overlays = SignedInReads::quiet().overlays,
+                         .edits = SignedInReads::quiet().edits,
+                         .posters = services->posters,
+                         .defaults = services->sessionDefaults->defaults,
+                         .theme = *services->theme,
+                         .screens = {}}};
+    auto* top = factory.make(std::nullopt, HomeLayout::sidebar);
+    auto* navigation = new ui::NavigationController(top);
+    navigation->view()->resize(900, 700);
+
+    // A folder opened from home comes above it, with the same layout.
+    top->viewModel()->openFolder(kZermatt);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto* zermatt = dynamic_cast<HomeViewController*>(navigation->topViewController());
+    ASSERT_TRUE(zermatt);
+    EXPECT_EQ(zermatt->viewModel()->layout(), HomeLayout::sidebar);
+    auto* page = new PageStub(kVideo);
+    navigation->pushViewController(page, false);
+
+    // The folder deleted through sync: its screen goes, the page above it stays, in order.
+    service.library.putRow(R"({"domain":"video_folder","id":")" + kZermatt.toStdString() + R"(","version":2,"deleted":true})");
+    runtime::test::runTask([&] { return services->librarySync->refresh(); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return navigation->viewControllers().size() == 2; }));
+    EXPECT_EQ(navigation->viewControllers(), (std::vector<ui::ViewController*>{top, page}));
+    EXPECT_FALSE(navigation->isInTransition());
+
+    // A folder screen at the root of a stack never leaves it.
+    auto* rootFolder = factory.make(kAlps, HomeLayout::sidebar);
+    auto* alone = new ui::NavigationController(rootFolder);
+    service.library.putRow(R"({"domain":"video_folder","id":")" + kAlps.toStdString() + R"(","version":2,"deleted":true})");
+    runtime::test::runTask([&] { return services->librarySync->refresh(); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !services->library->state().folder(kAlps); }));
+    ui::test::drainEvents();
+    EXPECT_EQ(alone->viewControllers(), std::vector<ui::ViewController*>{rootFolder});
+    delete alone;
+    delete navigation;
+}
+
+TEST_F(MacShellWindowTest, MakeAVideoFromHomeOpensTheWindowsMoviePanelForTheShownFolder)
+{
+    shell->mainContainer()->choose(MainSection::folder(kZermatt));
+    auto* folderHome = dynamic_cast<HomeViewController*>(shell->mainContainer()->navigation()->topViewController());
+    ASSERT_TRUE(folderHome);
+    folderHome->viewModel()->makeVideo();
+    ASSERT_TRUE(shell->panels() && shell->panels()->waiting());
+    EXPECT_EQ(shell->panels()->waiting()->kind, UploadPanels::Kind::files);
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::library(kZermatt));
+    // The sidebar's button does the same.
+    shell->mainContainer()->choose(MainSection::yourVideos());
+    ui::test::tap(shell->sidebar()->makeVideoButton(), QPointF(shell->sidebar()->makeVideoButton()->rect().center()));
+    EXPECT_EQ(shell->panels()->waiting()->target, DropTarget::library(std::nullopt));
+    if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
+        panel->reject();
+    ui::test::drainEvents();
+}
+
+TEST_F(MacShellWindowTest, HomesMoveToFolderOpensTheSheetThatMovesTheVideo)
+{
+    home()->viewModel()->moveVideoToFolder(kVideo);
+    settle();
+    auto* sheet = dynamic_cast<ui::NavigationController*>(home()->presentedViewController());
+    ASSERT_TRUE(sheet) << "the move sheet over home";
+    auto* screen = dynamic_cast<MoveToFolderViewController*>(sheet->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->navigationItem().title, QStringLiteral("Move “Morning run”"));
+    auto* place = sheet->view()->findChild<QWidget*>(QStringLiteral("moveToFolder.place.") + kZermatt);
+    ASSERT_TRUE(place);
+    ui::test::tap(place, QRectF(place->rect()).center());
+    settle();
+    auto* move = sheet->view()->findChild<QWidget*>(QStringLiteral("moveToFolder.move"));
+    ASSERT_TRUE(move);
+    ui::test::tap(move, QRectF(move->rect()).center());
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        const auto state = services->library->state();
+        return std::any_of(state.projects.begin(), state.projects.end(),
+                           [&](const auto& video) { return video.id == kVideo && video.folderId == kZermatt; });
+    }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !home()->presentedViewController(); }));
+}

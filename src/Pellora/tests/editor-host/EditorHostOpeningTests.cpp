@@ -1,0 +1,131 @@
+// The editor window's host opening an edit on real library files against the loopback
+// stand-in: while the service still cuts the edit the host shows its status, re-reading
+// on the manual clock, and it embeds the editor once a read finds the cut finished.
+
+#include "Pellora/editor-host/EditorHostFactory.h"
+#include "Pellora/synced/SyncedClipsStore.h"
+#include "Pellora/tests/LibraryFixture.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <map>
+
+using namespace Pellora;
+using namespace Pellora::testing;
+using YDAutoEdits::EditorHostViewModel;
+using Kind = EditorHostViewModel::Phase::Kind;
+
+namespace {
+
+const QString kEdit = QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f");
+
+std::string editRow(const char* cutState)
+{
+    return std::string(R"({"domain":"edit","id":"5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f","version":14,"deleted":false,)"
+                       R"("fields":{"name":"Launch cut","clipIds":["c1"],"cutState":")") +
+           cutState +
+           R"(","options":{"auto":true,"overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},)"
+           R"("cutNumber":2,"documentVersion":4,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-02T00:00:00Z"}})";
+}
+
+// The service's copy of the finished edit, fetched once the library says it is ready.
+class FinishedEditAPI final : public FetchingEditsAPI {
+public:
+    runtime::Task<Edit> getEdit(QString id) override
+    {
+        ++fetches;
+        Edit edit;
+        edit.id = id;
+        edit.name = QStringLiteral("Launch cut");
+        edit.state = PelloraCore::EditState::ready;
+        edit.clipIds = {QStringLiteral("c1")};
+        edit.version = 4;
+        YDVideoEditModel::EditProject project;
+        project.punchIn = 1.25;
+        edit.document = PelloraCore::EditDocument{project};
+        co_return edit;
+    }
+    int fetches = 0;
+};
+
+class NoDrafts final : public YDAutoEdits::EditDraftStoring {
+public:
+    std::optional<YDAutoEdits::EditDraft> draft(const QString&) override { return std::nullopt; }
+    void save(const YDAutoEdits::EditDraft&) override {}
+    void remove(const QString&) override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+};
+
+class NoKept final : public PelloraCore::KeptOriginalsProtocol {
+public:
+    std::optional<QUrl> keptFile(const QString&) override { return std::nullopt; }
+    void keep(const QUrl&, const QString&) override {}
+    void forget(const std::vector<QString>&) override {}
+    void forgetAccount(const QString&) override {}
+};
+
+class HostOpening : public LibraryFixture {
+protected:
+    ~HostOpening() override { ui::test::drainAndDelete(); }
+
+    EditorHostViewController* makeHost()
+    {
+        EditorHostFactory::Dependencies deps{
+            .theme = YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::dark))};
+        deps.library = library;
+        clips->start();
+        deps.clips = clips;
+        deps.editsAPI = api;
+        deps.editDrafts = std::make_shared<NoDrafts>();
+        deps.wait = [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); };
+        auto* host = EditorHostFactory{deps, 0}.make(kEdit);
+        window.setRootViewController(host);
+        ui::test::showWindow(&window, QSize(900, 640));
+        return host;
+    }
+
+    std::shared_ptr<SyncedClipsStore> clips = SyncedClipsStore::create(library, std::make_shared<NoKept>());
+    std::shared_ptr<FinishedEditAPI> api = std::make_shared<FinishedEditAPI>();
+    ui::Window window;
+};
+
+} // namespace
+
+TEST_F(HostOpening, AnEditStillBeingCutShowsItsStatusThenTheEditorOnceARereadFindsItCut)
+{
+    standIn.putRow(editRow("cutting"));
+    library->start();
+    openAs(accountA);
+    auto* host = makeHost();
+    const auto& model = host->viewModel();
+
+    ASSERT_TRUE(runtime::test::runUntil([&] { return model->state.value().phase.kind == Kind::gettingReady; }));
+    ui::test::drainEvents();
+    EXPECT_EQ(model->state.value().phase.clipCount, 1);
+    EXPECT_EQ(model->state.value().title, QStringLiteral("Launch cut"));
+    EXPECT_TRUE(host->statusColumn()->isVisibleTo(&window));
+    EXPECT_EQ(host->message()->text(), QStringLiteral("Getting your take ready…"));
+    EXPECT_FALSE(host->editor());
+
+    // The service finishes the cut; the host only learns it at its next read, 3 s on.
+    standIn.putRow(editRow("ready"));
+    runtime::test::runTask([this] { return library->refresh(); });
+    ui::test::drainEvents();
+    EXPECT_EQ(model->state.value().phase.kind, Kind::gettingReady);
+    EXPECT_FALSE(host->editor());
+    EXPECT_EQ(api->fetches, 0);
+
+    clock->advance(std::chrono::seconds(3));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return host->editor() != nullptr; }));
+    const auto phase = model->state.value().phase;
+    ASSERT_EQ(phase.kind, Kind::ready);
+    EXPECT_EQ(phase.setup->project.punchIn, 1.25);
+    EXPECT_FALSE(phase.setup->savedProject) << "no draft to restore";
+    EXPECT_EQ(phase.setup->groupName, QStringLiteral("new edits"));
+    EXPECT_EQ(api->fetches, 1);
+    EXPECT_FALSE(host->statusColumn()->isVisibleTo(&window));
+}

@@ -1,0 +1,295 @@
+// The editor window's host screen: what each phase shows, the one editor it embeds,
+// Try Again and Cancel, the re-cut ids it shares, and the notices it shows.
+#include "Pellora/editor-host/EditorHostViewController.h"
+#include "Pellora/editor-host/EditorUpdateView.h"
+#include "Pellora/relink/RelinkPrompt.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using namespace ui::test;
+using YDAutoEdits::EditorHostViewModel;
+using Phase = EditorHostViewModel::Phase;
+
+namespace {
+
+class CountingRouter final : public YDAutoEdits::EditorHostRouting {
+public:
+    void closeEditor() override { ++closes; }
+    runtime::Task<std::vector<QString>> pickMainTrackClips(QSet<QString>, std::optional<QString>) override { co_return std::vector<QString>{}; }
+    runtime::Task<std::optional<QString>> pickLayerVideo(QSet<QString>, std::optional<QString>) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QString>> pickOverlayImage(QString) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QString>> makeOverlay(QString) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QString>> pickReplacementTake(YDVideoEditor::ClipReplacement) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QUrl>> pickFontFile() override { co_return std::nullopt; }
+    void askNewName(QString, std::function<void(QString)>) override {}
+    runtime::Task<bool> askRestoreDraft(QDateTime, bool) override { co_return true; }
+    void showFeedback(YDAutoEdits::FeedbackEdit, QImage) override {}
+    void startRecut(PelloraCore::Edit) override {}
+    void openNext(QString editId) override { opened.push_back(editId); }
+    void showSavedFile(QUrl) override {}
+    runtime::Task<YDVideoEditor::EditorOriginalsAnswer> findOriginals(std::vector<QString>,
+                                                                     YDVideoEditor::EditorOriginalsMoment) override
+    {
+        co_return YDVideoEditor::EditorOriginalsAnswer::stay;
+    }
+
+    int closes = 0;
+    std::vector<QString> opened;
+};
+
+struct HostFixture : ::testing::Test {
+    std::shared_ptr<CountingRouter> router = std::make_shared<CountingRouter>();
+    std::shared_ptr<EditorHostViewModel> model;
+    std::shared_ptr<YDAutoEdits::EditorRecuts> recuts = std::make_shared<YDAutoEdits::EditorRecuts>();
+    std::shared_ptr<OpenRecuts> openRecuts = std::make_shared<OpenRecuts>();
+    std::shared_ptr<YDDesignSystem::ThemeProvider> provider = PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::system);
+    ui::Window window;
+    EditorHostViewController* host = nullptr;
+    int loads = 0;
+
+    void make(std::function<void()> update = {},
+              std::shared_ptr<OriginalsFinding> finding = std::make_shared<NoOriginalsFinding>())
+    {
+        model = std::make_shared<EditorHostViewModel>("5A0D3E8C-1F2B-4C3D-9E8F-0A1B2C3D4E5F",
+                                                      EditorHostViewModel::Dependencies{.update = std::move(update)}, router);
+        model->load = [this] {
+            ++loads;
+            return runtime::spawnOnMain([]() -> runtime::Task<void> { co_return; });
+        };
+        EditorHostViewController::Tools tools;
+        tools.originalsFinding = std::move(finding);
+        tools.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(PelloraEditor::access(true, false));
+        host = new EditorHostViewController(model, recuts, openRecuts, tools, YDDesignSystem::ComponentTheme(provider),
+                                            YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::lightProvider()));
+        window.setRootViewController(host);
+        showWindow(&window, QSize(900, 640));
+        model->start();
+        drainEvents();
+    }
+
+    void set(Phase phase, bool canRetry = false, QString title = "Launch cut")
+    {
+        auto state = model->state.value();
+        state.phase = std::move(phase);
+        state.canRetry = canRetry;
+        state.title = std::move(title);
+        model->state.send(state);
+        drainEvents();
+        window.setNeedsLayout();
+        drainEvents();
+    }
+
+    bool shown(QWidget* widget) const { return widget && widget->isVisibleTo(&window); }
+};
+
+EditorHostViewModel::Setup emptySetup()
+{
+    return {};
+}
+
+} // namespace
+
+TEST_F(HostFixture, EachPhaseShowsItsStatus)
+{
+    make();
+    struct Case {
+        const char* name;
+        Phase phase;
+        bool canRetry;
+        QString message;
+        bool spinner, cancel, tryAgain, close, update;
+    };
+    const std::vector<Case> cases{
+        {"loading", Phase::loading(), false, "Opening your edit…", true, false, false, true, false},
+        {"one take", Phase::gettingReady(1), false, "Getting your take ready…", true, true, false, false, false},
+        {"two takes", Phase::gettingReady(2), false, "Getting your takes ready…", true, true, false, false, false},
+        {"no takes", Phase::gettingReady(0), false, "Getting your takes ready…", true, true, false, false, false},
+        {"failed", Phase::failed("That edit is gone."), false, "That edit is gone.", false, false, false, true, false},
+        {"failed, retry", Phase::failed("No connection."), true, "No connection.", false, false, true, true, false},
+        {"newer", Phase::needsUpdate("Saved by a newer version."), false, "", false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        set(c.phase, c.canRetry);
+        const bool update = c.phase.kind == Phase::Kind::needsUpdate;
+        EXPECT_EQ(shown(host->statusColumn()), !update) << c.name;
+        if (!update) {
+            EXPECT_EQ(host->message()->text(), c.message) << c.name;
+            EXPECT_EQ(shown(host->spinner()), c.spinner) << c.name;
+        }
+        EXPECT_EQ(shown(host->cancelButton()), c.cancel) << c.name;
+        EXPECT_EQ(shown(host->tryAgainButton()), c.tryAgain) << c.name;
+        EXPECT_EQ(shown(host->closeButton()), c.close) << c.name;
+        EXPECT_EQ(shown(host->updateView()), c.update) << c.name;
+    }
+    // No updater runs: the update view has no update button.
+    EXPECT_FALSE(shown(host->updateView()->updateButton()));
+    EXPECT_EQ(host->updateView()->message()->text(), "Saved by a newer version.");
+    EXPECT_EQ(host->cancelButton()->objectName(), "editor.cancelWaiting");
+    EXPECT_EQ(host->tryAgainButton()->objectName(), "editor.tryAgain");
+}
+
+TEST_F(HostFixture, AnUpdaterShowsTheUpdateButtonAndRunsIt)
+{
+    int updates = 0;
+    make([&] { ++updates; });
+    set(Phase::needsUpdate("Saved by a newer version."));
+    ASSERT_TRUE(shown(host->updateView()->updateButton()));
+    tap(host->updateView()->updateButton(), QPointF(host->updateView()->updateButton()->rect().center()));
+    drainEvents();
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(HostFixture, TryAgainLoadsAgainOnceAndCancelCloses)
+{
+    make();
+    ASSERT_EQ(loads, 1);
+    set(Phase::failed("No connection."), true);
+    tap(host->tryAgainButton(), QPointF(host->tryAgainButton()->rect().center()));
+    drainEvents();
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(model->state.value().phase.kind, Phase::Kind::loading);
+    EXPECT_FALSE(model->state.value().canRetry);
+    EXPECT_FALSE(shown(host->tryAgainButton()));
+
+    set(Phase::gettingReady(3));
+    tap(host->cancelButton(), QPointF(host->cancelButton()->rect().center()));
+    drainEvents();
+    EXPECT_EQ(router->closes, 1);
+    EXPECT_TRUE(model->isClosed());
+}
+
+TEST_F(HostFixture, ASecondReadyMakesNoSecondEditorAndReduceMotionShowsItAtOnce)
+{
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.reduceMotion = true; });
+    make();
+    recuts->work.send(YDVideoEditor::EditorHostWork{.title = "Cutting a new version…"});
+    drainEvents();
+    set(Phase::ready(emptySetup()));
+    QPointer<YDVideoEditor::VideoEditorViewController> first = host->editor();
+    ASSERT_TRUE(first);
+    auto* editorView = dynamic_cast<ui::View*>(first->view());
+    ASSERT_TRUE(editorView);
+    EXPECT_EQ(editorView->alpha(), 1.0);
+    EXPECT_FALSE(shown(host->statusColumn()));
+    EXPECT_FALSE(shown(host->closeButton()));
+    EXPECT_EQ(first->title(), QStringLiteral("Launch cut"));
+    // The configuration the editor got.
+    const auto& config = first->configuration();
+    EXPECT_TRUE(config.hiddenFeatures.contains(YDVideoEditModel::VideoEditorFeatures::replaceClip));
+    EXPECT_EQ(config.features, PelloraEditor::allFeatures());
+    EXPECT_EQ(config.deviceWords, YDVideoEditorCore::DeviceWords::mac);
+    ASSERT_TRUE(config.cloudCopies);
+    EXPECT_EQ(config.cloudCopies->maxResolution, YDVideoEditModel::ExportSettings::Resolution::p720);
+    EXPECT_FALSE(config.cloudCopies->isFindable(QUuid::createUuid()));
+    EXPECT_EQ(config.cloudCopies->note(2), "2 takes play from their 720p copies, so exports are 720p.");
+    EXPECT_EQ(config.keyCommands.size(), 7u);
+
+    EditorHostViewModel::Setup other;
+    other.groupName = "another";
+    set(Phase::ready(other), false, "Renamed");
+    EXPECT_EQ(host->editor(), first.data());
+    int editors = 0;
+    for (QObject* child : host->children())
+        if (dynamic_cast<YDVideoEditor::VideoEditorViewController*>(child))
+            ++editors;
+    EXPECT_EQ(editors, 1);
+    EXPECT_EQ(first->title(), QStringLiteral("Renamed"));
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.reduceMotion = false; });
+}
+
+TEST_F(HostFixture, ReCutsAreSharedLowerCasedWhileTheWindowIsOpen)
+{
+    make();
+    host->followNewRecuts({"AAAA0000-1F2B-4C3D-9E8F-0A1B2C3D4E5F", "bbbb0000-1f2b-4c3d-9e8f-0a1b2c3d4e5f"}, false);
+    drainEvents();
+    EXPECT_EQ(openRecuts->editIds, (QSet<QString>{"aaaa0000-1f2b-4c3d-9e8f-0a1b2c3d4e5f", "bbbb0000-1f2b-4c3d-9e8f-0a1b2c3d4e5f"}));
+    ASSERT_TRUE(host->toaster()->showing());
+    EXPECT_EQ(host->toaster()->showing()->label()->text(),
+              QStringLiteral("Cutting a new version. Keep editing; we’ll tell you when it’s ready."));
+
+    openRecuts->editIds.insert("someone-else");
+    host->windowClosed();
+    EXPECT_EQ(openRecuts->editIds, QSet<QString>{"someone-else"});
+}
+
+TEST_F(HostFixture, ReCutNewsAndNoticesShowAsToasts)
+{
+    make();
+    PelloraCore::Edit edit;
+    edit.id = "cccc0000-1f2b-4c3d-9e8f-0a1b2c3d4e5f";
+    edit.name = "Shorter cut";
+    recuts->events.send({.kind = YDAutoEdits::EditorRecuts::Event::Kind::ready, .edit = edit});
+    drainEvents();
+    ASSERT_TRUE(host->toaster()->showing());
+    EXPECT_EQ(host->toaster()->showing()->label()->text(), QStringLiteral("“Shorter cut” is ready"));
+    ASSERT_TRUE(host->toaster()->showing()->actionButton());
+    EXPECT_EQ(host->toaster()->showing()->actionButton()->title(), QStringLiteral("Open"));
+
+    model->notices.send({.words = "Saved.", .tone = YDAutoEdits::EditorNoticeTone::success, .offersUpdate = true});
+    drainEvents();
+    EXPECT_EQ(host->toaster()->showing()->label()->text(), QStringLiteral("Saved."));
+    ASSERT_TRUE(host->toaster()->showing()->actionButton());
+    EXPECT_EQ(host->toaster()->showing()->actionButton()->title(), QStringLiteral("Update"));
+}
+
+class HostScreenshots : public HostFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostScreenshots, OpeningGettingReadyFailedNeedingAnUpdateAndReady)
+{
+    const bool dark = GetParam();
+    ui::updateSystemSettings([dark](ui::SystemSettings& s) { s.darkAppearance = dark; });
+    make();
+    const std::vector<std::pair<QString, std::pair<Phase, bool>>> shots{
+        {"opening", {Phase::loading(), false}},
+        {"getting-ready", {Phase::gettingReady(3), false}},
+        {"failed", {Phase::failed("Couldn’t open this edit. Check your connection and try again."), true}},
+        {"needs-update", {Phase::needsUpdate("This edit was saved with a newer version of Tovo AI."), false}},
+        {"ready", {Phase::ready(emptySetup()), false}},
+    };
+    for (const auto& [name, phase] : shots) {
+        set(phase.first, phase.second);
+        const QImage image = window.grab().toImage();
+        EXPECT_FALSE(isBlank(image)) << name.toStdString();
+        const QString file = QStringLiteral("editor-host-%1-%2").arg(name, dark ? "dark" : "light");
+        saveScreenshot(image, file);
+        image.save(QStringLiteral("/tmp/shots-hosting54/%1.png").arg(file));
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = false; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearance, HostScreenshots, ::testing::Values(false, true));
+
+TEST_F(HostFixture, TheRelinkPromptAnswersTheEditorsFindabilityByLowerCaseIdAndGivesItsRemedy)
+{
+    // Only the lower-case text of this take's id is away on a drive; any other spelling
+    // would be an unknown clip with nothing to search by.
+    const QUuid away = QUuid::fromString(QStringLiteral("{5A0D3E8C-1F2B-4C3D-9E8F-0A1B2C3D4E5F}"));
+    class AwayOnArchive final : public OriginalBookmarking {
+    public:
+        void adopt(const QUrl&, const DAVuvuvoziz::OriginalFacts&, const QString&) override {}
+        OriginalReach reach(const QString& clipId) override
+        {
+            asked.push_back(clipId);
+            return clipId == QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f")
+                       ? OriginalReach::driveNotConnected("Archive")
+                       : OriginalReach::notKept();
+        }
+        std::vector<QString> asked;
+    };
+    auto bookmarks = std::make_shared<AwayOnArchive>();
+    make({}, makeRelinkPrompt(nullptr, bookmarks));
+    set(Phase::ready(emptySetup()));
+    ASSERT_TRUE(host->editor());
+    const auto& copies = host->editor()->configuration().cloudCopies;
+    ASSERT_TRUE(copies);
+    EXPECT_EQ(copies->remedy, (YDVideoEditor::EditorCloudCopyRemedy{
+                                  YDVideoEditor::EditorCloudCopyRemedy::FindOriginals{"Find Original Files…"}}));
+    EXPECT_TRUE(copies->isFindable(away));
+    EXPECT_FALSE(copies->isFindable(QUuid::createUuid()));
+    ASSERT_FALSE(bookmarks->asked.empty());
+    EXPECT_EQ(bookmarks->asked.front(), QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f"));
+}

@@ -1,0 +1,204 @@
+// The home screen over real library files synced with the stand-in, drawn offscreen: the
+// sections and the toolbar, the empty, loading and failed states, the grid at the largest
+// text, and picking with Ctrl and Shift clicks and Escape through the real hit test.
+
+#include "Pellora/tests/home/HomeScreenFixture.h"
+#include "Pellora/shell/PosterStore.h"
+#include "Pellora/tests/ScreenFakes.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QUuid>
+
+using namespace Pellora;
+using namespace Pellora::testing;
+using YDDesignSystem::AppTheme;
+
+TEST_F(HomeScreenTest, DrawsTheSectionsAndTheToolbarInBothLooks)
+{
+    for (const auto& [look, name] : {std::pair{AppTheme::light, QStringLiteral("light")}, std::pair{AppTheme::dark, QStringLiteral("dark")}}) {
+        std::unique_ptr<HomeViewController> home(screen(std::nullopt, look));
+        const auto& snapshot = home->collection()->snapshot();
+        ASSERT_EQ(snapshot.sections().size(), 2u);
+        EXPECT_EQ(snapshot.sections()[0].identifier, QStringLiteral("continueEditing"));
+        EXPECT_EQ(snapshot.sections()[1].identifier, QStringLiteral("videos"));
+        EXPECT_EQ(snapshot.sections()[1].items.size(), 12u) << "the sidebar shows the folders, not home";
+        EXPECT_EQ(home->desktopToolbar()->title(), QStringLiteral("Your videos"));
+        EXPECT_FALSE(home->status()->isVisible());
+        saveShot(ui::test::render(home->view()), QStringLiteral("home-sidebar-") + name);
+
+        std::unique_ptr<HomeViewController> inside(screen(trips, look));
+        EXPECT_TRUE(inside->status()->isVisible());
+        EXPECT_EQ(inside->desktopToolbar()->title(), QStringLiteral("Trips"));
+        EXPECT_TRUE(inside->collection()->isVisible()) << "an empty folder still takes drops";
+        saveShot(ui::test::render(inside->view()), QStringLiteral("home-empty-folder-") + name);
+    }
+}
+
+TEST_F(HomeScreenTest, CtrlAndShiftClicksPickAndEscapeEnds)
+{
+    std::unique_ptr<HomeViewController> home(screen(std::nullopt, AppTheme::light));
+    const auto ids = shownIds(home.get());
+    ASSERT_EQ(ids.size(), 12u);
+
+    click(home.get(), ids[1], Qt::ControlModifier);
+    EXPECT_EQ(home->shown()->picked, (std::vector<QString>{ids[1]}));
+    click(home.get(), ids[4], Qt::ShiftModifier);
+    EXPECT_EQ(home->shown()->picked, (std::vector<QString>{ids[1], ids[2], ids[3], ids[4]}));
+    EXPECT_TRUE(router->opened.isEmpty());
+    EXPECT_TRUE(home->moveButton()->isVisible());
+    EXPECT_TRUE(home->moveButton()->isEnabled());
+    saveShot(ui::test::render(home->view()), QStringLiteral("home-picking-light"));
+
+    click(home.get(), ids[2]);
+    EXPECT_EQ(home->shown()->picked, (std::vector<QString>{ids[1], ids[3], ids[4]})) << "a plain click toggles while picking";
+    ui::test::keyClick(home->view(), Qt::Key_Escape);
+    settle(home.get());
+    EXPECT_EQ(home->shown()->picked, std::nullopt);
+    EXPECT_FALSE(home->moveButton()->isVisible());
+
+    click(home.get(), ids[5]);
+    EXPECT_EQ(router->opened, QStringList{QStringLiteral("video:") + ids[5]}) << "not picking, a click opens";
+    click(home.get(), ids[6]);
+    EXPECT_EQ(router->opened.size(), 2) << "the held keys were cleared";
+}
+
+TEST_F(HomeScreenTest, SearchWithoutMatchesSaysSoAndTheFindFieldFeedsTheModel)
+{
+    std::unique_ptr<HomeViewController> home(screen(std::nullopt, AppTheme::light));
+    type(home.get(), QStringLiteral("take"));
+    EXPECT_EQ(home->shown()->query, QStringLiteral("take"));
+    EXPECT_EQ(home->shown()->videos.size(), 2u);
+    EXPECT_FALSE(home->shown()->continueEditing);
+    home->findField()->setText(QString());
+    type(home.get(), QStringLiteral("zebra"));
+    EXPECT_TRUE(home->status()->isVisible());
+    EXPECT_FALSE(home->collection()->isVisible());
+    saveShot(ui::test::render(home->view()), QStringLiteral("home-no-match-light"));
+}
+
+TEST_F(HomeScreenTest, AMoveSaysWhereWithUndoThatMovesBackAndFailuresSayTheirText)
+{
+    std::unique_ptr<HomeViewController> home(screen(std::nullopt, AppTheme::light));
+    const auto ids = shownIds(home.get());
+    click(home.get(), ids[0], Qt::ControlModifier);
+    ui::test::tap(home->moveButton(), home->moveButton()->rect().center());
+    ASSERT_EQ(router->sheets.size(), 1u);
+    EXPECT_EQ(router->sheets[0], FolderMoveSubject::videos({ids[0]}));
+
+    // The sheet writes its move, then reports it.
+    runtime::test::runTask([&] { return client->moveProjects({ids[0]}, trips); });
+    router->finish(MovedToFolder{.folderId = trips, .name = QStringLiteral("Trips"),
+                                 .items = {MovedToFolder::Item::video(ids[0], std::nullopt)}});
+    settle(home.get());
+    auto* toast = home->toaster()->showing();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->label()->text(), QStringLiteral("Moved to Trips"));
+    ASSERT_TRUE(toast->actionButton());
+    EXPECT_EQ(home->shown()->picked, std::nullopt) << "a finished move ends picking";
+    saveShot(ui::test::render(home->view()), QStringLiteral("home-moved-toast-light"));
+
+    ui::test::tap(toast->actionButton(), toast->actionButton()->rect().center());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return client->state().project(ids[0])->folderId == std::nullopt; }));
+}
+
+TEST_F(HomeScreenTest, EmptyLoadingAndFailedStatesSayWhatTheySayOnlyWhileNothingShows)
+{
+    LibraryClientProtocol::Project one;
+    one.id = QStringLiteral("00000000-0000-4000-8000-0000000000a1");
+    one.name = QStringLiteral("Beach day");
+    struct Case {
+        const char* name;
+        LibraryState::Phase phase;
+        std::vector<LibraryClientProtocol::Project> projects;
+        std::vector<QString> shown; // empty: the status view is hidden
+    };
+    const std::vector<Case> cases{
+        {"loading", LibraryState::Phase::loading(), {}, {QStringLiteral("Reading your videos…")}},
+        {"failed", LibraryState::Phase::failed(QStringLiteral("You’re offline.")), {},
+         {QStringLiteral("Couldn’t read your videos"), QStringLiteral("You’re offline."), QStringLiteral("Try Again")}},
+        {"empty", LibraryState::Phase::loaded(), {},
+         {QStringLiteral("Turn your takes into a ready\u2060-\u2060to\u2060-\u2060post video"),
+          QStringLiteral("Pick your takes and we cut them for you, keeping your best lines. You can change anything after.")}},
+        {"loading-with-a-video", LibraryState::Phase::loading(), {one}, {}},
+    };
+    for (const auto& [look, lookName] : {std::pair{AppTheme::light, QStringLiteral("light")}, std::pair{AppTheme::dark, QStringLiteral("dark")}}) {
+        for (const Case& c : cases) {
+            auto still = std::make_shared<FakeLibrary>();
+            LibraryState state = LibraryState::initial();
+            state.phase = c.phase;
+            state.projects = c.projects;
+            still->subject.send(state);
+            auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar,
+                                               {still, std::make_shared<HomeClips>(), overlays, std::make_shared<HomeEdits>(),
+                                                router, defaults, {}});
+            model->start();
+            std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(look), nullptr, clock));
+            ui::test::showWindow(home->view(), QSize(1100, 760));
+            settle(home.get());
+            EXPECT_EQ(home->status()->isVisible(), !c.shown.empty()) << c.name;
+            if (!c.shown.empty()) {
+                const auto& shown = home->status()->shown();
+                for (const QString& text : c.shown)
+                    EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << c.name << " " << text.toStdString();
+                EXPECT_FALSE(home->collection()->isVisible()) << c.name << ": an empty root hides the collection";
+                saveShot(ui::test::render(home->view()), QStringLiteral("home-%1-%2").arg(QLatin1String(c.name), lookName));
+            }
+        }
+    }
+}
+
+TEST_F(HomeScreenTest, TheLargestTextGivesTheGridTwoColumnsWhateverTheWidth)
+{
+    struct Text {
+        Text() { ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge; }); }
+        ~Text() { ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; }); }
+    } largest;
+    for (const auto& [look, name] : {std::pair{AppTheme::light, QStringLiteral("light")}, std::pair{AppTheme::dark, QStringLiteral("dark")}}) {
+        std::unique_ptr<HomeViewController> home(screen(std::nullopt, look));
+        const auto ids = shownIds(home.get());
+        const auto top = [&](int i) {
+            return home->collection()->layoutFrame(*home->collection()->indexPath(HomeViewController::itemId(HomeItem::video(ids[i])))).top();
+        };
+        EXPECT_DOUBLE_EQ(top(0), top(1));
+        EXPECT_GT(top(2), top(1)) << "two columns at 1100 points";
+        saveShot(ui::test::render(home->view()), QStringLiteral("home-sidebar-largest-text-") + name);
+    }
+}
+
+// A poster the upload center kept on an earlier run: the store of a new run reads it from
+// disk off the main thread, and the video's tile draws it once it lands.
+TEST_F(HomeScreenTest, AVideosTileDrawsThePosterItsStoreLoads)
+{
+    QTemporaryDir folder;
+    QImage red(90, 160, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "JPEG"));
+    const QString clipId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    PosterStore::create({.directory = folder.path()})->keep(jpeg, clipId);
+    auto posters = PosterStore::create({.directory = folder.path()});
+
+    PelloraAPIContract::Components::Schemas::Clip clip;
+    clip.id = clipId;
+    clip.projectId = videos[11];
+    clip.name = QStringLiteral("take-1");
+    clips->setAll({clip});
+    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}});
+    model->start();
+    std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(AppTheme::light), posters, clock));
+    home->viewWillAppear(false);
+    ui::test::showWindow(home->view(), QSize(1100, 760));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return posters->cachedPoster(clipId).has_value(); }));
+    settle(home.get());
+
+    auto* tile = home->view()->findChild<QWidget*>(QStringLiteral("home.video.") + videos[11]);
+    ASSERT_TRUE(tile);
+    const QImage drawn = tile->grab().toImage();
+    saveShot(drawn, QStringLiteral("home-tile-poster"));
+    const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 3);
+    EXPECT_GT(middle.red(), 200);
+    EXPECT_LT(middle.green(), 60);
+}

@@ -1,0 +1,406 @@
+#include "Pellora/intake/TakeIntake.h"
+
+#include "Pellora/intake/MacIntake.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+
+#include "Pellora/tests/ScreenFakes.h"
+#include "PelloraCore/FailureTexts.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace {
+
+using DAVuvuvoziz::OriginalFacts;
+using Pellora::DroppedItem;
+using Pellora::DropTarget;
+using Pellora::IntakeReceipt;
+using Pellora::LibraryState;
+using Pellora::TakeIntake;
+using PelloraCore::SessionState;
+using RUZadedaDUR::APIFailure;
+
+class Sessions final : public PelloraCore::SessionClientProtocol {
+public:
+    SessionState state() const override { return subject.value(); }
+    runtime::Publisher<SessionState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    void keep(const PelloraAPIContract::Components::Schemas::SignedIn&) override {}
+    void forget() override {}
+    void forgetUnreached() override {}
+    void endSignedOut() override {}
+    runtime::Task<QString> accessToken() override { co_return QStringLiteral("token"); }
+    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("token"); }
+
+    runtime::CurrentValueSubject<SessionState> subject{SessionState::signedIn("acct")};
+};
+
+// A library that makes videos "v1", "v2", … and refuses the names a test lists.
+class Library final : public Pellora::LibraryClientProtocol {
+public:
+    LibraryState state() const override { return current; }
+    runtime::Publisher<LibraryState> statePublisher() const override { return runtime::CurrentValueSubject<LibraryState>(current).publisher(); }
+    void start() override {}
+    runtime::Task<void> refresh() override { co_return; }
+    runtime::Task<Project> createProject(QString name) override { return createProject(std::move(name), std::nullopt); }
+    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId) override
+    {
+        made.push_back(name + "@" + folderId.value_or("-"));
+        if (refused.contains(name))
+            throw APIFailure::server(500);
+        Project project;
+        project.id = QStringLiteral("v%1").arg(made.size());
+        project.name = name;
+        project.folderId = folderId;
+        current.projects.push_back(project);
+        co_return project;
+    }
+    runtime::Task<void> renameProject(QString, QString) override { co_return; }
+    runtime::Task<void> setScript(QString, QString) override { co_return; }
+    void applyScript(QString, QString) override {}
+    runtime::Task<void> deleteProject(QString) override { co_return; }
+    runtime::Task<Pellora::VideoFolder> createFolder(QString, std::optional<QString>) override { throw APIFailure::offline(); }
+    runtime::Task<void> renameFolder(QString, QString) override { co_return; }
+    runtime::Task<void> moveFolder(QString, std::optional<QString>) override { co_return; }
+    runtime::Task<void> moveProjects(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteFolder(QString) override { co_return; }
+    runtime::Task<void> forgetRefusals(std::vector<std::int64_t>) override { co_return; }
+    runtime::Task<Tag> createTag(QString) override { throw APIFailure::offline(); }
+
+    LibraryState current;
+    QStringList made;
+    QSet<QString> refused;
+};
+
+// Records every queued original as "name→video" and hands out "c1", "c2", …
+class Uploads final : public DAVuvuvoziz::UploadCenterProtocol {
+public:
+    DAVuvuvoziz::UploadQueueState state() const override { return {}; }
+    runtime::Publisher<DAVuvuvoziz::UploadQueueState> statePublisher() const override
+    {
+        return runtime::CurrentValueSubject<DAVuvuvoziz::UploadQueueState>({}).publisher();
+    }
+    void start() override {}
+    std::vector<QString> enqueue(std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>>, std::optional<QString>,
+                                 std::vector<QString>) override
+    {
+        return {};
+    }
+    QString enqueueFile(const QUrl&, const QString&, std::optional<QString>) override { return {}; }
+    QString enqueueOriginal(const QUrl& file, const OriginalFacts&, const QString& name,
+                            std::optional<QString> groupId) override
+    {
+        if (refused.contains(file.fileName()))
+            throw std::system_error(ENOSPC, std::generic_category(), "enqueue");
+        const QString id = QStringLiteral("c%1").arg(++count);
+        calls << QStringLiteral("queue %1 %2→%3").arg(id, name, groupId.value_or("-"));
+        return id;
+    }
+    void retry(const QString&) override {}
+    bool canRetry(const QString&) const override { return false; }
+    void cancel(const QString& clipId) override { calls << QStringLiteral("cancel %1").arg(clipId); }
+    void cancelClips(const std::vector<QString>&) override {}
+    void clearFinished() override {}
+    std::optional<QString> statusText(const QString&) const override { return std::nullopt; }
+    void becameActive() override {}
+    void enteredBackground() override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+
+    QStringList calls;
+    QSet<QString> refused; // file names
+    int count = 0;
+};
+
+class Bookmarks final : public Pellora::OriginalBookmarking {
+public:
+    void adopt(const QUrl& file, const OriginalFacts&, const QString& clipId) override
+    {
+        if (refused.contains(file.fileName()))
+            throw Pellora::OriginalBookmarks::UnreadableStore();
+        adopted << clipId + "=" + file.fileName();
+    }
+    Pellora::OriginalReach reach(const QString&) override { return Pellora::OriginalReach::notKept(); }
+
+    QStringList adopted;
+    QSet<QString> refused;
+};
+
+class TakeIntakeTest : public ::testing::Test {
+protected:
+    // A movie file on disk; its facts are the ones `contents` names (same contents: same take).
+    QUrl movie(const QString& relative, const QString& contents = {})
+    {
+        const QString path = dir.path() + "/" + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("movie");
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath());
+        contentsOf[url.fileName()] = contents.isEmpty() ? relative : contents;
+        return url;
+    }
+    DroppedItem item(const QUrl& url, DroppedItem::Kind kind = DroppedItem::Kind::file) { return {.url = url, .kind = kind}; }
+    DroppedItem folder(const QString& relative)
+    {
+        return item(QUrl::fromLocalFile(QFileInfo(dir.path() + "/" + relative).canonicalFilePath()), DroppedItem::Kind::folder);
+    }
+
+    static OriginalFacts facts(const QString& contents)
+    {
+        OriginalFacts facts;
+        facts.fileName = contents;
+        facts.byteSize = 1000 + contents.size();
+        facts.fingerprint.wire = QString::fromLatin1(QCryptographicHash::hash(contents.toUtf8(), QCryptographicHash::Sha256).toHex());
+        return facts;
+    }
+
+    std::shared_ptr<TakeIntake> makeIntake()
+    {
+        return std::make_shared<TakeIntake>(TakeIntake::Dependencies{
+            .library = library,
+            .session = session,
+            .uploads = uploads,
+            .bookmarks = bookmarks,
+            .clips = clips,
+            .listing = std::make_shared<Pellora::LiveFolderListing>(),
+            .reader = [this](QUrl file) -> runtime::Task<OriginalFacts> {
+                if (onRead)
+                    onRead(file);
+                if (unreadable.contains(file.fileName()))
+                    throw std::system_error(EACCES, std::generic_category(), "open");
+                co_return facts(contentsOf.value(file.fileName()));
+            },
+            .now = [] { return QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC); },
+            .defaultName = [](const QDateTime&, const QSet<QString>&) { return QStringLiteral("Video · Dec 16"); },
+        });
+    }
+
+    IntakeReceipt take(std::vector<DroppedItem> items, DropTarget target = DropTarget::library(std::nullopt),
+                       std::int64_t notInPlace = 0)
+    {
+        auto intake = makeIntake();
+        return runtime::test::runTask([&] { return intake->intake(items, notInPlace, target); });
+    }
+
+    QTemporaryDir dir;
+    QHash<QString, QString> contentsOf;
+    QSet<QString> unreadable;
+    std::function<void(const QUrl&)> onRead;
+    std::shared_ptr<Library> library = std::make_shared<Library>();
+    std::shared_ptr<Sessions> session = std::make_shared<Sessions>();
+    std::shared_ptr<Uploads> uploads = std::make_shared<Uploads>();
+    std::shared_ptr<Bookmarks> bookmarks = std::make_shared<Bookmarks>();
+    std::shared_ptr<Pellora::testing::FakeClips> clips = std::make_shared<Pellora::testing::FakeClips>();
+};
+
+TEST_F(TakeIntakeTest, twoLooseMoviesMakeOneNewVideoWithBothTakesQueuedAndKept)
+{
+    const QUrl first = movie("beach.mov");
+    const QUrl second = movie("dunes.mp4");
+    const IntakeReceipt receipt = take({item(first), item(second)}, DropTarget::library("f1"), 1);
+
+    EXPECT_EQ(library->made, QStringList{"Video · Dec 16@f1"});
+    EXPECT_EQ(uploads->calls, (QStringList{"queue c1 beach→v1", "queue c2 dunes→v1"}));
+    EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=beach.mov", "c2=dunes.mp4"}));
+    ASSERT_EQ(receipt.videos.size(), 1u);
+    EXPECT_EQ(receipt.videos[0], (IntakeReceipt::Video{.projectId = "v1", .name = "Video · Dec 16", .clipIds = {"c1", "c2"}, .isNew = true}));
+    EXPECT_EQ(receipt.notInPlace, 1);
+    EXPECT_EQ(receipt.failed, 0);
+    EXPECT_TRUE(receipt.unmade.empty());
+}
+
+TEST_F(TakeIntakeTest, filesAlreadyInTheVideoOrTwiceInTheDropAreNotQueuedAgain)
+{
+    const QUrl known = movie("intro.mov", "same-as-take");
+    const QUrl fresh = movie("outro.mov");
+    const QUrl copy = movie("outro copy.mov", "outro.mov");
+    Library::Project video;
+    video.id = "p";
+    video.name = "Intro";
+    library->current.projects.push_back(video);
+    PelloraAPIContract::Components::Schemas::Clip clip;
+    clip.id = "old";
+    clip.projectId = "p";
+    PelloraAPIContract::Components::Schemas::OriginalFile original;
+    const OriginalFacts knownFacts = facts("same-as-take");
+    original.byteSize = knownFacts.byteSize;
+    original.fingerprint = knownFacts.fingerprint.wire;
+    clip.original = original;
+    PelloraAPIContract::Components::Schemas::Clip noOriginal;
+    noOriginal.id = "recorded";
+    noOriginal.projectId = "p";
+    const PelloraCore::ClipScope scope{.projectId = QStringLiteral("p"), .tagId = std::nullopt};
+    clips->onRead = [&](const PelloraCore::ClipScope& asked) {
+        clips->set(asked, {.clips = {clip, noOriginal}, .phase = PelloraCore::ClipPages::Phase::loaded()});
+    };
+    uploads->refused.insert("outro.mov"); // the first copy fails; the second still counts as there
+
+    const IntakeReceipt receipt = take({item(known), item(fresh), item(copy)}, DropTarget::video("p"));
+
+    EXPECT_EQ(clips->reads, std::vector<PelloraCore::ClipScope>{scope});
+    EXPECT_TRUE(library->made.isEmpty());
+    EXPECT_TRUE(uploads->calls.isEmpty());
+    EXPECT_EQ(receipt.alreadyThere, 2);
+    EXPECT_EQ(receipt.failed, 1);
+    ASSERT_EQ(receipt.videos.size(), 1u);
+    EXPECT_EQ(receipt.videos[0], (IntakeReceipt::Video{.projectId = "p", .name = "Intro", .clipIds = {}, .isNew = false}));
+}
+
+TEST_F(TakeIntakeTest, aVideoIsMadeOnlyForItsFirstReadableFileAndAFailedMakeIsNamed)
+{
+    movie("Lost/a.mov");
+    movie("Lost/b.mov");
+    movie("Trip/clip 10.mov");
+    movie("Trip/clip 2.mov");
+    const QUrl loose = movie("loose.mkv");
+    unreadable = {"a.mov", "b.mov"};
+    library->refused.insert("Trip");
+
+    const IntakeReceipt receipt = take({folder("Lost"), folder("Trip"), item(loose)});
+
+    // Lost is never made; Trip fails and its files are not read further; the loose video is still made.
+    EXPECT_EQ(library->made, (QStringList{"Trip@-", "Video · Dec 16@-"}));
+    EXPECT_EQ(receipt.unreadable, (std::vector<QString>{"a.mov", "b.mov"}));
+    EXPECT_EQ(receipt.unmade, (std::map<QString, QString>{{"Trip", PelloraCore::message(APIFailure::server(500))}}));
+    ASSERT_EQ(receipt.videos.size(), 1u);
+    EXPECT_EQ(receipt.videos[0].projectId, "v2");
+    EXPECT_EQ(receipt.videos[0].clipIds, std::vector<QString>{"c1"});
+}
+
+TEST_F(TakeIntakeTest, aTakeWhoseOriginalCannotBeKeptIsTakenOutOfTheQueue)
+{
+    const QUrl kept = movie("a.mov");
+    const QUrl notKept = movie("b.mov");
+    bookmarks->refused.insert("b.mov");
+
+    const IntakeReceipt receipt = take({item(kept), item(notKept)});
+
+    EXPECT_EQ(uploads->calls, (QStringList{"queue c1 a→v1", "queue c2 b→v1", "cancel c2"}));
+    EXPECT_EQ(bookmarks->adopted, QStringList{"c1=a.mov"});
+    EXPECT_EQ(receipt.failed, 1);
+    ASSERT_EQ(receipt.videos.size(), 1u);
+    EXPECT_EQ(receipt.videos[0].clipIds, std::vector<QString>{"c1"});
+}
+
+TEST_F(TakeIntakeTest, nothingIsAddedWithoutTheSameAccountThroughout)
+{
+    struct Case {
+        const char* what;
+        SessionState start;
+        std::function<void(Sessions&, const QUrl&)> onRead;
+        QStringList queued;
+        std::size_t videos;
+    };
+    const std::vector<Case> cases{
+        {"signed out", SessionState::signedOut(), {}, {}, 0},
+        {"restoring", SessionState::restoring(), {}, {}, 0},
+        {"signed out while the second file is read", SessionState::signedIn("acct"),
+         [](Sessions& s, const QUrl& file) { if (file.fileName() == "b.mov") s.subject.send(SessionState::signedOut()); },
+         {"queue c1 a→v1"}, 1},
+        {"another account while the first file is read", SessionState::signedIn("acct"),
+         [](Sessions& s, const QUrl&) { s.subject.send(SessionState::signedIn("other")); }, {}, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        library = std::make_shared<Library>();
+        uploads = std::make_shared<Uploads>();
+        session->subject.send(test.start);
+        onRead = [&](const QUrl& file) { if (test.onRead) test.onRead(*session, file); };
+        const IntakeReceipt receipt = take({item(movie("a.mov")), item(movie("b.mov"))}, DropTarget::library(std::nullopt), 2);
+        EXPECT_EQ(uploads->calls, test.queued);
+        EXPECT_EQ(receipt.videos.size(), test.videos);
+        EXPECT_EQ(receipt.notInPlace, 2);
+    }
+}
+
+TEST_F(TakeIntakeTest, aDropOfMoreThanFiveHundredMoviesMakesNothing)
+{
+    for (int n = 0; n < 501; ++n)
+        movie(QStringLiteral("Big/%1.mov").arg(n));
+    const IntakeReceipt receipt = take({folder("Big")});
+    EXPECT_EQ(receipt.leftOut.tooMany, 501);
+    EXPECT_TRUE(receipt.videos.empty());
+    EXPECT_TRUE(library->made.isEmpty());
+    EXPECT_TRUE(uploads->calls.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Records the window's routes, in order.
+class Routes final : public Pellora::MacDropRouting {
+public:
+    void openVideo(const QString& projectId, const std::vector<QString>& clipIds) override
+    {
+        calls << QStringLiteral("open %1 %2").arg(projectId, QStringList(clipIds.begin(), clipIds.end()).join(','));
+    }
+    void showNotes(const QStringList& notes) override { calls << QStringLiteral("notes ") + notes.join('|'); }
+    QStringList calls;
+};
+
+TEST_F(TakeIntakeTest, makeAVideoAnsweredWithTwoMoviesMakesOneVideoOpensItAndOffersItsAutoEdit)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto routes = std::make_shared<Routes>();
+    bool sheetShown = false;
+    auto intake = std::make_shared<Pellora::MacIntake>(
+        makeIntake(),
+        Pellora::MacDropController::Dependencies{
+            .intake = nullptr,
+            .library = library,
+            .listing = std::make_shared<Pellora::LiveFolderListing>(),
+            .router = nullptr,
+            .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
+            .shown = nullptr,
+            .now = [] { return QDateTime::currentDateTimeUtc(); },
+            .defaultName = [](const QDateTime&, const QSet<QString>&) { return QStringLiteral("Video · Dec 16"); },
+        },
+        Pellora::MacIntake::Window{.window = &window,
+                                   .router = routes,
+                                   .shown = [] { return Pellora::FinderDropTaking::Shown{.folderId = "f", .videoId = "p", .foldersOpen = true}; },
+                                   .presentsSomething = [&] { return sheetShown; }});
+    ui::CommandRouter::setWindowResponder(&window, intake);
+
+    // New Video aims at the shown folder, whatever page is on top.
+    intake->newVideo();
+    ASSERT_TRUE(intake->panels().waiting());
+    EXPECT_EQ(intake->panels().waiting()->target, DropTarget::library("f"));
+    EXPECT_FALSE(ui::CommandRouter::state({.action = "uploadFiles:"}, &window).enabled); // the open panel counts
+    intake->panels().didPick({movie("beach.mov"), movie("dunes.mov")});
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !routes->calls.isEmpty(); }));
+
+    EXPECT_EQ(library->made, QStringList{"Video · Dec 16@f"});
+    EXPECT_EQ(uploads->calls, (QStringList{"queue c1 beach→v1", "queue c2 dunes→v1"}));
+    EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=beach.mov", "c2=dunes.mov"}));
+    EXPECT_EQ(routes->calls, QStringList{"open v1 c1,c2"});
+
+    // Add Footage names its video; nothing opens while a sheet is up.
+    runtime::test::drainEvents();
+    for (QFileDialog* open : window.findChildren<QFileDialog*>())
+        open->reject();
+    runtime::test::drainEvents();
+    Pellora::sendAddFootage(&window, DropTarget::video("p"));
+    ASSERT_TRUE(intake->panels().waiting());
+    EXPECT_EQ(intake->panels().waiting()->target, DropTarget::video("p"));
+    for (QFileDialog* open : window.findChildren<QFileDialog*>())
+        open->reject();
+    runtime::test::drainEvents();
+    EXPECT_FALSE(intake->panels().waiting());
+    sheetShown = true;
+    Pellora::sendAddFootage(&window, DropTarget::video("p"));
+    EXPECT_FALSE(intake->panels().waiting());
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// Doubles for the project screen's model: first lines, play links, kept originals, a
+// plain-version maker whose answers the test gives, and a router that records.
+
+#include "Pellora/project/ProjectViewModel.h"
+#include "platform/runtime/Continuation.h"
+
+#include <QStringList>
+
+namespace Pellora::testing {
+
+class FakeFirstLines final : public PelloraCore::ClipFirstLinesProtocol {
+public:
+    PelloraCore::ClipLines lines() const override { return subject.value(); }
+    runtime::Publisher<PelloraCore::ClipLines> linesPublisher() const override { return subject.publisher(); }
+    void start() override {}
+    void ask(const std::vector<PelloraAPIContract::Components::Schemas::Clip>& clips) override { asked = clips.size(); }
+
+    runtime::CurrentValueSubject<PelloraCore::ClipLines> subject{PelloraCore::ClipLines{}};
+    std::size_t asked = 0;
+};
+
+class FakeFootage final : public PelloraCore::FootageAPIProtocol {
+public:
+    using Schemas = PelloraAPIContract::Components::Schemas::Clip;
+    runtime::Task<PelloraAPIContract::Components::Schemas::ClipStart> startClip(
+        PelloraAPIContract::Components::Schemas::StartClip) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+    runtime::Task<void> uploadPoster(QByteArray, QString) override { co_return; }
+    runtime::Task<PelloraAPIContract::Components::Schemas::Clip> completeClip(
+        QString, std::vector<PelloraAPIContract::Components::Schemas::UploadedPart>) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+    runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString> ids, PelloraCore::ClipLinkPurpose) override
+    {
+        asked.insert(asked.end(), ids.begin(), ids.end());
+        QHash<QString, QUrl> links;
+        for (const auto& id : ids)
+            if (id != QStringLiteral("unanswered"))
+                links.insert(id, QUrl(QStringLiteral("https://cdn.example/") + id));
+        co_return links;
+    }
+    runtime::Task<PelloraCore::ClipWordsTable> clipWords(std::vector<QString>) override { co_return PelloraCore::ClipWordsTable{}; }
+
+    std::vector<QString> asked;
+};
+
+class FakeKept final : public PelloraCore::KeptOriginalsProtocol {
+public:
+    std::optional<QUrl> keptFile(const QString& clipId) override
+    {
+        if (files.contains(clipId))
+            return QUrl::fromLocalFile(QStringLiteral("/tmp/") + clipId + QStringLiteral(".mov"));
+        return std::nullopt;
+    }
+    void keep(const QUrl&, const QString&) override {}
+    void forget(const std::vector<QString>&) override {}
+    void forgetAccount(const QString&) override {}
+
+    QSet<QString> files;
+};
+
+// Each make waits for the test's answer.
+class FakeVersions final : public PlainVersionMaking {
+public:
+    runtime::Task<Answer> make(std::vector<QString> clipIds, std::optional<QString> videoId) override
+    {
+        made.push_back({clipIds, videoId});
+        co_return co_await runtime::withContinuation<Answer>(
+            [this](runtime::Continuation<Answer> continuation) { pending.push_back(std::move(continuation)); });
+    }
+
+    std::vector<std::pair<std::vector<QString>, std::optional<QString>>> made;
+    std::vector<runtime::Continuation<Answer>> pending;
+};
+
+class RecordingProjectRouter final : public ProjectRouting {
+public:
+    void editScript(Project video) override { log << QStringLiteral("editScript %1").arg(video.id); }
+    void preview(std::vector<PreviewItem> items, int index, Links links,
+                 std::function<std::optional<bool>(QString)> isPicked, std::function<void(QString)> pickTake) override
+    {
+        previewed = std::move(items);
+        previewIndex = index;
+        this->links = std::move(links);
+        this->isPicked = std::move(isPicked);
+        this->pickTake = std::move(pickTake);
+        log << QStringLiteral("preview");
+    }
+    void editTags(std::vector<QString> clipIds) override { log << QStringLiteral("editTags ") + join(clipIds); }
+    void moveTakes(std::vector<QString> clipIds, std::optional<QString> from, std::function<void(MovedTakes)> moved) override
+    {
+        log << QStringLiteral("moveTakes %1 from %2").arg(join(clipIds), from.value_or("-"));
+        this->moved = std::move(moved);
+    }
+    void askName(QString title, QString name, std::function<void(QString)> done) override
+    {
+        log << QStringLiteral("askName %1 %2").arg(title, name);
+        named = std::move(done);
+    }
+    void autoEdit(std::vector<QString> clipIds, std::optional<QString> projectId) override
+    {
+        log << QStringLiteral("autoEdit %1 in %2").arg(join(clipIds), projectId.value_or("-"));
+    }
+    void confirmStopUpload(QString name, std::function<void()> stop) override
+    {
+        log << QStringLiteral("confirmStopUpload ") + name;
+        confirmed = std::move(stop);
+    }
+    void confirmDelete(QString title, QString message, std::function<void()> deleteClips) override
+    {
+        log << QStringLiteral("confirmDelete %1|%2").arg(title, message);
+        confirmed = std::move(deleteClips);
+    }
+    void openEditor(QString editId) override { log << QStringLiteral("openEditor ") + editId; }
+    void importFootage(std::optional<QString> projectId) override
+    {
+        log << QStringLiteral("importFootage ") + projectId.value_or("-");
+    }
+    void record() override { log << QStringLiteral("record"); }
+
+    static QString join(const std::vector<QString>& ids) { return QStringList(ids.begin(), ids.end()).join(','); }
+
+    QStringList log;
+    std::vector<PreviewItem> previewed;
+    int previewIndex = -1;
+    Links links;
+    std::function<std::optional<bool>(QString)> isPicked;
+    std::function<void(QString)> pickTake;
+    std::function<void(MovedTakes)> moved;
+    std::function<void(QString)> named;
+    std::function<void()> confirmed;
+};
+
+} // namespace Pellora::testing

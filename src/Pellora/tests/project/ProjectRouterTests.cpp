@@ -1,0 +1,50 @@
+// The project screen's router: its dialogs carry the fixed identifiers and texts, the
+// stop dialog runs its action only on confirmation, and nothing is presented once the
+// screen is gone.
+
+#include "Pellora/project/ProjectRouter.h"
+#include "Pellora/tests/ScreenFakes.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/WidgetTesting.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using namespace Pellora::testing;
+
+TEST(ProjectRouter, DialogsAndAGoneScreen)
+{
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
+    ui::Window window;
+    auto* screen = new ui::ViewController();
+    window.setRootViewController(screen);
+    ui::test::showWindow(&window, QSize(800, 600));
+    auto router = std::make_shared<ProjectRouter>(theme, std::make_shared<FakeLibrary>(), nullptr);
+    router->controller = screen;
+
+    int stops = 0;
+    router->confirmStopUpload(QStringLiteral("beach.mov"), [&] { ++stops; });
+    runtime::test::drainEvents(5);
+    ASSERT_TRUE(screen->presentedViewController());
+    auto* dialog = screen->presentedViewController()->view();
+    EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("prompt.confirm")));
+    auto* cancel = dialog->findChild<QWidget*>(QStringLiteral("prompt.cancel"));
+    ASSERT_TRUE(cancel);
+    ui::test::tap(cancel, QRectF(cancel->rect()).center());
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(stops, 0) << "Cancel stops nothing";
+
+    router->record();
+    router->openEditor(QStringLiteral("e1")); // no windows service: nothing
+    ui::test::drainAndDelete();
+
+    delete screen;
+    EXPECT_FALSE(router->controller);
+    router->confirmDelete("Delete this clip?", "Gone", [&] { ++stops; });
+    router->askName("Rename Clip", "Take", [](QString) {});
+    EXPECT_EQ(stops, 0);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The composition root over the in-process stand-in service, with its folders, defaults
+// and secrets in temporary places and a network the test switches.
+
+#include "Pellora/shell/AppServices.h"
+#include "Pellora/shell/StandInAppleSignIn.h"
+#include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/tests/shell/RecordingNotificationClient.h"
+#include "Pellora/testing/AppStandIn.h"
+
+#include "PelloraCore/APIOperationGroups.h"
+#include "PelloraCore/KeychainSessionStore.h"
+#include "RUZadedaDUR/URLSessionTransport.h"
+#include "foundation/YDRemoteConfigInterface/InMemoryRemoteConfigClient.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/secrets/InMemorySecretStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace Pellora::testing {
+
+inline PelloraAPIContract::Components::Schemas::SignedIn signedIn(const QUuid& account)
+{
+    PelloraAPIContract::Components::Schemas::SignedIn answer;
+    answer.session.token = QStringLiteral("token-") + account.toString(QUuid::WithoutBraces);
+    answer.session.expiresAt = QStringLiteral("2099-01-01T00:00:00Z");
+    answer.account.id = account.toString(QUuid::WithoutBraces);
+    answer.account.onboarded = true;
+    return answer;
+}
+
+class AppServicesFixture : public ::testing::Test {
+protected:
+    explicit AppServicesFixture(AppStandIn::Options options = {}) : service(std::move(options)) {}
+
+    std::shared_ptr<AppServices> make()
+    {
+        DAVuvuvoziz::AppDirectories folders(QStringLiteral("Pellora"));
+        folders.support = QDir(root.path()).filePath(QStringLiteral("support"));
+        folders.caches = QDir(root.path()).filePath(QStringLiteral("caches"));
+        auto http = std::make_shared<http::NetworkSession>(http::SessionConfiguration::loopbackTesting());
+        DAVuvuvoziz::BackgroundTransfers::Options transferOptions;
+        transferOptions.allowsPlainHTTPToLoopback = true;
+        AppInfrastructure infrastructure{
+            .serverURL = service.origin(),
+            .http = http,
+            .transport = std::make_shared<RUZadedaDUR::URLSessionTransport>(http, PelloraCore::APIOperationGroups::bodyLimits()),
+            .sessionStore = std::make_shared<PelloraCore::KeychainSessionStore>(
+                secrets, PelloraCore::KeychainSessionStore::serviceName, QStringLiteral("127.0.0.1"), defaults),
+            .apple = std::make_shared<StandInAppleSignIn>(),
+            .network = network,
+            .transfers = DAVuvuvoziz::BackgroundTransfers::make(DAVuvuvoziz::TransferSessionKind::whileOpen(),
+                                                                QDir(folders.caches).filePath(QStringLiteral("Transfers")),
+                                                                LaunchFacts::describe, transferOptions),
+            .defaults = defaults,
+            .sessionDefaults = std::make_shared<DAVuvuvoziz::SessionDefaults>(
+                QStringLiteral("com.yarrowdune.vovuzu.sessionDefaults"), std::make_shared<defaults::InMemoryStore>()),
+            .directories = folders,
+            .remoteConfig = std::make_shared<YDRemoteConfigInterface::InMemoryRemoteConfigClient>(),
+            .webDomain = QStringLiteral("tovo.example"),
+            .exportsFolder = QDir(root.path()).filePath(QStringLiteral("Videos/Tovo AI")),
+            .notifications = notifications,
+        };
+        // Launched as against any stand-in: its links to this machine are taken.
+        services = AppServices::create(std::move(infrastructure), LaunchOptions{.standInOrigin = service.origin()});
+        return services;
+    }
+
+    ~AppServicesFixture() override
+    {
+        if (services) {
+            services->librarySync->sync()->stop();
+            runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
+        }
+    }
+
+    // A file in a per-account cache folder, to see whether a wipe happened.
+    QString mark()
+    {
+        const QString folder = QDir(services->directories.caches).filePath(QStringLiteral("CleanAudio"));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(QStringLiteral("mark"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    void settle() { runtime::test::drainEvents(6); }
+
+    AppStandIn service;
+    QTemporaryDir root;
+    std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
+    std::shared_ptr<secrets::InMemorySecretStore> secrets = std::make_shared<secrets::InMemorySecretStore>();
+    std::shared_ptr<FakeSystemNetwork> network = std::make_shared<FakeSystemNetwork>();
+    std::shared_ptr<RecordingNotificationClient> notifications = std::make_shared<RecordingNotificationClient>();
+    std::shared_ptr<AppServices> services;
+    const QUuid accountA = QUuid::createUuid();
+    const QUuid accountB = QUuid::createUuid();
+};
+
+
+} // namespace Pellora::testing

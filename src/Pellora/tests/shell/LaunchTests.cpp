@@ -1,0 +1,165 @@
+// The launch's plain decisions: the command line, the stand-in origin, the root screen
+// of each session and onboarding state, and the remote configuration's tier, device id
+// and signed-in user.
+
+#include "Pellora/shell/AppRoot.h"
+#include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/shell/RemoteConfigUse.h"
+#include "Pellora/tests/LibraryFixture.h"
+
+#include "foundation/YDRemoteConfigInterface/InMemoryRemoteConfigClient.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using PelloraCore::OnboardingStatus;
+using PelloraCore::SessionState;
+using Tier = YDRemoteConfigInterface::RemoteConfigEnvironmentTier;
+
+TEST(LaunchOptionsTest, ReadsTheDemoFlagTheStandInAndLinks)
+{
+    const QString id = QStringLiteral("3f2a9c1e-7b4d-4e8a-9f10-2c3d4e5f6a7b");
+    struct Case {
+        QStringList arguments;
+        LaunchOptions options;
+    };
+    const Case cases[] = {
+        {{"pellora"}, {}},
+        {{"pellora", "-PelloraDemo"}, {.isDemo = true}},
+        {{"pellora", "--x", "-PelloraDemo"}, {.isDemo = true}},
+        {{"pellora", "-PelloraDemoMode"}, {}},
+        {{"pellora", "PelloraDemo"}, {}},
+        // The program's own name never counts.
+        {{"-PelloraDemo"}, {}},
+        {{"pellora", "--stand-in"}, {.standIn = true}},
+        {{"pellora", "--stand-in-origin=http://127.0.0.1:4100"},
+         {.standInOrigin = QUrl(QStringLiteral("http://127.0.0.1:4100"))}},
+        {{"pellora", "--stand-in-origin=http://[::1]:4100/"}, {.standInOrigin = QUrl(QStringLiteral("http://[::1]:4100/"))}},
+        {{"pellora", "--stand-in-origin=https://127.0.0.1:4100"}, {.badStandInOrigin = true}},
+        {{"pellora", "--stand-in-origin=http://example.com"}, {.badStandInOrigin = true}},
+        {{"pellora", "--stand-in-origin=http://10.0.0.5:80"}, {.badStandInOrigin = true}},
+        {{"pellora", "--stand-in-origin=http://user@127.0.0.1:4100"}, {.badStandInOrigin = true}},
+        {{"pellora", "--stand-in-origin=http://127.0.0.1:4100/api"}, {.badStandInOrigin = true}},
+        {{"pellora", "--stand-in-origin=file:///tmp/x"}, {.badStandInOrigin = true}},
+        {{"pellora", "vovuzu://edit/" + id}, {.urls = {QUrl("vovuzu://edit/" + id)}}},
+        // A file or a bare path is no link.
+        {{"pellora", "file:///etc/passwd", "/tmp/x.mov"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(LaunchOptions::from(c.arguments), c.options);
+    }
+    EXPECT_EQ(LaunchFacts::profileName(LaunchOptions::from({"pellora"})), QStringLiteral("Pellora"));
+    EXPECT_EQ(LaunchFacts::profileName(LaunchOptions::from({"pellora", "--stand-in"})), QStringLiteral("Pellora-stand-in"));
+    EXPECT_EQ(LaunchFacts::profileName(LaunchOptions::from({"pellora", "--stand-in-origin=http://localhost:1"})),
+              QStringLiteral("Pellora-stand-in"));
+}
+
+TEST(LaunchFactsTest, TheTestHostIsSeenByItsKeyAlone)
+{
+    QProcessEnvironment environment;
+    EXPECT_FALSE(LaunchFacts::isTestHost(environment));
+    environment.insert(QStringLiteral("TOVO_TEST_HOST"), QString());
+    EXPECT_TRUE(LaunchFacts::isTestHost(environment));
+}
+
+TEST(RootScreenTest, TheScreenFollowsTheSessionAndTheOnboardingStatus)
+{
+    const QString account = QStringLiteral("acc-1");
+    struct Case {
+        SessionState session;
+        OnboardingStatus onboarding;
+        RootScreen screen;
+    };
+    const Case cases[] = {
+        {SessionState::restoring(), OnboardingStatus::done(), RootScreen::launch()},
+        {SessionState::restoring(), OnboardingStatus::needed(QStringLiteral("Ada")), RootScreen::launch()},
+        {SessionState::signedOut(), OnboardingStatus::done(), RootScreen::signIn()},
+        {SessionState::signedOut(), OnboardingStatus::unknown(), RootScreen::signIn()},
+        {SessionState::signedIn(account), OnboardingStatus::unknown(), RootScreen::launch()},
+        {SessionState::signedIn(account), OnboardingStatus::needed(std::nullopt), RootScreen::onboarding(std::nullopt)},
+        {SessionState::signedIn(account), OnboardingStatus::needed(QStringLiteral("Ada")),
+         RootScreen::onboarding(QStringLiteral("Ada"))},
+        {SessionState::signedIn(account), OnboardingStatus::done(), RootScreen::main(account)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppRoot::chooseScreen(c.session, c.onboarding), c.screen);
+    // Payloads count: another account or another first name is another screen.
+    EXPECT_NE(RootScreen::main(QStringLiteral("a")), RootScreen::main(QStringLiteral("b")));
+    EXPECT_NE(RootScreen::onboarding(std::nullopt), RootScreen::onboarding(QStringLiteral("Ada")));
+}
+
+TEST(RemoteConfigUseTest, TheTierComesFromTheEntriesAndASandboxReceipt)
+{
+    const QUrl sandbox(QStringLiteral("file:///receipts/sandboxReceipt"));
+    const QUrl store(QStringLiteral("file:///receipts/receipt"));
+    struct Case {
+        std::optional<QString> tier;
+        std::optional<QString> sandboxTier;
+        std::optional<QUrl> receipt;
+        Tier expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, Tier::production},
+        {QStringLiteral("staging"), QStringLiteral("development"), sandbox, Tier::staging},
+        {QStringLiteral("development"), std::nullopt, std::nullopt, Tier::development},
+        {std::nullopt, std::nullopt, sandbox, Tier::staging},
+        {std::nullopt, QStringLiteral("development"), sandbox, Tier::development},
+        {QStringLiteral("Production"), QStringLiteral("development"), sandbox, Tier::development},
+        {QStringLiteral("Staging"), std::nullopt, std::nullopt, Tier::production},
+        {std::nullopt, QStringLiteral("development"), store, Tier::production},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseEnvironmentTier(c.tier, c.sandboxTier, c.receipt), c.expected);
+}
+
+TEST(RemoteConfigUseTest, TheStableDeviceIdIsKeptUpperCaseAndReplacedWhenDamaged)
+{
+    defaults::InMemoryStore defaults;
+    const QUuid first = readStableDeviceId(defaults);
+    EXPECT_EQ(defaults.value<QString>(kStableDeviceIdKey), first.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(readStableDeviceId(defaults), first);
+
+    defaults.set(kStableDeviceIdKey, first.toString(QUuid::WithoutBraces).toLower());
+    EXPECT_EQ(readStableDeviceId(defaults), first);
+    EXPECT_EQ(defaults.value<QString>(kStableDeviceIdKey), first.toString(QUuid::WithoutBraces).toUpper());
+
+    defaults.set(kStableDeviceIdKey, QStringLiteral("not an id"));
+    EXPECT_NE(readStableDeviceId(defaults), first);
+}
+
+TEST(RemoteConfigUseTest, AnEmptyKeyLeavesEveryGateOff)
+{
+    auto defaults = std::make_shared<defaults::InMemoryStore>();
+    auto client = makeRemoteConfigClient(
+        [](const QString& key) -> std::optional<QVariant> {
+            if (key == QLatin1String("PelloraFlagKey"))
+                return QVariant(QStringLiteral("   "));
+            return std::nullopt;
+        },
+        defaults);
+    client->start(QStringLiteral("someone"));
+    EXPECT_FALSE(client->state().hasStarted);
+    for (const auto& gate : Gates::catalogue())
+        EXPECT_FALSE(client->boolValue(gate)) << gate.name.toStdString();
+}
+
+TEST(RemoteConfigUseTest, TheClientFollowsTheSignedInAccountLowerCased)
+{
+    auto client = std::make_shared<YDRemoteConfigInterface::InMemoryRemoteConfigClient>();
+    auto sessions = std::make_shared<Pellora::testing::FakeSessions>();
+    std::vector<std::optional<QString>> users;
+    auto recording = client->statePublisher().sink(
+        [&](const YDRemoteConfigInterface::RemoteConfigClientState& state) { users.push_back(state.featureFlagUserId); });
+    users.clear();
+
+    auto user = std::make_shared<RemoteConfigUser>(client, sessions);
+    user->start(); // signed out: started with none
+    sessions->set(SessionState::signedIn(QStringLiteral("ABC-1")));
+    sessions->set(SessionState::signedIn(QStringLiteral("Def-2")));
+    sessions->set(SessionState::signedOut());
+    runtime::test::drainEvents();
+    EXPECT_EQ(users, (std::vector<std::optional<QString>>{QStringLiteral("abc-1"), QStringLiteral("def-2"), std::nullopt}));
+    EXPECT_EQ(client->state().featureFlagUserId, std::nullopt);
+}

@@ -1,0 +1,158 @@
+// The holders of links and codes that wait for the signed-in home or the onboarding.
+
+#include "Pellora/shell/PendingAppLink.h"
+#include "Pellora/shell/PendingReferralCode.h"
+#include "Pellora/shell/AppLinkOpener.h"
+
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using PelloraCore::OnboardingStatus;
+
+namespace {
+
+const auto editA = PelloraPushDestination::edit(QStringLiteral("00000000-0000-4000-8000-00000000000a"));
+const auto editB = PelloraPushDestination::edit(QStringLiteral("00000000-0000-4000-8000-00000000000b"));
+
+class FakeOnboarding final : public PelloraCore::OnboardingClientProtocol {
+public:
+    OnboardingStatus status() const override { return subject.value(); }
+    runtime::Publisher<OnboardingStatus> statusPublisher() const override { return subject.publisher(); }
+    void start() override {}
+    void learn(const PelloraAPIContract::Components::Schemas::Account&) override {}
+    runtime::Task<void> save(PelloraAPIContract::Components::Schemas::Onboarding) override { co_return; }
+    runtime::Task<void> refer(QString) override { co_return; }
+
+    runtime::CurrentValueSubject<OnboardingStatus> subject{OnboardingStatus::unknown()};
+};
+
+} // namespace
+
+TEST(PendingAppLinkTest, TheNewestLinkWaitsUntilAReceiverTakesIt)
+{
+    runtime::test::LogCapture log;
+    PendingAppLink pending;
+    pending.keep(editA);
+    pending.keep(editB);
+    EXPECT_EQ(pending.kept(), editB);
+
+    // A home that is gone answers false: the link keeps waiting, nothing is logged.
+    std::vector<PelloraPushDestination> opened;
+    bool homeAlive = false;
+    pending.receiver = [&](const PelloraPushDestination& destination) {
+        if (!homeAlive)
+            return false;
+        opened.push_back(destination);
+        return true;
+    };
+    const auto linesBefore = log.lines().size();
+    pending.deliver();
+    EXPECT_EQ(pending.kept(), editB);
+    EXPECT_EQ(log.lines().size(), linesBefore);
+
+    homeAlive = true;
+    pending.deliver();
+    EXPECT_EQ(opened, std::vector<PelloraPushDestination>{editB});
+    EXPECT_FALSE(pending.kept());
+    ASSERT_EQ(log.lines().size(), 3);
+    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("A link to edit is kept until the signed-in app opens it")));
+    EXPECT_TRUE(log.lines()[2].contains(QStringLiteral("A link to edit is handed to the signed-in app")));
+
+    // With the home on screen a link goes straight through: only the handed line.
+    pending.keep(PelloraPushDestination::earnings());
+    EXPECT_FALSE(pending.kept());
+    ASSERT_EQ(log.lines().size(), 4);
+    EXPECT_TRUE(log.lines()[3].contains(QStringLiteral("A link to earnings is handed")));
+
+    // Detached on sign-out: the next link waits for the next home.
+    pending.receiver = nullptr;
+    pending.keep(editA);
+    EXPECT_EQ(pending.kept(), editA);
+}
+
+TEST(PendingReferralCodeTest, KeepsTheLatestCodeUntilOnboardingIsDoneAndDropsLateOnes)
+{
+    auto onboarding = std::make_shared<FakeOnboarding>();
+    auto pending = std::make_shared<PendingReferralCode>(onboarding);
+    pending->start();
+
+    pending->offer(QStringLiteral("FIRST1")); // signed out: status unknown
+    pending->offer(QStringLiteral("SECOND2"));
+    EXPECT_EQ(pending->subject.value(), QStringLiteral("SECOND2"));
+
+    onboarding->subject.send(OnboardingStatus::needed(QStringLiteral("Ada")));
+    runtime::test::drainEvents();
+    EXPECT_EQ(pending->subject.value(), QStringLiteral("SECOND2"));
+
+    onboarding->subject.send(OnboardingStatus::done());
+    runtime::test::drainEvents();
+    EXPECT_EQ(pending->subject.value(), std::nullopt);
+
+    runtime::test::LogCapture log;
+    pending->offer(QStringLiteral("LATE3"));
+    EXPECT_EQ(pending->subject.value(), std::nullopt);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("An invite link came after the onboarding, so its code is let go")));
+}
+
+TEST(AppLinkOpenerTest, OnlyANotFoundAnswerForAnUnlistedEditMeansAnotherAccount)
+{
+    using RUZadedaDUR::APIFailure;
+    const QString listed = QStringLiteral("00000000-0000-4000-8000-0000000000aa");
+    const QString unlisted = QStringLiteral("00000000-0000-4000-8000-0000000000bb");
+    std::optional<APIFailure> answer;
+    int reads = 0;
+    auto opener = std::make_shared<AppLinkOpener>(AppLinkOpener::Dependencies{
+        .edits =
+            [&] {
+                YDAutoEdits::EditsState state;
+                YDAutoEdits::Edit edit;
+                edit.id = listed.toUpper();
+                state.projects.push_back(edit);
+                return state;
+            },
+        .readEdit = [&](QString) -> runtime::Task<void> {
+            ++reads;
+            if (answer)
+                throw *answer;
+            co_return;
+        },
+        .theme = YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::lightProvider()),
+    });
+    auto elsewhere = [&](const PelloraPushDestination& destination) {
+        return runtime::test::runTask([&] { return opener->isOnOtherAccount(destination); });
+    };
+
+    // Listed (in any case): no service call.
+    EXPECT_FALSE(elsewhere(PelloraPushDestination::edit(listed)));
+    EXPECT_FALSE(elsewhere(PelloraPushDestination::video(QStringLiteral("p1"))));
+    EXPECT_FALSE(elsewhere(PelloraPushDestination::earnings()));
+    EXPECT_EQ(reads, 0);
+
+    struct Case {
+        std::optional<APIFailure> failure;
+        bool elsewhere;
+    };
+    const Case cases[] = {
+        {std::nullopt, false},
+        {APIFailure::server(404, QStringLiteral("not_found")), true},
+        {APIFailure::server(404, QStringLiteral("gone")), false},
+        {APIFailure::server(404), false},
+        {APIFailure::server(403, QStringLiteral("not_found")), false},
+        {APIFailure::offline(), false},
+        {APIFailure::signedOut(), false},
+        {APIFailure::invalidResponse(), false},
+    };
+    for (const auto& c : cases) {
+        answer = c.failure;
+        EXPECT_EQ(elsewhere(PelloraPushDestination::edit(unlisted)), c.elsewhere)
+            << (c.failure ? c.failure->status() : 200);
+    }
+    EXPECT_EQ(reads, 8);
+}

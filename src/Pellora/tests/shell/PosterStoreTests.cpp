@@ -1,0 +1,218 @@
+// The poster store over a links source and a download the test holds: memory, disk and
+// network in turn, gathered link calls, shared loads, and what outside ids, wipes and
+// failed writes may not leave behind.
+
+#include "Pellora/shell/PosterStore.h"
+
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray jpeg(QColor color)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+QString clip(int index) { return QStringLiteral("00000000-0000-4000-8000-%1").arg(index, 12, 10, QLatin1Char('0')); }
+
+class RecordingLinks final : public PelloraCore::PosterLinksProtocol {
+public:
+    runtime::Task<QHash<QString, QUrl>> links(std::vector<QString> clipIds) override
+    {
+        calls.push_back(clipIds);
+        QHash<QString, QUrl> answer;
+        for (const auto& id : clipIds)
+            if (!unsigned_.contains(id))
+                answer.insert(id, QUrl(scheme + QStringLiteral("://cdn.example/") + id));
+        co_return answer;
+    }
+    void forgetAll() override {}
+
+    std::vector<std::vector<QString>> calls;
+    QSet<QString> unsigned_;
+    QString scheme = QStringLiteral("https");
+};
+
+// The download: answers at once, or holds every answer until released.
+class HeldDownloads final : public RUZadedaDUR::SignedLinkSession {
+public:
+    runtime::Task<std::pair<QByteArray, RUZadedaDUR::SignedLinkResponse>> get(QUrl url) override
+    {
+        urls.push_back(url);
+        while (holding)
+            co_await runtime::sleepFor(1ms, runtime::continuousClock());
+        co_return std::pair{status == 200 ? body : QByteArray("nope"), RUZadedaDUR::SignedLinkResponse{status}};
+    }
+
+    std::vector<QUrl> urls;
+    QByteArray body = jpeg(Qt::red);
+    int status = 200;
+    bool holding = false;
+};
+
+class PosterStoreTest : public ::testing::Test {
+protected:
+    // Runs the asks, moving the clock past the gathering window once they wait.
+    template <class F>
+    auto ask(F makeTask)
+    {
+        auto handle = runtime::spawnOnMain(std::move(makeTask));
+        runtime::test::drainEvents();
+        clock->advance(PosterStore::gatheringWindow);
+        return runtime::test::runUntilDone(handle);
+    }
+
+    QTemporaryDir root;
+    std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+    std::shared_ptr<RecordingLinks> links = std::make_shared<RecordingLinks>();
+    std::shared_ptr<HeldDownloads> downloads = std::make_shared<HeldDownloads>();
+    std::shared_ptr<PosterStore> store = PosterStore::create({
+        .links = links,
+        .directory = QDir(root.path()).filePath(QStringLiteral("Posters")),
+        .loader = std::make_shared<RUZadedaDUR::SignedImageLoader>(downloads),
+        .clock = clock,
+        .readers = runtime::mainExecutor(),
+    });
+};
+
+} // namespace
+
+TEST_F(PosterStoreTest, ADownloadIsKeptOnDiskAndInMemoryAndTheRecordDecidesOnTheNetwork)
+{
+    PelloraAPIContract::Components::Schemas::Clip record;
+    record.id = clip(1);
+    record.hasPoster = false;
+    EXPECT_FALSE(ask([&] { return store->poster(record); }));
+    EXPECT_TRUE(links->calls.empty());
+
+    const auto image = ask([&] { return store->poster(clip(1)); });
+    ASSERT_TRUE(image);
+    EXPECT_EQ(links->calls.size(), 1u);
+    EXPECT_TRUE(store->cachedPoster(clip(1)));
+    EXPECT_EQ(QFile(*store->fileOf(clip(1))).size(), downloads->body.size());
+
+    // A fresh store finds the file: no link, no download.
+    auto again = PosterStore::create({.links = links, .directory = store->directory(),
+                                      .loader = std::make_shared<RUZadedaDUR::SignedImageLoader>(downloads), .clock = clock,
+                                      .readers = runtime::mainExecutor()});
+    EXPECT_TRUE(runtime::test::runTask([&] { return again->localPoster(clip(1)); }));
+    EXPECT_EQ(downloads->urls.size(), 1u);
+}
+
+TEST_F(PosterStoreTest, AsksWithinTheWindowShareOneSortedLinksCallAndLoadsAreShared)
+{
+    std::vector<runtime::TaskHandle<std::optional<QImage>>> asks;
+    for (int index = 250; index >= 1; --index)
+        asks.push_back(runtime::spawnOnMain([this, index] { return store->poster(clip(index)); }));
+    // The same clip asked twice joins the running load.
+    asks.push_back(runtime::spawnOnMain([this] { return store->poster(clip(7)); }));
+    runtime::test::drainEvents();
+    clock->advance(PosterStore::gatheringWindow);
+    for (const auto& handle : asks)
+        EXPECT_TRUE(runtime::test::runUntilDone(handle));
+
+    ASSERT_EQ(links->calls.size(), 1u);
+    EXPECT_EQ(links->calls[0].size(), 250u);
+    EXPECT_TRUE(std::is_sorted(links->calls[0].begin(), links->calls[0].end()));
+    EXPECT_EQ(downloads->urls.size(), 250u);
+
+    // A later ask opens the next batch.
+    EXPECT_TRUE(ask([&] { return store->poster(clip(300)); }));
+    EXPECT_EQ(links->calls.size(), 2u);
+}
+
+TEST_F(PosterStoreTest, MissesAreNotRememberedAndFailuresLeaveNothing)
+{
+    links->unsigned_.insert(clip(1));
+    EXPECT_FALSE(ask([&] { return store->poster(clip(1)); }));
+    downloads->status = 500;
+    EXPECT_FALSE(ask([&] { return store->poster(clip(2)); }));
+    EXPECT_FALSE(QDir(store->directory()).exists());
+    EXPECT_FALSE(store->cachedPoster(clip(2)));
+
+    // Links that are not https are never followed.
+    const auto downloaded = downloads->urls.size();
+    downloads->status = 200;
+    links->scheme = QStringLiteral("http");
+    EXPECT_FALSE(ask([&] { return store->poster(clip(3)); }));
+    links->scheme = QStringLiteral("file");
+    EXPECT_FALSE(ask([&] { return store->poster(clip(3)); }));
+    EXPECT_EQ(downloads->urls.size(), downloaded);
+
+    // The next ask goes the whole way again.
+    links->scheme = QStringLiteral("https");
+    links->unsigned_.clear();
+    EXPECT_TRUE(ask([&] { return store->poster(clip(1)); }));
+}
+
+TEST_F(PosterStoreTest, OnlyACanonicalIdNamesAFile)
+{
+    const QByteArray bytes = jpeg(Qt::blue);
+    for (const QString& id : {QStringLiteral("../x"), QStringLiteral("a/b"),
+                              QStringLiteral("3F2A9C1E-7B4D-4E8A-9F10-2C3D4E5F6A7B"), QStringLiteral(""),
+                              QStringLiteral("{") + clip(1) + QStringLiteral("}")}) {
+        store->keep(bytes, id);
+        EXPECT_FALSE(store->fileOf(id));
+        EXPECT_FALSE(store->cachedPoster(id)) << id.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(root.path()).filePath(QStringLiteral("x.jpg"))));
+    EXPECT_FALSE(QDir(store->directory()).exists());
+
+    // Bytes that are no picture: the file is written, memory stays empty.
+    store->keep(QByteArray("not a jpeg"), clip(2));
+    EXPECT_TRUE(QFile::exists(*store->fileOf(clip(2))));
+    EXPECT_FALSE(store->cachedPoster(clip(2)));
+    store->keep(bytes, clip(3));
+    EXPECT_TRUE(store->cachedPoster(clip(3)));
+    // A bad file stays a miss for the local read.
+    EXPECT_FALSE(runtime::test::runTask([&] { return store->localPoster(clip(2)); }));
+}
+
+TEST_F(PosterStoreTest, AWipeMidLoadLeavesNoFileAndNoMemoryEntry)
+{
+    downloads->holding = true;
+    auto load = runtime::spawnOnMain([this] { return store->poster(clip(1)); });
+    runtime::test::drainEvents();
+    clock->advance(PosterStore::gatheringWindow);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return downloads->urls.size() == 1; }));
+    // The local read does not join the load.
+    EXPECT_FALSE(runtime::test::runTask([&] { return store->localPoster(clip(1)); }));
+
+    store->wipe(); // another account signed in
+    downloads->holding = false;
+    EXPECT_FALSE(runtime::test::runUntilDone(load));
+    EXPECT_FALSE(store->cachedPoster(clip(1)));
+    EXPECT_FALSE(QFile::exists(*store->fileOf(clip(1))));
+
+    // The next download makes the folder again.
+    EXPECT_TRUE(ask([&] { return store->poster(clip(1)); }));
+    EXPECT_TRUE(QFile::exists(*store->fileOf(clip(1))));
+}
+
+TEST_F(PosterStoreTest, AFailedWriteStillShowsThePoster)
+{
+    // A plain file where the folder should be: nothing can be written.
+    QFile blocker(store->directory());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_TRUE(ask([&] { return store->poster(clip(1)); }));
+    EXPECT_TRUE(store->cachedPoster(clip(1)));
+}

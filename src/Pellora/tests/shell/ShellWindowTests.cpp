@@ -1,0 +1,158 @@
+// The shell on screen, offscreen: the lifecycle the windows give, the root screens as the
+// session moves, links kept until the signed-in home, and pictures of the first screens
+// (saved under /tmp/shots-shell50/).
+
+#include "Pellora/shell/AppLifecycle.h"
+#include "Pellora/shell/AppRoot.h"
+#include "Pellora/shell/LaunchViewController.h"
+#include "Pellora/desktop/MacWelcomeViewController.h"
+#include "Pellora/tests/shell/AppServicesFixture.h"
+
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using namespace Pellora::testing;
+using PelloraCore::SessionState;
+using Event = YDSync::AppLifecycleEvent;
+
+namespace {
+
+void shoot(QWidget* widget, const QString& name)
+{
+    const QString folder = QStringLiteral("/tmp/shots-shell50");
+    QDir().mkpath(folder);
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// A signed-in home that records what it is handed.
+class RecordingHome final : public ui::ViewController, public SignedInHome {
+public:
+    ui::ViewController* controller() override { return this; }
+    void open(const PelloraPushDestination& destination) override { opened.push_back(destination); }
+    void presentEditor(const QString& editId) override { opened.push_back(PelloraPushDestination::edit(editId)); }
+    std::vector<PelloraPushDestination> opened;
+};
+
+} // namespace
+
+TEST(AppLifecycleTest, WindowsAwayPublishBackgroundAndTheirReturnTheForeground)
+{
+    auto lifecycle = std::make_shared<AppLifecycle>();
+    std::vector<Event> events;
+    auto recording = lifecycle->eventPublisher().sink([&](const Event& event) { events.push_back(event); });
+    EXPECT_EQ(lifecycle->currentEvent(), Event::initial);
+
+    QWidget first;
+    QWidget second;
+    first.show();
+    second.show();
+    lifecycle->start();
+    runtime::test::drainEvents();
+    ASSERT_EQ(events.front(), Event::initial);
+    // What the platform said while the windows came up is not this test's business.
+    events.clear();
+
+    lifecycle->applicationStateChanged(Qt::ApplicationActive);
+    lifecycle->applicationStateChanged(Qt::ApplicationActive);
+    runtime::test::drainEvents();
+    first.showMinimized();
+    runtime::test::drainEvents();
+    EXPECT_EQ(lifecycle->currentEvent(), Event::active); // one window is still there
+    second.hide();
+    runtime::test::drainEvents();
+    EXPECT_EQ(lifecycle->currentEvent(), Event::background);
+    first.showNormal();
+    runtime::test::drainEvents();
+    lifecycle->applicationStateChanged(Qt::ApplicationInactive);
+    runtime::test::drainEvents();
+    EXPECT_EQ(events, (std::vector<Event>{Event::active, Event::active, Event::background,
+                                          Event::willEnterForeground, Event::active, Event::inactive}));
+
+    // Once the publisher is gone, nothing in flight lands.
+    lifecycle->applicationStateChanged(Qt::ApplicationActive);
+    lifecycle.reset();
+    runtime::test::drainEvents();
+    EXPECT_EQ(events.back(), Event::inactive);
+}
+
+using AppRootTest = AppServicesFixture;
+
+TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
+{
+    make(); // started below, once the launch screen is up
+    auto* window = new ui::Window;
+    window->resize(1000, 700);
+    QPointer<RecordingHome> home;
+    auto makers = RootScreenMakers::standard(services);
+    makers.home = [&home](QString) -> SignedInHome* {
+        home = new RecordingHome;
+        return home.data();
+    };
+    AppRoot root(window, services, nullptr, makers);
+    EXPECT_EQ(AppRoot::chooseScreen(services->session->state(), services->onboarding->status()), RootScreen::launch());
+    root.start();
+    EXPECT_EQ(root.shown(), RootScreen::launch());
+    runtime::test::drainEvents();
+    shoot(window, QStringLiteral("launch"));
+    // A notification tapped while launching waits...
+    const auto video = PelloraPushDestination::video(QStringLiteral("p1"));
+    services->notifications->deliver(video);
+    EXPECT_EQ(services->notifications->tapped(), video);
+    services->start();
+
+    ASSERT_TRUE(runtime::test::runUntil([&] { return root.shown() == RootScreen::signIn(); }));
+    // ...but the sign-in screen drops it: it is for nobody now.
+    EXPECT_FALSE(services->notifications->tapped());
+    EXPECT_EQ(window->rootViewController()->view()->objectName(), QStringLiteral("macWelcome.screen"));
+    runtime::test::drainEvents(10);
+    shoot(window, QStringLiteral("welcome-light"));
+
+    // A link that comes while signed out waits.
+    const auto edit = PelloraPushDestination::edit(QStringLiteral("3f2a9c1e-7b4d-4e8a-9f10-2c3d4e5f6a7b"));
+    services->pendingLink->keep(edit);
+
+    // Signing in through the welcome: the stand-in redeems its ticket; the account is
+    // onboarded, so the home comes and takes the link.
+    static_cast<MacWelcomeViewController*>(window->rootViewController())->viewModel().signIn();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return root.shown() && root.shown()->kind == RootScreen::Kind::main; }));
+    EXPECT_EQ(root.shown(), RootScreen::main(accountText(service.options.accountId)));
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->opened, std::vector<PelloraPushDestination>{edit});
+    EXPECT_FALSE(services->pendingLink->kept());
+    // Signed in, a tapped notification opens at once in the home.
+    services->notifications->deliver(PelloraPushDestination::earnings());
+    EXPECT_EQ(home->opened.back(), PelloraPushDestination::earnings());
+    EXPECT_FALSE(services->notifications->tapped());
+
+    // Signed out again: the receiver is gone, so the next link waits.
+    services->session->forget();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return root.shown() == RootScreen::signIn(); }));
+    services->pendingLink->keep(PelloraPushDestination::earnings());
+    EXPECT_TRUE(services->pendingLink->kept());
+    services->notifications->deliver(video);
+    EXPECT_FALSE(services->notifications->tapped()) << "a tap on the sign-in screen is dropped";
+    delete window;
+}
+
+TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboardingPlaceholder)
+{
+    make();
+    auto dark = YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::darkProvider());
+    ui::Window window;
+    window.resize(1000, 700);
+    window.setRootViewController(
+        MacWelcomeFactory{{services->apple, services->account, services->onboarding, services->session, dark}}.make());
+    window.show();
+    runtime::test::drainEvents(10);
+    shoot(&window, QStringLiteral("welcome-dark"));
+
+    window.setRootViewController(RootScreenMakers::standard(services).onboarding(QStringLiteral("Sam")));
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.later"));
+    shoot(&window, QStringLiteral("onboarding-placeholder"));
+}

@@ -1,0 +1,103 @@
+// One application per user and profile: the second launch hands its arguments over and
+// ends; locks and sockets left by a killed process are taken back.
+
+#include "Pellora/shell/SingleInstance.h"
+
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <future>
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using namespace std::chrono_literals;
+
+TEST(SingleInstanceTest, TheSecondLaunchForwardsItsArgumentsAndTheFirstReceivesThem)
+{
+    QTemporaryDir folder;
+    SingleInstance first(folder.path(), QStringLiteral("Pellora"));
+    ASSERT_EQ(first.claim({QStringLiteral("pellora")}), SingleInstance::Role::primary);
+    EXPECT_EQ(QFileInfo(first.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+              QFile::Permissions());
+    std::vector<QStringList> received;
+    first.onArguments = [&](const QStringList& arguments) { received.push_back(arguments); };
+
+    // The second one blocks while it sends; the first answers on its own loop.
+    auto second = std::async(std::launch::async, [&] {
+        SingleInstance later(folder.path(), QStringLiteral("Pellora"));
+        return later.claim({QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/x")});
+    });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return second.wait_for(0s) == std::future_status::ready && !received.empty(); }));
+    EXPECT_EQ(second.get(), SingleInstance::Role::forwarded);
+    EXPECT_EQ(received, (std::vector<QStringList>{{QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/x")}}));
+
+    // Another profile is another instance.
+    SingleInstance standIn(folder.path(), QStringLiteral("Pellora-stand-in"));
+    EXPECT_EQ(standIn.claim({QStringLiteral("pellora")}), SingleInstance::Role::primary);
+}
+
+TEST(SingleInstanceTest, TooMuchFromAnotherProcessIsDroppedWhole)
+{
+    QTemporaryDir folder;
+    SingleInstance first(folder.path(), QStringLiteral("Pellora"));
+    ASSERT_EQ(first.claim({}), SingleInstance::Role::primary);
+    int deliveries = 0;
+    first.onArguments = [&](const QStringList&) { ++deliveries; };
+
+    auto flood = std::async(std::launch::async, [&] {
+        QLocalSocket socket;
+        socket.connectToServer(first.socketPath());
+        if (!socket.waitForConnected(2000))
+            return false;
+        socket.write(QByteArray(SingleInstance::maximumBytes + 10, 'a'));
+        socket.waitForBytesWritten(2000);
+        socket.disconnectFromServer();
+        return true;
+    });
+    auto many = std::async(std::launch::async, [&] {
+        QLocalSocket socket;
+        socket.connectToServer(first.socketPath());
+        if (!socket.waitForConnected(2000))
+            return false;
+        QByteArray lines;
+        for (int index = 0; index <= SingleInstance::maximumArguments; ++index)
+            lines += "x\n";
+        socket.write(lines);
+        socket.waitForBytesWritten(2000);
+        socket.disconnectFromServer();
+        return true;
+    });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return flood.wait_for(0s) == std::future_status::ready && many.wait_for(0s) == std::future_status::ready; }));
+    runtime::test::drainEvents(10);
+    EXPECT_TRUE(flood.get());
+    EXPECT_TRUE(many.get());
+    EXPECT_EQ(deliveries, 0);
+}
+
+TEST(SingleInstanceTest, ALockAndSocketLeftByAKilledProcessAreReclaimed)
+{
+    QTemporaryDir folder;
+    SingleInstance probe(folder.path(), QStringLiteral("Pellora"));
+    // A process that held the lock and died: its id names no running process.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForFinished());
+    const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
+    {
+        QFile lock(probe.lockPath());
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid) + "\npellora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    {
+        QFile socket(probe.socketPath());
+        ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(probe.claim({}), SingleInstance::Role::primary);
+}

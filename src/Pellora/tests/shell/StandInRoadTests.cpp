@@ -1,0 +1,126 @@
+// The composition root against the application's stand-in service, as the main road
+// meets it: the sample video syncs in and its clips' files and posters are served back
+// from the stand-in; a take uploads in the service's small parts, and an auto edit asked for while
+// it uploads is sent once it is in, once, and cut from the clips' words.
+
+#include "Pellora/tests/shell/AppServicesFixture.h"
+
+#include "YDVideoEditorCore/render/EditorMediaProviding.h"
+#include "platform/media/Asset.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+using namespace Pellora;
+using namespace Pellora::testing;
+
+namespace {
+
+class StandInRoadTest : public AppServicesFixture {
+protected:
+    StandInRoadTest() : AppServicesFixture({.uploadPartSize = 64 * 1024, .sampleVideo = true}) {}
+
+    void signIn()
+    {
+        make()->start();
+        services->session->keep(signedIn(service.options.accountId));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value(); }));
+    }
+
+    // Kept originals are read-only; the scratch folder goes all the same.
+    ~StandInRoadTest() override
+    {
+        QDirIterator entries(root.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            QFile::setPermissions(entries.next(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // Asks for sync passes until `done` holds.
+    bool syncUntil(const std::function<bool()>& done)
+    {
+        return runtime::test::runUntil(
+            [&] {
+                if (done())
+                    return true;
+                services->librarySync->requestPass();
+                runtime::test::drainEvents(2);
+                return done();
+            },
+            std::chrono::seconds(60));
+    }
+};
+
+} // namespace
+
+TEST_F(StandInRoadTest, TheSampleVideoSyncsInAndItsClipsAreServedBack)
+{
+    signIn();
+    ASSERT_TRUE(syncUntil([&] {
+        return services->clips->clip(AppStandIn::sampleClipIds[0]) && services->clips->clip(AppStandIn::sampleClipIds[1]);
+    }));
+    const auto clip = *services->clips->clip(AppStandIn::sampleClipIds[0]);
+    EXPECT_EQ(clip.projectId, AppStandIn::sampleVideoId);
+    EXPECT_EQ(clip.wordsState, PelloraAPIContract::Components::Schemas::Clip::WordsStatePayload::ready);
+
+    // Its poster comes through the store the home screen draws from: a picture of the clip.
+    EXPECT_TRUE(clip.hasPoster);
+    const auto poster = runtime::test::runTask([&] { return services->posters->poster(clip); }, std::chrono::seconds(60));
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->size(), QSize(180, 320));
+
+    // The editor's media fetches the original through the stand-in's own link.
+    const auto assets = runtime::test::runTask(
+        [&] {
+            return services->media->loadAssets({QUuid(AppStandIn::sampleClipIds[0])}, [](double) {});
+        },
+        std::chrono::seconds(60));
+    ASSERT_EQ(assets.size(), 1u);
+    const auto asset = assets.begin()->second;
+    ASSERT_TRUE(asset);
+    EXPECT_NEAR(runtime::test::runTask([&] { return asset->loadDuration(); }).seconds(), 4.0, 0.1);
+}
+
+TEST_F(StandInRoadTest, AnAutoEditAskedWhileATakeUploadsIsSentOnceItIsIn)
+{
+    signIn();
+    const QString take = QDir(root.path()).filePath(QStringLiteral("take.mp4"));
+    media::testing::writeTestMedia(take, {.width = 320, .height = 568, .frameCount = 60, .frameNumberBars = true,
+                                          .audioSeconds = 2});
+    const qint64 bytes = QFileInfo(take).size();
+    ASSERT_GT(bytes, 64 * 1024) << "the take must need several parts";
+
+    const QString clipId =
+        services->uploads->enqueueFile(QUrl::fromLocalFile(take), QStringLiteral("Take"), AppStandIn::sampleVideoId);
+    PelloraCore::NewEdit edit;
+    edit.id = QStringLiteral("3e1f0c2a-7b6d-4e5c-9a8b-2c1d0e9f8a7b");
+    edit.name = QStringLiteral("Beach day");
+    edit.clipIds = {AppStandIn::sampleClipIds[0], clipId};
+    edit.groupId = AppStandIn::sampleVideoId;
+    services->waitingEdits->add({edit});
+    runtime::test::drainEvents(4);
+    // Nothing is asked while the take is still on its way.
+    EXPECT_TRUE(service.service.requests("createEdits").empty());
+
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !service.service.requests("createEdits").empty(); },
+                                        std::chrono::seconds(120)));
+    EXPECT_EQ(service.service.requests("createEdits").size(), 1u);
+    EXPECT_FALSE(service.service.requests("completeClip").empty());
+    // The take arrived whole, in parts of the size the service asked for.
+    EXPECT_EQ(qint64(service.footage.file(clipId.toStdString()).size()), bytes);
+    EXPECT_EQ(qint64(service.service.requests("uploadClipPart").size()), (bytes + 64 * 1024 - 1) / (64 * 1024));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return services->waitingEdits->waiting().empty(); }));
+    EXPECT_EQ(service.service.requests("createEdits").size(), 1u);
+
+    // The service cuts it from the clips' words as the library syncs.
+    using EditState = PelloraAPIContract::Components::Schemas::EditState;
+    const auto state = [&]() -> std::optional<EditState> {
+        for (const auto& made : service.library.edits())
+            if (made.id == edit.id)
+                return made.state;
+        return std::nullopt;
+    };
+    EXPECT_TRUE(syncUntil([&] { return state() == EditState::ready || state() == EditState::failed; }));
+    EXPECT_EQ(state(), EditState::ready);
+}

@@ -1,0 +1,183 @@
+// The editor read-ahead on real library files against the loopback stand-in: after
+// each completed pass it fetches the words the library wants, 50 clips a request, and the
+// timelines of ready edits once each; an offline failure gives the run's documents back
+// to the next pass.
+
+#include "Pellora/synced/EditorReadAhead.h"
+#include "Pellora/tests/LibraryFixture.h"
+
+#include "platform/runtime/testing/LogCapture.h"
+
+using namespace Pellora;
+using namespace Pellora::testing;
+using RUZadedaDUR::APIFailure;
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+
+namespace {
+
+QString clipId(int n)
+{
+    return QStringLiteral("clip-%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// A ready edit of the service made of `clips` clips: the library wants its timeline and
+// its clips' words.
+std::string readyEdit(int clips)
+{
+    std::string ids;
+    for (int n = 0; n < clips; ++n)
+        ids += (n ? ",\"" : "\"") + clipId(n).toStdString() + "\"";
+    return R"({"domain":"edit","id":"5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f","version":3,"deleted":false,"fields":{)"
+           R"("name":"Launch cut","clipIds":[)" + ids + R"(],"cutState":"ready","options":{"auto":true,)"
+           R"("overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},"cutNumber":2,)"
+           R"("documentVersion":4,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-02T00:00:00Z"}})";
+}
+
+class RecordingFootage final : public PelloraCore::FootageAPIProtocol {
+public:
+    runtime::Task<Schemas::ClipStart> startClip(Schemas::StartClip) override { throw APIFailure::invalidResponse(); }
+    runtime::Task<void> uploadPoster(QByteArray, QString) override { throw APIFailure::invalidResponse(); }
+    runtime::Task<Schemas::Clip> completeClip(QString, std::vector<Schemas::UploadedPart>) override
+    {
+        throw APIFailure::invalidResponse();
+    }
+    runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString>, PelloraCore::ClipLinkPurpose) override
+    {
+        throw APIFailure::invalidResponse();
+    }
+    runtime::Task<PelloraCore::ClipWordsTable> clipWords(std::vector<QString> ids) override
+    {
+        requests.push_back(ids);
+        if (failOnRequest && requests.size() == *failOnRequest)
+            throw *failure;
+        co_return PelloraCore::ClipWordsTable();
+    }
+
+    std::vector<std::vector<QString>> requests;
+    std::optional<std::size_t> failOnRequest;
+    std::optional<APIFailure> failure;
+};
+
+class RecordingEditsAPI final : public FetchingEditsAPI {
+public:
+    runtime::Task<Edit> getEdit(QString id) override
+    {
+        ids.push_back(id);
+        if (failure)
+            throw *failure;
+        Edit edit;
+        edit.id = id;
+        edit.name = QStringLiteral("Launch cut");
+        edit.state = EditState::ready;
+        edit.version = 4;
+        edit.document = EditDocument{YDVideoEditModel::EditProject()};
+        co_return edit;
+    }
+
+    std::vector<QString> ids;
+    std::optional<APIFailure> failure;
+};
+
+class NoDrafts final : public EditDraftStoring {
+public:
+    std::optional<EditDraft> draft(const QString&) override { return std::nullopt; }
+    void save(const EditDraft&) override {}
+    void remove(const QString&) override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+};
+
+Schemas::Clip clipWithWords(int n)
+{
+    Schemas::Clip clip;
+    clip.id = clipId(n);
+    clip.name = clip.id;
+    clip.contentType = QStringLiteral("video/mp4");
+    clip.state = Schemas::Clip::StatePayload::ready;
+    clip.wordsState = Schemas::Clip::WordsStatePayload::ready;
+    clip.createdAt = QStringLiteral("2026-01-01T00:00:00Z");
+    return clip;
+}
+
+class EditorReadAheadTest : public LibraryFixture {
+protected:
+    void open(int clips)
+    {
+        standIn.putRow(readyEdit(clips));
+        library->start();
+        const auto store = openAs(accountA);
+        for (int n = 0; n < clips; ++n)
+            runtime::test::runTask([store, clip = clipWithWords(n)] { return store.keepImportedClip(clip); });
+        readAhead->start();
+    }
+
+    // One completed pass, then the run it starts, to its end.
+    void pass(std::size_t expectedRequests)
+    {
+        runtime::test::runTask([this] { return library->refresh(); });
+        EXPECT_TRUE(runtime::test::runUntil([&] { return footage->requests.size() >= expectedRequests; }));
+        runtime::test::drainEvents(10);
+    }
+
+    std::vector<std::size_t> batchSizes() const
+    {
+        std::vector<std::size_t> sizes;
+        for (const auto& request : footage->requests)
+            sizes.push_back(request.size());
+        return sizes;
+    }
+
+    std::shared_ptr<RecordingFootage> footage = std::make_shared<RecordingFootage>();
+    std::shared_ptr<RecordingEditsAPI> api = std::make_shared<RecordingEditsAPI>();
+    std::shared_ptr<SyncedEditDocuments> documents =
+        SyncedEditDocuments::create(library, api, std::make_shared<NoDrafts>());
+    std::shared_ptr<EditorReadAhead> readAhead = std::make_shared<EditorReadAhead>(library, documents, footage);
+};
+
+} // namespace
+
+TEST_F(EditorReadAheadTest, WordsGoFiftyClipsARequestInTheLibrarysOrderAndOnceEach)
+{
+    open(120);
+    pass(3);
+    EXPECT_EQ(batchSizes(), (std::vector<std::size_t>{50, 50, 20}));
+    std::vector<QString> asked;
+    for (const auto& request : footage->requests)
+        asked.insert(asked.end(), request.begin(), request.end());
+    std::vector<QString> unique(asked.begin(), asked.end());
+    std::sort(unique.begin(), unique.end());
+    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
+    EXPECT_EQ(asked.size(), 120u);
+
+    // The library still wants them (nothing came back), but they were asked for.
+    pass(3);
+    EXPECT_EQ(footage->requests.size(), 3u);
+}
+
+TEST_F(EditorReadAheadTest, AnOfflineBatchEndsTheRunAndTheNextPassTakesEverythingUpAgain)
+{
+    open(120);
+    footage->failOnRequest = 2;
+    footage->failure = APIFailure::offline();
+    pass(2);
+    EXPECT_EQ(batchSizes(), (std::vector<std::size_t>{50, 50}));
+
+    footage->failOnRequest.reset();
+    pass(5);
+    EXPECT_EQ(batchSizes(), (std::vector<std::size_t>{50, 50, 50, 50, 20}));
+}
+
+TEST_F(EditorReadAheadTest, AReadyEditsTimelineIsFetchedOnceAndAServiceErrorIsLoggedNotRetried)
+{
+    api->failure = APIFailure::server(404, QStringLiteral("not_found"));
+    runtime::test::LogCapture log;
+    open(0);
+    pass(0);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !api->ids.empty(); }));
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(log.count("A timeline wasn't read ahead:"), 1);
+
+    pass(0);
+    EXPECT_EQ(api->ids.size(), 1u);
+}

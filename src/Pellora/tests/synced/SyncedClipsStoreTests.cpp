@@ -1,0 +1,260 @@
+// The synced clips store on real library files against the loopback stand-in: pages per
+// scope and their shared phase, clips found in any letter case, the edits' refusals, and
+// what becomes of kept originals when a deletion fails or an upload is taken back.
+
+#include "Pellora/synced/SyncedClipsStore.h"
+#include "Pellora/tests/LibraryFixture.h"
+
+#include "PelloraCore/FailureTexts.h"
+#include "platform/runtime/testing/LogCapture.h"
+
+using namespace Pellora;
+using namespace Pellora::testing;
+using RUZadedaDUR::APIFailure;
+using PelloraCore::ClipPages;
+using PelloraCore::ClipScope;
+using Clip = PelloraAPIContract::Components::Schemas::Clip;
+
+namespace {
+
+class RecordingKeptOriginals final : public PelloraCore::KeptOriginalsProtocol {
+public:
+    std::optional<QUrl> keptFile(const QString&) override { return std::nullopt; }
+    void keep(const QUrl&, const QString&) override {}
+    void forget(const std::vector<QString>& clipIds) override { forgotten.push_back(clipIds); }
+    void forgetAccount(const QString&) override {}
+
+    std::vector<std::vector<QString>> forgotten;
+};
+
+Clip clipNamed(const QString& id, const QString& createdAt, std::optional<QString> projectId = std::nullopt,
+               std::vector<QString> tagIds = {})
+{
+    Clip clip;
+    clip.id = id;
+    clip.name = id;
+    clip.projectId = std::move(projectId);
+    clip.tagIds = std::move(tagIds);
+    clip.contentType = QStringLiteral("video/mp4");
+    clip.state = Clip::StatePayload::ready;
+    clip.wordsState = Clip::WordsStatePayload::ready;
+    clip.createdAt = createdAt;
+    return clip;
+}
+
+std::vector<QString> idsOf(const ClipPages& page)
+{
+    std::vector<QString> ids;
+    for (const auto& clip : page.clips)
+        ids.push_back(clip.id);
+    return ids;
+}
+
+class SyncedClipsStoreTest : public LibraryFixture {
+protected:
+    void startStore()
+    {
+        library->start();
+        clips->start();
+    }
+
+    // Keeps the clips in the signed-in account's library as the upload pipeline would,
+    // and waits until the pages have them.
+    void keep(const std::vector<Clip>& kept)
+    {
+        const auto keeper = clips->clipKeeper();
+        for (const auto& clip : kept)
+            keeper(clip);
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            for (const auto& clip : kept) {
+                if (!clips->clip(clip.id))
+                    return false;
+            }
+            return true;
+        }));
+    }
+
+    ClipPages page(const ClipScope& scope) { return clips->pages().at(scope); }
+
+    std::optional<APIFailure> failureOfEdit(std::function<runtime::Task<void>()> edit)
+    {
+        return apiFailure(failureOf(std::move(edit)));
+    }
+
+    std::shared_ptr<RecordingKeptOriginals> kept = std::make_shared<RecordingKeptOriginals>();
+    std::shared_ptr<SyncedClipsStore> clips = SyncedClipsStore::create(library, kept);
+};
+
+} // namespace
+
+TEST_F(SyncedClipsStoreTest, EveryScopeReadHasAPageAtOnceAndAllShareTheLibrarysPhase)
+{
+    startStore();
+    // Nobody signed in: the paused network reads offline, on every page.
+    runtime::spawnOnMain([this] { return clips->read(ClipScope::all()); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return clips->pages().contains(ClipScope::all()); }));
+    EXPECT_TRUE(runtime::test::runUntil([&] {
+        return page(ClipScope::all()).phase == ClipPages::Phase::failed(PelloraCore::message(APIFailure::offline()));
+    }));
+
+    openAs(accountA);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return page(ClipScope::all()).phase == ClipPages::Phase::loaded(); }));
+
+    // A clip lists only the tags the library holds.
+    const auto store = *library->librarySubject.value();
+    const auto t1 = runtime::test::runTask([store] {
+                        return store.createTag(QUuid::createUuid(), QStringLiteral("t1"), QStringLiteral("2026-01-01T00:00:00Z"));
+                    }).id;
+    keep({clipNamed("c1", "2026-01-01T00:00:00Z", "p1", {t1}), clipNamed("c2", "2026-01-02T00:00:00Z", "p1"),
+          clipNamed("c3", "2026-01-02T00:00:00Z", "p2", {t1}), clipNamed("c4", "2026-01-03T00:00:00Z")});
+    const ClipScope video{.projectId = QStringLiteral("p1")};
+    const ClipScope tag{.tagId = t1};
+    const ClipScope videoAndTag{.projectId = QStringLiteral("p1"), .tagId = t1};
+    for (const auto& scope : {video, tag, videoAndTag})
+        runtime::spawnOnMain([this, scope] { return clips->read(scope); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return clips->pages().size() == 4; }));
+
+    // Newest first; the same creation time falls back to the larger id first.
+    EXPECT_EQ(idsOf(page(ClipScope::all())), (std::vector<QString>{"c4", "c3", "c2", "c1"}));
+    EXPECT_EQ(idsOf(page(video)), (std::vector<QString>{"c2", "c1"}));
+    EXPECT_EQ(idsOf(page(tag)), (std::vector<QString>{"c3", "c1"}));
+    EXPECT_EQ(idsOf(page(videoAndTag)), (std::vector<QString>{"c1"}));
+    for (const auto& [scope, each] : clips->pages())
+        EXPECT_EQ(each.phase, ClipPages::Phase::loaded());
+
+    // Signing out empties every page; the scopes stay.
+    signOut();
+    EXPECT_TRUE(runtime::test::runUntil([&] { return page(ClipScope::all()).clips.empty(); }));
+    EXPECT_EQ(clips->pages().size(), 4u);
+}
+
+TEST_F(SyncedClipsStoreTest, AClipIsFoundWhateverTheLetterCaseOfItsId)
+{
+    startStore();
+    openAs(accountA);
+    const QString id = QStringLiteral("7d1c0a52-6c1e-4b7a-9d0c-3f1a2b4c5d6e");
+    keep({clipNamed(id.toUpper(), "2026-01-01T00:00:00Z")});
+    ASSERT_TRUE(clips->clip(id));
+    EXPECT_EQ(clips->clip(id.toUpper())->id, id);
+    EXPECT_FALSE(clips->clip(QStringLiteral("another")));
+}
+
+TEST_F(SyncedClipsStoreTest, EditsThrowTheLibrarysRefusalAndWriteNothing)
+{
+    startStore();
+    openAs(accountA);
+    keep({clipNamed("c1", "2026-01-01T00:00:00Z"), clipNamed("c2", "2026-01-02T00:00:00Z")});
+    const auto store = *library->librarySubject.value();
+    const auto project = runtime::test::runTask([store] {
+        return store.createProject(QUuid::createUuid(), QStringLiteral("Trip"), std::nullopt,
+                                   QStringLiteral("2026-01-01T00:00:00Z"));
+    });
+
+    const auto notFound = APIFailure::server(404, QStringLiteral("not_found"));
+    const auto invalid = APIFailure::server(400, QStringLiteral("invalid_request"));
+    struct Case {
+        const char* name;
+        std::function<runtime::Task<void>()> edit;
+        APIFailure expected;
+    };
+    const Case cases[] = {
+        {"empty name", [this] { return clips->renameClip("c1", " \n "); }, invalid},
+        {"name of 256 units", [this] { return clips->renameClip("c1", QString(256, 'x')); }, invalid},
+        {"unknown clip", [this] { return clips->renameClip("nope", "Intro"); }, notFound},
+        {"a missing clip among the moved", [this, project] { return clips->moveClips({"c1", "nope", "c2"}, project.id); }, notFound},
+        {"a missing video", [this] { return clips->moveClips({"c1"}, QStringLiteral("nope")); }, notFound},
+        {"a missing tag to add", [this] { return clips->tagClips({"c1"}, {"nope"}, {}); }, notFound},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failureOfEdit(c.edit), c.expected) << c.name;
+
+    runtime::test::drainEvents();
+    for (const auto& id : {QStringLiteral("c1"), QStringLiteral("c2")}) {
+        EXPECT_EQ(clips->clip(id)->name, id);
+        EXPECT_FALSE(clips->clip(id)->projectId) << "no clip of a refused move moved";
+        EXPECT_TRUE(clips->clip(id)->tagIds.empty());
+    }
+
+    // A clip with 20 tags takes no 21st.
+    std::vector<QString> tags;
+    for (int i = 0; i < 21; ++i)
+        tags.push_back(runtime::test::runTask([store, i] {
+                           return store.createTag(QUuid::createUuid(), QStringLiteral("tag %1").arg(i),
+                                                  QStringLiteral("2026-01-01T00:00:00Z"));
+                       }).id);
+    runtime::test::runTask([this, tags] { return clips->tagClips({"c1"}, {tags.begin(), tags.end() - 1}, {}); });
+    EXPECT_EQ(failureOfEdit([this, tags] { return clips->tagClips({"c1"}, {tags.back()}, {}); }),
+              APIFailure::server(409, QStringLiteral("limit_reached")));
+
+    // An accepted edit reaches the pages through the library's rows.
+    runtime::test::runTask([this] { return clips->renameClip("C1", "  Intro "); });
+    EXPECT_TRUE(runtime::test::runUntil([&] { return clips->clip("c1")->name == QStringLiteral("Intro"); }));
+}
+
+TEST_F(SyncedClipsStoreTest, KeptOriginalsAreForgottenOnlyAfterADeletionAndAlwaysForATakenBackUpload)
+{
+    startStore();
+    openAs(accountA);
+    keep({clipNamed("c1", "2026-01-01T00:00:00Z")});
+    runtime::test::runTask([this] { return clips->deleteClips({"C1", "never-seen"}); });
+    EXPECT_EQ(kept->forgotten, (std::vector<std::vector<QString>>{{"C1", "never-seen"}}));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return !clips->clip("c1"); }));
+
+    signOut();
+    runtime::test::drainEvents();
+    EXPECT_EQ(failureOfEdit([this] { return clips->deleteClips({"c2"}); }), APIFailure::signedOut());
+    EXPECT_EQ(kept->forgotten.size(), 1u);
+
+    runtime::test::LogCapture log;
+    runtime::test::runTask([this] { return clips->takeBackUpload("c3"); });
+    EXPECT_EQ(log.count("An upload taken back wasn't deleted: " + PelloraCore::message(APIFailure::signedOut())), 1);
+    EXPECT_EQ(kept->forgotten.back(), (std::vector<QString>{"c3"}));
+}
+
+TEST_F(SyncedClipsStoreTest, AKeeperMadeBeforeAnAccountSwitchKeepsNothingAfterIt)
+{
+    startStore();
+    openAs(accountA);
+    const auto keeper = clips->clipKeeper();
+    openAs(accountB);
+    runtime::test::LogCapture log;
+    keeper(clipNamed("late", "2026-01-01T00:00:00Z"));
+    EXPECT_TRUE(runtime::test::runUntil([&] {
+        return log.count("An imported clip wasn't kept: " + PelloraCore::message(APIFailure::signedOut())) == 1;
+    }));
+    const auto inB = runtime::test::runTask([this] {
+        return library->withLibrary([](const AppSync::PelloraLibraryStore& store) { return store.clips(std::nullopt, std::nullopt); });
+    });
+    EXPECT_TRUE(inB.empty());
+}
+
+TEST_F(SyncedClipsStoreTest, SetTagsThroughTheInterfaceAddsAndTakesOffInOneWrite)
+{
+    startStore();
+    openAs(accountA);
+    const auto store = *library->librarySubject.value();
+    const auto makeTag = [store](const char* name) {
+        return runtime::test::runTask([store, name] {
+                   return store.createTag(QUuid::createUuid(), QString::fromLatin1(name), QStringLiteral("2026-01-01T00:00:00Z"));
+               }).id;
+    };
+    const QString kept = makeTag("kept"), dropped = makeTag("dropped"), added = makeTag("added");
+    keep({clipNamed("c1", "2026-01-01T00:00:00Z", std::nullopt, {kept, dropped}),
+          clipNamed("c2", "2026-01-02T00:00:00Z", std::nullopt, {dropped})});
+
+    std::shared_ptr<PelloraCore::ClipsStoreProtocol> protocol = clips;
+    runtime::test::runTask([protocol, added, dropped] { return protocol->setTags({"c1", "C2"}, {added}, {dropped}); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return clips->clip("c2")->tagIds == std::vector<QString>{added}; }));
+    const auto sorted = [](std::vector<QString> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(sorted(clips->clip("c1")->tagIds), sorted({kept, added}));
+    EXPECT_EQ(clips->clip("c2")->tagIds, std::vector<QString>{added});
+
+    // A refused tag writes nothing for any clip.
+    EXPECT_EQ(failureOfEdit([protocol, dropped] { return protocol->setTags({"c1", "c2"}, {dropped, "nope"}, {}); }),
+              APIFailure::server(404, QStringLiteral("not_found")));
+    runtime::test::drainEvents();
+    EXPECT_EQ(clips->clip("c2")->tagIds, std::vector<QString>{added});
+}

@@ -1,0 +1,202 @@
+// Drawing the versions list: the "Ready" card of a landing cut on a manual clock, which
+// items reload (their cell type changed) and which are only reconfigured, the selection,
+// and the empty pages.
+
+#include "Pellora/versions/EditsDrawing.h"
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using YDAutoEdits::Edit;
+using YDAutoEdits::EditFailure;
+using YDAutoEdits::EditState;
+using YDAutoEdits::EditsState;
+
+namespace {
+
+const QDateTime start = QDateTime(QDate(2026, 3, 12), QTime(12, 0), QTimeZone::utc());
+
+Edit version(QString id, EditState state, std::optional<EditFailure> failure = std::nullopt)
+{
+    Edit made;
+    made.id = id;
+    made.name = QStringLiteral("Version ") + id;
+    made.state = state;
+    made.failure = failure;
+    made.clipIds = {QStringLiteral("clip-") + id};
+    made.updatedAt = QStringLiteral("2026-03-12T11:00:00Z");
+    return made;
+}
+
+// The screen's side: its memory, and the list it shows after each draw.
+struct Screen {
+    EditsDrawMemory memory;
+    ui::CollectionSnapshot shown;
+    EditsListPageKind page = EditsListPageKind::all;
+    bool inWindow = true;
+
+    EditsDrawing draw(const EditsState& edits, const QDateTime& now,
+                      std::optional<QSet<QString>> selection = std::nullopt)
+    {
+        std::vector<QString> inProgress;
+        if (const auto section = shown.sectionIndex(editsSectionId(EditsGroup::inProgress)))
+            for (const auto& item : shown.sections()[std::size_t(*section)].items)
+                inProgress.push_back(*editIdOfItem(item));
+        auto drawing = drawEdits(memory, {.edits = edits,
+                                          .waiting = {},
+                                          .selection = std::move(selection),
+                                          .inWindow = inWindow,
+                                          .page = page,
+                                          .layout = EditsListLayout::stack,
+                                          .now = now,
+                                          .calendar = {QTimeZone::utc(), QLocale(QLocale::English)},
+                                          .shownInProgress = inProgress});
+        shown = drawing.snapshot;
+        return drawing;
+    }
+    QStringList section(EditsGroup group) const
+    {
+        QStringList out;
+        if (const auto index = shown.sectionIndex(editsSectionId(group)))
+            for (const auto& item : shown.sections()[std::size_t(*index)].items)
+                out << *editIdOfItem(item);
+        return out;
+    }
+};
+
+const PelloraUI::PelloraCutting fallbackCard({}, {}, {}, 0, {});
+
+QStringList sorted(QSet<QString> items)
+{
+    QStringList out(items.begin(), items.end());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST(EditsDrawingTest, AFinishedCutShowsReadyFor1point9SecondsAndMovesAt2point3)
+{
+    Screen screen;
+    EditsState cutting;
+    cutting.processing = {version("a", EditState::cutting), version("b", EditState::transcribing)};
+    cutting.projects = {version("old", EditState::ready)};
+    screen.draw(cutting, start);
+    EXPECT_FALSE(screen.draw(cutting, start).nextMoment); // no landing, no tick
+
+    EditsState done;
+    done.processing = {version("b", EditState::transcribing)};
+    done.projects = {version("a", EditState::ready), version("old", EditState::ready)};
+    auto landed = screen.draw(done, start.addMSecs(50));
+    EXPECT_EQ(screen.section(EditsGroup::inProgress), (QStringList{"a", "b"}));
+    ASSERT_TRUE(screen.memory.drawnCards.contains("a"));
+    EXPECT_EQ(screen.memory.drawnCards.value("a", fallbackCard).detail, "Ready");
+    EXPECT_TRUE(screen.memory.drawnCards.value("a", fallbackCard).phase.isReady());
+    EXPECT_EQ(landed.nextMoment, start.addMSecs(1950));
+    EXPECT_TRUE(landed.reload.empty()); // still a card
+    EXPECT_EQ(landed.readyRows.size(), 1u);
+
+    auto atRow = screen.draw(done, start.addMSecs(1950)); // the card becomes a ready row in place
+    EXPECT_EQ(screen.section(EditsGroup::inProgress), (QStringList{"a", "b"}));
+    EXPECT_FALSE(screen.memory.drawnCards.contains("a"));
+    EXPECT_EQ(atRow.reload, std::vector<QString>{"edit:a"});
+    EXPECT_EQ(atRow.nextMoment, start.addMSecs(2350));
+
+    auto moved = screen.draw(done, start.addMSecs(2350));
+    EXPECT_EQ(screen.section(EditsGroup::inProgress), QStringList{"b"});
+    EXPECT_EQ(screen.section(EditsGroup::finished), (QStringList{"a", "old"}));
+    EXPECT_TRUE(moved.finishedCountChanged);
+    EXPECT_FALSE(moved.nextMoment);
+}
+
+TEST(EditsDrawingTest, OffScreenOrSelectingAFinishedCutGoesStraightToTheReadyRows)
+{
+    for (bool selecting : {false, true}) {
+        Screen screen;
+        screen.inWindow = selecting;
+        EditsState cutting;
+        cutting.processing = {version("a", EditState::cutting)};
+        screen.draw(cutting, start);
+        EditsState done;
+        done.projects = {version("a", EditState::ready)};
+        auto drawing = screen.draw(done, start.addMSecs(10),
+                                   selecting ? std::optional<QSet<QString>>(QSet<QString>{}) : std::nullopt);
+        EXPECT_EQ(screen.section(EditsGroup::finished), QStringList{"a"});
+        EXPECT_TRUE(screen.memory.drawnCards.isEmpty());
+        EXPECT_EQ(drawing.reload, std::vector<QString>{"edit:a"});
+    }
+}
+
+TEST(EditsDrawingTest, OnlyChangedItemsAreTouchedAndSelectingReconfiguresEveryRow)
+{
+    Screen screen;
+    screen.page = EditsListPageKind::video;
+    EditsState state;
+    state.processing = {version("w", EditState::transcribing)};
+    state.projects = {version("x", EditState::ready), version("y", EditState::ready)};
+    screen.draw(state, start);
+
+    EditsState renamed = state;
+    renamed.projects[1].name = QStringLiteral("New name");
+    auto drawing = screen.draw(renamed, start.addSecs(1));
+    EXPECT_EQ(sorted(drawing.snapshot.reconfigured()), QStringList{"edit:y"});
+    EXPECT_TRUE(drawing.reload.empty());
+
+    EditsState cutting = renamed;
+    cutting.processing[0].state = EditState::failed; // a card still, of another phase
+    drawing = screen.draw(cutting, start.addSecs(2));
+    EXPECT_EQ(sorted(drawing.snapshot.reconfigured()), QStringList{"edit:w"});
+    EXPECT_TRUE(screen.memory.drawnCards.value("w", fallbackCard).phase.isFailed());
+    EXPECT_TRUE(screen.memory.drawnCards.value("w", fallbackCard).phase.canRetry);
+
+    drawing = screen.draw(cutting, start.addSecs(3), QSet<QString>{"x"});
+    EXPECT_TRUE(drawing.selectionModeToggled);
+    EXPECT_EQ(sorted(drawing.snapshot.reconfigured()),
+              (QStringList{"edit:w", "edit:x", "edit:y", "footage", "script"}));
+    EXPECT_TRUE(screen.memory.drawnCards.value("w", fallbackCard).isDimmed);
+    drawing = screen.draw(cutting, start.addSecs(4), QSet<QString>{"x"});
+    EXPECT_TRUE(drawing.snapshot.reconfigured().isEmpty());
+}
+
+TEST(EditsDrawingTest, CardsByRow)
+{
+    const QDateTime now = start;
+    const EditsLandings none;
+    const std::map<QString, QDateTime> since{{"c", start.addSecs(-5)}};
+    EditRowModel failedForGood{.id = "f", .title = "F", .status = "Couldn’t cut: a clip was deleted.", .kind = EditRowModel::Kind::failed(false)};
+    auto card = cardOf(failedForGood, now, none, since, false);
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->phase.canRetry);
+    EXPECT_DOUBLE_EQ(card->progress, 2.0 / 3);
+
+    EditRowModel cut{.id = "c", .title = "C", .status = "Picking your best lines", .kind = EditRowModel::Kind::working()};
+    cut.stage = CutStage::cut();
+    card = cardOf(cut, now, none, since, false);
+    ASSERT_TRUE(card && card->creep);
+    EXPECT_DOUBLE_EQ(card->creep->to, 0.97);
+
+    EditRowModel words{.id = "w", .title = "W", .status = "Getting the words", .kind = EditRowModel::Kind::working()};
+    words.stage = CutStage::words(1, 2);
+    EXPECT_DOUBLE_EQ(cardOf(words, now, none, since, false)->progress, 1.5 / 3);
+
+    EditRowModel ready{.id = "r", .title = "R", .status = "Ready", .kind = EditRowModel::Kind::working()};
+    EXPECT_FALSE(cardOf(ready, now, none, since, false));
+}
+
+TEST(EditsDrawingTest, EmptyPagesAndRepeatedIds)
+{
+    Screen all;
+    EXPECT_EQ(all.draw(EditsState{}, start).snapshot.numberOfSections(), 0);
+    Screen video;
+    video.page = EditsListPageKind::video;
+    auto drawing = video.draw(EditsState{}, start);
+    EXPECT_TRUE(drawing.snapshot.contains("noVersions"));
+    EXPECT_TRUE(drawing.snapshot.reconfigured().contains("noVersions"));
+
+    EditsState twice;
+    twice.projects = {version("a", EditState::ready), version("a", EditState::ready)};
+    twice.projects[1].name = QStringLiteral("Second");
+    all.draw(twice, start);
+    EXPECT_EQ(all.memory.drawn["a"].title, "Version a");
+    EXPECT_EQ(all.section(EditsGroup::finished), QStringList{"a"});
+}

@@ -1,0 +1,73 @@
+#pragma once
+// How the versions screen draws a state: the groups with their landings held, the cut
+// cards, the list of sections and items, and the smallest change to the collection (the
+// items whose cell type changed are reloaded, those whose content changed reconfigured).
+// The screen keeps an EditsDrawMemory and hands each state to draw(); it applies what
+// comes back and schedules its next redraw at `nextMoment`.
+//
+//   EditsDrawing drawing = drawEdits(memory, {.edits = state.edits, .now = now, ...});
+//   if (!drawing.reload.empty()) view->reloadOnCurrent(drawing.reload);
+//   view->apply(drawing.snapshot);
+//
+// Pure over its memory; main thread in the screen. Item identifiers are "edit:" and the
+// version id; sections "edits:inProgress", "edits:finished", "video" and "noVersions".
+
+#include "Pellora/versions/EditsSections.h"
+#include "PelloraUI/cells/PelloraCutting.h"
+#include "platform/ui/CollectionSnapshot.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace Pellora {
+
+enum class EditsListPageKind { video, all };
+enum class EditsListLayout { stack, wide };
+
+struct EditsDrawMemory {
+    QHash<QString, EditRowModel> drawn;
+    QHash<QString, PelloraUI::PelloraCutting> drawnCards;
+    std::optional<QSet<QString>> drawnSelection; // present while selecting
+    int finishedCount = 0;
+    EditsLandings landings;
+    std::map<QString, QDateTime> cutSince;
+};
+
+struct EditsDrawInput {
+    YDAutoEdits::EditsState edits;
+    std::vector<YDAutoEdits::WaitingEdit> waiting;
+    std::optional<QSet<QString>> selection; // the state's selection while it selects
+    bool inWindow = true;
+    EditsListPageKind page = EditsListPageKind::all;
+    EditsListLayout layout = EditsListLayout::stack;
+    QDateTime now;
+    RowCalendar calendar;
+    // The versions the data source shows now in its in-progress section, in order.
+    std::vector<QString> shownInProgress;
+};
+
+struct EditsDrawing {
+    ui::CollectionSnapshot snapshot; // reconfigured items marked on it
+    std::vector<QString> reload;     // item ids to reload on the list as it was before
+    std::vector<EditsGroupRows> groups;
+    std::vector<EditRowModel> readyRows;
+    bool selectionChanged = false;
+    bool selectionModeToggled = false;
+    bool finishedCountChanged = false;
+    std::optional<QDateTime> nextMoment; // when to draw again for the landings
+};
+
+QString editItemId(const QString& editId);
+// The version id of an "edit:" item; none for other items.
+std::optional<QString> editIdOfItem(const QString& itemId);
+QString editsSectionId(EditsGroup group);
+
+// The card a row shows, or none: landing rows for 1.9 s, failed rows, and rows with a
+// cut stage (creeping toward 0.97 while cutting). Dimmed while selecting.
+std::optional<PelloraUI::PelloraCutting> cardOf(const EditRowModel& row, const QDateTime& now,
+                                                const EditsLandings& landings,
+                                                const std::map<QString, QDateTime>& cutSince, bool dimmed);
+
+EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input);
+
+} // namespace Pellora

@@ -1,0 +1,289 @@
+#include "YDVideoEditor/captions/InlineCaptionViews.h"
+
+#include "YDVideoEditorCore/drawing/CaptionFonts.h"
+#include "edit-model/YDVideoEditModel/EditColor.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace YDVideoEditor {
+
+namespace {
+
+std::optional<QColor> readColor(const QString& hex)
+{
+    const auto color = YDVideoEditModel::EditColor::fromHex(hex);
+    return color ? std::optional<QColor>(color->cgColor()) : std::nullopt;
+}
+
+} // namespace
+
+InlineCaptionTextView::InlineCaptionTextView(EditorTheme theme, YDVideoEditModel::CaptionLook look,
+                                             double renderFontSize, QWidget* parent)
+    : QPlainTextEdit(parent)
+    , theme_(std::move(theme))
+    , look_(std::move(look))
+    , renderFontSize_(renderFontSize)
+{
+}
+
+void InlineCaptionTextView::setUp(const QString& text)
+{
+    const auto& colors = theme_.appearance.colors;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(int(insetX), int(insetY), int(insetX), int(insetY));
+    document()->setDocumentMargin(0);
+    const QColor scrim = colors.scrim.withAlphaComponent(0.32).qColor();
+    const QColor accent = colors.accent.qColor();
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(%1,%2,%3,%4); border: 2px solid %5; "
+                                 "border-radius: %6px; }")
+                      .arg(scrim.red())
+                      .arg(scrim.green())
+                      .arg(scrim.blue())
+                      .arg(scrim.alphaF())
+                      .arg(accent.name())
+                      .arg(theme_.appearance.radii.captionBox));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Highlight, accent);
+    setPalette(palette);
+    setAccessibleName(QStringLiteral("Caption words"));
+    setPlainText(text);
+    applyLook();
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (onChange)
+            onChange(toPlainText());
+        updateGeometry();
+        if (parentWidget())
+            parentWidget()->update();
+    });
+}
+
+double InlineCaptionTextView::pointSize() const
+{
+    return std::max(renderFontSize_ * pointsPerPixel, minimumPointSize);
+}
+
+std::optional<double> InlineCaptionTextView::strokeWidth() const
+{
+    if (!look_.stroke || !(look_.stroke->width > 0) || !readColor(look_.stroke->color))
+        return std::nullopt;
+    return -100 * look_.stroke->width;
+}
+
+QTextCharFormat InlineCaptionTextView::lookFormat() const
+{
+    QTextCharFormat format;
+    const double size = pointSize();
+    QFont font = YDVideoEditorCore::CaptionFonts::font(look_.font, size);
+    font.setPointSizeF(size);
+    format.setFont(font);
+    format.setForeground(readColor(look_.color).value_or(QColor(Qt::white)));
+    if (const auto width = strokeWidth()) {
+        // Negative: fill first, then an outline of |width| percent of the point size.
+        format.setTextOutline(QPen(*readColor(look_.stroke->color), -*width / 100 * size, Qt::SolidLine, Qt::RoundCap,
+                                   Qt::RoundJoin));
+    } else {
+        format.setTextOutline(QPen(Qt::NoPen));
+    }
+    return format;
+}
+
+bool InlineCaptionTextView::isComposing() const
+{
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout && !layout->preeditAreaText().isEmpty();
+}
+
+void InlineCaptionTextView::applyLook()
+{
+    const QTextCharFormat format = lookFormat();
+    const bool blocked = blockSignals(true);
+    setCurrentCharFormat(format);
+    if (!isComposing()) {
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(format);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        all.mergeBlockFormat(centred);
+    }
+    blockSignals(blocked);
+    updateGeometry();
+}
+
+QSizeF InlineCaptionTextView::fittingSize(double maximumWidth) const
+{
+    const double inner = std::max(maximumWidth - 2 * insetX - 12, 0.0);
+    const QFont font = lookFormat().font();
+    const QFontMetricsF metrics(font);
+    const QRectF measured = toPlainText().isEmpty()
+                                ? QRectF()
+                                : metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap | Qt::AlignHCenter,
+                                                       toPlainText());
+    const double lineHeight = metrics.height();
+    const double width = std::min(insetX + std::ceil(measured.width()) + insetX + 12, maximumWidth);
+    const double height = insetY + std::ceil(std::max(lineHeight, measured.height())) + insetY;
+    return {width, height};
+}
+
+QSize InlineCaptionTextView::sizeHint() const
+{
+    const double available = parentWidget() ? parentWidget()->width() : 10000;
+    return fittingSize(available).toSize() + QSize(4, 4); // the border
+}
+
+void InlineCaptionTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (onEnd)
+            onEnd();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void InlineCaptionTextView::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && onEnd)
+        onEnd();
+}
+
+// MARK: the strip
+
+CaptionWordStrip::CaptionWordStrip(EditorTheme theme, QWidget* parent)
+    : QWidget(parent)
+    , theme_(std::move(theme))
+{
+}
+
+void CaptionWordStrip::setUp()
+{
+    const auto& colors = theme_.appearance.colors;
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAutoFillBackground(false);
+
+    done_ = new QPushButton(this);
+    done_->setAccessibleName(QStringLiteral("Done"));
+    done_->setObjectName(QStringLiteral("editor_caption_done"));
+    done_->setIcon(QIcon(QPixmap::fromImage(
+        theme_.image(EditorIcon::done, 15, QStringLiteral("checkmark"), ui::SymbolWeight::bold))));
+    done_->setFixedSize(44, 44);
+    // Like a keyboard accessory: pressing the strip never takes the focus from the field.
+    done_->setFocusPolicy(Qt::NoFocus);
+    const double radius = theme_.appearance.radii.pill.value_or(22);
+    done_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }")
+                             .arg(colors.accent.qColor().name(), colors.onAccent.qColor().name())
+                             .arg(radius));
+    connect(done_, &QPushButton::clicked, this, [this] {
+        if (onDone)
+            onDone();
+    });
+
+    prompt_ = new QLabel(QStringLiteral("Tap a word for size, colour, emoji or timing"), this);
+    prompt_->setFont(theme_.uiFont(12.5, QFont::Normal));
+    QPalette palette = prompt_->palette();
+    palette.setColor(QPalette::WindowText, colors.textTertiary.qColor());
+    prompt_->setPalette(palette);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidgetResizable(true);
+    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
+    row_ = new QWidget;
+    words_ = new QHBoxLayout(row_);
+    words_->setContentsMargins(12, 0, 12, 0);
+    words_->setSpacing(6);
+    words_->addStretch(1);
+    scroll_->setWidget(row_);
+}
+
+void CaptionWordStrip::setWords(const std::vector<QWidget*>& views)
+{
+    while (words_->count() > 1) {
+        QLayoutItem* item = words_->takeAt(0);
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    int at = 0;
+    for (QWidget* view : views) {
+        view->setFocusPolicy(Qt::NoFocus);
+        words_->insertWidget(at++, view);
+    }
+}
+
+std::vector<QWidget*> CaptionWordStrip::words() const
+{
+    std::vector<QWidget*> views;
+    for (int i = 0; i < words_->count(); ++i)
+        if (QWidget* widget = words_->itemAt(i)->widget())
+            views.push_back(widget);
+    return views;
+}
+
+QSize CaptionWordStrip::sizeHint() const
+{
+    return {0, height};
+}
+
+void CaptionWordStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width();
+    done_->move(w - 12 - 44, 8);
+    const int promptWidth = std::max(0, done_->x() - 8 - 12);
+    prompt_->setGeometry(12, 8, promptWidth, 44);
+    scroll_->setGeometry(0, 8 + 44 + 6, w, 34);
+}
+
+void CaptionWordStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const auto& colors = theme_.appearance.colors;
+    painter.fillRect(rect(), colors.surface.qColor());
+    painter.setPen(QPen(colors.hairline.qColor(), 0.5));
+    painter.drawLine(QPointF(0, 0.25), QPointF(width(), 0.25));
+}
+
+CaptionWordChip::CaptionWordChip(const QString& title, QColor text, QColor fill)
+    : QPushButton(title), text_(text), fill_(fill)
+{
+}
+
+QSize CaptionWordChip::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()) + 20, metrics.height() + 8);
+}
+
+void CaptionWordChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isDown() ? fill_.lighter(130) : fill_);
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    painter.setPen(text_);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace YDVideoEditor

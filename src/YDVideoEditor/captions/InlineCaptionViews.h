@@ -1,0 +1,117 @@
+#pragma once
+// The two views that retype a caption line in place. InlineCaptionTextView is a text box
+// laid over the preview where the line was, in the caption's font, colour and outline at
+// its size on the preview (never below 12 pt); return ends the edit instead of adding a
+// line. CaptionWordStrip is the bar under it: a prompt, a sideways row of the line's
+// words supplied by the owner, and Done. Neither knows the edit: they show, measure and
+// report through their callbacks.
+//
+//     auto* box = new InlineCaptionTextView(theme, look, renderFontSize);
+//     box->setUp(QStringLiteral("Hello world"));
+//     box->onChange = [](const QString& text) { ... };
+//
+// Main thread only.
+
+#include "YDVideoEditor/screen/EditorTheme.h"
+#include "edit-model/YDVideoEditModel/CaptionLook.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace YDVideoEditor {
+
+class InlineCaptionTextView : public QPlainTextEdit {
+public:
+    static constexpr double minimumPointSize = 12;
+    static constexpr double insetX = 6;
+    static constexpr double insetY = 4;
+
+    InlineCaptionTextView(EditorTheme theme, YDVideoEditModel::CaptionLook look, double renderFontSize,
+                          QWidget* parent = nullptr);
+
+    std::function<void(const QString&)> onChange;
+    std::function<void()> onEnd;
+    // Preview points per rendered pixel; 0 until the preview sets it.
+    double pointsPerPixel = 0;
+
+    void setUp(const QString& text);
+    // The look's font, colour and outline at the preview's size; an open input-method
+    // composition keeps its text, only what is typed next takes the new attributes.
+    void applyLook();
+    QSizeF fittingSize(double maximumWidth) const;
+    // The point size the text shows at.
+    double pointSize() const;
+    // The outline width as a fraction of the point size, negative (filled and outlined);
+    // none without a drawable stroke.
+    std::optional<double> strokeWidth() const;
+    bool isComposing() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QTextCharFormat lookFormat() const;
+
+    EditorTheme theme_;
+    YDVideoEditModel::CaptionLook look_;
+    double renderFontSize_ = 0;
+};
+
+// A caption word's chip (word strip, Words tab): its text on a rounded fill, drawn
+// directly since hundreds show at once; a hidden word's text is dimmed.
+class CaptionWordChip : public QPushButton {
+public:
+    CaptionWordChip(const QString& title, QColor text, QColor fill);
+    const QColor& textColor() const { return text_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor text_, fill_;
+};
+
+class CaptionWordStrip : public QWidget {
+public:
+    static constexpr int height = 104;
+
+    explicit CaptionWordStrip(EditorTheme theme, QWidget* parent = nullptr);
+
+    std::function<void()> onDone;
+
+    void setUp();
+    // Replaces the word row with `views` in order (the strip takes them).
+    void setWords(const std::vector<QWidget*>& views);
+    std::vector<QWidget*> words() const;
+    QPushButton* doneButton() const { return done_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    EditorTheme theme_;
+    QLabel* prompt_ = nullptr;
+    QPushButton* done_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* row_ = nullptr;
+    QHBoxLayout* words_ = nullptr;
+};
+
+} // namespace YDVideoEditor

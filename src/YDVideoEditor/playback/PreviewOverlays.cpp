@@ -1,0 +1,206 @@
+// The preview pipeline's overlay half: the compositor's pre-drawn layers, reused per
+// item, and the overlay layer tree over the player, full or (during drags) partial.
+
+#include "YDVideoEditor/playback/PreviewPipeline.h"
+
+#include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "platform/runtime/Sleep.h"
+
+#include <chrono>
+#include <map>
+
+namespace YDVideoEditor {
+
+using YDVideoEditModel::EditProject;
+using YDVideoEditModel::LayerItem;
+using YDVideoEditorCore::FlatOverlay;
+using YDVideoEditorCore::OverlayLayerBuilder;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<LayerItem> compositedItems(const EditProject& project, bool composited)
+{
+    std::vector<LayerItem> items;
+    for (auto& item : project.layerItems()) {
+        if (YDVideoEditorCore::isComposited(item, project) == composited)
+            items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// Puts `layer` in place of the layer named `name` anywhere below `root`.
+bool replaceNamed(const layers::LayerPtr& root, const QString& name, const layers::LayerPtr& layer)
+{
+    if (root->replaceSublayer(name, layer))
+        return true;
+    for (const auto& sublayer : root->sublayers()) {
+        if (replaceNamed(sublayer, name, layer))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CompositorLayers PreviewPipeline::makeCompositorLayers(const EditProject& project)
+{
+    const QSizeF size = renderSize();
+    const auto& pictures = parts_.library->overlayImages();
+    CompositorLayers layers;
+    layers.source.items = compositedItems(project, true);
+    layers.source.renderSize = size;
+    for (const auto& item : layers.source.items) {
+        std::optional<std::int64_t> identity;
+        if (const auto* image = item.kind.image()) {
+            if (const auto found = pictures.find(image->overlay); found != pictures.end())
+                identity = found->second.cacheKey();
+        }
+        layers.source.pictures.push_back(identity);
+    }
+
+    const auto& previous = parts_.playback->compositor;
+    if (!previous) {
+        layers.elements = OverlayLayerBuilder::flatOverlays(project, pictures, size);
+        return layers;
+    }
+    if (previous->source == layers.source)
+        return *previous;
+
+    std::map<QUuid, const FlatOverlay*> oldElements;
+    if (previous->source.renderSize == size) {
+        for (const auto& element : previous->elements)
+            oldElements.emplace(element.id, &element);
+    }
+    std::map<QUuid, std::pair<const LayerItem*, std::optional<std::int64_t>>> oldItems;
+    for (std::size_t index = 0; index < previous->source.items.size(); ++index) {
+        const auto picture = index < previous->source.pictures.size() ? previous->source.pictures[index] : std::nullopt;
+        oldItems.emplace(previous->source.items[index].id(), std::make_pair(&previous->source.items[index], picture));
+    }
+    for (std::size_t index = 0; index < layers.source.items.size(); ++index) {
+        const LayerItem& item = layers.source.items[index];
+        const auto oldItem = oldItems.find(item.id());
+        const auto oldElement = oldElements.find(item.id());
+        if (oldItem != oldItems.end() && *oldItem->second.first == item
+            && oldItem->second.second == layers.source.pictures[index] && oldElement != oldElements.end()) {
+            layers.elements.push_back(*oldElement->second);
+            continue;
+        }
+        if (auto made = OverlayLayerBuilder::flatOverlay(item, pictures, size))
+            layers.elements.push_back(std::move(*made));
+    }
+    return layers;
+}
+
+void PreviewPipeline::refreshCompositor()
+{
+    auto& playback = *parts_.playback;
+    if (!parts_.seams.editorIsOpen() || isLoadingMedia_ || !playback.built)
+        return;
+    const EditProject shown = shownProject();
+    CompositorLayers layers = makeCompositorLayers(shown);
+    if (playback.compositor && playback.compositor->source == layers.source)
+        return;
+    if (!playback.applyCompositor(shown, layers))
+        rebuild();
+}
+
+void PreviewPipeline::rebuildOverlays()
+{
+    if (liveOverlayTask_)
+        liveOverlayTask_->cancel();
+    liveOverlayTask_.reset();
+    const EditProject project = shownProject();
+    const QSizeF size = renderSize();
+    overlayProject_ = project;
+    overlayIsPartial_ = false;
+    layers::LayerPtr tree = overlayBuilder_.build(project, parts_.library->overlayImages(), size);
+    const auto& seams = parts_.seams;
+    if (seams.decorateOverlayTree)
+        seams.decorateOverlayTree(tree, project, size);
+    overlayRoot_ = tree;
+    if (seams.installOverlayRoot)
+        seams.installOverlayRoot(tree, size);
+    if (seams.overlaysRebuilt)
+        seams.overlaysRebuilt(project, false);
+    refreshPausedFrame();
+}
+
+void PreviewPipeline::refreshOverlaysIfNeeded()
+{
+    if (!overlayIsPartial_ && overlayProject_ && overlaysMatch(*overlayProject_, shownProject()))
+        return;
+    rebuildOverlays();
+}
+
+bool PreviewPipeline::overlaysMatch(const EditProject& a, const EditProject& b)
+{
+    return compositedItems(a, false) == compositedItems(b, false) && a.captions == b.captions && a.aspect == b.aspect
+        && YDVideoEditModel::timeline(a).duration == YDVideoEditModel::timeline(b).duration
+        && YDVideoEditModel::timelineWords(a) == YDVideoEditModel::timelineWords(b);
+}
+
+void PreviewPipeline::scheduleLiveOverlays()
+{
+    if (liveOverlayTask_)
+        return;
+    std::weak_ptr<PreviewPipeline> weak = weak_from_this();
+    const auto deadline = clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(30ms);
+    liveOverlayTask_ = runtime::spawnOnMain([weak, clock = clock_, deadline]() -> runtime::Task<void> {
+        co_await runtime::sleepUntil(deadline, clock);
+        auto self = weak.lock();
+        if (!self || runtime::isCancelled() || !self->parts_.seams.editorIsOpen())
+            co_return;
+        self->liveOverlayTask_.reset();
+        const auto& seams = self->parts_.seams;
+        const EditProject project = self->shownProject();
+        const double time = seams.playheadTime ? seams.playheadTime() : self->parts_.playback->position();
+        const QSizeF size = self->renderSize();
+        layers::LayerPtr tree =
+            self->overlayBuilder_.overlayTree(project, self->parts_.library->overlayImages(), time, false, size);
+        if (seams.decorateOverlayTree)
+            seams.decorateOverlayTree(tree, project, size);
+        self->overlayProject_ = project;
+        self->overlayIsPartial_ = true;
+        self->overlayRoot_ = tree;
+        if (seams.installOverlayRoot)
+            seams.installOverlayRoot(tree, size);
+        if (seams.forgetLastShown)
+            seams.forgetLastShown();
+        if (seams.selectionIsCaption && seams.selectionIsCaption()) {
+            if (seams.refreshSelection)
+                seams.refreshSelection();
+        } else {
+            if (seams.refreshSelectionBar)
+                seams.refreshSelectionBar();
+            if (seams.refreshCaptionHint)
+                seams.refreshCaptionHint(time);
+        }
+    });
+}
+
+void PreviewPipeline::replaceOverlayLayer(const QUuid& id, const EditProject& project)
+{
+    if (overlayIsPartial_ || !overlayRoot_)
+        return;
+    layers::LayerPtr layer =
+        OverlayLayerBuilder::itemLayer(id, project, parts_.library->overlayImages(), renderSize());
+    if (!layer || layer->name.isEmpty())
+        return;
+    if (!replaceNamed(overlayRoot_, layer->name, layer))
+        return;
+    if (parts_.seams.overlaysChanged)
+        parts_.seams.overlaysChanged();
+    overlayProject_ = project;
+    refreshPausedFrame();
+}
+
+void PreviewPipeline::refreshPausedFrame()
+{
+    auto& playback = *parts_.playback;
+    if (!playback.isPlaying() && playback.item)
+        playback.seek(playback.position(), true);
+}
+
+} // namespace YDVideoEditor

@@ -1,0 +1,147 @@
+#pragma once
+// Keeps what the preview shows and plays in step with the edit. When the editor opens
+// it loads the media the edit needs behind the loading view; afterwards it reacts to
+// every project change of the store: during a drag it updates only the compositor's
+// overlay layers (at most every 30 ms) and a partial overlay tree; after a committed
+// change it rebuilds the player's composition 40 ms after the last change that needs
+// one, or, when the item can stay, refreshes the overlays and compositor layers in
+// place. Each rebuild installs a new item in the playback keeping its position and
+// playing state, and then runs the follow-ups of the other parts. It also shows the
+// picture of the clip under the playhead as the still frame (asked for only when
+// something shows it). The library's thumbnails are held from the first load until
+// the first build's frame is shown, so that the player decodes it alone; an edit that
+// rebuilds before that frame came ends the hold.
+//
+//     auto pipeline = std::make_shared<PreviewPipeline>(parts, screen);
+//     pipeline->loadMedia();                      // once the screen's view has loaded
+//     pipeline->projectDidChange(interactive);    // on every project notice of the store
+//
+// Threads: main thread only. Its tasks (loading, the debounced rebuild, the partial
+// overlay tree, still frames, overlay pictures) run on the main thread, hold the
+// pipeline weakly and check on resuming that it exists, was not cancelled and the
+// editor is open. Progress reports from the provider's threads are moved to the main
+// thread one by one. A newer still-frame request supersedes older ones.
+// Failures: a load failure shows the loading view's failure text (offline or not) with
+// a failure haptic; a failed build keeps the old item and shows "Couldn't update the
+// preview"; overlay pictures that fail show "Some images couldn't load" once a pass.
+
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "YDVideoEditor/playback/EditorPlayback.h"
+#include "YDVideoEditor/screen/EditorStatusViews.h"
+#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/playback/PlaybackSeams.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Task.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+
+namespace YDVideoEditor {
+
+// The editor screen as the pipeline's host.
+class PreviewPipelineHost {
+public:
+    virtual ~PreviewPipelineHost() = default;
+    // Sources finished loading.
+    virtual void mediaDidLoad() = 0;
+    virtual void refreshTools() = 0;
+    // Once per editor, while it is open.
+    virtual void editorDidOpen() = 0;
+};
+
+class PreviewPipeline : public std::enable_shared_from_this<PreviewPipeline> {
+public:
+    struct Parts {
+        std::shared_ptr<EditorMediaLibrary> library;
+        std::shared_ptr<EditorPlayback> playback;
+        PlaybackSeams seams;
+        EditorTheme theme;
+        QPointer<EditorLoadingView> loadingView;
+        QPointer<EditorToastView> toast;
+        // The clock of the debounce and of the live overlay delay; null: continuous.
+        std::shared_ptr<runtime::Clock> clock;
+    };
+
+    PreviewPipeline(Parts parts, std::weak_ptr<PreviewPipelineHost> host);
+    ~PreviewPipeline();
+    PreviewPipeline(const PreviewPipeline&) = delete;
+    PreviewPipeline& operator=(const PreviewPipeline&) = delete;
+
+    // Extra room for a clip's sound while the clip-audio panel adjusts its overlap.
+    std::map<QUuid, YDVideoEditorCore::AudioRoom> audioRoom;
+
+    bool isLoadingMedia() const { return isLoadingMedia_; }
+    // The running media load; none when no load was started.
+    const std::optional<runtime::TaskHandle<void>>& loadTask() const { return loadTask_; }
+    // The project the installed overlay tree was built from, and whether it is partial.
+    const std::optional<YDVideoEditModel::EditProject>& overlayProject() const { return overlayProject_; }
+    bool overlayIsPartial() const { return overlayIsPartial_; }
+    // The installed overlay tree; null before the first.
+    const layers::LayerPtr& overlayRoot() const { return overlayRoot_; }
+    YDVideoEditorCore::OverlayLayerBuilder& overlayBuilder() { return overlayBuilder_; }
+
+    // The stored project reduced to the configuration's features.
+    YDVideoEditModel::EditProject shownProject() const;
+    // 720p at the stored project's aspect.
+    QSizeF renderSize() const;
+
+    void loadMedia();
+    void projectDidChange(bool interactive);
+    void rebuild();
+    void showStillFrame();
+    void cancelAll();
+    void mediaReady();
+    void playPendingPreview();
+
+    // The loading view's detail text for a load failure.
+    static QString loadFailureMessage(std::exception_ptr error);
+
+    // The overlay half.
+    CompositorLayers makeCompositorLayers(const YDVideoEditModel::EditProject& project);
+    void refreshCompositor();
+    void rebuildOverlays();
+    void refreshOverlaysIfNeeded();
+    void scheduleLiveOverlays();
+    static bool overlaysMatch(const YDVideoEditModel::EditProject& a, const YDVideoEditModel::EditProject& b);
+    void replaceOverlayLayer(const QUuid& id, const YDVideoEditModel::EditProject& project);
+    void refreshPausedFrame();
+
+private:
+    void reportLoadProgress(double fraction);
+    void hideLoadingView();
+    void showLoadingView();
+    void showToast(const QString& text, EditorIcon icon, const QString& fallbackSymbol);
+    bool sourcesMissing(const YDVideoEditModel::EditProject& shown) const;
+    void startRebuildTask();
+    void holdThumbnailsUntilFirstFrame();
+    void releaseThumbnails();
+
+    Parts parts_;
+    std::weak_ptr<PreviewPipelineHost> host_;
+    std::shared_ptr<runtime::Clock> clock_;
+    bool isLoadingMedia_ = false;
+    std::optional<runtime::TaskHandle<void>> loadTask_;
+    std::optional<runtime::TaskHandle<void>> rebuildTask_;
+    std::optional<runtime::TaskHandle<void>> liveOverlayTask_;
+    std::optional<runtime::TaskHandle<void>> stillTask_;
+    std::uint64_t stillRequest_ = 0;
+    YDVideoEditorCore::OverlayLayerBuilder overlayBuilder_;
+    std::optional<YDVideoEditModel::EditProject> overlayProject_;
+    bool overlayIsPartial_ = false;
+    layers::LayerPtr overlayRoot_;
+    // Thumbnails wait while the editor's first frame decodes, once per editor: from the
+    // first load until the first build's frame is shown (or no frame can come, or a
+    // newer build replaced the one it was decoding for).
+    enum class ThumbnailHold { notYet, holding, done };
+    ThumbnailHold thumbnailHold_ = ThumbnailHold::notYet;
+};
+
+} // namespace YDVideoEditor

@@ -1,0 +1,56 @@
+#include "YDVideoEditor/screen/EditorFormatting.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace YDVideoEditor {
+
+namespace {
+
+// Rounds half away from zero a value that was scaled from a decimal input: 2.005 × 100
+// is 200.49999999999997 in binary, and the user typed a half.
+double roundScaledDecimal(double scaled) { return std::round(scaled + std::copysign(1e-9, scaled)); }
+
+} // namespace
+
+QString clockText(double seconds)
+{
+    const double limited = std::isfinite(seconds) && seconds > 0 ? std::min(seconds, 359999.0) : 0;
+    const auto whole = std::int64_t(std::floor(limited));
+    return QString::asprintf("%d:%02d", int(whole / 60), int(whole % 60));
+}
+
+QString tenthsClockText(double seconds)
+{
+    const double value = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    const double tenths = std::floor(value * 10);
+    // Beyond what a 64-bit count holds the text is meaningless anyway; keep it defined.
+    const auto t = tenths < 9.0e18 ? std::int64_t(tenths) : std::int64_t(9'000'000'000'000'000'000);
+    return QString::asprintf("%lld:%02d.%d", static_cast<long long>(t / 600), int((t / 10) % 60), int(t % 10));
+}
+
+QString multiplierText(double factor)
+{
+    const double rounded = roundScaledDecimal(factor * 100) / 100;
+    const QChar times(0x00D7);
+    if (rounded == std::trunc(rounded))
+        return QString::asprintf("%.0f", rounded) + times;
+    const double tens = rounded * 10;
+    // A factor rounded to hundredths reads as tenths when its tenths are whole, allowing
+    // for the binary representation (1.5 × 10 is exactly 15, 1.1 × 10 is not).
+    if (std::abs(tens - std::round(tens)) < 1e-9)
+        return QString::asprintf("%.1f", rounded) + times;
+    return QString::asprintf("%.2f", rounded) + times;
+}
+
+QString secondsText(double seconds)
+{
+    const double value = std::isnan(seconds) || seconds < 0 ? 0 : seconds;
+    const auto t = std::int64_t(roundScaledDecimal(value * 10));
+    const auto whole = t / 10, tenths = t % 10;
+    if (tenths == 0)
+        return QString::number(whole) + QStringLiteral(" s");
+    return QString::number(whole) + QLatin1Char('.') + QString::number(tenths) + QStringLiteral(" s");
+}
+
+} // namespace YDVideoEditor

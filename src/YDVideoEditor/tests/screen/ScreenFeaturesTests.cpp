@@ -1,0 +1,154 @@
+// The feature parts joined into a whole editor screen: the script and Show cuts mode over
+// an edit with a script, and video layers through the screen's own refusal rules.
+
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/panels/EditorSheetHost.h"
+#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditor/preview/SafeZonePreview.h"
+#include "YDVideoEditor/script-panels/ScriptController.h"
+#include "YDVideoEditor/script-panels/ShowCutsFeature.h"
+#include "YDVideoEditor/timeline/TimelineHeaderView.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/features/VideoLayers.h"
+#include "YDVideoEditor/tests/screen/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace YDVideoEditor::test {
+namespace {
+
+using YDVideoEditModel::LineCutReason;
+using YDVideoEditModel::ProjectLine;
+
+// smallEdit with words over source A: the line over 1–3 s plays in clip A, the one over
+// 4–5 s was cut as off script.
+EditProject scriptedEdit()
+{
+    EditProject project = smallEdit();
+    std::vector<YDVideoEditModel::EditWord> words;
+    for (int i = 0; i < 8; ++i)
+        words.emplace_back(QStringLiteral("w%1").arg(i), i + 0.1, i + 0.6);
+    project.transcripts = YDVideoEditModel::Transcripts{{sourceA, YDVideoEditModel::TranscriptWords(std::move(words))}};
+    auto line = [](int id, double start, double end, std::optional<LineCutReason> cut) {
+        return ProjectLine(uuid(id), sourceA, start, end, cut, std::nullopt, std::nullopt,
+                           {YDVideoEditModel::LinePiece(start, end)}, std::nullopt, std::nullopt);
+    };
+    project.lines = {line(50, 1, 3, std::nullopt), line(51, 4, 5, LineCutReason::offScript)};
+    return project;
+}
+
+TEST(ScreenFeatures, ScriptAndShowCutsAreJoinedIn)
+{
+    ScreenStage stage(QSize(820, 1000), appBindings(), scriptedEdit());
+    ASSERT_TRUE(stage.opened);
+    ASSERT_NE(stage.screen->script(), nullptr);
+    EXPECT_TRUE(stage.screen->script()->hasScript());
+    ShowCutsFeature* cuts = stage.screen->showCuts();
+    ASSERT_NE(cuts, nullptr);
+    EXPECT_EQ(cuts->footage().size(), 1u);
+    EXPECT_EQ(cuts->headerHeight(), 40);
+    EXPECT_EQ(cuts->header()->parentWidget(), stage.screen->view());
+    cuts->header()->pill()->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_TRUE(stage.screen->timeline()->showsCuts);
+    EXPECT_EQ(cuts->header()->summaryLabel()->text(), QStringLiteral("1 cut shown · playback skips it"));
+    // The timeline starts below the header.
+    EXPECT_GE(stage.screen->timeline()->geometry().top(), cuts->header()->geometry().bottom());
+
+    // Restoring through the script puts the line back as one undo step and the mode stays on.
+    const int steps = int(stage.store().history().undoStack.size());
+    EXPECT_TRUE(stage.screen->script()->toggleLine(uuid(51), 0, true));
+    EXPECT_EQ(int(stage.store().history().undoStack.size()), steps + 1);
+    EXPECT_TRUE(cuts->footage().empty());
+    EXPECT_TRUE(cuts->isShowing());
+}
+
+// The Cuts pill sits at the header's trailing end in the column layout; the wide layout
+// hides the header and puts the pill into the timeline's header row after the leading
+// slot, hidden while the header is folded; back in the column the header takes it again.
+TEST(ScreenFeatures, TheCutsPillMovesBetweenTheHeaderAndTheTimelineHeaderRow)
+{
+    ScreenStage stage(QSize(820, 1000), appBindings(), scriptedEdit());
+    ASSERT_TRUE(stage.opened);
+    VideoEditorViewController& s = *stage.screen;
+    ShowCutsFeature* cuts = s.showCuts();
+    ASSERT_NE(cuts, nullptr);
+    CutsHeaderView* header = cuts->header();
+    CutsPillButton* pill = header->pill();
+    const auto inColumn = [&] {
+        ASSERT_EQ(s.layout(), EditorLayout::Kind::column);
+        EXPECT_EQ(pill->parentWidget(), header);
+        EXPECT_TRUE(header->isVisible());
+        EXPECT_TRUE(pill->isVisible());
+        EXPECT_EQ(header->geometry().height(), 40);
+        EXPECT_EQ(header->geometry().bottom() + 1, s.timeline()->geometry().top());
+        EXPECT_EQ(pill->geometry().right() + 1, header->width() - 12);
+    };
+    inColumn();
+    ui::test::saveScreenshot(ui::test::render(&stage.window), QStringLiteral("cuts-header-column-820x1000"));
+
+    stage.window.resize(1440, 900);
+    runtime::test::drainEvents();
+    ASSERT_EQ(s.layout(), EditorLayout::Kind::wide);
+    TimelineHeaderView* row = s.timelineHeader();
+    EXPECT_EQ(pill->parentWidget(), row);
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_FALSE(header->isVisible());
+    row->layoutIfNeeded();
+    const QRectF placed = pill->geometry();
+    EXPECT_EQ(placed.left(), 16 + 28 + 8);
+    EXPECT_EQ(placed.width(), pill->sizeThatFits({}).width()); // it hugs its text
+    EXPECT_EQ(placed.height(), row->height());
+    EXPECT_LE(placed.right(), row->zoomOutButton()->geometry().left() - 8);
+    // The timeline sits right under the header row: the hidden header takes no room.
+    EXPECT_EQ(s.timeline()->geometry().top(), 44);
+    // Folded (a cover over the bottom), the pill goes; unfolded, it comes back.
+    cuts->panelsChanged(true);
+    EXPECT_FALSE(pill->isVisible());
+    EXPECT_EQ(pill->parentWidget(), row);
+    cuts->panelsChanged(false);
+    EXPECT_TRUE(pill->isVisible());
+    pill->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_TRUE(cuts->isShowing());
+    runtime::test::drainEvents();
+    ui::test::saveScreenshot(ui::test::render(&stage.window), QStringLiteral("cuts-pill-wide-1440x900"));
+
+    stage.window.resize(820, 1000);
+    runtime::test::drainEvents();
+    inColumn();
+    row->layoutIfNeeded();
+    EXPECT_EQ(header->pill()->geometry().height(), 40); // no longer laid out by the row
+}
+
+TEST(ScreenFeatures, AFourthVideoAtOnceIsRefusedByTheScreen)
+{
+    ScreenStage stage;
+    ASSERT_TRUE(stage.opened);
+    VideoLayers* layers = stage.screen->videoLayers();
+    ASSERT_NE(layers, nullptr);
+    for (int i = 0; i < 4; ++i)
+        layers->place({uuid(70 + i), QStringLiteral("B-roll"), 5, {}}, 0);
+    EXPECT_EQ(stage.store().project().videos.size(), 3u);
+    EXPECT_EQ(stage.screen->toast()->label()->text(), QStringLiteral("Up to 3 videos can show at once."));
+}
+
+// A picture of the wide editor with the TikTok zone over the canvas and the script in the
+// inspector.
+TEST(ScreenFeatures, ShotOfTheScriptBesideTheSafeZone)
+{
+    auto store = std::make_shared<defaults::InMemoryStore>();
+    SafeZoneSetting(store).write(YDVideoEditModel::SafeZone::Platform::tikTok);
+    ScreenStage stage(QSize(1440, 900), appBindings(), scriptedEdit(),
+                      {.configure = [store](VideoEditorConfiguration& c) { c.defaults = store; }});
+    ASSERT_TRUE(stage.opened);
+    stage.screen->script()->open();
+    runtime::test::drainEvents();
+    EXPECT_TRUE(stage.screen->sheets()->activePanel());
+    EXPECT_FALSE(stage.screen->preview()->safeZoneView()->isHidden());
+    const QImage image = ui::test::render(&stage.window);
+    EXPECT_FALSE(ui::test::isBlank(image));
+    ui::test::saveScreenshot(image, QStringLiteral("editor-script-safe-zone-1440x900"));
+}
+
+} // namespace
+} // namespace YDVideoEditor::test

@@ -1,0 +1,200 @@
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "YDVideoEditor/playback/EditorPlayback.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/panels/EditorSheetHost.h"
+#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/timeline/TrimHandleView.h"
+#include "YDVideoEditor/playback/Transport.h"
+#include "YDVideoEditor/tests/screen/ScreenFixture.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace YDVideoEditor::test {
+namespace {
+
+using runtime::test::runUntil;
+
+bool showsFrame(const ScreenStage& stage)
+{
+    return stage.screen->playback()->player()->videoOutput()->currentFrame().has_value();
+}
+
+// The filmstrip tiles on the timeline: how many there are and how many show a picture.
+std::pair<int, int> filmstripTiles(const ui::Node* node)
+{
+    std::pair<int, int> counts;
+    if (const auto* tile = dynamic_cast<const FrameTileView*>(node)) {
+        ++counts.first;
+        counts.second += tile->picture().isNull() ? 0 : 1;
+    }
+    for (const auto& child : node->children()) {
+        const auto [tiles, shown] = filmstripTiles(child.get());
+        counts.first += tiles;
+        counts.second += shown;
+    }
+    return counts;
+}
+
+bool filmstripsLoaded(const ScreenStage& stage)
+{
+    const auto [tiles, shown] = filmstripTiles(stage.screen->timeline()->rootNode());
+    return tiles > 0 && shown == tiles;
+}
+
+// The preview's picture at a point of its canvas: the test movies are tinted blue-green
+// below their number bars, which nothing else on the screen is.
+bool isMoviePixel(const QColor& c) { return c.blue() > c.red() + 40 && c.green() > c.red() + 20; }
+
+TEST(EditorScreenPlayback, OpensWithTheFirstDecodedFrameInThePreview)
+{
+    ScreenStage stage(QSize(1280, 800));
+    ASSERT_TRUE(stage.opened) << "the media loaded and the editor opened";
+    EXPECT_EQ(stage.calls().count(QStringLiteral("videoEditorDidOpen")), 1);
+    ASSERT_TRUE(runUntil([&] { return showsFrame(stage); }));
+    runtime::test::drainEvents();
+
+    EditorPreviewView* preview = stage.screen->preview();
+    const QImage shot = preview->grab().toImage();
+    // A 9:16 canvas centred in the preview: sample its lower half along the middle.
+    int movie = 0;
+    const int probes = 9;
+    for (int i = 0; i < probes; ++i) {
+        const QPoint at(shot.width() / 2 + (i - probes / 2) * 6, int(shot.height() * 0.75));
+        movie += isMoviePixel(shot.pixelColor(at)) ? 1 : 0;
+    }
+    EXPECT_EQ(movie, probes) << "the decoded picture fills the canvas";
+    EXPECT_FALSE(isMoviePixel(shot.pixelColor(2, 2))) << "outside the canvas is the editor's own colour";
+
+    EXPECT_TRUE(runUntil([&] { return filmstripsLoaded(stage); })) << "the clips show frames of their movies";
+}
+
+TEST(EditorScreenPlayback, ThePlayButtonPlaysAndPausesThePlayhead)
+{
+    ScreenStage stage(QSize(820, 1000));
+    ASSERT_TRUE(stage.opened);
+    EditorButton* play = stage.screen->playButton();
+    ui::test::tap(play, QRectF(play->rect()).center());
+    ASSERT_TRUE(runUntil([&] { return stage.screen->timeline()->playheadTime() > 0.3; }, 5s))
+        << "the display link moves the playhead while the player plays";
+    EXPECT_EQ(play->accessibilityLabel(), QStringLiteral("Pause"));
+
+    ui::test::tap(play, QRectF(play->rect()).center());
+    ASSERT_TRUE(runUntil([&] { return !stage.screen->playback()->isPlaying(); }));
+    runtime::test::drainEvents();
+    const double stoppedAt = stage.screen->timeline()->playheadTime();
+    EXPECT_EQ(play->accessibilityLabel(), QStringLiteral("Play"));
+    EXPECT_NEAR(stage.screen->playback()->position(), stoppedAt, 0.05);
+    runtime::test::drainEvents();
+    EXPECT_EQ(stage.screen->timeline()->playheadTime(), stoppedAt) << "paused, the playhead stays";
+
+    // Playing again and then letting the editor go stops the player and drops its item.
+    ui::test::tap(play, QRectF(play->rect()).center());
+    ASSERT_TRUE(stage.screen->playback()->isPlaying());
+    stage.screen->letGo();
+    EXPECT_FALSE(stage.screen->playback()->isPlaying());
+    EXPECT_FALSE(stage.screen->playback()->player()->currentItem());
+    EXPECT_FALSE(stage.screen->transport()->displayLink());
+}
+
+TEST(EditorScreenPlayback, ATrimOnTheTimelineIsOneUndoStep)
+{
+    ScreenStage stage(QSize(820, 1000));
+    ASSERT_TRUE(stage.opened);
+    const EditProject before = stage.store().project();
+    stage.store().select(EditorSelection::clip(clipA));
+    TimelineView* timeline = stage.screen->timeline();
+    timeline->relayout();
+    ASSERT_TRUE(timeline->trailingHandle());
+    const QPointF grab = timeline->trailingHandle()->frameInView().center();
+    ui::test::press(timeline, grab);
+    for (double x : {-6.0, -14.0, -24.0, -30.0})
+        ui::test::move(timeline, grab + QPointF(x, 0));
+    ui::test::release(timeline, grab + QPointF(-30, 0));
+
+    const auto& trimmed = stage.store().project().clips[0];
+    EXPECT_LT(trimmed.outPoint, before.clips[0].outPoint) << "the drag shortened the clip";
+    EXPECT_FALSE(stage.store().hasInteractiveEdits());
+    EXPECT_EQ(stage.store().history().undoStack.size(), 1u);
+    EXPECT_TRUE(stage.screen->undoButton()->isEnabled());
+    // The player follows the edit: its item is built anew once the change settles.
+    const double shortened = before.clips[0].outPoint - trimmed.outPoint;
+    const double builtBefore = stage.screen->playback()->duration();
+    stage.advance(50ms);
+    EXPECT_TRUE(runUntil([&] { return stage.screen->playback()->duration() < builtBefore - shortened / 2; }))
+        << "the preview plays the trimmed edit";
+
+    stage.screen->undo();
+    EXPECT_EQ(stage.store().project().clips[0].outPoint, before.clips[0].outPoint);
+    EXPECT_FALSE(stage.store().history().canUndo());
+}
+
+// How many of nine points across the lower half of the preview's canvas show the movie.
+int moviePoints(const ScreenStage& stage)
+{
+    const QImage shot = stage.screen->preview()->grab().toImage();
+    int movie = 0;
+    for (int i = 0; i < 9; ++i)
+        movie += isMoviePixel(shot.pixelColor(QPoint(shot.width() / 2 + (i - 4) * 6, int(shot.height() * 0.75)))) ? 1 : 0;
+    return movie;
+}
+
+// A clip deleted with the editor's own key, once the preview shows a frame and, as a
+// user who acts at once does, before it shows one: the rebuilt item keeps the picture
+// on screen until its own frame lands, the filmstrips do not wait for a second first
+// frame, and in the end the preview shows the frame at the playhead and every clip
+// left shows its pictures.
+TEST(EditorScreenPlayback, AfterADeleteThePreviewAndFilmstripsShowPictures)
+{
+    for (const bool afterTheFirstFrame : {true, false}) {
+        SCOPED_TRACE(afterTheFirstFrame ? "after the first frame" : "before the first frame");
+        ScreenStage stage(QSize(1280, 800));
+        ASSERT_TRUE(stage.opened);
+        if (afterTheFirstFrame) {
+            ASSERT_TRUE(runUntil([&] { return showsFrame(stage) && filmstripsLoaded(stage); }));
+            ASSERT_TRUE(runUntil([&] { return moviePoints(stage) == 9; }));
+        }
+        stage.store().select(EditorSelection::clip(clipB));
+        stage.key(Qt::Key_Delete);
+        ASSERT_EQ(stage.store().project().clips.size(), 2u);
+        const auto item = stage.screen->playback()->player()->currentItem();
+        stage.advance(50ms);
+        ASSERT_NE(stage.screen->playback()->player()->currentItem(), item) << "the delete rebuilt the player's item";
+        EXPECT_FALSE(stage.screen->library()->thumbnailsHeld());
+        if (afterTheFirstFrame)
+            EXPECT_EQ(moviePoints(stage), 9) << "the old picture stays while the new item decodes";
+
+        EXPECT_TRUE(runUntil([&] { return filmstripsLoaded(stage); })) << "the clips left show their pictures";
+        ASSERT_TRUE(runUntil([&] { return !stage.screen->playback()->isSeeking(); }));
+        EXPECT_TRUE(runUntil([&] { return moviePoints(stage) == 9; })) << "the preview shows the frame at the playhead";
+        ui::test::saveScreenshot(stage.window.grab().toImage(),
+                                 QStringLiteral("editor-after-delete-%1").arg(afterTheFirstFrame ? "shown" : "early"));
+    }
+}
+
+// The whole editor with real frames, a clip selected and a panel open, at the wide and
+// column sizes; the pictures go to /tmp/shots-editor38b for a look.
+TEST(EditorScreenPlayback, ScreenshotsWithFramesASelectionAndAPanel)
+{
+    const QString folder = QStringLiteral("/tmp/shots-editor38b");
+    QDir().mkpath(folder);
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 800), QSize(820, 1000)}) {
+        ScreenStage stage(size);
+        ASSERT_TRUE(stage.opened);
+        stage.screen->seekExactly(1.5);
+        stage.store().select(EditorSelection::clip(clipB));
+        stage.screen->textsAndImages()->openPanel(textT, false);
+        ASSERT_TRUE(runUntil([&] {
+            return showsFrame(stage) && !stage.screen->playback()->isSeeking() && filmstripsLoaded(stage);
+        }));
+        stage.advance(100ms);
+        runtime::test::drainEvents();
+        EXPECT_TRUE(stage.screen->sheets()->activePanel()) << size.width();
+        const QImage shot = stage.window.grab().toImage();
+        shot.save(QStringLiteral("%1/editor-%2x%3.png").arg(folder).arg(size.width()).arg(size.height()));
+        ui::test::saveScreenshot(shot, QStringLiteral("editor-%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
+
+} // namespace
+} // namespace YDVideoEditor::test

@@ -1,0 +1,648 @@
+#include "TimelineFixture.h"
+#include "YDVideoEditor/timeline/ClipBlockView.h"
+#include "YDVideoEditor/timeline/CutMarkerView.h"
+#include "YDVideoEditor/timeline/EmptySpotView.h"
+#include "YDVideoEditor/timeline/FrameTileView.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
+#include "YDVideoEditor/timeline/TimelineContentView.h"
+#include "YDVideoEditor/timeline/TimelineGutterView.h"
+#include "YDVideoEditor/timeline/TimelineHoverRing.h"
+#include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
+#include "YDVideoEditor/timeline/TimelinePlayheadElement.h"
+#include "YDVideoEditor/timeline/TrimHandleView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+
+namespace YDVideoEditor {
+namespace {
+
+using namespace test;
+
+// Answers every picture at once with a colour made from the time, and counts asks.
+class ColourMedia : public TimelineMediaSource {
+public:
+    runtime::Task<std::optional<QImage>> thumbnail(QUuid, double time) override
+    {
+        ++thumbnailAsks;
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(int(time * 10) % 360, 200, 200));
+        co_return image;
+    }
+    runtime::Task<std::optional<YDVideoEditorCore::Waveform>> waveform(QUuid) override
+    {
+        ++waveformAsks;
+        co_return std::nullopt;
+    }
+    std::optional<QSizeF> sourceSize(const QUuid&) const override { return size; }
+    std::optional<QString> sourceName(const QUuid&) const override { return std::nullopt; }
+
+    std::optional<QSizeF> size;
+    int thumbnailAsks = 0;
+    int waveformAsks = 0;
+};
+
+TEST(TimelineChipTest, SelectedChipTakesPressesAboveAndBelowThroughTheHitTest)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    view.showsLayers = true;
+    view.reload(projectOf({clip(1, 10)}, {text(10, 2, 4, 1)}), EditorSelection::text(id(10)));
+    TimelineChipView* chip = view.chips.front();
+    const QRectF frame = chip->frameInView();
+    ASSERT_EQ(frame.height(), 20);
+    const double midX = frame.center().x();
+    struct Case {
+        QPointF point;
+        bool hits;
+    };
+    const Case selected[] = {
+        {{midX, frame.top() - 12 + 0.5}, true},
+        {{midX, frame.bottom() + 12 - 0.5}, true},
+        {{midX, frame.top() - 13}, false},
+        {{frame.left() - 43, frame.center().y()}, true}, // widened 44 pt sideways
+    };
+    for (const Case& c : selected)
+        EXPECT_EQ(view.nodeAt(c.point) == chip, c.hits) << c.point.x() << "," << c.point.y();
+
+    view.reload(projectOf({clip(1, 10)}, {text(10, 2, 4, 1)}), EditorSelection::none());
+    EXPECT_NE(view.nodeAt(QPointF(midX, frame.top() - 6)), chip);
+    EXPECT_EQ(view.nodeAt(frame.center()), chip);
+}
+
+TEST(TimelineChipTest, EdgeZonesAndBars)
+{
+    TimelineChipView chip(id(1), TimelineChipKind::text(), standardTheme());
+    chip.setUp();
+    chip.setFrame(QRectF(0, 0, 68, 20));
+    EXPECT_EQ(chip.handleAt(10), TimelineView::Handle::body); // not selected
+    chip.configure("T", "Text, T", true);
+    EXPECT_EQ(chip.handleAt(22), TimelineView::Handle::leading);
+    EXPECT_EQ(chip.handleAt(23), TimelineView::Handle::body);
+    EXPECT_EQ(chip.handleAt(46), TimelineView::Handle::trailing);
+    chip.edgesMove = false;
+    EXPECT_EQ(chip.handleAt(0), TimelineView::Handle::body);
+    EXPECT_FALSE(chip.pointInside(QPointF(-10, 10)));
+
+    TimelineChipView audio(id(2), TimelineChipKind::audio(), standardTheme());
+    audio.setUp();
+    const std::vector<float> peaks{0.1f, 0.9f, 0.2f, 0.4f, 0.3f};
+    audio.setFrame(QRectF(0, 0, 30, 32));
+    audio.setWaveform(peaks, 0);
+    ASSERT_EQ(audio.waveformBars().size(), 10u);
+    // Five peaks over ten bars: each bar covers at least one peak.
+    EXPECT_DOUBLE_EQ(audio.waveformBars()[2].height(), (32 - 17) * double(0.9f));
+    audio.setFrame(QRectF(0, 0, 4, 32));
+    audio.setWaveform(peaks, 0);
+    EXPECT_EQ(audio.waveformBars().size(), 1u);
+
+    const int requests = audio.layoutRequests();
+    audio.setSoundOn(true);
+    audio.setSoundOn(true);
+    EXPECT_EQ(audio.layoutRequests(), requests + 1);
+}
+
+TEST(TimelineTrimHandleTest, TouchAreaAndHiddenHandles)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    view.reload(projectOf({clip(1, 3), clip(2, 3)}), EditorSelection::clip(id(2)));
+    TrimHandleView* leading = view.leadingHandle();
+    ASSERT_FALSE(leading->isHidden());
+    const QRectF handle = leading->frameInView();
+    EXPECT_EQ(handle.width(), 16);
+    EXPECT_EQ(leading->inwardReach, 14); // a 190 pt block
+    EXPECT_EQ(view.nodeAt(QPointF(handle.left() - 27.5, handle.center().y())), leading);
+    EXPECT_EQ(view.nodeAt(QPointF(handle.right() + 13.5, handle.center().y())), leading);
+    EXPECT_EQ(view.nodeAt(QPointF(handle.center().x(), handle.top() - 5.5)), leading);
+
+    struct Reach {
+        double blockWidth;
+        double reach;
+    };
+    for (const Reach& c : {Reach{40, 8}, Reach{20, 0}, Reach{24, 0}, Reach{60, 14}, Reach{100, 14}}) {
+        const double seconds = (c.blockWidth + 2) / 64;
+        view.reload(projectOf({clip(1, seconds)}), EditorSelection::clip(id(1)));
+        EXPECT_DOUBLE_EQ(leading->inwardReach, c.reach) << c.blockWidth;
+    }
+
+    // With the clip's background removal waiting no handle shows, and none takes a press.
+    view.cutoutStates.insert(id(1), ClipCutoutState::waiting());
+    view.reload(projectOf({clip(1, 3)}), EditorSelection::clip(id(1)));
+    EXPECT_TRUE(leading->isHidden());
+    EXPECT_NE(view.nodeAt(handle.center()), leading);
+    EXPECT_NE(view.nodeAt(QPointF(handle.left() - 20, handle.center().y())), leading);
+}
+
+TEST(TimelineTrimHandleTest, StepsNeedACallback)
+{
+    TrimHandleView handle(TrimHandleView::Edge::trailing, standardTheme());
+    handle.setUp();
+    handle.accessibilityIncrement(); // nothing to call: nothing happens
+    std::vector<double> steps;
+    handle.onAdjust = [&](double step) { steps.push_back(step); };
+    handle.accessibilityIncrement();
+    handle.accessibilityDecrement();
+    EXPECT_EQ(steps, (std::vector<double>{1, -1}));
+    handle.setFrame(QRectF(100, 0, 50, 56));
+    EXPECT_EQ(handle.touchRect().right(), 150); // 50 pt wide: no outward extra
+}
+
+TEST(TimelineEmptySpotTest, ActivationWithoutCallbackIsNotHandled)
+{
+    // An empty spot and a cut marker report an activation handled only when someone acts.
+    EmptySpotView spot(standardTheme());
+    CutMarkerView marker(YDVideoEditModel::EditCut{id(1), id(2)}, standardTheme());
+    marker.setUp();
+    struct Case {
+        const char* name;
+        ui::AccessibilityElement& element;
+        std::function<void()>& callback;
+    };
+    const Case cases[] = {{"empty spot", spot, spot.onActivateSpot}, {"cut marker", marker, marker.onActivateCut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.element.accessibilityActivate());
+        int taps = 0;
+        c.callback = [&taps] { ++taps; };
+        EXPECT_TRUE(c.element.accessibilityActivate());
+        EXPECT_EQ(taps, 1);
+        c.callback = nullptr;
+    }
+
+    spot.setFrame(QRectF(0, 0, 300, 22));
+    ASSERT_TRUE(spot.pillFrame());
+    spot.setFrame(QRectF(0, 0, spot.pillFrame()->width() + 9, 22));
+    EXPECT_FALSE(spot.pillFrame());
+}
+
+TEST(TimelineEmptySpotTest, TheTimelineNamesAndActivatesSpots)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    view.reload(projectOf({clip(1, 10)}), EditorSelection::none());
+    std::vector<QUuid> tapped;
+    view.onTapEmptySpot = [&](const QUuid& line) { tapped.push_back(line); };
+    view.setEmptySpots({{id(50), QStringLiteral("a dog"), 65.7}});
+    EmptySpotView* spot = view.emptySpotViews.value(id(50));
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(spot->accessibilityLabel(), QStringLiteral("Empty overlay spot, you said \u201Ca dog\u201D, at 1:05"));
+    EXPECT_EQ(spot->frame(), QRectF(65.7 * 64 + 1, 26 + 56 + 10, 3 * 64 - 2, 22));
+    EXPECT_TRUE(spot->accessibilityActivate());
+    EXPECT_EQ(tapped, std::vector<QUuid>{id(50)});
+}
+
+TEST(TimelineHoverRingTest, OneRingMovesBetweenItems)
+{
+    ui::Node chip;
+    chip.setFrame(QRectF(0, 0, 40, 20));
+    chip.setCornerRadius(4);
+    ui::Node block;
+    block.setFrame(QRectF(0, 0, 90, 56));
+    block.setCornerRadius(7);
+    TimelineHoverRing ring;
+    ring.show(nullptr); // not shown: nothing happens
+    EXPECT_FALSE(ring.item());
+    ring.show(&chip);
+    ring.show(&chip);
+    EXPECT_EQ(chip.children().size(), 1u);
+    ring.show(&block);
+    EXPECT_TRUE(chip.children().empty());
+    EXPECT_EQ(ring.item(), &block);
+    EXPECT_EQ(ring.ring()->cornerRadius(), 7);
+    EXPECT_EQ(ring.ring()->frame(), block.bounds());
+}
+
+TEST(TimelineAccessibilityTest, ReadingOrders)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    view.reload(YDVideoEditModel::EditProject{}, EditorSelection::none());
+    EXPECT_EQ(view.accessibilityElements(),
+              (std::vector<ui::AccessibilityElement*>{view.playheadElement(), view.addButton()}));
+
+    view.reload(projectOf({clip(1, 2), clip(2, 2)}), EditorSelection::clip(id(2)));
+    EXPECT_EQ(view.accessibilityElements(),
+              (std::vector<ui::AccessibilityElement*>{view.playheadElement(), view.blocks.value(id(1)),
+                                                      view.leadingHandle(), view.blocks.value(id(2)),
+                                                      view.trailingHandle(), view.addButton()}));
+
+    // Layers mode: each row label reads before the chips of its row, lanes left to right.
+    view.showsLayers = true;
+    view.reload(projectOf({clip(1, 10)}, {text(10, 4, 6, 1), text(11, 0, 2, 1), text(12, 0, 2, -1)}),
+                EditorSelection::none());
+    const auto elements = view.accessibilityElements();
+    auto at = [&](ui::AccessibilityElement* element) {
+        return std::find(elements.begin(), elements.end(), element) - elements.begin();
+    };
+    auto chip = [&](int n) -> ui::AccessibilityElement* {
+        for (auto* c : view.chips)
+            if (c->itemID() == id(n))
+                return c;
+        return nullptr;
+    };
+    EXPECT_LT(at(view.onTopLabel()), at(chip(11)));
+    EXPECT_LT(at(chip(11)), at(chip(10)));
+    EXPECT_LT(at(chip(10)), at(view.behindLabel()));
+    EXPECT_LT(at(view.behindLabel()), at(chip(12)));
+}
+
+TEST(TimelineAccessibilityTest, PlayheadStepsStayWithinTheEdit)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    view.reload(projectOf({clip(1, 10)}), EditorSelection::none());
+    struct Case {
+        double from;
+        double step;
+        double to;
+    };
+    for (const Case& c : {Case{3.95, 1, 4.95}, Case{0.4, -1, 0}, Case{9.5, 1, 10}}) {
+        view.setPlayheadTime(c.from);
+        view.playheadElement()->adjust(c.step);
+        EXPECT_NEAR(view.playheadTime(), c.to, 1.0 / 64) << c.from;
+    }
+    EXPECT_EQ(view.playheadElement()->accessibilityValue(), "0:10.0");
+}
+
+TEST(TimelineZoomTest, ClampsToTheFitAndTheMaximum)
+{
+    ShownTimeline shown(QSize(400, 300));
+    auto& view = shown.view;
+    view.reload(projectOf({clip(1, 100)}), EditorSelection::none());
+    struct Case {
+        double asked;
+        double got;
+    };
+    for (const Case& c : {Case{1000, 480}, Case{1, 3.28}, Case{50, 50}}) {
+        view.setZoom(c.asked);
+        EXPECT_NEAR(view.pointsPerSecond, c.got, 1e-9) << c.asked;
+    }
+    view.setZoom(3.28);
+    EXPECT_FALSE(view.canZoomOut());
+    view.setZoom(3.3);
+    EXPECT_TRUE(view.canZoomOut());
+
+    // Moving mode: the fit leaves the leading area and 48 pt.
+    view.setPlayheadMode(TimelinePlayheadMode::moving(68));
+    view.setZoom(1);
+    EXPECT_NEAR(view.pointsPerSecond, (400 - 68 - 48) / 100.0, 1e-9);
+
+    // An empty edit: the lower bound is 8.
+    view.reload(YDVideoEditModel::EditProject{}, EditorSelection::none());
+    view.setZoom(1);
+    EXPECT_EQ(view.pointsPerSecond, 8);
+}
+
+TEST(TimelinePlayheadModeTest, InsetsPlacementAndPaging)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    view.reload(projectOf({clip(1, 60)}), EditorSelection::none());
+    EXPECT_EQ(view.scrollView()->contentInset().left, 400);
+    EXPECT_EQ(view.scrollView()->contentInset().right, 400);
+    view.setPlayheadTime(5);
+    EXPECT_NEAR(view.scrollView()->contentOffset().x(), 5 * 64 - 400, 1e-9);
+    EXPECT_EQ(view.playhead()->frame().center().x(), 400);
+    // The playhead takes no press: one on its line reaches the clip below.
+    EXPECT_EQ(view.nodeAt(QPointF(400, 26 + 28)), view.blocks.value(id(1)));
+
+    view.setPlayheadMode(TimelinePlayheadMode::moving(68));
+    EXPECT_EQ(view.scrollView()->contentInset().left, 68);
+    EXPECT_EQ(view.scrollView()->contentInset().right, 48);
+    ASSERT_TRUE(view.gutter());
+    EXPECT_FALSE(view.gutter()->isHidden());
+    EXPECT_NEAR(view.playheadTime(), 5, 1e-9);
+
+    // Paging: past 85 % of the visible width the content scrolls so that the playhead
+    // sits at 15 %.
+    const double visible = 800 - 68;
+    view.setPlayheadTime(0);
+    const double before = view.scrollView()->contentOffset().x();
+    view.movingDisplayTime = (before + 68 + visible * 0.84) / 64;
+    view.followPlayback();
+    EXPECT_EQ(view.scrollView()->contentOffset().x(), before);
+    view.movingDisplayTime = (before + 68 + visible * 0.86) / 64;
+    view.followPlayback();
+    const double x = view.movingDisplayTime * 64 - view.scrollView()->contentOffset().x() - 68;
+    EXPECT_NEAR(x, visible * 0.15, 1e-6);
+
+    view.setPlayheadMode(TimelinePlayheadMode::centred());
+    EXPECT_TRUE(view.gutter()->isHidden());
+    EXPECT_EQ(view.scrollView()->contentInset().left, 400);
+    EXPECT_TRUE(TimelinePlayheadMode::moving(68) == TimelinePlayheadMode::moving(68));
+    EXPECT_FALSE(TimelinePlayheadMode::moving(68) == TimelinePlayheadMode::moving(70));
+    EXPECT_FALSE(TimelinePlayheadMode::moving(68) == TimelinePlayheadMode::centred());
+}
+
+TEST(TimelineGutterTest, GlyphsFollowScrollAndAreReused)
+{
+    TimelineGutterView gutter(standardTheme());
+    gutter.setFrame(QRectF(0, 0, 68, 300));
+    using Band = TimelineGutterView::Band;
+    const std::vector<Band> five{{EditorIcon::text, 26, 50}, {EditorIcon::captions, 54, 76}, {EditorIcon::film, 80, 136},
+                                 {EditorIcon::text, 148, 172}, {EditorIcon::audio, 180, 212}};
+    gutter.setBands(five, 0, 20);
+    const double y = gutter.glyphs()[2]->frame().top();
+    gutter.setBands(five, 50, 20);
+    EXPECT_EQ(gutter.glyphs()[2]->frame().top(), y - 50);
+    EXPECT_EQ(gutter.rows()->frame(), QRectF(0, 20, 68, 280));
+    EXPECT_EQ(gutter.imagesSet(), 5);
+    gutter.setBands({five[2], five[4]}, 0, 20);
+    EXPECT_EQ(std::count_if(gutter.glyphs().begin(), gutter.glyphs().end(), [](auto* g) { return g->isHidden(); }), 3);
+    const int before = gutter.imagesSet();
+    gutter.setBands(five, 0, 20);
+    // Index 0 and 1 changed icon; 2, 3, 4 had no band before.
+    EXPECT_EQ(gutter.imagesSet(), before + 5);
+}
+
+TEST(TimelineFilmstripTest, PoolCacheAndReusedTiles)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    auto media = std::make_shared<ColourMedia>();
+    view.media = media;
+    view.reload(projectOf({clip(1, 30)}), EditorSelection::none());
+    ClipBlockView* block = view.blocks.value(id(1));
+    ASSERT_FALSE(block->tiles.empty());
+    EXPECT_DOUBLE_EQ(block->tiles.begin()->second->frame().width(), 31.5); // size unknown
+    ui::test::drainAndDelete();
+    const auto tiles = block->tiles.size();
+    for (const auto& [index, tile] : block->tiles)
+        EXPECT_FALSE(tile->picture().isNull()) << index;
+
+    // Zooming returns every tile to the pool, then the visible ones come back from it
+    // with their cached pictures at once.
+    const int asks = media->thumbnailAsks;
+    view.recycleAllTiles();
+    EXPECT_TRUE(block->tiles.empty());
+    EXPECT_EQ(view.tilePool.size(), tiles);
+    view.relayout();
+    EXPECT_TRUE(view.tilePool.empty());
+    for (const auto& [index, tile] : block->tiles)
+        EXPECT_FALSE(tile->picture().isNull()) << index;
+    EXPECT_EQ(media->thumbnailAsks, asks);
+
+    // A tile reused while its load is pending never shows the old picture.
+    FrameTileView& tile = *block->tiles.begin()->second;
+    view.requestThumbnail(tile, id(77), false, 40.2); // pending
+    view.requestThumbnail(tile, id(77), false, 3.1);  // reused for another key
+    ui::test::drainAndDelete();
+    EXPECT_EQ(tile.key, TimelineView::thumbnailKey(id(77), 3.1, false));
+    EXPECT_EQ(tile.picture().pixel(0, 0), QColor::fromHsv(31, 200, 200).rgb());
+    // The first load still finished and was cached under its own key.
+    EXPECT_TRUE(view.thumbnailCache.contains(TimelineView::thumbnailKey(id(77), 40.2, false)));
+
+    // A narrow source gives 16.8 pt tiles.
+    media->size = QSizeF(100, 400);
+    view.recycleAllTiles();
+    view.relayout();
+    EXPECT_DOUBLE_EQ(block->tiles.begin()->second->frame().width(), 16.8);
+}
+
+// A tile keeps its picture scaled for its size; a new picture or a new size must never
+// show the old scaled copy. The picture is red on the left half, blue on the right;
+// aspect fill crops it around the centre.
+TEST(TimelineFilmstripTest, ATileRepaintsANewPictureOrSize)
+{
+    auto halves = [](QColor left, QColor right) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(left);
+        QPainter painter(&image);
+        painter.fillRect(100, 0, 100, 100, right);
+        return image;
+    };
+    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
+    struct Step {
+        const char* name;
+        QImage picture;
+        QRectF frame;
+        std::vector<std::pair<QPointF, QColor>> probes;
+    };
+    const Step steps[] = {
+        {"square tile", halves(red, blue), {0, 0, 40, 40}, {{{10, 20}, red}, {{30, 20}, blue}}},
+        {"new picture", halves(green, green), {0, 0, 40, 40}, {{{10, 20}, green}, {{30, 20}, green}}},
+        {"wider tile", halves(red, blue), {0, 0, 40, 40}, {{{30, 20}, blue}}},
+        {"same picture, wider", {}, {0, 0, 80, 40}, {{{5, 20}, red}, {{75, 20}, blue}}},
+        {"same picture, taller", {}, {0, 0, 80, 80}, {{{5, 70}, red}, {{75, 70}, blue}}},
+    };
+    ui::NodeView host;
+    ui::test::showWindow(&host, QSize(100, 100));
+    auto* tile = host.rootNode()->add<FrameTileView>();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (!step.picture.isNull())
+            tile->setPicture(step.picture);
+        tile->setFrame(step.frame);
+        const QImage shot = ui::test::render(&host);
+        for (const auto& [point, colour] : step.probes)
+            EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(shot, point), colour)) << point.x() << "," << point.y();
+    }
+}
+
+// The block draws its waveform for its current width, and its shade for its current
+// height, however often it was drawn before.
+TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)
+{
+    ui::NodeView host;
+    host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
+    ui::test::showWindow(&host, QSize(300, 120));
+    auto* block = host.rootNode()->add<ClipBlockView>(id(1), standardTheme());
+    block->setUp();
+    block->configure(clip(1, 2), 0, 2);
+    block->setFrame(QRectF(0, 0, 100, 56));
+    block->layout();
+    block->setWaveform(std::vector<float>(20, 1.0f), 1);
+    auto brightness = [](const QImage& shot, QPointF point) { return ui::test::pixelAt(shot, point).lightness(); };
+    QImage shot = ui::test::render(&host);
+    EXPECT_GT(brightness(shot, {50, 50}), 60); // under the waveform
+    EXPECT_LT(brightness(shot, {150, 50}), 10); // outside the block
+
+    block->setFrame(QRectF(0, 0, 200, 112));
+    block->layout();
+    shot = ui::test::render(&host);
+    EXPECT_GT(brightness(shot, {150, 106}), 60);  // the waveform reaches the new width
+    EXPECT_LT(brightness(shot, {150, 80}), brightness(shot, {150, 56})); // shaded lower down
+    EXPECT_LT(brightness(shot, {150, 90}), 60);  // the waveform is 18 pt, not 36
+
+    // New peaks redraw at the same size.
+    block->setWaveform(std::vector<float>(20, 0.0f), 1);
+    shot = ui::test::render(&host);
+    EXPECT_LT(brightness(shot, {150, 106}), 60);
+}
+
+TEST(TimelineFilmstripTest, KeysAndTheFirstInFirstOutCache)
+{
+    EXPECT_EQ(TimelineView::thumbnailKey(id(1), 6.0, false), TimelineView::thumbnailKey(id(1), 6.49, false));
+    EXPECT_NE(TimelineView::thumbnailKey(id(1), 6.0, false), TimelineView::thumbnailKey(id(1), 6.5, false));
+    EXPECT_TRUE(TimelineView::thumbnailKey(id(1), 6, true).endsWith("-12-grey"));
+    EXPECT_TRUE(TimelineView::thumbnailKey(id(1), 6, false).startsWith("00000001-0000-0000-0000-000000000000"));
+
+    TimelineView view(standardTheme());
+    const QImage picture(2, 2, QImage::Format_RGB32);
+    for (int i = 0; i < 300; ++i)
+        view.cacheThumbnail(picture, QString::number(i));
+    view.cacheThumbnail(picture, "0"); // known: keeps its place
+    EXPECT_EQ(view.thumbnailOrder.front(), "0");
+    view.cacheThumbnail(picture, "300");
+    EXPECT_FALSE(view.thumbnailCache.contains("0"));
+    EXPECT_TRUE(view.thumbnailCache.contains("1"));
+    EXPECT_EQ(view.thumbnailCache.size(), 300);
+    EXPECT_EQ(view.thumbnailOrder.size(), 300u);
+}
+
+TEST(TimelineMagnetTest, TheBowHangsBelowTheArms)
+{
+    const QPainterPath path = TimelineMagnet::path();
+    EXPECT_NEAR(path.boundingRect().bottom(), 18, 1e-6);
+    EXPECT_NEAR(path.boundingRect().top(), 3, 1e-6);
+    const QImage glyph = TimelineMagnet::glyph(24, 1);
+    EXPECT_EQ(glyph.size(), QSize(24, 24));
+    EXPECT_GT(qAlpha(glyph.pixel(12, 17)), 0);  // the bow's bottom
+    EXPECT_EQ(qAlpha(glyph.pixel(12, 4)), 0);   // nothing between the poles at the top
+    EXPECT_EQ(TimelineMagnet::glyph(16, 2).size(), QSize(32, 32));
+}
+
+} // namespace
+} // namespace YDVideoEditor
+
+namespace YDVideoEditor {
+namespace {
+
+using namespace test;
+
+std::vector<QString> names(const ui::AccessibilityElement* element)
+{
+    std::vector<QString> result;
+    for (const auto& action : element->accessibilityCustomActions())
+        result.push_back(action.name);
+    return result;
+}
+
+TEST(TimelineActionsTest, ClipActionsByState)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    auto editor = std::make_shared<RecordingTimelineDelegate>();
+    view.delegate = editor;
+    view.takeCounts.insert(id(1), 3);
+    const std::vector<QString> edits{"Move earlier", "Move later", "Duplicate", "Delete"};
+    std::vector<QString> withTakes{"Other takes"};
+    withTakes.insert(withTakes.end(), edits.begin(), edits.end());
+    struct Case {
+        EditorSelection selection;
+        bool showsCuts;
+        std::optional<ClipCutoutState> cutout;
+        std::vector<QString> actions;
+    };
+    const Case cases[] = {
+        {EditorSelection::none(), false, std::nullopt, withTakes},
+        {EditorSelection::clips({id(1)}), false, std::nullopt, edits},
+        {EditorSelection::none(), true, std::nullopt, edits},
+        {EditorSelection::none(), false, ClipCutoutState::waiting(), {}},
+    };
+    for (const Case& c : cases) {
+        view.cutoutStates.clear();
+        if (c.cutout)
+            view.cutoutStates.insert(id(1), *c.cutout);
+        view.showsCuts = c.showsCuts;
+        view.reload(projectOf({clip(1, 2), clip(2, 2)}), c.selection);
+        EXPECT_EQ(names(view.blocks.value(id(1))), c.actions);
+    }
+    view.showsCuts = false;
+    view.cutoutStates.clear();
+    view.reload(projectOf({clip(1, 2), clip(2, 2)}), EditorSelection::none());
+    EXPECT_TRUE(view.blocks.value(id(1))->accessibilityCustomActions()[4].handler());
+    ASSERT_EQ(editor->clipActions.size(), 1u);
+    EXPECT_EQ(editor->clipActions[0], std::make_pair(id(1), TimelineClipAction::remove));
+
+    // The keyframe actions only on the selected block with a keyframe inside it.
+    auto keyed = clip(1, 2);
+    keyed.keyframes.push_back(YDVideoEditModel::EditKeyframe(0.5, 0.5, 0.5, 1, 1, YDVideoEditModel::EditEase{}));
+    view.reload(projectOf({keyed, clip(2, 2)}), EditorSelection::clip(id(1)));
+    auto actions = names(view.blocks.value(id(1)));
+    EXPECT_EQ(actions.back(), "Previous keyframe");
+    view.reload(projectOf({keyed, clip(2, 2)}), EditorSelection::clip(id(2)));
+    EXPECT_EQ(names(view.blocks.value(id(1))), withTakes);
+    EXPECT_EQ(view.blocks.value(id(1))->accessibilityValue(), "1 keyframe");
+}
+
+TEST(TimelineActionsTest, LayerNumbersAndActions)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    auto editor = std::make_shared<RecordingTimelineDelegate>();
+    view.delegate = editor;
+    view.showsLayers = true;
+    view.reload(projectOf({clip(1, 10)}, {text(10, 0, 2, -2), text(11, 0, 2, -1), text(12, 0, 2, 1),
+                                          text(13, 0, 2, 3)}),
+                EditorSelection::none());
+    auto chip = [&](int n) -> TimelineChipView* {
+        for (auto* c : view.chips)
+            if (c->itemID() == id(n))
+                return c;
+        return nullptr;
+    };
+    EXPECT_EQ(chip(10)->accessibilityValue(), "Behind the video, layer 2");
+    EXPECT_EQ(chip(11)->accessibilityValue(), "Behind the video, layer 1");
+    EXPECT_EQ(chip(12)->accessibilityValue(), "On top, layer 1");
+    EXPECT_EQ(chip(13)->accessibilityValue(), "On top, layer 2");
+    EXPECT_EQ(names(chip(11)).back(), "Move in front of the video");
+    EXPECT_EQ(names(chip(12)).back(), "Move behind the video");
+    chip(12)->accessibilityCustomActions()[0].handler();
+    EXPECT_EQ(editor->layerActions.back(), std::make_pair(id(12), TimelineLayerAction::bringForward));
+
+    view.showsLayers = false;
+    view.reload(projectOf({clip(1, 10)}, {text(12, 0, 2, 1)}), EditorSelection::none());
+    EXPECT_TRUE(chip(12)->accessibilityValue().isEmpty());
+    EXPECT_TRUE(chip(12)->accessibilityCustomActions().empty());
+}
+
+} // namespace
+} // namespace YDVideoEditor
+
+namespace YDVideoEditor {
+namespace {
+
+using namespace test;
+
+TEST(TimelineCutPiecesTest, GreyTilesPlacesAndReadingOrder)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    auto media = std::make_shared<ColourMedia>();
+    view.media = media;
+    const auto project = projectOf({clip(1, 2), clip(2, 2)});
+    view.reload(project, EditorSelection::none());
+    const std::vector<YDVideoEditModel::CutFootage> footage{footageOf(80, 0, {{5, 6}, {7, 7.5}}),
+                                                            footageOf(81, 2, {{9, 10}})};
+    auto* before = view.contentView()->add<PieceNode>();
+    auto* after = view.contentView()->add<PieceNode>();
+    view.cutPieceViews.insert(id(80), before);
+    view.cutPieceViews.insert(id(81), after);
+    view.setShowsCuts(true, footage);
+    ui::test::drainAndDelete();
+
+    // The gap before clip 1 is 1.5 s long; the one after clip 2 follows the 4 s of clips.
+    EXPECT_EQ(before->frame(), QRectF(1, 26, 1.5 * 64 - 2, 56));
+    EXPECT_EQ(after->frame(), QRectF(5.5 * 64 + 1, 26, 64 - 2, 56));
+    ASSERT_FALSE(before->tiles.empty());
+    for (const auto& [index, tile] : before->tiles) {
+        ASSERT_TRUE(tile->key);
+        EXPECT_TRUE(tile->key->endsWith("-grey"));
+        EXPECT_TRUE(tile->picture().isGrayscale());
+    }
+    EXPECT_DOUBLE_EQ(TimelineView::cutPieceSourceTime(footage[0], 0.5), 5.5);
+    EXPECT_DOUBLE_EQ(TimelineView::cutPieceSourceTime(footage[0], 1.25), 7.25);
+    EXPECT_DOUBLE_EQ(TimelineView::cutPieceSourceTime(footage[0], 9), 7.5);
+
+    // The first piece reads right after the playhead, the last after the last block.
+    EXPECT_EQ(view.accessibilityElements(),
+              (std::vector<ui::AccessibilityElement*>{view.playheadElement(), before, view.blocks.value(id(1)),
+                                                      view.blocks.value(id(2)), after, view.addButton()}));
+}
+
+} // namespace
+} // namespace YDVideoEditor

@@ -1,0 +1,50 @@
+#pragma once
+// CutMarkerView: the small square on the cut between two clips (filled when the cut's
+// sound overlaps, as in a J or L cut), in a 44 pt touch frame; activating it opens the
+// cut's overlap settings. CutMarkersView holds the markers: it passes presses to them
+// and never takes one itself, so presses between markers reach the blocks below.
+// Main thread only.
+
+#include "YDVideoEditor/screen/EditorTheme.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
+#include "platform/ui/Node.h"
+
+#include <functional>
+#include <optional>
+
+namespace YDVideoEditor {
+
+class CutMarkerView : public ui::Node {
+public:
+    CutMarkerView(YDVideoEditModel::EditCut cut, EditorTheme theme);
+    void setUp();
+
+    const YDVideoEditModel::EditCut& cut() const { return cut_; }
+    std::function<void()> onActivateCut;
+    void configure(int index, bool selected, double overlap);
+    bool accessibilityActivate() override;
+    ui::Node* body() const { return body_; }
+
+private:
+    YDVideoEditModel::EditCut cut_;
+    EditorTheme theme_;
+    ui::Node* body_ = nullptr;
+    QImage icon_;
+    QColor iconTint_;
+    struct Shown {
+        int index = 0;
+        bool selected = false;
+        bool overlaps = false;
+        double overlap = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
+};
+
+class CutMarkersView : public ui::Node {
+public:
+    CutMarkersView();
+    Node* hitTest(const QPointF& point) override;
+};
+
+} // namespace YDVideoEditor
