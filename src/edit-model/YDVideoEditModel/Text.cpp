@@ -37,6 +37,27 @@ QString leadingGraphemes(const QString& text, qsizetype count)
     return text.left(position);
 }
 
+QString collapseWhitespace(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    for (const QChar unit : text) {
+        // Control characters count as separators too: a pasted tab or a stray U+0000
+        // never reaches the service inside a word.
+        if (unit.isSpace() || unit.category() == QChar::Other_Control) {
+            pendingSpace = !out.isEmpty();
+            continue;
+        }
+        if (pendingSpace) {
+            out += QLatin1Char(' ');
+            pendingSpace = false;
+        }
+        out += unit;
+    }
+    return out;
+}
+
 bool canonicallyEqual(const QString& a, const QString& b)
 {
     return json::textEqual(a, b);

@@ -14,6 +14,10 @@ bool hasGraphemeCountIn(QStringView text, qsizetype least, qsizetype most);
 // The first `count` grapheme clusters of the text; the whole text when it has no more.
 QString leadingGraphemes(const QString& text, qsizetype count);
 
+// The text's words joined by single spaces: split at every whitespace, line break and
+// control character, empty pieces dropped, so nothing leads, trails or doubles.
+QString collapseWhitespace(const QString& text);
+
 // Equal as text, or the same text in another Unicode normalisation form.
 bool canonicallyEqual(const QString& a, const QString& b);
 
