@@ -297,6 +297,11 @@ public:
         if (screen)
             screen->optionalFeatures_.panelsChanged(covered);
     }
+    void scheduleHudHide() override
+    {
+        if (screen && screen->context_ && screen->context_->preview)
+            screen->context_->preview->scheduleHudHide();
+    }
 
     // The transport.
     EditorPlayback* playback() const { return screen ? screen->playback_.get() : nullptr; }
