@@ -3,6 +3,7 @@
 
 #include "YDVideoEditor/timeline/TimelineViewInternal.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
 
 #include <algorithm>
 

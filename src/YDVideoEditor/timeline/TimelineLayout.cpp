@@ -8,6 +8,11 @@
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
 #include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "YDVideoEditor/timeline/EmptySpotView.h"
+#include "YDVideoEditor/timeline/PendingCaptionsView.h"
+#include "YDVideoEditor/timeline/TimelineContentView.h"
+#include "YDVideoEditor/timeline/TimelineGutterView.h"
+#include "YDVideoEditor/timeline/TimelineRulerView.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -4,6 +4,10 @@
 #include "YDVideoEditor/timeline/TimelineViewInternal.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/timeline/PendingCaptionsView.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
+#include "YDVideoEditor/timeline/TimelinePlayheadElement.h"
+#include "YDVideoEditor/timeline/TimelinePlayheadView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,6 +12,9 @@
 #include "YDVideoEditor/timeline/TimelineChipView.h"
 #include "YDVideoEditor/timeline/TimelineGutterView.h"
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "YDVideoEditor/timeline/TimelineContentView.h"
+#include "YDVideoEditor/timeline/TimelinePlayheadView.h"
+#include "YDVideoEditor/timeline/TimelineRulerView.h"
 
 #include <algorithm>
 #include <cmath>

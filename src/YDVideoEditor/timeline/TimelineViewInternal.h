@@ -3,6 +3,7 @@
 // text it draws itself. Included only by those files.
 
 #include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
 #include "edit-model/YDVideoEditModel/CutsDisplayMap.h"
 #include "platform/ui/Node.h"
 
