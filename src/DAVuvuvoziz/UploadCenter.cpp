@@ -109,23 +109,6 @@ void UploadCenter::setRecords(std::vector<UploadRecord> records)
             positions_.insert(records_[index].id, index);
 }
 
-template <class Predicate>
-void UploadCenter::eraseRecords(Predicate&& shouldErase)
-{
-    const auto first = std::find_if(records_.begin(), records_.end(), shouldErase);
-    if (first == records_.end())
-        return;
-    // Only the records from the first erased one on move.
-    const auto from = static_cast<std::size_t>(first - records_.begin());
-    for (std::size_t index = from; index < records_.size(); ++index)
-        if (const auto it = positions_.find(records_[index].id); it != positions_.end() && *it == index)
-            positions_.erase(it);
-    records_.erase(std::remove_if(first, records_.end(), shouldErase), records_.end());
-    for (std::size_t index = from; index < records_.size(); ++index)
-        if (!positions_.contains(records_[index].id))
-            positions_.insert(records_[index].id, index);
-}
-
 const UploadRecord* UploadCenter::find(const QString& clipId) const
 {
     return const_cast<UploadCenter*>(this)->find(clipId);
