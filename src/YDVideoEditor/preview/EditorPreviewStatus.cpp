@@ -7,6 +7,8 @@
 #include "YDVideoEditor/preview/EditorPreviewViewInternal.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ScrollPhysics.h"
+#include "YDVideoEditor/screen/EditorStatusViews.h"
+#include "platform/ui/FrameClock.h"
 
 #include <QFontMetricsF>
 
