@@ -16,6 +16,7 @@
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
 
 #include <QTimer>
 #include <algorithm>
