@@ -9,6 +9,9 @@
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "YDVideoEditor/playback/EditorPlayback.h"
+#include "YDVideoEditor/features/TextsAndImages.h"
 
 #include <algorithm>
 #include <cmath>

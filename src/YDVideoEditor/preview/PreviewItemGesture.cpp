@@ -15,6 +15,8 @@
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "YDVideoEditor/playback/EditorPlayback.h"
 
 #include <algorithm>
 #include <cmath>

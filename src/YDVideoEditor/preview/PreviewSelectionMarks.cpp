@@ -12,6 +12,9 @@
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
+#include "YDVideoEditor/captions/PreviewCaptionViews.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
 
 namespace YDVideoEditor {
 
