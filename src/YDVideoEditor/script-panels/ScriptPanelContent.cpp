@@ -1,4 +1,5 @@
 #include "YDVideoEditor/script-panels/ScriptPanelContent.h"
+#include "YDVideoEditor/panels/EditorPanelController.h"
 
 #include <QHash>
 #include <QSet>

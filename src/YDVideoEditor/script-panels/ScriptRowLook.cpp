@@ -2,6 +2,7 @@
 
 #include "YDVideoEditor/screen/EditorImageView.h"
 #include "YDVideoEditor/screen/EditorTextView.h"
+#include "platform/ui/Label.h"
 
 #include <QFontMetricsF>
 #include <QHash>
