@@ -1,8 +1,8 @@
 #pragma once
 // The editor screen as its parts' hosts see it: the one object the screen hands each part
 // as that part's host. Its answers for each part are defined beside the screen's own code
-// for that part, in the VideoEditorViewController*.cpp files; this header is included only
-// by them.
+// for that part, in the VideoEditorViewController*.cpp files, which also share the two
+// helpers here; this header is included only by them.
 
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/store/EditorSaving.h"
@@ -33,6 +33,21 @@ namespace YDVideoEditor {
 using YDVideoEditModel::EditProject;
 
 namespace {
+
+inline double aspectRatio(YDVideoEditModel::EditAspect aspect)
+{
+    switch (aspect) {
+    case YDVideoEditModel::EditAspect::ratio9x16:
+        return 0.5625;
+    case YDVideoEditModel::EditAspect::ratio4x5:
+        return 0.8;
+    case YDVideoEditModel::EditAspect::ratio1x1:
+        return 1.0;
+    case YDVideoEditModel::EditAspect::ratio16x9:
+        return 16.0 / 9.0;
+    }
+    return 0.5625;
+}
 
 inline bool isUnderWay(const std::function<std::optional<ClipCutoutState>(const QUuid&)>& states, const QUuid& id)
 {

@@ -66,21 +66,6 @@ using YDVideoEditModel::EditProject;
 
 namespace {
 
-double aspectRatio(YDVideoEditModel::EditAspect aspect)
-{
-    switch (aspect) {
-    case YDVideoEditModel::EditAspect::ratio9x16:
-        return 0.5625;
-    case YDVideoEditModel::EditAspect::ratio4x5:
-        return 0.8;
-    case YDVideoEditModel::EditAspect::ratio1x1:
-        return 1.0;
-    case YDVideoEditModel::EditAspect::ratio16x9:
-        return 16.0 / 9.0;
-    }
-    return 0.5625;
-}
-
 // The video layers' host: the screen's own apply-change and refusal check.
 class ScreenVideoLayersHost : public VideoLayersHost {
 public:

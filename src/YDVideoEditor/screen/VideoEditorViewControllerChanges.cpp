@@ -20,6 +20,11 @@
 #include "YDVideoEditor/features/VideoLayers.h"
 #include "YDVideoEditor/features/EditorFeature.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
+#include "YDVideoEditor/screen/EditorSuggestionCard.h"
+#include "YDVideoEditor/playback/AlonePlayer.h"
+#include "YDVideoEditor/features/EmptySpotsFeature.h"
+#include "YDVideoEditor/panels/KeyframeController.h"
+#include "YDVideoEditor/features/UnmatchedImagesFeature.h"
 
 namespace YDVideoEditor {
 

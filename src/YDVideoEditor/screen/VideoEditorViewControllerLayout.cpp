@@ -12,6 +12,10 @@
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
+#include "YDVideoEditor/screen/EditorStatusViews.h"
+#include "YDVideoEditor/screen/EditorSuggestionCard.h"
+#include "YDVideoEditor/screen/EditorTopBar.h"
+#include "YDVideoEditor/timeline/TimelineHeaderView.h"
 
 namespace YDVideoEditor {
 

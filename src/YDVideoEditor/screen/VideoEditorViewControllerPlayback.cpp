@@ -17,6 +17,10 @@
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "YDVideoEditor/playback/AlonePlayer.h"
+#include "YDVideoEditor/features/CutoutQueue.h"
+#include "YDVideoEditor/preview/SafeZonePreview.h"
+#include "YDVideoEditor/script-panels/ScriptController.h"
 
 namespace YDVideoEditor {
 

@@ -15,6 +15,10 @@
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
+#include "YDVideoEditor/playback/AlonePlayer.h"
+#include "YDVideoEditor/features/CutoutQueue.h"
+#include "YDVideoEditor/playback/EditorAudioSession.h"
+#include "YDVideoEditor/features/VideoLayers.h"
 
 namespace YDVideoEditor {
 

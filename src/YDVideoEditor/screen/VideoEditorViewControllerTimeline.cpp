@@ -8,6 +8,9 @@
 #include "YDVideoEditor/panels/KeyframeController.h"
 #include "YDVideoEditor/store/EditorCommands.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
+#include "YDVideoEditor/features/EmptySpotPanelView.h"
+#include "YDVideoEditor/features/EmptySpotsFeature.h"
+#include "YDVideoEditor/script-panels/ShowCutsFeature.h"
 
 namespace YDVideoEditor {
 

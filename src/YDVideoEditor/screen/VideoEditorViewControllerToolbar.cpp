@@ -9,6 +9,12 @@
 #include "YDVideoEditor/store/EditorTools.h"
 #include "YDVideoEditor/timeline-gestures/TimelineEdits.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
+#include "YDVideoEditor/panels/ClipLevel.h"
+#include "YDVideoEditor/panels/FramingController.h"
+#include "YDVideoEditor/panels/KeyframeController.h"
+#include "YDVideoEditor/panels/LevelController.h"
+#include "YDVideoEditor/features/ReplaceController.h"
+#include "YDVideoEditor/script-panels/ScriptController.h"
 
 namespace YDVideoEditor {
 
