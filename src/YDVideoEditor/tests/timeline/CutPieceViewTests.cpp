@@ -1,4 +1,4 @@
-#include "InteractionFixture.h"
+#include "../interaction/InteractionFixture.h"
 #include "YDVideoEditor/timeline/CutPieceView.h"
 
 #include <gtest/gtest.h>
