@@ -270,8 +270,8 @@ function(tovo_unity target)
 endfunction()
 
 # Writes every batched target's unity files and makes them its sources in place of the
-# files they include. A file outside src/ (generated, or an application's), or one marked
-# SKIP_UNITY_BUILD_INCLUSION, compiles alone as before. Files are rewritten only when their
+# files they include. A file outside src/ (generated, or an application's), one marked
+# SKIP_UNITY_BUILD_INCLUSION or one with compile flags of its own compiles alone as before. Files are rewritten only when their
 # text changes, so configuring again rebuilds nothing.
 function(tovo_write_unity_batches)
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
@@ -289,7 +289,15 @@ function(tovo_write_unity_batches)
     set(folder ${CMAKE_BINARY_DIR}/unity/${target})
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
-      get_source_file_property(skip ${file} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      # As CMake's own batches do, a file with flags of its own compiles alone.
+      set(skip OFF)
+      foreach(property IN ITEMS SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS
+                                COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${file} TARGET_DIRECTORY ${target} ${property})
+        if(value)
+          set(skip ON)
+        endif()
+      endforeach()
       string(FIND "${file}" "${TOVO_SOURCE_ROOT}/" under)
       if(NOT file MATCHES "\\.cpp$" OR NOT under EQUAL 0 OR skip)
         list(APPEND kept ${file})
