@@ -109,6 +109,13 @@ void UploadsPopoverViewController::viewDidLoad()
 
 void UploadsPopoverViewController::draw(const UploadsPopoverViewModel::State& state)
 {
+    // Every take sent: nothing is left to show (and the card it hangs from has gone), so
+    // the popover closes rather than stay as an empty box.
+    if (state.videos.empty() && hasShownTakes_ && presentingViewController() && !isBeingDismissed()) {
+        dismiss(true);
+        return;
+    }
+    hasShownTakes_ = hasShownTakes_ || !state.videos.empty();
     header_->setText(state.header.value_or(QString()));
     const auto shapes = state.shapes();
     if (drawnShape_ != shapes) {
