@@ -13,7 +13,7 @@
 // silently skipped: the host says so in a toast.
 
 #include "Pellora/editor-host/EditorHostViewController.h"
-#include "Pellora/home/VideoPickerFactory.h"
+#include "Pellora/home/VideoPickerPurpose.h"
 #include "Pellora/relink/OriginalsFinding.h"
 #include "YDAutoEdits/EditorHostViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
