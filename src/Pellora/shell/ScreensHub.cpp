@@ -24,6 +24,12 @@ namespace Pellora {
 
 namespace {
 
+// Every take of a video, for a re-cut: the coroutine holds what it awaits itself.
+runtime::Task<std::vector<QString>> gatheredTakes(std::shared_ptr<TakesGathering> gathering, QString videoId)
+{
+    co_return (co_await gathering->gather(std::move(videoId))).ids;
+}
+
 // "editor.replaceClips" of the session suite: on unless it holds false.
 bool replaceClipsOn(const std::shared_ptr<defaults::Store>& defaults)
 {
@@ -224,9 +230,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
                 },
         };
         auto gathering = std::make_shared<TakesGathering>(app.clips, app.uploads);
-        const auto allTakes = [gathering](QString videoId) -> runtime::Task<std::vector<QString>> {
-            co_return (co_await gathering->gather(std::move(videoId))).ids;
-        };
+        const auto allTakes = [gathering](QString videoId) { return gatheredTakes(gathering, std::move(videoId)); };
         AutoEditFactory{screens.autoEditDependencies(std::move(sheetScreens))}.presentRecut(
             edit, allTakes, from, AutoEditRouter::Finishing::into(std::move(started)));
     };

@@ -3,6 +3,7 @@
 // once the host screen is gone, and the screens the editor asks for (or why not yet).
 #include "Pellora/editor-host/EditorHostRouter.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
