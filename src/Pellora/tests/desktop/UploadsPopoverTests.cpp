@@ -423,6 +423,14 @@ TEST_F(UploadsPopoverScreenTest, Screenshots)
         const QString name = look == YDDesignSystem::AppTheme::dark ? "dark" : "light";
         EXPECT_TRUE(popup->grab().save("/tmp/shots-pages51/popover-" + name + ".png"));
         EXPECT_TRUE(card->grab().save("/tmp/shots-pages51/card-" + name + ".png"));
+        ui::test::saveScreenshot(popup->grab().toImage(), "uploads-popover-" + name + "-default-text");
+        // The largest text size: every label still fits its row.
+        ui::updateSystemSettings([](ui::SystemSettings& settings) {
+            settings.textSize = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge;
+        });
+        runtime::test::drainEvents(20);
+        ui::test::saveScreenshot(screen->view()->window()->grab().toImage(), "uploads-popover-" + name + "-largest-text");
+        ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
         window.reset();
         ui::test::drainAndDelete();
     }

@@ -334,6 +334,21 @@ TEST_F(HostFixture, TheEditorWindowsMenuItemsFollowTheEditor)
     }
     choose("Select All");
     EXPECT_EQ(editor->store().selection(), YDVideoEditor::EditorSelection::clips({project.clips[0].id, project.clips[1].id}));
+
+    // The editor with a clip selected (its tools in the toolbar), at the default and the
+    // largest text size.
+    editor->store().select(YDVideoEditor::EditorSelection::clip(project.clips[0].id));
+    for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        ui::updateSystemSettings([size](ui::SystemSettings& settings) { settings.textSize = size; });
+        drainEvents(6);
+        window.setNeedsLayout();
+        drainEvents(6);
+        const QString name = size == ui::ContentSizeCategory::large ? "default" : "largest";
+        saveScreenshot(window.grab().toImage(), "editor-" + name + "-text");
+        saveScreenshot(editor->toolsBar()->grab().toImage(), "editor-toolbar-" + name + "-text");
+        saveScreenshot(editor->topBar()->grab().toImage(), "editor-topbar-" + name + "-text");
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
 }
 
 class HostScreenshots : public HostFixture, public ::testing::WithParamInterface<bool> {};
