@@ -99,8 +99,8 @@ const QStringList AppStandIn::sampleClipIds{QStringLiteral("9c8b7a6d-5e4f-4a3b-9
 
 AppStandIn::AppStandIn(Options options)
     : options(std::move(options))
-    , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.domains = kLibraryDomains,
-                                                                                  .clock = this->options.clock})
+    , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.clock = this->options.clock,
+                                                                                  .domains = kLibraryDomains})
     , footage(service, {.partSize = this->options.uploadPartSize,
                         .beforePart = this->options.beforeUploadPart,
                         .clock = this->options.clock})
