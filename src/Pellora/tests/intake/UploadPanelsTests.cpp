@@ -118,7 +118,8 @@ TEST(UploadPanelFilters, allMoviesComeFirstThenOneFilterAType)
     EXPECT_TRUE(std::any_of(filters.begin() + 1, filters.end(), [](const QString& filter) {
         return filter.contains("*.mov") && !filter.startsWith("All movies");
     }));
-    EXPECT_EQ(filters.removeDuplicates(), 0);
+    QStringList once = filters;
+    EXPECT_EQ(once.removeDuplicates(), 0);
 }
 
 // A panel opens in the Videos folder with all movies shown; after a pick it opens where
