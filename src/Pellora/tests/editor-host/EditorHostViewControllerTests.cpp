@@ -5,6 +5,8 @@
 #include "Pellora/intake/MacMenus.h"
 #include "Pellora/relink/RelinkPrompt.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/screen/EditorTopBar.h"
 #include "YDVideoEditor/store/EditorStore.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"
