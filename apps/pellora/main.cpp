@@ -110,8 +110,9 @@ int run(int argc, char** argv)
     // What the About box says: the build's version and where the parts that are not ours
     // come from.
     const QString version = Pellora::buildSetting(QStringLiteral("CFBundleShortVersionString")).value_or(QVariant()).toString();
-    const QString build = Pellora::buildSetting(QStringLiteral("CFBundleVersion")).value_or(QVariant()).toString();
-    QCoreApplication::setApplicationVersion(build.isEmpty() ? version : QStringLiteral("%1 (%2)").arg(version, build));
+    const QString buildNumber = Pellora::buildSetting(QStringLiteral("CFBundleVersion")).value_or(QVariant()).toString();
+    QCoreApplication::setApplicationVersion(buildNumber.isEmpty() ? version
+                                                                  : QStringLiteral("%1 (%2)").arg(version, buildNumber));
     ui::CommandRouter::setAboutDetails(
         QObject::tr("Short talking videos, cut from your takes.\n\nIcons from Lucide (ISC licence); caption fonts under the "
                     "SIL Open Font Licence; media through FFmpeg."));
