@@ -6,6 +6,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/Traits.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -105,6 +106,16 @@ void UploadsPopoverViewController::viewDidLoad()
                  self->draw(state);
          });
     draw(viewModel_->state());
+    // Another text size makes every row anew, so each label fits the height it needs.
+    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, [self](QWidget*, const ui::TraitCollection&) {
+        if (!self)
+            return;
+        self->drawnShape_.reset();
+        self->draw(self->viewModel_->state());
+        if (QWidget* view = self->viewIfLoaded())
+            if (auto* shown = dynamic_cast<ui::View*>(view))
+                shown->setNeedsLayout();
+    });
 }
 
 void UploadsPopoverViewController::draw(const UploadsPopoverViewModel::State& state)
