@@ -305,7 +305,7 @@ protected:
     // The edits the stand-in starts with, so the road's own is told apart.
     std::set<std::string> seededEdits;
     // The exported movie, once step 7 has checked its form.
-    QString exported;
+    QString exportedMovie;
 };
 
 struct Step {
@@ -888,7 +888,7 @@ void MainRoad::exportFromTheEditor()
     const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
     if (moov == boxes.end() || mdat == boxes.end() || moov > mdat)
         throw StepFailed{"the export's index does not come before its media data"};
-    exported = path;
+    exportedMovie = path;
 }
 
 // What ffmpeg writes to its standard output for `arguments`, decoded raw.
@@ -938,12 +938,12 @@ int hammingDistance(const std::vector<bool>& a, const std::vector<bool>& b)
 // take, plays black, silent or other pictures there).
 void MainRoad::exportShowsTheRightTakes()
 {
-    if (exported.isEmpty())
+    if (exportedMovie.isEmpty())
         throw StepFailed{"no export to look at"};
-    const double duration = probe(exported).duration;
+    const double duration = probe(exportedMovie).duration;
     // Pictures: two grey 32 × 32 frames a second, each judged alone.
     constexpr int side = 32;
-    const QByteArray frames = ffmpegOutput({"-i", exported, "-vf",
+    const QByteArray frames = ffmpegOutput({"-i", exportedMovie, "-vf",
                                             QStringLiteral("fps=2,scale=%1:%1:flags=area,format=gray").arg(side), "-f",
                                             "rawvideo", "-"});
     const int frameCount = int(frames.size() / (side * side));
@@ -965,7 +965,7 @@ void MainRoad::exportShowsTheRightTakes()
     // Sound: the loudest sample of every whole second, and of the part second at the end
     // when it lasts half a second or more.
     constexpr int rate = 8000;
-    const QByteArray samples = ffmpegOutput({"-i", exported, "-vn", "-ac", "1", "-ar", QString::number(rate), "-f", "s16le", "-"});
+    const QByteArray samples = ffmpegOutput({"-i", exportedMovie, "-vn", "-ac", "1", "-ar", QString::number(rate), "-f", "s16le", "-"});
     const auto* sound = reinterpret_cast<const std::int16_t*>(samples.constData());
     const std::size_t count = std::size_t(samples.size()) / sizeof(std::int16_t);
     for (std::size_t second = 0; second * rate < count; ++second) {
@@ -1001,7 +1001,7 @@ void MainRoad::exportShowsTheRightTakes()
         if (file == fileOfClip.end())
             throw StepFailed{"clip " + std::to_string(clipNumber) + " plays " + source + ", which is none of the road's takes"};
         const double middle = at + length / 2;
-        const int distance = hammingDistance(differenceHash(greyFrame(exported, middle, 17, 16)),
+        const int distance = hammingDistance(differenceHash(greyFrame(exportedMovie, middle, 17, 16)),
                                              differenceHash(greyFrame(file->second, in + (middle - at) * speed, 17, 16)));
         if (distance > 40)
             throw StepFailed{"clip " + std::to_string(clipNumber) + " at " + std::to_string(middle) + " s of the export is not " +
