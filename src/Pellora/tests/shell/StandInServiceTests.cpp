@@ -70,7 +70,7 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
                                                     {"name", "Cut"},
                                                     {"state", "ready"},
                                                     {"clipIds", {takeId.toStdString()}},
-                                                    {"options", {{"auto", true}}},
+                                                    {"options", {{"auto", true}, {"overlapAudio", false}, {"removeFillers", true}, {"reorder", false}, {"captions", true}}},
                                                     {"progress", {{"clipsReady", 1}, {"clipsTotal", 1}}},
                                                     {"version", 4},
                                                     {"createdAt", "2025-01-02T03:04:05Z"},
