@@ -356,14 +356,15 @@ void MainRoad::SetUp()
     socketPath = folders.filePath("run/drive/drive.sock");
 
     // Two spoken takes over test patterns, as a phone would film them; each take has a
-    // picture of its own, so that a frame tells which take it came from.
+    // picture of its own, so that a frame tells which take it came from. The second's
+    // busier picture makes a working copy of many parts, so the hold below catches it.
     const struct {
         const char* sentence;
         double seconds;
         const char* picture;
     } takes[] = {
-        {"Hello there. This is the first take of our little road trip video.", 6, "testsrc2"},
-        {"And here is the second take. We made it all the way to the coast today.", 8, "testsrc"},
+        {"Hello there. This is the first take of our little road trip video.", 6, "testsrc"},
+        {"And here is the second take. We made it all the way to the coast today.", 8, "testsrc2"},
     };
     for (const auto& [sentence, seconds, picture] : takes) {
         QString error;
