@@ -47,15 +47,22 @@ QStringList UploadPanels::movieNameFilters()
     std::vector<std::pair<QString, QString>> oneType; // name, filter
     for (const QString& name : movieMimeTypes()) {
         const QMimeType type = database.mimeTypeForName(name);
+        // Only the names the intake takes: a type's other globs (a playlist, say) are left out.
+        QStringList own;
         for (const QString& suffix : type.suffixes()) {
             if (!isMovieExtension(suffix))
                 continue;
             // Names are matched as written: both cases, as cameras write either.
-            for (const QString& each : {suffix.toLower(), suffix.toUpper()})
-                if (!patterns.contains(QStringLiteral("*.") + each))
-                    patterns << QStringLiteral("*.") + each;
+            for (const QString& each : {suffix.toLower(), suffix.toUpper()}) {
+                const QString pattern = QStringLiteral("*.") + each;
+                if (!own.contains(pattern))
+                    own << pattern;
+                if (!patterns.contains(pattern))
+                    patterns << pattern;
+            }
         }
-        oneType.emplace_back(type.comment(), type.filterString());
+        if (!own.isEmpty())
+            oneType.emplace_back(type.comment(), QStringLiteral("%1 (%2)").arg(type.comment(), own.join(u' ')));
     }
     std::sort(oneType.begin(), oneType.end(),
               [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
