@@ -68,6 +68,10 @@ protected:
 
 private:
     QSizeF titleSize(double width) const;
+    // The title's font for a line `width` wide: a wrapping title whose longest word is
+    // wider than the line is set smaller (down to seven tenths) rather than broken inside
+    // the word ("Keyfram" over "e").
+    QFont fittedTitleFont(double width) const;
 
     Configuration configuration_;
 };
