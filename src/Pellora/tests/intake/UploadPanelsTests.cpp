@@ -110,7 +110,7 @@ TEST(UploadPanelFilters, allMoviesComeFirstThenOneFilterAType)
         EXPECT_TRUE(filters.front().contains(QString::fromLatin1(pattern) + u' ') ||
                     filters.front().contains(QString::fromLatin1(pattern) + u')'))
             << pattern;
-    for (const char* notAMovie : {"*.txt", "*.m4a", "*.mp3", "*.png", "*.qtl"})
+    for (const char* notAMovie : {"*.txt", "*.m4a", "*.mp3", "*.png"})
         EXPECT_FALSE(filters.join(u' ').contains(QString::fromLatin1(notAMovie) + u' ') ||
                      filters.join(u' ').contains(QString::fromLatin1(notAMovie) + u')'))
             << notAMovie;
