@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -26,6 +27,10 @@ enum class RecordingIcon {
     finish, play, collapse, discard, slower, faster, footage, cameraOff, microphoneOff, restricted,
 };
 
+// The system symbol an icon falls back to when the appearance gives no image ("xmark",
+// "chevron.left", ...).
+QString symbolName(RecordingIcon icon);
+
 // How the recording controls are laid out: tall side rails (`tikTok`) or a compact bar.
 enum class RecordingControlsLook { tikTok, compact };
 
@@ -36,13 +41,16 @@ struct RecordingAppearance {
     QColor sheet;
     QColor note;
     std::function<QFont(double)> displayFont;                              // point size to font
-    std::function<std::optional<QImage>(RecordingIcon, double)> icon;      // none: no image
+    std::function<std::optional<QImage>(RecordingIcon, double)> icon;      // none: the symbol
     RecordingControlsLook controls = RecordingControlsLook::tikTok;
     std::optional<QColor> pictureOutline;
 
-    // The accent, a gradient of it, lit (1, 0.894, 0.361), sheet white 0.13, note white 0.1
-    // at alpha 0.86, the bold system font, and no icons.
+    // The accent (alone as the gradient), lit (1, 0.894, 0.361), sheet white 0.13, note
+    // white 0.1 at alpha 0.86, the bold system font, no icons, the tall rails, no outline.
     explicit RecordingAppearance(QColor accent);
+    // The given colours and font; no icons, the tall rails, no outline.
+    RecordingAppearance(QColor accent, std::vector<QColor> gradient, QColor lit, QColor sheet, QColor note,
+                        std::function<QFont(double)> displayFont);
 };
 
 } // namespace YDVideoCapture

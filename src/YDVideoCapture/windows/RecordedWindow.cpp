@@ -1,4 +1,4 @@
-#include "YDVideoCapture/WindowExport.h"
+#include "YDVideoCapture/windows/RecordedWindow.h"
 
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
@@ -16,17 +16,23 @@ constexpr std::int32_t kTimescale = 600;
 
 } // namespace
 
-runtime::Task<ExportedWindow> exportWindow(std::vector<QUrl> files, QUrl target, double handle, double start,
-                                           double length)
+const char* ClipWindowError::what() const noexcept
 {
-    QFile::remove(target.toLocalFile());
+    return code == ClipWindowErrorCode::unreadable ? "ClipWindowError.unreadable" : "ClipWindowError.exportFailed";
+}
 
-    // The parts one after another, each with its video and audio.
+runtime::Task<ExportedWindow> RecordedWindow::exportTo(QUrl destination, double margin) const
+{
+    const std::vector<QUrl> parts = files;
+    const double windowStart = start;
+    const double windowLength = length;
+    QFile::remove(destination.toLocalFile());
+
     auto composition = std::make_shared<media::Composition>();
     const auto video = composition->addMutableTrack(media::MediaType::video);
     const auto audio = composition->addMutableTrack(media::MediaType::audio);
     media::MediaTime at = media::MediaTime::zero();
-    for (const QUrl& file : files) {
+    for (const QUrl& file : parts) {
         const auto asset = media::Asset::make(file);
         const media::MediaTime duration = co_await asset->loadDuration();
         const media::MediaTimeRange whole(media::MediaTime::zero(), duration);
@@ -40,16 +46,18 @@ runtime::Task<ExportedWindow> exportWindow(std::vector<QUrl> files, QUrl target,
         composition->removeTrack(audio);
 
     const double total = composition->duration().seconds();
-    const double from = std::max(0.0, start - handle);
-    const double to = std::min(total, start + length + handle);
+    const double from = std::max(0.0, windowStart - margin);
+    const double to = std::min(total, windowStart + windowLength + margin);
     const media::MediaTime rangeStart = media::MediaTime::fromSeconds(from, kTimescale);
     const media::MediaTime rangeEnd = media::MediaTime::fromSeconds(std::max(from, to), kTimescale);
 
     auto session = mediaexport::ExportSession::make(composition, mediaexport::ExportPreset::highestQuality);
+    if (!session)
+        throw ClipWindowError(ClipWindowErrorCode::exportFailed);
     session->setTimeRange(media::MediaTimeRange(rangeStart, rangeEnd - rangeStart));
-    co_await session->exportTo(target, mediaexport::OutputFileType::quickTimeMovie);
-    co_return ExportedWindow{.file = target,
-                             .start = start - rangeStart.seconds(),
+    co_await session->exportTo(destination, mediaexport::OutputFileType::quickTimeMovie);
+    co_return ExportedWindow{.file = destination,
+                             .start = windowStart - rangeStart.seconds(),
                              .duration = (rangeEnd - rangeStart).seconds()};
 }
 
