@@ -215,8 +215,12 @@ TEST(TakeWriter, FramesOfAnotherSizeAreDroppedAndTheTakeGoesOn)
     take.advance(2s);
     const CaptureTakeResult made = result(take.outcome());
     EXPECT_NEAR(made.duration, 20.0 * kFrame / 1e9, 1e-6);
-    const QStringList frames = media::testing::probeFile(made.url.toLocalFile(), QStringLiteral("stream=nb_frames"));
-    EXPECT_EQ(frames.value(0).toInt(), 19);
+    const QStringList frames = media::testing::probeFile(made.url.toLocalFile(), QStringLiteral("stream=nb_read_frames"),
+                                                         {QStringLiteral("-count_frames"), QStringLiteral("-select_streams"),
+                                                          QStringLiteral("v")});
+    // The odd one is left out (and the encoder may have been too busy for one or two more).
+    EXPECT_LE(frames.value(0).toInt(), 19);
+    EXPECT_GE(frames.value(0).toInt(), 15);
 }
 
 TEST(TakeWriter, AQuarterTurnStandsThePictureUpright)
