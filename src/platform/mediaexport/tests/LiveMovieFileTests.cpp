@@ -3,6 +3,7 @@
 // fragments that a dead process leaves readable, and pictures at or past the end left out.
 #include "platform/mediaexport/MovieFileWriter.h"
 
+#include "platform/capture/SyntheticDevices.h"
 #include "platform/media/testing/TestMedia.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,6 @@ namespace mediaexport {
 namespace {
 
 using media::MediaTime;
-
-std::shared_ptr<const AVFrame> liveNV12(QSize size, int luma)
-{
-    AVFrame* frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_NV12;
-    frame->width = size.width();
-    frame->height = size.height();
-    av_frame_get_buffer(frame, 0);
-    for (int y = 0; y < size.height(); ++y)
-        std::memset(frame->data[0] + y * frame->linesize[0], luma, static_cast<std::size_t>(size.width()));
-    for (int y = 0; y < size.height() / 2; ++y)
-        std::memset(frame->data[1] + y * frame->linesize[1], 128, static_cast<std::size_t>(size.width()));
-    return std::shared_ptr<const AVFrame>(frame, [](const AVFrame* f) {
-        auto* owned = const_cast<AVFrame*>(f);
-        av_frame_free(&owned);
-    });
-}
 
 std::vector<float> liveTone(int frames, int channels)
 {
@@ -91,13 +75,13 @@ TEST(LiveMovieFile, CameraPicturesAndSoundMakeAFragmentedTurnedMovieEndingAtTheS
         EXPECT_TRUE(writer.appendAudio(liveTone(4800, 2), MediaTime::fromSeconds(99.95)));
         for (int i = 0; i < 75; ++i) {
             waitLiveReady(writer);
-            ASSERT_TRUE(writer.appendFrame(liveNV12({64, 48}, 40 + i), start + MediaTime(i, 30)));
+            ASSERT_TRUE(writer.appendFrame(capture::plainPicture(capture::PixelFormat::nv12, {64, 48}, 40 + i), start + MediaTime(i, 30)));
             if (i % 3 == 0)
                 writer.appendAudio(liveTone(4800, 2), start + MediaTime(i, 30) + MediaTime(1, 20));
         }
         // A picture at the end is not in the movie.
         waitLiveReady(writer);
-        ASSERT_TRUE(writer.appendFrame(liveNV12({64, 48}, 200), start + MediaTime(75, 30)));
+        ASSERT_TRUE(writer.appendFrame(capture::plainPicture(capture::PixelFormat::nv12, {64, 48}, 200), start + MediaTime(75, 30)));
         writer.markAsFinished();
         writer.endSession(start + MediaTime(75, 30));
         finishLive(writer);
@@ -130,7 +114,7 @@ TEST(LiveMovieFile, AWriterThatNeverFinishesLeavesItsWrittenFragments)
         writer.startSession(MediaTime::zero());
         for (int i = 0; i < 75; ++i) {
             waitLiveReady(writer);
-            ASSERT_TRUE(writer.appendFrame(liveNV12({64, 48}, 40 + i), MediaTime(i, 30)));
+            ASSERT_TRUE(writer.appendFrame(capture::plainPicture(capture::PixelFormat::nv12, {64, 48}, 40 + i), MediaTime(i, 30)));
             if (i % 3 == 0)
                 writer.appendAudio(liveTone(4800, 2), MediaTime(i, 30));
         }
