@@ -112,6 +112,8 @@ private:
               const std::optional<Run>& replacing);
     static runtime::Task<void> follow(std::weak_ptr<BatchDescribe> weak, QUuid batchId, QString words,
                                       std::vector<OverlayBatchRun> runs, std::optional<Run> replacing);
+    // Whole seconds from `since` to now.
+    std::chrono::seconds ageSince(const QDateTime& since) const;
     bool apply(const OverlayDraftBatch& batch);
     runtime::Task<void> createFailed(QUuid batchId, RUZadedaDUR::APIFailure failure, std::optional<Run> replacing);
     void readPictures();

@@ -72,12 +72,11 @@ public:
 private:
     explicit OneImageDescribe(Dependencies dependencies);
 
-    struct Run;
     static runtime::Task<void> run(std::weak_ptr<OneImageDescribe> weak, QUuid id, QString words,
                                    OverlayModelChoice model);
     static runtime::Task<void> openTask(std::weak_ptr<OneImageDescribe> weak, OverlayDraft draft);
-    // Opens a ready draft (loads, cuts out, offers the result); false when it was
-    // cancelled on the way and nothing was changed.
+    // Opens a ready draft: loads it, cuts it out and offers the result; a cancelled
+    // open changes nothing.
     runtime::Task<void> openDraft(OverlayDraft draft);
     void setForm(std::optional<CreateOverlayNotice> notice);
 

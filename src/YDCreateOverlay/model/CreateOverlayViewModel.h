@@ -272,8 +272,12 @@ private:
     void renderText();
     // Where the current made lives, for the operations that change it.
     enum class MadeHome { none, oneImage, batchDetail, photo };
-    MadeHome madeHome() const;
+    MadeHome madeHome(Mode mode) const;
+    const Made* madeIn(MadeHome home) const;
+    // Changes the made in its home and hands the home's state back.
     void changeMade(MadeHome home, const std::function<void(Made&)>& change);
+    static runtime::Task<void> readMenuOf(std::weak_ptr<CreateOverlayViewModel> weak);
+    static runtime::Task<void> readRecentOf(std::weak_ptr<CreateOverlayViewModel> weak);
     static runtime::Task<void> pickAndCut(std::weak_ptr<CreateOverlayViewModel> weak);
     static runtime::Task<void> recut(std::weak_ptr<CreateOverlayViewModel> weak, Mode mode, QImage original,
                                      VideoCrop crop, QImage picture, bool turnOn);
