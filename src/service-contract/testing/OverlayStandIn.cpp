@@ -362,7 +362,10 @@ void OverlayStandIn::forgetBatch(const std::string& batchId)
 void OverlayStandIn::refuseCreates(int status, std::string code, std::optional<int> times)
 {
     runtime::MutexLock lock(state_->mutex);
-    state_->refusal = State::Refusal{status, std::move(code), times};
+    if (times && *times <= 0)
+        state_->refusal.reset();
+    else
+        state_->refusal = State::Refusal{status, std::move(code), times};
 }
 
 void OverlayStandIn::failPictures(int times)

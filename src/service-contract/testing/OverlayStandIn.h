@@ -40,7 +40,7 @@ public:
     // The service no longer knows the batch: reading it answers 404 until it is created again.
     void forgetBatch(const std::string& batchId);
     // The next `times` creates (drafts and batches; every one when none) are refused with
-    // this status and error code.
+    // this status and error code; 0 times ends the refusals.
     void refuseCreates(int status, std::string code, std::optional<int> times = std::nullopt);
     // The next `times` picture downloads answer 503.
     void failPictures(int times);
