@@ -27,6 +27,7 @@
 #include <QHash>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>

@@ -19,7 +19,7 @@ using Phase = Model::DescribePhase;
 using Primary = CreateOverlayPrimary;
 using runtime::test::runUntil;
 
-TextCardLook look()
+TextCardLook sheetLook()
 {
     return TextCardLook{{{"Ink", QColor(20, 20, 20), QColor(250, 250, 250)}, {"Sun", QColor(250, 200, 0), QColor(0, 0, 0)}},
                         ui::systemFont(28, QFont::Bold),
@@ -40,7 +40,7 @@ protected:
 
     void make(bool batches = false, std::optional<QString> words = QStringLiteral("a red mug"))
     {
-        drafting->menu = {{testing::model("m1", 8), testing::model("m2", 20)}};
+        drafting->menu = {{YDCreateOverlay::testing::model("m1", 8), YDCreateOverlay::testing::model("m2", 20)}};
         model = Model::create({
             .toVideo = false,
             .words = words,
@@ -49,7 +49,7 @@ protected:
             .adding = adder,
             .cutout = cutter,
             .canCrop = true,
-            .look = look(),
+            .look = sheetLook(),
             .describeFailure = [](const RUZadedaDUR::APIFailure&) { return QStringLiteral("App text"); },
             .router = router,
             .now = time.now(),
@@ -65,7 +65,10 @@ protected:
         router->answer = PickedPhoto::picked(photo);
         model->setMode(Model::Mode::photo);
         model->choosePhoto();
-        ASSERT_TRUE(runUntil([&] { return state().photo.kind() == Model::PhotoPhase::Kind::result; }));
+        ASSERT_TRUE(runUntil([&] {
+            return state().photo.kind() == Model::PhotoPhase::Kind::result &&
+                   samePicture(state().photo.made()->original, photo);
+        }));
     }
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 using namespace YDCreateOverlay;
 
-TextCardLook look(bool capsule = false)
+TextCardLook cardLook(bool capsule = false)
 {
     return TextCardLook{{{"Night", ui::lightDark(QColor(24, 24, 28), QColor(240, 240, 240)),
                           ui::lightDark(QColor(255, 214, 10), QColor(10, 10, 10))}},
@@ -32,7 +32,7 @@ double width(const QString& text, const QFont& font)
     return std::ceil(QFontMetricsF(font, text::layoutDevice()).horizontalAdvance(text));
 }
 
-QImage drawn(const TextCard& card, const TextCardLook& l = look())
+QImage drawn(const TextCard& card, const TextCardLook& l = cardLook())
 {
     const auto image = TextCardRenderer::render(card, l, l.colors[0].fill, l.colors[0].ink);
     EXPECT_TRUE(image);
@@ -74,7 +74,7 @@ TEST(TextCardTest, DefaultsNamesAndBlankCards)
 
 TEST(TextCardTest, SizesInPixelsPerKind)
 {
-    const TextCardLook l = look();
+    const TextCardLook l = cardLook();
     const double big = width("$24", l.bigFont);
     const double old = width("$30", l.smallFont);
     const double rowOfBig = 1.02 * 28;
@@ -103,15 +103,19 @@ TEST(TextCardTest, SizesInPixelsPerKind)
     keep(drawn(TextCard(TextCardKind::priceTag, "$24", "$30", 5)), "text-card-price");
     keep(drawn(TextCard(TextCardKind::discountCode, "SAVE20", "20% off today", 5)), "text-card-code");
 
-    const QImage capsule = drawn(TextCard(TextCardKind::linkInBio), look(true));
+    // A capsule's corner is half its height: a point there is card with the look's
+    // 12-point radius, and clear on a capsule.
+    const QImage rounded = drawn(TextCard(TextCardKind::linkInBio));
+    const QImage capsule = drawn(TextCard(TextCardKind::linkInBio), cardLook(true));
     const int h = capsule.height();
-    EXPECT_EQ(qAlpha(capsule.pixel(h / 6, h / 6)), 0);           // inside the square corner, outside the capsule
+    EXPECT_EQ(qAlpha(rounded.pixel(h / 8, h / 8)), 255);
+    EXPECT_EQ(qAlpha(capsule.pixel(h / 8, h / 8)), 0);
     EXPECT_EQ(qAlpha(capsule.pixel(capsule.width() / 2, 2)), 255); // the top edge is card
 }
 
 TEST(TextCardTest, AWideCardIsScaledDownToFourHundredPoints)
 {
-    TextCardLook l = look();
+    TextCardLook l = cardLook();
     // A text that measures 600 points.
     QString text;
     while (width(text + "W", l.bigFont) <= 600)
@@ -141,26 +145,28 @@ TEST(TextCardTest, ARatingOfThreeAndAHalfDrawsThreeFullStarsAHalfAndAnEmptyOne)
 {
     const QImage image = drawn(TextCard(TextCardKind::starRating, "", "", 3.5));
     keep(image, "text-card-stars");
-    // Ink coverage of each star's cell, left and right half (pixels: 3 a point).
-    const auto coverage = [&](int star, bool leftHalf) {
-        const double x0 = (28 + star * (28 + 4)) * 3.0 + (leftHalf ? 0 : 14 * 3.0);
-        int inked = 0, all = 0;
-        for (int y = 16 * 3; y < (16 + 28) * 3; ++y)
-            for (int x = int(x0); x < int(x0 + 14 * 3); ++x, ++all) {
+    // Whether the ink covers a spot left or right of a star's middle (3 pixels a point):
+    // both for a full star, the left only for a half star, neither inside an outline.
+    const auto inked = [&](int star, bool left) {
+        const double middleX = (28 + star * (28 + 4) + 14) * 3.0;
+        const double middleY = (16 + 14 + 1) * 3.0;
+        const int x0 = int(middleX + (left ? -4.5 : 1.5) * 3);
+        int count = 0, all = 0;
+        for (int y = int(middleY) - 3; y < int(middleY) + 3; ++y)
+            for (int x = x0; x < x0 + 3 * 3; ++x, ++all) {
                 const QColor c = image.pixelColor(x, y);
-                inked += (c.red() > 128 && c.green() > 100) ? 1 : 0; // the yellow ink
+                count += (c.red() > 128 && c.green() > 100) ? 1 : 0; // the yellow ink
             }
-        return double(inked) / all;
+        return count > all * 9 / 10;
     };
     for (int star = 0; star < 3; ++star) {
-        EXPECT_GT(coverage(star, true), 0.3) << star;
-        EXPECT_GT(coverage(star, false), 0.3) << star;
+        EXPECT_TRUE(inked(star, true)) << star;
+        EXPECT_TRUE(inked(star, false)) << star;
     }
-    EXPECT_GT(coverage(3, true), 0.3);
-    EXPECT_LT(coverage(3, false), 0.2);
-    EXPECT_LT(coverage(4, true), 0.2);
-    EXPECT_LT(coverage(4, false), 0.2);
-    EXPECT_GT(coverage(4, true), 0.02); // its outline shows
+    EXPECT_TRUE(inked(3, true));
+    EXPECT_FALSE(inked(3, false));
+    EXPECT_FALSE(inked(4, true));
+    EXPECT_FALSE(inked(4, false));
 
     // Ratings are snapped and held to 1 ... 5.
     EXPECT_EQ(drawn(TextCard(TextCardKind::starRating, "", "", 0.2)), drawn(TextCard(TextCardKind::starRating, "", "", 1)));

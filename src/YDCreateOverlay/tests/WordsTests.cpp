@@ -27,7 +27,7 @@ TEST(DescriptionWordsTest, OverlayNamesDropALeadingArticleAndStopBeforeTheWordTh
         {"   ", ""},
         {"", ""},
         // Joined while the name stays within 60 characters; no later word is tried.
-        {"one two " + QString(52, QLatin1Char('y')) + " z", "One two"},
+        {"one two " + QString(53, QLatin1Char('y')) + " z", "One two"},
         {"aa " + QString(57, QLatin1Char('b')) + " c", "Aa " + QString(57, QLatin1Char('b'))},
         {sixty + "zz more", sixty.left(1).toUpper() + sixty.mid(1)},
         // Characters are graphemes: 30 accented letters written as two code points each
@@ -43,7 +43,7 @@ TEST(DescriptionWordsTest, OverlayNamesDropALeadingArticleAndStopBeforeTheWordTh
     QString flags;
     for (int i = 0; i < 70; ++i)
         flags += QString::fromUtf8("\U0001F1EB\U0001F1F7");
-    EXPECT_EQ(overlayName(flags), flags.left(120));
+    EXPECT_EQ(overlayName(flags), flags.left(60 * 4)); // a flag is four UTF-16 units
 }
 
 TEST(DescriptionWordsTest, TrimmedNamesAreNoneWhenNothingIsLeft)

@@ -16,8 +16,10 @@ namespace {
 constexpr double leastSalientShare = 0.01;
 constexpr double mostObjectShare = 0.95;
 constexpr int grabCutRounds = 4;
-// Components of the object smaller than this share of its largest are specks.
-constexpr double leastComponentShare = 0.1;
+// How far saliency is spread, as a share of the picture's longer side.
+constexpr double spreadShare = 0.03;
+// Parts of the object smaller than this share of its largest part are left out.
+constexpr double leastComponentShare = 0.3;
 
 cv::Mat bgrCopy(const QImage& picture, int side)
 {
@@ -34,7 +36,7 @@ cv::Mat bgrCopy(const QImage& picture, int side)
     return bgr;
 }
 
-// The components of the object that are not specks.
+// The parts of the object that are not specks beside its largest part.
 cv::Mat withoutSpecks(const cv::Mat& object)
 {
     cv::Mat labels, stats, centroids;
@@ -63,14 +65,18 @@ std::optional<std::vector<std::uint8_t>> salientObjectMask(const QImage& picture
         auto finder = cv::saliency::StaticSaliencyFineGrained::create();
         if (!finder->computeSaliency(image, saliency) || saliency.empty())
             return std::nullopt;
-        cv::Mat levels;
-        cv::normalize(saliency, levels, 0, 255, cv::NORM_MINMAX, CV_8U);
         double lowest = 0, highest = 0;
         cv::minMaxLoc(saliency, &lowest, &highest);
         if (highest - lowest <= 0)
             return std::nullopt; // nothing stands out of a plain picture
-        cv::Mat salient;
-        cv::threshold(levels, salient, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+        // Fine-grained saliency marks edges and small contrasts; spread over a few
+        // percent of the picture it marks the regions they belong to, and what is more
+        // salient than the picture on average is probably the object.
+        cv::Mat spread;
+        saliency.convertTo(spread, CV_32F);
+        const double sigma = spreadShare * std::max(image.cols, image.rows);
+        cv::GaussianBlur(spread, spread, cv::Size(), sigma, sigma);
+        const cv::Mat salient = spread > cv::mean(spread)[0];
         if (cv::countNonZero(salient) < leastSalientShare * pixels)
             return std::nullopt;
 
