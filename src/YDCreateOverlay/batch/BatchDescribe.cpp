@@ -1,7 +1,10 @@
 #include "YDCreateOverlay/batch/BatchDescribe.h"
 
 #include "YDCreateOverlay/drafting/DescriptionWords.h"
+#include "YDCreateOverlay/drafting/PortAnswer.h"
 #include "edit-model/YDVideoEditModel/Text.h"
+
+#include "platform/runtime/ThreadSafety.h"
 
 #include <algorithm>
 
@@ -11,21 +14,6 @@ using RUZadedaDUR::APIFailure;
 using DraftState = OverlayDraft::State;
 
 namespace {
-
-// A port call's answer or its failure; never throws.
-struct BatchAnswer {
-    std::optional<OverlayDraftBatch> batch;
-    std::optional<APIFailure> failure;
-};
-
-runtime::Task<BatchAnswer> answerOf(runtime::Task<OverlayDraftBatch> call)
-{
-    try {
-        co_return BatchAnswer{co_await std::move(call), std::nullopt};
-    } catch (...) {
-        co_return BatchAnswer{std::nullopt, APIFailure::from(std::current_exception())};
-    }
-}
 
 QString tileName(const QString& base, int place, int total)
 {
@@ -57,6 +45,7 @@ std::vector<OverlayBatchRun> requests(const std::vector<BatchRun>& runs)
 
 std::shared_ptr<BatchDescribe> BatchDescribe::create(Dependencies dependencies)
 {
+    runtime::assertMainThread("BatchDescribe::create");
     return std::shared_ptr<BatchDescribe>(new BatchDescribe(std::move(dependencies)));
 }
 
@@ -150,14 +139,14 @@ runtime::Task<void> BatchDescribe::follow(std::weak_ptr<BatchDescribe> weak, QUu
         co_return;
     const QDateTime started = self->now_();
     bool answered = false;
-    BatchAnswer answer = co_await answerOf(self->drafting_->createBatch(batchId, words, runs));
+    PortAnswer<OverlayDraftBatch> answer = co_await answerOf(self->drafting_->createBatch(batchId, words, runs));
     bool following = true;
     while (following) {
         // 3. Taking a create answer.
         if (runtime::isCancelled())
             break;
-        if (answer.batch) {
-            if (self->apply(*answer.batch))
+        if (answer.value) {
+            if (self->apply(*answer.value))
                 break;
             answered = true;
         } else if (!answer.failure->isWorthSendingAgain()) {
@@ -199,7 +188,7 @@ runtime::Task<void> BatchDescribe::follow(std::weak_ptr<BatchDescribe> weak, QUu
             if (runtime::isCancelled())
                 break;
             // 6. Read.
-            BatchAnswer read = co_await answerOf(self->drafting_->batch(batchId));
+            PortAnswer<OverlayDraftBatch> read = co_await answerOf(self->drafting_->batch(batchId));
             if (read.failure && read.failure->verdict() == APIFailure::Verdict::gone) {
                 answer = co_await answerOf(self->drafting_->createBatch(batchId, words, runs));
                 following = true;
@@ -207,8 +196,8 @@ runtime::Task<void> BatchDescribe::follow(std::weak_ptr<BatchDescribe> weak, QUu
             }
             if (runtime::isCancelled())
                 break;
-            if (read.batch) {
-                if (self->apply(*read.batch))
+            if (read.value) {
+                if (self->apply(*read.value))
                     break;
                 answered = true;
                 continue;

@@ -1,7 +1,10 @@
 #include "YDCreateOverlay/drafting/OneImageDescribe.h"
 
 #include "YDCreateOverlay/drafting/DescriptionWords.h"
+#include "YDCreateOverlay/drafting/PortAnswer.h"
 #include "edit-model/YDVideoEditModel/Text.h"
+
+#include "platform/runtime/ThreadSafety.h"
 
 #include <algorithm>
 
@@ -12,27 +15,9 @@ using DraftState = OverlayDraft::State;
 using Phase = CreateOverlayViewModel::DescribePhase;
 using Menu = CreateOverlayViewModel::Menu;
 
-namespace {
-
-// A port call's draft or its failure; never throws.
-struct DraftAnswer {
-    std::optional<OverlayDraft> draft;
-    std::optional<APIFailure> failure;
-};
-
-runtime::Task<DraftAnswer> answerOf(runtime::Task<OverlayDraft> call)
-{
-    try {
-        co_return DraftAnswer{co_await std::move(call), std::nullopt};
-    } catch (...) {
-        co_return DraftAnswer{std::nullopt, APIFailure::from(std::current_exception())};
-    }
-}
-
-} // namespace
-
 std::shared_ptr<OneImageDescribe> OneImageDescribe::create(Dependencies dependencies)
 {
+    runtime::assertMainThread("OneImageDescribe::create");
     return std::shared_ptr<OneImageDescribe>(new OneImageDescribe(std::move(dependencies)));
 }
 
@@ -134,7 +119,7 @@ runtime::Task<void> OneImageDescribe::run(std::weak_ptr<OneImageDescribe> weak, 
     const QDateTime start = self->now_();
     bool acknowledged = false;
     enum class Source { create, read };
-    DraftAnswer answer = co_await answerOf(self->drafting_->createDraft(id, words, model.key));
+    PortAnswer<OverlayDraft> answer = co_await answerOf(self->drafting_->createDraft(id, words, model.key));
     Source source = Source::create;
     if (runtime::isCancelled())
         co_return;
@@ -148,14 +133,14 @@ runtime::Task<void> OneImageDescribe::run(std::weak_ptr<OneImageDescribe> weak, 
         }
         if (runtime::isCancelled())
             co_return;
-        if (answer.draft) {
-            if (answer.draft->state == DraftState::ready) {
-                co_await self->openDraft(*answer.draft);
+        if (answer.value) {
+            if (answer.value->state == DraftState::ready) {
+                co_await self->openDraft(*answer.value);
                 if (!runtime::isCancelled())
                     co_await self->readRecent();
                 co_return;
             }
-            if (answer.draft->state == DraftState::failed) {
+            if (answer.value->state == DraftState::failed) {
                 self->setForm(CreateOverlayNotice::imageFailed());
                 co_return;
             }

@@ -7,6 +7,8 @@
 #include "YDVideoEditorCore/cutout/StillCutout.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 
+#include "platform/runtime/ThreadSafety.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +32,7 @@ AtEnd(F) -> AtEnd<F>;
 
 std::shared_ptr<Model> Model::create(Inputs inputs)
 {
+    runtime::assertMainThread("CreateOverlayViewModel::create");
     return std::shared_ptr<Model>(new Model(std::move(inputs)));
 }
 

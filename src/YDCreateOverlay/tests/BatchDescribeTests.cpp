@@ -354,4 +354,20 @@ TEST(BatchDescribeTest, OnlyTheLastOpenedTilesPictureLands)
     engine->stop();
 }
 
+TEST(BatchDescribeTest, ABatchAnsweredWithoutDraftsEndsFollowingAtOnce)
+{
+    auto drafting = std::make_shared<ScriptedDrafting>();
+    drafting->onCreateBatch = [](QUuid id, QString words, std::vector<OverlayBatchRun>) {
+        return OverlayDraftBatch{id, words, {}, {}};
+    };
+    ManualTime time;
+    auto engine = BatchDescribe::create(
+        {.state = {}, .drafting = drafting, .onChange = [](const auto&) {}, .now = time.now(), .wait = time.wait()});
+    engine->start("a mug", {model("m")});
+    ASSERT_TRUE(runtime::test::runUntil([&] { return drafting->batchRuns.size() == 1; }));
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(time.clock->pendingCount(), 0u); // no read is waited for
+    EXPECT_EQ(engine->state.cards.size(), 1u);
+}
+
 } // namespace
