@@ -77,6 +77,10 @@ TEST_F(OneImageOnStandIn, ADraftReadyOnItsSecondReadBecomesAResultCutOutOfTheSer
     EXPECT_LT(made.cutOut->width(), made.original.width()); // cropped to the object
     EXPECT_EQ(qAlpha(made.cutOut->pixel(0, 0)), 0);
     EXPECT_EQ(engine->state.notice, std::nullopt);
+    if (qEnvironmentVariableIsSet("TOVO_RENDER_DIR")) {
+        made.original.save(qEnvironmentVariable("TOVO_RENDER_DIR") + "/stand-in-draft.png");
+        made.cutOut->save(qEnvironmentVariable("TOVO_RENDER_DIR") + "/stand-in-draft-cutout.png");
+    }
     // Then the recent drafts are read: the new draft leads them.
     EXPECT_EQ(sent("listOverlayDrafts"), 1u);
     ASSERT_EQ(engine->state.recent.size(), 1u);
