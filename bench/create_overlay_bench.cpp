@@ -6,7 +6,11 @@
 #include "YDCreateOverlay/batch/BatchDescribeState.h"
 #include "YDCreateOverlay/textcards/TextCardRenderer.h"
 #include "YDVideoEditorCore/cutout/ObjectStillCutout.h"
+#include "YDVideoEditorCore/cutout/StillCutout.h"
+#include "YDVideoEditorCore/cutout/SubjectLifting.h"
 #include "platform/runtime/Task.h"
+#include "platform/segmentation/PersonSegmentationModel.h"
+#include "platform/segmentation/SalientObject.h"
 #include "platform/ui/Fonts.h"
 #include "service-contract/testing/OverlayStandIn.h"
 
@@ -88,6 +92,26 @@ void BM_CutOutProductShot(benchmark::State& state)
         state.SkipWithError("no subject found");
 }
 BENCHMARK(BM_CutOutProductShot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The cut-out's parts on the same shot: the person mask, the salient object's mask, and
+// the cut itself.
+void BM_CutOutParts(benchmark::State& state)
+{
+    const QImage shot = PelloraAPIContract::Testing::OverlayStandIn::draftPicture("product-shot", 1800);
+    const auto part = state.range(0);
+    auto request = segmentation::PersonSegmentationModel::load(segmentation::PersonModelKind::general);
+    YDVideoEditorCore::SubjectLifting lifting(request);
+    const auto mask = segmentation::salientObjectMask(shot);
+    for (auto _ : state) {
+        if (part == 0)
+            benchmark::DoNotOptimize(lifting.mask(shot));
+        else if (part == 1)
+            benchmark::DoNotOptimize(segmentation::salientObjectMask(shot));
+        else
+            benchmark::DoNotOptimize(YDVideoEditorCore::StillCutout::cut(shot, *mask, shot.width(), shot.height()));
+    }
+}
+BENCHMARK(BM_CutOutParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -15,20 +15,26 @@ namespace {
 // swallow nearly all of it (then nothing was told apart from the backdrop).
 constexpr double leastSalientShare = 0.01;
 constexpr double mostObjectShare = 0.95;
-constexpr int grabCutRounds = 4;
+constexpr int grabCutRounds = 2;
 // How far saliency is spread, as a share of the picture's longer side.
 constexpr double spreadShare = 0.03;
+// A backdrop whose border varies less than this (0-255 levels) is plain, and pixels
+// within the tolerance of its colour are backdrop.
+constexpr double plainBackdropSpread = 6;
+constexpr double backdropTolerance = 10;
 // Parts of the object smaller than this share of its largest part are left out.
 constexpr double leastComponentShare = 0.3;
 
 cv::Mat bgrCopy(const QImage& picture, int side)
 {
-    QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    const double factor = std::min(1.0, double(side) / std::max(rgb.width(), rgb.height()));
+    // Scaled before it is converted: the full picture is touched once.
+    QImage small = picture;
+    const double factor = std::min(1.0, double(side) / std::max(picture.width(), picture.height()));
     if (factor < 1)
-        rgb = rgb.scaled(std::max(1, int(std::lround(rgb.width() * factor))),
-                         std::max(1, int(std::lround(rgb.height() * factor))), Qt::IgnoreAspectRatio,
-                         Qt::SmoothTransformation);
+        small = picture.scaled(std::max(1, int(std::lround(picture.width() * factor))),
+                               std::max(1, int(std::lround(picture.height() * factor))), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    const QImage rgb = small.convertToFormat(QImage::Format_RGB888);
     cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
                     std::size_t(rgb.bytesPerLine()));
     cv::Mat bgr;
@@ -96,6 +102,18 @@ std::optional<std::vector<std::uint8_t>> salientObjectMask(const QImage& picture
         cv::grabCut(image, mask, cv::Rect(), background, foreground, grabCutRounds, cv::GC_INIT_WITH_MASK);
 
         cv::Mat object = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD);
+        // On a plain backdrop (a product shot), what has the backdrop's colour is
+        // backdrop even where the object closes around it, as inside a mug's handle.
+        cv::Scalar backdrop, variation;
+        cv::meanStdDev(image, backdrop, variation, mask == cv::GC_BGD);
+        if (std::max({variation[0], variation[1], variation[2]}) < plainBackdropSpread) {
+            cv::Mat difference;
+            cv::absdiff(image, backdrop, difference);
+            std::vector<cv::Mat> channels;
+            cv::split(difference, channels);
+            const cv::Mat farthest = cv::max(cv::max(channels[0], channels[1]), channels[2]);
+            object.setTo(0, farthest < backdropTolerance);
+        }
         const int area = cv::countNonZero(object);
         if (area < leastSalientShare * pixels || area > mostObjectShare * pixels)
             return std::nullopt;

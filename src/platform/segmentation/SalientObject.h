@@ -17,7 +17,7 @@
 
 namespace segmentation {
 
-inline constexpr int workingSide = 320;
+inline constexpr int workingSide = 200;
 inline constexpr std::uint64_t defaultSaliencySeed = 0x5a17e9c3u;
 
 // Row-major bytes, width x height of the picture, soft at the object's edge; none when

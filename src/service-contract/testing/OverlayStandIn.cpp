@@ -154,6 +154,7 @@ void drawObject(QPainter& painter, int kind, const QColor& body, double side)
     }
     case 1: { // a bottle
         QPainterPath bottle;
+        bottle.setFillRule(Qt::WindingFill); // the neck joins the body, it does not cut it
         bottle.addRoundedRect(QRectF(36 * unit, 38 * unit, 28 * unit, 46 * unit), 6 * unit, 6 * unit);
         bottle.addRoundedRect(QRectF(44 * unit, 18 * unit, 12 * unit, 24 * unit), 3 * unit, 3 * unit);
         painter.setBrush(shade);
