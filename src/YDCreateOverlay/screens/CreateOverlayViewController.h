@@ -31,8 +31,10 @@ class SlidingSegmentedControl;
 }
 namespace ui {
 class Label;
+class NavigationController;
 class ScrollView;
 class StackView;
+class View;
 } // namespace ui
 
 namespace YDCreateOverlay {
@@ -62,6 +64,24 @@ public:
     // The title the primary button shows for a state.
     static QString primaryTitle(const CreateOverlayViewModel::State& state);
 
+    SheetButton* primary() const { return primary_; }
+    SheetButton* saveAll() const { return saveAll_; }
+    SheetButton* cancel() const { return cancel_; }
+    ui::Label* notice() const { return notice_; }
+    ui::Label* line() const { return line_; }
+    YDControls::SlidingSegmentedControl* modes() const { return modes_; }
+    ui::ScrollView* scroll() const { return scroll_; }
+    WordsPanel* wordsPanel() const { return wordsPanel_.get(); }
+    WaitingPanel* waitingPanel() const { return waitingPanel_.get(); }
+    ResultPanel* resultPanel() const { return resultPanel_.get(); }
+    PhotoIntroPanel* photoIntro() const { return photoIntro_.get(); }
+    TextCardPanel* cardPanel() const { return cardPanel_.get(); }
+    // Whether the buttons stand one above the other (accessibility text sizes).
+    bool buttonsStacked() const { return buttonsStacked_; }
+    // How many distinct states it rendered.
+    int renderCount() const { return renders_; }
+
+    void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     bool accessibilityPerformEscape() override;
 
@@ -76,6 +96,7 @@ private:
     void updateDetail(const CreateOverlayViewModel::State& state);
     void arrangeButtons();
     void layOut();
+    ui::NavigationController* navigation() const;
     void modeChanged();
     void primaryTapped();
     void saveAllTapped();
@@ -97,9 +118,13 @@ private:
     ui::Label* notice_ = nullptr;
     ui::Label* line_ = nullptr;
     SheetButton* saveAll_ = nullptr;
-    ui::StackView* buttons_ = nullptr;
+    ui::View* buttons_ = nullptr;
     SheetButton* primary_ = nullptr;
+    SheetButton* cancel_ = nullptr;
     ui::StackView* bottom_ = nullptr;
+    bool buttonsStacked_ = false;
+    bool escapeWatched_ = false;
+    int renders_ = 0;
     QPointer<BatchDetailViewController> detail_;
     std::optional<Screen> shown_;
     std::optional<CreateOverlayViewModel::State> rendered_;
