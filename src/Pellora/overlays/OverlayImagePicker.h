@@ -73,12 +73,14 @@ private:
         std::function<void(PelloraCore::PreparedOverlay)> handler;
         int limit = 1;
     };
-    using Still = runtime::Continuation<YDCreateOverlay::PickedPhoto>;
+    // Resumed with the picked files; none when the request ends unanswered.
+    using Still = runtime::Continuation<QStringList>;
 
     // Opens the dialog; false when it cannot be shown over `from`.
     bool present(ui::ViewController* from, int limit);
     void finished(QStringList files);
-    void answerStill(YDCreateOverlay::PickedPhoto photo);
+    // Ends a waiting still request with no files.
+    void cancelStill();
     static runtime::Task<void> readEach(std::weak_ptr<bool> alive, OverlayImagePicker* picker, QStringList files,
                                         std::function<void(PelloraCore::PreparedOverlay)> handler);
 
