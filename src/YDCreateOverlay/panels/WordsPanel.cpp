@@ -109,6 +109,7 @@ WordsPanel::WordsPanel(std::shared_ptr<CreateOverlayViewModel> viewModel, const 
       recent(new ui::StackView), recentStrip(new ui::StackView), recentScroller(new LayoutReportingScrollView),
       viewModel_(std::move(viewModel)), style_(style), wordsBox_(nullptr)
 {
+    scrollerGuard_ = recentScroller;
     modelsFrame->setBackgroundColor(style_.colors.surface);
     modelsFrame->setCornerRadius(style_.cornerRadius);
     modelsFrame->setContinuousCorners(true);
@@ -116,8 +117,9 @@ WordsPanel::WordsPanel(std::shared_ptr<CreateOverlayViewModel> viewModel, const 
 
 WordsPanel::~WordsPanel()
 {
-    if (recentScroller)
-        recentScroller->setDelegate(nullptr);
+    // The scroller may have gone with its window already.
+    if (scrollerGuard_)
+        scrollerGuard_->setDelegate(nullptr);
 }
 
 void WordsPanel::setUp(std::function<void(QWidget*)> reveal)

@@ -20,6 +20,8 @@
 #include <QUuid>
 
 #include <functional>
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,6 +121,8 @@ private:
     std::vector<QUuid> shownRecent_;
     double wordsHeight_ = tallWords;
     // Lets picture loads know the panel still exists.
+    // The recent strip's scroller while it exists.
+    QPointer<ui::ScrollView> scrollerGuard_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -18,14 +18,15 @@ BatchDetailViewController::BatchDetailViewController(std::shared_ptr<CreateOverl
                                                      CreateOverlayStyle style)
     : viewModel_(std::move(viewModel)), panel_(std::make_unique<ResultPanel>(viewModel_, style)), style_(std::move(style))
 {
+    panelView_ = panel_->view;
 }
 
 BatchDetailViewController::~BatchDetailViewController()
 {
     // The view goes first: its controls call into the panel.
     delete viewIfLoaded();
-    if (!panel_->view->parent())
-        delete panel_->view;
+    if (panelView_ && !panelView_->parent())
+        delete panelView_.data();
 }
 
 void BatchDetailViewController::loadView()

@@ -14,6 +14,8 @@
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
 #include "platform/ui/ViewController.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace ui {
@@ -46,6 +48,8 @@ private:
 
     const std::shared_ptr<CreateOverlayViewModel> viewModel_;
     std::unique_ptr<ResultPanel> panel_;
+    // The panel's view, followed: a window that goes first takes it down.
+    QPointer<QWidget> panelView_;
     const CreateOverlayStyle style_;
     ui::ScrollView* scroll_ = nullptr;
     int renders_ = 0;

@@ -142,6 +142,7 @@ CreateOverlayViewController::CreateOverlayViewController(std::shared_ptr<CreateO
     primaryLook.imagePadding = primaryImagePadding;
     primary_ = style_.makeButton(primaryLook);
     cancel_ = new SheetButton;
+    parts_ = {modes_, notice_, line_, saveAll_, primary_, cancel_};
 }
 
 CreateOverlayViewController::~CreateOverlayViewController()
@@ -150,9 +151,10 @@ CreateOverlayViewController::~CreateOverlayViewController()
     // whose controls call into them.
     viewModel_->cancelWork();
     delete viewIfLoaded();
-    for (QWidget* part : std::initializer_list<QWidget*>{modes_, notice_, line_, saveAll_, primary_, cancel_})
+    // Parts still followed are alive: those without a parent belong to nothing else.
+    for (const QPointer<QWidget>& part : parts_)
         if (part && !part->parent())
-            delete part;
+            delete part.data();
 }
 
 BatchDetailViewController* CreateOverlayViewController::detail() const { return detail_; }

@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace YDControls {
 class SlidingSegmentedControl;
@@ -128,6 +129,8 @@ private:
     QPointer<BatchDetailViewController> detail_;
     std::optional<Screen> shown_;
     std::optional<CreateOverlayViewModel::State> rendered_;
+    // The parts made above, followed, so that teardown never touches one already gone.
+    std::vector<QPointer<QWidget>> parts_;
 };
 
 } // namespace YDCreateOverlay

@@ -54,14 +54,16 @@ OverlayCropViewController::OverlayCropViewController(std::shared_ptr<CreateOverl
     look.baseForeground = style_.colors.text;
     look.size = SheetButtonConfiguration::Size::medium;
     reset_ = style_.makeButton(look);
+    parts_ = {cropView_, shapes_, hint_, reset_, done_};
 }
 
 OverlayCropViewController::~OverlayCropViewController()
 {
-    // Parts made for a view that never loaded belong to nothing else.
-    for (QWidget* part : std::initializer_list<QWidget*>{cropView_, shapes_, hint_, reset_, done_})
-        if (!part->parent())
-            delete part;
+    // Parts made for a view that never loaded belong to nothing else; those in a view
+    // that its window already took down are gone.
+    for (const QPointer<QWidget>& part : parts_)
+        if (part && !part->parent())
+            delete part.data();
 }
 
 OverlayCropShape OverlayCropViewController::shapeAt(std::optional<int> segment)
@@ -140,6 +142,7 @@ void OverlayCropViewController::viewDidLoad()
     controls_->setBounces(false);
     stack->setParent(controls_->contentView());
     controlsStack_ = stack;
+    holdBackSwipes();
 }
 
 void OverlayCropViewController::layOut()
@@ -167,7 +170,13 @@ ui::NavigationController* OverlayCropViewController::navigation() const
     return dynamic_cast<ui::NavigationController*>(parentViewController());
 }
 
-void OverlayCropViewController::viewWillAppear(bool)
+// A push loads the view inside its navigation controller but sends no appearance
+// calls: the back gesture is held from the load on, and from each appearance.
+void OverlayCropViewController::viewWillAppear(bool) { holdBackSwipes(); }
+
+void OverlayCropViewController::viewWillDisappear(bool) { restoreBackSwipes(); }
+
+void OverlayCropViewController::holdBackSwipes()
 {
     ui::NavigationController* stack = navigation();
     if (!stack || backSwipes_)
@@ -178,7 +187,7 @@ void OverlayCropViewController::viewWillAppear(bool)
         swipe->setEnabled(false);
 }
 
-void OverlayCropViewController::viewWillDisappear(bool)
+void OverlayCropViewController::restoreBackSwipes()
 {
     ui::NavigationController* stack = navigation();
     if (!stack || !backSwipes_)
@@ -190,6 +199,7 @@ void OverlayCropViewController::viewWillDisappear(bool)
 
 void OverlayCropViewController::viewDidDisappear(bool)
 {
+    restoreBackSwipes();
     if (ui::NavigationController* stack = navigation(); stack && stack->isBeingDismissed())
         viewModel_->cancelWork();
 }

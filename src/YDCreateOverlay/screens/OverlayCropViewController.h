@@ -12,7 +12,10 @@
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
 #include "platform/ui/ViewController.h"
 
+#include <QPointer>
+
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace YDControls {
@@ -63,6 +66,8 @@ protected:
 private:
     ui::NavigationController* navigation() const;
     void layOut();
+    void holdBackSwipes();
+    void restoreBackSwipes();
 
     const std::shared_ptr<CreateOverlayViewModel> viewModel_;
     const CreateOverlayStyle style_;
@@ -74,6 +79,8 @@ private:
     SheetButton* done_;
     ui::ScrollView* controls_ = nullptr;
     QWidget* controlsStack_ = nullptr;
+    // Every part above, followed, so that teardown never touches one already gone.
+    std::vector<QPointer<QWidget>> parts_;
     // The back gesture's enabled state, kept while this screen shows.
     std::optional<bool> backSwipes_;
 };

@@ -286,19 +286,25 @@ TEST_F(SheetViewsTest, TheCropScreenOpensOnTheShapeAndResetFreesIt)
     made.original = blockPicture(QSize(400, 300));
     made.picture = made.original;
     made.cropShape = OverlayCropShape::nineBySixteen;
-    auto* crop = new OverlayCropViewController(viewModel, style, made);
-    auto* stack = new ui::NavigationController(crop);
+    auto* stack = new ui::NavigationController(new ui::ViewController());
     window->setRootViewController(stack);
+    ui::test::drainEvents();
+    ASSERT_TRUE(stack->interactivePopGestureRecognizer());
+    const bool swipeBefore = stack->interactivePopGestureRecognizer()->isEnabled();
+    auto* crop = new OverlayCropViewController(viewModel, style, made);
+    stack->pushViewController(crop, false);
     ui::test::drainEvents();
     window->layoutIfNeeded();
     ui::test::drainEvents();
     EXPECT_EQ(crop->shapes()->selectedIndex(), 3);
-    ASSERT_TRUE(stack->interactivePopGestureRecognizer());
     EXPECT_FALSE(stack->interactivePopGestureRecognizer()->isEnabled()) << "no back gesture while cropping";
     ui::test::saveScreenshot(ui::test::render(window.get()), QStringLiteral("overlay-sheet-crop-916"));
     ui::test::tap(crop->reset(), QRectF(crop->reset()->rect()).center());
     EXPECT_EQ(crop->shapes()->selectedIndex(), 0);
     EXPECT_EQ(crop->cropView()->crop(), VideoCrop::none());
+    stack->popViewController(false);
+    ui::test::drainEvents();
+    EXPECT_EQ(stack->interactivePopGestureRecognizer()->isEnabled(), swipeBefore) << "put back as it was";
 }
 
 } // namespace

@@ -24,9 +24,13 @@
 #include "YDCreateOverlay/panels/WordsPanel.h"
 #include "YDCreateOverlay/screens/CreateOverlayViewController.h"
 #include "YDCreateOverlay/screens/OverlayCropViewController.h"
+#include "YDCreateOverlay/stars/StarsButtons.h"
+#include "YDCreateOverlay/style/CheckerboardView.h"
+#include "YDControls/InsetTextField.h"
 #include "YDCreateOverlay/style/RoomyButton.h"
 #include "YDCreateOverlay/style/SheetButton.h"
 #include "YDCreateOverlay/testing/StandInRoad.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
@@ -131,11 +135,12 @@ protected:
         ui::test::tap(widget, QRectF(widget->rect()).center());
         settle();
     }
-    // Taps segment `index` of a segmented control.
+    // Taps segment `index` of a segmented control, in a row or stacked.
     void tapSegment(YDControls::SlidingSegmentedControl* control, int index, int count)
     {
-        const double width = control->width() / double(count);
-        ui::test::tap(control, QPointF(width * (index + 0.5), control->height() / 2.0));
+        const double share = (index + 0.5) / double(count);
+        ui::test::tap(control, control->isStacked() ? QPointF(control->width() / 2.0, control->height() * share)
+                                                    : QPointF(control->width() * share, control->height() / 2.0));
         settle();
     }
     QString primaryTitle() const { return screen->primary()->configuration()->title; }
@@ -203,19 +208,20 @@ TEST_F(CreateOverlaySheetTest, OneImageCreatesWaitsCropsAndAddsToTheVideo)
     tapCentre(screen->resultPanel()->removeBackground->toggle());
     ASSERT_TRUE(runtime::test::runUntil([&] { return sheet.model->state().made()->removeBackground; }));
 
-    // The crop pill opens the crop screen; Square and Done crop and cut out again.
+    // The crop pill opens the crop screen; 16:9 and Done crop and cut out again (the
+    // served picture is square, so Square would keep all of it).
     cutter->held = true;
     tapCentre(screen->resultPanel()->cropPill);
     auto* crop = dynamic_cast<YDCreateOverlay::OverlayCropViewController*>(sheet.navigation->topViewController());
     ASSERT_TRUE(crop);
     settle();
     shoot(QStringLiteral("crop"), YDDesignSystem::AppTheme::dark);
-    tapSegment(crop->shapes(), 1, 5);
-    EXPECT_EQ(crop->shapes()->selectedIndex(), 1);
+    tapSegment(crop->shapes(), 4, 5);
+    EXPECT_EQ(crop->shapes()->selectedIndex(), 4);
     tapCentre(crop->done());
     ASSERT_TRUE(runtime::test::runUntil([&] { return sheet.navigation->topViewController() == screen; }));
     settle();
-    EXPECT_EQ(sheet.model->state().made()->cropShape, YDCreateOverlay::OverlayCropShape::square);
+    EXPECT_EQ(sheet.model->state().made()->cropShape, YDCreateOverlay::OverlayCropShape::sixteenByNine);
     EXPECT_EQ(screen->resultPanel()->cropPill->configuration()->title, QStringLiteral("Cropped"));
     EXPECT_EQ(primaryTitle(), QStringLiteral("Cutting out…"));
     ASSERT_EQ(cutter->waitingCount(), 1u);
@@ -279,8 +285,7 @@ TEST_F(CreateOverlaySheetTest, ClosingWhileCreatingSendsNothingMore)
     overlays.setDraftStates({"generating"});
     tapCentre(screen->primary());
     ASSERT_TRUE(runtime::test::runUntil([&] { return screen->shown() == Screen::waiting; }));
-    time.clock->advance(std::chrono::seconds(2));
-    ASSERT_TRUE(runtime::test::runUntil([&] { return sent("getOverlayDraft") >= 1; }));
+    driveUntil([&] { return sent("getOverlayDraft") >= 1; });
     tapCentre(screen->cancel());
     ASSERT_TRUE(runtime::test::runUntil([&] { return !host->presentedViewController(); }));
     const auto reads = sent("getOverlayDraft");
@@ -290,6 +295,46 @@ TEST_F(CreateOverlaySheetTest, ClosingWhileCreatingSendsNothingMore)
     }
     EXPECT_EQ(sent("getOverlayDraft"), reads);
     EXPECT_TRUE(added.empty());
+}
+
+TEST_F(CreateOverlaySheetTest, TextCardsOfEveryKindStarsAtFourAndAHalfAndABlankPriceStopsTheSave)
+{
+    open(false, std::nullopt, YDDesignSystem::AppTheme::dark);
+    tapSegment(screen->modes(), 2, 3);
+    ASSERT_EQ(screen->shown(), Screen::card);
+    auto* cards = screen->cardPanel();
+    const std::pair<YDCreateOverlay::TextCardKind, const char*> kinds[] = {
+        {YDCreateOverlay::TextCardKind::priceTag, "price"},
+        {YDCreateOverlay::TextCardKind::discountCode, "code"},
+        {YDCreateOverlay::TextCardKind::linkInBio, "link"},
+        {YDCreateOverlay::TextCardKind::starRating, "stars"}};
+    for (const auto& [kind, name] : kinds) {
+        tapCentre(cards->chips().at(kind));
+        EXPECT_EQ(sheet.model->state().text.card.kind, kind);
+        shoot(QStringLiteral("text-card-%1").arg(QString::fromLatin1(name)), YDDesignSystem::AppTheme::dark);
+    }
+    // Star Rating: one step down from five.
+    auto* stars = dynamic_cast<YDCreateOverlay::StarsButtons*>(cards->stepper);
+    ASSERT_TRUE(stars);
+    tapCentre(stars->less());
+    EXPECT_EQ(sheet.model->state().text.card.stars, 4.5);
+    EXPECT_EQ(cards->starsLabel->text(), QStringLiteral("4.5 stars"));
+    EXPECT_EQ(cards->checkers->accessibilityLabel(), QStringLiteral("4.5 star rating"));
+
+    // Price Tag with the price cleared: nothing to save.
+    tapCentre(cards->chips().at(YDCreateOverlay::TextCardKind::priceTag));
+    tapCentre(cards->first);
+    cards->first->selectAll();
+    ui::test::keyClick(cards->first, Qt::Key_Backspace);
+    settle();
+    EXPECT_TRUE(sheet.model->state().text.card.first.trimmed().isEmpty());
+    EXPECT_FALSE(screen->primary()->isEnabled());
+    // Forty characters and no more.
+    for (int n = 0; n < 41; ++n)
+        ui::test::keyClick(cards->first, Qt::Key_9, QStringLiteral("9"));
+    settle();
+    EXPECT_EQ(cards->first->text().size(), 40);
+    EXPECT_EQ(sheet.model->state().text.card.first.size(), 40);
 }
 
 TEST_F(CreateOverlaySheetTest, ScreenshotsOfTheFormAndTextCardsAtTheLargestText)
@@ -319,8 +364,8 @@ TEST(CreateOverlayLooksTest, TextCardsKeepTheirColoursAndTheShimmerFollowsTheSty
     EXPECT_EQ(names, (QStringList{"Ink", "Cobalt", "Highlighter", "Paper"}));
     EXPECT_EQ(light.cornerRadius, 8);
     EXPECT_FALSE(light.isCapsule);
-    EXPECT_EQ(light.bigFont.pointSizeF(), 40);
-    EXPECT_EQ(light.smallFont.pointSizeF(), 20);
+    EXPECT_EQ(ui::pointSize(light.bigFont), 40);
+    EXPECT_EQ(ui::pointSize(light.smallFont), 20);
 
     const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
     const auto style = CreateOverlayFactory::style(theme, false, {});
