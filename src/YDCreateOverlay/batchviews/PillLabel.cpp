@@ -29,6 +29,10 @@ void PillLabel::show(const QString& text, bool isQuiet)
     if (label_->text() != text) {
         label_->setText(text);
         updateGeometry();
+        // The row holding the pill gives it its new width.
+        if (auto* row = dynamic_cast<ui::View*>(parentWidget()))
+            row->setNeedsLayout();
+        setNeedsLayout();
     }
     if (looked_ && isQuiet_ == isQuiet)
         return;

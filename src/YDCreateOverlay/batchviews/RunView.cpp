@@ -160,6 +160,9 @@ void RunView::show(const BatchRun& run, const BatchRunStatus& status, bool isSav
     grid_->setVisible(!failedRun);
     failed_->setVisible(failedRun);
     updateTiles(run);
+    // Stacks do not follow their views' visibility: the header and the run lay out again.
+    header_->setNeedsLayout();
+    setNeedsLayout();
     if (failedRun) {
         failedLine_->setText(CreateOverlayWords::failedRunLine(int(run.tiles.size())));
         if (auto look = tryAgain_->configuration()) {

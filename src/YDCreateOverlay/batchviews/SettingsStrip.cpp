@@ -42,6 +42,9 @@ void SettingsStrip::setUp()
 
     chips_->setSpacing(chipSpacing);
     chips_->setAlignment(ui::StackView::Alignment::leading);
+    chipsEnd_ = new ui::View;
+    chips_->addArrangedSubview(chipsEnd_);
+    chips_->setFlexibleView(chipsEnd_);
 
     each_->setText(localized("Each"));
     each_->setIsAccessibilityElement(false);
@@ -114,6 +117,13 @@ void SettingsStrip::show(const std::vector<OverlayModelChoice>& models, const st
             chip->setPrimaryAction([this, key = model.key] { viewModel_->toggleBatchModel(key); });
             chips_->addArrangedSubview(chip);
             chipViews_.push_back(chip);
+        }
+        if (chipsEnd_) {
+            chips_->removeArrangedSubview(chipsEnd_);
+            chips_->addArrangedSubview(chipsEnd_);
+            chips_->setFlexibleView(chipsEnd_);
+            if (!chipViews_.empty())
+                chips_->setCustomSpacing(0, chipViews_.back());
         }
         foldedWidth_.reset();
         updateGeometry();

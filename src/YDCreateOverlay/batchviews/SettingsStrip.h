@@ -80,6 +80,8 @@ private:
     YDControls::SlidingSegmentedControl* variations_;
     SizedBox* variationsBox_;
     ui::View* spacer_;
+    // Ends the chips' row, so that a row wider than its chips keeps them at their size.
+    ui::View* chipsEnd_ = nullptr;
     std::vector<ModelChip*> chipViews_;
     std::vector<OverlayModelChoice> shownModels_;
     std::optional<double> foldedWidth_;

@@ -183,9 +183,7 @@ void CreateOverlayViewController::viewDidLoad()
     cancel_->setConfiguration(cancelLook);
     cancel_->setAccessibilityIdentifier(QStringLiteral("createOverlay.cancel"));
     cancel_->setPrimaryAction([this] { cancelTapped(); });
-    auto cancelItem = std::make_shared<ui::BarButtonItem>();
-    cancelItem->customView = cancel_;
-    navigationItem().leftBarButtonItem = cancelItem;
+    navigationItem().leftBarButtonItem = barItem(cancel_, ui::BarButtonItem::Style::plain);
 
     wordsPanel_->setUp([this](QWidget* shown) { reveal(shown); });
     waitingPanel_->setUp();

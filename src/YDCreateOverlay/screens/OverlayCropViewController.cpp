@@ -99,10 +99,7 @@ void OverlayCropViewController::viewDidLoad()
     done_->setConfiguration(doneLook);
     done_->setAccessibilityIdentifier(QStringLiteral("createOverlay.crop.done"));
     done_->setPrimaryAction([this] { finish(); });
-    auto doneItem = std::make_shared<ui::BarButtonItem>();
-    doneItem->customView = done_;
-    doneItem->style = ui::BarButtonItem::Style::done;
-    navigationItem().rightBarButtonItems = {doneItem};
+    navigationItem().rightBarButtonItems = {barItem(done_, ui::BarButtonItem::Style::done)};
 
     cropView_->setParent(root);
     cropView_->setUp();

@@ -15,6 +15,7 @@
 //   button->setPrimaryAction([model] { model->tryAgain(); });
 
 #include "design-system/YDDesignSystem/YDControl.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
@@ -24,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ui {
@@ -31,6 +33,11 @@ class Label;
 }
 
 namespace YDCreateOverlay {
+
+class SheetButton;
+// A bar item showing `button` at its natural size: the bar gives a kit view the whole
+// row, so the button sits in a plain holder of its own size.
+std::shared_ptr<ui::BarButtonItem> barItem(SheetButton* button, ui::BarButtonItem::Style style);
 
 class ActivityIndicator;
 
