@@ -6,6 +6,7 @@
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
 #include "YDCreateOverlay/panels/WordsPanel.h"
 #include "YDCreateOverlay/testing/CreateOverlayFakes.h"
+#include "YDCreateOverlay/testing/TestStyle.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/StackView.h"
 
@@ -16,20 +17,6 @@
 namespace {
 
 using namespace YDCreateOverlay;
-
-CreateOverlayStyle benchStyle()
-{
-    CreateOverlayStyle::Colors colors{
-        .background = QColor(242, 242, 247), .surface = QColor(255, 255, 255), .text = QColor(20, 20, 20),
-        .secondaryText = QColor(110, 110, 115), .accent = QColor(20, 20, 20), .onAccent = QColor(255, 255, 255),
-        .problem = QColor(220, 40, 40), .checkerLight = QColor(255, 255, 255), .checkerDark = QColor(225, 225, 230)};
-    CreateOverlayStyle::Fonts fonts{.headline = ui::systemFont(17, QFont::DemiBold),
-                                    .body = ui::systemFont(17),
-                                    .footnote = ui::systemFont(13),
-                                    .button = ui::systemFont(17, QFont::DemiBold)};
-    return CreateOverlayStyle(colors, fonts, 10, 10.0, YDControls::ControlSkin::system(colors.accent, colors.onAccent),
-                              YDControls::ControlFeedback{}, StarsStepper::buttons, DeviceWords::mac);
-}
 
 std::shared_ptr<CreateOverlayViewModel> benchModel(std::shared_ptr<testing::ScriptedDrafting> drafting)
 {
@@ -79,7 +66,7 @@ void BM_BatchListPollingUpdate(benchmark::State& state)
 {
     auto drafting = std::make_shared<testing::ScriptedDrafting>();
     auto model = benchModel(drafting);
-    BatchList list(model, benchStyle());
+    BatchList list(model, testing::testStyle());
     list.view->resize(400, 4000);
     const BatchDescribeState one = batches(false);
     const BatchDescribeState other = batches(true);
@@ -96,7 +83,7 @@ void BM_DescribePanelRender(benchmark::State& state)
     auto drafting = std::make_shared<testing::ScriptedDrafting>();
     drafting->menu = {{testing::model("m0"), testing::model("m1"), testing::model("m2")}};
     auto model = benchModel(drafting);
-    WordsPanel panel(model, benchStyle());
+    WordsPanel panel(model, testing::testStyle());
     panel.setUp([](QWidget*) {});
     panel.view->resize(400, 4000);
     CreateOverlayViewModel::State one = model->state();

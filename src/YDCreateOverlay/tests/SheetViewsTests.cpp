@@ -15,6 +15,7 @@
 #include "YDCreateOverlay/style/RoomyButton.h"
 #include "YDCreateOverlay/style/SheetButton.h"
 #include "YDCreateOverlay/testing/CreateOverlayFakes.h"
+#include "YDCreateOverlay/testing/TestStyle.h"
 #include "YDVideoEditor/features/PictureCropView.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Fonts.h"
@@ -32,20 +33,6 @@ using namespace YDCreateOverlay;
 using namespace YDCreateOverlay::testing;
 using Model = CreateOverlayViewModel;
 using Axis = ui::StackView::Axis;
-
-CreateOverlayStyle testStyle()
-{
-    CreateOverlayStyle::Colors colors{
-        .background = QColor(242, 242, 247), .surface = QColor(255, 255, 255), .text = QColor(20, 20, 20),
-        .secondaryText = QColor(110, 110, 115), .accent = QColor(20, 20, 20), .onAccent = QColor(255, 255, 255),
-        .problem = QColor(220, 40, 40), .checkerLight = QColor(255, 255, 255), .checkerDark = QColor(225, 225, 230)};
-    CreateOverlayStyle::Fonts fonts{.headline = ui::systemFont(17, QFont::DemiBold),
-                                    .body = ui::systemFont(17),
-                                    .footnote = ui::systemFont(13),
-                                    .button = ui::systemFont(17, QFont::DemiBold)};
-    return CreateOverlayStyle(colors, fonts, 10, 10.0, YDControls::ControlSkin::system(colors.accent, colors.onAccent),
-                              YDControls::ControlFeedback{}, StarsStepper::buttons, DeviceWords::mac);
-}
 
 class SheetViewsTest : public ::testing::Test {
 protected:

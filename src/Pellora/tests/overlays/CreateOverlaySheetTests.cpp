@@ -6,6 +6,7 @@
 #include "Pellora/overlays/CreateOverlayFactory.h"
 #include "Pellora/overlays/CreateOverlayRouter.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
+#include "Pellora/tests/overlays/RecordingOverlays.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDControls/SlidingSegmentedControl.h"
@@ -45,29 +46,6 @@ using namespace Pellora;
 using YDCreateOverlay::CreateOverlayViewController;
 using Model = YDCreateOverlay::CreateOverlayViewModel;
 using Screen = CreateOverlayViewController::Screen;
-
-// The library's adding, recorded: every upload is taken.
-class RecordingOverlays final : public OverlaysClientProtocol {
-public:
-    OverlaysState state() const override { return subject.value(); }
-    runtime::Publisher<OverlaysState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    std::optional<QString> upload(const PreparedOverlay&) override { return std::nullopt; }
-    bool upload(const PreparedOverlay& picture, const QString& id) override
-    {
-        uploads.emplace_back(id, picture);
-        return signedIn;
-    }
-    void retryUpload(const QString&) override {}
-    runtime::Task<void> rename(QString, QString) override { co_return; }
-    runtime::Task<void> delete_(QString) override { co_return; }
-    runtime::Task<std::vector<Overlay>> search(QString, OverlaySearchMode) override { co_return std::vector<Overlay>{}; }
-
-    runtime::CurrentValueSubject<OverlaysState> subject{OverlaysState{}};
-    std::vector<std::pair<QString, PreparedOverlay>> uploads;
-    bool signedIn = true;
-};
 
 QString shotsName(const QString& name, YDDesignSystem::AppTheme look, bool largest)
 {
@@ -150,7 +128,7 @@ protected:
         ui::test::saveScreenshot(ui::test::render(window.get()), shotsName(name, look, largest));
     }
 
-    std::shared_ptr<RecordingOverlays> library = std::make_shared<RecordingOverlays>();
+    std::shared_ptr<Pellora::testing::RecordingOverlays> library = std::make_shared<Pellora::testing::RecordingOverlays>();
     std::shared_ptr<YDCreateOverlay::testing::FakeCutter> cutter = std::make_shared<YDCreateOverlay::testing::FakeCutter>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;

@@ -5,6 +5,7 @@
 
 #include "Pellora/overlays/LibraryOverlayAdding.h"
 #include "Pellora/overlays/OverlayImagePicker.h"
+#include "Pellora/tests/overlays/RecordingOverlays.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -166,31 +167,9 @@ TEST_F(OverlayImagePickerTest, AStillPickWhileALibraryPickRunsIsCancelled)
     ASSERT_TRUE(runtime::test::runUntil([&] { return !picker->isPending(); }));
 }
 
-class AddingOverlays final : public OverlaysClientProtocol {
-public:
-    OverlaysState state() const override { return {}; }
-    runtime::Publisher<OverlaysState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    std::optional<QString> upload(const PreparedOverlay&) override { return std::nullopt; }
-    bool upload(const PreparedOverlay& picture, const QString& id) override
-    {
-        uploads.emplace_back(id, picture.name);
-        return signedIn;
-    }
-    void retryUpload(const QString&) override {}
-    runtime::Task<void> rename(QString, QString) override { co_return; }
-    runtime::Task<void> delete_(QString) override { co_return; }
-    runtime::Task<std::vector<Overlay>> search(QString, OverlaySearchMode) override { co_return std::vector<Overlay>{}; }
-
-    runtime::CurrentValueSubject<OverlaysState> subject{OverlaysState{}};
-    std::vector<std::pair<QString, QString>> uploads;
-    bool signedIn = true;
-};
-
 TEST(LibraryOverlayAddingTest, AddsUnderTheLowerCaseIdNamedPhotoWithoutANameAndSaysFalseSignedOut)
 {
-    auto overlays = std::make_shared<AddingOverlays>();
+    auto overlays = std::make_shared<Pellora::testing::RecordingOverlays>();
     LibraryOverlayAdding adding(overlays);
     QImage picture(20, 10, QImage::Format_ARGB32);
     picture.fill(Qt::red);
@@ -201,8 +180,9 @@ TEST(LibraryOverlayAddingTest, AddsUnderTheLowerCaseIdNamedPhotoWithoutANameAndS
     EXPECT_FALSE(runtime::test::runTask([&] { return adding.add(picture, id, std::nullopt); }));
     EXPECT_FALSE(runtime::test::runTask([&] { return adding.add(QImage(), id, std::nullopt); })) << "nothing to prepare";
     ASSERT_EQ(overlays->uploads.size(), 3u);
-    EXPECT_EQ(overlays->uploads[0], std::make_pair(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"), QStringLiteral("Photo")));
-    EXPECT_EQ(overlays->uploads[1].second, QStringLiteral("Mug"));
+    EXPECT_EQ(overlays->uploads[0].first, QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+    EXPECT_EQ(overlays->uploads[0].second.name, QStringLiteral("Photo"));
+    EXPECT_EQ(overlays->uploads[1].second.name, QStringLiteral("Mug"));
 }
 
 } // namespace
