@@ -38,6 +38,11 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -313,6 +318,63 @@ TEST_F(CreateOverlaySheetTest, TextCardsOfEveryKindStarsAtFourAndAHalfAndABlankP
     settle();
     EXPECT_EQ(cards->first->text().size(), 40);
     EXPECT_EQ(sheet.model->state().text.card.first.size(), 40);
+}
+
+// The file dialog the sheet opened, answered with `file` as a user would.
+void answerPictureDialog(const QString& file)
+{
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(window); found && found->isVisible())
+                dialog = found;
+        return dialog != nullptr;
+    }));
+    dialog->setDirectory(QFileInfo(file).absolutePath());
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(QFileInfo(file).fileName());
+    else
+        dialog->selectFile(QFileInfo(file).fileName());
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+TEST_F(CreateOverlaySheetTest, PhotoModeCutsOutAPickedShotAndSaysWhenAFileCannotBeRead)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString shot = folder.filePath(QStringLiteral("product.png"));
+    ASSERT_TRUE(PelloraAPIContract::Testing::OverlayStandIn::draftPicture("product-shot").save(shot));
+    const QString broken = folder.filePath(QStringLiteral("holiday.heic"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ftypheic and nothing a decoder can read");
+    }
+    open(false, std::nullopt);
+    tapSegment(screen->modes(), 1, 3);
+    ASSERT_EQ(screen->shown(), Screen::photoIntro);
+    EXPECT_EQ(primaryTitle(), QStringLiteral("Choose Photo"));
+
+    tapCentre(screen->primary());
+    answerPictureDialog(broken);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return screen->notice()->isVisible(); }));
+    settle();
+    EXPECT_EQ(screen->notice()->text(), QStringLiteral("This photo couldn't be read. Choose another."));
+    EXPECT_EQ(screen->shown(), Screen::photoIntro);
+
+    cutter->held = true;
+    tapCentre(screen->primary());
+    answerPictureDialog(shot);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return screen->shown() == Screen::waiting; }));
+    settle();
+    EXPECT_EQ(screen->waitingPanel()->title->text(), QStringLiteral("Cutting out…"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return cutter->waitingCount() == 1; }));
+    cutter->release();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return screen->shown() == Screen::result; }));
+    settle();
+    EXPECT_EQ(screen->resultPanel()->footnote->text(), QStringLiteral("Cut out on your computer."));
+    EXPECT_EQ(primaryTitle(), QStringLiteral("Save to Overlays"));
+    shoot(QStringLiteral("photo-result"), YDDesignSystem::AppTheme::light);
 }
 
 TEST_F(CreateOverlaySheetTest, ScreenshotsOfTheFormAndTextCardsAtTheLargestText)
