@@ -165,6 +165,9 @@ void ResultPanel::render(const CreateOverlayMade& made, const CreateOverlayViewM
     cropPill->setVisible(state.canCrop);
     cropPill->setEnabled(!cutting && !state.isSaving);
     style_.markCropPill(cropPill, made.crop != VideoCrop::none());
+    // The frame places the pill at its size, which follows its title.
+    if (auto* frame = dynamic_cast<ui::View*>(cropPill->parentWidget()))
+        frame->setNeedsLayout();
     removeBackground->setEnabled(hasCutOut && !cutting);
     removeBackground->toggle()->setOn(made.removeBackground, true);
     noSubject->setVisible(!hasCutOut && !cutting);

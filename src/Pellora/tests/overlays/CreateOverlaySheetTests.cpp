@@ -14,6 +14,8 @@
 #include "YDControls/SoftSwitchRow.h"
 #include "YDCreateOverlay/batchviews/BatchCardView.h"
 #include "YDCreateOverlay/batchviews/BatchList.h"
+#include "YDCreateOverlay/batchviews/BatchTileView.h"
+#include "YDCreateOverlay/screens/BatchDetailViewController.h"
 #include "YDCreateOverlay/batchviews/ModelChip.h"
 #include "YDCreateOverlay/batchviews/PillLabel.h"
 #include "YDCreateOverlay/batchviews/RunView.h"
@@ -260,6 +262,44 @@ TEST_F(CreateOverlaySheetTest, BatchesOfTwoModelsTimesTwoCreateFourAndSelectAllS
 
     tapCentre(screen->primary());
     driveUntil([&] { return library->uploads.size() == 4; });
+}
+
+TEST_F(CreateOverlaySheetTest, AHeldTileOpensItsDetailAndANameGivenThereStaysOnTheTile)
+{
+    open(false, QStringLiteral("a blue bottle"));
+    tapCentre(screen->primary());
+    driveUntil([&] {
+        const auto& batches = sheet.model->state().batches;
+        return batches && !batches->cards.empty() && batches->cards[0].runs[0].tiles[0].picture.has_value();
+    });
+    settle();
+    YDCreateOverlay::BatchCardView* card = *screen->wordsPanel()->batchList->cardViews().begin();
+    YDCreateOverlay::BatchTileView* tile = (*card->runViews().begin())->tiles().front();
+    const QUuid tileId = tile->shown()->id;
+    // Held past 0.4 s: the tile opens, and is not picked.
+    ui::test::press(tile, QRectF(tile->rect()).center());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return screen->detail() != nullptr; }, std::chrono::seconds(10)));
+    ui::test::release(tile, QRectF(tile->rect()).center());
+    settle();
+    EXPECT_TRUE(sheet.model->state().batches->pickedTiles().empty());
+    auto* detail = screen->detail();
+    ASSERT_EQ(sheet.navigation->topViewController(), detail);
+    shoot(QStringLiteral("batch-detail"), YDDesignSystem::AppTheme::light);
+
+    auto* name = detail->panel()->name;
+    tapCentre(name);
+    name->selectAll();
+    for (const QChar letter : QStringLiteral("Hero"))
+        ui::test::keyClick(name, Qt::Key_unknown, QString(letter));
+    settle();
+    sheet.navigation->popViewController(false);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !sheet.model->state().batches->detail; }));
+    settle();
+    const auto& tiles = sheet.model->state().batches->cards[0].runs[0].tiles;
+    const auto found = std::find_if(tiles.begin(), tiles.end(), [&](const auto& each) { return each.id == tileId; });
+    ASSERT_NE(found, tiles.end());
+    EXPECT_EQ(found->name, QStringLiteral("Hero"));
+    EXPECT_FALSE(screen->detail());
 }
 
 TEST_F(CreateOverlaySheetTest, ClosingWhileCreatingSendsNothingMore)
