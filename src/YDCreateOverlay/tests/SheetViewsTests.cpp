@@ -175,6 +175,26 @@ TEST_F(SheetViewsTest, RunViewsLayTheirTilesFourToARowAndKeepThemWhileTheIdsStay
     }
 }
 
+TEST_F(SheetViewsTest, AFailedRunHidesItsGridAndSaysHowManyFailed)
+{
+    for (int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        auto* view = new RunView(viewModel, style);
+        view->setUp(QUuid::createUuid());
+        view->show(runOf(count, [](BatchTile& tile, int) { tile.state = OverlayDraft::State::failed; }),
+                   BatchRunStatus{BatchRunStatus::Kind::failed, 0, count}, false);
+        place(view, QRectF(0, 0, 400, view->sizeThatFits(QSizeF(400, 0)).height()));
+        EXPECT_FALSE(view->grid()->isVisible());
+        EXPECT_TRUE(view->failed()->isVisible());
+        EXPECT_TRUE(view->tryAgain()->isVisible());
+        EXPECT_EQ(view->failedLine()->text(), count == 1 ? QStringLiteral("Couldn't create this image.")
+                                                         : QStringLiteral("Couldn't create these 3 images."));
+        if (count == 3)
+            ui::test::saveScreenshot(ui::test::render(view), QStringLiteral("overlay-sheet-run-failed"));
+        delete view;
+    }
+}
+
 TEST_F(SheetViewsTest, TileLabelsSayPlaceStateAndPick)
 {
     struct Case {
