@@ -62,46 +62,40 @@ StarsButtons::StarsButtons(const CreateOverlayStyle& style, QWidget* parent)
 
 QSize StarsButtons::sizeHint() const { return QSize(int(2 * buttonSide), int(buttonSide)); }
 
-double StarsButtons::clamped(double value) const { return std::min(std::max(value, minimum_), maximum_); }
-
 void StarsButtons::setValue(double value)
 {
-    value_ = clamped(value);
+    number_.setValue(value);
     refresh();
 }
 
 void StarsButtons::setMinimumValue(double value)
 {
-    minimum_ = value;
-    value_ = clamped(value_);
+    number_.setMinimum(value);
     refresh();
 }
 
 void StarsButtons::setMaximumValue(double value)
 {
-    maximum_ = value;
-    value_ = clamped(value_);
+    number_.setMaximum(value);
     refresh();
 }
 
 void StarsButtons::step(int direction)
 {
-    const double candidate = clamped(value_ + step_ * direction);
-    if (candidate == value_)
+    if (!number_.stepBy(direction))
         return;
-    value_ = clamped(candidate);
     refresh();
     sendActions(ui::ControlEvent::valueChanged);
 }
 
 void StarsButtons::refresh()
 {
-    less_->setEnabled(minimum_ < value_);
-    more_->setEnabled(value_ < maximum_);
-    setAccessibilityValue(QLocale().toString(value_));
+    less_->setEnabled(number_.canDecrement());
+    more_->setEnabled(number_.canIncrement());
+    setAccessibilityValue(QLocale().toString(number_.value));
 }
 
-QString StarsButtons::accessibilityValue() const { return QLocale().toString(value_); }
+QString StarsButtons::accessibilityValue() const { return QLocale().toString(number_.value); }
 
 void StarsButtons::layoutSubviews()
 {

@@ -14,6 +14,7 @@
 #include "YDCreateOverlay/stars/StarsStepping.h"
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
 #include "design-system/YDDesignSystem/YDControl.h"
+#include "platform/ui/SteppedValue.h"
 
 namespace YDCreateOverlay {
 
@@ -27,14 +28,14 @@ public:
     explicit StarsButtons(const CreateOverlayStyle& style, QWidget* parent = nullptr);
 
     ui::Control* control() override { return this; }
-    double value() const override { return value_; }
+    double value() const override { return number_.value; }
     void setValue(double value) override;
-    double minimumValue() const override { return minimum_; }
+    double minimumValue() const override { return number_.minimum; }
     void setMinimumValue(double value) override;
-    double maximumValue() const override { return maximum_; }
+    double maximumValue() const override { return number_.maximum; }
     void setMaximumValue(double value) override;
-    double stepValue() const override { return step_; }
-    void setStepValue(double value) override { step_ = value; }
+    double stepValue() const override { return number_.step; }
+    void setStepValue(double value) override { number_.step = value; }
 
     SheetButton* less() const { return less_; }
     SheetButton* more() const { return more_; }
@@ -52,14 +53,10 @@ protected:
     void draw(QPainter& painter) override;
 
 private:
-    double clamped(double value) const;
     void step(int direction);
     void refresh();
 
-    double value_ = 0;
-    double minimum_ = 0;
-    double maximum_ = 100;
-    double step_ = 1;
+    ui::SteppedValue number_;
     SheetButton* less_;
     SheetButton* more_;
     CreateOverlayStyle style_;

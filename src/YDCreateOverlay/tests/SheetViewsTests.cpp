@@ -271,6 +271,31 @@ TEST_F(SheetViewsTest, StarsButtonsStepWithinTheirBoundsThroughTheirButtons)
     delete stars;
 }
 
+TEST_F(SheetViewsTest, BothStarsSteppersKeepTheirBoundsAndStepByHalves)
+{
+    for (StarsStepper kind : {StarsStepper::buttons, StarsStepper::system}) {
+        SCOPED_TRACE(int(kind));
+        CreateOverlayStyle look = style;
+        look.stars = kind;
+        std::unique_ptr<StarsStepping> stepper(makeStarsStepper(look));
+        ASSERT_TRUE(stepper->control());
+        int events = 0;
+        stepper->control()->addAction(ui::ControlEvent::valueChanged, [&] { ++events; });
+        stepper->setMinimumValue(1);
+        stepper->setMaximumValue(5);
+        stepper->setStepValue(0.5);
+        stepper->setValue(7);
+        EXPECT_EQ(stepper->value(), 5);
+        stepper->control()->accessibilityIncrement();
+        EXPECT_EQ(events, 0) << "nothing above the maximum";
+        stepper->control()->accessibilityDecrement();
+        EXPECT_EQ(stepper->value(), 4.5);
+        EXPECT_EQ(events, 1);
+        stepper->setMaximumValue(0.5);
+        EXPECT_EQ(stepper->value(), 0.5) << "the upper bound last";
+    }
+}
+
 TEST_F(SheetViewsTest, TheCropScreenOpensOnTheShapeAndResetFreesIt)
 {
     struct Case {

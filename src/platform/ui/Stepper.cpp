@@ -23,34 +23,28 @@ Stepper::Stepper(QWidget* parent) : Control(parent)
     resize(int(intrinsicWidth), int(intrinsicHeight));
 }
 
-double Stepper::clamped(double value) const { return std::min(std::max(value, minimum_), maximum_); }
-
 void Stepper::setValue(double value)
 {
-    value_ = clamped(value);
+    number_.setValue(value);
     update();
 }
 
 void Stepper::setMinimumValue(double value)
 {
-    minimum_ = value;
-    value_ = clamped(value_);
+    number_.setMinimum(value);
     update();
 }
 
 void Stepper::setMaximumValue(double value)
 {
-    maximum_ = value;
-    value_ = clamped(value_);
+    number_.setMaximum(value);
     update();
 }
 
 void Stepper::step(int direction)
 {
-    const double candidate = clamped(value_ + step_ * direction);
-    if (candidate == value_)
+    if (!number_.stepBy(direction))
         return;
-    value_ = candidate;
     update();
     sendActions(ControlEvent::valueChanged);
 }
@@ -64,7 +58,7 @@ void Stepper::endTracking(const QPointF& location)
 
 QSize Stepper::sizeHint() const { return QSize(int(intrinsicWidth), int(intrinsicHeight)); }
 
-QString Stepper::accessibilityValue() const { return QLocale().toString(value_); }
+QString Stepper::accessibilityValue() const { return QLocale().toString(number_.value); }
 
 AccessibilityTraits Stepper::accessibilityTraits() const
 {

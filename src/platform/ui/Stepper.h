@@ -11,6 +11,7 @@
 //   stepper->addAction(ui::ControlEvent::valueChanged, [stepper] { use(stepper->value()); });
 
 #include "platform/ui/Control.h"
+#include "platform/ui/SteppedValue.h"
 
 namespace ui {
 
@@ -21,18 +22,18 @@ public:
     static constexpr double intrinsicWidth = 94;
     static constexpr double intrinsicHeight = 32;
 
-    double value() const { return value_; }
+    double value() const { return number_.value; }
     void setValue(double value);
-    double minimumValue() const { return minimum_; }
+    double minimumValue() const { return number_.minimum; }
     void setMinimumValue(double value);
-    double maximumValue() const { return maximum_; }
+    double maximumValue() const { return number_.maximum; }
     void setMaximumValue(double value);
-    double stepValue() const { return step_; }
-    void setStepValue(double value) { step_ = value; }
+    double stepValue() const { return number_.step; }
+    void setStepValue(double value) { number_.step = value; }
 
     // Whether a step down, or up, would change the value.
-    bool canDecrement() const { return minimum_ < value_; }
-    bool canIncrement() const { return value_ < maximum_; }
+    bool canDecrement() const { return number_.canDecrement(); }
+    bool canIncrement() const { return number_.canIncrement(); }
 
     QSize sizeHint() const override;
     QSizeF sizeThatFits(const QSizeF&) const override { return QSizeF(intrinsicWidth, intrinsicHeight); }
@@ -48,13 +49,9 @@ protected:
     void stateDidChange() override { update(); }
 
 private:
-    double clamped(double value) const;
     void step(int direction);
 
-    double value_ = 0;
-    double minimum_ = 0;
-    double maximum_ = 100;
-    double step_ = 1;
+    SteppedValue number_;
 };
 
 } // namespace ui
