@@ -187,6 +187,14 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.overlays = app.overlays;
     deps.cloudCopies = app.cloudCopies;
     deps.originalsFinding = app.originalsFinding;
+    // The create-overlay sheet for the edit's video; its new overlay's id in lower case.
+    deps.overlayMaker = [screens = *this](QString line, std::function<void(std::optional<QString>)> answer) {
+        CreateOverlayFactory factory{screens.createOverlayDependencies()};
+        return factory
+            .make(true, line.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(line),
+                  [answer = std::move(answer)](QUuid id) { answer(id.toString(QUuid::WithoutBraces).toLower()); })
+            .navigation;
+    };
     deps.update = updateAction();
     // The access does not change while an editor is open: one value.
     deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
@@ -235,6 +243,16 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
             edit, allTakes, from, AutoEditRouter::Finishing::into(std::move(started)));
     };
     return deps;
+}
+
+CreateOverlayFactory::Dependencies AppScreens::createOverlayDependencies() const
+{
+    const AppServices& app = *services;
+    return {.overlays = app.overlays,
+            .overlayDrafts = app.overlayDrafts,
+            .draftImages = app.draftImages,
+            .stillCutout = app.stillCutout,
+            .theme = *app.theme};
 }
 
 ScriptsFactory::Dependencies AppScreens::scriptsDependencies() const

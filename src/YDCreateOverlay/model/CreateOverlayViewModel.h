@@ -214,6 +214,8 @@ public:
     runtime::Publisher<State> statePublisher() const { return subject_.publisher(); }
     // The batch engine, for the batch tiles and detail screen; null unless describing in batches.
     std::shared_ptr<BatchDescribe> batch();
+    // The text cards' look, for the text-card panel's swatches.
+    const TextCardLook& look() const { return look_; }
 
     // Draws the text card and starts reading the model menu and the recent drafts.
     void start();

@@ -3,7 +3,7 @@
 // when the service forgot them, pictures read with retries, the detail and saving.
 
 #include "YDCreateOverlay/batch/BatchDescribe.h"
-#include "YDCreateOverlay/tests/StandInRoad.h"
+#include "YDCreateOverlay/testing/StandInRoad.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/RunTask.h"
 

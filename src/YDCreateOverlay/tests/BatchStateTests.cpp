@@ -2,7 +2,7 @@
 // cards say, which tiles can be saved, and the operations on one tile, run or card.
 
 #include "YDCreateOverlay/batch/BatchDescribeState.h"
-#include "YDCreateOverlay/tests/CreateOverlayFakes.h"
+#include "YDCreateOverlay/testing/CreateOverlayFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "YDCreateOverlay/batch/BatchDescribe.h"
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
-#include "YDCreateOverlay/tests/CreateOverlayFakes.h"
+#include "YDCreateOverlay/testing/CreateOverlayFakes.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Fonts.h"
 

@@ -4,7 +4,7 @@
 
 #include "YDCreateOverlay/drafting/DescriptionWords.h"
 #include "YDCreateOverlay/drafting/OneImageDescribe.h"
-#include "YDCreateOverlay/tests/StandInRoad.h"
+#include "YDCreateOverlay/testing/StandInRoad.h"
 #include "YDVideoEditorCore/cutout/ObjectStillCutout.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/RunTask.h"

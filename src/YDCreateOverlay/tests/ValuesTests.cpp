@@ -2,7 +2,7 @@
 // rectangles, and what the state says about its primary button and notice line.
 
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
-#include "YDCreateOverlay/tests/CreateOverlayFakes.h"
+#include "YDCreateOverlay/testing/CreateOverlayFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // over real HTTP to 127.0.0.1, with time on a manual clock that the test moves 2 s at
 // a time whenever the work waits.
 
-#include "YDCreateOverlay/tests/CreateOverlayFakes.h"
+#include "YDCreateOverlay/testing/CreateOverlayFakes.h"
 
 #include "PelloraCore/APIOperationGroups.h"
 #include "PelloraCore/LiveOverlayDrafts.h"

@@ -3,6 +3,7 @@
 // pictures by link, a cutter that answers at once or when a test lets it, a photo
 // picker and an overlay library that record what they were given.
 
+#include "RUZadedaDUR/APIFailure.h"
 #include "YDCreateOverlay/drafting/CreateOverlayRouting.h"
 #include "YDCreateOverlay/drafting/OverlayAdding.h"
 #include "YDCreateOverlay/drafting/OverlayDescribing.h"
@@ -24,14 +25,7 @@
 namespace YDCreateOverlay::testing {
 
 // A picture of `size` with an opaque block in the middle on a plain ground.
-inline QImage blockPicture(QSize size = QSize(200, 100), QColor ground = QColor(220, 220, 220))
-{
-    QImage picture(size, QImage::Format_ARGB32);
-    picture.fill(ground);
-    QPainter painter(&picture);
-    painter.fillRect(QRect(size.width() / 4, size.height() / 4, size.width() / 2, size.height() / 2), Qt::darkRed);
-    return picture;
-}
+QImage blockPicture(QSize size = QSize(200, 100), QColor ground = QColor(220, 220, 220));
 
 // Time on a manual clock: `now` counts from a fixed date, `wait` sleeps on the clock.
 struct ManualTime {
