@@ -268,7 +268,9 @@ constexpr auto allCases()
 // `Coding` void: the member's own kind. Otherwise a type with `static M decode(const
 // Json&)`, `static Json encode(const M&)` and `static void encodeTo(json::TextWriter&,
 // const M&)` codes the member (a form only this field uses, such as upper-case UUID
-// text), and an `absent()` it may have gives the value of a missing or null key.
+// text), an `absent()` it may have gives the value of a missing or null key, and a
+// `static bool omits(const M&)` it may have leaves out the key of a member it omits (an
+// optional member's none, as a plain optional field does).
 template <typename T, typename M, typename Coding = void>
 struct Field {
     std::string_view key;
@@ -564,6 +566,10 @@ void writeField(Json& object, const T& value, const Field<T, M, Coding>& field)
 {
     const M& member = value.*field.member;
     if constexpr (!std::is_void_v<Coding>) {
+        if constexpr (requires { Coding::omits(member); }) {
+            if (Coding::omits(member))
+                return;
+        }
         appendKey(object, field.key, Coding::encode(member));
     } else if constexpr (IsOptional<M>::value) {
         if (member)
@@ -1015,6 +1021,10 @@ void encodeShapeTo(json::TextWriter& writer, const T& value, const ObjectShape<F
                     const auto& member = value.*field.member;
                     using FieldCoding = typename FieldCodingOf<std::decay_t<decltype(field)>>::type;
                     if constexpr (!std::is_void_v<FieldCoding>) {
+                        if constexpr (requires { FieldCoding::omits(member); }) {
+                            if (FieldCoding::omits(member))
+                                return;
+                        }
                         writer.key(field.key);
                         FieldCoding::encodeTo(writer, member);
                     } else if constexpr (IsOptional<std::decay_t<decltype(member)>>::value) {
@@ -1062,6 +1072,12 @@ void encodeFieldOnce(json::TextWriter& writer, const T& value, const Field<T, M,
     if constexpr (IsOptional<M>::value && std::is_void_v<Coding>) {
         if (!held)
             return;
+    }
+    if constexpr (!std::is_void_v<Coding>) {
+        if constexpr (requires { Coding::omits(held); }) {
+            if (Coding::omits(held))
+                return;
+        }
     }
     if (written(keys, field.key))
         return;
