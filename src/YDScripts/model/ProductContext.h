@@ -52,11 +52,7 @@ struct ScriptFieldOriginCoding {
     static void encodeTo(json::TextWriter& writer, const ScriptFieldOrigin& value);
 };
 
-struct ScriptFieldOriginsCoding {
-    static ScriptFieldOrigins decode(const json::Json& value);
-    static json::Json encode(const ScriptFieldOrigins& value);
-    static void encodeTo(json::TextWriter& writer, const ScriptFieldOrigins& value);
-};
+using ScriptFieldOriginsCoding = MapOf<ScriptFieldOriginCoding>;
 
 struct ScriptFieldProposal : SchemaCoding::Value<ScriptFieldProposal> {
     QString fieldKey; // the card field it is for

@@ -9,6 +9,9 @@
 //   SchemaCoding::codedField<UuidText>("id", &Script::id),
 //   SchemaCoding::codedField<OptionalServiceDate>("usedAt", &Script::usedAt),
 //
+// `OptionalOf`, `ListOf` and `MapOf` make the codings of an optional member, an array
+// and an object of values by key out of the coding of one value.
+//
 // Pure functions; any thread.
 //
 // YDSCRIPTS_CODING_EXTERN names a model value's coding operations once, so that the
@@ -18,9 +21,14 @@
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
 #include <QDateTime>
+#include <QString>
 #include <QUuid>
 
+#include <map>
 #include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace YDScripts {
@@ -31,35 +39,116 @@ struct UuidText {
     static void encodeTo(json::TextWriter& writer, const QUuid& value);
 };
 
-// Absent or null reads as none; none is not written (the key is left out).
-struct OptionalUuidText {
-    static std::optional<QUuid> absent() { return std::nullopt; }
-    static bool omits(const std::optional<QUuid>& value) { return !value; }
-    static std::optional<QUuid> decode(const json::Json& value);
-    static json::Json encode(const std::optional<QUuid>& value);
-    static void encodeTo(json::TextWriter& writer, const std::optional<QUuid>& value);
-};
-
-struct UuidTexts {
-    static std::vector<QUuid> decode(const json::Json& value);
-    static json::Json encode(const std::vector<QUuid>& value);
-    static void encodeTo(json::TextWriter& writer, const std::vector<QUuid>& value);
-};
-
-// EncodingError for an invalid date.
+// EncodingError for an invalid date, or one outside the years 1 to 9999 in UTC.
 struct ServiceDate {
     static QDateTime decode(const json::Json& value);
     static json::Json encode(const QDateTime& value);
     static void encodeTo(json::TextWriter& writer, const QDateTime& value);
 };
 
-struct OptionalServiceDate {
-    static std::optional<QDateTime> absent() { return std::nullopt; }
-    static bool omits(const std::optional<QDateTime>& value) { return !value; }
-    static std::optional<QDateTime> decode(const json::Json& value);
-    static json::Json encode(const std::optional<QDateTime>& value);
-    static void encodeTo(json::TextWriter& writer, const std::optional<QDateTime>& value);
+// The coding of an optional member from the coding of its value: absent or null reads as
+// none, and none is not written (the key is left out).
+template <typename Coding>
+struct OptionalOf {
+    using Value = std::decay_t<decltype(Coding::decode(std::declval<const json::Json&>()))>;
+
+    static std::optional<Value> absent() { return std::nullopt; }
+    static bool omits(const std::optional<Value>& value) { return !value; }
+    static std::optional<Value> decode(const json::Json& value)
+    {
+        if (value.is_null())
+            return std::nullopt;
+        return Coding::decode(value);
+    }
+    static json::Json encode(const std::optional<Value>& value)
+    {
+        return value ? Coding::encode(*value) : json::Json(nullptr);
+    }
+    static void encodeTo(json::TextWriter& writer, const std::optional<Value>& value)
+    {
+        if (value)
+            Coding::encodeTo(writer, *value);
+        else
+            writer.null();
+    }
 };
+
+// A JSON array of values, each by the value's coding.
+template <typename Coding>
+struct ListOf {
+    using Value = std::decay_t<decltype(Coding::decode(std::declval<const json::Json&>()))>;
+
+    static std::vector<Value> decode(const json::Json& value)
+    {
+        if (!value.is_array())
+            json::throwExpected("array", value);
+        std::vector<Value> values;
+        values.reserve(value.size());
+        for (std::size_t index = 0; index < value.size(); ++index) {
+            try {
+                values.push_back(Coding::decode(value[index]));
+            } catch (const json::DecodingError& error) {
+                json::rethrowInContext("index " + std::to_string(index), error);
+            }
+        }
+        return values;
+    }
+    static json::Json encode(const std::vector<Value>& value)
+    {
+        json::Json array = json::Json::array();
+        for (const auto& element : value)
+            array.push_back(Coding::encode(element));
+        return array;
+    }
+    static void encodeTo(json::TextWriter& writer, const std::vector<Value>& value)
+    {
+        writer.beginArray();
+        for (const auto& element : value)
+            Coding::encodeTo(writer, element);
+        writer.endArray();
+    }
+};
+
+// A JSON object of values by key, each by the value's coding.
+template <typename Coding>
+struct MapOf {
+    using Value = std::decay_t<decltype(Coding::decode(std::declval<const json::Json&>()))>;
+
+    static std::map<QString, Value> decode(const json::Json& value)
+    {
+        if (!value.is_object())
+            json::throwExpected("object", value);
+        std::map<QString, Value> values;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            try {
+                values.insert_or_assign(QString::fromStdString(it.key()), Coding::decode(it.value()));
+            } catch (const json::DecodingError& error) {
+                json::rethrowInContext("key \"" + it.key() + "\"", error);
+            }
+        }
+        return values;
+    }
+    static json::Json encode(const std::map<QString, Value>& value)
+    {
+        json::Json object = json::Json::object();
+        for (const auto& [key, element] : value)
+            object[key.toStdString()] = Coding::encode(element);
+        return object;
+    }
+    static void encodeTo(json::TextWriter& writer, const std::map<QString, Value>& value)
+    {
+        writer.beginObject();
+        for (const auto& [key, element] : value) {
+            writer.key(QStringView(key));
+            Coding::encodeTo(writer, element);
+        }
+        writer.endObject();
+    }
+};
+
+using OptionalUuidText = OptionalOf<UuidText>;
+using UuidTexts = ListOf<UuidText>;
+using OptionalServiceDate = OptionalOf<ServiceDate>;
 
 // The lower-case UUID text the model writes.
 QString uuidText(const QUuid& id);

@@ -14,6 +14,7 @@
 // (lists item by item, numbers by floating-point equality). Pure functions; any thread.
 
 #include "PelloraCore/ScriptsAPI.h"
+#include "YDScripts/model/ScriptCoding.h"
 #include "platform/json/Json.h"
 
 #include <QString>
@@ -43,29 +44,9 @@ struct ScriptFieldValueCoding {
     static void encodeTo(json::TextWriter& writer, const ScriptFieldValue& value);
 };
 
-// Absent or null reads as none; none is not written (the key is left out).
-struct OptionalScriptFieldValueCoding {
-    static std::optional<ScriptFieldValue> absent() { return std::nullopt; }
-    static bool omits(const std::optional<ScriptFieldValue>& value) { return !value; }
-    static std::optional<ScriptFieldValue> decode(const json::Json& value);
-    static json::Json encode(const std::optional<ScriptFieldValue>& value);
-    static void encodeTo(json::TextWriter& writer, const std::optional<ScriptFieldValue>& value);
-};
-
+using OptionalScriptFieldValueCoding = OptionalOf<ScriptFieldValueCoding>;
 // A JSON object of values by key.
-struct ScriptFieldValuesCoding {
-    static ScriptFieldValues decode(const json::Json& value);
-    static json::Json encode(const ScriptFieldValues& value);
-    static void encodeTo(json::TextWriter& writer, const ScriptFieldValues& value);
-};
-
-// The same, where the object may be absent (absent or null reads as none).
-struct OptionalScriptFieldValuesCoding {
-    static std::optional<ScriptFieldValues> absent() { return std::nullopt; }
-    static bool omits(const std::optional<ScriptFieldValues>& value) { return !value; }
-    static std::optional<ScriptFieldValues> decode(const json::Json& value);
-    static json::Json encode(const std::optional<ScriptFieldValues>& value);
-    static void encodeTo(json::TextWriter& writer, const std::optional<ScriptFieldValues>& value);
-};
+using ScriptFieldValuesCoding = MapOf<ScriptFieldValueCoding>;
+using OptionalScriptFieldValuesCoding = OptionalOf<ScriptFieldValuesCoding>;
 
 } // namespace YDScripts
