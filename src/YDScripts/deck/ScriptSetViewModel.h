@@ -224,12 +224,26 @@ private:
 
     void startWrite(QUuid setId, ScriptCount count, std::optional<std::vector<ScriptFrameworkPick>> frameworks);
     void startRead(QUuid setId, std::optional<QUuid> scriptId);
+    void startUse();
+
+    // The set's cards, at the first card or at the one holding `scriptId`; a set without
+    // a ready script fails.
     void show(const ScriptSet& set, std::optional<QUuid> scriptId);
+    // A set the service failed: the next Try Again writes under a new id.
     void fail(const ScriptSet& set);
+    void failPhase(ScriptsNotice notice);
+    // A changed set in place of the shown one: cards keep the versions in `keep` where
+    // they can, and the deck stays on its card.
     void install(const ScriptSet& set, const QSet<QUuid>& keep);
+    // A new rewritten or remixed script joins its card, which shows it.
     void adopt(const Script& script);
+    // A newer copy of a script (after an edit or a use) takes its place.
     void replace(const Script& script);
     QSet<QUuid> shownIds() const;
+    void takeRevised(const Script& script);
+    void reviseNotice(ScriptsNotice notice);
+    void failRevise(const RUZadedaDUR::APIFailure& failure);
+    void failUse(const RUZadedaDUR::APIFailure& failure);
 
     runtime::CurrentValueSubject<State> state_;
     const std::shared_ptr<ScriptsAPI> api_;

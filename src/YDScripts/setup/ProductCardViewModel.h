@@ -24,6 +24,7 @@
 #include "YDScripts/model/ProductCardState.h"
 #include "YDScripts/model/ProductContext.h"
 #include "platform/runtime/Subject.h"
+#include "platform/runtime/Task.h"
 
 #include <QString>
 #include <QStringList>
@@ -110,10 +111,12 @@ public:
 
 private:
     void setState(State state) { state_.send(std::move(state)); }
+    QString describe(const RUZadedaDUR::APIFailure& failure) const;
     void finishFill(const ScriptFill& fill);
-    void finishFill(const RUZadedaDUR::APIFailure& failure);
+    void failFill(const RUZadedaDUR::APIFailure& failure);
+    // Sends the card as it is now over `revision`; one conflict reads the revision anew
+    // and sends again.
     runtime::Task<void> sendProduct(std::int64_t revision, bool retried);
-    void failSave(const RUZadedaDUR::APIFailure& failure);
 
     runtime::CurrentValueSubject<State> state_{State{}};
     const std::optional<ProductContext> product_;
