@@ -93,6 +93,8 @@ AppStandIn::AppStandIn(Options options)
     , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.domains = kLibraryDomains})
     , footage(service, {.partSize = this->options.uploadPartSize, .beforePart = this->options.beforeUploadPart})
     , cutting(library, footage)
+    // Scripts.
+    , scripts(service)
 {
     const std::string account = accountJSON(this->options).dump();
     const std::string ticket = StandInAppleSignIn::ticket().toStdString();

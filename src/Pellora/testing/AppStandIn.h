@@ -18,6 +18,9 @@
 #include "service-contract/testing/ServiceStandIn.h"
 #include "service-contract/testing/autoedit/AutoEditStandIn.h"
 
+// Scripts: the script writer's answers.
+#include "service-contract/testing/ScriptsStandIn.h"
+
 #include <QTemporaryDir>
 
 #include <QUrl>
@@ -58,6 +61,10 @@ public:
     PelloraAPIContract::Testing::EditsAndSyncStandIn library;
     PelloraAPIContract::Testing::FootageStandIn footage;
     PelloraAPIContract::Testing::AutoEditStandIn cutting;
+
+    // Scripts: the scripts context, the product card and its fill, the creator profile,
+    // script sets and their scripts (ScriptsStandIn.h, with its knobs).
+    PelloraAPIContract::Testing::ScriptsStandIn scripts;
 
 private:
     void seedSampleVideo();
