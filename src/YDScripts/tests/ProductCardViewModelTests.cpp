@@ -4,6 +4,7 @@
 // phases allow.
 
 #include "StandInScripts.h"
+#include "YDScripts/ScriptsWords.h"
 #include "YDScripts/setup/ProductCardViewModel.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -138,6 +139,8 @@ TEST_F(ProductCard, AFillsNotices)
         card->fill();
         settle();
         EXPECT_EQ(card->state().notice, c.notice) << c.name;
+        if (card->state().notice == ScriptsNotice::briefBlocked())
+            EXPECT_EQ(ScriptsWords::failure(*card->state().notice), "Can't fill from this brief.");
         EXPECT_EQ(card->state().brief, c.brief) << c.name << ": the brief stays open with its text";
         EXPECT_EQ(card->state().phase, Phase::editing) << c.name;
         card->closeBrief();

@@ -49,7 +49,7 @@ Json optionsJSON(int count)
     return options;
 }
 
-ScriptField field(const std::function<void(Json&)>& change = {})
+ScriptField fieldOf(const std::function<void(Json&)>& change = {})
 {
     return SchemaCoding::decode<ScriptField>(fieldJSON(change));
 }
@@ -154,10 +154,10 @@ TEST(ScriptField, DisplayAndLimitsFollowTheKindOptionsAndMetadata)
          ScriptField::Display::chips, 2147483647, 0},
     };
     for (const auto& c : cases) {
-        const auto read = field(c.change);
-        EXPECT_EQ(read.display(), c.display) << c.name;
-        EXPECT_EQ(read.lengthLimit(), c.lengthLimit) << c.name;
-        EXPECT_EQ(read.itemLimit(), c.itemLimit) << c.name;
+        const auto defined = fieldOf(c.change);
+        EXPECT_EQ(defined.display(), c.display) << c.name;
+        EXPECT_EQ(defined.lengthLimit(), c.lengthLimit) << c.name;
+        EXPECT_EQ(defined.itemLimit(), c.itemLimit) << c.name;
     }
 }
 
@@ -184,14 +184,14 @@ TEST(ScriptField, ReadsStrictlyAndWritesWhatIsPresent)
     for (const auto& c : cases)
         EXPECT_EQ(read<ScriptField>(fieldJSON(c.change).dump()).has_value(), c.reads) << c.name;
 
-    const auto bare = field([](Json& f) { f.erase("placeholder"); });
+    const auto bare = fieldOf([](Json& f) { f.erase("placeholder"); });
     EXPECT_FALSE(bare.placeholder);
     const Json written = SchemaCoding::encode(bare);
     EXPECT_FALSE(written.contains("placeholder"));
     EXPECT_EQ(written["limits"], Json::object()) << "empty limits are written empty";
     EXPECT_EQ(SchemaCoding::decode<ScriptField>(written), bare);
-    EXPECT_EQ(SchemaCoding::encode(field())["placeholder"], "Pick one");
-    EXPECT_NE(field(), field([](Json& f) { f["metadata"]["x"] = 1; })) << "metadata counts";
+    EXPECT_EQ(SchemaCoding::encode(fieldOf())["placeholder"], "Pick one");
+    EXPECT_NE(fieldOf(), fieldOf([](Json& f) { f["metadata"]["x"] = 1; })) << "metadata counts";
 }
 
 Json cardJSON(Json fields)

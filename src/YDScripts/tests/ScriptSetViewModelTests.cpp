@@ -103,7 +103,7 @@ protected:
     }
 
     Deck::State state() const { return deck->state(); }
-    const Script& shown() const { return deck->state().currentCard()->shownScript(); }
+    Script shown() const { return deck->state().currentCard()->shownScript(); }
     int eventsOf(ScriptsDeckEvent::Kind kind) const
     {
         return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const auto& event) { return event.kind == kind; }));
@@ -415,7 +415,7 @@ TEST_F(ScriptDeck, RemixSourcesAndTheirTicks)
     const auto cards = state().cards;
     deck->openRevise(Deck::ReviseKind::remix);
     ASSERT_TRUE(state().revise);
-    const auto& revise = *state().revise;
+    const auto revise = *state().revise;
     ASSERT_EQ(revise.sources.size(), 2u) << "every other card";
     EXPECT_EQ(revise.sources[0].id, cards[1].shownScript().id);
     EXPECT_EQ(revise.sources[0].name, cards[1].shownScript().framework.name);

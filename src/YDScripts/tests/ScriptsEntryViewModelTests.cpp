@@ -174,7 +174,7 @@ TEST(ScriptsEntry, OneTapWalksThroughTheProductCardAboutYouAndTheDeck)
     ASSERT_EQ(entry.router->routes(), (QStringList{"productCard", "aboutYou", "deck"})) << "asked: on to the deck";
     EXPECT_TRUE(entry.state().profileAsked);
 
-    const auto& opening = entry.router->decks[0].opening;
+    const auto opening = entry.router->decks[0].opening;
     EXPECT_TRUE(opening.start.isWrite());
     EXPECT_FALSE(opening.start.setId.isNull());
     EXPECT_EQ(opening.start.count, ScriptCount::three);
