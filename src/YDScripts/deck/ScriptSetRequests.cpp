@@ -215,6 +215,18 @@ struct ScriptSetViewModel::Request {
         co_return std::nullopt;
     }
 
+    // After the first "script_changed" of a request: the script as the service holds it
+    // now (the deck takes its set in), to send once more with; none otherwise.
+    runtime::Task<std::optional<Script>> freshAfterChange(const Script& script, const APIFailure& failure,
+                                                          bool& refetched) const
+    {
+        if (!hasCode(failure, "script_changed") || refetched)
+            co_return std::nullopt;
+        auto fresh = co_await refetch(script);
+        refetched = fresh.has_value();
+        co_return fresh;
+    }
+
     // The new script of a rewrite or remix, in the set of the script it came from, until
     // it is there and written.
     runtime::Task<void> followScript(QUuid id, QUuid setId, bool pauseFirst) const
@@ -252,14 +264,12 @@ struct ScriptSetViewModel::Request {
                 break;
             }
             const auto failure = std::get<APIFailure>(outcome);
-            if (hasCode(failure, "script_changed") && !refetched) {
-                if (auto fresh = co_await refetch(script)) {
-                    script = std::move(*fresh);
-                    refetched = true;
-                    ++attempts;
-                    continue;
-                }
-            } else if (hasCode(failure, "id_taken")) {
+            if (auto fresh = co_await freshAfterChange(script, failure, refetched)) {
+                script = std::move(*fresh);
+                ++attempts;
+                continue;
+            }
+            if (hasCode(failure, "id_taken")) {
                 // An earlier send under this id arrived: its new script is there to follow.
                 co_await followScript(id, script.setId, false);
                 break;
@@ -296,17 +306,14 @@ struct ScriptSetViewModel::Request {
                 co_return;
             }
             const auto failure = std::get<APIFailure>(outcome);
-            if (hasCode(failure, "script_changed") && !refetched) {
-                self.reset();
-                if (auto fresh = co_await refetch(script)) {
-                    script = std::move(*fresh);
-                    refetched = true;
-                    continue;
-                }
-                self = model.lock();
-                if (!self)
-                    co_return;
+            self.reset();
+            if (auto fresh = co_await freshAfterChange(script, failure, refetched)) {
+                script = std::move(*fresh);
+                continue;
             }
+            self = model.lock();
+            if (!self)
+                co_return;
             State next = self->state();
             next.isSavingEdit = false;
             next.notice = ScriptsNotice::other(self->describe(failure));
@@ -345,17 +352,14 @@ struct ScriptSetViewModel::Request {
                 co_return;
             }
             const auto failure = std::get<APIFailure>(outcome);
-            if (hasCode(failure, "script_changed") && !refetched) {
-                self.reset();
-                if (auto fresh = co_await refetch(script)) {
-                    script = std::move(*fresh);
-                    refetched = true;
-                    continue;
-                }
-                self = model.lock();
-                if (!self)
-                    co_return;
+            self.reset();
+            if (auto fresh = co_await freshAfterChange(script, failure, refetched)) {
+                script = std::move(*fresh);
+                continue;
             }
+            self = model.lock();
+            if (!self)
+                co_return;
             self->failUse(failure);
             co_return;
         }
