@@ -105,7 +105,7 @@ std::string contextText()
     context["product"] = json::parse(R"({"cardVersionId":"6f1c2a7e-3b4d-4e5f-8a9b-0c1d2e3f4a5b","values":{"name":"Lip balm",)"
                                      R"("benefits":["Soft","Calm"],"price":12.5},"origins":{"name":{"kind":"filled","source":"brief"}},)"
                                      R"("revision":3,"metadata":{},"updatedAt":"2026-03-01T09:30:00Z"})");
-    json::Json card = json::parse(R"({"key":"product","versionId":"6f1c2a7e-3b4d-4e5f-8a9b-0c1d2e3f4a5b","number":3,)"
+    json::Json card = json::parse(R"({"kind":"product_card","schema":1,"key":"product","versionId":"6f1c2a7e-3b4d-4e5f-8a9b-0c1d2e3f4a5b","number":3,)"
                                   R"("fields":[],"metadata":{"copy":{"title":"Your product"}}})");
     for (const char* key : {"name", "benefits", "tone", "price", "gifted"}) {
         json::Json cardField = field;
