@@ -17,6 +17,7 @@
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
+#include "YDScripts/ClientScriptsAPI.h"
 
 #include <QTimeZone>
 
@@ -259,7 +260,8 @@ ScriptsFactory::Dependencies AppScreens::scriptsDependencies() const
 {
     const AppServices& app = *services;
     return {.scriptsAPI = [client = app.client](QString videoId) -> std::shared_ptr<YDScripts::ScriptsAPI> {
-                return std::make_shared<PelloraCore::LiveScriptsAPI>(client, std::move(videoId));
+                return std::make_shared<YDScripts::ClientScriptsAPI>(
+                    std::make_shared<PelloraCore::LiveScriptsAPI>(client, std::move(videoId)));
             },
             .profiles = std::make_shared<PelloraCore::LiveScriptProfiles>(app.client),
             .library = app.library,

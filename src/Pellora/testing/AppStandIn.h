@@ -19,6 +19,9 @@
 #include "service-contract/testing/ServiceStandIn.h"
 #include "service-contract/testing/autoedit/AutoEditStandIn.h"
 
+// Scripts: the script writer's answers.
+#include "service-contract/testing/ScriptsStandIn.h"
+
 #include <QTemporaryDir>
 
 #include <QUrl>
@@ -82,6 +85,10 @@ public:
     // The create-overlay sheet's service: the image model menu, AI drafts and batches
     // whose pictures are served from this origin, and overlay uploads.
     PelloraAPIContract::Testing::OverlayStandIn overlays{service};
+
+    // Scripts: the scripts context, the product card and its fill, the creator profile,
+    // script sets and their scripts (ScriptsStandIn.h, with its knobs).
+    PelloraAPIContract::Testing::ScriptsStandIn scripts;
 
 private:
     void seedSampleVideo();
