@@ -248,7 +248,12 @@ void TransferSession::begin(const TaskPtr& task)
     QNetworkRequest request(entry.url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // An upload carries its file and the headers it was given (an upload token among
+    // them) to exactly the address it was made for: a redirect is its answer, which the
+    // owner judges like any other status. A download carries nothing of ours.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, entry.kind == TaskKind::upload
+                                                                       ? QNetworkRequest::ManualRedirectPolicy
+                                                                       : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(configuration_.idleTimeout.count()));
     if (entry.highPriority)
         request.setPriority(QNetworkRequest::HighPriority);

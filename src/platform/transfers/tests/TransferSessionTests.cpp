@@ -1,7 +1,10 @@
-// The transfer session against a server that answers uploads while their bodies are
-// still on the way: the refused part ends with its answer, the others, cancelled at once
-// as their owner does, end as cancelled, and nothing reads a body after it was freed.
+// The transfer session against servers that misbehave: one that answers uploads while
+// their bodies are still on the way (the refused part ends with its answer, the others,
+// cancelled at once as their owner does, end as cancelled, and nothing reads a body after
+// it was freed), and one that redirects an upload to another address (nothing is sent
+// there; the redirect is the answer).
 
+#include "platform/http/testing/LoopbackServer.h"
 #include "platform/http/testing/TricklingServer.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/transfers/TransferSession.h"
@@ -111,6 +114,43 @@ TEST_F(TransferSessionRefusals, APartRefusedWhileFiveMoreAreSendingEndsEveryTask
         session.reset();
         runtime::test::drainEvents();
     }
+}
+
+TEST(TransferSessionRedirects, AnUploadRedirectedAnywhereEndsWithTheRedirectAndSendsNothingThere)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("part-1");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(64 * 1024, 'p'));
+    out.close();
+    http::testing::LoopbackServer service;
+    http::testing::LoopbackServer elsewhere;
+    const std::string there = elsewhere.origin().toString().toStdString() + "/part";
+    const std::string here = service.origin().toString().toStdString() + "/moved";
+
+    SessionConfiguration configuration;
+    configuration.allowsPlainHTTPToLoopback = true;
+    std::vector<int> statuses;
+    SessionDelegate delegate;
+    delegate.didComplete = [&](const TaskPtr&, const std::optional<net::URLError>& error, const Answer& answer) {
+        statuses.push_back(error ? -1 : answer.status);
+    };
+    auto session = TransferSession::make(configuration, delegate);
+    session->start();
+    // Another origin, and the same one: a token in the headers stays where it was sent.
+    const std::pair<int, std::string> redirects[] = {{307, there}, {308, there}, {301, there}, {307, here}};
+    for (const auto& [status, location] : redirects) {
+        service.answer("PUT", "/part", {.status = status, .body = "", .contentType = "", .headers = {{"Location", location}}});
+        const std::size_t ended = statuses.size();
+        session->uploadTask({QUrl(service.origin().toString() + "/part"), "PUT", {{"X-Upload-Token", "tok"}}}, file,
+                            QStringLiteral("part:c:1"), Channel::sending)
+            ->resume();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return statuses.size() > ended; }));
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{307, 308, 301, 307}));
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+    EXPECT_EQ(service.requestCount(), 4u) << "a redirect was followed";
 }
 
 } // namespace
