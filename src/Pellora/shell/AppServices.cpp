@@ -191,7 +191,19 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     originals = DAVuvuvoziz::OriginalsStore::make(std::make_shared<PelloraCore::LiveDownloadLinks>(footage), transfers,
                                                   originalsFolder, LaunchFacts::now);
     std::weak_ptr<PelloraCore::SessionClient> weakSession = session;
-    auto owner = defaults;
+    // The owner lives in the session suite, whose wipe removes it and whose claim writes
+    // it back. Builds before this one kept it in the standard suite: it moves over once,
+    // so that another account signing in still finds this one's data owned and wipes it.
+    auto owner = sessionDefaults->defaults;
+    if (const auto earlier = defaults->value<QString>(DAVuvuvoziz::kPhoneOwnerKey)) {
+        try {
+            if (!owner->value<QString>(DAVuvuvoziz::kPhoneOwnerKey))
+                owner->set(DAVuvuvoziz::kPhoneOwnerKey, *earlier);
+            defaults->remove(DAVuvuvoziz::kPhoneOwnerKey);
+        } catch (const defaults::SaveError&) {
+            // Read from the standard suite again at the next launch; the store has logged why.
+        }
+    }
     keptOriginals = PelloraCore::KeptOriginals::make({
         .store = originals,
         .directory = originalsFolder,
@@ -433,7 +445,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("CleanAudio"))),
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
         },
-        DAVuvuvoziz::kPhoneOwnerKey, defaults);
+        DAVuvuvoziz::kPhoneOwnerKey, sessionDefaults->defaults);
 }
 
 EditorHostViewController* AppServices::makeEditorHost(const QString& editId, const EditorWindowParts& shell)
