@@ -1,4 +1,5 @@
 #include "Pellora/shell/AppServices.h"
+#include "Pellora/shell/PrivateFolders.h"
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "Pellora/versions/CappedRenderer.h"
@@ -92,6 +93,9 @@ LiveBuild LiveBuild::make(const LaunchOptions& options)
             QStringLiteral("com.yarrowdune.vovuzu.sessionDefaults")),
         .directories = DAVuvuvoziz::AppDirectories(LaunchFacts::profileName(options)),
     };
+    const QString settings = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    keepProfileFoldersPrivate({build.directories.support, build.directories.caches, settings});
+    keepToolkitSettingsIn(settings);
     return build;
 }
 
