@@ -34,7 +34,25 @@ SingleInstance::Role SingleInstance::claim(const QStringList& arguments, std::ch
     }
     if (lock->error() != QLockFile::LockFailedError)
         return Role::failed;
-    return forward(arguments, patience) ? Role::forwarded : Role::failed;
+    const auto message = messageOf(arguments);
+    if (!message)
+        return Role::refused;
+    return forward(*message, patience) ? Role::forwarded : Role::failed;
+}
+
+std::optional<QByteArray> SingleInstance::messageOf(const QStringList& arguments)
+{
+    QByteArray message;
+    qsizetype lines = 0;
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty() || argument.contains(QLatin1Char('\n')))
+            continue;
+        message += argument.toUtf8() + '\n';
+        ++lines;
+    }
+    if (message.size() > maximumBytes || lines > maximumArguments)
+        return std::nullopt;
+    return message;
 }
 
 bool SingleInstance::listen()
@@ -48,16 +66,8 @@ bool SingleInstance::listen()
     return true;
 }
 
-bool SingleInstance::forward(const QStringList& arguments, std::chrono::milliseconds patience)
+bool SingleInstance::forward(const QByteArray& message, std::chrono::milliseconds patience)
 {
-    QByteArray message;
-    for (const QString& argument : arguments) {
-        if (argument.contains(QLatin1Char('\n')))
-            continue;
-        message += argument.toUtf8() + '\n';
-    }
-    if (message.size() > maximumBytes)
-        return false;
     // The primary may hold the lock a moment before it listens.
     QDeadlineTimer deadline(patience);
     while (true) {

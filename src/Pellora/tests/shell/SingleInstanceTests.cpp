@@ -101,3 +101,32 @@ TEST(SingleInstanceTest, ALockAndSocketLeftByAKilledProcessAreReclaimed)
     }
     EXPECT_EQ(probe.claim({}), SingleInstance::Role::primary);
 }
+
+// Arguments the running instance would drop whole (a 100 KB link, too many lines) are not
+// handed over at all: the launch says its link was refused, never that the running one
+// did not answer.
+TEST(SingleInstanceTest, ArgumentsTheRunningOneWouldDropAreRefusedAtOnce)
+{
+    QTemporaryDir folder;
+    SingleInstance first(folder.path(), QStringLiteral("Pellora"));
+    ASSERT_EQ(first.claim({QStringLiteral("pellora")}), SingleInstance::Role::primary);
+    int deliveries = 0;
+    first.onArguments = [&](const QStringList&) { ++deliveries; };
+    QStringList many{QStringLiteral("pellora")};
+    for (qsizetype index = 0; index < SingleInstance::maximumArguments; ++index)
+        many << QStringLiteral("x");
+    const struct {
+        const char* what;
+        QStringList arguments;
+    } cases[] = {
+        {"a 100 KB link", {QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/") + QString(100 * 1024, u'a')}},
+        {"too many arguments", many},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SingleInstance later(folder.path(), QStringLiteral("Pellora"));
+        EXPECT_EQ(later.claim(c.arguments, 0ms), SingleInstance::Role::refused);
+    }
+    runtime::test::drainEvents(5);
+    EXPECT_EQ(deliveries, 0);
+}
