@@ -246,6 +246,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .volumes = std::make_shared<LiveMountedVolumes>(),
         .keeper = keptOriginals});
     relinkPrompt = makeRelinkPrompt(clips, originalBookmarks);
+    pendingIntakes = std::make_shared<const PendingIntakes>(under(supportFolder, QStringLiteral("Intakes")));
 
     // Uploads. Every take in the queue reaches the service in the parts its start answer
     // asks for, so the stand-in's small parts are what is sent there.
