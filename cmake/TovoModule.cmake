@@ -493,8 +493,18 @@ endfunction()
 #   may use any module);
 # - a file may include a header of another module only if its target links that module
 #   (a header only through PUBLIC_DEPS, since its includers see what it includes).
+# Files whose target this configuration leaves out on purpose (an option turned off):
+# the layer check sees them again in a configuration that makes that target.
+function(tovo_not_made)
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
+    set_property(GLOBAL APPEND PROPERTY TOVO_NOT_MADE ${file})
+  endforeach()
+endfunction()
+
 function(tovo_check_layers)
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
+  get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
   tovo_place_targets(faults)
   # Homes of every target, longest first, so the deepest home owns a file.
   set(homes "")
@@ -570,7 +580,7 @@ function(tovo_check_layers)
     endforeach()
     file(GLOB_RECURSE found ${home}/*.h ${home}/*.cpp)
     foreach(file IN LISTS found)
-      if(file IN_LIST listed AND NOT file IN_LIST files)
+      if((file IN_LIST listed AND NOT file IN_LIST files) OR file IN_LIST not_made)
         continue()
       endif()
       tovo_owner("${homes}" ${file} owner)
