@@ -16,7 +16,9 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDControls/InsetTextField.h"
 #include "YDScripts/ClientScriptsAPI.h"
+#include "YDScripts/ScriptsEntryView.h"
 #include "YDScripts/ScriptsRouter.h"
+#include "YDScripts/UserDefaultsScriptsPreferences.h"
 #include "YDScripts/ScriptsWords.h"
 #include "YDScripts/setup/AboutYouViewController.h"
 #include "YDScripts/setup/BriefViewController.h"
@@ -40,6 +42,8 @@
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
 
 #include <cmath>
 
@@ -162,13 +166,25 @@ protected:
 
 // MARK: The field editor
 
-ScriptField makeField(ScriptFieldKind kind, QString key = QStringLiteral("f"))
+ScriptField makeField(const char* kind, const char* extra = "")
 {
-    ScriptField field;
-    field.key = std::move(key);
-    field.kind = kind;
-    field.label = QStringLiteral("Field");
-    return field;
+    const QString extras = *extra ? QString::fromLatin1(extra) : QStringLiteral(R"(,"metadata":{})");
+    return SchemaCoding::decode<ScriptField>(json::parse(
+        QStringLiteral(R"({"key":"f","kind":"%1","label":"Field","required":false,"more":false,"limits":{},)"
+                       R"("options":[{"value":"calm","label":"Calm"},{"value":"bold","label":"Bold"}],)"
+                       R"("fill":false,"personal":false%2})")
+            .arg(QString::fromLatin1(kind), extras)
+            .toStdString()));
+}
+
+// Types into a text view as the keyboard would, replacing the selection.
+void typeInto(ScriptsTextView* view, const QString& text, bool replacingAll = false)
+{
+    view->textView()->setFocus();
+    if (replacingAll)
+        view->textView()->selectAll();
+    view->textView()->insertPlainText(text);
+    runtime::test::drainEvents(3);
 }
 
 struct EditorProbe {
@@ -195,7 +211,8 @@ TEST(ScriptFieldEditorKinds, NumbersAreReadInEitherDecimalMarkAndOnlyWhenFinite)
     const struct {
         const char* typed;
         std::optional<double> number;
-    } cases[] = {{"12,5", 12.5}, {"12.5", 12.5}, {" 3 ", 3}, {"-0.25", -0.25}, {"1e3", 1000},
+    } cases[] = {{"12,5", 12.5}, {"12.", 12}, {"+5", 5}, {"-0.25", -0.25}, {"1e3", 1000},
+                 {" 5", std::nullopt}, {"1.234,5", std::nullopt},
                  {"nan", std::nullopt}, {"NaN", std::nullopt}, {"inf", std::nullopt}, {"-infinity", std::nullopt},
                  {"1e999", std::nullopt}, {"12abc", std::nullopt}, {"", std::nullopt}, {"1,2,3", std::nullopt}};
     for (const auto& c : cases) {
@@ -208,7 +225,7 @@ TEST(ScriptFieldEditorKinds, NumbersAreReadInEitherDecimalMarkAndOnlyWhenFinite)
 
 TEST(ScriptFieldEditorKinds, TypingReportsEachKindsValueAndLimitsRefuseWholePastes)
 {
-    ScriptField text = makeField(ScriptFieldKind::text);
+    ScriptField text = makeField("text");
     text.limits.maxLength = 5;
     {
         EditorProbe probe(text);
@@ -226,7 +243,7 @@ TEST(ScriptFieldEditorKinds, TypingReportsEachKindsValueAndLimitsRefuseWholePast
         EXPECT_EQ(field->text(), "abc");
     }
     {
-        EditorProbe probe(makeField(ScriptFieldKind::number));
+        EditorProbe probe(makeField("number"));
         auto* field = probe.editor->textField();
         ASSERT_TRUE(field);
         field->insertTextAsTyped(QStringLiteral("12,5"));
@@ -237,7 +254,7 @@ TEST(ScriptFieldEditorKinds, TypingReportsEachKindsValueAndLimitsRefuseWholePast
         EXPECT_EQ(probe.reported.back(), std::nullopt) << "no value, never NaN";
     }
     {
-        ScriptField list = makeField(ScriptFieldKind::list);
+        ScriptField list = makeField("list");
         list.limits.maxItems = 2;
         EditorProbe probe(list);
         ASSERT_FALSE(probe.editor->listFields().empty());
@@ -250,31 +267,82 @@ TEST(ScriptFieldEditorKinds, TypingReportsEachKindsValueAndLimitsRefuseWholePast
         EXPECT_TRUE(probe.editor->addButton()->isHidden()) << "no row past the item limit";
     }
     {
-        ScriptField toggle = makeField(ScriptFieldKind::toggle);
-        EditorProbe probe(toggle);
+        EditorProbe probe(makeField("toggle"));
         ASSERT_TRUE(probe.editor->toggleRow());
-        probe.editor->toggleRow()->setOn(true, true);
+        click(probe.editor->toggleRow());
         ASSERT_FALSE(probe.reported.empty());
         EXPECT_EQ(probe.reported.back(), ScriptFieldValue(true));
     }
     {
-        ScriptField chips = makeField(ScriptFieldKind::multiChoice);
-        chips.options = {{QStringLiteral("calm"), QStringLiteral("Calm")}, {QStringLiteral("bold"), QStringLiteral("Bold")}};
-        EditorProbe probe(chips);
+        EditorProbe probe(makeField("multi_choice"));
         ASSERT_EQ(probe.editor->chipButtons().size(), 2u);
         click(probe.editor->chipButtons().at(QStringLiteral("bold")));
         ASSERT_FALSE(probe.reported.empty());
         EXPECT_EQ(probe.reported.back(), ScriptFieldValue(QStringList{"bold"}));
     }
     {
-        ScriptField menu = makeField(ScriptFieldKind::choice);
-        menu.options = {{QStringLiteral("calm"), QStringLiteral("Calm")}, {QStringLiteral("bold"), QStringLiteral("Bold")}};
-        menu.metadata = ScriptMetadata::fromJson(json::parse(R"({"display":"menu"})"));
-        EditorProbe probe(menu);
+        EditorProbe probe(makeField("choice", R"(,"metadata":{"display":"menu"})"));
         ASSERT_TRUE(probe.editor->menuButton());
         probe.editor->update(ScriptFieldValue(QStringLiteral("bold")), ScriptFieldOrigin::typed(), std::nullopt);
         EXPECT_EQ(probe.editor->menuButton()->title(), "Bold") << "the menu's title follows the choice";
     }
+}
+
+// MARK: The entry card
+
+TEST_F(SetupScreens, TheEntryCardIsDimmedUntilReadyAndWalksANewCreatorThroughTheSetup)
+{
+    auto entry = std::make_shared<ScriptsEntryViewModel>(
+        std::nullopt, api,
+        std::make_shared<UserDefaultsScriptsPreferences>(std::make_shared<defaults::InMemoryStore>(),
+                                                         QStringLiteral("scripts.count")),
+        &Pellora::ScriptsFactory::describeFailure, router);
+    auto* card = new ScriptsEntryView(entry, router->style);
+    card->setParent(root->view());
+    card->setGeometry(QRect(20, 20, 420, 260));
+    card->show();
+    runtime::test::drainEvents(3);
+    EXPECT_FALSE(card->write()->isEnabled()) << "loading";
+    EXPECT_TRUE(card->addProduct()->isHidden());
+    EXPECT_TRUE(card->chooseFrameworks()->isHidden());
+    shoot(QStringLiteral("entry-loading-light"));
+
+    // The first load fails: the write row retries.
+    api->fail("context", RUZadedaDUR::APIFailure::offline());
+    entry->start();
+    settle();
+    EXPECT_TRUE(card->write()->isEnabled());
+    EXPECT_FALSE(card->count()->isEnabled());
+    EXPECT_FALSE(card->notice()->isHidden());
+    shoot(QStringLiteral("entry-failed-light"));
+    click(card->write());
+    settle();
+    EXPECT_TRUE(card->notice()->isHidden());
+    EXPECT_FALSE(card->addProduct()->isHidden()) << "no product yet";
+    EXPECT_FALSE(card->chooseFrameworks()->isHidden());
+    EXPECT_EQ(card->count()->title(), ScriptsWords::scriptCount(ScriptCount::three));
+
+    // Write Scripts: the product card with "Product name" focused; Save leads to About You.
+    click(card->write());
+    settle();
+    auto* product = top<ProductCardViewController>();
+    ASSERT_TRUE(product);
+    auto* name = product->editors().at(QStringLiteral("name"));
+    EXPECT_TRUE(name->textField()->hasFocus());
+    name->textField()->insertTextAsTyped(QStringLiteral("Lip balm"));
+    ASSERT_TRUE(product->saveItem()->isEnabled);
+    click(bar()->rightViews().front());
+    settle();
+    ASSERT_TRUE(top<AboutYouViewController>()) << "saved, then about you";
+    EXPECT_EQ(sheets(), 1);
+    EXPECT_EQ(card->productName()->text(), "Lip balm");
+    EXPECT_FALSE(card->productRow()->isHidden());
+
+    // Writing again while About You shows (a second click) opens nothing more.
+    entry->write();
+    settle();
+    EXPECT_EQ(sheets(), 1);
+    shoot(QStringLiteral("entry-ready-light"));
 }
 
 // MARK: The product card and its brief
@@ -298,13 +366,12 @@ TEST_F(SetupScreens, TheProductCardFocusesTheNameFillsFromABriefAndSaves)
     click(card->briefButton());
     auto* brief = top<BriefViewController>();
     ASSERT_TRUE(brief);
-    brief->text()->insertTextAsTyped(QStringLiteral("blocked words"));
+    typeInto(brief->text(), QStringLiteral("blocked words"));
     click(brief->fill());
     settle();
-    EXPECT_EQ(brief->notice()->text(), ScriptsWords::noticeText(ScriptsNotice::fillBlocked()));
+    EXPECT_EQ(brief->notice()->text(), ScriptsWords::failure(ScriptsNotice::briefBlocked()));
     shoot(QStringLiteral("scripts-brief-notice-light"));
-    brief->text()->selectAll();
-    brief->text()->insertTextAsTyped(QStringLiteral("Lip balm\n- Soft lips\nOnly $12.50"));
+    typeInto(brief->text(), QStringLiteral("Lip balm\n- Soft lips\nOnly $12.50"), true);
     click(brief->fill());
     settle();
     EXPECT_EQ(top<ProductCardViewController>(), card) << "a fill closes the brief";
@@ -313,7 +380,7 @@ TEST_F(SetupScreens, TheProductCardFocusesTheNameFillsFromABriefAndSaves)
     // A typed field gets a suggestion with its Use.
     card->viewModel->setValue(ScriptFieldValue(QStringList{"Mine"}), QStringLiteral("benefits"));
     click(card->briefButton());
-    top<BriefViewController>()->text()->insertTextAsTyped(QStringLiteral("Lip balm\n- Soft lips"));
+    typeInto(top<BriefViewController>()->text(), QStringLiteral("Lip balm\n- Soft lips"));
     click(top<BriefViewController>()->fill());
     settle();
     auto* benefits = card->editors().at(QStringLiteral("benefits"));
@@ -344,9 +411,9 @@ TEST_F(SetupScreens, TheBriefRefusesAPastePastItsLimit)
     click(card->briefButton());
     auto* brief = top<BriefViewController>();
     ASSERT_TRUE(brief);
-    brief->text()->insertTextAsTyped(QString(8001, u'a'));
+    typeInto(brief->text(), QString(8001, u'a'));
     EXPECT_TRUE(brief->text()->text().isEmpty()) << "what shows is what is sent";
-    brief->text()->insertTextAsTyped(QString(8000, u'a'));
+    typeInto(brief->text(), QString(8000, u'a'));
     EXPECT_EQ(card->viewModel->state().brief->size(), 8000);
 }
 
@@ -381,7 +448,7 @@ TEST_F(SetupScreens, FrameworksTickUpToThreeAndDoneWaitsForTheirRequiredFields)
     settle();
     auto* choice = top<FrameworkChoiceViewController>();
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->hint()->text(), ScriptsWords::upToThree());
+    EXPECT_EQ(choice->hint()->text(), ScriptsWords::upTo(3));
     EXPECT_TRUE(choice->doneItem()->isEnabled) << "Pick for Me is complete";
     const QString first = frameworks[0].key;
     click(choice->rows().at(first));
@@ -389,9 +456,9 @@ TEST_F(SetupScreens, FrameworksTickUpToThreeAndDoneWaitsForTheirRequiredFields)
     EXPECT_FALSE(choice->doneItem()->isEnabled) << "the pain is required";
     auto* pain = choice->editors().at(first).at(QStringLiteral("pain"));
     ASSERT_TRUE(pain->textView());
-    pain->textView()->insertTextAsTyped(QStringLiteral("   "));
+    typeInto(pain->textView(), QStringLiteral("   "));
     EXPECT_FALSE(choice->doneItem()->isEnabled) << "spaces are no value";
-    pain->textView()->insertTextAsTyped(QStringLiteral("Dry skin"));
+    typeInto(pain->textView(), QStringLiteral("Dry skin"), true);
     EXPECT_TRUE(choice->doneItem()->isEnabled);
 
     // Pick for Me clears the ticks and keeps what was typed.
