@@ -12,6 +12,7 @@
 
 #include "YDScripts/ScriptsEntryViewModel.h"
 #include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStack.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -21,7 +22,6 @@
 namespace YDScripts {
 
 class ScriptsButton;
-class ScriptsStack;
 
 class ScriptsEntryView final : public ui::View {
 public:

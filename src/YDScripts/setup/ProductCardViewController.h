@@ -14,6 +14,7 @@
 // by the user while the card saves. Main thread only.
 
 #include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/setup/BriefViewController.h"
 #include "YDScripts/setup/ProductCardViewModel.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
@@ -26,7 +27,6 @@
 
 namespace YDScripts {
 
-class BriefViewController;
 class ScriptFieldEditor;
 class ScriptsButton;
 class ScriptsScreenView;

@@ -25,6 +25,7 @@
 #include "YDScripts/model/ProductContext.h"
 #include "YDScripts/model/ScriptField.h"
 #include "YDScripts/model/ScriptFieldValue.h"
+#include "YDScripts/views/ScriptsStack.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -42,7 +43,6 @@ class InsetTextField;
 namespace YDScripts {
 
 class ScriptsButton;
-class ScriptsStack;
 class ScriptsTextView;
 class WrappingChipsView;
 

@@ -20,6 +20,8 @@ constexpr double spinLineWidth = 2;
 
 } // namespace
 
+ScriptsButton::ScriptsButton() : ScriptsButton(Configuration{}) {}
+
 ScriptsButton::ScriptsButton(Configuration configuration)
     : configuration_(std::move(configuration)), title_(new ui::Label(QString(), this))
 {
@@ -183,7 +185,7 @@ void ScriptsButton::draw(QPainter& painter)
     if (look.kind == Kind::filled && look.background) {
         painter.setOpacity(opacity * (isEnabled() ? 1.0 : disabledOpacity));
         const double radius = cornerRadiusAt(height());
-        painter.fillPath(ui::continuousRoundedRect(bounds(), std::min(radius, height() / 2)), look.background->brush(traits));
+        painter.fillPath(ui::continuousRoundedRect(bounds(), std::min(radius, height() / 2.0)), look.background->brush(traits));
     }
     painter.setOpacity(opacity * (isEnabled() ? 1.0 : disabledOpacity));
     const QSizeF image = imageSize();

@@ -25,13 +25,13 @@
 
 #include <QFont>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
-class QMenu;
 
 namespace YDScripts {
 
@@ -77,7 +77,8 @@ public:
         std::function<void()> action;
     };
 
-    explicit ScriptsButton(Configuration configuration = {});
+    ScriptsButton();
+    explicit ScriptsButton(Configuration configuration);
 
     const Configuration& configuration() const { return configuration_; }
     void setConfiguration(Configuration configuration);
