@@ -11,15 +11,16 @@ namespace YDScripts {
 
 using Detent = ui::SheetPresentationController::Detent;
 
-bool ScriptsRouter::present(Route route, ui::ViewController* screen, std::vector<Detent> detents,
+bool ScriptsRouter::canPresent(Route route)
+{
+    const auto previous = shown_[route].lock();
+    return presenter && !(previous && previous->navigation);
+}
+
+void ScriptsRouter::present(Route route, ui::ViewController* screen, std::vector<Detent> detents,
                             const std::shared_ptr<Sheet>& sheet)
 {
     ui::ViewController* from = presenter.data();
-    const auto previous = shown_[route].lock();
-    if (!from || (previous && previous->navigation)) {
-        delete screen;
-        return false;
-    }
     while (ui::ViewController* above = from->presentedViewController()) {
         if (above->isBeingDismissed())
             break;
@@ -29,7 +30,6 @@ bool ScriptsRouter::present(Route route, ui::ViewController* screen, std::vector
     sheet->navigation = navigation;
     shown_[route] = sheet;
     from->present(navigation, true);
-    return true;
 }
 
 void ScriptsRouter::dismissThen(const std::shared_ptr<Sheet>& sheet, std::function<void()> then)
@@ -47,6 +47,8 @@ void ScriptsRouter::dismissThen(const std::shared_ptr<Sheet>& sheet, std::functi
 void ScriptsRouter::showProductCard(ProductCardDefinition card, std::optional<ProductContext> product,
                                     QStringList required, std::function<void(ProductContext)> onSaved)
 {
+    if (!canPresent(Route::productCard))
+        return;
     auto sheet = std::make_shared<Sheet>();
     auto model = std::make_shared<ProductCardViewModel>(ProductCardViewModel::Dependencies{
         .definition = std::move(card),
@@ -66,6 +68,8 @@ void ScriptsRouter::showProductCard(ProductCardDefinition card, std::optional<Pr
 
 void ScriptsRouter::showAboutYou(std::optional<CreatorProfile> profile, std::function<void(CreatorProfile)> onSaved)
 {
+    if (!canPresent(Route::aboutYou))
+        return;
     auto sheet = std::make_shared<Sheet>();
     auto model = std::make_shared<AboutYouViewModel>(AboutYouViewModel::Dependencies{
         .profile = std::move(profile),
@@ -87,6 +91,8 @@ void ScriptsRouter::showFrameworks(std::vector<ScriptFrameworkDefinition> framew
                                    std::vector<ScriptFrameworkPick> chosen,
                                    std::function<void(std::vector<ScriptFrameworkPick>)> onDone)
 {
+    if (!canPresent(Route::frameworks))
+        return;
     auto sheet = std::make_shared<Sheet>();
     auto model = std::make_shared<FrameworkChoiceViewModel>(
         std::move(frameworks), std::move(chosen),

@@ -72,9 +72,12 @@ public:
 
 private:
     enum class Route { productCard, aboutYou, frameworks };
-    // Presents the screen in the host's container over the top sheet; false (and the
-    // screen deleted) without a presenter or while the route's last sheet still shows.
-    bool present(Route route, ui::ViewController* screen, std::vector<ui::SheetPresentationController::Detent> detents,
+    // A presenter, and the route's last sheet no longer shows (so its screen is made
+    // only when it will be presented).
+    bool canPresent(Route route);
+    // Presents the screen in the host's container over the top sheet that is not on its
+    // way out.
+    void present(Route route, ui::ViewController* screen, std::vector<ui::SheetPresentationController::Detent> detents,
                  const std::shared_ptr<Sheet>& sheet);
     // Dismisses the sheet when it is still presented, then runs `then`; at once otherwise.
     static void dismissThen(const std::shared_ptr<Sheet>& sheet, std::function<void()> then);

@@ -46,11 +46,13 @@ AboutYouViewController::AboutYouViewController(std::shared_ptr<AboutYouViewModel
     navigationItem().title = ScriptsWords::aboutYou();
 }
 
+// The screen's own root view, made in place of the plain one (which nothing would own).
+void AboutYouViewController::loadView() { setView(new ScriptsScreenView(style)); }
+
 void AboutYouViewController::viewDidLoad()
 {
-    auto* root = new ScriptsScreenView(style);
+    auto* root = static_cast<ScriptsScreenView*>(view());
     root->onEscape = [this] { dismissAsUser(this); };
-    setView(root);
     const bool firstWrite = viewModel->state().purpose == AboutYouViewModel::Purpose::firstWrite;
     skipItem_ = makeBarItem(firstWrite ? ScriptsWords::skip() : ScriptsWords::cancel(), ui::BarButtonItem::Style::plain,
                             QString(), [this] { viewModel->skip(); });

@@ -48,6 +48,7 @@ public:
     const std::shared_ptr<ui::BarButtonItem>& saveItem() const { return saveItem_; }
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
 
 private:

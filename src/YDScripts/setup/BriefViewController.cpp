@@ -50,12 +50,14 @@ BriefViewController::~BriefViewController()
         sheet->setDelegate(nullptr);
 }
 
+// The screen's own root view, made in place of the plain one (which nothing would own).
+void BriefViewController::loadView() { setView(new ScriptsScreenView(style)); }
+
 void BriefViewController::viewDidLoad()
 {
-    auto* root = new ScriptsScreenView(style);
+    auto* root = static_cast<ScriptsScreenView*>(view());
     root->onEscape = [this] { dismissAsUser(this); };
     root->onLayout = [this] { layOut(); };
-    setView(root);
     if (ui::SheetPresentationController* sheet = sheetPresentationController())
         sheet->setDelegate(this);
     header_->title()->setText(ScriptsWords::briefTitle());

@@ -49,6 +49,7 @@ public:
     ui::Label* notice() const { return notice_; }
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
 
 private:

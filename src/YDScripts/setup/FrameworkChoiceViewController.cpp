@@ -22,11 +22,13 @@ FrameworkChoiceViewController::FrameworkChoiceViewController(std::shared_ptr<Fra
     navigationItem().title = ScriptsWords::frameworks();
 }
 
+// The screen's own root view, made in place of the plain one (which nothing would own).
+void FrameworkChoiceViewController::loadView() { setView(new ScriptsScreenView(style)); }
+
 void FrameworkChoiceViewController::viewDidLoad()
 {
-    auto* root = new ScriptsScreenView(style);
+    auto* root = static_cast<ScriptsScreenView*>(view());
     root->onEscape = [this] { dismissAsUser(this); };
-    setView(root);
     doneItem_ = makeBarItem(ScriptsWords::done(), ui::BarButtonItem::Style::done,
                             QStringLiteral("scripts.frameworks.done"), [this] {
                                 // A field being typed in keeps what it holds: every keystroke was reported.

@@ -49,6 +49,7 @@ public:
     const std::shared_ptr<ui::BarButtonItem>& doneItem() const { return doneItem_; }
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
 
 private:

@@ -33,15 +33,17 @@ ProductCardViewController::ProductCardViewController(std::shared_ptr<ProductCard
     navigationItem().title = ScriptsWords::product();
 }
 
+// The screen's own root view, made in place of the plain one (which nothing would own).
+void ProductCardViewController::loadView() { setView(new ScriptsScreenView(style)); }
+
 void ProductCardViewController::viewDidLoad()
 {
-    auto* root = new ScriptsScreenView(style);
+    auto* root = static_cast<ScriptsScreenView*>(view());
     root->onEscape = [this] { dismissAsUser(this); };
     root->onShown = [this] {
         // After the show has settled, so the field can take the keyboard.
         QTimer::singleShot(0, this, [this] { appeared(); });
     };
-    setView(root);
     cancelItem_ = makeBarItem(ScriptsWords::cancel(), ui::BarButtonItem::Style::plain, QString(),
                               [this] { viewModel->close(); });
     saveItem_ = makeBarItem(ScriptsWords::save(), ui::BarButtonItem::Style::done,

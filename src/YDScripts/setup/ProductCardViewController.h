@@ -55,6 +55,7 @@ public:
     BriefViewController* briefSheet() const { return briefSheet_; }
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
 
 private:

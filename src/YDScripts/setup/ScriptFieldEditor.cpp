@@ -127,6 +127,14 @@ void ScriptFieldEditor::build()
     stack_->addArrangedSubview(suggestionRow_);
     if (addButton_)
         stack_->addArrangedSubview(addButton_);
+    // A toggle shows its label in its own row: the title row's labels stay with the
+    // editor, hidden, so they go with it.
+    for (QWidget* unused : {static_cast<QWidget*>(title_), static_cast<QWidget*>(requiredMark_)}) {
+        if (!unused->parentWidget()) {
+            unused->setParent(this);
+            unused->hide();
+        }
+    }
 }
 
 void ScriptFieldEditor::buildTextField()
@@ -380,7 +388,7 @@ void ScriptFieldEditor::syncList(const std::optional<ScriptFieldValue>& value)
         editing = editing || row->hasFocus();
     }
     // One empty row is what no items show as.
-    const bool same = rows == wanted || (wanted.isEmpty() && rows == QStringList{QString()});
+    const bool same = wanted.isEmpty() ? rows == QStringList{QString()} : rows == wanted;
     if (!same && !editing) {
         for (YDControls::InsetTextField* row : listFields_) {
             listStack_->removeArrangedSubview(row);

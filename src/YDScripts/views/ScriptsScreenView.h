@@ -6,9 +6,8 @@
 // screen and leaves it (a screen inside a navigation controller hears of its sheet's
 // appearance this way).
 //
-//   auto* root = new ScriptsScreenView(style);
-//   root->onEscape = [this] { dismissAsUser(this); };
-//   setView(root);
+//   void loadView() override { setView(new ScriptsScreenView(style)); }
+//   ... in viewDidLoad: static_cast<ScriptsScreenView*>(view())->onEscape = [this] { dismissAsUser(this); };
 //
 // Main thread only.
 

@@ -52,6 +52,9 @@ using Detent = ui::SheetPresentationController::Detent;
 
 namespace {
 
+// The field the keyboard goes to in its window.
+bool takesKeys(QWidget* field) { return field && field->window()->focusWidget() == field; }
+
 void click(QWidget* widget)
 {
     ASSERT_TRUE(widget);
@@ -85,6 +88,7 @@ protected:
     void SetUp() override { open(); }
     void TearDown() override
     {
+        closeAll();
         ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
     }
 
@@ -143,6 +147,26 @@ protected:
             shown = shown->presentedViewController();
         auto* navigation = dynamic_cast<ui::NavigationController*>(shown);
         return navigation ? navigation->navigationBar() : nullptr;
+    }
+    // Closes every sheet, the top one first.
+    void closeAll()
+    {
+        // A brief closes through its model, as its Cancel does.
+        for (ui::ViewController* shown = root; shown; shown = shown->presentedViewController()) {
+            if (auto* brief = dynamic_cast<BriefViewController*>(shown)) {
+                brief->viewModel->closeBrief();
+                settle();
+                break;
+            }
+        }
+        while (root->presentedViewController()) {
+            ui::ViewController* shown = root;
+            while (shown->presentedViewController()->presentedViewController())
+                shown = shown->presentedViewController();
+            shown->dismiss(false);
+            settle();
+        }
+        ui::test::drainAndDelete(); // the dismissed sheets go on a later turn
     }
     int sheets() const
     {
@@ -231,16 +255,16 @@ TEST(ScriptFieldEditorKinds, TypingReportsEachKindsValueAndLimitsRefuseWholePast
         EditorProbe probe(text);
         auto* field = probe.editor->textField();
         ASSERT_TRUE(field);
-        field->insertTextAsTyped(QStringLiteral("abcdef"));
+        field->insertTextAsTyped(QStringLiteral("Abcdef"));
         EXPECT_TRUE(field->text().isEmpty()) << "a paste past the limit is refused whole";
         EXPECT_TRUE(probe.reported.empty());
-        field->insertTextAsTyped(QStringLiteral("abc"));
+        field->insertTextAsTyped(QStringLiteral("Abc"));
         ASSERT_FALSE(probe.reported.empty());
-        EXPECT_EQ(probe.reported.back(), ScriptFieldValue(QStringLiteral("abc")));
+        EXPECT_EQ(probe.reported.back(), ScriptFieldValue(QStringLiteral("Abc")));
         // The owner's echo of an older value never replaces what is being typed.
         field->setFocus();
-        probe.editor->update(ScriptFieldValue(QStringLiteral("ab")), ScriptFieldOrigin::typed(), std::nullopt);
-        EXPECT_EQ(field->text(), "abc");
+        probe.editor->update(ScriptFieldValue(QStringLiteral("Ab")), ScriptFieldOrigin::typed(), std::nullopt);
+        EXPECT_EQ(field->text(), "Abc");
     }
     {
         EditorProbe probe(makeField("number"));
@@ -328,8 +352,14 @@ TEST_F(SetupScreens, TheEntryCardIsDimmedUntilReadyAndWalksANewCreatorThroughThe
     auto* product = top<ProductCardViewController>();
     ASSERT_TRUE(product);
     auto* name = product->editors().at(QStringLiteral("name"));
-    EXPECT_TRUE(name->textField()->hasFocus());
+    EXPECT_TRUE(takesKeys(name->textField()));
     name->textField()->insertTextAsTyped(QStringLiteral("Lip balm"));
+    runtime::test::drainEvents(3);
+    for (const ScriptField& missing : product->viewModel->state().missingRequired()) {
+        ASSERT_TRUE(product->editors().at(missing.key)->listFields().size() > 0) << missing.key.toStdString();
+        product->editors().at(missing.key)->listFields().front()->insertTextAsTyped(QStringLiteral("Soft lips"));
+    }
+    runtime::test::drainEvents(3);
     ASSERT_TRUE(product->saveItem()->isEnabled);
     click(bar()->rightViews().front());
     settle();
@@ -358,8 +388,8 @@ TEST_F(SetupScreens, TheProductCardFocusesTheNameFillsFromABriefAndSaves)
     ASSERT_TRUE(card);
     auto* name = card->editors().at(QStringLiteral("name"));
     ASSERT_TRUE(name->textField());
-    EXPECT_TRUE(name->textField()->hasFocus()) << "the first required field without a value";
-    EXPECT_FALSE(card->moreStack()->isHidden()) << "a required more field opens More";
+    EXPECT_TRUE(takesKeys(name->textField())) << "the first required field without a value";
+    EXPECT_TRUE(card->moreStack()->isHidden()) << "the name is not a more field";
     EXPECT_FALSE(card->saveItem()->isEnabled);
 
     // The brief: a blocked brief's notice shows under it, then on the card.
@@ -394,12 +424,28 @@ TEST_F(SetupScreens, TheProductCardFocusesTheNameFillsFromABriefAndSaves)
     click(card->editors().at(QStringLiteral("tone"))->chipButtons().at(QStringLiteral("calm")));
     EXPECT_TRUE(card->saveItem()->isEnabled);
     card->saveItem()->primaryAction();
+    card->render(card->viewModel->state()); // as the posted state would, before the answer
     EXPECT_FALSE(card->saveItem()->isEnabled);
     EXPECT_FALSE(card->cancelItem()->isEnabled);
     settle();
     ASSERT_EQ(saved.size(), 1u) << "heard once the sheet is gone";
     EXPECT_EQ(sheets(), 0);
     EXPECT_EQ(saved[0].values.at("name"), ScriptFieldValue(QStringLiteral("Lip balm")));
+}
+
+TEST_F(SetupScreens, ARequiredMoreFieldOpensMoreAndTakesTheKeys)
+{
+    const auto current = context();
+    ProductContext named;
+    named.values = {{QStringLiteral("name"), ScriptFieldValue(QStringLiteral("Lip balm"))}};
+    router->showProductCard(current.productCard, named, {QStringLiteral("price")}, {});
+    settle();
+    auto* card = top<ProductCardViewController>();
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->moreStack()->isHidden());
+    EXPECT_TRUE(card->moreButton()->isHidden());
+    EXPECT_TRUE(takesKeys(card->editors().at(QStringLiteral("price"))->textField()));
+    EXPECT_FALSE(card->editors().at(QStringLiteral("price"))->requiredMark()->isHidden());
 }
 
 TEST_F(SetupScreens, TheBriefRefusesAPastePastItsLimit)
@@ -495,14 +541,12 @@ TEST_F(SetupScreens, TheRouterPresentsOneSheetPerRouteAndNothingWithoutAPresente
     EXPECT_TRUE(top<AboutYouViewController>());
 
     // Closed, the card can open again.
-    root->dismiss(false);
-    settle();
+    closeAll();
     EXPECT_EQ(sheets(), 0);
     router->showProductCard(current.productCard, current.product, {}, {});
     settle();
     EXPECT_EQ(sheets(), 1);
-    root->dismiss(false);
-    settle();
+    closeAll();
 
     router->presenter = nullptr;
     router->showAboutYou(std::nullopt, {});
@@ -538,14 +582,12 @@ TEST_F(SetupScreens, Pictures)
             card->viewModel->fill();
             settle();
             shoot(QStringLiteral("product-card-suggestion") + suffix);
-            root->dismiss(false);
-            settle();
+            closeAll();
 
             router->showAboutYou(std::nullopt, {});
             settle();
             shoot(QStringLiteral("about-you") + suffix);
-            root->dismiss(false);
-            settle();
+            closeAll();
 
             auto three = current.frameworks;
             three.push_back(three[0]);
@@ -559,8 +601,7 @@ TEST_F(SetupScreens, Pictures)
                 choice->viewModel->toggle(framework.key);
             runtime::test::drainEvents(5);
             shoot(QStringLiteral("frameworks-three") + suffix);
-            root->dismiss(false);
-            settle();
+            closeAll();
         }
     }
 }
