@@ -178,6 +178,9 @@ protected:
 
     void shoot(const QString& name)
     {
+        // What the system's appearance gives every window's sheets.
+        for (ui::ViewController* shown = root->presentedViewController(); shown; shown = shown->presentedViewController())
+            shown->setOverrideUserInterfaceStyle(look);
         runtime::test::drainEvents(10);
         ui::test::saveScreenshot(ui::test::render(&window), name);
     }
