@@ -537,6 +537,11 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
             part->overlay = item.overlay;
             part->origin = Schemas::ScriptPart::OriginPayload::edited;
         }
+        // The whole text follows its lines, as the service's does: a use sends it on.
+        QStringList lines;
+        for (const auto& part : script.parts)
+            lines << part.say;
+        script.text = lines.join(u' ');
         ++script.revision;
         state->store(script);
         return ok(encoded(script));
