@@ -404,6 +404,14 @@ TEST_F(SetupScreens, TheProductCardFocusesTheNameFillsFromABriefAndSaves)
     settle();
     EXPECT_EQ(brief->notice()->text(), ScriptsWords::failure(ScriptsNotice::briefBlocked()));
     shoot(QStringLiteral("scripts-brief-notice-light"));
+    brief->viewModel->closeBrief();
+    settle();
+    EXPECT_FALSE(card->notice()->isHidden()) << "the notice stays on the card";
+    EXPECT_EQ(card->notice()->text(), ScriptsWords::failure(ScriptsNotice::briefBlocked()));
+    click(card->briefButton());
+    brief = top<BriefViewController>();
+    ASSERT_TRUE(brief);
+    EXPECT_TRUE(card->notice()->isHidden()) << "a new brief clears it";
     typeInto(brief->text(), QStringLiteral("Lip balm\n- Soft lips\nOnly $12.50"), true);
     click(brief->fill());
     settle();
