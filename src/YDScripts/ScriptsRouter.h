@@ -7,8 +7,12 @@
 //   auto router = std::make_shared<ScriptsRouter>(style, services, host);
 //   router->presenter = screen;
 //
-// Main thread only. The presenter is held weakly. The routes present nothing until the
-// feature's screens land.
+// Each screen is a sheet over the top one still showing (never over one on its way out);
+// a saved or done result is reported once its sheet is gone. A route whose previous
+// sheet is still presented presents nothing, so a second click on a button that opens a
+// screen opens no second one. The deck and saved scripts routes present nothing yet.
+//
+// Main thread only. The presenter is held weakly.
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDScripts/ScriptDestination.h"
@@ -25,6 +29,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace YDScripts {
@@ -58,6 +63,26 @@ public:
     const Services services;
     const std::shared_ptr<ScriptsHosting> host;
     QPointer<ui::ViewController> presenter;
+
+    // What one presentation of a route holds: the container the host made for it, gone
+    // once the container is.
+    struct Sheet {
+        QPointer<ui::ViewController> navigation;
+    };
+
+private:
+    enum class Route { productCard, aboutYou, frameworks };
+    // A presenter, and the route's last sheet no longer shows (so its screen is made
+    // only when it will be presented).
+    bool canPresent(Route route);
+    // Presents the screen in the host's container over the top sheet that is not on its
+    // way out.
+    void present(Route route, ui::ViewController* screen, std::vector<ui::SheetPresentationController::Detent> detents,
+                 const std::shared_ptr<Sheet>& sheet);
+    // Dismisses the sheet when it is still presented, then runs `then`; at once otherwise.
+    static void dismissThen(const std::shared_ptr<Sheet>& sheet, std::function<void()> then);
+
+    std::map<Route, std::weak_ptr<Sheet>> shown_;
 };
 
 } // namespace YDScripts

@@ -1,5 +1,4 @@
 #include "YDScripts/UserDefaultsScriptsPreferences.h"
-#include "YDScripts/ScriptsEntryView.h"
 
 namespace YDScripts {
 
@@ -13,12 +12,6 @@ void UserDefaultsScriptsPreferences::setScriptCount(ScriptCount count)
 {
     if (defaults)
         defaults->set(key, qint64(scriptNumber(count)));
-}
-
-ScriptsEntryView::ScriptsEntryView(std::shared_ptr<ScriptsEntryViewModel> viewModel, ScriptsStyle style)
-    : viewModel(std::move(viewModel)), style(std::move(style))
-{
-    setAccessibilityIdentifier(QStringLiteral("scripts.entry"));
 }
 
 } // namespace YDScripts

@@ -1,5 +1,7 @@
 #include "Pellora/shell/ScreensHub.h"
 
+#include "platform/runtime/Subject.h"
+
 #include "Pellora/shell/EditorAdapters.h"
 #include "Pellora/shell/LaunchFacts.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"
@@ -38,6 +40,12 @@ bool replaceClipsOn(const std::shared_ptr<defaults::Store>& defaults)
 }
 
 } // namespace
+
+RemoteSetting<bool> AppScreens::alwaysOn()
+{
+    // The publisher holds the subject's core, so its one value outlives this call.
+    return {[] { return true; }, runtime::CurrentValueSubject<bool>(true).publisher()};
+}
 
 RemoteSetting<bool> AppScreens::gate(const QString& name) const
 {
@@ -284,7 +292,9 @@ ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
             .edits = app.edits,
             .waitingEdits = app.waitingEdits,
             .posters = app.posters,
-            .writesScripts = gate(Gates::scriptWriting),
+            // On the stand-in every video shows its scripts card, whatever the flag
+            // service (which the stand-in does not answer) would say.
+            .writesScripts = app.launch.usesStandIn() ? alwaysOn() : gate(Gates::scriptWriting),
             .theme = *app.theme,
             .scripts = scriptsDependencies(),
             .editors = std::move(editors),

@@ -91,6 +91,8 @@ public:
 
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;
+    // A gate that is on and stays on.
+    static RemoteSetting<bool> alwaysOn();
 
     const std::shared_ptr<AppServices> services;
 };

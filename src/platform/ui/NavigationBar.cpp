@@ -57,6 +57,8 @@ BarItemButton::BarItemButton(std::shared_ptr<BarButtonItem> item, QWidget* paren
         if (item_->primaryAction)
             item_->primaryAction();
     });
+    setAccessibilityIdentifier(item_->accessibilityIdentifier);
+    setEnabled(item_->isEnabled);
     refreshFocusability();
 }
 
@@ -69,6 +71,8 @@ void BarItemButton::setLook(const TextAttributes& attributes, const Color& tint)
 
 bool BarItemButton::accessibilityActivate()
 {
+    if (!isEnabled())
+        return false;
     if (item_->primaryAction)
         item_->primaryAction();
     return true;
@@ -89,6 +93,8 @@ QSizeF BarItemButton::sizeThatFits(const QSizeF&) const
 
 void BarItemButton::draw(QPainter& painter)
 {
+    if (!isEnabled())
+        painter.setOpacity(painter.opacity() * disabledOpacity);
     const QColor color = (isHighlighted() ? tint_.withAlphaComponent(0.5) : tint_).qColor(traitCollection());
     double x = 0;
     if (!item_->image.isNull()) {
@@ -107,6 +113,15 @@ void BarItemButton::draw(QPainter& painter)
 }
 
 // MARK: Bar
+
+void NavigationBar::refreshItemStates()
+{
+    for (const QPointer<BarItemButton>& button : made_)
+        if (button && button->isEnabled() != button->item()->isEnabled) {
+            button->setEnabled(button->item()->isEnabled);
+            button->update();
+        }
+}
 
 NavigationBar::NavigationBar(QWidget* parent) : View(parent)
 {

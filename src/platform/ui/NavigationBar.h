@@ -49,6 +49,9 @@ struct NavigationBarAppearance {
 // A bar item drawn by the bar: its image tinted, or its title.
 class BarItemButton : public Control {
 public:
+    // How much a disabled item keeps of its colour.
+    static constexpr double disabledOpacity = 0.35;
+
     BarItemButton(std::shared_ptr<BarButtonItem> item, QWidget* parent);
     const std::shared_ptr<BarButtonItem>& item() const { return item_; }
     void setLook(const TextAttributes& attributes, const Color& tint);
@@ -104,6 +107,8 @@ public:
     BarItemButton* backButton() const { return back_; }
     // The views standing for the left and right items now.
     QWidget* leftView() const { return left_; }
+    // Applies each shown item's isEnabled to the view the bar made for it.
+    void refreshItemStates();
     const std::vector<QPointer<QWidget>>& rightViews() const { return right_; }
 
     std::function<void()> onBack;
