@@ -1,5 +1,7 @@
 // Every public header of the module, compiled once while their implementations land.
 #include "YDVideoCapture/model/RecordingModel.h"
+#include "YDVideoCapture/screen/RecordingViewController.h"
+#include "YDVideoCapture/views/RecordZoneDelegate.h"
 #include "YDVideoCapture/session/LiveCaptureSession.h"
 #include "YDVideoCapture/takes/OpenTakes.h"
 #include "YDVideoCapture/takes/TakeWriter.h"
