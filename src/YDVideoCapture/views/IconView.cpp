@@ -32,6 +32,12 @@ void IconView::setMode(Mode mode)
     update();
 }
 
+void IconView::setRotation(double degrees)
+{
+    rotation_ = degrees;
+    update();
+}
+
 void IconView::draw(QPainter& painter)
 {
     if (image_.isNull())
@@ -48,6 +54,11 @@ void IconView::draw(QPainter& painter)
     target.moveCenter(area.center());
     painter.save();
     painter.setClipRect(area);
+    if (rotation_ != 0) {
+        painter.translate(area.center());
+        painter.rotate(rotation_);
+        painter.translate(-area.center());
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, picture);
     painter.restore();

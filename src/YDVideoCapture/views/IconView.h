@@ -31,6 +31,9 @@ public:
     void setTint(const QColor& tint);
     Mode mode() const { return mode_; }
     void setMode(Mode mode);
+    // Degrees about the centre.
+    double rotation() const { return rotation_; }
+    void setRotation(double degrees);
 
 protected:
     void draw(QPainter& painter) override;
@@ -40,6 +43,7 @@ private:
     bool template_ = false;
     QColor tint_ = Qt::white;
     Mode mode_ = Mode::center;
+    double rotation_ = 0;
 };
 
 } // namespace YDVideoCapture
