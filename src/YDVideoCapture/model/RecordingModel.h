@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -97,7 +98,11 @@ public:
         using Value = std::variant<Starting, Denied, Unavailable, Ready, CountingDown, Recording, Reviewing, Finished>;
         Value value;
 
-        Phase(Value phase) : value(std::move(phase)) {}
+        template <typename Case>
+            requires std::is_constructible_v<Value, Case>
+        Phase(Case phase) : value(std::move(phase))
+        {
+        }
         template <typename Case>
         bool is() const { return std::holds_alternative<Case>(value); }
         template <typename Case>
@@ -133,7 +138,11 @@ public:
         using Value = std::variant<TookTake, DeletedTake, Finished, Cancelled, ClosedTip>;
         Value value;
 
-        Event(Value event) : value(std::move(event)) {}
+        template <typename Case>
+            requires std::is_constructible_v<Value, Case>
+        Event(Case event) : value(std::move(event))
+        {
+        }
         template <typename Case>
         const Case* as() const { return std::get_if<Case>(&value); }
         bool operator==(const Event&) const = default;
@@ -157,7 +166,11 @@ public:
         using Value = std::variant<Following, Off, Unavailable>;
         Value value;
 
-        VoiceState(Value state) : value(std::move(state)) {}
+        template <typename Case>
+            requires std::is_constructible_v<Value, Case>
+        VoiceState(Case state) : value(std::move(state))
+        {
+        }
         template <typename Case>
         const Case* as() const { return std::get_if<Case>(&value); }
         bool operator==(const VoiceState&) const = default;

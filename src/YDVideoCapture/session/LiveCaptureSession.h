@@ -24,16 +24,22 @@
 #include "YDVideoCapture/session/CaptureAudioSession.h"
 #include "YDVideoCapture/session/CaptureFrameConsumer.h"
 #include "YDVideoCapture/session/CaptureSessionControlling.h"
+#include "YDVideoCapture/takes/TakeRecipe.h"
+#include "YDVideoCapture/takes/TakeWriter.h"
 #include "platform/capture/Devices.h"
 #include "platform/machine/ThermalState.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace YDVideoCapture {
 
@@ -90,6 +96,36 @@ public:
 
 private:
     void send(const CaptureEvent& event);
+    CaptureAccess accessNow() const;
+
+    // On the session executor.
+    std::shared_ptr<capture::Camera> cameraFor(CameraPosition position);
+    const capture::CameraDescription& describe(const std::shared_ptr<capture::Camera>& camera);
+    std::shared_ptr<capture::Camera> cameraInput(CameraPosition position);
+    void microphoneInput();
+    void applyCamera(const RecordingSettings& settings);
+    void applySound(bool stereo);
+    void startCamera();
+    void cameraStartFailed(const capture::DeviceError& error);
+    void cameraFailed(const capture::DeviceError& error);
+    void startSound();
+    void soundFailed(const QString& text);
+    void startObserving();
+    void readHeat();
+    TakeRecipe makeRecipe();
+    void refreshPreviewMirroring();
+
+    // On the output executor.
+    runtime::Task<std::optional<double>> turnOnceSettled();
+    void takeOutcome(const QUrl& url, TakeOutcome outcome);
+    void endRecordingTake(const QString& reason);
+    void endRecordingTakeLater(const QString& reason);
+    void finishTurn();
+    void callFrameWaiters();
+    void cameraFrame(const capture::CameraFrame& frame);
+    void checkFreeSpace(std::int64_t frameTime);
+    void microphoneBuffer(const capture::AudioBuffer& buffer);
+    void makePoster(const QUrl& url, const capture::CameraFrame& frame, double angle);
 
     const std::shared_ptr<CaptureAudioSession> audio_;
     const LiveCaptureDependencies dependencies_;
@@ -101,6 +137,10 @@ private:
     std::unique_ptr<Graph> graph_;
     // Owned by `outputQueue_`.
     std::unique_ptr<Output> output_;
+    // The camera in use is the front one: its preview and frozen frames are mirrored.
+    std::atomic<bool> frontCamera_{true};
+    runtime::Mutex previewsMutex_;
+    std::vector<std::weak_ptr<CapturePreviewLayer>> previews_ TOVO_GUARDED_BY(previewsMutex_);
 };
 
 } // namespace YDVideoCapture

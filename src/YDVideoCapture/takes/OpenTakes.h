@@ -36,7 +36,7 @@ public:
     {
         if (recordingURL() || takes_.count(key(url)))
             throw CaptureError(CaptureError::Code::alreadyRecording);
-        takes_[key(url)] = Recording{std::move(writer)};
+        takes_.emplace(key(url), Entry{url, Recording{std::move(writer)}});
     }
 
     // Takes an entry out again (a writer that failed to start) and settles.
@@ -54,7 +54,7 @@ public:
             answer(Outcome(CaptureError(CaptureError::Code::notRecording)));
             return nullptr;
         }
-        auto& state = found->second;
+        auto& state = found->second.state;
         if (auto* recording = std::get_if<Recording>(&state)) {
             auto writer = recording->writer;
             state = Ending{writer, std::move(answer), QStringLiteral("the camera stopped it")};
@@ -76,10 +76,10 @@ public:
     // The session's own stop of the recording take, with the text to report.
     std::shared_ptr<Writer> endRecording(const QString& reason)
     {
-        for (auto& [url, state] : takes_)
-            if (auto* recording = std::get_if<Recording>(&state)) {
+        for (auto& [name, entry] : takes_)
+            if (auto* recording = std::get_if<Recording>(&entry.state)) {
                 auto writer = recording->writer;
-                state = Ending{writer, nullptr, reason};
+                entry.state = Ending{writer, nullptr, reason};
                 return writer;
             }
         return nullptr;
@@ -91,7 +91,7 @@ public:
         std::optional<QString> report;
         Answer answer;
         if (const auto found = takes_.find(key(url)); found != takes_.end()) {
-            auto& state = found->second;
+            auto& state = found->second.state;
             if (std::holds_alternative<Recording>(state)) {
                 report = failureText(outcome).value_or(QStringLiteral("the camera stopped it"));
                 state = Ended{std::move(outcome)};
@@ -113,16 +113,16 @@ public:
 
     std::optional<QUrl> recordingURL() const
     {
-        for (const auto& [url, state] : takes_)
-            if (std::holds_alternative<Recording>(state))
-                return QUrl(url);
+        for (const auto& [name, entry] : takes_)
+            if (std::holds_alternative<Recording>(entry.state))
+                return entry.url;
         return std::nullopt;
     }
 
     std::shared_ptr<Writer> recordingWriter() const
     {
-        for (const auto& [url, state] : takes_)
-            if (const auto* recording = std::get_if<Recording>(&state))
+        for (const auto& [name, entry] : takes_)
+            if (const auto* recording = std::get_if<Recording>(&entry.state))
                 return recording->writer;
         return nullptr;
     }
@@ -131,10 +131,10 @@ public:
     std::vector<std::shared_ptr<Writer>> openWriters() const
     {
         std::vector<std::shared_ptr<Writer>> writers;
-        for (const auto& [url, state] : takes_) {
-            if (const auto* recording = std::get_if<Recording>(&state))
+        for (const auto& [name, entry] : takes_) {
+            if (const auto* recording = std::get_if<Recording>(&entry.state))
                 writers.push_back(recording->writer);
-            else if (const auto* ending = std::get_if<Ending>(&state))
+            else if (const auto* ending = std::get_if<Ending>(&entry.state))
                 writers.push_back(ending->writer);
         }
         return writers;
@@ -142,8 +142,8 @@ public:
 
     bool hasEnding() const
     {
-        for (const auto& [url, state] : takes_)
-            if (std::holds_alternative<Ending>(state))
+        for (const auto& [name, entry] : takes_)
+            if (std::holds_alternative<Ending>(entry.state))
                 return true;
         return false;
     }
@@ -180,6 +180,10 @@ private:
         Outcome outcome;
     };
     using State = std::variant<Recording, Ending, Ended>;
+    struct Entry {
+        QUrl url;
+        State state;
+    };
 
     static QString key(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
 
@@ -190,7 +194,7 @@ private:
         return std::nullopt;
     }
 
-    std::map<QString, State> takes_;
+    std::map<QString, Entry> takes_;
     std::vector<std::function<void()>> settledWaiters_;
 };
 

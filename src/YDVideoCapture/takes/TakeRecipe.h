@@ -10,6 +10,7 @@
 // A plain value; any thread.
 
 #include "YDVideoCapture/settings/CaptureOptions.h"
+#include "platform/capture/Camera.h"
 #include "platform/media/AffineTransform.h"
 
 #include <optional>
@@ -22,6 +23,8 @@ struct TakeVideoSettings {
     int width = 0;
     int height = 0;
     double frameRate = 30;
+    // How the camera sends it (decoded MJPEG comes as planar 4:2:2).
+    capture::PixelFormat pixelFormat = capture::PixelFormat::nv12;
     bool operator==(const TakeVideoSettings&) const = default;
 };
 

@@ -26,7 +26,8 @@ public:
     static constexpr std::size_t kept = 96;
 
     struct Listening {
-        runtime::AsyncChannel<capture::AudioBuffer> stream{kept};
+        Listening();
+        runtime::AsyncChannel<capture::AudioBuffer> stream;
         // Buffers lost: not usable, or pushed out of the stream's buffer.
         std::int64_t dropped = 0;
         // The longest a buffer took from arrival to hand-over, seconds.

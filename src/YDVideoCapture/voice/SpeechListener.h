@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace speech {
 class StreamingRecognizer;
@@ -54,6 +55,17 @@ public:
     static int convertedCapacity(int frames, int rate);
 
     struct Run;
+    // The recognizer, once a run loaded it, with the words it listens for; runs take it
+    // and give it back, one at a time.
+    struct Recognizers {
+        std::mutex mutex;
+        std::shared_ptr<speech::StreamingRecognizer> kept;
+        std::vector<QString> keptWords;
+
+        std::shared_ptr<speech::StreamingRecognizer> take(const speech::SpeechModel& model,
+                                                          const std::vector<QString>& words);
+        void give(std::shared_ptr<speech::StreamingRecognizer> recognizer);
+    };
 
 private:
     const std::shared_ptr<SpeechFeed> feed_;
@@ -62,8 +74,7 @@ private:
     QString script_;
     std::mutex latestMutex_;
     std::shared_ptr<Run> latest_;
-    // The recognizer, once a run loaded it; used by one run at a time.
-    std::shared_ptr<speech::StreamingRecognizer> recognizer_;
+    const std::shared_ptr<Recognizers> recognizers_ = std::make_shared<Recognizers>();
 };
 
 } // namespace YDVideoCapture

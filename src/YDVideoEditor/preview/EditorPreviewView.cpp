@@ -3,7 +3,7 @@
 #include "YDVideoEditor/screen/EditorTextView.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/captions/PreviewCaptionViews.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "platform/ui/StackView.h"
 
@@ -403,10 +403,10 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
 
     // The platform mock lies over the canvas; it takes no input, so presses reach the
     // canvas's recognizers under it.
-    safeZoneView_ = new SafeZoneOverlayView(this);
+    safeZoneView_ = new YDVideoEditorCore::SafeZoneOverlayView(this);
     safeZoneView_->setUp();
     struct Host : SafeZoneOverlay {
-        QPointer<SafeZoneOverlayView> view;
+        QPointer<YDVideoEditorCore::SafeZoneOverlayView> view;
         void setPlatform(std::optional<YDVideoEditModel::SafeZone::Platform> platform) override
         {
             if (view)

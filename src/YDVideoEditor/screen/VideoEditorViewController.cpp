@@ -2,7 +2,7 @@
 
 #include "YDVideoEditor/playback/AlonePlayer.h"
 #include "YDVideoEditor/features/AudioCleaning.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/TakesController.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
@@ -215,13 +215,13 @@ public:
     bool hasSafeZones() const override { return screen && screen->safeZones_; }
     std::optional<YDVideoEditModel::SafeZone::Platform> safeZonePlatform() const override
     {
-        return screen ? SafeZoneSetting(screen->configuration_.defaults).read() : std::nullopt;
+        return screen ? YDVideoEditorCore::SafeZoneSetting(screen->configuration_.defaults).read() : std::nullopt;
     }
     void chooseSafeZone(std::optional<YDVideoEditModel::SafeZone::Platform> platform) override
     {
         if (!screen || !screen->safeZones_)
             return;
-        SafeZoneSetting(screen->configuration_.defaults).write(platform);
+        YDVideoEditorCore::SafeZoneSetting(screen->configuration_.defaults).write(platform);
         if (platform) {
             screen->safeZones_->announceChoice(platform);
             return;

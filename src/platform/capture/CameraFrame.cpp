@@ -1,10 +1,29 @@
 #include "platform/capture/CameraFrame.h"
 
+#include <time.h>
+
 extern "C" {
 #include <libavutil/frame.h>
 }
 
 namespace capture {
+
+std::int64_t monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::shared_ptr<const AVFrame> adoptFrame(AVFrame* frame)
+{
+    if (!frame)
+        return nullptr;
+    return std::shared_ptr<const AVFrame>(frame, [](const AVFrame* made) {
+        auto* owned = const_cast<AVFrame*>(made);
+        av_frame_free(&owned);
+    });
+}
 
 QSize CameraFrame::size() const { return picture ? QSize(picture->width, picture->height) : QSize(); }
 

@@ -30,6 +30,12 @@ struct CameraFrame {
     QSize size() const;
 };
 
+// Now on CLOCK_MONOTONIC, nanoseconds: the clock frames and sound are dated on.
+std::int64_t monotonicNanoseconds();
+
+// Shares a picture made with av_frame_alloc; it is freed with the last share (null stays null).
+std::shared_ptr<const AVFrame> adoptFrame(AVFrame* frame);
+
 struct AudioBuffer {
     // Interleaved samples, `channels` per frame, in -1...1.
     std::shared_ptr<const std::vector<float>> samples;

@@ -14,7 +14,9 @@
 //
 // Blocking; any thread. The files are outside data, opened through the media layer's
 // readers (regular files, single-file containers only). Throws ExportError (unreadable
-// files are `cannotRead`, the destination `cannotWrite`) or media::MediaError.
+// files are `cannotRead`, the destination `cannotWrite`), media::MediaError, or
+// runtime::CancellationError once `stop` is set; a partial destination stays for the
+// caller to remove.
 
 #include "platform/media/AffineTransform.h"
 #include "platform/media/MediaTime.h"
@@ -44,7 +46,7 @@ struct PassthroughCopy {
 bool sameCodecParameters(const std::vector<QString>& paths);
 
 // Writes the stretches to `destination` (replaced) with `transform` as the video's
-// display matrix. `stop` interrupts the copy (ExportError cancelled).
+// display matrix. `stop` interrupts the copy.
 PassthroughCopy copyWithoutEncoding(const std::vector<PassthroughStretch>& stretches, const QString& destination,
                                     const media::AffineTransform& transform, const std::atomic<bool>* stop = nullptr);
 

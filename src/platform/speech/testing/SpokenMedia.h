@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace speech::test {
 
 struct SpokenMediaOptions {
@@ -27,5 +30,10 @@ struct SpokenMediaOptions {
 
 QString spokenMovie(const QString& path, const QString& sentence, const SpokenMediaOptions& options = {},
                     QString* error = nullptr);
+
+// The sentence as mono 16-bit samples at `sampleRate` (espeak-ng, resampled by ffmpeg),
+// after `leadingSilence` seconds of silence; empty on failure.
+std::vector<std::int16_t> spokenSamples(const QString& sentence, int sampleRate, const SpokenMediaOptions& options = {},
+                                        QString* error = nullptr);
 
 } // namespace speech::test

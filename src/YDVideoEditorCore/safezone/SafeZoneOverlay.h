@@ -27,7 +27,7 @@
 #include <optional>
 #include <vector>
 
-namespace YDVideoEditor {
+namespace YDVideoEditorCore {
 
 using SafeZonePlatform = YDVideoEditModel::SafeZone::Platform;
 
@@ -134,4 +134,4 @@ private:
     std::vector<Region> regions_;
 };
 
-} // namespace YDVideoEditor
+} // namespace YDVideoEditorCore

@@ -1,11 +1,11 @@
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "platform/ui/SystemSymbols.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <gtest/gtest.h>
 
-namespace YDVideoEditor {
+namespace YDVideoEditorCore {
 namespace {
 
 using Item = SafeZoneMockItem;
@@ -308,4 +308,4 @@ TEST(SafeZoneOverlayTest, ChromesOverAFrameRender)
 }
 
 } // namespace
-} // namespace YDVideoEditor
+} // namespace YDVideoEditorCore

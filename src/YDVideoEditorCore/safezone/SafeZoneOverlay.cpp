@@ -1,4 +1,4 @@
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 
 #include "platform/text/AlphaBlur.h"
 #include "platform/ui/Fonts.h"
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace YDVideoEditor {
+namespace YDVideoEditorCore {
 
 using YDVideoEditModel::SafeZone;
 using Item = SafeZoneMockItem;
@@ -614,4 +614,4 @@ void SafeZoneChromeView::draw(QPainter& painter)
     painter.drawPixmap(QPointF(0, 0), cache_);
 }
 
-} // namespace YDVideoEditor
+} // namespace YDVideoEditorCore
