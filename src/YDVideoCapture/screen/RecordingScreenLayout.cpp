@@ -259,6 +259,7 @@ void RecordingScreen::buildViews()
     banner->setAccessibilityIdentifier(QStringLiteral("recording.banner"));
     undo = new UndoPill(column);
     undo->setUp(theme);
+    undo->setAccessibilityIdentifier(QStringLiteral("recording.undoPill"));
     undo->setUserInteractionEnabled(false);
     undo->setAlpha(0);
     undo->onUndo = [this] { undoTapped(); };
