@@ -44,6 +44,7 @@ struct ScreenFixture {
     std::shared_ptr<FakeCaptureSession> session = std::make_shared<FakeCaptureSession>();
     std::shared_ptr<Reports> reports = std::make_shared<Reports>();
     std::shared_ptr<defaults::InMemoryStore> kept = std::make_shared<defaults::InMemoryStore>();
+    std::shared_ptr<VoiceListening> listener;
     ui::Window window;
     ui::ViewController* host = new ui::ViewController;
     QPointer<RecordingViewController> screen;
@@ -70,7 +71,7 @@ struct ScreenFixture {
         configuration.haptics = nullptr;
         if (adjust)
             adjust(configuration);
-        screen = new RecordingViewController(configuration, session, nullptr, RecordingClocks::manual(clock));
+        screen = new RecordingViewController(configuration, session, listener, RecordingClocks::manual(clock));
         screen->setDelegate(std::static_pointer_cast<RecordingDelegate>(reports));
         screen->haptics().onFeel = [this](YDVideoEditorCore::VideoFeel feel) { feels.push_back(feel); };
         screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
