@@ -76,6 +76,8 @@ protected:
 
 private:
     friend class RecordingScreen;
+    // The benchmark of the screen's rendering pass reaches its parts.
+    friend struct RecordingScreenBenchmark;
     std::unique_ptr<RecordingScreen> screen_;
 };
 

@@ -227,3 +227,25 @@ TEST(RecordingScreen, theCountdownSheetEndsAtTheLengthOrWithNoStop)
     without.tap("recording.countdown.ten");
     EXPECT_EQ(without.find<PillLabel>("recording.banner")->text(), "Switched to 10s timer");
 }
+
+TEST(RecordingScreen, twoScreensRecordingIntoOneFolderKeepEachOthersTakes)
+{
+    // Two editor windows replacing clips at once: the second camera screen's start
+    // clears only session folders nobody holds, never the first screen's takes.
+    ScreenFixture first, second;
+    const auto replacing = [](RecordingConfiguration& c) { c.replacement = RecordingReplacement{.length = 1, .showsFootage = false}; };
+    first.open(replacing);
+    first.record(2);
+    ASSERT_EQ(first.reports->took.size(), 1u);
+    const QUrl firstTake = first.reports->took[0].url;
+    second.open([&](RecordingConfiguration& c) {
+        replacing(c);
+        c.directory = QUrl::fromLocalFile(first.folder.path());
+    });
+    second.record(2);
+    ASSERT_EQ(second.reports->took.size(), 1u);
+    const QUrl secondTake = second.reports->took[0].url;
+    EXPECT_NE(firstTake.adjusted(QUrl::RemoveFilename), secondTake.adjusted(QUrl::RemoveFilename));
+    EXPECT_TRUE(QFileInfo::exists(firstTake.toLocalFile()));
+    EXPECT_TRUE(QFileInfo::exists(secondTake.toLocalFile()));
+}
