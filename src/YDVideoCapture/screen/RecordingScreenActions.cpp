@@ -24,24 +24,6 @@ using YDPresentationUI::YDAlert;
 using YDVideoEditorCore::VideoFeel;
 constexpr double kZoomTravel = 70;
 
-QString lengthBanner(RecordingLength length)
-{
-    switch (length) {
-    case RecordingLength::free:
-        return QStringLiteral("Free recording");
-    case RecordingLength::fifteen:
-        return QStringLiteral("15 second limit");
-    case RecordingLength::thirty:
-        return QStringLiteral("30 second limit");
-    case RecordingLength::sixty:
-        return QStringLiteral("60 second limit");
-    case RecordingLength::threeMinutes:
-        return QStringLiteral("3 minute limit");
-    case RecordingLength::tenMinutes:
-        return QStringLiteral("10 minute limit");
-    }
-    return {};
-}
 
 YDAlert::Action action(QString title, YDAlert::Role role, QString identifier, std::function<void()> run)
 {
@@ -89,7 +71,7 @@ void RecordingScreen::recordZonePicked(RecordingLength length)
     if (length == model->length())
         return;
     model->setLength(length);
-    showBanner(lengthBanner(model->length()), false);
+    showBanner(limitText(model->length()), false);
 }
 
 bool RecordingScreen::recordZoneCanSlide() const

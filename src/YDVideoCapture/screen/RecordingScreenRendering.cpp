@@ -23,24 +23,6 @@ using namespace std::chrono_literals;
 using Phase = RecordingModel::Phase;
 constexpr double kRecordableMargin = 0.05;
 
-QString lengthValue(RecordingLength length)
-{
-    switch (length) {
-    case RecordingLength::free:
-        return QStringLiteral("Free recording");
-    case RecordingLength::fifteen:
-        return QStringLiteral("15 second limit");
-    case RecordingLength::thirty:
-        return QStringLiteral("30 second limit");
-    case RecordingLength::sixty:
-        return QStringLiteral("60 second limit");
-    case RecordingLength::threeMinutes:
-        return QStringLiteral("3 minute limit");
-    case RecordingLength::tenMinutes:
-        return QStringLiteral("10 minute limit");
-    }
-    return {};
-}
 
 } // namespace
 
@@ -266,7 +248,7 @@ void RecordingScreen::renderRecordZone(bool recording, bool settled, bool counti
     else
         button->removeFill();
     const bool changeable = lengthsOn && !hasTakes && !model->discarded() && model->isRecordable();
-    button->setAvailability(changeable ? std::optional<QString>(lengthValue(model->length())) : std::nullopt, enabled);
+    button->setAvailability(changeable ? std::optional<QString>(limitText(model->length())) : std::nullopt, enabled);
     zone->setLength(model->length(), changeable, animated);
     setShown(static_cast<ui::View*>(zone->time()), replacing() ? recording : (hasTakes || recording), false, animated);
     zone->lastTake()->picture()->setImage(hasTakes ? posterImage(model->takes().back()) : std::nullopt);

@@ -43,4 +43,23 @@ QString spokenLength(double seconds)
     return text;
 }
 
+QString limitText(RecordingLength length)
+{
+    switch (length) {
+    case RecordingLength::free:
+        return QStringLiteral("Free recording");
+    case RecordingLength::fifteen:
+        return QStringLiteral("15 second limit");
+    case RecordingLength::thirty:
+        return QStringLiteral("30 second limit");
+    case RecordingLength::sixty:
+        return QStringLiteral("60 second limit");
+    case RecordingLength::threeMinutes:
+        return QStringLiteral("3 minute limit");
+    case RecordingLength::tenMinutes:
+        return QStringLiteral("10 minute limit");
+    }
+    return {};
+}
+
 } // namespace YDVideoCapture

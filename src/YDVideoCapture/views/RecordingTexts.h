@@ -7,6 +7,8 @@
 //
 // Pure; any thread.
 
+#include "YDVideoCapture/settings/RecordingLengths.h"
+
 #include <QString>
 
 namespace YDVideoCapture {
@@ -18,5 +20,8 @@ QString paddedClockText(double seconds);
 // The nearest whole second (negative as 0) in words: "1 second", "59 seconds",
 // "1 minute", "2 minutes 5 seconds".
 QString spokenLength(double seconds);
+// A recording length as the record button reads it and the banner shows it: "Free
+// recording", "15 second limit", ..., "10 minute limit".
+QString limitText(RecordingLength length);
 
 } // namespace YDVideoCapture
