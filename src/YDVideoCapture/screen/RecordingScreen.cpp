@@ -91,6 +91,8 @@ RecordingScreen::~RecordingScreen()
         model->onChange = nullptr;
         model->onEvent = nullptr;
     }
+    // The views' handlers reach these parts: they go first.
+    delete root.data();
 }
 
 bool RecordingScreen::isInWindow() const
@@ -126,6 +128,7 @@ std::optional<runtime::TaskHandle<void>> RecordingScreen::after(std::chrono::mil
 void RecordingScreen::loadView()
 {
     root = new ui::LayoutCallbackView;
+    root->setAccessibilityIdentifier(QStringLiteral("recording.screen"));
     root->onLayout = [this] { layOutRoot(); };
     controller.setView(root);
 }

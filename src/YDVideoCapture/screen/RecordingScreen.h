@@ -159,7 +159,7 @@ public:
     std::shared_ptr<RecordingModel> model;
     std::shared_ptr<RecordZoneDelegate> zoneReports;
 
-    ui::LayoutCallbackView* root = nullptr;
+    QPointer<ui::LayoutCallbackView> root;
     // The portrait column everything is placed in.
     ui::View* column = nullptr;
     ui::View* bottomBar = nullptr;
