@@ -534,8 +534,6 @@ TEST_F(PlayerTest, DestroyingThePlayerAsItsItemOpensLeavesNoReaderBehind)
 }
 
 } // namespace
-} // namespace player
-
 TEST_F(PlayerTest, AForwardEndTimeEndsPlayingThereAndALoopingPlayerGoesRoundAgain)
 {
     auto clock = std::make_shared<runtime::ManualClock>();
@@ -565,3 +563,5 @@ TEST_F(PlayerTest, AForwardEndTimeEndsPlayingThereAndALoopingPlayerGoesRoundAgai
     EXPECT_EQ(ends.back(), seconds(3));
     ASSERT_TRUE(runUntil([&] { return player.rate() == 1.0 && player.currentTime() < seconds(1); }));
 }
+
+} // namespace player
