@@ -162,13 +162,11 @@ void RecordingScreen::buildViews()
     // 8-11: the top bar.
     closeButton = new LookButton(column);
     closeButton->setLook(topButtonLook(theme, RecordingIcon::close));
-    closeButton->setLayerShadow({.color = Qt::black, .opacity = 0.4, .radius = 2, .offset = {0, 1}});
     closeButton->setAccessibilityLabel(QStringLiteral("Close"));
     closeButton->setAccessibilityIdentifier(QStringLiteral("recording.close"));
     closeButton->setPrimaryAction([this] { closeTapped(); });
     startOverButton = new LookButton(column);
     startOverButton->setLook(topButtonLook(theme, RecordingIcon::startOver));
-    startOverButton->setLayerShadow({.color = Qt::black, .opacity = 0.4, .radius = 2, .offset = {0, 1}});
     startOverButton->setAccessibilityLabel(QStringLiteral("Discard all takes"));
     startOverButton->setAccessibilityIdentifier(QStringLiteral("recording.startOver"));
     startOverButton->setPrimaryAction([this] { startOverTapped(); });
@@ -230,7 +228,6 @@ void RecordingScreen::buildViews()
     countdown->setFont(configuration.appearance.displayFont ? configuration.appearance.displayFont(160) : ui::systemFont(160, QFont::Bold));
     countdown->setTextColor(Qt::white);
     countdown->setAlignment(Qt::AlignCenter);
-    countdown->setLayerShadow({.color = Qt::black, .opacity = 0.35, .radius = 16, .offset = {0, 0}});
     countdown->setHidden(true);
     countdown->setUserInteractionEnabled(false);
     countdown->setAccessibilityIdentifier(QStringLiteral("recording.countdownNumber"));

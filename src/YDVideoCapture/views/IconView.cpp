@@ -32,6 +32,13 @@ void IconView::setMode(Mode mode)
     update();
 }
 
+void IconView::setGlyphShadow(double opacity, QPointF offset)
+{
+    shadowOpacity_ = opacity;
+    shadowOffset_ = offset;
+    update();
+}
+
 void IconView::setRotation(double degrees)
 {
     rotation_ = degrees;
@@ -60,6 +67,12 @@ void IconView::draw(QPainter& painter)
         painter.translate(-area.center());
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (template_ && shadowOpacity_ > 0) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * shadowOpacity_);
+        painter.drawImage(target.translated(shadowOffset_), ui::tintedMask(image_, Qt::black));
+        painter.restore();
+    }
     painter.drawImage(target, picture);
     painter.restore();
 }

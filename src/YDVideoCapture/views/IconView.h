@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 
 #include <optional>
 
@@ -31,6 +32,8 @@ public:
     void setTint(const QColor& tint);
     Mode mode() const { return mode_; }
     void setMode(Mode mode);
+    // A template image's own shadow: the glyph in black at `opacity`, moved by `offset`.
+    void setGlyphShadow(double opacity, QPointF offset);
     // Degrees about the centre.
     double rotation() const { return rotation_; }
     void setRotation(double degrees);
@@ -44,6 +47,8 @@ private:
     QColor tint_ = Qt::white;
     Mode mode_ = Mode::center;
     double rotation_ = 0;
+    double shadowOpacity_ = 0;
+    QPointF shadowOffset_;
 };
 
 } // namespace YDVideoCapture

@@ -22,7 +22,6 @@ void LastTakeButton::setUp(const RecordingTheme& theme)
     picture_->setMode(IconView::Mode::fill);
     play_->setImage(theme.icon(RecordingIcon::play, 13, ui::SymbolWeight::bold), true);
     play_->setTint(Qt::white);
-    play_->setLayerShadow({.color = Qt::black, .opacity = 0.6, .radius = 2, .offset = {0, 0}});
 }
 
 bool LastTakeButton::accessibilityActivate()

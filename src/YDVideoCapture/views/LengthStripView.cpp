@@ -83,7 +83,6 @@ void LengthStripView::apply(const Look& from, const Look& to, double t)
         ui::Label* label = labels_[std::size_t(i)];
         const bool onPill = i == placement_.highlighted;
         label->setTextColor(mode != Mode::hidden && onPill ? QColor(Qt::black) : QColor(Qt::white));
-        label->setLayerShadow({.color = Qt::black, .opacity = onPill ? 0 : 0.55, .radius = 3, .offset = {0, 1}});
         label->setAlpha(ui::lerp(from.alphas[std::size_t(i)], to.alphas[std::size_t(i)], t));
     }
     pill_->setAlpha(ui::lerp(from.pill, to.pill, t));

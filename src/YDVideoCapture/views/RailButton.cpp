@@ -28,12 +28,11 @@ RailButton::RailButton(QWidget* parent)
 void RailButton::configure(RecordingIcon icon, const QString& text, const RecordingTheme& theme)
 {
     theme_ = theme;
-    icon_->setLayerShadow({.color = Qt::black, .opacity = 0.4, .radius = 2, .offset = {0, 1}});
+    icon_->setGlyphShadow(0.4, {0, 1});
     setIconImage(icon);
     name_->setText(text);
     name_->setFont(ui::systemFont(13, QFont::DemiBold));
     name_->setTextColor(theme.text);
-    name_->setLayerShadow({.color = Qt::black, .opacity = 0.5, .radius = 3, .offset = {0, 1}});
     setNameShown(0);
     tint();
     updateGeometry();

@@ -45,7 +45,6 @@ void RecordZoneView::setUp(const RecordingTheme& theme)
     time_->setFont(font);
     time_->setTextColor(Qt::white);
     time_->setAlignment(Qt::AlignCenter);
-    time_->setLayerShadow({.color = Qt::black, .opacity = 0.45, .radius = 3, .offset = {0, 1}});
     time_->setUserInteractionEnabled(false);
     time_->setAccessibilityIdentifier(QStringLiteral("recording.time"));
     button_->setUp(theme);
@@ -53,7 +52,6 @@ void RecordZoneView::setUp(const RecordingTheme& theme)
     delete_->setLook({.image = theme.icon(RecordingIcon::deleteLast, 24, ui::SymbolWeight::semibold), .foreground = Qt::white});
     delete_->setAccessibilityLabel(QStringLiteral("Delete last take"));
     delete_->setAccessibilityIdentifier(QStringLiteral("recording.deleteLast"));
-    delete_->setLayerShadow({.color = Qt::black, .opacity = 0.4, .radius = 2, .offset = {0, 1}});
     finish_->setUp(theme);
     setNeedsLayout();
 }
