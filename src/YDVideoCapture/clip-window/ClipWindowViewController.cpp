@@ -9,6 +9,7 @@
 #include "platform/runtime/Continuation.h"
 #include "platform/ui/Accessibility.h"
 
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -27,6 +28,23 @@ QRectF portraitColumn(const QRectF& bounds)
     const double width = std::min(bounds.width(), bounds.height() * 9.0 / 16.0);
     return QRectF(bounds.center().x() - width / 2, bounds.top(), width, bounds.height());
 }
+
+// The fixed outline of the window, in the accent.
+class WindowFrameView : public ui::View {
+public:
+    WindowFrameView(QWidget* parent, QColor accent) : ui::View(parent), accent_(accent) { setUserInteractionEnabled(false); }
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        painter.setPen(QPen(accent_, 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(ui::continuousRoundedRect(bounds().adjusted(1.5, 1.5, -1.5, -1.5), 8));
+    }
+
+private:
+    QColor accent_;
+};
 
 } // namespace
 
@@ -137,8 +155,7 @@ void ClipWindowViewController::buildViews()
         shade->setUserInteractionEnabled(false);
         shade->setBackgroundColor(theme_.shade);
     }
-    windowFrame_ = new ui::View(root_);
-    windowFrame_->setUserInteractionEnabled(false);
+    windowFrame_ = new WindowFrameView(root_, theme_.appearance.accent);
     windowTag_ = new ui::Label({}, root_);
     QFont tagFont = ui::systemFont(11, QFont::Bold);
     tagFont.setStyleHint(QFont::Monospace);

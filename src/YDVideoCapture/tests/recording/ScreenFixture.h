@@ -70,6 +70,12 @@ struct ScreenFixture {
         configuration.dialogs = std::make_shared<PelloraUI::PelloraDialogStyle>(
             YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)));
         configuration.haptics = nullptr;
+        // An accent with a gradient, as the application gives, so that what is drawn in it shows.
+        configuration.appearance = RecordingAppearance(QColor(255, 61, 127), {QColor(255, 61, 127), QColor(255, 159, 67)},
+                                                       QColor::fromRgbF(1, 0.894f, 0.361f), QColor::fromRgbF(0.13f, 0.13f, 0.13f),
+                                                       QColor::fromRgbF(0.1f, 0.1f, 0.1f, 0.86f),
+                                                       [](double points) { return ui::systemFont(points, QFont::Bold); });
+        configuration.appearance.controls = RecordingControlsLook::compact;
         if (adjust)
             adjust(configuration);
         screen = new RecordingViewController(configuration, session, listener, RecordingClocks::manual(clock));
