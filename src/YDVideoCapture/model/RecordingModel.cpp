@@ -475,19 +475,33 @@ bool reviewing(const RecordingModel::Phase& phase, const QUuid& take)
 
 } // namespace
 
+bool RecordingModel::editsTakes() const
+{
+    return features.contains(RecordingFeatures::deleteTakes) && (phase_.is<Phase::Ready>() || phase_.is<Phase::Reviewing>());
+}
+
+std::optional<std::size_t> RecordingModel::editableTake(const QUuid& take)
+{
+    const auto kept = [&] {
+        return std::find_if(takes_.begin(), takes_.end(), [&](const RecordedTake& t) { return t.id == take; });
+    };
+    if (!editsTakes() || isClosing(take) || kept() == takes_.end())
+        return std::nullopt;
+    // Forgetting a discarded take may change the list; the take is looked for again.
+    forgetDiscarded();
+    const auto found = kept();
+    if (found == takes_.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - takes_.begin());
+}
+
 void RecordingModel::deleteTake(const QUuid& take)
 {
-    if (!features.contains(RecordingFeatures::deleteTakes) || !(phase_.is<Phase::Ready>() || phase_.is<Phase::Reviewing>()) ||
-        isClosing(take))
+    const auto index = editableTake(take);
+    if (!index)
         return;
-    if (std::none_of(takes_.begin(), takes_.end(), [&](const RecordedTake& t) { return t.id == take; }))
-        return;
-    forgetDiscarded();
-    const auto found = std::find_if(takes_.begin(), takes_.end(), [&](const RecordedTake& t) { return t.id == take; });
-    if (found == takes_.end())
-        return;
-    const RecordedTake deleted = *found;
-    takes_.erase(found);
+    const RecordedTake deleted = takes_[*index];
+    takes_.erase(takes_.begin() + static_cast<std::ptrdiff_t>(*index));
     posters_.erase(take);
     removeFile(deleted.url);
     if (reviewing(phase_, take))
@@ -498,17 +512,11 @@ void RecordingModel::deleteTake(const QUuid& take)
 
 void RecordingModel::discardTake(const QUuid& take)
 {
-    if (!features.contains(RecordingFeatures::deleteTakes) || !(phase_.is<Phase::Ready>() || phase_.is<Phase::Reviewing>()) ||
-        isClosing(take))
+    const auto index = editableTake(take);
+    if (!index)
         return;
-    if (std::none_of(takes_.begin(), takes_.end(), [&](const RecordedTake& t) { return t.id == take; }))
-        return;
-    forgetDiscarded();
-    const auto found = std::find_if(takes_.begin(), takes_.end(), [&](const RecordedTake& t) { return t.id == take; });
-    if (found == takes_.end())
-        return;
-    discarded_ = Discarded{*found, static_cast<std::size_t>(found - takes_.begin())};
-    takes_.erase(found);
+    discarded_ = Discarded{takes_[*index], *index};
+    takes_.erase(takes_.begin() + static_cast<std::ptrdiff_t>(*index));
     if (reviewing(phase_, take))
         setPhase(Phase::Ready{});
     notify();
@@ -516,8 +524,7 @@ void RecordingModel::discardTake(const QUuid& take)
 
 void RecordingModel::undoDiscard()
 {
-    if (!features.contains(RecordingFeatures::deleteTakes) || !(phase_.is<Phase::Ready>() || phase_.is<Phase::Reviewing>()) ||
-        !discarded_)
+    if (!editsTakes() || !discarded_)
         return;
     const Discarded restored = std::move(*discarded_);
     discarded_.reset();
@@ -528,8 +535,7 @@ void RecordingModel::undoDiscard()
 
 void RecordingModel::forgetDiscarded()
 {
-    if (!features.contains(RecordingFeatures::deleteTakes) || !(phase_.is<Phase::Ready>() || phase_.is<Phase::Reviewing>()) ||
-        !discarded_)
+    if (!editsTakes() || !discarded_)
         return;
     const RecordedTake take = discarded_->take;
     discarded_.reset();
@@ -541,8 +547,7 @@ void RecordingModel::forgetDiscarded()
 
 void RecordingModel::deleteAllTakes()
 {
-    if (!features.contains(RecordingFeatures::deleteTakes) || !(phase_.is<Phase::Ready>() || phase_.is<Phase::Reviewing>()) ||
-        !closingTakes_.empty())
+    if (!editsTakes() || !closingTakes_.empty())
         return;
     forgetDiscarded();
     const std::vector<RecordedTake> former = std::move(takes_);

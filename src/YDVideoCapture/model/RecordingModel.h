@@ -343,6 +343,11 @@ private:
     runtime::Task<void> waitForTakes();
     runtime::Task<void> torchOffAndStop();
     void removeHold(FrameHold hold);
+    // Takes may be deleted, discarded and restored: the feature, and ready or reviewing.
+    bool editsTakes() const;
+    // The index of a kept take that may be deleted or discarded now (not closing), once
+    // a discarded take is forgotten; none otherwise.
+    std::optional<std::size_t> editableTake(const QUuid& take);
     static void removeFile(const QUrl& url);
 
     // Voice follow.
@@ -383,6 +388,8 @@ private:
     VoiceState voice_{VoiceState::Off{}};
     std::optional<runtime::TaskHandle<void>> listening_;
     std::vector<QString> heardFinals_;
+    // Voice follow is prepared once per screen, however often `start()` runs.
+    bool voicePrepared_ = false;
 };
 
 } // namespace YDVideoCapture

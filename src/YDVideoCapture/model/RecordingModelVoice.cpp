@@ -49,8 +49,9 @@ void RecordingModel::prepareVoice()
 {
     const auto script = trimmedScript();
     if (!features.contains(RecordingFeatures::voiceFollow) || !listener ||
-        !features.contains(RecordingFeatures::teleprompter) || !script)
+        !features.contains(RecordingFeatures::teleprompter) || !script || voicePrepared_)
         return;
+    voicePrepared_ = true;
     std::weak_ptr<RecordingModel> weak = weak_from_this();
     runtime::spawnOnMain([weak, voice = listener, script = *script]() -> runtime::Task<void> {
         const auto set = [&weak](VoiceAvailability availability) {

@@ -2,6 +2,10 @@
 
 #include "platform/runtime/Task.h"
 
+#include <QPaintDevice>
+
+#include <cmath>
+
 extern "C" {
 #include <libavutil/frame.h>
 }
@@ -56,11 +60,11 @@ bool CapturePreviewLayer::isMirrored() const
     return mirrored_;
 }
 
-QImage CapturePreviewLayer::picture()
+QImage CapturePreviewLayer::picture(QSize size)
 {
     runtime::assertMainThread("CapturePreviewLayer::picture");
     const std::uint64_t generation = generation_.load();
-    if (generation == convertedGeneration_)
+    if (generation == convertedGeneration_ && size == convertedSize_)
         return converted_;
     std::optional<capture::CameraFrame> frame;
     QImage still;
@@ -69,19 +73,32 @@ QImage CapturePreviewLayer::picture()
         frame = frame_;
         still = still_;
     }
-    converted_ = frame && frame->picture ? pictures_.image(*frame->picture) : still;
+    converted_ = frame && frame->picture ? pictures_.image(*frame->picture, size) : still;
     convertedGeneration_ = generation;
+    convertedSize_ = size;
     return converted_;
 }
 
 void CapturePreviewLayer::paint(QPainter& painter, const QRectF& bounds)
 {
-    const QImage shown = picture();
-    if (shown.isNull() || bounds.isEmpty())
+    if (bounds.isEmpty())
         return;
-    // Scaled to fill: the larger of the two scales, the picture centred and cropped.
-    const double scale = std::max(bounds.width() / shown.width(), bounds.height() / shown.height());
-    const QSizeF drawn(shown.width() * scale, shown.height() * scale);
+    QSize source;
+    {
+        runtime::MutexLock lock(mutex_);
+        source = frame_ ? frame_->size() : still_.size();
+    }
+    if (source.isEmpty())
+        return;
+    // Scaled to fill: the larger of the two scales, the picture centred and cropped. A
+    // camera frame is converted at the size it is drawn, so no full-size copy is made.
+    const double scale = std::max(bounds.width() / source.width(), bounds.height() / source.height());
+    const QSizeF drawn(source.width() * scale, source.height() * scale);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(std::max(1, int(std::ceil(drawn.width() * ratio))), std::max(1, int(std::ceil(drawn.height() * ratio))));
+    const QImage shown = picture(pixels.width() < source.width() ? pixels : QSize());
+    if (shown.isNull())
+        return;
     const QRectF target(bounds.center().x() - drawn.width() / 2, bounds.center().y() - drawn.height() / 2,
                         drawn.width(), drawn.height());
     painter.save();

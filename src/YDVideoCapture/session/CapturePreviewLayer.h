@@ -42,8 +42,9 @@ public:
     // The turn of its picture, degrees: the cameras here stand as they film.
     double rotationAngle() const { return 0; }
 
-    // The newest picture, upright and unmirrored (null before one came).
-    QImage picture();
+    // The newest picture, upright and unmirrored (null before one came); a camera frame
+    // is converted at `size` when one is given (the size it is painted at).
+    QImage picture(QSize size = {});
     // Fills `bounds` with the newest picture, scaled to fill and cropped, mirrored when
     // asked; nothing without a picture.
     void paint(QPainter& painter, const QRectF& bounds);
@@ -59,6 +60,7 @@ private:
     capture::FramePictures pictures_;
     QImage converted_;
     std::uint64_t convertedGeneration_ = 0;
+    QSize convertedSize_;
 };
 
 } // namespace YDVideoCapture

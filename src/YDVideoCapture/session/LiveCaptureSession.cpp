@@ -166,7 +166,11 @@ struct LiveCaptureSession::Output {
         std::shared_ptr<runtime::ClockTimer> limit;
     };
     std::optional<Switching> switching;
-    std::map<QUuid, std::function<void()>> frameWaiters;
+    struct FrameWaiter {
+        std::function<void()> answer;
+        std::shared_ptr<runtime::ClockTimer> limit;
+    };
+    std::map<QUuid, FrameWaiter> frameWaiters;
     std::int64_t spaceReadAt = 0;
     capture::FramePictures stills;
     // Frames of streams other than this one (a stopped camera's last ones) are dropped.
@@ -635,22 +639,22 @@ runtime::Task<void> LiveCaptureSession::firstFrame()
     co_await runtime::resumeOn(outputQueue_);
     co_await runtime::withContinuation<void>([this](runtime::Continuation<void> continuation) {
         const QUuid id = QUuid::createUuid();
-        output_->frameWaiters[id] = [continuation] { continuation.resume(); };
         std::weak_ptr<LiveCaptureSession> weak = weak_from_this();
         auto output = outputQueue_;
-        dependencies_.clock->schedule(dependencies_.clock->now() + kFrameWait, [weak, output, id] {
+        auto limit = dependencies_.clock->schedule(dependencies_.clock->now() + kFrameWait, [weak, output, id] {
             output->enqueue([weak, id] {
                 const auto session = weak.lock();
                 if (!session)
                     return;
                 auto& waiters = session->output_->frameWaiters;
                 if (const auto found = waiters.find(id); found != waiters.end()) {
-                    auto waiter = std::move(found->second);
+                    auto waiter = std::move(found->second.answer);
                     waiters.erase(found);
                     waiter();
                 }
             });
         });
+        output_->frameWaiters[id] = Output::FrameWaiter{[continuation] { continuation.resume(); }, std::move(limit)};
     });
 }
 
@@ -798,8 +802,11 @@ void LiveCaptureSession::callFrameWaiters()
 {
     auto waiters = std::move(output_->frameWaiters);
     output_->frameWaiters.clear();
-    for (auto& [id, waiter] : waiters)
-        waiter();
+    for (auto& [id, waiter] : waiters) {
+        if (waiter.limit)
+            waiter.limit->cancel();
+        waiter.answer();
+    }
 }
 
 void LiveCaptureSession::cameraFrame(const capture::CameraFrame& frame)

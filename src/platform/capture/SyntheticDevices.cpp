@@ -67,6 +67,42 @@ std::shared_ptr<const AVFrame> drawPattern(const CameraMode& mode, std::int64_t 
     return adoptFrame(frame);
 }
 
+} // namespace
+
+std::shared_ptr<const AVFrame> plainPicture(PixelFormat format, QSize size, int luma)
+{
+    AVFrame* frame = av_frame_alloc();
+    if (!frame)
+        return nullptr;
+    const bool packed = format == PixelFormat::yuyv;
+    frame->format = packed ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_NV12;
+    frame->width = size.width();
+    frame->height = size.height();
+    frame->color_range = AVCOL_RANGE_MPEG;
+    if (av_frame_get_buffer(frame, 0) < 0) {
+        av_frame_free(&frame);
+        return nullptr;
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        std::uint8_t* row = frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0];
+        if (packed) {
+            for (int x = 0; x < size.width(); ++x) {
+                row[2 * x] = static_cast<std::uint8_t>(luma);
+                row[2 * x + 1] = 128;
+            }
+        } else {
+            std::memset(row, luma, static_cast<std::size_t>(size.width()));
+        }
+    }
+    if (!packed)
+        for (int y = 0; y < (size.height() + 1) / 2; ++y)
+            std::memset(frame->data[1] + static_cast<std::ptrdiff_t>(y) * frame->linesize[1], 128,
+                        static_cast<std::size_t>(size.width() + (size.width() & 1)));
+    return adoptFrame(frame);
+}
+
+namespace {
+
 DeviceError gone() { return DeviceError(ENODEV, QStringLiteral("the camera was disconnected")); }
 
 } // namespace

@@ -21,6 +21,10 @@
 
 namespace capture {
 
+// A picture of one grey level with neutral colour, as a camera sends it (NV12 or YUYV),
+// for tests and benchmarks.
+std::shared_ptr<const AVFrame> plainPicture(PixelFormat format, QSize size, int luma);
+
 class SyntheticCamera final : public Camera {
 public:
     struct Options {

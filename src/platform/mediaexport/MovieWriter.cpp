@@ -496,6 +496,10 @@ struct MovieWriter::State {
         if (settings.fragmentSeconds > 0) {
             av_dict_set(&muxOptions, "movflags", "+empty_moov+default_base_moof", 0);
             av_dict_set_int(&muxOptions, "frag_duration", static_cast<std::int64_t>(settings.fragmentSeconds * 1e6), 0);
+            // Each fragment reaches the file as it is written, not when a buffer fills, and
+            // pictures wait at most a second for sound that is late.
+            format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+            format->max_interleave_delta = 1'000'000;
         } else if (settings.fastStart) {
             av_dict_set(&muxOptions, "movflags", "+faststart", 0);
         }

@@ -26,10 +26,14 @@ QString dominantLanguage(const QString& text)
             utf8.chop(1);
     }
     bool reliable = false;
-    int validBytes = 0;
-    const CLD2::Language language =
-        CLD2::DetectLanguageCheckUTF8(utf8.constData(), static_cast<int>(utf8.size()), true, &reliable, &validBytes);
-    if (language == CLD2::UNKNOWN_LANGUAGE || language == CLD2::TG_UNKNOWN_LANGUAGE)
+    CLD2::Language top[3];
+    int percents[3] = {};
+    int letters = 0;
+    // QString's UTF-8 is valid by construction.
+    const CLD2::Language language = CLD2::DetectLanguageSummary(utf8.constData(), static_cast<int>(utf8.size()), true,
+                                                                top, percents, &letters, &reliable);
+    // Without letters there is nothing to tell (the detector says English then).
+    if (letters == 0 || language == CLD2::UNKNOWN_LANGUAGE || language == CLD2::TG_UNKNOWN_LANGUAGE)
         return {};
     return QString::fromLatin1(CLD2::LanguageCode(language));
 }

@@ -149,13 +149,15 @@ struct StreamingRecognizer::Decoder {
         if (vocabulary.empty())
             throw SpeechError("no word to listen for");
         // A loop: from the start state any word leads to the end state, which leads back
-        // (without a word) to the start.
+        // (without a word) to the start; every word is as likely as the others. (Built
+        // here rather than parsed from a grammar: the grammar parser leaks.)
         logmath_t* logmath = ps_get_logmath(decoder);
         const float languageWeight = static_cast<float>(cmd_ln_float32_r(config, "-lw"));
         fsg_model_t* loop = fsg_model_init("loop", logmath, languageWeight, 2);
         loop->start_state = 0;
         loop->final_state = 1;
-        const int32 each = logmath_log(logmath, 1.0 / static_cast<double>(vocabulary.size()));
+        const int32 each =
+            static_cast<int32>(logmath_log(logmath, 1.0 / static_cast<double>(vocabulary.size())) * languageWeight);
         for (const QString& word : vocabulary) {
             const int id = fsg_model_word_add(loop, word.toUtf8().constData());
             fsg_model_trans_add(loop, 0, 1, each, id);
@@ -179,8 +181,10 @@ StreamingRecognizer::StreamingRecognizer(const SpeechModel& model, const std::ve
         throw SpeechError("the speech model is missing");
     const QByteArray hmm = QFile::encodeName(model.acousticModel);
     const QByteArray dict = QFile::encodeName(model.dictionary);
+    // A loop of words gives every word the same chance: a strong word insertion penalty
+    // and a heavier language weight keep short words ("a", "to") from filling pauses.
     decoder_->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict", dict.constData(),
-                                   "-logfn", "/dev/null", nullptr);
+                                   "-wip", "0.01", "-lw", "10", "-logfn", "/dev/null", nullptr);
     if (!decoder_->config)
         throw SpeechError("the speech decoder's settings were refused");
     decoder_->decoder = ps_init(decoder_->config);

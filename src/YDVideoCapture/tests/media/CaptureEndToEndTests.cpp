@@ -13,13 +13,13 @@
 #include "platform/player/testing/PrivateSoundServer.h"
 #include "platform/runtime/testing/CrashChild.h"
 #include "platform/speech/Recognizer.h"
+#include "platform/speech/StreamingRecognizer.h"
 #include "platform/speech/testing/SpokenMedia.h"
 
 #include <QFileInfo>
 
 #include <csignal>
 #include <iostream>
-#include <thread>
 
 namespace YDVideoCapture::testing {
 namespace {
@@ -28,8 +28,8 @@ using namespace std::chrono_literals;
 
 // 29 words, read aloud by espeak-ng.
 const QString kScript = QStringLiteral(
-    "Welcome back to the kitchen. Today we are building a simple wooden shelf for the spices, "
-    "and I will show you every cut, every screw and the varnish finish.");
+    "Welcome back to the kitchen. Today we are building a wooden shelf for the spices, "
+    "and I will show you how to hang the shelf on the kitchen wall.");
 const QString kOffScript = QStringLiteral("my neighbour plays the trumpet loudly every single morning at seven");
 
 class CaptureEndToEndTest : public ::testing::Test, protected LiveSessionFixture {
@@ -47,11 +47,18 @@ protected:
     std::vector<std::int16_t> spoken(const QString& text)
     {
         QString error;
-        auto samples = speech::test::spokenSamples(text, 48000, {.leadingSilence = 0.3}, &error);
+        auto samples = speech::test::spokenSamples(
+            text, 48000, {.leadingSilence = 0.3, .speed = 150, .voice = QStringLiteral("en-us+klatt")}, &error);
         EXPECT_FALSE(samples.empty()) << error.toStdString();
         return samples;
     }
     void waitUntilSpoken() { runtime::test::runUntil([&] { return server->pendingSamples() == 0; }, 60s); }
+    // Turns the main thread's loop for a while, as the screen's would.
+    static void turnFor(double seconds)
+    {
+        const double until = hostNow() + seconds;
+        runtime::test::runUntil([&] { return hostNow() > until; });
+    }
 
     std::unique_ptr<player::testing::PrivateSoundServer> server;
 };
@@ -65,7 +72,7 @@ TEST_F(CaptureEndToEndTest, ATakeHoldsThePictureAndTheSpokenWordsAndEndsAtItsSto
     runtime::test::runTask([&] { return session->startTake(take, started); });
     server->speak(spoken(QStringLiteral("show you my new kitchen")));
     waitUntilSpoken();
-    std::this_thread::sleep_for(500ms);
+    turnFor(0.5);
     const double stopped = hostNow();
     const CaptureTakeResult result = runtime::test::runTask([&] { return session->stopTake(take, stopped); });
     EXPECT_NEAR(result.duration, stopped - started, 2.0 / 30);
@@ -73,8 +80,9 @@ TEST_F(CaptureEndToEndTest, ATakeHoldsThePictureAndTheSpokenWordsAndEndsAtItsSto
     const QStringList streams =
         media::testing::probeFile(take.toLocalFile(), QStringLiteral("stream=codec_type,codec_name,duration"));
     ASSERT_EQ(streams.size(), 2) << streams.join(u'|').toStdString();
-    EXPECT_TRUE(streams[0].startsWith(QStringLiteral("video,h264")));
-    EXPECT_TRUE(streams[1].startsWith(QStringLiteral("audio,aac")));
+    // ffprobe names the codec, then its type.
+    EXPECT_TRUE(streams[0].startsWith(QStringLiteral("h264,video"))) << streams[0].toStdString();
+    EXPECT_TRUE(streams[1].startsWith(QStringLiteral("aac,audio"))) << streams[1].toStdString();
     EXPECT_NEAR(streams[0].split(u',').value(2).toDouble(), result.duration, 1.0 / 30);
     const QStringList formats = media::testing::probeFile(take.toLocalFile(), QStringLiteral("format=duration"));
     EXPECT_NEAR(formats.value(0).toDouble(), result.duration, 1.0 / 30);
@@ -87,8 +95,9 @@ TEST_F(CaptureEndToEndTest, ATakeHoldsThePictureAndTheSpokenWordsAndEndsAtItsSto
     EXPECT_TRUE(heard.contains(QStringLiteral("kitchen"))) << heard.join(u' ').toStdString();
 }
 
-TEST_F(CaptureEndToEndTest, AKilledRecordingKeepsItsWholeFragments)
+TEST(CaptureCrash, AKilledRecordingKeepsItsWholeFragments)
 {
+    QTemporaryDir folder;
     const QString take = folder.filePath(QStringLiteral("take-01.mov"));
     auto child = runtime::test::launchCrashHelper(TAKE_RECORDER_HELPER, take, "25");
     ASSERT_GT(child.pid, 0);
@@ -115,7 +124,7 @@ TEST_F(CaptureEndToEndTest, AWebcamUnpluggedMidTakeIsWordedForTheUser)
     runtime::test::runTask([&] { return model->start(); });
     ASSERT_TRUE(model->phase().is<RecordingModel::Phase::Ready>());
     model->startRecording();
-    std::this_thread::sleep_for(1s);
+    turnFor(1);
     front->unplug();
     runtime::test::runUntil([&] { return model->message().has_value(); });
     EXPECT_EQ(model->message(), QStringLiteral("The camera stopped (the camera was disconnected). Close it and open it again."));
@@ -153,8 +162,7 @@ TEST_F(CaptureEndToEndTest, VoiceFollowCarriesTheTeleprompterToTheEndOfASpokenSc
     model->startRecording();
     server->speak(spoken(kOffScript));
     waitUntilSpoken();
-    std::this_thread::sleep_for(1500ms);
-    runtime::test::drainEvents();
+    turnFor(1.5);
     EXPECT_EQ(cursor(), -1);
     model->toggleRecording();
 
@@ -166,6 +174,8 @@ TEST_F(CaptureEndToEndTest, VoiceFollowCarriesTheTeleprompterToTheEndOfASpokenSc
     EXPECT_GE(cursor(), 26);
     model->toggleRecording();
     runtime::test::runTask([&] { return model->finish(); });
+    // The take's file and its folder stay for the owner.
+    EXPECT_EQ(model->takes().size(), 2u);
 }
 
 } // namespace

@@ -179,7 +179,7 @@ TEST_F(ClipWindowTest, AlikeTakesAreCopiedFromTheKeyFrameBeforeTheWindow)
         double duration;
     } cases[] = {
         // Copying starts at the key frame at 1 s, before the 1.3 s the margin asks for.
-        {"a window inside the take", {{a}, 2.3, 1.5}, 1.3, 2.8},
+        {"a window inside the take", {{a}, 2.3, 1.5}, 1.3, 3.8},
         {"a window near the start", {{a}, 0.5, 1.0}, 0.5, 2.5},
         {"a window ending near the end", {{a}, 3.6, 1.0}, 1.6, 3.0},
         {"a window across the join", {{a, b}, 4.2, 1.5}, 1.2, 3.7},

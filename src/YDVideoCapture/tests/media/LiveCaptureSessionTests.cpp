@@ -126,6 +126,8 @@ TEST_F(LiveCaptureSessionTest, FirstFrameWaitsForTheNextFrameOrOneAndAHalfSecond
     EXPECT_GT(front->framesSent(), sent);
 
     front->setStalled(true);
+    // The heat reading's timer is the only one until the wait begins.
+    ASSERT_EQ(clock->pendingCount(), 1u);
     auto waiting = runtime::spawnOnMain([&] { return session->firstFrame(); });
     runtime::test::runUntil([&] { return clock->pendingCount() > 1; });
     EXPECT_FALSE(waiting.isFinished());
@@ -252,8 +254,11 @@ TEST_F(LiveCaptureSessionTest, ALostSoundServerRestartsAtMostThreeTimesAMinute)
     synthetic->restoreServer();
     advance(5s);
     EXPECT_FALSE(synthetic->isRunning());
-    // A minute after the first restart, restarts are allowed again.
+    // Opened again a minute later, the sound may restart again.
+    runtime::test::runTask([&] { return session->stop(); });
     advance(60s);
+    runtime::test::runTask([&] { return session->start(); });
+    ASSERT_TRUE(synthetic->isRunning());
     synthetic->loseServer();
     EXPECT_TRUE(waitForEvent(restarting));
 }

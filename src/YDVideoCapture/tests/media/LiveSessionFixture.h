@@ -49,6 +49,15 @@ struct LiveSessionFixture {
     std::mutex mutex;
     std::vector<CaptureEvent> events;
 
+    ~LiveSessionFixture()
+    {
+        if (!session)
+            return;
+        // Nothing may report into this fixture once it goes.
+        session->setEventHandler(nullptr);
+        runtime::test::runTask([this] { return session->stop(); });
+    }
+
     void make()
     {
         LiveCaptureDependencies dependencies;

@@ -54,16 +54,30 @@ struct ModelFixture {
     // Records a take of `seconds` on the clock and waits until its file is finished.
     QUuid record(double seconds)
     {
-        model->startRecording();
-        settle();
-        clock += seconds;
-        model->toggleRecording();
-        settle();
+        startAndStop(seconds);
         runtime::test::runUntil([this] {
             return std::none_of(model->takes().begin(), model->takes().end(),
                                 [this](const RecordedTake& take) { return model->isClosing(take.id); });
         });
         return model->takes().empty() ? QUuid() : model->takes().back().id;
+    }
+
+    // Records a take of `seconds` on the clock that the session keeps closing until
+    // `session->releaseStopTakes()`.
+    void recordHeld(double seconds)
+    {
+        session->holdStopTake = true;
+        startAndStop(seconds);
+    }
+
+    // Starts recording, lets `seconds` pass on the clock and stops.
+    void startAndStop(double seconds)
+    {
+        model->startRecording();
+        settle();
+        clock += seconds;
+        model->toggleRecording();
+        settle();
     }
 
     template <typename Case>

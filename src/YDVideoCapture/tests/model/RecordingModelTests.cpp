@@ -292,12 +292,7 @@ TEST_F(RecordingModelTest, RewatchingDeletingAndStartingOver)
 TEST_F(RecordingModelTest, ATakeStillClosingCannotBeRewatchedOrDeleted)
 {
     start();
-    session->holdStopTake = true;
-    model->startRecording();
-    settle();
-    clock += 2;
-    model->toggleRecording();
-    settle();
+    recordHeld(2);
     const QUuid closing = model->takes().back().id;
     ASSERT_TRUE(model->isClosing(closing));
     model->review(closing);
@@ -477,12 +472,7 @@ TEST_F(RecordingModelTest, AReplacementNarrowsTheFeaturesAndWaitsForClosingTakes
     EXPECT_FALSE(model->features.contains(RecordingFeatures::deleteTakes));
     EXPECT_FALSE(model->features.contains(RecordingFeatures::lengths));
     start();
-    session->holdStopTake = true;
-    model->startRecording();
-    settle();
-    clock += 2;
-    model->toggleRecording();
-    settle();
+    recordHeld(2);
     EXPECT_FALSE(model->isRecordable());
     session->releaseStopTakes();
     settle();

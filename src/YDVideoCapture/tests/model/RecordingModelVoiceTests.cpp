@@ -123,6 +123,21 @@ TEST_F(RecordingModelVoiceTest, WhileTheModelInstallsTheSwitchIsGettingReady)
     EXPECT_EQ(failing.model->voiceSwitch(), VoiceSwitch::gettingReady);
 }
 
+TEST_F(RecordingModelVoiceTest, StartingAgainAfterADenialPreparesVoiceOnce)
+{
+    makeVoiced();
+    session->accessAnswer = CaptureAccess::cameraDenied;
+    start();
+    settle();
+    EXPECT_TRUE(phaseIs<Phase::Denied>());
+    session->accessAnswer = CaptureAccess::granted;
+    start();
+    settle();
+    EXPECT_TRUE(phaseIs<Phase::Ready>());
+    EXPECT_EQ(listener->askedScripts.size(), 1u);
+    EXPECT_EQ(model->voiceSwitch(), VoiceSwitch::on);
+}
+
 TEST_F(RecordingModelVoiceTest, AnUnsupportedScriptRecordsWithoutListening)
 {
     makeVoiced(QStringLiteral("Bonjour à tous"));

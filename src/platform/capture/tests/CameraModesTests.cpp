@@ -2,6 +2,8 @@
 // MJPEG, either orientation, a rate the mode reaches), and zoom between the control's
 // raw values and "1×" factors.
 #include "platform/capture/Camera.h"
+#include "platform/capture/Devices.h"
+#include "platform/capture/V4L2Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,25 @@ TEST(Zoom, OneTimesIsTheControlsMinimumAndTenTimesTheCeiling)
     EXPECT_EQ(zoomValue(uvc, 8.0), 500); // held in the range
     EXPECT_EQ(zoomValue(fromZero, 1.26), 30); // to the control's step
     EXPECT_EQ(zoomValue(huge, 50), 1000);     // ten times at most
+}
+
+TEST(V4L2Camera, WhatIsNoCameraIsRefused)
+{
+    EXPECT_FALSE(V4L2Camera::isCaptureDevice(QStringLiteral("/dev/null")));
+    EXPECT_FALSE(V4L2Camera::isCaptureDevice(QStringLiteral("/nonexistent/video0")));
+    V4L2Camera missing(QStringLiteral("/nonexistent/video0"));
+    try {
+        missing.describe();
+        FAIL() << "a missing device was described";
+    } catch (const DeviceError& error) {
+        EXPECT_TRUE(error.isGone());
+    }
+    V4L2Camera notACamera(QStringLiteral("/dev/null"));
+    EXPECT_THROW(notACamera.start({PixelFormat::nv12, {1280, 720}, {30}}, 30, {}, {}), DeviceError);
+    EXPECT_FALSE(notACamera.isRunning());
+    // This machine has no camera: the system's list is empty rather than failing.
+    for (const auto& camera : systemDevices()->cameras())
+        EXPECT_TRUE(V4L2Camera::isCaptureDevice(camera->id()));
 }
 
 } // namespace

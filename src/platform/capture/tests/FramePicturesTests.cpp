@@ -4,6 +4,7 @@
 #include "platform/capture/CameraFrame.h"
 #include "platform/capture/FramePictures.h"
 #include "platform/capture/MjpegDecoder.h"
+#include "platform/capture/SyntheticDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,6 @@ extern "C" {
 namespace capture {
 namespace {
 
-std::shared_ptr<const AVFrame> greyNV12(QSize size, int luma)
-{
-    AVFrame* frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_NV12;
-    frame->width = size.width();
-    frame->height = size.height();
-    av_frame_get_buffer(frame, 0);
-    for (int y = 0; y < size.height(); ++y)
-        std::memset(frame->data[0] + y * frame->linesize[0], luma, static_cast<std::size_t>(size.width()));
-    for (int y = 0; y < size.height() / 2; ++y)
-        std::memset(frame->data[1] + y * frame->linesize[1], 128, static_cast<std::size_t>(size.width()));
-    return adoptFrame(frame);
-}
-
 QByteArray jpeg(QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -49,7 +36,7 @@ TEST(FramePictures, AnNV12GreyIsGreyAtTheAskedSize)
 {
     FramePictures pictures;
     for (const auto filter : {FramePictures::Filter::bilinear, FramePictures::Filter::lanczos}) {
-        const QImage image = pictures.image(*greyNV12({64, 36}, 126), {32, 18}, filter);
+        const QImage image = pictures.image(*plainPicture(PixelFormat::nv12, {64, 36}, 126), {32, 18}, filter);
         ASSERT_EQ(image.size(), QSize(32, 18));
         const QColor middle = image.pixelColor(16, 9);
         // Video-range 126 is about 128 of 255.
@@ -57,7 +44,7 @@ TEST(FramePictures, AnNV12GreyIsGreyAtTheAskedSize)
         EXPECT_NEAR(middle.green(), 128, 4);
         EXPECT_NEAR(middle.blue(), 128, 4);
     }
-    EXPECT_EQ(pictures.image(*greyNV12({64, 36}, 16)).size(), QSize(64, 36));
+    EXPECT_EQ(pictures.image(*plainPicture(PixelFormat::nv12, {64, 36}, 16)).size(), QSize(64, 36));
 }
 
 TEST(MjpegDecoder, DecodesTheNegotiatedSizeAndRefusesEverythingElse)

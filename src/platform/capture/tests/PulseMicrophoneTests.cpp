@@ -11,19 +11,12 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
-#include <time.h>
 
 namespace capture {
 namespace {
 
 using namespace std::chrono_literals;
 
-std::int64_t monotonicNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 struct Heard {
     std::mutex mutex;
@@ -64,7 +57,7 @@ TEST(PulseMicrophone, HearsTheDefaultSourceDatedOnTheMonotonicClock)
         [&](AudioBuffer buffer) {
             std::lock_guard lock(heard.mutex);
             heard.buffers.push_back(std::move(buffer));
-            heard.arrivals.push_back(monotonicNow());
+            heard.arrivals.push_back(monotonicNanoseconds());
             heard.changed.notify_all();
         },
         [&](const DeviceError& error) {

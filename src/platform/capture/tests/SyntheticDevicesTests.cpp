@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <time.h>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -20,12 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::int64_t monotonicNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // Collects what a device sends, for a test to wait on.
 struct Received {
@@ -73,11 +66,11 @@ TEST(SyntheticCamera, SendsDifferingFramesAtItsRateOnTheMonotonicClock)
 {
     SyntheticCamera camera({.modes = {kSmall}});
     Received received;
-    const std::int64_t before = monotonicNow();
+    const std::int64_t before = monotonicNanoseconds();
     camera.start(kSmall, 30, received.onFrame(), received.onError());
     ASSERT_TRUE(received.waitFor([&] { return received.frames.size() >= 6; }));
     camera.stop();
-    const std::int64_t after = monotonicNow();
+    const std::int64_t after = monotonicNanoseconds();
     EXPECT_FALSE(camera.isRunning());
     std::lock_guard lock(received.mutex);
     const auto& frames = received.frames;

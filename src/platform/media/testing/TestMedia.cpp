@@ -333,11 +333,12 @@ void writeTestMedia(const QString& path, const TestMediaSpec& spec)
     writer.write();
 }
 
-QStringList probeFile(const QString& path, const QString& entries)
+QStringList probeFile(const QString& path, const QString& entries, const QStringList& options)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                            entries, QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    probe.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                                       entries, QStringLiteral("-of"), QStringLiteral("csv=p=0")}
+                                               + options + QStringList{path});
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
         return {};
     return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -66,7 +66,8 @@ void patchTrackMatrix(const QString& path, const std::int32_t (&matrix)[9]);
 // What ffprobe says of a file: one line per stream (or the format) with the asked
 // entries, comma separated ("stream=codec_name,duration" gives "h264,2.000000"). Empty
 // when ffprobe cannot read it.
-QStringList probeFile(const QString& path, const QString& entries);
+// `options` go before the file (`-count_frames`, `-select_streams v`).
+QStringList probeFile(const QString& path, const QString& entries, const QStringList& options = {});
 
 inline constexpr int kFrameNumberBits = 10;
 // The index the bars of a picture written with `frameNumberBars` show, read from an

@@ -3,6 +3,7 @@
 // fragments that a dead process leaves readable, and pictures at or past the end left out.
 #include "platform/mediaexport/MovieFileWriter.h"
 
+#include "platform/capture/SyntheticDevices.h"
 #include "platform/media/testing/TestMedia.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +24,7 @@ namespace {
 
 using media::MediaTime;
 
-std::shared_ptr<const AVFrame> nv12(QSize size, int luma)
-{
-    AVFrame* frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_NV12;
-    frame->width = size.width();
-    frame->height = size.height();
-    av_frame_get_buffer(frame, 0);
-    for (int y = 0; y < size.height(); ++y)
-        std::memset(frame->data[0] + y * frame->linesize[0], luma, static_cast<std::size_t>(size.width()));
-    for (int y = 0; y < size.height() / 2; ++y)
-        std::memset(frame->data[1] + y * frame->linesize[1], 128, static_cast<std::size_t>(size.width()));
-    return std::shared_ptr<const AVFrame>(frame, [](const AVFrame* f) {
-        auto* owned = const_cast<AVFrame*>(f);
-        av_frame_free(&owned);
-    });
-}
-
-std::vector<float> tone(int frames, int channels)
+std::vector<float> liveTone(int frames, int channels)
 {
     std::vector<float> samples(static_cast<std::size_t>(frames * channels));
     for (int i = 0; i < frames; ++i)
@@ -64,13 +48,13 @@ MovieFileWriter::Settings liveSettings(const QString& path, ExportPreset preset)
     return settings;
 }
 
-void waitReady(const MovieFileWriter& writer)
+void waitLiveReady(const MovieFileWriter& writer)
 {
     while (!writer.isReadyForMoreMediaData())
         std::this_thread::yield();
 }
 
-void finish(MovieFileWriter& writer)
+void finishLive(MovieFileWriter& writer)
 {
     std::promise<void> done;
     writer.finishWriting([&done] { done.set_value(); });
@@ -88,19 +72,19 @@ TEST(LiveMovieFile, CameraPicturesAndSoundMakeAFragmentedTurnedMovieEndingAtTheS
         const MediaTime start = MediaTime::fromSeconds(100.0);
         writer.startSession(start);
         // Sound from before the session (cut), a gap (silence), and an overlap (dropped).
-        EXPECT_TRUE(writer.appendAudio(tone(4800, 2), MediaTime::fromSeconds(99.95)));
+        EXPECT_TRUE(writer.appendAudio(liveTone(4800, 2), MediaTime::fromSeconds(99.95)));
         for (int i = 0; i < 75; ++i) {
-            waitReady(writer);
-            ASSERT_TRUE(writer.appendFrame(nv12({64, 48}, 40 + i), start + MediaTime(i, 30)));
+            waitLiveReady(writer);
+            ASSERT_TRUE(writer.appendFrame(capture::plainPicture(capture::PixelFormat::nv12, {64, 48}, 40 + i), start + MediaTime(i, 30)));
             if (i % 3 == 0)
-                writer.appendAudio(tone(4800, 2), start + MediaTime(i, 30) + MediaTime(1, 20));
+                writer.appendAudio(liveTone(4800, 2), start + MediaTime(i, 30) + MediaTime(1, 20));
         }
         // A picture at the end is not in the movie.
-        waitReady(writer);
-        ASSERT_TRUE(writer.appendFrame(nv12({64, 48}, 200), start + MediaTime(75, 30)));
+        waitLiveReady(writer);
+        ASSERT_TRUE(writer.appendFrame(capture::plainPicture(capture::PixelFormat::nv12, {64, 48}, 200), start + MediaTime(75, 30)));
         writer.markAsFinished();
         writer.endSession(start + MediaTime(75, 30));
-        finish(writer);
+        finishLive(writer);
         ASSERT_EQ(writer.status(), MovieFileWriter::Status::completed);
 
         const QStringList streams = media::testing::probeFile(path, QStringLiteral("stream=codec_type,codec_name,duration"));
@@ -129,10 +113,14 @@ TEST(LiveMovieFile, AWriterThatNeverFinishesLeavesItsWrittenFragments)
         ASSERT_TRUE(writer.startWriting());
         writer.startSession(MediaTime::zero());
         for (int i = 0; i < 75; ++i) {
-            waitReady(writer);
-            ASSERT_TRUE(writer.appendFrame(nv12({64, 48}, 40 + i), MediaTime(i, 30)));
+            waitLiveReady(writer);
+            ASSERT_TRUE(writer.appendFrame(capture::plainPicture(capture::PixelFormat::nv12, {64, 48}, 40 + i), MediaTime(i, 30)));
+            if (i % 3 == 0)
+                writer.appendAudio(liveTone(4800, 2), MediaTime(i, 30));
         }
-        // Destroyed while writing, as a process that dies: no index is written at the end.
+        // The encoder catches up; then the writer is destroyed while writing, as a
+        // process that dies: no index is written at the end.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     const QStringList video = media::testing::probeFile(path, QStringLiteral("stream=codec_name,duration"));
     ASSERT_FALSE(video.isEmpty());

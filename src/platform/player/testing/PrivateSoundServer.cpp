@@ -99,7 +99,8 @@ std::size_t PrivateSoundServer::pendingSamples() const
 void PrivateSoundServer::feed()
 {
     const QByteArray path = QFile::encodeName(runtimeDir_.filePath(QStringLiteral("microphone.fifo")));
-    const int pipe = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    // Not waiting on a full pipe: a source nobody records from is not read.
+    const int pipe = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (pipe < 0)
         return;
     const std::size_t block = static_cast<std::size_t>(microphone_->sampleRate / 100 * microphone_->channels);
@@ -122,7 +123,7 @@ void PrivateSoundServer::feed()
         while (left > 0 && !stopping_) {
             const ssize_t written = ::write(pipe, bytes, left);
             if (written <= 0)
-                break;
+                break; // full (nobody reads) or closed: this block is dropped
             bytes += written;
             left -= static_cast<std::size_t>(written);
         }

@@ -29,7 +29,7 @@ QString spokenMovie(const QString& path, const QString& sentence, const SpokenMe
 {
     const QString voice = path + QStringLiteral(".voice.wav");
     if (!run(QStringLiteral("espeak-ng"),
-             {"-v", "en-us", "-s", QString::number(options.speed), "-w", voice, "--", sentence}, error))
+             {"-v", options.voice, "-s", QString::number(options.speed), "-w", voice, "--", sentence}, error))
         return {};
     const QString delay = QString::number(int(options.leadingSilence * 1000));
     QStringList arguments = {"-v", "error", "-y"};
@@ -65,7 +65,7 @@ std::vector<std::int16_t> spokenSamples(const QString& sentence, int sampleRate,
     const QString voice = folder.filePath(QStringLiteral("voice.wav"));
     const QString raw = folder.filePath(QStringLiteral("voice.raw"));
     if (!run(QStringLiteral("espeak-ng"),
-             {"-v", "en-us", "-s", QString::number(options.speed), "-w", voice, "--", sentence}, error))
+             {"-v", options.voice, "-s", QString::number(options.speed), "-w", voice, "--", sentence}, error))
         return {};
     const QString delay = QString::number(int(options.leadingSilence * 1000));
     if (!run(QStringLiteral("ffmpeg"),

@@ -18,6 +18,9 @@ struct SpokenMediaOptions {
     double leadingSilence = 0.3;
     // Words per minute.
     int speed = 160;
+    // espeak-ng's voice; "en-us+klatt" (its Klatt synthesizer) is heard far better by
+    // the recognizer than the default one.
+    QString voice = QStringLiteral("en-us");
     bool withPicture = true; // false: an M4A of the sound alone
     // The picture: an ffmpeg lavfi source ("color=c=gray", "testsrc2"), its size and rate.
     QString pictureSource = QStringLiteral("color=c=gray");

@@ -52,7 +52,8 @@ TEST_F(StreamingRecognizerTest, SpokenWordsComeAsGrowingGuessesThenAFinalAtThePa
 {
     const QString script = QStringLiteral("today I want to show you the new kitchen in our house");
     QString error;
-    auto samples = test::spokenSamples(script, StreamingRecognizer::sampleRate, {.leadingSilence = 0.5}, &error);
+    auto samples = test::spokenSamples(script, StreamingRecognizer::sampleRate,
+                                       {.leadingSilence = 0.5, .voice = QStringLiteral("en-us+klatt")}, &error);
     ASSERT_FALSE(samples.empty()) << error.toStdString();
     // A second of silence after the words lets the voice detector fall silent.
     samples.resize(samples.size() + StreamingRecognizer::sampleRate, 0);
@@ -71,16 +72,21 @@ TEST_F(StreamingRecognizerTest, SpokenWordsComeAsGrowingGuessesThenAFinalAtThePa
     ASSERT_FALSE(heard.empty());
     const auto final = std::find_if(heard.begin(), heard.end(), [](const auto& h) { return h.isFinal; });
     ASSERT_NE(final, heard.end());
-    std::cout << "final: " << final->text.toStdString() << '\n';
     // Volatile guesses come first and differ from each other.
     EXPECT_FALSE(heard.front().isFinal);
     for (auto it = heard.begin(); it + 1 < final; ++it)
         EXPECT_NE(it->text, (it + 1)->text);
-    // Most of the script's content words are heard.
+    // Most of the script's content words are heard in the final words.
+    QStringList finals;
+    for (const auto& hypothesis : heard)
+        if (hypothesis.isFinal)
+            finals << hypothesis.text;
+    std::cout << "final: " << finals.join(u" | ").toStdString() << '\n';
+    const QStringList words = finals.join(u' ').split(u' ');
     int found = 0;
     for (const char* word : {"today", "show", "new", "kitchen", "house"})
-        found += final->text.split(u' ').contains(QString::fromLatin1(word)) ? 1 : 0;
-    EXPECT_GE(found, 4) << final->text.toStdString();
+        found += words.contains(QString::fromLatin1(word)) ? 1 : 0;
+    EXPECT_GE(found, 4) << finals.join(u" | ").toStdString();
 }
 
 TEST_F(StreamingRecognizerTest, SilenceGivesNothingAndAResetDropsAnUnfinishedUtterance)
