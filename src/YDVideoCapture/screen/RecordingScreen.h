@@ -26,6 +26,7 @@
 #include "YDVideoCapture/views/LookButton.h"
 #include "YDVideoCapture/views/PermissionView.h"
 #include "YDVideoCapture/views/PillLabel.h"
+#include "YDVideoCapture/views/RailShadeView.h"
 #include "YDVideoCapture/views/RecordZoneView.h"
 #include "YDVideoCapture/views/RecordingTheme.h"
 #include "YDVideoCapture/views/RecordingTipView.h"
@@ -167,7 +168,7 @@ public:
     IconView* heldFrame = nullptr;
     GridView* grid = nullptr;
     YDVideoEditorCore::SafeZoneOverlayView* safeZone = nullptr;
-    ui::View* railShade = nullptr;
+    RailShadeView* railShade = nullptr;
     RecordingTipView* tip = nullptr;
     TeleprompterView* teleprompter = nullptr;
     TeleprompterControlsView* teleprompterControls = nullptr;

@@ -129,10 +129,8 @@ void RecordingScreen::buildViews()
         preview->setAttribute(Qt::WA_AcceptTouchEvents);
         preview->installEventFilter(new PinchFilter(preview, [this](double scale, bool began) { pinched(scale, began); }));
     }
-    railShade = new ui::View(column);
-    railShade->setUserInteractionEnabled(false);
+    railShade = new RailShadeView(column);
     railShade->setAlpha(0);
-    railShade->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.16f));
 
     // 4-7: the tip, the teleprompter with its controls, the voice note.
     tip = new RecordingTipView(column);
