@@ -7,6 +7,7 @@
 #include "YDVideoCapture/tests/recording/ScreenFixture.h"
 
 #include "YDVideoCapture/screen/CameraPreviewView.h"
+#include "YDVideoCapture/teleprompter/TeleprompterView.h"
 #include "YDVideoCapture/testing/FakeVoiceListening.h"
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
 #include "platform/media/testing/TestMedia.h"
@@ -123,6 +124,11 @@ TEST(RecordingScreenshots, theTeleprompterFollowingTheVoice)
     f.frames(2);
     listener->hear({.text = QStringLiteral("hi i'm trying the new camera today it follows what i say"), .isFinal = false});
     f.frames(30);
+    auto* teleprompter = f.find<TeleprompterView>("recording.teleprompter");
+    ASSERT_TRUE(teleprompter);
+    EXPECT_TRUE(teleprompter->isFollowing());
+    EXPECT_GT(teleprompter->heardEnd(), 0);
+    std::fprintf(stderr, "turning %d alpha %f\n", int(teleprompter->isTurning()), teleprompter->alphaAt(0));
     shoot(f, "teleprompter-following");
     f.tapRecord();
 }
