@@ -130,6 +130,12 @@ void TakeWriter::start(const MediaTime& from)
     from_ = from;
 }
 
+bool TakeWriter::takesPictures() const
+{
+    checkQueue();
+    return writer_ && !isOver_ && writer_->isReadyForMoreMediaData();
+}
+
 void TakeWriter::appendVideo(const capture::CameraFrame& frame)
 {
     checkQueue();

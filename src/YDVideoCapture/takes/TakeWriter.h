@@ -63,6 +63,9 @@ public:
     // The first frame's rectangle after the transform; empty until then.
     QSizeF size() const { return size_; }
     bool isOver() const { return isOver_; }
+    // Whether a frame given now would reach the encoder: started, not over, and the
+    // encoder has room (a frame given while it has none is dropped).
+    bool takesPictures() const;
 
     // Opens the file; frames earlier than `from` never become the first. Throws
     // CaptureError: `alreadyRecording` when started before or over, else

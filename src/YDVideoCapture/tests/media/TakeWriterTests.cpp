@@ -80,10 +80,22 @@ public:
     {
         for (std::int64_t t = from; t < to; t += kFrame) {
             audio(t);
+            // These tests are about where a take ends, not about the frames a busy
+            // encoder drops: each frame waits until the encoder has room for it.
+            waitForRoom();
             video(t);
-            // The encoder takes a few pictures at a time.
-            std::this_thread::sleep_for(2ms);
         }
+    }
+    void waitForRoom()
+    {
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        bool room = false;
+        while (!room && std::chrono::steady_clock::now() < until) {
+            run([&] { room = writer->isOver() || writer->takesPictures(); });
+            if (!room)
+                std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(room) << "the encoder took no picture for 30 s";
     }
     void end(std::int64_t time) { run([&] { writer->end(at(time)); }); }
     TakeOutcome outcome()
