@@ -77,6 +77,8 @@ TEST(RecordingScreenshots, theCameraScreenInEachOfItsStates)
     }
     {
         ScreenFixture f;
+        // The last take's button shows the take's poster.
+        f.session->posterAnswer = cameraPicture();
         f.open([&](RecordingConfiguration& c) { c.features = all; });
         auto* button = f.find<RecordButtonView>("recording.record");
         for (int i = 0; i < 3; ++i)
@@ -123,12 +125,15 @@ TEST(RecordingScreenshots, theTeleprompterFollowingTheVoice)
     f.tapRecord();
     f.frames(2);
     listener->hear({.text = QStringLiteral("hi i'm trying the new camera today it follows what i say"), .isFinal = false});
+    // The heard words reach the model on the main loop, then dim over a few frames.
+    f.settle();
     f.frames(30);
     auto* teleprompter = f.find<TeleprompterView>("recording.teleprompter");
     ASSERT_TRUE(teleprompter);
     EXPECT_TRUE(teleprompter->isFollowing());
+    EXPECT_FALSE(teleprompter->isTurning());
     EXPECT_GT(teleprompter->heardEnd(), 0);
-    std::fprintf(stderr, "turning %d alpha %f\n", int(teleprompter->isTurning()), teleprompter->alphaAt(0));
+    EXPECT_DOUBLE_EQ(teleprompter->alphaAt(0), 0.5);
     shoot(f, "teleprompter-following");
     f.tapRecord();
 }
