@@ -1051,7 +1051,14 @@ void MainRoad::exportShowsTheRightTakes()
 // clip; the export of the changed edit plays (ffprobe: picture and sound).
 void MainRoad::replaceAClipWithANewTake()
 {
-    tapOnceOnScreen(ids::exportClose);
+    // Done on the export's sheet, again until the sheet has gone: a tap that lands while
+    // the sheet still settles can miss its button.
+    until("the export's sheet to close", [&] {
+        if (!drive({{"command", "find"}, {"identifier", ids::exportDone}}).value("ok", false))
+            return true;
+        drive({{"command", "tap"}, {"identifier", ids::exportClose}});
+        return false;
+    });
     until("the first clip to show whole in the timeline", [&] {
         const Json found = drive({{"command", "find"}, {"identifier", ids::editorFirstClip}});
         return found.value("ok", false) && found["view"].value("whole", false);
