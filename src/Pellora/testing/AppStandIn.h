@@ -15,6 +15,7 @@
 
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/FootageStandIn.h"
+#include "service-contract/testing/OverlayStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 #include "service-contract/testing/autoedit/AutoEditStandIn.h"
 
@@ -77,6 +78,10 @@ public:
     PelloraAPIContract::Testing::EditsAndSyncStandIn library;
     PelloraAPIContract::Testing::FootageStandIn footage;
     PelloraAPIContract::Testing::AutoEditStandIn cutting;
+
+    // The create-overlay sheet's service: the image model menu, AI drafts and batches
+    // whose pictures are served from this origin, and overlay uploads.
+    PelloraAPIContract::Testing::OverlayStandIn overlays{service};
 
 private:
     void seedSampleVideo();
