@@ -1101,8 +1101,9 @@ void MainRoad::replaceAClipWithANewTake()
     screenshot("clip-window");
     tap(ids::clipWindowUse);
     until("\"Clip replaced\"", [&] {
-        return drive({{"command", "find"}, {"identifier", "Clip replaced"}}).value("ok", false) ||
-               drive({{"command", "find"}, {"identifier", "Clip replaced, its sound stays"}}).value("ok", false);
+        const Json toast = drive({{"command", "find"}, {"identifier", "editor.toast"}});
+        const std::string said = toast.value("ok", false) ? toast["view"].value("label", std::string()) : std::string();
+        return said == "Clip replaced" || said == "Clip replaced, its sound stays";
     });
     screenshot("clip-replaced");
     std::string retakeId;
