@@ -1116,13 +1116,13 @@ void MainRoad::replaceAClipWithANewTake()
                 retakeId = start.value("id", std::string());
         }
         return !retakeId.empty();
-    }, [&] { return std::int64_t(requests("uploadClipPart").size()); });
+    }, [&] { return uploadProgress(); });
     until("the retake's upload to complete", [&] {
         for (const auto& complete : requests("completeClip"))
             if (complete.path.find(retakeId) != std::string::npos || complete.body.find(retakeId) != std::string::npos)
                 return true;
         return false;
-    }, [&] { return std::int64_t(requests("uploadClipPart").size()); });
+    }, [&] { return uploadProgress(); });
     tap(ids::editorSave);
     tap(ids::saveChanges);
     // The words the stand-in hears in the retake reach the edit within 10 s of its save.
