@@ -64,6 +64,10 @@ YDVideoCapture::RecordingConfiguration ReplaceClipFlow::configuration() const
     if (!request.words.isEmpty())
         config.teleprompterScript = request.words;
     config.keptChoices = dependencies.keptChoices;
+    config.dialogs = dependencies.dialogs;
+    if (dependencies.haptics)
+        config.haptics = dependencies.haptics;
+    config.defaults = YDVideoCapture::RecordingSettings::standard();
     config.replacement = YDVideoCapture::RecordingReplacement{.length = request.length,
                                                               .showsFootage = dependencies.showsFootage};
     return config;

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Logger.h"
 #include "platform/ui/IdentifiedElement.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
@@ -223,6 +224,9 @@ QString textOf(const QWidget* widget)
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text();
     if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    // The kit's own label paints its text itself.
+    if (const auto* label = dynamic_cast<const ui::Label*>(widget))
         return label->text();
     if (const auto* field = qobject_cast<const QLineEdit*>(widget))
         return field->text();

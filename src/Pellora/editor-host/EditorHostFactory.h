@@ -9,6 +9,7 @@
 //
 // Main thread. Every closure it makes holds the router and the model weakly.
 
+#include "YDVideoCapture/session/CaptureSessionControlling.h"
 #include "Pellora/editor-host/EditorHostRouter.h"
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/synced/LibrarySync.h"
@@ -57,6 +58,8 @@ struct EditorHostFactory {
         // Absent: no updater runs.
         std::function<void()> update;
         YDDesignSystem::ComponentTheme theme;
+        // The camera session the replace-clip screen records with; absent: the computer's.
+        std::function<std::shared_ptr<YDVideoCapture::CaptureSessionControlling>()> cameraSession;
         // Opens or raises an edit's editor window (the desktop shell's windows).
         std::function<void(const QString& editId, ui::ViewController* from)> editors;
         // The opening's sleep between reads of an edit still being cut; absent, a

@@ -14,6 +14,7 @@
 // process ends; the subscriptions hold the services weakly.
 //
 
+#include "YDVideoCapture/session/CaptureSessionControlling.h"
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/desktop/PelloraPushRegistration.h"
@@ -233,6 +234,9 @@ public:
     std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> referenceUploads;
     // Reveals a saved export in the file manager.
     std::function<void(QUrl)> showsSavedFile;
+    // The camera the retake screen records with; absent: the computer's (a build with
+    // tests may play a movie as the camera instead).
+    std::function<std::shared_ptr<YDVideoCapture::CaptureSessionControlling>()> cameraSession;
 
     // The updater (the menu's Check for Updates… reads the same object) and whether
     // onboarding asks for a referral code, which on the desktop it always does.

@@ -188,6 +188,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.captions = app.captions;
     deps.destination = app.exportDestination;
     deps.showsSavedFile = app.showsSavedFile;
+    deps.cameraSession = app.cameraSession;
     deps.closesWindow = shell.closesWindow;
     deps.media = app.media;
     deps.overlayImages = app.overlayImages;
@@ -207,7 +208,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.update = updateAction();
     // The access does not change while an editor is open: one value.
     deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
-        PelloraEditor::access(replaceClipsOn(app.sessionDefaults->defaults), false));
+        PelloraEditor::access(replaceClipsOn(app.sessionDefaults->defaults), true));
     deps.openRecuts = app.openRecuts;
     deps.defaults = app.sessionDefaults->defaults;
     deps.editors = shell.editors;

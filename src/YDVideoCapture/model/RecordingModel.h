@@ -241,6 +241,8 @@ public:
     const std::vector<QString>& heardFinals() const { return heardFinals_; }
     // Whether the take is still being finished.
     bool isClosing(const QUuid& take) const { return closingTakes_.count(take) > 0; }
+    // Whether any take is still being finished.
+    bool hasClosingTakes() const { return !closingTakes_.empty(); }
 
     // The phase is ready or reviewing, nothing interrupts, and (replacing a clip) no take closes.
     bool isRecordable() const;

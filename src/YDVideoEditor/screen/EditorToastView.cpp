@@ -38,6 +38,7 @@ EditorToastView::~EditorToastView()
 
 void EditorToastView::setUp()
 {
+    setAccessibilityIdentifier(QStringLiteral("editor.toast"));
     const auto& colors = theme_.colors();
     setBackgroundColor(colors.raisedHigh);
     setCornerRadius(theme_.appearance.radii.toast);
@@ -70,6 +71,7 @@ void EditorToastView::layoutSubviews()
 void EditorToastView::show(const QString& text, const QImage& image)
 {
     label_->setText(text, theme_.uiFont(14, QFont::DemiBold), theme_.colors().textPrimary);
+    setAccessibilityLabel(text);
     icon_->setImage(image);
     if (hideWork_) {
         hideWork_->cancel();

@@ -183,7 +183,7 @@ void SyntheticCamera::run(CameraMode mode, double frameRate, std::uint64_t strea
         }
         if (stalled_)
             continue;
-        auto picture = drawPattern(mode, index, frameRate);
+        auto picture = options_.pictures ? options_.pictures(mode, index, frameRate) : drawPattern(mode, index, frameRate);
         if (!picture)
             continue;
         ++sent_;

@@ -34,6 +34,9 @@ public:
         std::vector<CameraMode> modes;
         std::optional<ZoomControl> zoom = ZoomControl{100, 500, 1};
         bool hasTorch = true;
+        // Draws frame `index` of a stream at `frameRate` in the mode's size and format in
+        // place of the test pattern (a movie played as the camera's picture); null skips it.
+        std::function<std::shared_ptr<const AVFrame>(const CameraMode& mode, std::int64_t index, double frameRate)> pictures;
     };
 
     explicit SyntheticCamera(Options options);

@@ -137,6 +137,13 @@ const char* const deleteTool = "editor_tool_delete";
 const char* const exportButton = "editor.topBar.export";
 const char* const exportStart = "editor.export.start";
 const char* const exportDone = "editor.export.done";
+const char* const exportClose = "editor.export.close";
+// Step 9: the retake.
+const char* const editorFirstClip = "timeline.clip.0";
+const char* const replaceTool = "editor_tool_replace";
+const char* const recordZone = "recording.zone";
+const char* const recordTime = "recording.time";
+const char* const clipWindowUse = "clipWindow.use";
 } // namespace ids
 
 // A step that did not get where it should; the message says what it was waiting for.
@@ -241,6 +248,7 @@ public:
     void openInEditorAndDeleteTheSecondClip();
     void exportFromTheEditor();
     void exportShowsTheRightTakes();
+    void replaceAClipWithANewTake();
 
 protected:
     void SetUp() override;
@@ -291,6 +299,8 @@ protected:
     QString artifacts;
     QString socketPath;
     std::vector<QString> clips;
+    // What the synthetic camera films: a spoken movie.
+    QString cameraMovie;
     secrets::testing::PrivateKeyring keyring;
     std::shared_ptr<UploadHold> hold = std::make_shared<UploadHold>();
     std::unique_ptr<Pellora::testing::AppStandIn> standIn;
@@ -325,6 +335,10 @@ const Step kRoad[] = {
     {"6 the editor deletes the second clip", &MainRoad::openInEditorAndDeleteTheSecondClip, true},
     {"7 export from the editor", &MainRoad::exportFromTheEditor, true},
     {"8 every second of the export shows and sounds the right take", &MainRoad::exportShowsTheRightTakes, true},
+    // Off until the retake goes up: the camera opens, the take records, the clip window's
+    // check mark replaces the clip ("Clip replaced"), but the kept take's upload never
+    // starts (no working copy, no "startClip"), so the stand-in never gets "… · Retake 1".
+    {"9 a clip replaced with a new take", &MainRoad::replaceAClipWithANewTake, false},
 };
 
 void MainRoad::SetUp()
@@ -379,6 +393,22 @@ void MainRoad::SetUp()
         ASSERT_FALSE(speech::test::spokenMovie(path, sentence, options, &error).isEmpty()) << error.toStdString();
         clips.push_back(path);
     }
+    {
+        // The camera's picture and sound for the retake (step 9).
+        QString error;
+        cameraMovie = folders.filePath(QStringLiteral("clips/camera.mp4"));
+        speech::test::SpokenMediaOptions options;
+        options.pictureSource = QStringLiteral("testsrc2");
+        options.width = 1080;
+        options.height = 1920;
+        options.frameRate = 30;
+        options.minimumDuration = 12;
+        options.speed = 140;
+        ASSERT_FALSE(speech::test::spokenMovie(cameraMovie, "This is the retake, filmed by the camera for the first clip.",
+                                               options, &error)
+                         .isEmpty())
+            << error.toStdString();
+    }
     standIn = std::make_unique<Pellora::testing::AppStandIn>(
         Pellora::testing::AppStandIn::Options{
             .uploadPartSize = kPartSize,
@@ -419,7 +449,8 @@ void MainRoad::launch()
     child->process.setProcessEnvironment(environment);
     child->process.setProcessChannelMode(QProcess::MergedChannels);
     child->process.start(QStringLiteral(PELLORA_EXECUTABLE),
-                         {"--stand-in-origin=" + standIn->origin().toString(), "--drive=" + socketPath});
+                         {"--stand-in-origin=" + standIn->origin().toString(), "--drive=" + socketPath,
+                          "--camera=synthetic:" + cameraMovie});
     ++launches;
     if (!child->process.waitForStarted(30'000))
         throw StepFailed{"pellora did not start"};
@@ -1012,6 +1043,113 @@ void MainRoad::exportShowsTheRightTakes()
         at += length;
         ++clipNumber;
     }
+}
+
+
+// 9. A clip replaced with a new take: Replace on the first clip opens the camera screen
+// on the synthetic camera (the spoken movie); the take is recorded with the record
+// button pressed twice through the real hit test, a little longer than the clip; the
+// clip window's check mark uses it; the editor says "Clip replaced"; the take goes up as
+// the video's "… · Retake 1"; saved, the edit's document on the stand-in holds the new
+// clip; the export of the changed edit plays (ffprobe: picture and sound).
+void MainRoad::replaceAClipWithANewTake()
+{
+    // Done on the export's sheet, again until the sheet has gone: a tap that lands while
+    // the sheet still settles can miss its button.
+    until("the export's sheet to close", [&] {
+        if (!drive({{"command", "find"}, {"identifier", ids::exportDone}}).value("ok", false))
+            return true;
+        drive({{"command", "tap"}, {"identifier", ids::exportClose}});
+        return false;
+    });
+    until("the first clip to show whole in the timeline", [&] {
+        const Json found = drive({{"command", "find"}, {"identifier", ids::editorFirstClip}});
+        return found.value("ok", false) && found["view"].value("whole", false);
+    });
+    tap(ids::editorFirstClip);
+    waitFor(ids::replaceTool);
+    tapOnceOnScreen(ids::replaceTool);
+    waitFor(ids::recordZone);
+    // The camera opens: the record zone takes presses once the session is ready.
+    until("the camera to be ready", [&] {
+        const Json found = drive({{"command", "find"}, {"identifier", ids::recordZone}});
+        return found.value("ok", false) && found["view"].value("enabled", false) &&
+               !drive({{"command", "find"}, {"identifier", "recording.permission"}}).value("ok", false);
+    });
+    screenshot("camera-ready");
+    const std::string before = standIn->library.documentJSON(editId).value_or("{}");
+    const auto clipsBefore = json::parse(before).value("clips", Json::array());
+    if (clipsBefore.empty())
+        throw StepFailed{"the edit has no clips to replace"};
+    const Json first = clipsBefore.front();
+    const double clipLength = (first.value("out", 0.0) - first.value("in", 0.0)) / first.value("speed", 1.0);
+    const std::size_t startsBefore = requests("startClip").size();
+    tap(ids::recordZone);
+    // Recorded until the clock under the button has passed the clip's length by a second.
+    until("the take to run past the clip's length", [&] {
+        const Json found = drive({{"command", "find"}, {"identifier", ids::recordTime}});
+        const std::string text = found.value("ok", false) ? found["view"].value("text", std::string()) : std::string();
+        const auto colon = text.find(':');
+        if (colon == std::string::npos)
+            return false;
+        const double seconds = std::stod(text.substr(0, colon)) * 60 + std::stod(text.substr(colon + 1));
+        return seconds >= std::ceil(clipLength) + 1;
+    });
+    screenshot("camera-recording");
+    tap(ids::recordZone);
+    until("the clip window to offer its take", [&] {
+        const Json found = drive({{"command", "find"}, {"identifier", ids::clipWindowUse}});
+        return found.value("ok", false) && found["view"].value("enabled", false);
+    });
+    screenshot("clip-window");
+    tap(ids::clipWindowUse);
+    until("\"Clip replaced\"", [&] {
+        const Json toast = drive({{"command", "find"}, {"identifier", "editor.toast"}});
+        const std::string said = toast.value("ok", false) ? toast["view"].value("label", std::string()) : std::string();
+        return said == "Clip replaced" || said == "Clip replaced, its sound stays";
+    });
+    screenshot("clip-replaced");
+    std::string retakeId;
+    until("the take to go up as a retake", [&] {
+        const auto starts = requests("startClip");
+        for (std::size_t i = startsBefore; i < starts.size(); ++i) {
+            const Json start = json::parse(starts[i].body);
+            const std::string name = start.value("name", std::string());
+            if (name.size() >= 10 && name.compare(name.size() - 10, 10, "Retake 1") == 0)
+                retakeId = start.value("id", std::string());
+        }
+        return !retakeId.empty();
+    }, [&] { return uploadProgress(); });
+    until("the retake's upload to complete", [&] {
+        for (const auto& complete : requests("completeClip"))
+            if (complete.path.find(retakeId) != std::string::npos || complete.body.find(retakeId) != std::string::npos)
+                return true;
+        return false;
+    }, [&] { return uploadProgress(); });
+    tap(ids::editorSave);
+    tap(ids::saveChanges);
+    // The words the stand-in hears in the retake reach the edit within 10 s of its save.
+    const auto saved = std::chrono::steady_clock::now();
+    until("the saved edit to hold the retake", [&] {
+        const std::string now = standIn->library.documentJSON(editId).value_or("{}");
+        return now.find(retakeId) != std::string::npos;
+    });
+    if (std::chrono::steady_clock::now() - saved > 10s)
+        throw StepFailed{"the retake reached the saved edit only after 10 s"};
+    tap(ids::exportButton);
+    waitFor(ids::exportStart);
+    tapOnceOnScreen(ids::exportStart);
+    until("the second export to finish", [&] {
+        return drive({{"command", "find"}, {"identifier", ids::exportDone}}).value("ok", false);
+    }, [&] { return bytesOf({"*.partial.*"}); });
+    screenshot("export-with-retake");
+    const QDir exports(QDir(videosFolder).filePath("Tovo AI"));
+    QStringList files = exports.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
+    if (files.size() < 2)
+        throw StepFailed{"the export with the retake is not in the Videos folder"};
+    const Probe exported = probe(exports.filePath(files.front()));
+    if (exported.of("video").size() != 1 || exported.of("audio").size() != 1 || exported.duration <= 0)
+        throw StepFailed{"the export with the retake does not play: no picture or no sound"};
 }
 
 } // namespace

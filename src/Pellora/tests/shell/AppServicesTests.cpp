@@ -169,8 +169,9 @@ TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
     EXPECT_EQ(deps.uploads, services->uploads);
     EXPECT_EQ(deps.originals, services->originals);
     ASSERT_TRUE(deps.access);
-    // This computer's takes source never films: the replace-clip tool stays hidden.
-    EXPECT_EQ(deps.access->value(), PelloraEditor::access(true, false));
+    // Replacing clips is on and the camera screen is there: the replace-clip tool shows
+    // (without a camera the screen itself says so).
+    EXPECT_EQ(deps.access->value(), PelloraEditor::access(true, true));
     deps.editors(QStringLiteral("e1"), nullptr);
     EXPECT_EQ(closedFrom, QStringLiteral("e1"));
 
