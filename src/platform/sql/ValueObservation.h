@@ -10,8 +10,12 @@
 //   of a reader, which notes every table the fetch read: its region.
 // - After every write transaction that committed a change to a table of the region,
 //   the fetch runs again (a write that touched other tables, or that rolled back,
-//   does not make it run). Commits that come while a fetch runs make one more fetch;
-//   each fetch sees a committed state at least as new as the commit that caused it.
+//   does not make it run). Commits that come while a fetch runs, or while its value
+//   waits for the main thread, make one more fetch once that value is delivered; each
+//   fetch sees a committed state at least as new as the commit that caused it. So at
+//   most one value of an observation is ever on its way: a main thread slower than the
+//   writer (a first sync of a large library) is not queued a copy per commit, and no
+//   reader fetches a state the main thread has no time to look at.
 // - A value equal to the one delivered before is dropped.
 // - Every value, the first one included, is delivered on the main thread on a later
 //   turn of the event loop, in order, never while start() runs.
@@ -147,19 +151,41 @@ private:
                     last_ = value;
                     changed = true;
                 }
-                again = std::exchange(again_, false);
-                if (!again)
-                    fetching_ = false;
+                // While a value is on its way the cycle stays busy: commits meanwhile
+                // are taken in by delivered().
+                if (!changed) {
+                    again = std::exchange(again_, false);
+                    if (!again)
+                        fetching_ = false;
+                }
             }
             if (changed) {
+                // The cycle goes on from the main thread once the value is delivered.
                 post([value = std::move(*value)](ObservationCore& self) {
                     if (self.handlers_.change)
                         self.handlers_.change(value);
+                    self.delivered();
                 });
+                return;
             }
             if (!again)
                 return;
         }
+    }
+
+    // On the main thread, after a value was handed on: fetches again when commits came
+    // while it was on its way.
+    void delivered()
+    {
+        {
+            runtime::MutexLock lock(mutex_);
+            if (stopped_ || !again_) {
+                fetching_ = false;
+                return;
+            }
+            again_ = false;
+        }
+        fetch();
     }
 
     void fail(std::exception_ptr failure)

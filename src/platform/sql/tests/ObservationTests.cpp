@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <thread>
+
 namespace sql {
 namespace {
 
@@ -209,6 +211,28 @@ TEST_F(ObservationTest, SeesAWriteOnlyOnceItHasCommitted)
     runtime::test::runUntilDone(writing);
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
     EXPECT_EQ(recorder.values[1], (Names{"a"}));
+}
+
+// A main thread busy elsewhere while commits come: one value stays on its way, and the
+// commits meanwhile make one more fetch once it is delivered, not a queued copy each.
+TEST_F(ObservationTest, AtMostOneValueIsOnItsWayWhileTheMainThreadIsBusy)
+{
+    Recorder recorder;
+    auto token = names(recorder).start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    // The main thread turns no event while these commit, each after the last fetch ended.
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        pool->writeSync([name](Connection& db) { db.execute("INSERT INTO item (name) VALUES (?)", {QString(name)}); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    EXPECT_EQ(recorder.fetches, 2); // the first commit's fetch; its value waits
+    ASSERT_TRUE(runUntil([&] { return !recorder.values.empty() && recorder.values.back().size() == 5; }));
+    drainEvents(10);
+    ASSERT_EQ(recorder.values.size(), 3u);
+    EXPECT_EQ(recorder.values[1], (Names{"a"}));
+    EXPECT_EQ(recorder.values[2], (Names{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(recorder.fetches, 3);
+    EXPECT_TRUE(recorder.errors.empty());
 }
 
 TEST_F(ObservationTest, AFailingFetchEndsTheObservationWithItsError)
