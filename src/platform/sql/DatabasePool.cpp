@@ -201,15 +201,19 @@ private:
     // truncating checkpoint) before the observations hear of it. Readers that keep
     // reading older states keep SQLite's own checkpoints from ever finishing, and the log
     // would grow by every write (a first sync of a large library: hundreds of MB beside
-    // a database of tens). The checkpoint waits at most walBoundWait for those readers;
-    // when they are still busy, the next write tries again. Never fails the write that
-    // led here.
+    // a database of tens). While a reader is in an older state the checkpoint gives up
+    // at once and a later write tries again; past three times the bound the writer waits
+    // up to walBoundWait for those readers. Never fails the write that led here.
     void boundLog()
     {
-        if (walFrames_ * pageSize_ <= walBoundBytes)
+        const std::int64_t bytes = walFrames_ * pageSize_;
+        if (bytes <= walBoundBytes)
             return;
+        // Past the bound the checkpoint only takes a moment when no reader is in an
+        // older state; past three times the bound the writer waits for them.
+        const auto wait = bytes > 3 * walBoundBytes ? walBoundWait : std::chrono::milliseconds(0);
         sqlite3* db = writer_->handle();
-        sqlite3_busy_timeout(db, static_cast<int>(walBoundWait.count()));
+        sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
         const int result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_busy_timeout(db, static_cast<int>(configuration_.busyTimeout.count()));
         if (result == SQLITE_OK)

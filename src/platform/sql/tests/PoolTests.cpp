@@ -269,11 +269,12 @@ TEST_F(PoolTest, PersistentWriteAheadLogFilesOutliveTheConnections)
 }
 
 // Readers that keep reading older states keep SQLite's own checkpoints from finishing,
-// and the log would grow by every write: the pool keeps it near 16 MB.
+// and the log would grow by every write: the pool keeps it under 48 MB (three times its
+// 16 MB bound, past which the writer waits for those readers).
 TEST_F(PoolTest, TheWriteAheadLogStaysNearItsBoundUnderOverlappingReads)
 {
     constexpr std::int64_t kBlob = 512 * 1024;
-    constexpr int kWrites = 120; // 60 MB in all
+    constexpr int kWrites = 300; // 150 MB in all
     const QString file = path("bounded.sqlite");
     Configuration configuration;
     configuration.prepareConnection.push_back([](Connection& db) { db.fileControl(SQLITE_FCNTL_PERSIST_WAL, 1); });
@@ -305,7 +306,7 @@ TEST_F(PoolTest, TheWriteAheadLogStaysNearItsBoundUnderOverlappingReads)
         reader.join();
     EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t"); }),
               kWrites);
-    EXPECT_LT(largest, 20 * 1024 * 1024) << "largest log " << largest;
+    EXPECT_LT(largest, 52 * 1024 * 1024) << "largest log " << largest;
 }
 
 } // namespace
