@@ -18,6 +18,7 @@
 #include "app-sync/PelloraLibraryDomains.h"
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/testing/LibraryTesting.h"
+#include "first_sync_library.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <QCoreApplication>
@@ -41,18 +42,8 @@ namespace {
 
 constexpr std::size_t pageRows = 500;
 
-QString uuid(char kind, int index)
-{
-    return QStringLiteral("%1%2-0000-4000-8000-%3")
-        .arg(QChar(kind))
-        .arg(index, 7, 10, QChar('0'))
-        .arg(index, 12, 10, QChar('0'));
-}
-
-QString createdAt(int video)
-{
-    return QDateTime(QDate(2025, 6, 1), QTime(0, 0), Qt::UTC).addSecs(-60 * qint64(video)).toString(Qt::ISODate);
-}
+using first_sync::createdAt;
+using first_sync::uuid;
 
 std::vector<YDSync::SyncRow> libraryRows(int videos, int clips)
 {
@@ -96,35 +87,6 @@ double memoryMB(const char* field)
     return 0;
 }
 
-double rawInsertSeconds(const std::vector<YDSync::SyncRow>& rows)
-{
-    QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath("library.sqlite");
-    AppSync::testing::openLibrary(path)->close();
-    auto db = sql::Connection::open(path);
-    db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-    QElapsedTimer clock;
-    clock.start();
-    db->inTransaction(sql::TransactionKind::immediate, [&] {
-        auto project = db->prepare(QStringLiteral(
-            "INSERT INTO project (id, name, createdAt, isDeleted, nameEdited, scriptEdited, folderEdited, version) "
-            "VALUES (?, ?, ?, 0, 0, 0, 0, 1)"));
-        auto clip = db->prepare(QStringLiteral(
-            "INSERT INTO clip (id, name, projectId, contentType, size, durationSeconds, uploadState, hasAudio, "
-            "hasPoster, wordsState, createdAt, isDeleted, nameEdited, projectEdited, version) "
-            "VALUES (?, ?, ?, 'video/mp4', ?, 30.5, 'ready', 1, 0, 'ready', ?, 0, 0, 0, 1)"));
-        for (const auto& row : rows) {
-            const auto& fields = *row.fields;
-            if (row.domain == QLatin1String("project"))
-                project.execute({row.id, fields.member("name")->stringValue(), fields.member("createdAt")->stringValue()});
-            else
-                clip.execute({row.id, fields.member("name")->stringValue(), fields.member("projectId")->stringValue(),
-                              fields.member("size")->integerValue(), fields.member("createdAt")->stringValue()});
-        }
-    });
-    return double(clock.nsecsElapsed()) / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,7 +101,7 @@ int main(int argc, char** argv)
             clips = std::max(0, argument.mid(8).toInt());
     }
     const auto rows = std::make_shared<std::vector<YDSync::SyncRow>>(libraryRows(videos, clips));
-    const double raw = rawInsertSeconds(*rows);
+    const double raw = first_sync::rawInsertSeconds(videos, clips);
 
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("library.sqlite");
