@@ -70,7 +70,9 @@ endfunction()
 # link targets of folders added later (CMake resolves names at generate time), so no
 # order is needed.
 function(tovo_add_subfolders)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+  # CONFIGURE_DEPENDS: a new module folder re-runs the configure step by itself, since the
+  # build scripts configure only when a tree is new or its options change.
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child IN LISTS children)
@@ -83,23 +85,37 @@ endfunction()
 
 # One precompiled header shared by every library and one by every test program:
 # Qt and nlohmann/json dominate compile time, so they are parsed once per build.
+#
+# The headers are named as <pch/common.h> through the cmake/ folder on the include path,
+# so the generated header that includes them reads the same in every clone; the targets
+# that build them write the checksum ccache hashes in place of the .pch (make-pch.sh).
+function(tovo_pch_target target)
+  target_include_directories(${target} PRIVATE ${TOVO_ROOT}/cmake)
+  if(TOVO_CCACHE_LAUNCHER)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${TOVO_ROOT}/cmake/pch/make-pch.sh;${CMAKE_SOURCE_DIR};${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
 function(tovo_make_pch_targets)
   if(NOT TOVO_PCH OR TARGET tovo_pch)
     return()
   endif()
-  file(WRITE ${CMAKE_BINARY_DIR}/tovo_pch.cpp "// precompiled header carrier\n")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tovo_pch.cpp CONTENT "// precompiled header carrier\n")
   add_library(tovo_pch STATIC ${CMAKE_BINARY_DIR}/tovo_pch.cpp)
   target_link_libraries(tovo_pch PUBLIC Qt6::Core nlohmann_json::nlohmann_json)
   tovo_warnings(tovo_pch)
-  target_precompile_headers(tovo_pch PRIVATE ${TOVO_ROOT}/cmake/pch/common.h)
+  target_precompile_headers(tovo_pch PRIVATE <pch/common.h>)
+  tovo_pch_target(tovo_pch)
   if(TOVO_BUILD_TESTS)
-    file(WRITE ${CMAKE_BINARY_DIR}/tovo_pch_tests.cpp "// precompiled header carrier\n")
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tovo_pch_tests.cpp CONTENT "// precompiled header carrier\n")
     add_library(tovo_pch_tests STATIC ${CMAKE_BINARY_DIR}/tovo_pch_tests.cpp)
     target_link_libraries(tovo_pch_tests PUBLIC Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
     set_property(TARGET tovo_pch_tests PROPERTY TOVO_NO_COVERAGE ON)
     tovo_test_debug_info(tovo_pch_tests)
     tovo_warnings(tovo_pch_tests)
-    target_precompile_headers(tovo_pch_tests PRIVATE ${TOVO_ROOT}/cmake/pch/common.h ${TOVO_ROOT}/cmake/pch/tests.h)
+    target_precompile_headers(tovo_pch_tests PRIVATE <pch/common.h> <pch/tests.h>)
+    tovo_pch_target(tovo_pch_tests)
   endif()
 endfunction()
 
@@ -133,12 +149,13 @@ function(tovo_benchmarks_use_pch)
   set(pch tovo_pch)
   if(TOVO_SANITIZE)
     set(pch tovo_pch_bench)
-    file(WRITE ${CMAKE_BINARY_DIR}/tovo_pch_bench.cpp "// precompiled header carrier\n")
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tovo_pch_bench.cpp CONTENT "// precompiled header carrier\n")
     add_library(tovo_pch_bench STATIC ${CMAKE_BINARY_DIR}/tovo_pch_bench.cpp)
     target_link_libraries(tovo_pch_bench PUBLIC Qt6::Core nlohmann_json::nlohmann_json)
     set_property(TARGET tovo_pch_bench PROPERTY TOVO_NO_COVERAGE ON)
     tovo_warnings(tovo_pch_bench)
-    target_precompile_headers(tovo_pch_bench PRIVATE ${TOVO_ROOT}/cmake/pch/common.h)
+    target_precompile_headers(tovo_pch_bench PRIVATE <pch/common.h>)
+    tovo_pch_target(tovo_pch_bench)
   endif()
   get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
@@ -233,15 +250,77 @@ function(tovo_tests_hosting_web_engine target)
 endfunction()
 
 # Turns unity batches on for a target; the sources after the target stay out of them.
+# The batches are written by the build itself, once every folder is added (so sources a
+# CMakeLists adds later with target_sources are batched too), each including its sources
+# by their path under src/: CMake's own batches name them by absolute path, so a clone in
+# another folder could never reuse a compile from the cache.
 function(tovo_unity target)
   if(TOVO_UNITY)
-    set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TOVO_UNITY_BATCH})
+    set_property(TARGET ${target} PROPERTY TOVO_UNITY ON)
+    get_property(deferred GLOBAL PROPERTY TOVO_UNITY_DEFERRED)
+    if(NOT deferred)
+      set_property(GLOBAL PROPERTY TOVO_UNITY_DEFERRED ON)
+      cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tovo_write_unity_batches)
+    endif()
     if(ARGN)
       set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target}
                                   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endif()
+endfunction()
+
+# Writes every batched target's unity files and makes them its sources in place of the
+# files they include. A file outside src/ (generated, or an application's), one marked
+# SKIP_UNITY_BUILD_INCLUSION or one with compile flags of its own compiles alone as before. Files are rewritten only when their
+# text changes, so configuring again rebuilds nothing.
+function(tovo_write_unity_batches)
+  get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(unity ${target} TOVO_UNITY)
+    if(NOT unity)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(kept "")
+    set(batch "")
+    set(count 0)
+    set(index 0)
+    set(folder ${CMAKE_BINARY_DIR}/unity/${target})
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
+      # As CMake's own batches do, a file with flags of its own compiles alone.
+      set(skip OFF)
+      foreach(property IN ITEMS SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS
+                                COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${file} TARGET_DIRECTORY ${target} ${property})
+        if(value)
+          set(skip ON)
+        endif()
+      endforeach()
+      string(FIND "${file}" "${TOVO_SOURCE_ROOT}/" under)
+      if(NOT file MATCHES "\\.cpp$" OR NOT under EQUAL 0 OR skip)
+        list(APPEND kept ${file})
+        continue()
+      endif()
+      file(RELATIVE_PATH relative ${TOVO_SOURCE_ROOT} ${file})
+      string(APPEND batch "#include \"${relative}\"\n")
+      math(EXPR count "${count} + 1")
+      if(count EQUAL TOVO_UNITY_BATCH)
+        file(CONFIGURE OUTPUT ${folder}/unity_${index}.cpp CONTENT "${batch}")
+        list(APPEND kept ${folder}/unity_${index}.cpp)
+        math(EXPR index "${index} + 1")
+        set(batch "")
+        set(count 0)
+      endif()
+    endforeach()
+    if(count GREATER 0)
+      file(CONFIGURE OUTPUT ${folder}/unity_${index}.cpp CONTENT "${batch}")
+      list(APPEND kept ${folder}/unity_${index}.cpp)
+    endif()
+    set_property(TARGET ${target} PROPERTY TOVO_LISTED_SOURCES ${sources})
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+  endforeach()
 endfunction()
 
 # Every fuzzer together runs for at most this long in ctest, so the test phase stays
@@ -414,8 +493,18 @@ endfunction()
 #   may use any module);
 # - a file may include a header of another module only if its target links that module
 #   (a header only through PUBLIC_DEPS, since its includers see what it includes).
+# Files whose target this configuration leaves out on purpose (an option turned off):
+# the layer check sees them again in a configuration that makes that target.
+function(tovo_not_made)
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
+    set_property(GLOBAL APPEND PROPERTY TOVO_NOT_MADE ${file})
+  endforeach()
+endfunction()
+
 function(tovo_check_layers)
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
+  get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
   tovo_place_targets(faults)
   # Homes of every target, longest first, so the deepest home owns a file.
   set(homes "")
@@ -491,7 +580,7 @@ function(tovo_check_layers)
     endforeach()
     file(GLOB_RECURSE found ${home}/*.h ${home}/*.cpp)
     foreach(file IN LISTS found)
-      if(file IN_LIST listed AND NOT file IN_LIST files)
+      if((file IN_LIST listed AND NOT file IN_LIST files) OR file IN_LIST not_made)
         continue()
       endif()
       tovo_owner("${homes}" ${file} owner)
@@ -580,16 +669,28 @@ function(tovo_tests_root path out)
   endif()
 endfunction()
 
-# The target whose home holds a file (the deepest home), or "" for none.
+# The target whose home holds a file (the deepest home), or "" for none. A file's owner
+# follows from its folder alone, so each folder is looked up once per configure (the walk
+# over every home, once per included header, was most of the configure step's time).
 function(tovo_owner homes file out)
+  cmake_path(GET file PARENT_PATH folder)
+  string(MD5 key "${folder}")
+  get_property(known GLOBAL PROPERTY TOVO_OWNER_${key} SET)
+  if(known)
+    get_property(owner GLOBAL PROPERTY TOVO_OWNER_${key})
+    set(${out} "${owner}" PARENT_SCOPE)
+    return()
+  endif()
+  set(owner "")
   foreach(entry IN LISTS homes)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 1 owner_home)
-    if(file MATCHES "^${owner_home}/")
+    string(FIND "${folder}/" "${owner_home}/" at)
+    if(at EQUAL 0)
       list(GET parts 2 owner)
-      set(${out} ${owner} PARENT_SCOPE)
-      return()
+      break()
     endif()
   endforeach()
-  set(${out} "" PARENT_SCOPE)
+  set_property(GLOBAL PROPERTY TOVO_OWNER_${key} "${owner}")
+  set(${out} "${owner}" PARENT_SCOPE)
 endfunction()

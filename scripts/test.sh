@@ -12,9 +12,12 @@ jobs=${TOVO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 
+# Trees made for tests carry the test driver the driven tests start pellora with, and are
+# configured afresh each time so that the layer check sees every file as it is now.
+export TOVO_RECONFIGURE=1
 if [ "${1:-}" = "--plain" ]; then
-  "$root/scripts/build.sh" "$root/build" -DTOVO_BUILD_TESTS=ON
-  cd "$root/build"
+  "$root/scripts/build.sh" "$root/build-plain" -DTOVO_BUILD_TESTS=ON -DTOVO_TEST_DRIVER=ON
+  cd "$root/build-plain"
   ctest --output-on-failure --parallel "$jobs" --timeout 900
   exit 0
 fi
@@ -23,16 +26,17 @@ fi
 # optimised tree has no fuzzers, and a build may leave the tests, or the tests and the
 # benchmarks (and with them every test-support library), out. Configure those shapes
 # too (nothing is built) so that none can break a developer's build unseen.
-for shape in "ON ON" "OFF ON" "OFF OFF"; do
-  read -r tests benchmarks <<<"$shape"
+for shape in "ON ON OFF" "OFF ON OFF" "OFF OFF OFF"; do
+  read -r tests benchmarks driver <<<"$shape"
   TOVO_CONFIGURE_ONLY=1 "$root/scripts/build.sh" "$root/build-configure-check" \
-    -DTOVO_BUILD_TESTS=$tests -DTOVO_BUILD_BENCHMARKS=$benchmarks
+    -DTOVO_BUILD_TESTS=$tests -DTOVO_BUILD_BENCHMARKS=$benchmarks -DTOVO_TEST_DRIVER=$driver
 done
 
 # Shared libraries: statically linked, every test program, fuzzer and benchmark carried
 # its own copy of the stack under it (13 GB of tree; CI's disk ran out).
 dir="$root/build-sanitize"
-"$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON -DTOVO_BUILD_BENCHMARKS=ON -DTOVO_SHARED=ON
+"$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON -DTOVO_BUILD_BENCHMARKS=ON -DTOVO_SHARED=ON \
+  -DTOVO_TEST_DRIVER=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -14,7 +14,7 @@
 #include "Pellora/shell/StandInAppleSignIn.h"
 #include "Pellora/shell/StandInService.h"
 #include "PelloraCore/AppleWebSignIn.h"
-#include "PelloraCore/KeychainSessionStore.h"
+#include "DAVuvuvoziz/AppDirectories.h"
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 #include "platform/ui/Install.h"
@@ -107,6 +107,15 @@ int run(int argc, char** argv)
     QCoreApplication::setApplicationName(Pellora::LaunchFacts::profileName(options));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tovo AI"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tovo-ai"));
+    // What the About box says: the build's version and where the parts that are not ours
+    // come from.
+    const QString version = Pellora::buildSetting(QStringLiteral("CFBundleShortVersionString")).value_or(QVariant()).toString();
+    const QString buildNumber = Pellora::buildSetting(QStringLiteral("CFBundleVersion")).value_or(QVariant()).toString();
+    QCoreApplication::setApplicationVersion(buildNumber.isEmpty() ? version
+                                                                  : QStringLiteral("%1 (%2)").arg(version, buildNumber));
+    ui::CommandRouter::setAboutDetails(
+        QObject::tr("Short talking videos, cut from your takes.\n\nIcons from Lucide (ISC licence); caption fonts under the "
+                    "SIL Open Font Licence; media through FFmpeg."));
 
     if (options.badStandInOrigin) {
         say(QStringLiteral("pellora: --stand-in-origin takes an http origin on this machine (127.0.0.1, ::1 or localhost)."));
@@ -146,20 +155,18 @@ int run(int argc, char** argv)
 #endif
 
     auto launch = options;
+    // The stand-in service is this process's child: it ends when the loop below has
+    // ended, and with the process should it die.
+    std::unique_ptr<Pellora::StandInService> standIn;
     if (options.standIn && !options.standInOrigin) {
-        const QString folder = QCoreApplication::applicationDirPath();
-        auto origin = Pellora::StandInService::runningOrigin();
-        if (!origin && !QFileInfo(QDir(folder).filePath(Pellora::StandInService::programName)).isExecutable()) {
-            say(Pellora::StandInService::unavailableText());
-            return 2;
+        QString why;
+        standIn = Pellora::StandInService::start(QCoreApplication::applicationDirPath(),
+                                                 DAVuvuvoziz::AppDirectories(Pellora::LaunchFacts::profileName(options)), &why);
+        if (!standIn) {
+            say(why);
+            return why == Pellora::StandInService::unavailableText() ? 2 : 1;
         }
-        if (!origin)
-            origin = Pellora::StandInService::reuseOrStart(folder);
-        if (!origin) {
-            say(QStringLiteral("pellora: the stand-in service did not start."));
-            return 1;
-        }
-        launch.standInOrigin = *origin;
+        launch.standInOrigin = standIn->origin();
     }
 
     const auto build = Pellora::LiveBuild::make(launch);
@@ -176,19 +183,14 @@ int run(int argc, char** argv)
                                                           std::make_shared<PelloraWebAuth::LiveWebAuthenticationSession>());
     }
     auto infrastructure = Pellora::AppInfrastructure::live(build, parts);
-#ifdef PELLORA_TEST_DRIVER
-    // A driven run keeps the stand-in's session where a real one lives, in the keyring (the
-    // test's private one), so that a run killed and started again finds it there. Its item
-    // is the stand-in origin's, never the real service's.
-    if (driver && launch.usesStandIn())
-        infrastructure.sessionStore = PelloraCore::KeychainSessionStore::live(build.serverURL, build.defaults);
-#endif
     auto services = Pellora::AppServices::create(std::move(infrastructure), launch);
     services->start();
 
     auto* window = new ui::Window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setWindowTitle(QObject::tr("Your videos") + (launch.usesStandIn() ? kStandInMarker : QString()));
+    // Every window of a stand-in run says so in its title.
+    Pellora::MacWindows::setTitleMarker(launch.usesStandIn() ? kStandInMarker : QString());
+    window->setWindowTitle(Pellora::MacWindows::windowTitle(QObject::tr("Your videos")));
     Pellora::MacWindows::placeWindow(window, QSize(1440, 900), QSize(760, 540));
     // Toasts that belong to the window rather than one screen show over it.
     services->toaster->install(window);

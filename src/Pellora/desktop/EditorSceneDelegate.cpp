@@ -1,4 +1,5 @@
 #include "Pellora/desktop/EditorSceneDelegate.h"
+#include "Pellora/desktop/MacWindows.h"
 
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/intake/MacMenus.h"
@@ -45,7 +46,7 @@ void EditorSceneDelegate::willConnect(SceneSession& session)
 
     auto* window = new ui::Window;
     ui::setOverrideUserInterfaceStyle(window, ui::UserInterfaceStyle::dark);
-    window->setWindowTitle(QObject::tr("Editor"));
+    window->setWindowTitle(MacWindows::windowTitle(QObject::tr("Editor")));
     MacWindows::placeWindow(window, preferredSize, minimumSize);
     host_ = makeHost_(*key);
     hostController_ = host_ ? host_->controller() : nullptr;

@@ -435,12 +435,26 @@ void MacShellController::uploadFolder()
 
 bool MacShellController::canPerform(const ui::Command& command) const
 {
+    if (presentsSomething())
+        return false;
     const bool upload = command.action == QLatin1String(MacMenus::uploadFiles) || command.action == QLatin1String(MacMenus::uploadFolder);
-    return upload && !presentsSomething();
+    if (command.action == QLatin1String(MacMenus::renameSelection))
+        return canRenameSelection();
+    return upload || command.action == QLatin1String(MacMenus::toggleShellSidebar);
 }
 
 void MacShellController::perform(const ui::Command& command)
 {
+    if (!canPerform(command))
+        return;
+    if (command.action == QLatin1String(MacMenus::toggleShellSidebar)) {
+        toggleSidebar();
+        return;
+    }
+    if (command.action == QLatin1String(MacMenus::renameSelection)) {
+        renameSelection();
+        return;
+    }
     if (command.action == QLatin1String(MacMenus::uploadFolder)) {
         uploadFolder();
         return;
@@ -462,6 +476,7 @@ void MacShellController::openPanel(UploadPanels::Kind kind, DropTarget target)
 {
     if (!panels_) {
         QPointer<MacShellController> self(this);
+        // The account's session defaults remember where its panels last picked from.
         panels_ = std::make_unique<UploadPanels>([self](std::vector<DroppedItem> items, DropTarget to) {
             // Handed on after the panel's own turn has ended.
             QMetaObject::invokeMethod(
@@ -475,7 +490,7 @@ void MacShellController::openPanel(UploadPanels::Kind kind, DropTarget target)
                         macShellLog().notice("No intake here yet, so {} picked files are not taken", items.size());
                 },
                 Qt::QueuedConnection);
-        });
+        }, dependencies_.defaults);
     }
     if (panel_)
         panel_->close();
@@ -485,7 +500,7 @@ void MacShellController::openPanel(UploadPanels::Kind kind, DropTarget target)
     dialog->open();
 }
 
-bool MacShellController::canRenameSelection()
+bool MacShellController::canRenameSelection() const
 {
     if (presentedViewController())
         return false;

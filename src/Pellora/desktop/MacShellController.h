@@ -97,7 +97,7 @@ public:
     // The window's commands.
     void toggleSidebar();
     void pickVideos();
-    bool canRenameSelection();
+    bool canRenameSelection() const;
     void renameSelection();
     QString toggleSidebarTitle() const;
 

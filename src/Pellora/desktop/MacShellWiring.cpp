@@ -156,10 +156,14 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         };
         AutoEditFactory{hub.autoEditDependencies(std::move(screens))}.present(std::move(origin), AutoEditRouter::Finishing::versions(), over);
     };
+    // The auto-edit sheet over picked takes, from a takes screen.
+    const auto footageSheet = [autoEdit](std::vector<QString> clipIds, std::optional<QString> id, ui::ViewController* presenter) {
+        autoEdit(YDAutoEdits::AutoEditOrigin::footage(std::move(clipIds), std::move(id)), presenter);
+    };
     // The page of one video, pushed by home, by links and after Make a Video.
     std::function<ui::ViewController*(QString projectId)> videoPage;
     if (services->edits) {
-        pages->make = [services, hub, editors, autoEdit](QString projectId) -> ui::ViewController* {
+        pages->make = [services, hub, editors, footageSheet](QString projectId) -> ui::ViewController* {
             MacVideoPageFactory factory{.dependencies = {
                                             .library = services->library,
                                             .posters = services->posters,
@@ -167,34 +171,33 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                                             .clips = services->clips,
                                             .uploads = services->uploads,
                                             .edits = hub.editsDependencies(editors),
-                                            .autoEditSheet =
-                                                [autoEdit](std::vector<QString> clipIds, std::optional<QString> videoId,
-                                                           ui::ViewController* presenter) {
-                                                    autoEdit(YDAutoEdits::AutoEditOrigin::footage(std::move(clipIds), std::move(videoId)),
-                                                             presenter);
-                                                },
+                                            .autoEditSheet = footageSheet,
                                             // The video's takes, from the page's footage row.
-                                            .takesScreen = [hub, editors, autoEdit](QString videoId) -> ui::ViewController* {
-                                                auto sheet = [autoEdit](std::vector<QString> clipIds, std::optional<QString> id,
-                                                                        ui::ViewController* presenter) {
-                                                    autoEdit(YDAutoEdits::AutoEditOrigin::footage(std::move(clipIds), std::move(id)),
-                                                             presenter);
-                                                };
-                                                return ProjectFactory{hub.projectFactoryDependencies(editors, sheet)}.make(videoId);
+                                            .takesScreen = [hub, editors, footageSheet](QString videoId) -> ui::ViewController* {
+                                                return ProjectFactory{hub.projectFactoryDependencies(editors, footageSheet)}.make(videoId);
                                             },
                                         }};
             return factory.makeVideoPage(projectId);
         };
         videoPage = [pages](QString projectId) { return pages->make(std::move(projectId)); };
     }
-    // The library section and the home screen's library row: All Footage, Overlays and
-    // All Versions. The footage and overlay screens are not in this window yet.
+    // The library section and the home screen's library row: All Footage (the takes
+    // screen without a video), Overlays and All Versions. The overlay library is not in
+    // this window yet: its screen says so.
     LibraryScreens libraryPages;
-    if (services->edits)
+    if (services->edits) {
         libraryPages.allVersions = [hub, editors]() -> ui::ViewController* {
             return EditsFactory{hub.editsDependencies(editors)}.make(EditsListPageKind::all, YDAutoEdits::EditsScope::all(),
                                                                      EditsListLayout::wide);
         };
+        libraryPages.allFootage = [hub, editors, footageSheet]() -> ui::ViewController* {
+            return ProjectFactory{hub.projectFactoryDependencies(editors, footageSheet)}.make(std::nullopt);
+        };
+    }
+    libraryPages.overlays = [theme]() -> ui::ViewController* {
+        return new SectionLaterScreen(theme, QStringLiteral("overlays.later"), wiringText("Overlays"),
+                                      wiringText("Your overlay library comes to this window in a later version of this app."));
+    };
     const auto library = [services, reads, theme, hub, libraryPages]() -> ui::ViewController* {
         return LibraryFactory{{.clips = services->clips, .overlays = reads.overlays, .theme = theme, .screens = hub, .pages = libraryPages}}
             .make();

@@ -152,6 +152,11 @@ public:
 
     // The main window's title and size.
     static void setUpMainWindow(ui::Window* window);
+    // A window's title: `name`, and the launch's marker after it (" — stand-in service"
+    // in a stand-in run, so that no window of it passes for the real service's).
+    static QString windowTitle(const QString& name);
+    // Set once at launch, before any window is made.
+    static void setTitleMarker(const QString& marker);
     // Sizes and centres a window on its screen's available area.
     static void placeWindow(ui::Window* window, QSize preferred, QSize minimum);
     static QRect placedFrame(const QRect& available, QSize preferred, QSize minimum);

@@ -6,6 +6,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/Traits.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -105,10 +106,27 @@ void UploadsPopoverViewController::viewDidLoad()
                  self->draw(state);
          });
     draw(viewModel_->state());
+    // Another text size makes every row anew, so each label fits the height it needs.
+    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, [self](QWidget*, const ui::TraitCollection&) {
+        if (!self)
+            return;
+        self->drawnShape_.reset();
+        self->draw(self->viewModel_->state());
+        if (QWidget* view = self->viewIfLoaded())
+            if (auto* shown = dynamic_cast<ui::View*>(view))
+                shown->setNeedsLayout();
+    });
 }
 
 void UploadsPopoverViewController::draw(const UploadsPopoverViewModel::State& state)
 {
+    // Every take sent: nothing is left to show (and the card it hangs from has gone), so
+    // the popover closes rather than stay as an empty box.
+    if (state.videos.empty() && hasShownTakes_ && presentingViewController() && !isBeingDismissed()) {
+        dismiss(true);
+        return;
+    }
+    hasShownTakes_ = hasShownTakes_ || !state.videos.empty();
     header_->setText(state.header.value_or(QString()));
     const auto shapes = state.shapes();
     if (drawnShape_ != shapes) {

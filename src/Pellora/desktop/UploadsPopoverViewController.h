@@ -70,6 +70,8 @@ private:
     std::vector<CardLabels> cards_;
     std::optional<std::vector<QString>> drawnShape_;
     int rebuilds_ = 0;
+    // Whether a take has shown: once none is left, the popover goes.
+    bool hasShownTakes_ = false;
 };
 
 struct UploadsPopoverDependencies {

@@ -27,6 +27,7 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     parts.closesWindow = deps.closesWindow;
     parts.editors = deps.editors;
     parts.videoPicker = deps.videoPicker;
+    parts.recut = deps.recut;
     // A host that gives way to another edit makes that edit's host the same way.
     auto modal = deps;
     parts.makeHost = [modal](const QString& next) { return EditorHostFactory{modal, 0}.make(next); };

@@ -74,10 +74,11 @@ struct EditorHostFactory {
         std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads;
         std::shared_ptr<DAVuvuvoziz::OriginalsStoreProtocol> originals;
         QString cachesFolder;
-        // The sheet that picks a clip of the library to lay over the edit; absent, none is picked.
-        std::function<ui::ViewController*(QSet<QString> used, std::optional<QString> videoId,
-                                          std::function<void(std::optional<QString>)> answer)>
-            videoPicker;
+        // The sheet that picks a clip of the library to add to the edit or lay over it;
+        // absent, none is picked.
+        EditorHostRouter::VideoPicker videoPicker;
+        // The auto-edit sheet for a re-cut begun in the editor; absent, none opens.
+        EditorHostRouter::Recut recut;
     };
 
     Dependencies dependencies;

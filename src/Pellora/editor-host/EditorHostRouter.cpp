@@ -79,36 +79,62 @@ void EditorHostRouter::closeEditor()
 
 // MARK: Pickers
 
-runtime::Task<std::vector<QString>> EditorHostRouter::pickMainTrackClips(QSet<QString>, std::optional<QString>)
+runtime::Task<std::vector<QString>> EditorHostRouter::pickMainTrackClips(QSet<QString> inUse, std::optional<QString> videoId)
 {
-    // The take picker comes with the library screens; until then no clip is picked.
-    hostLog().info("No take picker to add clips from");
-    co_return std::vector<QString>{};
+    const auto picked = co_await pickVideo(std::move(inUse), std::move(videoId), VideoPickerPurpose::mainTrack);
+    co_return picked ? std::vector<QString>{*picked} : std::vector<QString>{};
 }
 
 runtime::Task<std::optional<QString>> EditorHostRouter::pickLayerVideo(QSet<QString> inUse, std::optional<QString> videoId)
 {
+    co_return co_await pickVideo(std::move(inUse), std::move(videoId), VideoPickerPurpose::layer);
+}
+
+runtime::Task<std::optional<QString>> EditorHostRouter::pickVideo(QSet<QString> inUse, std::optional<QString> videoId,
+                                                                 VideoPickerPurpose purpose)
+{
     if (!parts.videoPicker) {
-        hostLog().info("No take picker to add a video layer from");
+        hostLog().info("No take picker to pick a clip from");
         co_return std::nullopt;
     }
     auto make = parts.videoPicker;
     co_return co_await ask<std::optional<QString>>(
         controller, std::nullopt,
-        [make, inUse = std::move(inUse), videoId = std::move(videoId)](std::function<void(std::optional<QString>)> answer) {
-            return make(inUse, videoId, std::move(answer));
+        [make, inUse = std::move(inUse), videoId = std::move(videoId), purpose](std::function<void(std::optional<QString>)> answer) {
+            return make(inUse, videoId, purpose, std::move(answer));
         });
+}
+
+QString EditorHostRouter::noFeedbackText()
+{
+    return routerWords("Sending feedback on an edit comes in a later version of this app.");
+}
+
+QString EditorHostRouter::noOverlayPickerText()
+{
+    return routerWords("Picking from your overlay pictures comes in a later version of this app.");
+}
+
+QString EditorHostRouter::noOverlayMakerText()
+{
+    return routerWords("Making overlay pictures comes in a later version of this app.");
+}
+
+void EditorHostRouter::sayNotYet(const QString& text)
+{
+    if (controller)
+        controller->showToast(text, PelloraUI::PelloraToaster::Feel::neutral);
 }
 
 runtime::Task<std::optional<QString>> EditorHostRouter::pickOverlayImage(QString)
 {
-    hostLog().info("No overlay picker yet");
+    sayNotYet(noOverlayPickerText());
     co_return std::nullopt;
 }
 
 runtime::Task<std::optional<QString>> EditorHostRouter::makeOverlay(QString)
 {
-    hostLog().info("No overlay maker yet");
+    sayNotYet(noOverlayMakerText());
     co_return std::nullopt;
 }
 
@@ -225,13 +251,21 @@ runtime::Task<bool> EditorHostRouter::askRestoreDraft(QDateTime changedAt, bool 
 
 void EditorHostRouter::showFeedback(YDAutoEdits::FeedbackEdit, QImage)
 {
-    hostLog().info("No feedback screen yet");
+    sayNotYet(noFeedbackText());
 }
 
-void EditorHostRouter::startRecut(PelloraCore::Edit)
+void EditorHostRouter::startRecut(PelloraCore::Edit edit)
 {
-    // The re-cut sheet belongs to the auto-edit screens; until they land nothing opens.
-    hostLog().info("No re-cut sheet yet");
+    if (!controller || !parts.recut) {
+        hostLog().info("No re-cut sheet to open");
+        return;
+    }
+    // Once the re-cut has started the host follows the new edits, if it is still there.
+    QPointer<EditorHostViewController> host = controller;
+    parts.recut(std::move(edit), controller, [host](std::vector<QString> editIds, bool waitsForTakes) {
+        if (host)
+            host->followNewRecuts(editIds, waitsForTakes);
+    });
 }
 
 void EditorHostRouter::showSavedFile(QUrl file)

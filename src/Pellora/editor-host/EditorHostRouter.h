@@ -8,9 +8,12 @@
 //   router->controller = hostScreen;
 //
 // Main thread. The router holds its screen weakly: once the screen is gone, dialogs are
-// skipped and asks answer their fallbacks (nothing, `true` to restore, `stay`).
+// skipped and asks answer their fallbacks (nothing, `true` to restore, `stay`). A screen
+// this version does not have yet (feedback, the overlay library and maker) is not
+// silently skipped: the host says so in a toast.
 
 #include "Pellora/editor-host/EditorHostViewController.h"
+#include "Pellora/home/VideoPickerPurpose.h"
 #include "Pellora/relink/OriginalsFinding.h"
 #include "YDAutoEdits/EditorHostViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
@@ -27,6 +30,16 @@ namespace Pellora {
 
 class EditorHostRouter final : public YDAutoEdits::EditorHostRouting {
 public:
+    // The video picker sheet (not presented), for the main track or a layer; it calls
+    // `answer` once.
+    using VideoPicker = std::function<ui::ViewController*(QSet<QString> used, std::optional<QString> videoId,
+                                                          VideoPickerPurpose purpose,
+                                                          std::function<void(std::optional<QString>)> answer)>;
+    // Presents the auto-edit sheet for a re-cut of `edit` over `from`; `started` hears the
+    // new edits' ids and whether they wait for takes.
+    using Recut = std::function<void(PelloraCore::Edit edit, ui::ViewController* from,
+                                     std::function<void(std::vector<QString> editIds, bool waitsForTakes)> started)>;
+
     struct Parts {
         YDDesignSystem::ComponentTheme dialogTheme;
         std::function<void(QUrl)> showsSavedFile;
@@ -38,11 +51,10 @@ public:
         // A new host for another edit, for a host shown over another screen.
         std::function<EditorHostViewController*(const QString& editId)> makeHost;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
-        // The video picker sheet for a layer (not presented); it calls `answer` once.
         // Absent: no clip is picked.
-        std::function<ui::ViewController*(QSet<QString> used, std::optional<QString> videoId,
-                                          std::function<void(std::optional<QString>)> answer)>
-            videoPicker;
+        VideoPicker videoPicker;
+        // Absent: no re-cut opens.
+        Recut recut;
     };
 
     explicit EditorHostRouter(Parts parts) : parts(std::move(parts)) {}
@@ -69,11 +81,20 @@ public:
     static QString restoreMessage(const QDateTime& changedAt, const QDateTime& now, bool editChangedSince);
     // The date relative to now in the user's words ("yesterday", "3 hours ago").
     static QString relativeDate(const QDateTime& date, const QDateTime& now);
+    // What the host says when the editor asks for a screen this version does not have.
+    static QString noFeedbackText();
+    static QString noOverlayPickerText();
+    static QString noOverlayMakerText();
 
     const Parts parts;
     QPointer<EditorHostViewController> controller;
     std::vector<runtime::AnyCancellable> subscriptions;
     std::optional<QString> nextEditId;
+
+private:
+    runtime::Task<std::optional<QString>> pickVideo(QSet<QString> inUse, std::optional<QString> videoId,
+                                                    VideoPickerPurpose purpose);
+    void sayNotYet(const QString& text);
 };
 
 } // namespace Pellora

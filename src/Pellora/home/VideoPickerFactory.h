@@ -22,14 +22,13 @@
 #include <QPointer>
 #include <QSet>
 
+#include "Pellora/home/VideoPickerPurpose.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace Pellora {
-
-// What the chosen clip is for; only the sheet's title and hint differ.
-enum class VideoPickerPurpose { layer, mainTrack };
 
 struct VideoPickerFactory {
     struct Dependencies {

@@ -54,11 +54,21 @@ MacAppCommands::MacAppCommands(Dependencies dependencies) : dependencies_(std::m
 
 QUrl MacAppCommands::supportPage(const QString& webDomain)
 {
+    if (webDomain.isEmpty())
+        return {};
     QUrl page;
     page.setScheme(QStringLiteral("https"));
-    page.setHost(webDomain);
+    page.setHost(webDomain, QUrl::StrictMode);
     page.setPath(QStringLiteral("/support/"));
+    if (!page.isValid() || page.host().isEmpty())
+        return {};
     return page;
+}
+
+QString MacAppCommands::noSupportPageText()
+{
+    return trCommands("This copy of Tovo AI names no web site (the stand-in service has none), so there is no help "
+                      "page to open.");
 }
 
 MacShellCommands* MacAppCommands::findLibraryShell()
@@ -141,7 +151,18 @@ void MacAppCommands::perform(const ui::Command& command)
         if (isSignedIn())
             dependencies_.screens->showSettings(dependencies_.frontWindow ? dependencies_.frontWindow() : nullptr);
     } else if (is(command, MacMenus::openHelp)) {
-        dependencies_.openURL(dependencies_.supportPage);
+        if (dependencies_.supportPage.isValid()) {
+            dependencies_.openURL(dependencies_.supportPage);
+        } else if (ui::ViewController* over = topmostController()) {
+            auto* note = new ui::AlertController(trCommands("No help page here"), noSupportPageText());
+            auto ok = std::make_shared<ui::AlertAction>(trCommands("OK"), ui::AlertAction::Style::cancel,
+                                                        [](ui::AlertAction&) {});
+            ok->setAccessibilityIdentifier(QStringLiteral("prompt.ok"));
+            note->addAction(ok);
+            over->present(note, true);
+        } else {
+            commandsLog().notice("No help page to open: the build names no web site");
+        }
     } else if (is(command, MacMenus::sendFeedback) || is(command, MacMenus::contactSupport) ||
                is(command, MacMenus::signOut)) {
         ui::ViewController* over = topmostController();

@@ -80,7 +80,8 @@ public:
         // The scene session of a window, for closing it.
         std::function<std::optional<QString>(ui::Window*)> sessionOf;
         std::function<bool(ui::ViewController*)> asksBeforeClosing;
-        // The product's support page, opened by Tovo AI Help.
+        // The product's support page, opened by Tovo AI Help; empty: the build has none,
+        // and the item says so.
         QUrl supportPage;
         // Opens a link in the default browser; unset: the desktop's.
         std::function<void(const QUrl&)> openURL = nullptr;
@@ -96,8 +97,11 @@ public:
     // when that one is leaving.
     ui::ViewController* topmostController() const;
 
-    // The support page: the product's web site with the path "/support/".
+    // The support page: the product's web site with the path "/support/"; empty when the
+    // build names no web domain (a stand-in build), or one that is no host name.
     static QUrl supportPage(const QString& webDomain);
+    // What Tovo AI Help says instead when there is no support page to open.
+    static QString noSupportPageText();
     // The main window's shell: the first window, active ones first, whose root is one.
     static MacShellCommands* findLibraryShell();
     // The window with the keyboard focus, when it is one of ours.

@@ -214,6 +214,8 @@ public:
             return host_->canPerformAction(*action);
         if (const auto editorCommand = this->editorCommand(command))
             return host_->editor() && host_->editor()->canRun(*editorCommand);
+        if (const auto edit = editAction(command))
+            return canPerformEdit(*edit);
         return false;
     }
 
@@ -221,13 +223,57 @@ public:
     {
         if (!canPerform(command))
             return;
-        if (const auto action = hostAction(command))
+        if (const auto action = hostAction(command)) {
             host_->perform(*action);
-        else if (const auto editorCommand = this->editorCommand(command))
+        } else if (const auto editorCommand = this->editorCommand(command)) {
             host_->editor()->run(*editorCommand);
+        } else if (const auto edit = editAction(command)) {
+            YDVideoEditor::VideoEditorViewController* editor = host_->editor();
+            switch (*edit) {
+            case Edit::undo: editor->undo(); break;
+            case Edit::redo: editor->redo(); break;
+            case Edit::deleteSelection: editor->run(EditorCommand::delete_); break;
+            case Edit::selectAll: editor->commands()->selectAll(); break;
+            }
+        }
     }
 
 private:
+    // The standard Edit menu's commands the editor answers (a text field that has the
+    // focus answers them before the window does).
+    enum class Edit { undo, redo, deleteSelection, selectAll };
+    static std::optional<Edit> editAction(const ui::Command& command)
+    {
+        if (command.action == QLatin1String(ui::CommandRouter::undo))
+            return Edit::undo;
+        if (command.action == QLatin1String(ui::CommandRouter::redo))
+            return Edit::redo;
+        if (command.action == QLatin1String(ui::CommandRouter::deleteText))
+            return Edit::deleteSelection;
+        if (command.action == QLatin1String(ui::CommandRouter::selectAll))
+            return Edit::selectAll;
+        return std::nullopt;
+    }
+    // Only an editor that takes key commands answers them: undo and redo while it takes
+    // keys and its history has a step that way, delete when its delete command can run,
+    // select all when there is a clip to select.
+    bool canPerformEdit(Edit edit) const
+    {
+        YDVideoEditor::VideoEditorViewController* editor = host_->editor();
+        if (!editor || editor->configuration().keyCommands.empty() || !editor->hasOpened())
+            return false;
+        YDVideoEditor::EditorCommands* commands = editor->commands();
+        if (!commands)
+            return false;
+        switch (edit) {
+        case Edit::undo: return commands->acceptsKeys() && editor->store().history().canUndo();
+        case Edit::redo: return commands->acceptsKeys() && editor->store().history().canRedo();
+        case Edit::deleteSelection: return editor->canRun(EditorCommand::delete_);
+        case Edit::selectAll: return commands->canSelectAll();
+        }
+        return false;
+    }
+
     static std::optional<EditorHostViewController::MenuAction> hostAction(const ui::Command& command)
     {
         if (command.action == QLatin1String(MacMenus::findOriginalFiles))

@@ -128,6 +128,9 @@ runtime::Task<YDExports::SavedExport> MoviesFolderDestination::save(QUrl file, Q
                 continue;
             throw;
         }
+        // Rendered privately, saved as the user's own video: the user's usual modes.
+        if (!files::giveUsersFileModes(target))
+            exportsLog().error("Couldn't give the saved export the user's file modes");
         exportsLog().info("Saved an export to {}", runtime::priv(target));
         co_return YDExports::SavedExport::file(QUrl::fromLocalFile(target));
     }

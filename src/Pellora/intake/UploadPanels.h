@@ -10,11 +10,17 @@
 //   panels.setWaiting({.kind = UploadPanels::Kind::files, .target = target});
 //   dialog->open();
 //
+// A panel opens where the user last picked from and, for movies, with the filter they
+// last chose (both kept in `remembered`, the signed-in account's session defaults);
+// otherwise in the Videos folder with every movie the intake takes as the first filter.
+//
 // Main thread only.
 
 #include "Pellora/intake/DroppedItem.h"
+#include "platform/defaults/Defaults.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,7 +34,7 @@ class QWidget;
 
 namespace Pellora {
 
-// Every movie type the desktop knows, by the same test drops use: a movie panel's filter.
+// Every movie type the desktop knows, by the same test drops use.
 QStringList movieMimeTypes();
 
 class UploadPanels {
@@ -41,7 +47,20 @@ public:
     };
     using Receive = std::function<void(std::vector<DroppedItem> items, DropTarget target)>;
 
-    explicit UploadPanels(Receive receive) : receive_(std::move(receive)) {}
+    explicit UploadPanels(Receive receive, std::shared_ptr<defaults::Store> remembered = nullptr)
+        : receive_(std::move(receive)), remembered_(std::move(remembered))
+    {
+    }
+
+    // The keys of the last folder and movie filter picked from.
+    static inline const QString folderKey = QStringLiteral("uploadPanel.folder");
+    static inline const QString filterKey = QStringLiteral("uploadPanel.movieFilter");
+    // The movie panel's filters: every movie type the intake takes ("All movies (…)"),
+    // then one filter a type, by name.
+    static QStringList movieNameFilters();
+    // Where a panel opens when it remembers no folder that still exists: the Videos
+    // folder, else the home folder.
+    static QString standardFolder();
 
     // A panel of the kind over `parent`, answering this object once it has finished; the
     // caller sets `waiting` and opens it. It deletes itself after answering.
@@ -55,7 +74,10 @@ public:
     void wasCancelled() { waiting_.reset(); }
 
 private:
+    void remember(Kind kind, const QList<QUrl>& picked, const QString& filter);
+
     Receive receive_;
+    std::shared_ptr<defaults::Store> remembered_;
     std::optional<Waiting> waiting_;
 };
 

@@ -44,7 +44,6 @@
 #include "foundation/YDDevicePlatform/NetworkReachabilityClient.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/ThreadSafety.h"
-#include "platform/secrets/InMemorySecretStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,13 +100,11 @@ AppInfrastructure AppInfrastructure::live(const LiveBuild& build, const LivePart
     configuration.allowsPlainHTTPToLoopback = parts.allowsPlainHTTPToLoopback;
     auto http = std::make_shared<http::NetworkSession>(configuration);
 
-    std::shared_ptr<PelloraCore::SessionStoring> sessionStore;
-    if (parts.allowsPlainHTTPToLoopback)
-        sessionStore = std::make_shared<PelloraCore::KeychainSessionStore>(
-            std::make_shared<secrets::InMemorySecretStore>(), PelloraCore::KeychainSessionStore::serviceName,
-            PelloraCore::KeychainSessionStore::accountFor(build.serverURL), build.defaults);
-    else
-        sessionStore = PelloraCore::KeychainSessionStore::live(build.serverURL, build.defaults);
+    // The stand-in's session is kept in the keyring too, under its own item (its loopback
+    // origin's, never the real service's), so that a stand-in run stays signed in; memory
+    // only when no keyring answers.
+    std::shared_ptr<PelloraCore::SessionStoring> sessionStore =
+        PelloraCore::KeychainSessionStore::live(build.serverURL, build.defaults);
 
     auto network = std::make_shared<YDDevicePlatform::NetworkReachabilityClient>(
         YDDevicePlatform::makeSystemNetworkPathMonitor());

@@ -7,6 +7,7 @@
 #include "Pellora/shell/RemoteConfigUse.h"
 #include "Pellora/project/ReferencePickerViewController.h"
 #include "Pellora/home/VideoPickerFactory.h"
+#include "Pellora/main/TakesGathering.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/DeviceFacts.h"
 #include "PelloraCore/LiveScriptProfiles.h"
@@ -22,6 +23,12 @@
 namespace Pellora {
 
 namespace {
+
+// Every take of a video, for a re-cut: the coroutine holds what it awaits itself.
+runtime::Task<std::vector<QString>> gatheredTakes(std::shared_ptr<TakesGathering> gathering, QString videoId)
+{
+    co_return (co_await gathering->gather(std::move(videoId))).ids;
+}
 
 // "editor.replaceClips" of the session suite: on unless it holds false.
 bool replaceClipsOn(const std::shared_ptr<defaults::Store>& defaults)
@@ -193,8 +200,8 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.uploads = app.uploads;
     deps.originals = app.originals;
     deps.cachesFolder = app.directories.caches;
-    // The layer picker reads the library and searches the footage with a client of its own.
-    deps.videoPicker = [screens = *this](QSet<QString> used, std::optional<QString> videoId,
+    // The clip picker reads the library and searches the footage with a client of its own.
+    deps.videoPicker = [screens = *this](QSet<QString> used, std::optional<QString> videoId, VideoPickerPurpose purpose,
                                          std::function<void(std::optional<QString>)> answer) -> ui::ViewController* {
         const AppServices& app = *screens.services;
         VideoPickerFactory factory{{.clips = app.clips,
@@ -204,7 +211,28 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
                                     .posters = app.posters,
                                     .theme = *app.theme,
                                     .screens = screens}};
-        return factory.make(std::move(used), std::move(videoId), VideoPickerPurpose::layer, std::move(answer));
+        return factory.make(std::move(used), std::move(videoId), purpose, std::move(answer));
+    };
+    // A re-cut from the editor: the auto-edit sheet with every take of the edit's video,
+    // which leads back into the editor once the new versions have started.
+    deps.recut = [screens = *this](PelloraCore::Edit edit, ui::ViewController* from,
+                                   std::function<void(std::vector<QString>, bool)> started) {
+        const AppServices& app = *screens.services;
+        AutoEditScreens sheetScreens{
+            .makeVideoPage = nullptr,
+            .makeAllVersions = nullptr,
+            .makeOverlayLibrary = nullptr,
+            .makeReferencePicker =
+                [screens](std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                          std::function<void(YDAutoEdits::AutoEditReference)> picked, std::function<void(QString)> forgot) {
+                    return screens.referencePicker(std::move(library), std::move(pickedId), std::move(picked),
+                                                   std::move(forgot));
+                },
+        };
+        auto gathering = std::make_shared<TakesGathering>(app.clips, app.uploads);
+        const auto allTakes = [gathering](QString videoId) { return gatheredTakes(gathering, std::move(videoId)); };
+        AutoEditFactory{screens.autoEditDependencies(std::move(sheetScreens))}.presentRecut(
+            edit, allTakes, from, AutoEditRouter::Finishing::into(std::move(started)));
     };
     return deps;
 }

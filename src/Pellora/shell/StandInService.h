@@ -1,28 +1,74 @@
 #pragma once
-// Finding the stand-in service for `pellora --stand-in`: the origin a running
-// `pellora-stand-in` recorded in the user's runtime folder when something still answers
-// there, else a new one started from beside the application (the stand-in profile's
-// folders are wiped first, so every new stand-in begins with a fresh profile). Main
-// thread; blocks for at most a few seconds while a new stand-in comes up.
+// The stand-in service of `pellora --stand-in`: `pellora-stand-in`, started from beside
+// the application as this process's own child, which ends with it. Ending the service
+// (at quit, or when the object goes) asks the child to end and waits for it to save its
+// state; should the application die first, the kernel ends the child (it asks for
+// SIGTERM at its parent's death). The child keeps what the service holds under the
+// stand-in profile (`stateFolder`), so a later launch meets the same account and
+// library. When it starts without such state it is a new service that knows no earlier
+// account, and the profile's other folders are emptied before anything reads them.
+//
+//   QString why;
+//   auto standIn = StandInService::start(QCoreApplication::applicationDirPath(), folders, &why);
+//   if (!standIn) ... say why ...
+//   launch.standInOrigin = standIn->origin();
+//
+// Main thread; `start` blocks for at most `startWait` while the child comes up, and
+// `end` for at most its wait.
 
+#include "DAVuvuvoziz/AppDirectories.h"
+
+#include <QProcess>
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
-namespace Pellora::StandInService {
+namespace Pellora {
 
-// "<runtime folder>/pellora-stand-in.origin"
-QString originFile();
-// The program's name beside the application.
-inline const QString programName = QStringLiteral("pellora-stand-in");
+class StandInService {
+public:
+    // The program's name beside the application.
+    static inline const QString programName = QStringLiteral("pellora-stand-in");
+    static constexpr std::chrono::seconds startWait{20};
 
-// Writes the origin (0600) for later launches to reuse.
-bool recordOrigin(const QUrl& origin);
-// The recorded origin when it is a loopback origin that accepts a connection.
-std::optional<QUrl> runningOrigin();
-std::optional<QUrl> reuseOrStart(const QString& applicationFolder);
+    // "<support>/Stand-in service": the child's state, kept when the profile is emptied.
+    static QString stateFolder(const DAVuvuvoziz::AppDirectories& folders);
 
-QString unavailableText();
+    // Starts the program beside the application on the profile's state; none, with the
+    // reason in `why`, when there is no program or it did not come up in time.
+    static std::unique_ptr<StandInService> start(const QString& applicationFolder,
+                                                 const DAVuvuvoziz::AppDirectories& folders, QString* why);
+    // The text the application says when its build has no stand-in program.
+    static QString unavailableText();
 
-} // namespace Pellora::StandInService
+    // What the child says on its first line: its origin, then "new" or "restored".
+    struct Greeting {
+        QUrl origin;
+        bool restored = false;
+    };
+    // None for a line that is not a loopback origin and one of those two words.
+    static std::optional<Greeting> readGreeting(const QByteArray& line);
+
+    ~StandInService();
+    StandInService(const StandInService&) = delete;
+    StandInService& operator=(const StandInService&) = delete;
+
+    QUrl origin() const { return origin_; }
+    // Whether the service came up on the state an earlier one kept.
+    bool restored() const { return restored_; }
+    qint64 processId() const { return process_->processId(); }
+    // Asks the child to end (SIGTERM) and waits for it; kills it when the wait runs out.
+    void end(std::chrono::milliseconds wait = std::chrono::seconds(10));
+
+private:
+    StandInService(std::unique_ptr<QProcess> process, Greeting greeting);
+
+    std::unique_ptr<QProcess> process_;
+    QUrl origin_;
+    bool restored_ = false;
+};
+
+} // namespace Pellora

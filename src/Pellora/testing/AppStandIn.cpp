@@ -4,9 +4,17 @@
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/testing/TestMedia.h"
+#include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
 #include "service-contract/testing/StandInAnswers.h"
 
+#include "platform/json/Json.h"
+#include "platform/runtime/RegularFile.h"
+
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +23,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -90,8 +99,11 @@ const QStringList AppStandIn::sampleClipIds{QStringLiteral("9c8b7a6d-5e4f-4a3b-9
 
 AppStandIn::AppStandIn(Options options)
     : options(std::move(options))
-    , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.domains = kLibraryDomains})
-    , footage(service, {.partSize = this->options.uploadPartSize, .beforePart = this->options.beforeUploadPart})
+    , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.clock = this->options.clock,
+                                                                                  .domains = kLibraryDomains})
+    , footage(service, {.partSize = this->options.uploadPartSize,
+                        .beforePart = this->options.beforeUploadPart,
+                        .clock = this->options.clock})
     , cutting(library, footage)
 {
     const std::string account = accountJSON(this->options).dump();
@@ -106,6 +118,9 @@ AppStandIn::AppStandIn(Options options)
             .body = R"({"session":{"token":")" + token + R"(","expiresAt":"2099-01-01T00:00:00Z"},"account":)" + account + "}"};
     });
     service.answer("getAccount", {.body = account});
+    // A creator without a code yet: the earnings section opens on its summary.
+    service.answer("getAffiliateSummary",
+                   {.body = PelloraAPIContract::Testing::answers::encoded(PelloraAPIContract::Components::Schemas::AffiliateSummary{})});
     service.answer("signOut", {.status = 204, .contentType = ""});
     serveClipLinks();
     if (this->options.sampleVideo)
@@ -202,6 +217,111 @@ void AppStandIn::serveClipLinks()
         }
         return PelloraAPIContract::Testing::answers::ok(PelloraAPIContract::Testing::answers::encoded(links));
     });
+}
+
+namespace {
+
+const QString kStateFile = QStringLiteral("state.json");
+const QString kBytesFolder = QStringLiteral("bytes");
+
+QString sha256Name(const std::string& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())),
+                                                        QCryptographicHash::Sha256)
+                                   .toHex());
+}
+
+// A name the state may give its bytes: 64 lower-case hexadecimal digits, nothing that
+// could lead out of the bytes folder.
+bool isBytesName(const QString& name)
+{
+    static const QRegularExpression sha(QStringLiteral("^[0-9a-f]{64}$"));
+    return sha.match(name).hasMatch();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error("the stand-in's state could not be written to " + path.toStdString());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+void AppStandIn::saveState(const QString& folder) const
+{
+    const QDir root(folder);
+    if (!root.mkpath(kBytesFolder))
+        throw std::runtime_error("the stand-in's state folder cannot be made: " + folder.toStdString());
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QDir bytes(root.filePath(kBytesFolder));
+    QSet<QString> named;
+    const auto keep = [&](const std::string& data) {
+        const QString name = sha256Name(data);
+        if (!named.contains(name)) {
+            named.insert(name);
+            if (!QFileInfo::exists(bytes.filePath(name)))
+                writeFile(bytes.filePath(name), QByteArray::fromStdString(data));
+        }
+        return name.toStdString();
+    };
+    const json::Json state{{"version", 1}, {"library", library.snapshot()}, {"footage", footage.snapshot(keep)}};
+    writeFile(root.filePath(kStateFile), json::dumpBytes(state));
+    // Bytes no longer named go once the state that names the rest is in place.
+    for (const QString& name : bytes.entryList(QDir::Files | QDir::Hidden))
+        if (!named.contains(name))
+            QFile::remove(bytes.filePath(name));
+}
+
+bool AppStandIn::restoreState(const QString& folder)
+{
+    const QDir root(folder);
+    QByteArray text;
+    try {
+        text = runtime::RegularFile::open(root.filePath(kStateFile)).read(maximumStateBytes + 1);
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::no_such_file_or_directory)
+            return false;
+        throw;
+    }
+    if (text.size() > maximumStateBytes)
+        throw std::runtime_error("the stand-in's state is too large");
+    const QDir bytes(root.filePath(kBytesFolder));
+    restoreState(text, [bytes](const std::string& name) -> std::optional<std::string> {
+        const QString file = QString::fromStdString(name);
+        if (!isBytesName(file))
+            return std::nullopt;
+        try {
+            const QByteArray data = runtime::RegularFile::open(bytes.filePath(file)).read(maximumBytesFile + 1);
+            if (data.size() > maximumBytesFile)
+                return std::nullopt;
+            std::string read = data.toStdString();
+            // Bytes that changed since are not the ones the state names.
+            if (sha256Name(read) != file)
+                return std::nullopt;
+            return read;
+        } catch (const std::system_error&) {
+            return std::nullopt;
+        }
+    });
+    return true;
+}
+
+void AppStandIn::restoreState(const QByteArray& stateJSON, const LoadBytes& load)
+{
+    const json::Json state = json::parse(stateJSON);
+    if (!state.is_object() || state.value("version", 0) != 1)
+        throw std::invalid_argument("the stand-in's state is of no version this stand-in reads");
+    // A footage part that cannot be read puts the library back as it was.
+    const json::Json before = library.snapshot();
+    library.restore(state.at("library"));
+    try {
+        footage.restore(state.at("footage"), load);
+    } catch (...) {
+        library.restore(before);
+        throw;
+    }
 }
 
 } // namespace Pellora::testing

@@ -42,6 +42,9 @@ public:
         // Runs on the server's thread before a clip's part is kept and answered; may block
         // there to hold an upload at a chosen part.
         std::function<void(const std::string& clipId, std::int64_t partNumber)> beforeUploadPart;
+        // The time of new rows, edits and clips, as RFC 3339 text; none: fixed times, as
+        // tests compare them.
+        std::function<std::string()> clock;
     };
 
     // The sample video and its clips, in order.
@@ -52,6 +55,22 @@ public:
     AppStandIn() : AppStandIn(Options{}) {}
 
     QUrl origin() const { return service.origin(); }
+
+    // What the service holds (its library, footage and words) kept in `folder`, so that
+    // a stand-in started again there answers as this one did: "state.json" beside the
+    // bytes it names in "bytes/" (each file named by its SHA-256), the folder the user's
+    // alone. Call it from one thread at a time. Throws std::runtime_error when it cannot
+    // be written.
+    void saveState(const QString& folder) const;
+    // False when the folder holds no state. A state that cannot be read throws
+    // std::exception and leaves this stand-in as it was.
+    bool restoreState(const QString& folder);
+    // The same from the state's text and a reader of its bytes by name.
+    using LoadBytes = PelloraAPIContract::Testing::FootageStandIn::LoadBytes;
+    void restoreState(const QByteArray& stateJSON, const LoadBytes& load);
+    // The largest state file and bytes file read back.
+    static constexpr std::int64_t maximumStateBytes = 64 * 1024 * 1024;
+    static constexpr std::int64_t maximumBytesFile = 256 * 1024 * 1024;
 
     const Options options;
     PelloraAPIContract::Testing::ServiceStandIn service;

@@ -114,6 +114,27 @@ QString PreviewPipeline::loadFailureMessage(std::exception_ptr error)
     return QStringLiteral("Some clips didn't download. Check your connection and try again.");
 }
 
+const QString PreviewPipeline::pastFootageMessage =
+    QStringLiteral("Some clips of this edit start or end past the end of their footage, so they can't play.");
+
+std::optional<QUuid> PreviewPipeline::clipPastItsFootage(const EditProject& project,
+                                                         const YDVideoEditorCore::LoadedSources& sources)
+{
+    // Lengths measured from the container and from the streams may differ a little.
+    constexpr double tolerance = 0.25;
+    const auto past = [&](const QUuid& source, double outPoint) {
+        const auto found = sources.find(source);
+        return found != sources.end() && found->second.duration > 0 && outPoint > found->second.duration + tolerance;
+    };
+    for (const auto& clip : project.clips)
+        if (past(clip.source, clip.outPoint))
+            return clip.id;
+    for (const auto& layer : project.videos)
+        if (past(layer.source, layer.outPoint))
+            return layer.id;
+    return std::nullopt;
+}
+
 // MARK: Loading
 
 void PreviewPipeline::showLoadingView()
@@ -160,6 +181,8 @@ void PreviewPipeline::loadMedia()
     loadTask_.reset();
     if (missing.empty()) {
         isLoadingMedia_ = false;
+        if (showsMediaPastFootage())
+            return;
         hideLoadingView();
         mediaReady();
         if (auto host = host_.lock())
@@ -198,6 +221,8 @@ void PreviewPipeline::loadMedia()
         if (self->parts_.seams.learnDurations)
             self->parts_.seams.learnDurations(missing);
         self->isLoadingMedia_ = false;
+        if (self->showsMediaPastFootage())
+            co_return;
         self->hideLoadingView();
         auto host = self->host_.lock();
         if (host)
@@ -212,6 +237,18 @@ void PreviewPipeline::loadMedia()
         if (host)
             host->editorDidOpen();
     });
+}
+
+bool PreviewPipeline::showsMediaPastFootage()
+{
+    if (!clipPastItsFootage(parts_.seams.storedProject(), parts_.library->sources()))
+        return false;
+    showLoadingView();
+    if (parts_.loadingView)
+        parts_.loadingView->showFailure(pastFootageMessage);
+    if (parts_.theme.haptics)
+        parts_.theme.haptics->play(YDVideoEditorCore::VideoFeel::failure);
+    return true;
 }
 
 void PreviewPipeline::reportLoadProgress(double fraction)

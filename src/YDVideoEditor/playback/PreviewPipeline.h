@@ -22,7 +22,7 @@
 // editor is open. Progress reports from the provider's threads are moved to the main
 // thread one by one. A newer still-frame request supersedes older ones.
 // Failures: a load failure shows the loading view's failure text (offline or not) with
-// a failure haptic; a failed build keeps the old item and shows "Couldn't update the
+// a failure haptic, and so does an edit whose clips reach past the end of their sources; a failed build keeps the old item and shows "Couldn't update the
 // preview"; overlay pictures that fail show "Some images couldn't load" once a pass.
 
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
@@ -103,6 +103,12 @@ public:
 
     // The loading view's detail text for a load failure.
     static QString loadFailureMessage(std::exception_ptr error);
+    // The first clip or video layer that reaches past the end of its loaded source by
+    // more than a length a second measurement of it may differ by; none when each fits.
+    // Such a clip would play black and silent: the editor says so instead of opening.
+    static std::optional<QUuid> clipPastItsFootage(const YDVideoEditModel::EditProject& project,
+                                                   const YDVideoEditorCore::LoadedSources& sources);
+    static const QString pastFootageMessage;
 
     // The overlay half.
     CompositorLayers makeCompositorLayers(const YDVideoEditModel::EditProject& project);
@@ -116,6 +122,8 @@ public:
 
 private:
     void reportLoadProgress(double fraction);
+    // Shows the failure of an edit whose clips reach past their footage; false when none does.
+    bool showsMediaPastFootage();
     void hideLoadingView();
     void showLoadingView();
     void showToast(const QString& text, EditorIcon icon, const QString& fallbackSymbol);

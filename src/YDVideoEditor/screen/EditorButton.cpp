@@ -25,6 +25,26 @@ void EditorButton::setConfiguration(Configuration configuration)
     update();
 }
 
+QFont EditorButton::fittedTitleFont(double width) const
+{
+    QFont font = configuration_.titleFont;
+    if (configuration_.titleLineBreak != Configuration::LineBreak::wordWrap || width <= 0)
+        return font;
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& word : configuration_.title.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    if (widest <= width)
+        return font;
+    constexpr double smallest = 0.7;
+    const double scale = std::max(smallest, width / widest);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * scale))));
+    return font;
+}
+
 QSizeF EditorButton::titleSize(double width) const
 {
     if (configuration_.title.isEmpty())
@@ -32,8 +52,9 @@ QSizeF EditorButton::titleSize(double width) const
     const QFontMetricsF metrics(configuration_.titleFont);
     if (configuration_.titleLineBreak == Configuration::LineBreak::truncateTail)
         return {std::ceil(metrics.horizontalAdvance(configuration_.title)), std::ceil(metrics.height())};
-    // Words wrap; a word wider than the line breaks inside rather than being cut off.
-    QTextLayout layout(configuration_.title, configuration_.titleFont);
+    // Words wrap; a word still wider than the line at the smallest size breaks inside
+    // rather than being cut off.
+    QTextLayout layout(configuration_.title, fittedTitleFont(width));
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -154,6 +175,7 @@ void EditorButton::draw(QPainter& painter)
         } else {
             QTextOption option(Qt::AlignHCenter | Qt::AlignTop);
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            painter.setFont(fittedTitleFont(titleRect.width()));
             painter.drawText(titleRect, c.title, option);
         }
     }

@@ -54,6 +54,10 @@ public:
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
     QSizeF intrinsicContentSize() const;
+    // The title's font for a line `width` wide: a wrapping title whose longest word is
+    // wider than the line is set smaller (down to seven tenths) rather than broken inside
+    // the word ("Keyfram" over "e").
+    QFont fittedTitleFont(double width) const;
 
     // The title unless a label is set.
     QString accessibilityLabel() const override;

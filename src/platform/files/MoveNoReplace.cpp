@@ -145,4 +145,25 @@ void moveNoReplace(const QString& from, const QString& to)
     fail(error, "move");
 }
 
+unsigned usersFileModes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool read = false;
+            const unsigned mask = line.mid(6).trimmed().toUInt(&read, 8);
+            if (read)
+                return 0666u & ~mask & 0777u;
+        }
+    }
+    return 0644u;
+}
+
+bool giveUsersFileModes(const QString& path)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(usersFileModes())) == 0;
+}
+
 } // namespace files

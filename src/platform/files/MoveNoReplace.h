@@ -18,4 +18,12 @@ namespace files {
 
 void moveNoReplace(const QString& from, const QString& to);
 
+// The modes a new file of the user gets: 0666 less the process's umask (read from
+// /proc/self/status, so no other thread's files are made under a changed umask; 0644
+// where it cannot be read).
+unsigned usersFileModes();
+// Gives `path` those modes: a file made private on its way (a finished export) that now
+// belongs to the user. False when the modes could not be set.
+bool giveUsersFileModes(const QString& path);
+
 } // namespace files

@@ -111,16 +111,24 @@ QString VideoFolder::save(const QString& file, bool move, const QString& subfold
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const QString name = (attempt == 1 ? stem : stem + u' ' + QString::number(attempt)) + u'.' + extension;
         const QString path = QDir(folder).filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // A saved video is the user's own file, made with the user's umask like any other
+        // (0666 less the umask), not with the application's private modes.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             throw std::system_error(errno, std::generic_category(), "make the video file");
         }
+        struct stat made {};
+        const bool knowsMode = ::fstat(fd, &made) == 0;
         // The name is ours now: a move renames over our own empty file, a copy fills it.
         bool done = false;
-        if (move && std::rename(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()) == 0)
+        if (move && std::rename(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()) == 0) {
             done = true;
+            // The moved file keeps the modes it had: it takes those of the file it replaced.
+            if (knowsMode)
+                ::chmod(QFile::encodeName(path).constData(), made.st_mode & 07777);
+        }
         try {
             if (!done) {
                 copyInto(file, fd);

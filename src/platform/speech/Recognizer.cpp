@@ -96,7 +96,11 @@ struct Recognizer::Decoder {
     {
         while (!samples.empty() && heard < maximumSamples) {
             if (!inUtterance) {
-                if (ps_start_utt(decoder) < 0)
+                // The decoder counts its frames from the start of a stream, across
+                // utterances and across inputs; a new stream for every utterance keeps
+                // its words' frames relative to the utterance, whose place in this
+                // input is counted here in samples.
+                if (ps_start_stream(decoder) < 0 || ps_start_utt(decoder) < 0)
                     throw SpeechError("the speech decoder could not start an utterance");
                 inUtterance = true;
                 utteranceStart = heard;

@@ -7,7 +7,8 @@
 //   auto words = recognizer.recognizeFile(path, cancelled);
 //   for (const auto& word : words) ... word.text, word.start, word.end ...
 //
-// Loading the model takes a while: keep a recognizer and reuse it. One recognizer
+// Every input's times count from its own start, however many inputs the recognizer has
+// heard before. Loading the model takes a while: keep a recognizer and reuse it. One recognizer
 // belongs to one thread at a time; two recognizers may run at once. `cancelled` is
 // asked between blocks of audio; a cancelled run gives SpeechError.
 //

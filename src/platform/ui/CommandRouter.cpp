@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -143,6 +146,14 @@ private:
     QPointer<QWidget> window_;
 };
 
+QString& aboutDetails()
+{
+    static QString details;
+    return details;
+}
+
+constexpr int aboutWidth = 420;
+
 // About and Quit, after everything else.
 class ApplicationCommands final : public CommandResponder {
 public:
@@ -158,9 +169,23 @@ public:
             return;
         }
         const QString name = QGuiApplication::applicationDisplayName();
+        const QString version = QCoreApplication::applicationVersion();
         auto* box = new QMessageBox(QMessageBox::NoIcon, QObject::tr("About %1").arg(name),
-                                    QStringLiteral("%1 %2").arg(name, QCoreApplication::applicationVersion()),
-                                    QMessageBox::Ok, window_);
+                                    QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()), QMessageBox::Ok, window_);
+        box->setObjectName(QStringLiteral("ui.about"));
+        box->setTextFormat(Qt::RichText);
+        QStringList lines;
+        if (!version.isEmpty())
+            lines << QObject::tr("Version %1").arg(version);
+        if (!aboutDetails().isEmpty())
+            lines << aboutDetails();
+        box->setInformativeText(lines.join(QStringLiteral("\n\n")));
+        if (const QIcon icon = QGuiApplication::windowIcon(); !icon.isNull())
+            box->setIconPixmap(icon.pixmap(64, 64));
+        // Wide enough that its title shows whole in the window manager's bar.
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+            grid->addItem(new QSpacerItem(aboutWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                          grid->columnCount());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open(); // never blocks the loop
     }
@@ -226,6 +251,8 @@ void CommandRouter::setWindowResponder(QWidget* window, std::shared_ptr<CommandR
         QObject::connect(window, &QObject::destroyed, [window] { windowResponders().erase(window); });
     responders[window] = std::move(responder);
 }
+
+void CommandRouter::setAboutDetails(const QString& details) { aboutDetails() = details; }
 
 void CommandRouter::setLastResponder(std::weak_ptr<CommandResponder> responder)
 {

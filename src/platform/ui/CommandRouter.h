@@ -72,6 +72,9 @@ inline constexpr const char* quit = "terminate:";
 void setWindowResponder(QWidget* window, std::shared_ptr<CommandResponder> responder);
 // The responder after every window's own chain; held weakly.
 void setLastResponder(std::weak_ptr<CommandResponder> responder);
+// What the standard About box says under the application's name and version (credits,
+// licences); none by default.
+void setAboutDetails(const QString& details);
 // The responders of `window`'s chain (any widget: its window is used) that are not the
 // platform's standard ones, innermost first, the last responder at the end.
 std::vector<CommandResponder*> chain(QWidget* window);

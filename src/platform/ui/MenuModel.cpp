@@ -105,7 +105,9 @@ MenuModel MenuModel::standard()
                         section(close, {item(tr("Close"), CommandRouter::closeWindow, QKeySequence(Qt::CTRL | Qt::Key_W))})}),
         MenuNode::menu(edit, tr("Edit"),
                        {section(undoRedo, {item(tr("Undo"), CommandRouter::undo, QKeySequence::Undo),
-                                           item(tr("Redo"), CommandRouter::redo, QKeySequence::Redo)}),
+                                           // Ctrl+Shift+Z, as the desktops bind Redo (the standard
+                                           // key's first binding here is Ctrl+Y).
+                                           item(tr("Redo"), CommandRouter::redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))}),
                         section(standardEdit, {item(tr("Cut"), CommandRouter::cut, QKeySequence::Cut),
                                                item(tr("Copy"), CommandRouter::copy, QKeySequence::Copy),
                                                item(tr("Paste"), CommandRouter::paste, QKeySequence::Paste),

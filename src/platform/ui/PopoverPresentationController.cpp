@@ -89,6 +89,13 @@ QRect PopoverPresentationController::popupGeometry() const
         origin = source_->mapToGlobal(anchor.topLeft().toPoint());
         if (QScreen* screen = source_->screen())
             available = screen->availableGeometry();
+        // A popover stays over its own window where the window has room for it, so it
+        // never hangs off the window's edge beside an anchor near that edge.
+        if (const QWidget* window = source_->window()) {
+            const QRect inWindow = available.isValid() ? available.intersected(window->frameGeometry()) : window->frameGeometry();
+            if (inWindow.width() >= size.width() && inWindow.height() >= size.height())
+                available = inWindow;
+        }
     }
     const QRectF global(origin, anchor.size());
     const double gap = 8;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace PelloraAPIContract::Testing {
@@ -52,6 +53,8 @@ struct EditsAndSyncStandIn::State {
     void publishDeleted(const std::string& id) TOVO_REQUIRES(mutex);
     // The edit as its row now says, after a synced change of it.
     void absorb(const std::string& id, const std::optional<std::string>& copyOf) TOVO_REQUIRES(mutex);
+
+    std::string now() const { return options.clock ? options.clock() : options.now; }
 
     void write(Json row) TOVO_REQUIRES(mutex)
     {
@@ -219,7 +222,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             }
             edit.options = SchemaCoding::decode<Schemas::StoredEditOptions>(tree(wanted.options));
             edit.progress = {.clipsReady = 0, .clipsTotal = static_cast<std::int64_t>(wanted.clipIds.size())};
-            edit.createdAt = edit.updatedAt = QString::fromStdString(state->options.now);
+            edit.createdAt = edit.updatedAt = QString::fromStdString(state->now());
             edit.version = 1;
             answer.edits.push_back(edit);
         }
@@ -448,7 +451,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
         runtime::MutexLock lock(state->mutex);
         if (body->feed && *body->feed != QString::fromStdString(state->options.feed))
             return failure(409, "sync_feed_changed");
-        const auto& now = state->options.now;
+        const std::string now = state->now();
 
         // Upserts write the fields they carry over the row's; "" clears an optional text.
         const auto upsert = [&](const std::string& domain, const std::string& id, const Json& changed,
@@ -665,6 +668,59 @@ std::optional<std::string> EditsAndSyncStandIn::documentJSON(const std::string& 
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->documents.find(editId);
     return it == state_->documents.end() ? std::nullopt : std::optional(json::dump(it->second));
+}
+
+Json EditsAndSyncStandIn::snapshot() const
+{
+    runtime::MutexLock lock(state_->mutex);
+    Json edits = Json::array();
+    for (const auto& [id, edit] : state_->edits)
+        edits.push_back(tree(edit));
+    Json tags = Json::array();
+    for (const auto& tag : state_->tags)
+        tags.push_back(tree(tag));
+    Json rows = Json::array();
+    for (const auto& [key, row] : state_->rows)
+        rows.push_back(Json{{"row", row.row}, {"position", row.position}});
+    Json documents = Json::object();
+    for (const auto& [id, document] : state_->documents)
+        documents[id] = document;
+    return Json{{"edits", std::move(edits)},         {"tags", std::move(tags)},      {"rows", std::move(rows)},
+                {"documents", std::move(documents)}, {"position", state_->position}, {"sequence", state_->sequence}};
+}
+
+void EditsAndSyncStandIn::restore(const Json& snapshot)
+{
+    // Read whole before anything changes.
+    std::map<std::string, Schemas::Edit> edits;
+    for (const Json& edit : snapshot.at("edits")) {
+        auto decoded = SchemaCoding::decode<Schemas::Edit>(edit);
+        edits[utf8Text(decoded.id)] = std::move(decoded);
+    }
+    std::vector<Schemas::Tag> tags;
+    for (const Json& tag : snapshot.at("tags"))
+        tags.push_back(SchemaCoding::decode<Schemas::Tag>(tag));
+    const std::int64_t position = snapshot.at("position").get<std::int64_t>();
+    std::map<std::pair<std::string, std::string>, State::FeedRow> rows;
+    for (const Json& entry : snapshot.at("rows")) {
+        const Json& row = entry.at("row");
+        const std::int64_t at = entry.at("position").get<std::int64_t>();
+        if (!row.is_object() || at < 1 || at > position)
+            throw std::invalid_argument("a feed row is not a row at a place in the feed");
+        rows[{row.at("domain").get<std::string>(), row.at("id").get<std::string>()}] = State::FeedRow{row, at};
+    }
+    std::map<std::string, Json> documents;
+    for (const auto& [id, document] : snapshot.at("documents").items())
+        documents[id] = document;
+    const std::int64_t sequence = snapshot.at("sequence").get<std::int64_t>();
+
+    runtime::MutexLock lock(state_->mutex);
+    state_->edits = std::move(edits);
+    state_->tags = std::move(tags);
+    state_->rows = std::move(rows);
+    state_->documents = std::move(documents);
+    state_->position = position;
+    state_->sequence = sequence;
 }
 
 } // namespace PelloraAPIContract::Testing

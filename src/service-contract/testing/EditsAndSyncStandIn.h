@@ -18,6 +18,7 @@
 // Answers run on the server's thread; every member is safe to call from the test's.
 
 #include "service-contract/PelloraAPIContract/EditSchemas.h"
+#include "platform/json/Json.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <cstdint>
@@ -36,8 +37,10 @@ public:
         // Rows per sync answer; more set "hasMore".
         std::size_t rowsPerAnswer = 500;
         std::string feed = "feed-1";
-        // The text every new row's "createdAt" gets.
+        // The text every new row's "createdAt" gets, unless `clock` is set: then each new
+        // row and edit asks it for the time then.
         std::string now = "2025-01-02T03:04:05Z";
+        std::function<std::string()> clock;
         // The domains every sync answer announces ("domains"); none are announced when
         // empty, and a client then sends no changes.
         std::vector<std::string> domains;
@@ -68,6 +71,13 @@ public:
     // Changes an edit as the service would: its version moves on and its feed row
     // follows. False when no edit has the id.
     bool changeEdit(const std::string& id, const std::function<void(Components::Schemas::Edit&)>& change);
+
+    // Everything the library holds (edits, tags, the feed with its positions, documents),
+    // as one JSON value, and back: a stand-in started again on a snapshot answers as the
+    // one that took it. `restore` throws std::exception on a value it cannot read, and
+    // then changes nothing.
+    json::Json snapshot() const;
+    void restore(const json::Json& snapshot);
 
     struct State;
 

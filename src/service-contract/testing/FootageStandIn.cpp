@@ -6,6 +6,7 @@
 #include "service-contract/testing/StandInAnswers.h"
 
 #include <mutex>
+#include <stdexcept>
 
 namespace PelloraAPIContract::Testing {
 
@@ -82,7 +83,8 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
             clip.original = Schemas::OriginalFile{{}, start->original->fileName, start->original->byteSize,
                                                   start->original->durationSeconds, start->original->modifiedAt,
                                                   start->original->fingerprint};
-        clip.createdAt = QStringLiteral("2025-01-31T12:00:00Z");
+        clip.createdAt = state->options.clock ? QString::fromStdString(state->options.clock())
+                                              : QStringLiteral("2025-01-31T12:00:00Z");
         state->clips[id] = clip;
         state->parts[id].clear();
         const int n = ++state->made;
@@ -278,6 +280,87 @@ std::optional<std::string> FootageStandIn::words(const std::string& clipId) cons
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->words.find(clipId);
     return it == state_->words.end() ? std::nullopt : std::optional(it->second);
+}
+
+Json FootageStandIn::snapshot(const KeepBytes& keep) const
+{
+    runtime::MutexLock lock(state_->mutex);
+    Json clips = Json::array();
+    for (const auto& [id, clip] : state_->clips)
+        clips.push_back(SchemaCoding::encode(clip));
+    Json tokens = Json::object();
+    for (const auto& [token, clip] : state_->tokens)
+        tokens[token] = clip;
+    Json parts = Json::object();
+    for (const auto& [clip, numbered] : state_->parts) {
+        Json list = Json::array();
+        for (const auto& [n, part] : numbered)
+            list.push_back(Json{{"n", n}, {"etag", part.first}, {"bytes", keep(part.second)}});
+        parts[clip] = std::move(list);
+    }
+    const auto kept = [&](const std::map<std::string, std::string>& files) {
+        Json named = Json::object();
+        for (const auto& [clip, bytes] : files)
+            named[clip] = keep(bytes);
+        return named;
+    };
+    Json words = Json::object();
+    for (const auto& [clip, text] : state_->words)
+        words[clip] = text;
+    Json frames = Json::object();
+    for (const auto& [clip, names] : state_->frames)
+        frames[clip] = names;
+    return Json{{"made", state_->made},         {"clips", std::move(clips)},   {"tokens", std::move(tokens)},
+                {"parts", std::move(parts)},     {"posters", kept(state_->posters)}, {"sounds", kept(state_->sounds)},
+                {"words", std::move(words)},     {"frames", std::move(frames)}};
+}
+
+void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
+{
+    const auto bytesOf = [&](const Json& name) {
+        auto bytes = load(name.get<std::string>());
+        if (!bytes)
+            throw std::invalid_argument("the bytes of a snapshot are missing");
+        return std::move(*bytes);
+    };
+    // Read whole before anything changes.
+    std::map<std::string, Schemas::Clip> clips;
+    for (const Json& clip : snapshot.at("clips")) {
+        auto decoded = SchemaCoding::decode<Schemas::Clip>(clip);
+        clips[decoded.id.toStdString()] = std::move(decoded);
+    }
+    std::map<std::string, std::string> tokens;
+    for (const auto& [token, clip] : snapshot.at("tokens").items())
+        tokens[token] = clip.get<std::string>();
+    std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts;
+    for (const auto& [clip, list] : snapshot.at("parts").items())
+        for (const Json& part : list)
+            parts[clip][part.at("n").get<std::int64_t>()] = {part.at("etag").get<std::string>(), bytesOf(part.at("bytes"))};
+    const auto files = [&](const char* key) {
+        std::map<std::string, std::string> named;
+        for (const auto& [clip, name] : snapshot.at(key).items())
+            named[clip] = bytesOf(name);
+        return named;
+    };
+    auto posters = files("posters");
+    auto sounds = files("sounds");
+    std::map<std::string, std::string> words;
+    for (const auto& [clip, text] : snapshot.at("words").items())
+        words[clip] = text.get<std::string>();
+    std::map<std::string, std::vector<std::string>> frames;
+    for (const auto& [clip, names] : snapshot.at("frames").items())
+        frames[clip] = names.get<std::vector<std::string>>();
+    const int made = snapshot.at("made").get<int>();
+
+    runtime::MutexLock lock(state_->mutex);
+    state_->made = made;
+    state_->clips = std::move(clips);
+    state_->tokens = std::move(tokens);
+    state_->parts = std::move(parts);
+    state_->posters = std::move(posters);
+    state_->sounds = std::move(sounds);
+    state_->words = std::move(words);
+    state_->frames = std::move(frames);
 }
 
 } // namespace PelloraAPIContract::Testing

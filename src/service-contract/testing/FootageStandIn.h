@@ -11,6 +11,7 @@
 //
 // Answers run on the server's thread; every member is safe to call from the test's.
 
+#include "platform/json/Json.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
         // outside the stand-in's lock; it may block there to hold an upload at a chosen
         // part, the client's request staying open meanwhile.
         std::function<void(const std::string& clipId, std::int64_t partNumber)> beforePart;
+        // The time a new clip's "createdAt" gets (RFC 3339 text); none: a fixed one.
+        std::function<std::string()> clock;
     };
 
     explicit FootageStandIn(ServiceStandIn& service);
@@ -54,6 +57,15 @@ public:
     // The words getClipWords answers for the clip (a JSON array of words).
     void setWords(const std::string& clipId, std::string wordsJSON);
     std::optional<std::string> words(const std::string& clipId) const;
+
+    // Everything it holds as one JSON value and back. Bytes (parts, posters, sounds) are
+    // not in the value: `keep` stores each and answers the name it goes by there, and
+    // `load` gives the bytes of a name back (none: the snapshot cannot be read).
+    // `restore` throws std::exception on a value it cannot read, and then changes nothing.
+    using KeepBytes = std::function<std::string(const std::string& bytes)>;
+    using LoadBytes = std::function<std::optional<std::string>(const std::string& name)>;
+    json::Json snapshot(const KeepBytes& keep) const;
+    void restore(const json::Json& snapshot, const LoadBytes& load);
 
     struct State;
 

@@ -290,6 +290,18 @@ TEST_F(MacShellWindowTest, AFailedEarningsReadSaysSoAndKeepsTheSection)
     EXPECT_EQ(told, std::vector<MainSection>{MainSection::library()});
 }
 
+// The stand-in answers the account's summary: Earnings opens on the screen that says the
+// earnings screens come later, not on a failure.
+TEST_F(MacShellWindowTest, EarningsOnTheStandInSaysTheyComeLater)
+{
+    auto* main = shell->mainContainer();
+    main->choose(MainSection::earnings());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !main->isReadingEarnings(); }));
+    EXPECT_EQ(main->shownSection(), MainSection::earnings());
+    settle();
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("earnings.later")));
+}
+
 TEST_F(MacShellWindowTest, UploadPanelsTargetTheRequestOrWhatShows)
 {
     shell->uploadFiles(UploadRequest{DropTarget::video(kVideo)});
@@ -336,11 +348,21 @@ TEST_F(MacShellWindowTest, WindowCommandsReachTheShellsPanels)
     ASSERT_TRUE(ui::CommandRouter::send({.action = QString::fromLatin1(MacMenus::uploadFolder)}, inside));
     EXPECT_EQ(shell->panels()->waiting()->kind, UploadPanels::Kind::folder);
     EXPECT_EQ(MacAppCommands::findLibraryShell(), static_cast<MacShellCommands*>(shell));
+    // Hide Sidebar reaches the shell from inside the window, as its button does.
+    const ui::Command sidebar{.action = QString::fromLatin1(MacMenus::toggleShellSidebar)};
+    EXPECT_TRUE(ui::CommandRouter::state(sidebar, inside).enabled);
+    ASSERT_TRUE(ui::CommandRouter::send(sidebar, inside));
+    EXPECT_TRUE(shell->isSidebarHidden());
+    ASSERT_TRUE(ui::CommandRouter::send(sidebar, inside));
+    EXPECT_FALSE(shell->isSidebarHidden());
+    // Rename asks for exactly one picked video.
+    EXPECT_FALSE(ui::CommandRouter::state({.action = QString::fromLatin1(MacMenus::renameSelection)}, inside).enabled);
     // Nothing is offered while a sheet is over the shell.
     auto* sheet = new ui::ViewController;
     shell->present(sheet, false);
     ui::test::drainEvents();
     EXPECT_FALSE(shell->canPerform(files));
+    EXPECT_FALSE(shell->canPerform(sidebar));
     sheet->dismiss(false);
     if (auto* panel = qobject_cast<QFileDialog*>(shell->openPanel()))
         panel->reject();

@@ -344,11 +344,31 @@ TEST_F(UploadsPopoverScreenTest, ProgressUpdatesInPlaceAndShapeChangesRebuild)
     EXPECT_EQ(screen->rebuilds(), built + 1);
     EXPECT_EQ(screen->rows()[0]->actionView(), nullptr);
 
-    // Nothing left unfinished: only the title row and the note.
+    // Nothing left unfinished: the popover closes instead of staying as an empty box.
     uploads->setJobs({job("a1", "A", UploadPhase::done())});
     runtime::test::drainEvents(10);
-    EXPECT_TRUE(screen->rows().empty());
-    EXPECT_EQ(screen->header()->text(), "");
+    ui::test::drainAndDelete();
+    EXPECT_TRUE(!screen || !screen->presentingViewController());
+    EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+}
+
+// The popover hangs from the sidebar's card at the window's left edge: it stays inside
+// the window, whatever part of the screen the window is on.
+TEST_F(UploadsPopoverScreenTest, StaysInsideTheWindowBesideItsCard)
+{
+    uploads->setJobs({job("a1", "A", UploadPhase::uploading(10))});
+    open();
+    ASSERT_TRUE(screen);
+    window->move(200, 0);
+    ui::test::drainEvents(4);
+    screen->setPreferredContentSize(QSizeF(UploadsPopoverViewController::width + 1, 300));
+    ui::test::drainEvents(4);
+    const QRect popup = screen->view()->window()->geometry();
+    const QRect inside = window->frameGeometry();
+    EXPECT_GE(popup.left(), inside.left()) << popup.left() << " left of the window at " << inside.left();
+    EXPECT_LE(popup.right(), inside.right());
+    EXPECT_GE(popup.top(), inside.top());
+    EXPECT_LE(popup.bottom(), inside.bottom());
 }
 
 TEST_F(UploadsPopoverScreenTest, StopAsksFirstAndDecliningChangesNothing)
@@ -403,6 +423,14 @@ TEST_F(UploadsPopoverScreenTest, Screenshots)
         const QString name = look == YDDesignSystem::AppTheme::dark ? "dark" : "light";
         EXPECT_TRUE(popup->grab().save("/tmp/shots-pages51/popover-" + name + ".png"));
         EXPECT_TRUE(card->grab().save("/tmp/shots-pages51/card-" + name + ".png"));
+        ui::test::saveScreenshot(popup->grab().toImage(), "uploads-popover-" + name + "-default-text");
+        // The largest text size: every label still fits its row.
+        ui::updateSystemSettings([](ui::SystemSettings& settings) {
+            settings.textSize = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge;
+        });
+        runtime::test::drainEvents(20);
+        ui::test::saveScreenshot(screen->view()->window()->grab().toImage(), "uploads-popover-" + name + "-largest-text");
+        ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
         window.reset();
         ui::test::drainAndDelete();
     }

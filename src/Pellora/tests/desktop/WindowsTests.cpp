@@ -111,6 +111,19 @@ TEST(EditIdTest, WindowsKeyOnTheLowerCaseUuidAndNothingElseIsAnEdit)
         EXPECT_EQ(canonicalEditId(row.id), row.key) << row.id.toStdString();
 }
 
+// In a stand-in run every window says so in its title, the editor's too.
+TEST_F(WindowsTest, AStandInRunMarksTheEditorsTitle)
+{
+    MacWindows::setTitleMarker(QStringLiteral(" — stand-in service"));
+    windows->presentEditor(edit, nullptr);
+    runtime::test::drainEvents(3);
+    MacWindows::setTitleMarker({});
+    ASSERT_EQ(scenes->editorWindows().size(), 1u);
+    auto* session = scenes->session(scenes->editorWindows().front().sessionId);
+    ASSERT_TRUE(session && session->window);
+    EXPECT_EQ(session->window->windowTitle(), QStringLiteral("Editor — stand-in service"));
+}
+
 TEST_F(WindowsTest, PresentingAnEditTwiceRaisesOneWindowAlsoInCapitals)
 {
     windows->presentEditor(edit, nullptr);
@@ -128,6 +141,7 @@ TEST_F(WindowsTest, PresentingAnEditTwiceRaisesOneWindowAlsoInCapitals)
     EXPECT_EQ(ui::traitCollection(session->window).userInterfaceStyle, ui::UserInterfaceStyle::dark);
     EXPECT_EQ(session->window->windowTitle(), QStringLiteral("Editor"));
     EXPECT_EQ(session->window->minimumSize(), QSize(900, 640));
+
 
     // Not an edit id: nothing opens.
     windows->presentEditor(QStringLiteral("../../etc"), nullptr);

@@ -1,8 +1,9 @@
 // The editor host's router: the rename and restore dialogs, closing a window-root host
 // after opening the next edit's window, swapping a presented host, and the fallbacks
-// once the host screen is gone.
+// once the host screen is gone, and the screens the editor asks for (or why not yet).
 #include "Pellora/editor-host/EditorHostRouter.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -134,4 +135,75 @@ TEST_F(RouterFixture, APresentedHostGivesWayToTheNextEditsHostWhichGreets)
     EXPECT_TRUE(next->saysName);
     EXPECT_FALSE(host);
     EXPECT_TRUE(log.empty()); // no window opened or closed
+}
+
+// The editor's Add clips, Re-cut, feedback and picture buttons each reach a screen or
+// say why not yet: Add clips opens the clip picker for the main track and answers the
+// picked clip as a list of one; Re-cut opens the sheet for the opened edit and the host
+// follows the versions it starts; feedback and the overlay pictures, which have no
+// screens in this version, say so in a toast.
+TEST_F(RouterFixture, TheEditorsAsksOpenTheirScreensOrSayWhyNot)
+{
+    ui::Window window;
+    std::vector<VideoPickerPurpose> purposes;
+    std::vector<QString> recutEdits;
+    auto withScreens = parts();
+    withScreens.videoPicker = [&](QSet<QString>, std::optional<QString>, VideoPickerPurpose purpose,
+                                  std::function<void(std::optional<QString>)> answer) -> ui::ViewController* {
+        purposes.push_back(purpose);
+        auto* picker = new ui::ViewController;
+        // The user picks at once.
+        runtime::mainExecutor()->enqueue([answer, picker] {
+            answer(QStringLiteral("c9"));
+            picker->dismiss(false);
+        });
+        return picker;
+    };
+    withScreens.recut = [&](PelloraCore::Edit edit, ui::ViewController* from,
+                            std::function<void(std::vector<QString>, bool)> started) {
+        recutEdits.push_back(edit.id);
+        EXPECT_TRUE(from);
+        started({QStringLiteral("NEW-RECUT")}, false);
+    };
+    router = std::make_shared<EditorHostRouter>(withScreens);
+    auto openRecuts = std::make_shared<OpenRecuts>();
+    auto hostModel = std::make_shared<EditorHostViewModel>("first", EditorHostViewModel::Dependencies{}, router);
+    auto* host = new EditorHostViewController(hostModel, std::make_shared<YDAutoEdits::EditorRecuts>(), openRecuts,
+                                              EditorHostViewController::Tools{}, lightTheme(), lightTheme());
+    router->controller = host;
+    window.setRootViewController(host);
+    showWindow(&window, QSize(900, 640));
+
+    EXPECT_EQ(runtime::test::runTask([&] { return router->pickMainTrackClips({}, QStringLiteral("v1")); }),
+              std::vector<QString>{QStringLiteral("c9")});
+    drainAndDelete();
+    EXPECT_EQ(runtime::test::runTask([&] { return router->pickLayerVideo({}, QStringLiteral("v1")); }), QStringLiteral("c9"));
+    EXPECT_EQ(purposes, (std::vector<VideoPickerPurpose>{VideoPickerPurpose::mainTrack, VideoPickerPurpose::layer}));
+    drainAndDelete();
+
+    PelloraCore::Edit edit;
+    edit.id = QStringLiteral("first");
+    router->startRecut(edit);
+    drainEvents();
+    EXPECT_EQ(recutEdits, std::vector<QString>{QStringLiteral("first")});
+    EXPECT_TRUE(openRecuts->editIds.contains(QStringLiteral("new-recut")));
+
+    const struct {
+        const char* ask;
+        std::function<void()> run;
+        QString says;
+    } notYet[] = {
+        {"feedback", [&] { router->showFeedback({}, QImage()); }, EditorHostRouter::noFeedbackText()},
+        {"overlay picture", [&] { runtime::test::runTask([&] { return router->pickOverlayImage("a line"); }); },
+         EditorHostRouter::noOverlayPickerText()},
+        {"new overlay", [&] { runtime::test::runTask([&] { return router->makeOverlay("a line"); }); },
+         EditorHostRouter::noOverlayMakerText()},
+    };
+    for (const auto& c : notYet) {
+        SCOPED_TRACE(c.ask);
+        c.run();
+        drainEvents();
+        ASSERT_TRUE(host->toaster()->showing());
+        EXPECT_EQ(host->toaster()->showing()->label()->text(), c.says);
+    }
 }

@@ -2,17 +2,34 @@
 // Try Again and Cancel, the re-cut ids it shares, and the notices it shows.
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/editor-host/EditorUpdateView.h"
+#include "Pellora/intake/MacMenus.h"
 #include "Pellora/relink/RelinkPrompt.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/screen/EditorTopBar.h"
+#include "YDVideoEditor/store/EditorStore.h"
+#include "YDVideoEditor/testing/FolderMediaProvider.h"
+#include "platform/media/testing/TestMedia.h"
+#include "platform/ui/CommandRouter.h"
+#include "platform/ui/MenuModel.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
 using namespace Pellora;
 using namespace ui::test;
 using YDAutoEdits::EditorHostViewModel;
 using Phase = EditorHostViewModel::Phase;
+
+// The shortcut map's entry for a key press, as Qt's own test library reaches it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* object, ulong timestamp, int key, Qt::KeyboardModifiers modifiers,
+                                               const QString& text, bool autorepeat, ushort count);
 
 namespace {
 
@@ -52,7 +69,8 @@ struct HostFixture : ::testing::Test {
     int loads = 0;
 
     void make(std::function<void()> update = {},
-              std::shared_ptr<OriginalsFinding> finding = std::make_shared<NoOriginalsFinding>())
+              std::shared_ptr<OriginalsFinding> finding = std::make_shared<NoOriginalsFinding>(),
+              std::shared_ptr<YDVideoEditorCore::EditorMediaProviding> media = nullptr)
     {
         model = std::make_shared<EditorHostViewModel>("5A0D3E8C-1F2B-4C3D-9E8F-0A1B2C3D4E5F",
                                                       EditorHostViewModel::Dependencies{.update = std::move(update)}, router);
@@ -62,6 +80,7 @@ struct HostFixture : ::testing::Test {
         };
         EditorHostViewController::Tools tools;
         tools.originalsFinding = std::move(finding);
+        tools.media = std::move(media);
         tools.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(PelloraEditor::access(true, false));
         host = new EditorHostViewController(model, recuts, openRecuts, tools, YDDesignSystem::ComponentTheme(provider),
                                             YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::lightProvider()));
@@ -234,6 +253,104 @@ TEST_F(HostFixture, ReCutNewsAndNoticesShowAsToasts)
     EXPECT_EQ(host->toaster()->showing()->label()->text(), QStringLiteral("Saved."));
     ASSERT_TRUE(host->toaster()->showing()->actionButton());
     EXPECT_EQ(host->toaster()->showing()->actionButton()->title(), QStringLiteral("Update"));
+}
+
+// The editor window's menu bar as the editor answers it through the window's chain:
+// Undo and Redo follow its history, Delete its selection, Select All its clips, each by
+// the menu and by the item's keys; Cut, Copy and Paste have no target in the editor and
+// Hide Sidebar belongs to the main window.
+TEST_F(HostFixture, TheEditorWindowsMenuItemsFollowTheEditor)
+{
+    QTemporaryDir folder;
+    auto media = std::make_shared<YDVideoEditor::testing::FolderMediaProvider>(folder.path());
+    const QUuid first = QUuid::fromString(QStringLiteral("{6d1c3c8e-0b7a-4c1e-9a55-3f0f0e2a1b01}"));
+    const QUuid second = QUuid::fromString(QStringLiteral("{6d1c3c8e-0b7a-4c1e-9a55-3f0f0e2a1b02}"));
+    YDVideoEditModel::EditProject project;
+    std::vector<YDVideoEditModel::EditClip> clips;
+    for (const QUuid& source : {first, second}) {
+        media::testing::writeTestMedia(media->pathFor(source), {.width = 180, .height = 320, .frameCount = 60, .audioSeconds = 2});
+        clips.push_back(YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .inPoint = 0, .outPoint = 2});
+    }
+    project.clips = YDVideoEditModel::SharedList<YDVideoEditModel::EditClip>(std::move(clips));
+    make({}, std::make_shared<NoOriginalsFinding>(), media);
+    QMenuBar* bar = MacMenus::installEditor(&window, host);
+    EditorHostViewModel::Setup setup;
+    setup.project = project;
+    set(Phase::ready(setup));
+    ASSERT_TRUE(runUntil([&] { return host->editor() && host->editor()->hasOpened(); }, std::chrono::seconds(30)));
+    YDVideoEditor::VideoEditorViewController* editor = host->editor();
+
+    const auto action = [&](const QString& title) -> QAction* {
+        for (QMenu* menu : bar->findChildren<QMenu*>())
+            for (QAction* each : menu->actions())
+                if (each->text() == title && !each->menu())
+                    return each;
+        return nullptr;
+    };
+    const auto enabled = [&](const QString& title) {
+        QAction* item = action(title);
+        EXPECT_TRUE(item) << title.toStdString();
+        return item && ui::CommandRouter::state({.action = item->objectName(), .data = item->data()}, &window).enabled;
+    };
+    // Keys go through the shortcut map, as a key pressed in the window does.
+    window.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
+        EXPECT_TRUE(qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_Z, modifiers, QString(), false, 1));
+        drainEvents();
+    };
+    const auto choose = [&](const QString& title) {
+        ui::MenuModel::settle(bar);
+        action(title)->trigger();
+        drainEvents();
+    };
+    const auto clipCount = [&] { return editor->store().stored().clips.size(); };
+
+    struct Row {
+        const char* moment;
+        std::function<void()> step;
+        std::size_t clips;
+        bool undo, redo, deletes, selectsAll;
+    };
+    const Row rows[] = {
+        {"opened", [] {}, 2, false, false, false, true},
+        {"a clip selected", [&] { editor->store().select(YDVideoEditor::EditorSelection::clip(project.clips[1].id)); drainEvents(); }, 2,
+         false, false, true, true},
+        {"deleted from the menu", [&] { choose("Delete"); }, 1, true, false, false, true},
+        {"undone by Ctrl+Z", [&] { press(Qt::ControlModifier); }, 2, false, true, false, true},
+        {"redone by Ctrl+Shift+Z", [&] { press(Qt::ControlModifier | Qt::ShiftModifier); }, 1, true, false, false, true},
+        {"undone from the menu", [&] { choose("Undo"); }, 2, false, true, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.moment);
+        row.step();
+        EXPECT_EQ(clipCount(), row.clips);
+        EXPECT_EQ(enabled("Undo"), row.undo);
+        EXPECT_EQ(enabled("Redo"), row.redo);
+        EXPECT_EQ(enabled("Delete"), row.deletes);
+        EXPECT_EQ(enabled("Select All"), row.selectsAll);
+        for (const char* never : {"Cut", "Copy", "Paste", "Hide Sidebar"})
+            EXPECT_FALSE(enabled(never)) << never;
+        EXPECT_TRUE(enabled("Export…"));
+    }
+    choose("Select All");
+    EXPECT_EQ(editor->store().selection(), YDVideoEditor::EditorSelection::clips({project.clips[0].id, project.clips[1].id}));
+
+    // The editor with a clip selected (its tools in the toolbar), at the default and the
+    // largest text size.
+    editor->store().select(YDVideoEditor::EditorSelection::clip(project.clips[0].id));
+    for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        ui::updateSystemSettings([size](ui::SystemSettings& settings) { settings.textSize = size; });
+        drainEvents(6);
+        window.setNeedsLayout();
+        drainEvents(6);
+        const QString name = size == ui::ContentSizeCategory::large ? "default" : "largest";
+        saveScreenshot(window.grab().toImage(), "editor-" + name + "-text");
+        saveScreenshot(editor->toolsBar()->grab().toImage(), "editor-toolbar-" + name + "-text");
+        saveScreenshot(editor->topBar()->grab().toImage(), "editor-topbar-" + name + "-text");
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
 }
 
 class HostScreenshots : public HostFixture, public ::testing::WithParamInterface<bool> {};

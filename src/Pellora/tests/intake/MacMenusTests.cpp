@@ -4,6 +4,7 @@
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
+#include "platform/ui/AlertController.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -325,6 +326,37 @@ TEST_F(MacMenusTest, theShellTakesItsCommandsWhateverHasTheFocus)
     EXPECT_EQ(shell->calls, (QStringList{"newVideo", "toggleShellSidebar:"}));
     session->subject.send(SessionState::signedOut());
     EXPECT_FALSE(stateOf("New Video").enabled);
+}
+
+// A build without a web domain (the stand-in's) has no support page: Tovo AI Help says
+// so over the front window instead of opening "https:/support/".
+TEST_F(MacMenusTest, helpWithoutAWebSiteSaysWhyInsteadOfOpeningAnAddress)
+{
+    EXPECT_TRUE(MacAppCommands::supportPage("").isEmpty());
+    EXPECT_TRUE(MacAppCommands::supportPage("not a host/").isEmpty());
+    EXPECT_EQ(MacAppCommands::supportPage("tovo.example").toString(), "https://tovo.example/support/");
+    auto noSite = std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
+        .session = session,
+        .accountSignOut = {},
+        .updates = {},
+        .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
+        .screens = nullptr,
+        .libraryShell = [this] { return static_cast<Pellora::MacShellCommands*>(shell); },
+        .frontWindow = [this] { return &window; },
+        .windows = scenes,
+        .sessionOf = nullptr,
+        .asksBeforeClosing = [](ui::ViewController*) { return false; },
+        .supportPage = MacAppCommands::supportPage(""),
+        .openURL = [this](const QUrl& url) { opened << url.toString(); },
+    });
+    ui::CommandRouter::setLastResponder(noSite);
+    EXPECT_TRUE(stateOf("Tovo AI Help").enabled);
+    choose("Tovo AI Help");
+    ui::test::drainAndDelete();
+    EXPECT_TRUE(opened.isEmpty());
+    auto* note = dynamic_cast<ui::AlertController*>(shell->presentedViewController());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->message(), MacAppCommands::noSupportPageText());
 }
 
 TEST(MacMenus, onlyATextNamingAnEditorCommandReachesTheEditor)

@@ -86,6 +86,28 @@ TEST_F(VideosFolder, savesUnderFreeNamesAndNeverReplacesAFile)
     EXPECT_FALSE(QFile::exists(dir.filePath("render/one.mp4")));
 }
 
+// The export is rendered private (0600) but saved as the user's own video: with the
+// modes the user's umask gives a new file, whichever umask that is.
+TEST_F(VideosFolder, aSavedExportFollowsTheUsersUmask)
+{
+    const mode_t before = ::umask(0);
+    const struct {
+        mode_t umask;
+        mode_t modes;
+    } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {002, 0664}};
+    for (const auto& c : cases) {
+        ::umask(c.umask);
+        SCOPED_TRACE(c.umask);
+        const QUrl file = rendered("private.mp4");
+        ASSERT_EQ(::chmod(QFile::encodeName(file.toLocalFile()).constData(), 0600), 0);
+        const QString name = save(file, "Shared");
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder + "/" + name).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, c.modes);
+    }
+    ::umask(before);
+}
+
 TEST_F(VideosFolder, movesFromAnotherFileSystem)
 {
     QTemporaryDir shm("/dev/shm/tovo-videos-XXXXXX");

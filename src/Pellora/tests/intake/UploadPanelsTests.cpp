@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 using Pellora::DroppedItem;
@@ -76,9 +78,6 @@ TEST_F(Panels, answersAfterThePanelHasFinished)
     make("notes.txt");
     QFileDialog* dialog = panels.picker(UploadPanels::Kind::files, &window);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_TRUE(dialog->mimeTypeFilters().contains("video/quicktime"));
-    EXPECT_FALSE(dialog->mimeTypeFilters().contains("text/plain"));
-    EXPECT_FALSE(dialog->mimeTypeFilters().contains("audio/mp4"));
     panels.setWaiting({.kind = UploadPanels::Kind::files, .target = DropTarget::video("p1")});
     dialog->setDirectory(dir.path());
     dialog->selectUrl(movie);
@@ -98,6 +97,69 @@ TEST_F(Panels, answersAfterThePanelHasFinished)
     ui::test::drainAndDelete();
     EXPECT_FALSE(panels.waiting());
     EXPECT_EQ(received.size(), 1u);
+}
+
+// The movie panel's filters: every movie the intake takes first, then one a type; no
+// sound, text or picture types.
+TEST(UploadPanelFilters, allMoviesComeFirstThenOneFilterAType)
+{
+    const QStringList filters = UploadPanels::movieNameFilters();
+    ASSERT_GT(filters.size(), 2);
+    EXPECT_TRUE(filters.front().startsWith("All movies (")) << filters.front().toStdString();
+    for (const char* pattern : {"*.mp4", "*.mov", "*.m4v", "*.MOV", "*.MP4", "*.mkv", "*.webm"})
+        EXPECT_TRUE(filters.front().contains(QString::fromLatin1(pattern) + u' ') ||
+                    filters.front().contains(QString::fromLatin1(pattern) + u')'))
+            << pattern;
+    for (const char* notAMovie : {"*.txt", "*.m4a", "*.mp3", "*.png"})
+        EXPECT_FALSE(filters.join(u' ').contains(QString::fromLatin1(notAMovie) + u' ') ||
+                     filters.join(u' ').contains(QString::fromLatin1(notAMovie) + u')'))
+            << notAMovie;
+    // A one-type filter for QuickTime movies follows.
+    EXPECT_TRUE(std::any_of(filters.begin() + 1, filters.end(), [](const QString& filter) {
+        return filter.contains("*.mov") && !filter.startsWith("All movies");
+    }));
+    QStringList once = filters;
+    EXPECT_EQ(once.removeDuplicates(), 0);
+}
+
+// A panel opens in the Videos folder with all movies shown; after a pick it opens where
+// the pick was made, with the filter chosen then, for the account whose defaults keep
+// them; a kept folder that went is not opened.
+TEST_F(Panels, opensInTheVideosFolderThenWhereTheAccountLastPicked)
+{
+    QWidget window;
+    auto remembered = std::make_shared<defaults::InMemoryStore>();
+    UploadPanels kept([](std::vector<DroppedItem>, DropTarget) {}, remembered);
+    const QString videos = UploadPanels::standardFolder();
+    QFileDialog* first = kept.picker(UploadPanels::Kind::files, &window);
+    EXPECT_EQ(QDir(first->directory()).absolutePath(), QDir(videos).absolutePath());
+    EXPECT_EQ(first->selectedNameFilter(), UploadPanels::movieNameFilters().front());
+    const QString quickTime = *std::find_if(first->nameFilters().begin() + 1, first->nameFilters().end(),
+                                            [](const QString& filter) { return filter.contains("*.mov"); });
+    QDir().mkpath(dir.filePath("Trip"));
+    const QUrl movie = make("Trip/a.mov");
+    kept.setWaiting({.kind = UploadPanels::Kind::files, .target = DropTarget::video("p1")});
+    first->selectNameFilter(quickTime);
+    first->setDirectory(dir.filePath("Trip"));
+    first->selectUrl(movie);
+    static_cast<QDialog*>(first)->accept();
+    ui::test::drainAndDelete();
+
+    QFileDialog* second = kept.picker(UploadPanels::Kind::files, &window);
+    EXPECT_EQ(QDir(second->directory()).absolutePath(), QDir(dir.filePath("Trip")).absolutePath());
+    EXPECT_EQ(second->selectedNameFilter(), quickTime);
+    static_cast<QDialog*>(second)->reject();
+    ui::test::drainAndDelete();
+    // Another account's defaults remember nothing.
+    QFileDialog* other = panels.picker(UploadPanels::Kind::files, &window);
+    EXPECT_EQ(QDir(other->directory()).absolutePath(), QDir(videos).absolutePath());
+    static_cast<QDialog*>(other)->reject();
+    // The folder went: the Videos folder again.
+    QDir(dir.filePath("Trip")).removeRecursively();
+    QFileDialog* gone = kept.picker(UploadPanels::Kind::folder, &window);
+    EXPECT_EQ(QDir(gone->directory()).absolutePath(), QDir(videos).absolutePath());
+    static_cast<QDialog*>(gone)->reject();
+    ui::test::drainAndDelete();
 }
 
 } // namespace

@@ -240,6 +240,7 @@ public:
     void cuttingCardThenReadyRow();
     void openInEditorAndDeleteTheSecondClip();
     void exportFromTheEditor();
+    void exportShowsTheRightTakes();
 
 protected:
     void SetUp() override;
@@ -303,6 +304,8 @@ protected:
     double durationBeforeChange = 0;
     // The edits the stand-in starts with, so the road's own is told apart.
     std::set<std::string> seededEdits;
+    // The exported movie, once step 7 has checked its form.
+    QString exportedMovie;
 };
 
 struct Step {
@@ -321,6 +324,7 @@ const Step kRoad[] = {
     {"5 cutting card, then ready row", &MainRoad::cuttingCardThenReadyRow, true},
     {"6 the editor deletes the second clip", &MainRoad::openInEditorAndDeleteTheSecondClip, true},
     {"7 export from the editor", &MainRoad::exportFromTheEditor, true},
+    {"8 every second of the export shows and sounds the right take", &MainRoad::exportShowsTheRightTakes, true},
 };
 
 void MainRoad::SetUp()
@@ -351,16 +355,22 @@ void MainRoad::SetUp()
     dirs.close();
     socketPath = folders.filePath("run/drive/drive.sock");
 
-    // Two spoken takes over a test pattern, as a phone would film them.
-    const std::pair<const char*, double> takes[] = {
-        {"Hello there. This is the first take of our little road trip video.", 6},
-        {"And here is the second take. We made it all the way to the coast today.", 8},
+    // Two spoken takes over test patterns, as a phone would film them; each take has a
+    // picture of its own, so that a frame tells which take it came from. The second's
+    // busier picture makes a working copy of many parts, so the hold below catches it.
+    const struct {
+        const char* sentence;
+        double seconds;
+        const char* picture;
+    } takes[] = {
+        {"Hello there. This is the first take of our little road trip video.", 6, "testsrc"},
+        {"And here is the second take. We made it all the way to the coast today.", 8, "testsrc2"},
     };
-    for (const auto& [sentence, seconds] : takes) {
+    for (const auto& [sentence, seconds, picture] : takes) {
         QString error;
         const QString path = folders.filePath(QStringLiteral("clips/take-%1.mp4").arg(clips.size() + 1));
         speech::test::SpokenMediaOptions options;
-        options.pictureSource = QStringLiteral("testsrc2");
+        options.pictureSource = QString::fromLatin1(picture);
         options.width = 1080;
         options.height = 1920;
         options.frameRate = 30;
@@ -879,6 +889,129 @@ void MainRoad::exportFromTheEditor()
     const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
     if (moov == boxes.end() || mdat == boxes.end() || moov > mdat)
         throw StepFailed{"the export's index does not come before its media data"};
+    exportedMovie = path;
+}
+
+// What ffmpeg writes to its standard output for `arguments`, decoded raw.
+QByteArray ffmpegOutput(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-nostdin"} + arguments);
+    if (!ffmpeg.waitForFinished(120'000) || ffmpeg.exitCode() != 0)
+        throw StepFailed{"ffmpeg failed on " + arguments.join(' ').toStdString() + ": " +
+                         ffmpeg.readAllStandardError().toStdString()};
+    return ffmpeg.readAllStandardOutput();
+}
+
+// A small grey picture of the movie's frame at `seconds`: `width` × `height` bytes.
+QByteArray greyFrame(const QString& movie, double seconds, int width, int height)
+{
+    const QByteArray frame = ffmpegOutput({"-ss", QString::number(seconds, 'f', 3), "-i", movie, "-frames:v", "1", "-vf",
+                                           QStringLiteral("scale=%1:%2:flags=area,format=gray").arg(width).arg(height),
+                                           "-f", "rawvideo", "-"});
+    if (frame.size() != width * height)
+        throw StepFailed{"no frame of " + movie.toStdString() + " at " + std::to_string(seconds) + " s"};
+    return frame;
+}
+
+// A difference hash of a frame: one bit a neighbour pair of a 17 × 16 grey picture, set
+// where the left one is brighter; near pictures differ in few bits.
+std::vector<bool> differenceHash(const QByteArray& grey17x16)
+{
+    std::vector<bool> bits;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            bits.push_back(uchar(grey17x16[y * 17 + x]) > uchar(grey17x16[y * 17 + x + 1]));
+    return bits;
+}
+
+int hammingDistance(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int distance = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        distance += a[i] != b[i];
+    return distance;
+}
+
+// 8. What the user gets: every second of the export has a picture that is not black and
+// sound that is not silent, and the middle frame of each kept clip is its own take's
+// frame at the source time the edit says (a take cut at times past its end, or the wrong
+// take, plays black, silent or other pictures there).
+void MainRoad::exportShowsTheRightTakes()
+{
+    if (exportedMovie.isEmpty())
+        throw StepFailed{"no export to look at"};
+    const double duration = probe(exportedMovie).duration;
+    // Pictures: two grey 32 × 32 frames a second, each judged alone.
+    constexpr int side = 32;
+    const QByteArray frames = ffmpegOutput({"-i", exportedMovie, "-vf",
+                                            QStringLiteral("fps=2,scale=%1:%1:flags=area,format=gray").arg(side), "-f",
+                                            "rawvideo", "-"});
+    const int frameCount = int(frames.size() / (side * side));
+    if (frameCount < int(duration * 2) - 1)
+        throw StepFailed{"the export gives " + std::to_string(frameCount) + " frames at two a second for " +
+                         std::to_string(duration) + " s"};
+    for (int index = 0; index < frameCount; ++index) {
+        int brightest = 0;
+        double sum = 0;
+        for (int at = 0; at < side * side; ++at) {
+            const int value = uchar(frames[index * side * side + at]);
+            brightest = std::max(brightest, value);
+            sum += value;
+        }
+        if (brightest < 40 || sum / (side * side) < 16)
+            throw StepFailed{"the export is black at " + std::to_string(index * 0.5) + " s of " + std::to_string(duration) +
+                             " s (mean grey " + std::to_string(sum / (side * side)) + ")"};
+    }
+    // Sound: the loudest sample of every whole second, and of the part second at the end
+    // when it lasts half a second or more.
+    constexpr int rate = 8000;
+    const QByteArray samples = ffmpegOutput({"-i", exportedMovie, "-vn", "-ac", "1", "-ar", QString::number(rate), "-f", "s16le", "-"});
+    const auto* sound = reinterpret_cast<const std::int16_t*>(samples.constData());
+    const std::size_t count = std::size_t(samples.size()) / sizeof(std::int16_t);
+    for (std::size_t second = 0; second * rate < count; ++second) {
+        const std::size_t end = std::min(count, (second + 1) * rate);
+        if (end - second * rate < rate / 2)
+            break;
+        int loudest = 0;
+        for (std::size_t at = second * rate; at < end; ++at)
+            loudest = std::max(loudest, std::abs(int(sound[at])));
+        // Speech peaks far above -40 dBFS; a silent second stays below it.
+        if (loudest < 328)
+            throw StepFailed{"the export is silent from " + std::to_string(second) + " s to " +
+                             std::to_string(double(end) / rate) + " s"};
+    }
+    // Each kept clip's middle against its own take at the edit's source time.
+    std::map<std::string, QString> fileOfClip;
+    for (const auto& start : requests("startClip")) {
+        const std::string id = json::parse(start.body).value("id", std::string());
+        const Json clip = json::parse(standIn->footage.clipJSON(id).value_or("{}"));
+        const std::string name = clip.value("original", Json::object()).value("fileName", clip.value("name", std::string()));
+        for (const QString& file : clips)
+            if (QFileInfo(file).fileName().toStdString() == name)
+                fileOfClip[QString::fromStdString(id).toLower().toStdString()] = file;
+    }
+    const Json document = json::parse(standIn->library.documentJSON(editId).value_or("{}"));
+    double at = 0;
+    int clipNumber = 0;
+    for (const Json& clip : document.value("clips", Json::array())) {
+        const double in = clip.value("in", 0.0), out = clip.value("out", 0.0), speed = clip.value("speed", 1.0);
+        const double length = (out - in) / speed;
+        const std::string source = QString::fromStdString(clip.value("source", std::string())).toLower().toStdString();
+        const auto file = fileOfClip.find(source);
+        if (file == fileOfClip.end())
+            throw StepFailed{"clip " + std::to_string(clipNumber) + " plays " + source + ", which is none of the road's takes"};
+        const double middle = at + length / 2;
+        const int distance = hammingDistance(differenceHash(greyFrame(exportedMovie, middle, 17, 16)),
+                                             differenceHash(greyFrame(file->second, in + (middle - at) * speed, 17, 16)));
+        if (distance > 40)
+            throw StepFailed{"clip " + std::to_string(clipNumber) + " at " + std::to_string(middle) + " s of the export is not " +
+                             QFileInfo(file->second).fileName().toStdString() + " at " +
+                             std::to_string(in + (middle - at) * speed) + " s (" + std::to_string(distance) +
+                             " of 256 hash bits differ)"};
+        at += length;
+        ++clipNumber;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The real `pellora` process, offscreen, with its folders in a temporary place: what a
 // launch shows with no service origin and with the stand-in, a second launch handing its
-// link over, a refused stand-in origin, and a clean end on TERM.
+// link over, a refused stand-in origin, a clean end on TERM, and the stand-in service of
+// `--stand-in` ending with the application while what it holds stays for the next one.
 
 #include "Pellora/testing/AppStandIn.h"
 
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFileInfo>
+
 #include <csignal>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -72,6 +77,39 @@ protected:
         return process.exitCode();
     }
 
+    // The running `pellora-stand-in` whose parent is `parent`, read from /proc.
+    static std::optional<pid_t> standInChildOf(qint64 parent)
+    {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (!number)
+                continue;
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (!command.open(QIODevice::ReadOnly) || !command.readAll().contains("pellora-stand-in"))
+                continue;
+            if (parentOf(pid) == parent)
+                return pid;
+        }
+        return std::nullopt;
+    }
+    // The parent from /proc/<pid>/stat (after the name in brackets), and whether the
+    // process is still alive (a zombie is not).
+    static std::optional<qint64> parentOf(pid_t pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[0] == "Z" || fields[0] == "X")
+            return std::nullopt;
+        return fields[1].toLongLong();
+    }
+    static bool alive(pid_t pid) { return parentOf(pid).has_value(); }
+
+    QString standInProfile() const { return home.filePath(QStringLiteral("XDG_DATA_HOME/Pellora-stand-in")); }
+
     QTemporaryDir homeFolder;
     QDir home{homeFolder.path()};
 };
@@ -109,3 +147,44 @@ TEST_F(LaunchSmokeTest, AStandInOriginOffThisMachineIsRefused)
     ASSERT_TRUE(ends(*app));
     EXPECT_EQ(app->exitCode(), 2);
 }
+
+// `--stand-in` starts the stand-in service as its child. The child ends when the
+// application ends on TERM (having kept its state) and when the application is killed
+// (its parent's death ends it); the next launch finds the state and keeps the profile,
+// and a launch without state empties the profile as a new service knows no account.
+TEST_F(LaunchSmokeTest, TheStandInServiceEndsWithTheApplicationAndWhatItHoldsStays)
+{
+    const QString marker = QDir(standInProfile()).filePath(QStringLiteral("library-marker"));
+    const QString state = QDir(standInProfile()).filePath(QStringLiteral("Stand-in service/state.json"));
+    std::optional<pid_t> child;
+    {
+        auto app = launch({QStringLiteral("--stand-in")});
+        QByteArray output;
+        ASSERT_TRUE(sees(*app, output, "The window shows the signIn screen")) << output.toStdString();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return (child = standInChildOf(app->processId())).has_value(); }, 10s));
+        QDir().mkpath(standInProfile());
+        QFile(marker).open(QIODevice::WriteOnly);
+        EXPECT_EQ(terminate(*app), 0) << output.toStdString();
+        EXPECT_TRUE(runtime::test::runUntil([&] { return !alive(*child); }, 15s)) << "the stand-in outlived a quit";
+    }
+    EXPECT_TRUE(QFileInfo::exists(state)) << "the stand-in kept nothing as it ended";
+    {
+        auto app = launch({QStringLiteral("--stand-in")});
+        QByteArray output;
+        ASSERT_TRUE(sees(*app, output, "The window shows the signIn screen")) << output.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(marker)) << "the profile was emptied though the stand-in came back on its state";
+        ASSERT_TRUE(runtime::test::runUntil([&] { return (child = standInChildOf(app->processId())).has_value(); }, 10s));
+        ::kill(pid_t(app->processId()), SIGKILL);
+        EXPECT_TRUE(ends(*app));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return !alive(*child); }, 15s)) << "the stand-in outlived a killed application";
+    }
+    QDir(QFileInfo(state).path()).removeRecursively();
+    {
+        auto app = launch({QStringLiteral("--stand-in")});
+        QByteArray output;
+        ASSERT_TRUE(sees(*app, output, "The window shows the signIn screen")) << output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(marker)) << "a new stand-in met an old profile";
+        EXPECT_EQ(terminate(*app), 0) << output.toStdString();
+    }
+}
+

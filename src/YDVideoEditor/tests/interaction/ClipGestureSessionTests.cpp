@@ -1,4 +1,4 @@
-#include "../tools/ToolsFixture.h"
+#include "YDVideoEditor/tests/ToolsFixture.h"
 #include "YDVideoEditor/timeline-gestures/ClipGestureSession.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 

@@ -3,8 +3,8 @@
 // 0–1 s) over a real store and a shown timeline, with a host that applies steps to the
 // store and records its seeks and refusals.
 
-#include "../TimelineFixture.h"
-#include "../tools/ToolsFixture.h"
+#include "YDVideoEditor/tests/timeline/TimelineFixture.h"
+#include "YDVideoEditor/tests/ToolsFixture.h"
 #include "YDVideoEditor/timeline-gestures/TimelineEdits.h"
 
 namespace YDVideoEditor::test {

@@ -3,7 +3,7 @@
 // as the timeline's delegate, the clip gesture session behind it, and every store change
 // reloading the timeline. Input goes through the real hit test (ui::test).
 
-#include "../TimelineFixture.h"
+#include "YDVideoEditor/tests/timeline/TimelineFixture.h"
 #include "YDVideoEditor/timeline-gestures/ClipGestureSession.h"
 #include "YDVideoEditor/timeline-gestures/TimelineGestures.h"
 #include "platform/runtime/testing/LogCapture.h"

@@ -232,6 +232,45 @@ TEST_F(PreviewPipelineTest, LoadFailuresShowTheirTexts)
     EXPECT_EQ(host->calls.back(), QStringLiteral("editorDidOpen"));
 }
 
+// A clip cut at times past the end of its take (kShort lasts 2 s) would play black and
+// silent: the editor says so and does not open, whether its media was loaded just now or
+// already; clips that end at or a little past the end open as always.
+TEST_F(PreviewPipelineTest, AClipPastTheEndOfItsFootageShowsAFailure)
+{
+    const struct {
+        const char* name;
+        double in, out;
+        bool opens;
+    } cases[] = {
+        {"past the end", 6.2, 11.3, false},
+        {"running past", 1.0, 3.0, false},
+        {"to the end", 1.0, 2.0, true},
+        {"a frame past", 1.0, 2.04, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool loadedBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (loadedBefore ? ", loaded before" : ""));
+            SetUp();
+            if (loadedBefore)
+                loadAll();
+            project = projectOf({clip(kLong, 0, 3), clip(kShort, c.in, c.out)});
+            pipeline->loadMedia();
+            ASSERT_TRUE(runUntil([&] { return !pipeline->isLoadingMedia(); }));
+            EXPECT_EQ(PreviewPipeline::clipPastItsFootage(project, library->sources()).has_value(), !c.opens);
+            if (c.opens) {
+                ASSERT_TRUE(runUntil([&] { return !items.empty(); }));
+                EXPECT_EQ(host->calls.back(), QStringLiteral("editorDidOpen"));
+                continue;
+            }
+            EXPECT_EQ(loading->titleLabel()->text(), QStringLiteral("Couldn't load the footage"));
+            EXPECT_EQ(loading->detailLabel()->text(), PreviewPipeline::pastFootageMessage);
+            EXPECT_EQ(loading->alpha(), 1.0);
+            EXPECT_TRUE(items.empty());
+            EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), QStringLiteral("editorDidOpen")), 0);
+        }
+    }
+}
+
 TEST_F(PreviewPipelineTest, WithNothingMissingItOpensAtOnceAndBuildsOnce)
 {
     loadAll();

@@ -77,6 +77,35 @@ TEST_F(ToolbarFixture, SevenGridToolsMakeTwoRowsWithDoneFirst)
     EXPECT_EQ(dynamic_cast<EditorButton*>(toolbar->gridRows()[1][2]), nullptr);
 }
 
+// In the inspector's narrow grid a one-word title wider than its cell is set smaller, not
+// broken inside the word ("Keyfram" over "e"), at the default and the largest text size.
+TEST_F(ToolbarFixture, GridTitlesKeepTheirWordsWhole)
+{
+    for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        ui::updateSystemSettings([size](ui::SystemSettings& settings) { settings.textSize = size; });
+        auto words = tools(4);
+        words[0].title = QStringLiteral("Keyframe");
+        words[1].title = QStringLiteral("Duplicate");
+        words[2].title = QStringLiteral("Clean audio");
+        toolbar->setStyle(EditorToolbar::Style::grid);
+        ui::setFrame(toolbar.get(), QRectF(0, 0, 292, 160));
+        toolbar->showTools(words, [] {});
+        layOut();
+        for (const char* id : {"editor_tool_tool0", "editor_tool_tool1", "editor_tool_tool2"}) {
+            auto* button = toolbar->findChild<EditorButton*>(QString::fromLatin1(id));
+            ASSERT_TRUE(button) << id;
+            const double inner = ui::frame(button).width() - button->configuration().insets.left -
+                                 button->configuration().insets.right;
+            const QFontMetricsF fitted(button->fittedTitleFont(inner));
+            for (const QString& word : button->configuration().title.split(u' '))
+                EXPECT_LE(fitted.horizontalAdvance(word), inner + 0.5) << id << " " << word.toStdString();
+        }
+        ui::test::saveScreenshot(toolbar->grab().toImage(),
+                                 size == ui::ContentSizeCategory::large ? "toolbar-grid-default-text" : "toolbar-grid-largest-text");
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
+}
+
 TEST_F(ToolbarFixture, SameIdsRestyleInPlaceAndNewOrderRebuildsAndAnimates)
 {
     toolbar->showTools(tools(3), {});

@@ -1,4 +1,4 @@
-#include "InteractionFixture.h"
+#include "YDVideoEditor/tests/interaction/InteractionFixture.h"
 #include "YDVideoEditor/timeline/CutPieceView.h"
 
 #include <gtest/gtest.h>

@@ -80,6 +80,24 @@ TEST_F(VideoFolderTest, SavingNeverOverwritesAndCopiesUnlessMoving)
     EXPECT_EQ(QDir(dir.filePath("Videos/Tovo AI")).entryList(QDir::Files).size(), 3);
 }
 
+// A saved video is the user's file: copied or moved from a private (0600) export, it has
+// the modes any new file of the user gets (0666 less the umask).
+TEST_F(VideoFolderTest, ASavedVideoFollowsTheUsersUmask)
+{
+    const mode_t mask = ::umask(022);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "moved" : "copied");
+        const QString source = write(move ? "moved.mp4" : "copied.mp4", "movie");
+        ASSERT_EQ(::chmod(source.toLocal8Bit().constData(), 0600), 0);
+        const QString saved = *folder.resolve(folder.save(source, move, "Tovo AI", move ? "Moved" : "Copied", now));
+        struct stat status {};
+        ASSERT_EQ(::stat(saved.toLocal8Bit().constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, mode_t(0644));
+    }
+    ::umask(mask);
+}
+
 TEST_F(VideoFolderTest, AddingNeedsAWritableFolder)
 {
     EXPECT_TRUE(folder.canAdd("Tovo AI"));

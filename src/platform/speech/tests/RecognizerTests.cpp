@@ -70,6 +70,41 @@ TEST(RecognizerTest, ASpokenSentenceComesBackAsWordsInOrder)
     EXPECT_GE(common[spoken.size()][heard.size()] * 2, int(spoken.size())) << heard.join(u' ').toStdString();
 }
 
+// A recognizer kept for many inputs gives each one times from its own start: a second
+// file heard after a first one of six seconds is heard inside its own four seconds,
+// where a fresh recognizer hears it (the words may differ a little, as the decoder's
+// channel estimate carries over), and so is the same file heard after raw silence.
+TEST(RecognizerTest, EachInputsTimesCountFromItsOwnStart)
+{
+    QTemporaryDir folder;
+    QString error;
+    const QString first = test::spokenMovie(folder.filePath("first.mp4"), "hello there this is the first take",
+                                            {.leadingSilence = 0.3, .speed = 150, .minimumDuration = 6}, &error);
+    ASSERT_FALSE(first.isEmpty()) << error.toStdString();
+    const QString second = test::spokenMovie(folder.filePath("second.mp4"), "and here is the second take",
+                                             {.leadingSilence = 1.0, .speed = 150, .minimumDuration = 4}, &error);
+    ASSERT_FALSE(second.isEmpty()) << error.toStdString();
+
+    Recognizer fresh;
+    const auto alone = fresh.recognizeFile(second);
+    ASSERT_FALSE(alone.empty());
+
+    Recognizer kept;
+    ASSERT_FALSE(kept.recognizeFile(first).empty());
+    std::vector<std::int16_t> silence(Recognizer::sampleRate * 3, 0);
+    EXPECT_TRUE(kept.recognize(silence).empty());
+    for (const char* after : {"after the first file", "after the silence too"}) {
+        SCOPED_TRACE(after);
+        const auto heard = kept.recognizeFile(second);
+        ASSERT_FALSE(heard.empty());
+        // Spoken after a second of silence, inside a file of about four seconds.
+        EXPECT_NEAR(heard.front().start, alone.front().start, 0.25);
+        EXPECT_GE(heard.front().start, 0.8);
+        EXPECT_NEAR(heard.back().end, alone.back().end, 0.25);
+        EXPECT_LT(heard.back().end, 4.2);
+    }
+}
+
 TEST(RecognizerTest, SilenceAndCancellingGiveNoWords)
 {
     const std::vector<std::int16_t> silence(Recognizer::sampleRate * 2, 0);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 // The shortcut map's entry for a key press, as Qt's own test library reaches it.
@@ -237,6 +238,32 @@ TEST_F(CommandRouterTest, aShortcutFiresOnlyWhileSomebodyPerformsIt)
     root->performs.clear();
     EXPECT_FALSE(press()); // the key goes on to the field
     EXPECT_EQ(log, QStringList{"root split:"});
+}
+
+} // namespace
+
+namespace {
+
+// The standard About box: titled with the name, the name and version, the application's
+// details below, and wide enough for its title to show whole.
+TEST_F(CommandRouterTest, theAboutBoxSaysTheNameTheVersionAndTheDetails)
+{
+    QGuiApplication::setApplicationDisplayName("Tovo AI");
+    QCoreApplication::setApplicationVersion("1.2 (34)");
+    ui::CommandRouter::setAboutDetails("Icons from Lucide.");
+    ASSERT_TRUE(send({.action = ui::CommandRouter::about}, &window));
+    runtime::test::drainEvents(4);
+    auto* box = window.findChild<QMessageBox*>("ui.about");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->windowTitle(), "About Tovo AI");
+    EXPECT_TRUE(box->text().contains("Tovo AI"));
+    EXPECT_TRUE(box->informativeText().contains("Version 1.2 (34)"));
+    EXPECT_TRUE(box->informativeText().contains("Icons from Lucide."));
+    EXPECT_GE(box->sizeHint().width(), 420);
+    ui::test::saveScreenshot(box->grab().toImage(), "about-box");
+    box->done(0);
+    ui::CommandRouter::setAboutDetails({});
+    QCoreApplication::setApplicationVersion({});
 }
 
 } // namespace

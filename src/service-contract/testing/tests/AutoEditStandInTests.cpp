@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <iostream>
 
 namespace PelloraAPIContract::Testing {
@@ -87,6 +88,29 @@ protected:
     {
         const auto text = library.rowJSON("edit", id);
         return text ? json::parse(*text) : Json();
+    }
+
+    // Sends a whole take (its sound beside it too) and completes it.
+    void upload(const std::string& id, const QByteArray& bytes, double seconds)
+    {
+        Schemas::StartClip start;
+        start.id = QString::fromStdString(id);
+        start.name = Schemas::StartClip::sentName(QStringLiteral("Take"));
+        start.size = bytes.size();
+        start.durationSeconds = seconds;
+        start.contentType = "video/mp4";
+        start.rendition = Schemas::StartClip::RenditionPayload::working;
+        const auto started = run([api = api, start] { return api->startClip({start}); });
+        const auto* uploading = started.ok().body.json().uploading();
+        ASSERT_TRUE(uploading);
+        const QString token = uploading->uploadToken;
+        const auto part = run([api = api, token, bytes] {
+            return api->uploadClipPart({token, 1}, Operations::UploadClipPart::Input::Body(apiclient::HTTPBody(bytes)));
+        });
+        const auto etag = part.ok().body.json().etag;
+        run([api = api, id = start.id, etag] {
+            return api->completeClip({Schemas::CompleteClip{{}, id, {Schemas::UploadedPart::fromStorageETag(1, etag)}}});
+        });
     }
 
     std::int64_t cursor = 0;
@@ -273,6 +297,61 @@ TEST_F(AutoEditOverHTTP, UploadedSpokenSoundIsTranscribedAndCut)
     ASSERT_FALSE(project.clips.empty());
     EXPECT_EQ(project.clips[0].source.toString(QUuid::WithoutBraces).toStdString(), takeA);
     EXPECT_EQ(project.transcripts.value(QUuid::fromString(QString::fromStdString(takeA))).size(), heard.size());
+}
+
+// Takes heard one after another by the one recognizer the stand-in keeps: each take's
+// words and clip edges are times inside that take, never counted on from the takes
+// heard before it (which would point the second take's clips past its end).
+TEST_F(AutoEditOverHTTP, EachTakesTimesAreInsideItsOwnMedia)
+{
+    QTemporaryDir folder;
+    const struct {
+        std::string id;
+        const char* sentence;
+        double seconds;
+    } takes[] = {
+        {takeA, "hello there. this is the first take of our video.", 6},
+        {takeB, "and here is the second take. we made it to the coast.", 5},
+    };
+    for (const auto& take : takes) {
+        QString error;
+        const QString movie = speech::test::spokenMovie(folder.filePath(QString::fromStdString(take.id) + ".mp4"),
+                                                        QString::fromUtf8(take.sentence),
+                                                        {.speed = 150, .minimumDuration = take.seconds}, &error);
+        ASSERT_FALSE(movie.isEmpty()) << error.toStdString();
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        upload(take.id, file.readAll(), take.seconds);
+    }
+    AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::manual});
+    create("e2", {takeA, takeB});
+    cutting.runCuts();
+    const auto edit = get("e2");
+    ASSERT_EQ(edit.state, Schemas::EditState::ready);
+
+    const auto project = YDVideoEditModel::EditProject::read(json::dump(SchemaCoding::encode(*edit.project)));
+    std::map<std::string, int> clipsOf;
+    for (const auto& take : takes) {
+        const Json heard = json::parse(footage.words(take.id).value_or("[]"));
+        ASSERT_FALSE(heard.empty()) << take.id;
+        for (const Json& word : heard) {
+            EXPECT_GE(word["start"].get<double>(), 0.0) << take.id << " " << word.dump();
+            EXPECT_LE(word["end"].get<double>(), take.seconds + 0.05) << take.id << " " << word.dump();
+        }
+        // Spoken 0.3 s in, after the silence every spoken movie starts with.
+        EXPECT_LT(heard.front()["start"].get<double>(), 1.0) << take.id << " " << heard.dump();
+    }
+    for (const auto& clip : project.clips) {
+        const std::string source = clip.source.toString(QUuid::WithoutBraces).toStdString();
+        const auto take = std::find_if(std::begin(takes), std::end(takes), [&](const auto& each) { return each.id == source; });
+        ASSERT_NE(take, std::end(takes)) << source;
+        ++clipsOf[source];
+        EXPECT_GE(clip.inPoint, 0.0) << source;
+        EXPECT_LT(clip.inPoint, clip.outPoint) << source;
+        EXPECT_LE(clip.outPoint, take->seconds + 1e-6) << source << " ends at " << clip.outPoint;
+    }
+    EXPECT_GT(clipsOf[takeA], 0);
+    EXPECT_GT(clipsOf[takeB], 0);
 }
 
 } // namespace
