@@ -552,7 +552,7 @@ int main(int argc, char** argv)
             mb.push_back(m.peakMegabytes);
             failures += m.status != 0;
         }
-        std::printf("%-28s %10.2f %10.2f %7.2fx %7.1fx %10.2f %10.2f %7.2fx %10.0f %10.0f %6d\n", qPrintable(pair.name),
+        std::printf("%-28s %10.2f %10.2f %7.2fx %7.2fx %10.2f %10.2f %7.2fx %10.0f %10.0f %6d\n", qPrintable(pair.name),
                     median(a), median(b), median(a) / std::max(median(b), 1e-9), pair.limit, median(ca), median(cb),
                     median(ca) / std::max(median(cb), 1e-9), *std::max_element(ma.begin(), ma.end()),
                     *std::max_element(mb.begin(), mb.end()), failures);
