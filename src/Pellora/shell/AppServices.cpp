@@ -9,7 +9,7 @@
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "YDNotifications/UserNotificationCenter.h"
-#include "YDVideoEditorCore/cutout/VisionStillCutout.h"
+#include "YDVideoEditorCore/cutout/ObjectStillCutout.h"
 
 #include "DAVuvuvoziz/AudioTrackFile.h"
 #include "DAVuvuvoziz/UploadFiles.h"
@@ -403,7 +403,8 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     overlayDrafts = std::make_shared<PelloraCore::LiveOverlayDrafts>(client);
     draftImages = std::make_shared<RUZadedaDUR::SignedImageLoader>(
         std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(infrastructure.http));
-    stillCutout = std::make_shared<YDVideoEditorCore::VisionStillCutout>();
+    // People and things: a product shot held up has no person in it.
+    stillCutout = std::make_shared<YDVideoEditorCore::ObjectStillCutout>();
     cameraRoll = std::make_shared<NoCameraRoll>();
     notificationClient = infrastructure.notifications;
     notificationPermission = std::make_shared<PelloraNotificationPermission>(

@@ -83,7 +83,12 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
         first.saveState(folder.path());
     }
     EXPECT_EQ(QDir(folder.filePath("bytes")).entryList(QDir::Files).size(), 2u) << "the take's two parts";
-    EXPECT_EQ(QFile::permissions(folder.filePath("state.json")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Owner read and write only (the user flags repeat the owner's for the file's own user).
+    const auto kept = QFile::permissions(folder.filePath("state.json"));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ExeOwner;
+    EXPECT_EQ(kept & (QFileDevice::ReadOwner | QFileDevice::WriteOwner), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_FALSE(kept & others);
 
     AppStandIn second({.uploadPartSize = 4096, .sampleVideo = true});
     ASSERT_TRUE(second.restoreState(folder.path()));
