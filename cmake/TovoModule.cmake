@@ -271,7 +271,8 @@ endfunction()
 
 # Writes every batched target's unity files and makes them its sources in place of the
 # files they include. A file outside src/ (generated, or an application's), one marked
-# SKIP_UNITY_BUILD_INCLUSION or one with compile flags of its own compiles alone as before. Files are rewritten only when their
+# SKIP_UNITY_BUILD_INCLUSION, one with compile flags of its own or one that includes its moc
+# output compiles alone as before. Files are rewritten only when their
 # text changes, so configuring again rebuilds nothing.
 function(tovo_write_unity_batches)
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
@@ -298,6 +299,14 @@ function(tovo_write_unity_batches)
           set(skip ON)
         endif()
       endforeach()
+      # A file that includes its own moc output must stay a source of its own: the
+      # meta-object compiler only scans a target's listed sources.
+      if(file MATCHES "\\.cpp$" AND EXISTS ${file})
+        file(STRINGS ${file} moc_includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.moc\"")
+        if(moc_includes)
+          set(skip ON)
+        endif()
+      endif()
       string(FIND "${file}" "${TOVO_SOURCE_ROOT}/" under)
       if(NOT file MATCHES "\\.cpp$" OR NOT under EQUAL 0 OR skip)
         list(APPEND kept ${file})

@@ -135,6 +135,9 @@ int run(int argc, char** argv)
     switch (instance.claim(app.arguments())) {
     case Pellora::SingleInstance::Role::forwarded:
         return 0;
+    case Pellora::SingleInstance::Role::refused:
+        say(QStringLiteral("pellora: the link was refused: it is longer than Tovo AI takes."));
+        return 1;
     case Pellora::SingleInstance::Role::failed:
         say(QStringLiteral("pellora: another Tovo AI is starting and did not answer; try again."));
         return 1;

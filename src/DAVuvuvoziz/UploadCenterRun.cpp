@@ -13,6 +13,7 @@
 #include "platform/runtime/Logger.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <system_error>
 #include <typeinfo>
@@ -34,6 +35,16 @@ constexpr std::size_t partsBeforeBudget = 6;
 constexpr std::size_t partsInFlightLimit = 255;
 constexpr std::int64_t diskReserve = 1'073'741'824;
 constexpr int slicesPerBudgetRead = 8;
+
+// A write that found no room: the volume is full, the user's quota is, or the file
+// outgrew what the process may write.
+bool isOutOfSpace(const std::system_error& error)
+{
+    const std::error_code code = error.code();
+    if (code.category() != std::generic_category() && code.category() != std::system_category())
+        return false;
+    return code.value() == ENOSPC || code.value() == EDQUOT || code.value() == EFBIG;
+}
 
 } // namespace
 
@@ -277,10 +288,10 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
             it->second.isStarting = false;
         co_return;
     }
-    work(clipId).failures = 0;
-    work(clipId).waits = 0;
     updateRecord(clipId, [](UploadRecord& r) { r.isStarted = true; });
     if (std::holds_alternative<UploadStart::Ready>(answer->next)) {
+        work(clipId).failures = 0;
+        work(clipId).waits = 0;
         if (answer->accept)
             answer->accept();
         work(clipId).isStarting = false;
@@ -290,11 +301,15 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
     const UploadLink link = std::get<UploadLink>(answer->next);
     if (answer->accept)
         answer->accept();
-    // A part size the plan cannot hold would make parts that are never all stored.
+    // A part size the plan cannot hold would make parts that are never all stored. The
+    // answer is unreadable, and only a usable one clears the failures counted so far, so
+    // that it backs off and ends the record as any unreadable answer does.
     if (link.partSize < 1 || PartPlan{.size = asked.size, .partSize = link.partSize}.partCount() > PartPlan::maximumParts) {
         work(clipId).isStarting = false;
         throw APIFailure::invalidResponse();
     }
+    work(clipId).failures = 0;
+    work(clipId).waits = 0;
     updateRecord(clipId, [&](UploadRecord& r) {
         r.uploadToken = link.token;
         r.partURLs = link.partURLs.empty() ? std::nullopt : std::optional(link.partURLs);
@@ -512,6 +527,12 @@ void UploadCenter::handleStop(std::exception_ptr error, const QString& clipId)
                 waitAndRetry(clipId, UploadCenterWords::serverNotAnswering());
         }
     } catch (const runtime::CancellationError&) {
+    } catch (const std::system_error& other) {
+        const UploadRecord* record = find(clipId);
+        log().error("upload {} stopped while {}: {}", runtime::pub(clipId),
+                    runtime::pub(record ? toRaw(record->phase) : QStringLiteral("gone")),
+                    runtime::pub(QString::fromUtf8(other.what())));
+        fail(clipId, isOutOfSpace(other) ? UploadCenterWords::diskFull() : UploadCenterWords::didNotUpload());
     } catch (const std::exception& other) {
         const UploadRecord* record = find(clipId);
         log().error("upload {} stopped while {}: {} {}", runtime::pub(clipId),

@@ -7,12 +7,14 @@
 //   auto router = std::make_shared<ScriptsRouter>(style, services, host);
 //   router->presenter = screen;
 //
-// Main thread only. The presenter is held weakly.
+// Main thread only. The presenter is held weakly. The routes present nothing until the
+// feature's screens land.
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDScripts/ScriptDestination.h"
-#include "YDScripts/ScriptsEntryViewModel.h"
+#include "YDScripts/ScriptsAPI.h"
 #include "YDScripts/ScriptsHosting.h"
+#include "YDScripts/ScriptsRouting.h"
 #include "YDScripts/ScriptsServices.h"
 #include "YDScripts/ScriptsStyle.h"
 #include "platform/runtime/Task.h"
@@ -43,6 +45,14 @@ public:
         : style(std::move(style)), services(std::move(services)), host(std::move(host))
     {
     }
+
+    void showProductCard(ProductCardDefinition card, std::optional<ProductContext> product, QStringList required,
+                         std::function<void(ProductContext)> onSaved) override;
+    void showAboutYou(std::optional<CreatorProfile> profile, std::function<void(CreatorProfile)> onSaved) override;
+    void showFrameworks(std::vector<ScriptFrameworkDefinition> frameworks, std::vector<ScriptFrameworkPick> chosen,
+                        std::function<void(std::vector<ScriptFrameworkPick>)> onDone) override;
+    void showDeck(ScriptsOpening opening, std::function<void(ScriptsDeckEvent)> onEvent) override;
+    void showSavedScripts(std::function<void(ScriptsDeckEvent)> onEvent) override;
 
     const ScriptsStyle style;
     const Services services;

@@ -6,15 +6,13 @@ namespace YDScripts {
 std::optional<ScriptCount> UserDefaultsScriptsPreferences::scriptCount() const
 {
     const auto stored = defaults ? defaults->value<qint64>(key) : std::nullopt;
-    if (!stored || *stored < 1 || *stored > 3)
-        return std::nullopt;
-    return ScriptCount(int(*stored));
+    return stored ? scriptCountOf(*stored) : std::nullopt;
 }
 
 void UserDefaultsScriptsPreferences::setScriptCount(ScriptCount count)
 {
     if (defaults)
-        defaults->set(key, qint64(count));
+        defaults->set(key, qint64(scriptNumber(count)));
 }
 
 ScriptsEntryView::ScriptsEntryView(std::shared_ptr<ScriptsEntryViewModel> viewModel, ScriptsStyle style)

@@ -10,7 +10,7 @@
 //
 // Main thread. The screen holds its delegate weakly.
 
-#include "YDVideoCapture/RecordedTake.h"
+#include "YDVideoCapture/settings/RecordedTake.h"
 
 #include <QUrl>
 #include <vector>

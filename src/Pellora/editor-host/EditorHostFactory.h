@@ -79,6 +79,8 @@ struct EditorHostFactory {
         EditorHostRouter::VideoPicker videoPicker;
         // The auto-edit sheet for a re-cut begun in the editor; absent, none opens.
         EditorHostRouter::Recut recut;
+        // The create-overlay sheet for the edit; absent, none opens.
+        EditorHostRouter::OverlayMaker overlayMaker;
     };
 
     Dependencies dependencies;

@@ -132,10 +132,18 @@ runtime::Task<std::optional<QString>> EditorHostRouter::pickOverlayImage(QString
     co_return std::nullopt;
 }
 
-runtime::Task<std::optional<QString>> EditorHostRouter::makeOverlay(QString)
+runtime::Task<std::optional<QString>> EditorHostRouter::makeOverlay(QString line)
 {
-    sayNotYet(noOverlayMakerText());
-    co_return std::nullopt;
+    if (!parts.overlayMaker) {
+        sayNotYet(noOverlayMakerText());
+        co_return std::nullopt;
+    }
+    // The sheet closing without a save answers none.
+    auto make = parts.overlayMaker;
+    co_return co_await ask<std::optional<QString>>(
+        controller, std::nullopt, [make, line = std::move(line)](std::function<void(std::optional<QString>)> answer) {
+            return make(line, std::move(answer));
+        });
 }
 
 runtime::Task<std::optional<QString>> EditorHostRouter::pickReplacementTake(YDVideoEditor::ClipReplacement)

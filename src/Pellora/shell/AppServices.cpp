@@ -1,4 +1,5 @@
 #include "Pellora/shell/AppServices.h"
+#include "Pellora/shell/PrivateFolders.h"
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "Pellora/versions/CappedRenderer.h"
@@ -9,7 +10,7 @@
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "YDNotifications/UserNotificationCenter.h"
-#include "YDVideoEditorCore/cutout/VisionStillCutout.h"
+#include "YDVideoEditorCore/cutout/ObjectStillCutout.h"
 
 #include "DAVuvuvoziz/AudioTrackFile.h"
 #include "DAVuvuvoziz/UploadFiles.h"
@@ -91,6 +92,9 @@ LiveBuild LiveBuild::make(const LaunchOptions& options)
             QStringLiteral("com.yarrowdune.vovuzu.sessionDefaults")),
         .directories = DAVuvuvoziz::AppDirectories(LaunchFacts::profileName(options)),
     };
+    const QString settings = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    keepProfileFoldersPrivate({build.directories.support, build.directories.caches, settings});
+    keepToolkitSettingsIn(settings);
     return build;
 }
 
@@ -188,7 +192,19 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     originals = DAVuvuvoziz::OriginalsStore::make(std::make_shared<PelloraCore::LiveDownloadLinks>(footage), transfers,
                                                   originalsFolder, LaunchFacts::now);
     std::weak_ptr<PelloraCore::SessionClient> weakSession = session;
-    auto owner = defaults;
+    // The owner lives in the session suite, whose wipe removes it and whose claim writes
+    // it back. Builds before this one kept it in the standard suite: it moves over once,
+    // so that another account signing in still finds this one's data owned and wipes it.
+    auto owner = sessionDefaults->defaults;
+    if (const auto earlier = defaults->value<QString>(DAVuvuvoziz::kPhoneOwnerKey)) {
+        try {
+            if (!owner->value<QString>(DAVuvuvoziz::kPhoneOwnerKey))
+                owner->set(DAVuvuvoziz::kPhoneOwnerKey, *earlier);
+            defaults->remove(DAVuvuvoziz::kPhoneOwnerKey);
+        } catch (const defaults::SaveError&) {
+            // Read from the standard suite again at the next launch; the store has logged why.
+        }
+    }
     keptOriginals = PelloraCore::KeptOriginals::make({
         .store = originals,
         .directory = originalsFolder,
@@ -227,6 +243,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .volumes = std::make_shared<LiveMountedVolumes>(),
         .keeper = keptOriginals});
     relinkPrompt = makeRelinkPrompt(clips, originalBookmarks);
+    pendingIntakes = std::make_shared<const PendingIntakes>(under(supportFolder, QStringLiteral("Intakes")));
 
     // Uploads. Every take in the queue reaches the service in the parts its start answer
     // asks for, so the stand-in's small parts are what is sent there.
@@ -403,7 +420,8 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     overlayDrafts = std::make_shared<PelloraCore::LiveOverlayDrafts>(client);
     draftImages = std::make_shared<RUZadedaDUR::SignedImageLoader>(
         std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(infrastructure.http));
-    stillCutout = std::make_shared<YDVideoEditorCore::VisionStillCutout>();
+    // People and things: a product shot held up has no person in it.
+    stillCutout = std::make_shared<YDVideoEditorCore::ObjectStillCutout>();
     cameraRoll = std::make_shared<NoCameraRoll>();
     notificationClient = infrastructure.notifications;
     notificationPermission = std::make_shared<PelloraNotificationPermission>(
@@ -430,7 +448,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("CleanAudio"))),
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
         },
-        DAVuvuvoziz::kPhoneOwnerKey, defaults);
+        DAVuvuvoziz::kPhoneOwnerKey, sessionDefaults->defaults);
 }
 
 EditorHostViewController* AppServices::makeEditorHost(const QString& editId, const EditorWindowParts& shell)

@@ -38,6 +38,7 @@
 #include "Pellora/shell/RemoteConfigUse.h"
 #include "Pellora/synced/SyncedClipsStore.h"
 #include "Pellora/relink/OriginalBookmarks.h"
+#include "Pellora/intake/PendingIntakes.h"
 #include "Pellora/relink/RelinkPrompt.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/editor-host/EditorHostFactory.h"
@@ -194,6 +195,8 @@ public:
     // that editor hosts get as their originals finding.
     std::shared_ptr<OriginalBookmarks> originalBookmarks;
     std::shared_ptr<RelinkPrompt> relinkPrompt;
+    // The intakes a killed process or an ended session left unfinished, per account.
+    std::shared_ptr<const PendingIntakes> pendingIntakes;
 
     // Uploads: the engine's queue behind the center that also keeps each take and
     // samples its frames, and the working copies the engine prepares files through.

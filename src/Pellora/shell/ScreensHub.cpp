@@ -17,6 +17,7 @@
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
+#include "YDScripts/ClientScriptsAPI.h"
 
 #include <QTimeZone>
 
@@ -187,6 +188,14 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.overlays = app.overlays;
     deps.cloudCopies = app.cloudCopies;
     deps.originalsFinding = app.originalsFinding;
+    // The create-overlay sheet for the edit's video; its new overlay's id in lower case.
+    deps.overlayMaker = [screens = *this](QString line, std::function<void(std::optional<QString>)> answer) {
+        CreateOverlayFactory factory{screens.createOverlayDependencies()};
+        return factory
+            .make(true, line.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(line),
+                  [answer = std::move(answer)](QUuid id) { answer(id.toString(QUuid::WithoutBraces).toLower()); })
+            .navigation;
+    };
     deps.update = updateAction();
     // The access does not change while an editor is open: one value.
     deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
@@ -237,11 +246,22 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     return deps;
 }
 
+CreateOverlayFactory::Dependencies AppScreens::createOverlayDependencies() const
+{
+    const AppServices& app = *services;
+    return {.overlays = app.overlays,
+            .overlayDrafts = app.overlayDrafts,
+            .draftImages = app.draftImages,
+            .stillCutout = app.stillCutout,
+            .theme = *app.theme};
+}
+
 ScriptsFactory::Dependencies AppScreens::scriptsDependencies() const
 {
     const AppServices& app = *services;
     return {.scriptsAPI = [client = app.client](QString videoId) -> std::shared_ptr<YDScripts::ScriptsAPI> {
-                return std::make_shared<PelloraCore::LiveScriptsAPI>(client, std::move(videoId));
+                return std::make_shared<YDScripts::ClientScriptsAPI>(
+                    std::make_shared<PelloraCore::LiveScriptsAPI>(client, std::move(videoId)));
             },
             .profiles = std::make_shared<PelloraCore::LiveScriptProfiles>(app.client),
             .library = app.library,

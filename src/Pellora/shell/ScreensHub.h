@@ -15,6 +15,7 @@
 #include "Pellora/shell/AppServices.h"
 #include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/editor-host/EditorHostFactory.h"
+#include "Pellora/overlays/CreateOverlayFactory.h"
 #include "Pellora/versions/EditsFactory.h"
 #include "Pellora/versions/ExportFactory.h"
 #include "Pellora/home/HomeViewModel.h"
@@ -71,6 +72,9 @@ public:
     // This build and machine as feedback names them, read afresh on each call: the build's
     // version texts (empty when unset), the firmware's model, the system's version.
     static FeedbackDevice feedbackDevice();
+    // The create-overlay sheet: the overlay library, the drafting client, its pictures'
+    // loader and the cut-out.
+    CreateOverlayFactory::Dependencies createOverlayDependencies() const;
     // A video's scripts entry (and the hub itself, for the create-overlay sheet).
     ScriptsFactory::Dependencies scriptsDependencies() const;
     // The screen of a video's takes (or of all footage); `editors` opens an edit's editor

@@ -105,6 +105,8 @@ AppStandIn::AppStandIn(Options options)
                         .beforePart = this->options.beforeUploadPart,
                         .clock = this->options.clock})
     , cutting(library, footage)
+    // Scripts.
+    , scripts(service)
 {
     const std::string account = accountJSON(this->options).dump();
     const std::string ticket = StandInAppleSignIn::ticket().toStdString();

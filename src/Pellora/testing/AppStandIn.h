@@ -15,8 +15,12 @@
 
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/FootageStandIn.h"
+#include "service-contract/testing/OverlayStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 #include "service-contract/testing/autoedit/AutoEditStandIn.h"
+
+// Scripts: the script writer's answers.
+#include "service-contract/testing/ScriptsStandIn.h"
 
 #include <QTemporaryDir>
 
@@ -77,6 +81,14 @@ public:
     PelloraAPIContract::Testing::EditsAndSyncStandIn library;
     PelloraAPIContract::Testing::FootageStandIn footage;
     PelloraAPIContract::Testing::AutoEditStandIn cutting;
+
+    // The create-overlay sheet's service: the image model menu, AI drafts and batches
+    // whose pictures are served from this origin, and overlay uploads.
+    PelloraAPIContract::Testing::OverlayStandIn overlays{service};
+
+    // Scripts: the scripts context, the product card and its fill, the creator profile,
+    // script sets and their scripts (ScriptsStandIn.h, with its knobs).
+    PelloraAPIContract::Testing::ScriptsStandIn scripts;
 
 private:
     void seedSampleVideo();

@@ -10,7 +10,7 @@
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
@@ -229,7 +229,7 @@ void CaptionEditing::moveGesture(double dx, double dy)
     bool pushed = false;
     const EditProject& project = context_.store->project();
     if (safeZones_ && project.aspect == YDVideoEditModel::EditAspect::ratio9x16) {
-        const auto platform = SafeZoneSetting(context_.configuration.defaults).read().value_or(SafeZonePlatform::tikTok);
+        const auto platform = YDVideoEditorCore::SafeZoneSetting(context_.configuration.defaults).read().value_or(YDVideoEditorCore::SafeZonePlatform::tikTok);
         const QRectF block(x - hw, y - hh, 2 * hw, 2 * hh);
         const QRectF fitted = YDVideoEditModel::SafeZone(platform).nearestClearRect(block);
         if (fitted != block) {
@@ -394,18 +394,18 @@ void CaptionEditing::refreshAccessories()
         buttons.push_back(one);
     }
     if (safeZones_ && context_.store && context_.store->project().aspect == YDVideoEditModel::EditAspect::ratio9x16) {
-        const SafeZoneSetting setting(context_.configuration.defaults);
-        const auto stored = setting.read().value_or(SafeZonePlatform::tikTok);
-        const auto name = [](SafeZonePlatform p) {
-            return p == SafeZonePlatform::reels    ? QStringLiteral("Instagram")
-                   : p == SafeZonePlatform::shorts ? QStringLiteral("Shorts")
+        const YDVideoEditorCore::SafeZoneSetting setting(context_.configuration.defaults);
+        const auto stored = setting.read().value_or(YDVideoEditorCore::SafeZonePlatform::tikTok);
+        const auto name = [](YDVideoEditorCore::SafeZonePlatform p) {
+            return p == YDVideoEditorCore::SafeZonePlatform::reels    ? QStringLiteral("Instagram")
+                   : p == YDVideoEditorCore::SafeZonePlatform::shorts ? QStringLiteral("Shorts")
                                                    : QStringLiteral("TikTok");
         };
         auto* platform = button(name(stored), EditorIcon::safeZone,
                                 QStringLiteral("The app whose buttons captions keep clear of"));
         auto* menu = new QMenu(QStringLiteral("Keep clear of"), platform);
         // Only the platforms the safe-zone setting can store are offered.
-        for (SafeZonePlatform p : SafeZoneSetting::offered()) {
+        for (YDVideoEditorCore::SafeZonePlatform p : YDVideoEditorCore::SafeZoneSetting::offered()) {
             QAction* item = menu->addAction(name(p));
             item->setCheckable(true);
             item->setChecked(p == stored);
@@ -413,7 +413,7 @@ void CaptionEditing::refreshAccessories()
                 const auto self = weak.lock();
                 if (!self)
                     return;
-                SafeZoneSetting(self->context_.configuration.defaults).write(p);
+                YDVideoEditorCore::SafeZoneSetting(self->context_.configuration.defaults).write(p);
                 if (self->safeZones_)
                     self->safeZones_->refresh();
                 QTimer::singleShot(0, [weak] {

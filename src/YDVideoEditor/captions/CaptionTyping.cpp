@@ -11,7 +11,7 @@
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "edit-model/YDVideoEditModel/CaptionEdits.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"

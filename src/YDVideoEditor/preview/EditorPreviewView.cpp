@@ -2,7 +2,7 @@
 
 #include "YDVideoEditor/preview/EditorPreviewViewInternal.h"
 #include "YDVideoEditor/screen/EditorStatusViews.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 
 #include "platform/player/Player.h"
@@ -174,10 +174,10 @@ EditorPreviewView::EditorPreviewView(EditorTheme theme, QWidget* parent)
 
     // The platform mock lies over the canvas; it takes no input, so presses reach the
     // canvas's recognizers under it.
-    safeZoneView_ = new SafeZoneOverlayView(this);
+    safeZoneView_ = new YDVideoEditorCore::SafeZoneOverlayView(this);
     safeZoneView_->setUp();
     struct Host : SafeZoneOverlay {
-        QPointer<SafeZoneOverlayView> view;
+        QPointer<YDVideoEditorCore::SafeZoneOverlayView> view;
         void setPlatform(std::optional<YDVideoEditModel::SafeZone::Platform> platform) override
         {
             if (view)

@@ -3,7 +3,7 @@
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
 #include "YDVideoEditor/playback/AlonePlayer.h"
 #include "YDVideoEditor/features/AudioCleaning.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/TakesController.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"

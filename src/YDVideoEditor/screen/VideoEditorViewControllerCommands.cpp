@@ -6,7 +6,7 @@
 
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
 #include "YDVideoEditor/features/AudioCleaning.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/captions/CaptionEditing.h"
@@ -100,14 +100,14 @@ bool VideoEditorViewController::Bridge::hasSafeZones() const { return screen && 
 
 std::optional<YDVideoEditModel::SafeZone::Platform> VideoEditorViewController::Bridge::safeZonePlatform() const
 {
-    return screen ? SafeZoneSetting(screen->configuration_.defaults).read() : std::nullopt;
+    return screen ? YDVideoEditorCore::SafeZoneSetting(screen->configuration_.defaults).read() : std::nullopt;
 }
 
 void VideoEditorViewController::Bridge::chooseSafeZone(std::optional<YDVideoEditModel::SafeZone::Platform> platform)
 {
     if (!screen || !screen->safeZones_)
         return;
-    SafeZoneSetting(screen->configuration_.defaults).write(platform);
+    YDVideoEditorCore::SafeZoneSetting(screen->configuration_.defaults).write(platform);
     if (platform) {
         screen->safeZones_->announceChoice(platform);
         return;

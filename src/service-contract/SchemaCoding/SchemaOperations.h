@@ -190,6 +190,10 @@ void writeField(Json& object, const T& value, const Field<T, M, Coding>& field)
 {
     const M& member = value.*field.member;
     if constexpr (!std::is_void_v<Coding>) {
+        if constexpr (requires { Coding::omits(member); }) {
+            if (Coding::omits(member))
+                return;
+        }
         appendKey(object, field.key, Coding::encode(member));
     } else if constexpr (IsOptional<M>::value) {
         if (member)

@@ -19,7 +19,9 @@ namespace SchemaCoding {
 // `Coding` void: the member's own kind. Otherwise a type with `static M decode(const
 // Json&)`, `static Json encode(const M&)` and `static void encodeTo(json::TextWriter&,
 // const M&)` codes the member (a form only this field uses, such as upper-case UUID
-// text), and an `absent()` it may have gives the value of a missing or null key.
+// text), an `absent()` it may have gives the value of a missing or null key, and a
+// `static bool omits(const M&)` it may have leaves out the key of a member it omits (an
+// optional member's none, as a plain optional field does).
 template <typename T, typename M, typename Coding = void>
 struct Field {
     std::string_view key;

@@ -43,6 +43,10 @@ void encodeShapeTo(json::TextWriter& writer, const T& value, const ObjectShape<F
                     const auto& member = value.*field.member;
                     using FieldCoding = typename FieldCodingOf<std::decay_t<decltype(field)>>::type;
                     if constexpr (!std::is_void_v<FieldCoding>) {
+                        if constexpr (requires { FieldCoding::omits(member); }) {
+                            if (FieldCoding::omits(member))
+                                return;
+                        }
                         writer.key(field.key);
                         FieldCoding::encodeTo(writer, member);
                     } else if constexpr (IsOptional<std::decay_t<decltype(member)>>::value) {
@@ -90,6 +94,12 @@ void encodeFieldOnce(json::TextWriter& writer, const T& value, const Field<T, M,
     if constexpr (IsOptional<M>::value && std::is_void_v<Coding>) {
         if (!held)
             return;
+    }
+    if constexpr (!std::is_void_v<Coding>) {
+        if constexpr (requires { Coding::omits(held); }) {
+            if (Coding::omits(held))
+                return;
+        }
     }
     if (written(keys, field.key))
         return;

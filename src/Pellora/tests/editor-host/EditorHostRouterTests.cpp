@@ -207,3 +207,41 @@ TEST_F(RouterFixture, TheEditorsAsksOpenTheirScreensOrSayWhyNot)
         EXPECT_EQ(host->toaster()->showing()->label()->text(), c.says);
     }
 }
+
+// A new overlay from the editor: the maker's sheet over the host, answering the added
+// overlay's id, or none when the sheet goes without adding one.
+TEST_F(RouterFixture, TheOverlayMakerAnswersTheAddedIdOrNoneWhenClosed)
+{
+    ui::Window window;
+    std::vector<QString> lines;
+    bool adds = true;
+    auto withMaker = parts();
+    withMaker.overlayMaker = [&](QString line, std::function<void(std::optional<QString>)> answer) -> ui::ViewController* {
+        lines.push_back(line);
+        auto* sheet = new ui::ViewController;
+        runtime::mainExecutor()->enqueue([answer, sheet, adds] {
+            sheet->dismiss(false, [answer, adds] {
+                if (adds)
+                    answer(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+            });
+        });
+        return sheet;
+    };
+    router = std::make_shared<EditorHostRouter>(withMaker);
+    auto hostModel = std::make_shared<EditorHostViewModel>("first", EditorHostViewModel::Dependencies{}, router);
+    auto* host = new EditorHostViewController(hostModel, std::make_shared<YDAutoEdits::EditorRecuts>(),
+                                              std::make_shared<OpenRecuts>(), EditorHostViewController::Tools{},
+                                              lightTheme(), lightTheme());
+    router->controller = host;
+    window.setRootViewController(host);
+    showWindow(&window, QSize(900, 640));
+
+    EXPECT_EQ(runtime::test::runTask([&] { return router->makeOverlay(QStringLiteral("a red mug")); }),
+              std::optional<QString>(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff")));
+    drainAndDelete();
+    adds = false;
+    EXPECT_EQ(runtime::test::runTask([&] { return router->makeOverlay(QStringLiteral("a tin")); }), std::nullopt);
+    EXPECT_EQ(lines, (std::vector<QString>{QStringLiteral("a red mug"), QStringLiteral("a tin")}));
+    EXPECT_FALSE(host->toaster()->showing()) << "no not-yet toast with a maker";
+}
+

@@ -4,7 +4,7 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/screen/EditorToastView.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
 #include "YDVideoEditor/script-panels/ShowCutsFeature.h"
@@ -137,7 +137,7 @@ TEST(ScreenFeatures, AFourthVideoAtOnceIsRefusedByTheScreen)
 TEST(ScreenFeatures, ShotOfTheScriptBesideTheSafeZone)
 {
     auto store = std::make_shared<defaults::InMemoryStore>();
-    SafeZoneSetting(store).write(YDVideoEditModel::SafeZone::Platform::tikTok);
+    YDVideoEditorCore::SafeZoneSetting(store).write(YDVideoEditModel::SafeZone::Platform::tikTok);
     ScreenStage stage(QSize(1440, 900), appBindings(), scriptedEdit(),
                       {.configure = [store](VideoEditorConfiguration& c) { c.defaults = store; }});
     ASSERT_TRUE(stage.opened);
