@@ -556,6 +556,8 @@ bool VideoEditorViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         layoutNow();
+    if (watched == controlBar_ && event->type() == QEvent::LayoutRequest && timeLabel_)
+        placeControlBar();
     // A window's root controller is never presented, so its view being shown or hidden
     // is its appearing and disappearing.
     if (watched == view() && viewLoaded_ && event->type() == QEvent::Show)

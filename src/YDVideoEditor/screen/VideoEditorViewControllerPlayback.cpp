@@ -139,6 +139,9 @@ void VideoEditorViewController::Bridge::editorDidOpen()
 void VideoEditorViewController::buildControlBar()
 {
     controlBar_ = new ui::View(view());
+    // A new text in the time label (the clock, or Select mode's count) asks the bar to
+    // place its views again, so the label gets the width the text needs.
+    controlBar_->installEventFilter(this);
     timeLabel_ = new ui::Label(QString(), controlBar_);
     timeLabel_->setFont(theme_.uiFont(13, QFont::Medium));
     timeLabel_->setTextColor(theme_.appearance.colors.textSecondary);

@@ -153,6 +153,13 @@ void TimelineView::relayout()
     if (!hasLaidOutRows && project) {
         hasLaidOutRows = true;
         revealVideoRow();
+    } else if (showsLayers && hasLaidOutRows && !chipDrag && !scrollView_->isTracking() &&
+               !scrollView_->isDecelerating() && y <= visible && scrollView_->contentOffset().y() > 0) {
+        // Every row fits the visible height: they show from the top. A shorter layout
+        // before (the window still opening) scrolled the rows above the video out of view.
+        isSettingOffset = true;
+        scrollView_->setContentOffset(QPointF(scrollView_->contentOffset().x(), 0));
+        isSettingOffset = false;
     }
     layoutRuler();
     layoutRowLabels();

@@ -314,8 +314,10 @@ void TimelineView::layoutSubviews()
     placePlayhead();
     const double visible = visibleTimelineHeight();
     const double bottom = showsLayers ? std::max(double(height()) - std::min(double(height()), visible), 0.0) : 0.0;
-    if (width() != laidOutWidth_ || bottom != laidOutBottomInset_) {
+    // A new height lays the rows out again too: whether they all fit decides where they show.
+    if (width() != laidOutWidth_ || bottom != laidOutBottomInset_ || height() != laidOutHeight_) {
         laidOutWidth_ = width();
+        laidOutHeight_ = height();
         laidOutBottomInset_ = bottom;
         ui::EdgeInsets inset = scrollView_->contentInset();
         inset.bottom = bottom;
