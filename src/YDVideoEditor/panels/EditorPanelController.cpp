@@ -29,23 +29,9 @@ EditorPanelController::EditorPanelController(std::optional<QString> title, std::
 {
     for (QWidget* row : rows_)
         if (row) {
-            noteHiddenRow(row);
             row->hide();
             row->setParent(shelf_.get());
         }
-}
-
-void EditorPanelController::noteHiddenRow(QWidget* row)
-{
-    // A row its feature hid (the loudness choice while Even out loudness is off) stays
-    // hidden when the panel comes on screen; the shelf hides every row until then, so a
-    // row already on it keeps what was noted.
-    if (movingRows_ || row->parentWidget() == shelf_.get())
-        return;
-    if (row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide))
-        hiddenRows_.insert(row);
-    else
-        hiddenRows_.remove(row);
 }
 
 EditorPanelController::~EditorPanelController()
@@ -97,7 +83,7 @@ void EditorPanelController::loadView()
     stack_->setSpacing(rowSpacing());
     for (QWidget* row : rows_) {
         stack_->addArrangedSubview(row);
-        row->setVisible(!hiddenRows_.contains(row));
+        row->show();
     }
 
     focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, root, [weak](QWidget* old, QWidget* now) {
@@ -201,15 +187,11 @@ void EditorPanelController::setRows(std::vector<QWidget*> rows)
     if (!isViewLoaded()) {
         for (QWidget* row : rows_)
             if (row) {
-                noteHiddenRow(row);
                 row->hide();
                 row->setParent(shelf_.get());
             }
         return;
     }
-    for (QWidget* row : rows_)
-        if (row)
-            noteHiddenRow(row);
     // Rows taken out wait on the shelf: an owner may show them again.
     for (QWidget* row : std::vector<QWidget*>(stack_->arrangedSubviews())) {
         stack_->removeArrangedSubview(row);
@@ -218,7 +200,7 @@ void EditorPanelController::setRows(std::vector<QWidget*> rows)
     }
     for (QWidget* row : rows_) {
         stack_->addArrangedSubview(row);
-        row->setVisible(!hiddenRows_.contains(row));
+        row->show();
     }
     static_cast<ui::View*>(view())->setNeedsLayout();
     if (!measuredWidth || hosting.kind == Hosting::Kind::inspector || !isPresented())
@@ -411,9 +393,7 @@ void EditorPanelController::rebuildOrDismiss(std::function<EditorPanelController
             return;
         }
         std::vector<QWidget*> rows = fresh->rows();
-        // The fresh panel's rows move over, with what it noted of their hidden state; the
-        // panel itself is dropped.
-        const QSet<QWidget*> hidden = fresh->hiddenRows_;
+        // The fresh panel's rows move over; the panel itself is dropped.
         fresh->rows_.clear();
         if (fresh->isViewLoaded())
             for (QWidget* row : rows)
@@ -421,14 +401,8 @@ void EditorPanelController::rebuildOrDismiss(std::function<EditorPanelController
         for (QWidget* row : rows)
             row->setParent(nullptr);
         delete fresh;
-        if (weak) {
-            for (QWidget* row : rows)
-                weak->hiddenRows_.remove(row);
-            weak->hiddenRows_.unite(hidden);
-            weak->movingRows_ = true;
+        if (weak)
             weak->setRows(std::move(rows));
-            weak->movingRows_ = false;
-        }
     };
 }
 

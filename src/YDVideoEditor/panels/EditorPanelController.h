@@ -19,7 +19,6 @@
 #include "platform/ui/ViewController.h"
 
 #include <QMetaObject>
-#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -138,11 +137,6 @@ private:
     // Holds rows that are not in the stack (before the view loads, or replaced): they
     // go with the panel.
     std::unique_ptr<QWidget> shelf_;
-    // Rows that came in hidden: they stay so when the view loads.
-    QSet<QWidget*> hiddenRows_;
-    // Set while a rebuilt panel's rows move over with what it noted of them.
-    bool movingRows_ = false;
-    void noteHiddenRow(QWidget* row);
     QMetaObject::Connection focusWatch_;
 };
 

@@ -147,27 +147,6 @@ TEST(AudioCleaning, PanelRowsFollowTheAllowedFeaturesAndTheClipCount)
     }
 }
 
-// The loudness choice stays hidden while Even out loudness is off once the panel is on
-// screen too, so the note follows the toggles instead of sitting under an empty gap and
-// running past the inspector's bottom.
-TEST(AudioCleaning, AHiddenRowStaysHiddenWhenThePanelComesOnScreen)
-{
-    CleaningStage stage(smallEdit());
-    stage.cleaning->show({clipA});
-    auto* panel = stage.stage.host->activePanel();
-    ASSERT_NE(panel, nullptr);
-    QWidget* root = panel->view();
-    ui::test::showWindow(root, QSize(320, 600));
-    runtime::test::drainEvents();
-    auto* segment = rowOf<PanelSegmentRow>(panel);
-    EXPECT_TRUE(segment->isHidden());
-    auto* note = rowOf<PanelNoteRow>(panel);
-    auto* level = rowOf<PanelToggleRow>(panel, 1);
-    const double gap = note->mapTo(root, QPoint(0, 0)).y() - (level->mapTo(root, QPoint(0, 0)).y() + level->height());
-    EXPECT_LE(gap, panel->rowSpacing() + 1) << "the note follows the last toggle";
-    panel->runDone();
-}
-
 TEST(AudioCleaning, TheNoteNamesTheDevice)
 {
     EXPECT_TRUE(AudioCleaning::noteText(YDVideoEditorCore::DeviceWords::mac)
