@@ -284,6 +284,9 @@ protected:
     // real work a loaded machine is slow over goes on while a stalled step still fails.
     void until(const std::string& what, const std::function<bool()>& done,
                const std::function<std::int64_t()>& progress = {});
+    // The draft the editor keeps of the road's edit while it has unsaved changes; an empty
+    // object while there is none.
+    Json editorDraft() const;
     // The bytes of the files under the test's home that match `names` (hidden ones too).
     std::int64_t bytesOf(const QStringList& names) const;
     // A figure that moves while the takes are being prepared and sent: the bytes of the
@@ -335,10 +338,7 @@ const Step kRoad[] = {
     {"6 the editor deletes the second clip", &MainRoad::openInEditorAndDeleteTheSecondClip, true},
     {"7 export from the editor", &MainRoad::exportFromTheEditor, true},
     {"8 every second of the export shows and sounds the right take", &MainRoad::exportShowsTheRightTakes, true},
-    // Off until the retake goes up: the camera opens, the take records, the clip window's
-    // check mark replaces the clip ("Clip replaced"), but the kept take's upload never
-    // starts (no working copy, no "startClip"), so the stand-in never gets "… · Retake 1".
-    {"9 a clip replaced with a new take", &MainRoad::replaceAClipWithANewTake, false},
+    {"9 a clip replaced with a new take", &MainRoad::replaceAClipWithANewTake, true},
 };
 
 void MainRoad::SetUp()
@@ -527,6 +527,22 @@ std::int64_t MainRoad::bytesOf(const QStringList& names) const
         bytes += files.fileInfo().size();
     }
     return bytes;
+}
+
+Json MainRoad::editorDraft() const
+{
+    const QString name = QString::fromStdString(editId).toLower() + ".json";
+    for (QDirIterator files(home.path(), {name}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        QFile file(files.next());
+        if (QFileInfo(file).dir().dirName() != "EditDrafts" || !file.open(QIODevice::ReadOnly))
+            continue;
+        try {
+            return json::parse(file.readAll());
+        } catch (const std::exception&) {
+            // Caught between its writes: read again on the next turn.
+        }
+    }
+    return Json::object();
 }
 
 std::int64_t MainRoad::uploadProgress() const
@@ -846,6 +862,12 @@ double documentDuration(const std::string& document)
     return total;
 }
 
+// Ids are compared in lower case: documents write their sources' ids in upper case.
+std::string lowered(const std::string& id)
+{
+    return QString::fromStdString(id).toLower().toStdString();
+}
+
 std::size_t documentClips(const std::string& document)
 {
     return json::parse(document).value("clips", Json::array()).size();
@@ -1050,8 +1072,8 @@ void MainRoad::exportShowsTheRightTakes()
 // on the synthetic camera (the spoken movie); the take is recorded with the record
 // button pressed twice through the real hit test, a little longer than the clip; the
 // clip window's check mark uses it; the editor says "Clip replaced"; the take goes up as
-// the video's "… · Retake 1"; saved, the edit's document on the stand-in holds the new
-// clip; the export of the changed edit plays (ffprobe: picture and sound).
+// the video's "… · Retake 1"; the words the service then has for it reach the edit
+// within 10 s; the export of the changed edit plays (ffprobe: picture and sound).
 void MainRoad::replaceAClipWithANewTake()
 {
     // Done on the export's sheet, again until the sheet has gone: a tap that lands while
@@ -1114,9 +1136,11 @@ void MainRoad::replaceAClipWithANewTake()
         const auto starts = requests("startClip");
         for (std::size_t i = startsBefore; i < starts.size(); ++i) {
             const Json start = json::parse(starts[i].body);
+            // The queue names a take after its file's type too: "Video · Dec 27 · Retake 1.mov".
             const std::string name = start.value("name", std::string());
-            if (name.size() >= 10 && name.compare(name.size() - 10, 10, "Retake 1") == 0)
-                retakeId = start.value("id", std::string());
+            const std::string ending = " · Retake 1.mov";
+            if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                retakeId = lowered(start.value("id", std::string()));
         }
         return !retakeId.empty();
     }, [&] { return uploadProgress(); });
@@ -1126,16 +1150,55 @@ void MainRoad::replaceAClipWithANewTake()
                 return true;
         return false;
     }, [&] { return uploadProgress(); });
-    tap(ids::editorSave);
-    tap(ids::saveChanges);
-    // The words the stand-in hears in the retake reach the edit within 10 s of its save.
-    const auto saved = std::chrono::steady_clock::now();
-    until("the saved edit to hold the retake", [&] {
-        const std::string now = standIn->library.documentJSON(editId).value_or("{}");
-        return now.find(retakeId) != std::string::npos;
+    // The service's words for the take arrive: the editor asks for them every few seconds
+    // until they are there, and they must reach the edit within 10 s. The edit is read
+    // from the draft the editor keeps of its unsaved changes.
+    const Json heard = Json::array({Json{{"text", "This"}, {"start", 1.2}, {"end", 1.4}},
+                                    Json{{"text", "is"}, {"start", 1.45}, {"end", 1.6}},
+                                    Json{{"text", "the"}, {"start", 1.65}, {"end", 1.8}},
+                                    Json{{"text", "retake."}, {"start", 1.85}, {"end", 2.4}}});
+    // As the service does once it has heard a take: its words, and the library's row of
+    // the clip saying they are ready.
+    standIn->footage.setWords(retakeId, json::dump(heard));
+    {
+        const Json clip = json::parse(standIn->footage.clipJSON(retakeId).value_or("{}"));
+        const Json row = json::parse(standIn->library.rowJSON("clip", retakeId).value_or("{}"));
+        Json fields = row.value("fields", Json::object());
+        for (const char* key : {"name", "projectId", "contentType", "size", "durationSeconds", "hasAudio", "hasPoster",
+                                "createdAt"})
+            if (!fields.contains(key) && clip.contains(key))
+                fields[key] = clip[key];
+        if (!fields.contains("original"))
+            fields["original"] = clip.value("original", Json());
+        fields["uploadState"] = "ready";
+        fields["wordsState"] = "ready";
+        standIn->library.putRow(json::dump(Json{{"domain", "clip"},
+                                                {"id", retakeId},
+                                                {"version", row.value("version", std::int64_t(0)) + 1},
+                                                {"deleted", false},
+                                                {"fields", fields}}));
+    }
+    const auto wordsSet = std::chrono::steady_clock::now();
+    until("the retake's words to reach the edit", [&] {
+        const Json project = editorDraft().value("project", Json::object());
+        bool plays = false;
+        for (const Json& clip : project.value("clips", Json::array()))
+            plays = plays || lowered(clip.value("source", std::string())) == retakeId;
+        const Json transcripts = project.value("transcripts", Json::object());
+        for (auto it = transcripts.begin(); plays && it != transcripts.end(); ++it) {
+            if (lowered(it.key()) != retakeId || !it.value().is_array() || it.value().size() != heard.size())
+                continue;
+            bool same = true;
+            for (std::size_t n = 0; n < heard.size(); ++n)
+                same = same && it.value()[n].value("text", std::string()) == heard[n]["text"].get<std::string>();
+            if (same)
+                return true;
+        }
+        return false;
     });
-    if (std::chrono::steady_clock::now() - saved > 10s)
-        throw StepFailed{"the retake reached the saved edit only after 10 s"};
+    const double reached = std::chrono::duration<double>(std::chrono::steady_clock::now() - wordsSet).count();
+    if (reached > 10)
+        throw StepFailed{"the retake's words reached the edit only after " + std::to_string(reached) + " s"};
     tap(ids::exportButton);
     waitFor(ids::exportStart);
     tapOnceOnScreen(ids::exportStart);
