@@ -2,6 +2,9 @@
 // enough, what it says when it is not or cannot be read, its strip, and the window used.
 
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
+#include "YDVideoCapture/clip-window/WaveformBarsView.h"
+#include "YDVideoCapture/views/IconView.h"
+#include "platform/runtime/testing/EventLoop.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -9,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace YDVideoCapture;
 
@@ -126,4 +131,29 @@ TEST(ClipWindow, aRecordingThatCannotBeReadSaysSoAndStillCloses)
     auto* close = f.find("clipWindow.close");
     ui::test::tap(close, QRectF(close->rect()).center());
     EXPECT_EQ(closes, 1);
+}
+
+// The strip shows the takes: each tile gets a picture of its moment and the bars under it
+// the takes' sound, once the media has loaded.
+TEST(ClipWindow, theStripFillsItsTilesWithPicturesAndDrawsTheSound)
+{
+    QTemporaryDir folder;
+    Picker f(takes(folder, {3000, 2400}), 4);
+    // The tiles on screen at each look: the strip may lay them out again meanwhile.
+    const auto pictured = [&] {
+        std::vector<IconView*> tiles;
+        for (QWidget* child : f.find("clipWindow.strip")->findChildren<QWidget*>())
+            if (auto* tile = dynamic_cast<IconView*>(child))
+                tiles.push_back(tile);
+        return !tiles.empty() &&
+               std::all_of(tiles.begin(), tiles.end(), [](IconView* tile) { return !tile->image().isNull(); });
+    };
+    EXPECT_TRUE(runtime::test::runUntil(pictured, std::chrono::seconds(30)));
+    WaveformBarsView* bars = nullptr;
+    for (QWidget* child : f.find("clipWindow.strip")->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<WaveformBarsView*>(child))
+            bars = found;
+    ASSERT_TRUE(bars);
+    EXPECT_FALSE(bars->path().isEmpty());
+    EXPECT_GT(bars->path().boundingRect().width(), 0.9 * bars->width());
 }

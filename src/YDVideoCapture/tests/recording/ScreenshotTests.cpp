@@ -10,6 +10,7 @@
 #include "YDVideoCapture/teleprompter/TeleprompterView.h"
 #include "YDVideoCapture/testing/FakeVoiceListening.h"
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
+#include "YDVideoCapture/views/IconView.h"
 #include "platform/media/testing/TestMedia.h"
 
 #include <QLinearGradient>
@@ -171,10 +172,22 @@ TEST(RecordingScreenshots, theClipWindowEnoughTooShortAndFailed)
         picker->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
         host->present(picker, false);
         runtime::test::runUntil([&] { return picker->phase() != ClipWindowViewController::Phase::loading; });
-        // The strip's pictures and bars come in after the material is joined.
-        for (int i = 0; i < 40; ++i)
+        // The strip's pictures and bars come in after the material is joined: the shot
+        // waits for every tile's picture.
+        const auto pictured = [&] {
+            std::size_t tiles = 0, shown = 0;
+            for (QWidget* strip : picker->view()->findChildren<QWidget*>(QStringLiteral("clipWindow.strip")))
+                for (QWidget* child : strip->findChildren<QWidget*>())
+                    if (auto* tile = dynamic_cast<IconView*>(child)) {
+                        ++tiles;
+                        shown += tile->image().isNull() ? 0 : 1;
+                    }
+            return tiles > 0 && shown == tiles;
+        };
+        if (picker->phase() == ClipWindowViewController::Phase::ready)
+            EXPECT_TRUE(runtime::test::runUntil(pictured, std::chrono::seconds(30))) << c.name;
+        for (int i = 0; i < 10; ++i)
             ui::test::drainEvents(3);
-        runtime::test::runUntil([] { return true; });
         const QImage image = ui::test::render(&window);
         EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(image, {40, 400}), Qt::black)) << c.name;
         ui::test::saveScreenshot(image, QStringLiteral("recording-") + c.name);
