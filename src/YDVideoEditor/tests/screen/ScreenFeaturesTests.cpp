@@ -13,6 +13,7 @@
 #include "YDVideoEditor/features/VideoLayers.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/screen/EditorTopBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
@@ -250,6 +251,38 @@ TEST(ScreenFeatures, TheCleanAudioHelpShowsWholeAtEachTextSize)
             << "the note moves below the choice";
         scrollToEnd();
         EXPECT_EQ(shownPart(label, root), label->rect()) << "with the choice, the help still shows whole";
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
+}
+
+// A toast never covers the close button, in either arrangement, in a short window and
+// at the largest text (one was seen over it on a new user's road).
+TEST(ScreenFeatures, AToastLeavesTheCloseButtonClear)
+{
+    for (const auto textSize : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = textSize; });
+        for (const QSize size : {QSize(1600, 1000), QSize(1280, 720), QSize(820, 1000), QSize(820, 640)}) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                         (textSize == ui::ContentSizeCategory::large ? " default text" : " largest text"));
+            ScreenStage stage(size);
+            ASSERT_TRUE(stage.opened);
+            for (int i = 0; i < 4; ++i)
+                stage.screen->videoLayers()->place({uuid(70 + i), QStringLiteral("B-roll"), 5, {}}, 0);
+            runtime::test::drainEvents();
+            EditorToastView* toast = stage.screen->toast();
+            ASSERT_TRUE(toast->isVisible());
+            QWidget* root = stage.screen->view();
+            QWidget* close = stage.screen->topBar()->closeButton();
+            const QRect toastFrame(toast->mapTo(root, QPoint(0, 0)), toast->size());
+            const QRect closeFrame(close->mapTo(root, QPoint(0, 0)), close->size());
+            EXPECT_FALSE(toastFrame.intersects(closeFrame)) << "toast at " << toastFrame.y() << "+" << toastFrame.height();
+            // It sits 10 above the row under the preview, centred over the preview.
+            QWidget* under = stage.screen->layout() == EditorLayout::Kind::wide ? stage.screen->controlBar()
+                                                                                 : static_cast<QWidget*>(stage.screen->timeline());
+            EXPECT_EQ(toastFrame.bottom() + 1, under->mapTo(root, QPoint(0, 0)).y() - 10);
+            QWidget* preview = stage.screen->preview();
+            EXPECT_NEAR(toastFrame.center().x(), preview->mapTo(root, QPoint(0, 0)).x() + preview->width() / 2.0, 1.5);
+        }
     }
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
 }
