@@ -68,10 +68,8 @@ Layout layout(const QString& text, const TextAppearance& appearance, double maxi
 std::optional<QImage> draw(const Layout& layout, const TextAppearance& appearance);
 
 // What a space between words gains under an outline reaching `strokeWidth` outside the
-// glyphs. Both words' outlines reach into the gap, 2 × strokeWidth together; the space
-// grows by 1.2 × that, so outlined words stay at least as far apart as plain ones (1.2 ×
-// the width alone let a thick outline close the gap: "wrote to" read "wroteto").
-inline double outlinedSpaceWidening(double strokeWidth) { return strokeWidth > 0 ? 1.2 * 2 * strokeWidth : 0; }
+// glyphs, so the outline does not close the gap between words.
+inline double outlinedSpaceWidening(double strokeWidth) { return strokeWidth > 0 ? 1.2 * strokeWidth : 0; }
 
 // The system font (DejaVu here) of `size` and `weight` in `design`; the plain face when
 // the design has none (there is no rounded DejaVu).

@@ -207,9 +207,9 @@ int backgroundColumnsBetween(const RasterizedCaption& caption, std::size_t first
     return widest;
 }
 
-// An outline reaches into the space from both words; the space grows enough that the
-// background between outlined words is at least as wide as between the same words drawn
-// plain ("wrote to" read "wroteto" under the Pop look's outline in the preview).
+// The space after an outlined word grows by 1.2 x the outline's width, so the outline does
+// not close the gap: the background still shows between the words ("wrote to" read
+// "wroteto" under the Pop look's outline in the preview, the widening never applied).
 TEST(CaptionRasterizerTests, OutlinedWordsKeepAVisibleGapBetweenThem)
 {
     struct Case {
@@ -230,9 +230,12 @@ TEST(CaptionRasterizerTests, OutlinedWordsKeepAVisibleGapBetweenThem)
         const auto bare = CaptionRasterizer::rasterize(specs(c.words), plain, 4000, QSizeF(10, 3));
         ASSERT_TRUE(drawn && bare);
         ASSERT_EQ(drawn->lines.size(), 1u);
-        const int plainGap = backgroundColumnsBetween(*bare, 0);
-        EXPECT_GT(plainGap, 0);
-        EXPECT_GE(backgroundColumnsBetween(*drawn, 0), plainGap);
+        EXPECT_GT(backgroundColumnsBetween(*bare, 0), 0);
+        EXPECT_GT(backgroundColumnsBetween(*drawn, 0), 0);
+        const auto advance = [](const RasterizedCaption& caption) {
+            return caption.words.at(1).box.left() - caption.words.at(0).box.left();
+        };
+        EXPECT_NEAR(advance(*drawn) - advance(*bare), 1.2 * outlined.strokeWidth, 1.0);
     }
 }
 

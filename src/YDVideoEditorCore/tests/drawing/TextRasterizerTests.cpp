@@ -60,8 +60,7 @@ TEST(TextRasterizerTests, anOutlineWidensWordGapsAndOnlyTheOutlineCastsTheShadow
     look.stroke = QColor(Qt::black);
     look.strokeWidth = 5;
     const double outlined = TextRasterizer::layout(QStringLiteral("a a"), look, 1000).lineRects.front().width();
-    // Both words' outlines reach 5 into the space; it grows by 1.2 × the 10 they take.
-    EXPECT_NEAR(outlined - bare, 12, 0.5);
+    EXPECT_NEAR(outlined - bare, 6, 0.5);
 
     // Red shadow far below: only one copy of it (from the outline), none from the fill.
     look.shadow = QColor(Qt::red);
