@@ -98,6 +98,7 @@ void VideoEditorViewController::placeFrames()
         ui::setFrame(toolsBar_, QRectF(0, f.at(Item::timeline).bottom(), bounds.width(),
                                        bounds.height() - f.at(Item::timeline).bottom()));
         placeCutsHeader(f.at(Item::timeline).top());
+        toast_->setAnchor(f.at(Item::toast).topLeft());
     } else {
         const auto records = EditorLayout::wideConstraints({.hasCloudCopyNote = false, .hasCutsHeader = false});
         const auto f = EditorLayout::wideFrames(records, bounds, safe);
@@ -116,6 +117,7 @@ void VideoEditorViewController::placeFrames()
         if (QWidget* slot = inspector_->toolSlot())
             ui::setFrame(toolsBar_, QRectF(0, 0, slot->width(), slot->height()));
         timelineHeader_->update(*timeline_);
+        toast_->setAnchor(f.at(Item::toast).topLeft());
     }
     placeCloudCopyNote();
     const QRectF card = preview_->geometry();

@@ -28,6 +28,9 @@ void StackView::insertArrangedSubview(QWidget* view, int index)
     arranged_.insert(arranged_.begin() + index, view);
     if (view->parentWidget() != this)
         view->setParent(this);
+    // Installing twice would still deliver once; remove first to keep it single.
+    view->removeEventFilter(this);
+    view->installEventFilter(this);
     if (isVisible())
         view->show();
     updateGeometry();
@@ -36,6 +39,7 @@ void StackView::insertArrangedSubview(QWidget* view, int index)
 
 void StackView::removeArrangedSubview(QWidget* view)
 {
+    view->removeEventFilter(this);
     std::erase(arranged_, view);
     custom_.erase(view);
     if (flexible_ == view)
@@ -213,6 +217,22 @@ void StackView::layoutSubviews()
     const auto views = visibleArranged();
     for (std::size_t i = 0; i < views.size() && i < frames.size(); ++i)
         setFrame(views[i], frames[i]);
+}
+
+bool StackView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A view shown or hidden on its own (not with the stack) changes what the stack
+    // arranges; the frames it was given stand until it lays out again.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        auto* view = qobject_cast<QWidget*>(watched);
+        if (view && std::find(arranged_.begin(), arranged_.end(), view) != arranged_.end()) {
+            updateGeometry();
+            setNeedsLayout();
+            if (onArrangedVisibilityChange)
+                onArrangedVisibilityChange();
+        }
+    }
+    return View::eventFilter(watched, event);
 }
 
 // MARK: Transforms

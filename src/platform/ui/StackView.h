@@ -2,10 +2,12 @@
 // A view that lines its arranged views up in a row or a column: the spacing between
 // them (with custom spacing after any one), margins around them, equal or natural
 // sizes along the axis, and their alignment across it. Hidden arranged views take no
-// room. Views measure through fittingSize().
+// room, also when one shows or hides after the stack was laid out. Views measure through
+// fittingSize().
 
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -44,6 +46,10 @@ public:
     // arranged view unless set).
     void setFlexibleView(QWidget* view);
 
+    // Called when an arranged view shows or hides, after the stack asked to lay out
+    // again: the owner that sizes the stack from its fitting size does so again.
+    std::function<void()> onArrangedVisibilityChange;
+
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -51,6 +57,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::vector<QWidget*> visibleArranged() const;
