@@ -5,10 +5,8 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Traits.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -34,9 +32,6 @@ WavyTextView::WavyTextView(const ScriptsStyle& style)
     PelloraUI::followTextSize(this, [this] { applyLook(); });
     // The wave's colour is fixed once stroked: resolved again for the new look.
     QObject::connect(textView()->document(), &QTextDocument::contentsChanged, this, [this] { setNeedsLayout(); });
-    // The editor lays its lines out again once it knows its width.
-    QObject::connect(textView()->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                     [this] { setNeedsLayout(); });
     ui::registerForTraitChanges(this, ui::Trait::userInterfaceStyle, [this](QWidget*, const ui::TraitCollection&) {
         setNeedsLayout();
         update();
@@ -111,26 +106,31 @@ void WavyTextView::layoutSubviews()
 void WavyTextView::redrawWave()
 {
     wave_ = QPainterPath();
-    if (!underlined_)
+    if (!underlined_) {
+        update();
         return;
-    QTextDocument* document = textView()->document();
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
-    if (!layout)
-        return;
+    }
+    // The text laid out as the editor lays it out: its font, its wrapping, its width.
     const QPointF origin = textView()->viewport()->mapTo(this, QPoint(0, 0));
+    const double width = std::max(1.0, double(textView()->viewport()->width()));
+    QTextOption option;
+    option.setWrapMode(textView()->wordWrapMode());
     double top = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        // The plain editor stacks its blocks; their rectangles are in points from the top.
-        layout->ensureBlockLayout(block);
-        const QRectF blockRect = layout->blockBoundingRect(block);
-        const double blockTop = std::max(top, blockRect.top());
-        const QTextLayout* lines = block.layout();
-        for (int index = 0; lines && index < lines->lineCount(); ++index) {
-            const QTextLine line = lines->lineAt(index);
-            const QRectF natural = line.naturalTextRect();
-            const double start = origin.x() + natural.left();
+    for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, textView()->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, top));
+            top += line.height();
+        }
+        layout.endLayout();
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            const QTextLine line = layout.lineAt(index);
+            const double start = origin.x() + line.naturalTextRect().left();
             const double end = start + line.naturalTextWidth();
-            const double y = origin.y() + blockTop + line.y() + line.height() + 1;
+            const double y = origin.y() + line.y() + line.height() + 1;
             if (!(start < end))
                 continue;
             wave_.moveTo(start, y);
@@ -142,7 +142,6 @@ void WavyTextView::redrawWave()
                 x = next;
             }
         }
-        top = blockTop + (lines ? lines->boundingRect().height() : 0);
     }
     update();
 }

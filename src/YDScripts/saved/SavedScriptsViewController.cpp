@@ -95,6 +95,8 @@ void SavedScriptsViewController::render(const SavedScriptsViewModel::State& stat
     shown_ = state;
     // A failed page waits for the creator to scroll to the end again.
     waitsForScroll_ = state.notice.has_value();
+    if (state.notice)
+        scrolledOut_ = false;
     ui::CollectionSnapshot snapshot;
     std::vector<QString> reconfigured;
     ui::CollectionLayout layout = ui::CollectionLayout::list(rowSpacing);
@@ -115,25 +117,44 @@ void SavedScriptsViewController::render(const SavedScriptsViewModel::State& stat
     }
     // Every row is drawn anew: the used mark may have moved to another.
     snapshot.reconfigureItems(reconfigured);
+    // Offsets moved by the new snapshot are not the creator's scrolling.
+    rendering_ = true;
     table_->apply(snapshot, false);
     table_->layoutCellsNow();
-    checkLastSection();
+    rendering_ = false;
+    checkLastSection(false);
 }
 
-void SavedScriptsViewController::scrollViewDidScroll(ui::ScrollView*) { checkLastSection(); }
+void SavedScriptsViewController::scrollViewDidScroll(ui::ScrollView* scrollView)
+{
+    // The creator's dragging, the wheel or the glide after them; not a new layout.
+    const bool byCreator = scrollView->isDragging() || scrollView->isDecelerating() || scrollView->isTracking();
+    if (!rendering_)
+        checkLastSection(byCreator);
+}
 
-void SavedScriptsViewController::checkLastSection()
+void SavedScriptsViewController::checkLastSection(bool scrolled)
 {
     if (!shown_ || shown_->sets.empty())
         return;
     const int last = int(shown_->sets.size()) - 1;
+    // Judged on the layout, not on which cells happen to exist at this moment.
+    const QRectF visible(table_->contentOffset(), QSizeF(table_->size()));
+    const int rows = int(SavedScriptsViewModel::readyScripts(shown_->sets.back()).size());
     bool showing = false;
-    for (const ui::IndexPath& path : table_->indexPathsForVisibleItems())
-        showing = showing || path.section == last;
+    for (int row = 0; row < rows && !showing; ++row)
+        showing = table_->layoutFrame({last, row}).intersects(visible);
     if (!showing) {
-        waitsForScroll_ = false;
+        // Only the creator's scrolling takes the last set out of view.
+        if (scrolled) {
+            waitsForScroll_ = false;
+            scrolledOut_ = true;
+        }
         return;
     }
+    // The drawn state may trail the model's: a page that has just failed waits too.
+    if (viewModel->state().notice && !scrolledOut_)
+        return;
     if (!waitsForScroll_)
         viewModel->loadMore();
 }

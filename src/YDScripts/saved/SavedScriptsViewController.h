@@ -51,8 +51,9 @@ protected:
     void viewDidLoad() override;
 
 private:
-    // Asks for the next page when a row of the last set shows.
-    void checkLastSection();
+    // Asks for the next page when a row of the last set shows; `scrolled`: after the
+    // creator's scrolling, not a redraw.
+    void checkLastSection(bool scrolled);
     void scrollViewDidScroll(ui::ScrollView*) override;
 
     ui::CollectionView* table_;
@@ -60,6 +61,9 @@ private:
     QPointer<ui::ScrollView> tableGuard_;
     std::optional<SavedScriptsViewModel::State> shown_;
     bool waitsForScroll_ = false;
+    bool rendering_ = false;
+    // The creator scrolled the last set out of view since a failure was drawn.
+    bool scrolledOut_ = false;
 };
 
 } // namespace YDScripts

@@ -216,10 +216,10 @@ protected:
         return deck;
     }
     // Writes and reads a set through the service, so the saved list has something to list.
-    void writeSetElsewhere()
+    void writeSetElsewhere(ScriptCount count = ScriptCount::two)
     {
         const QUuid id = QUuid::createUuid();
-        runtime::test::runTask([api = api, id] { return api->write(id, ScriptCount::two, std::nullopt); }, 20s);
+        runtime::test::runTask([api = api, id, count] { return api->write(id, count, std::nullopt); }, 20s);
         runtime::test::runTask([api = api, id] { return api->set(id); }, 20s);
     }
 
@@ -373,7 +373,6 @@ TEST_F(DeckScreens, TheWaveTakesTheFlagColourOfTheLook)
     runtime::test::drainEvents(5);
     text.layoutIfNeeded();
     EXPECT_FALSE(text.wave().isEmpty());
-    qDebug() << "DBG" << text.textView()->geometry() << text.textView()->viewport()->width() << text.textView()->document()->firstBlock().layout()->lineCount() << text.wave().boundingRect();
     // Two laid-out lines: the wave runs under both.
     EXPECT_GT(text.wave().boundingRect().height(), 10);
     EXPECT_EQ(text.resolvedWaveColor(), QColor(Qt::black));
@@ -623,28 +622,43 @@ TEST_F(DeckScreens, SavedScriptsListsDatedSetsMarksTheUsedOneAndOpensARow)
 TEST_F(DeckScreens, AFailedFurtherPageIsAskedAgainOnlyAfterAScroll)
 {
     for (int set = 0; set < 5; ++set)
-        writeSetElsewhere();
+        writeSetElsewhere(ScriptCount::three);
+    // A short window, so the first page's sets take more than a screen.
+    ui::test::showWindow(&window, QSize(720, 320));
     api->fail("sets", APIFailure::offline(), 1);
     router->showSavedScripts([](ScriptsDeckEvent) {});
     settle();
     auto* saved = find<SavedScriptsViewController>();
     ASSERT_TRUE(saved);
+    ui::CollectionView* table = saved->table();
+    const auto scroll = [&](double by) {
+        const QPointF middle = QRectF(table->rect()).center();
+        ui::test::drag(table, middle + QPointF(0, by / 2), middle - QPointF(0, by / 2), 6);
+        for (int round = 0; round < 40 && table->isDecelerating(); ++round)
+            runtime::test::drainEvents(5);
+        settle();
+    };
+    const auto lastSetShows = [&] {
+        return table->layoutFrame({1, 0}).intersects(QRectF(table->contentOffset(), QSizeF(table->size())));
+    };
+    scroll(150);
+    scroll(150);
+    EXPECT_TRUE(lastSetShows());
     EXPECT_EQ(api->count("sets"), 2);
     ASSERT_TRUE(saved->shown()->notice);
     EXPECT_TRUE(saved->waitsForScroll());
-    // Redraws with the last section on screen ask nothing.
+    // Redraws and scrolling within the last set ask nothing.
     saved->render(saved->viewModel->state());
-    saved->render(saved->viewModel->state());
-    settle();
+    scroll(-10);
     EXPECT_EQ(api->count("sets"), 2);
     shoot(QStringLiteral("saved-failed-light"));
     // The last set leaves the view and comes back: the page is asked for again.
-    saved->table()->setContentSize(QSizeF(saved->table()->width(), 5000));
-    saved->table()->setContentOffset(QPointF(0, 4000));
-    saved->table()->setContentOffset(QPointF(0, 0));
-    settle();
-    EXPECT_GE(api->count("sets"), 3);
-    EXPECT_FALSE(saved->shown()->notice);
+    for (int step = 0; step < 6; ++step)
+        scroll(-150);
+    EXPECT_FALSE(lastSetShows());
+    scroll(150);
+    scroll(150);
+    EXPECT_EQ(api->count("sets"), 3);
 }
 
 // MARK: Pictures
