@@ -632,8 +632,10 @@ TEST_F(DeckScreens, AFailedFurtherPageIsAskedAgainOnlyAfterAScroll)
     ASSERT_TRUE(saved);
     ui::CollectionView* table = saved->table();
     const auto scroll = [&](double by) {
-        const QPointF middle = QRectF(table->rect()).center();
-        ui::test::drag(table, middle + QPointF(0, by / 2), middle - QPointF(0, by / 2), 6);
+        // The creator's drag, as the pointer hands it to the list.
+        table->beginDragging();
+        table->dragTo(QPointF(0, -by));
+        table->endDragging(QPointF());
         for (int round = 0; round < 40 && table->isDecelerating(); ++round)
             runtime::test::drainEvents(5);
         settle();
@@ -641,8 +643,7 @@ TEST_F(DeckScreens, AFailedFurtherPageIsAskedAgainOnlyAfterAScroll)
     const auto lastSetShows = [&] {
         return table->layoutFrame({1, 0}).intersects(QRectF(table->contentOffset(), QSizeF(table->size())));
     };
-    scroll(150);
-    scroll(150);
+    scroll(1000);
     EXPECT_TRUE(lastSetShows());
     EXPECT_EQ(api->count("sets"), 2);
     ASSERT_TRUE(saved->shown()->notice);
@@ -653,11 +654,9 @@ TEST_F(DeckScreens, AFailedFurtherPageIsAskedAgainOnlyAfterAScroll)
     EXPECT_EQ(api->count("sets"), 2);
     shoot(QStringLiteral("saved-failed-light"));
     // The last set leaves the view and comes back: the page is asked for again.
-    for (int step = 0; step < 6; ++step)
-        scroll(-150);
+    scroll(-1000);
     EXPECT_FALSE(lastSetShows());
-    scroll(150);
-    scroll(150);
+    scroll(1000);
     EXPECT_EQ(api->count("sets"), 3);
 }
 
