@@ -347,6 +347,15 @@ void ScriptDeckViewController::layOut()
         ui::setFrame(part, QRectF((width - partWidth) / 2, bottom, partWidth, height));
         bottom -= spacing;
     };
+    // Use takes what Rewrite and Remix leave; when their titles alone fill the row (the
+    // largest text sizes), the three share it evenly so Use never vanishes.
+    auto* bar = static_cast<ScriptsStack*>(bar_);
+    double natural = 0;
+    for (ScriptsButton* button : {rewrite_, remix_, use_})
+        if (!button->isHidden())
+            natural += button->sizeHint().width() + barSpacing;
+    bar->setDistribution(natural - barSpacing > inner ? ui::StackView::Distribution::fillEqually
+                                                      : ui::StackView::Distribution::fill);
     place(bar_, inner);
     place(notice_, inner);
     place(caption_, width);
