@@ -15,6 +15,7 @@
 #include "YDScripts/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptCardActions.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
+#include "YDScripts/views/ScriptsStack.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -31,7 +32,6 @@ class PaddedLabel;
 class ScriptLineView;
 class ScriptsButton;
 class ScriptsScrollView;
-class ScriptsStack;
 
 class ScriptCardView : public ui::View {
 public:

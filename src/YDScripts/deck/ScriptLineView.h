@@ -14,6 +14,7 @@
 #include "YDScripts/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptCardActions.h"
 #include "YDScripts/model/Script.h"
+#include "YDScripts/views/ScriptsStack.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -22,7 +23,6 @@
 namespace YDScripts {
 
 class ScriptsButton;
-class ScriptsStack;
 class WavyTextView;
 
 class ScriptLineView : public ui::View {

@@ -660,6 +660,30 @@ TEST_F(DeckScreens, AFailedFurtherPageIsAskedAgainOnlyAfterAScroll)
     EXPECT_EQ(api->count("sets"), 3);
 }
 
+// MARK: The bar at the largest text size
+
+TEST_F(DeckScreens, TheBarTitleKeepsClearOfItsItemsAtEveryTextSize)
+{
+    for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        textSize(size);
+        readyDeck();
+        ui::NavigationBar* bar = nullptr;
+        for (ui::ViewController* shown = root->presentedViewController(); shown && !bar; shown = shown->presentedViewController())
+            if (auto* navigation = dynamic_cast<ui::NavigationController*>(shown))
+                bar = navigation->navigationBar();
+        ASSERT_TRUE(bar);
+        bar->layoutIfNeeded();
+        const QRectF title = bar->titleFrame();
+        EXPECT_FALSE(title.isEmpty());
+        ASSERT_TRUE(bar->leftView());
+        EXPECT_LE(ui::frame(bar->leftView()).right(), title.left());
+        for (const QPointer<QWidget>& view : bar->rightViews())
+            if (view)
+                EXPECT_GE(ui::frame(view).left(), title.right());
+        closeAll();
+    }
+}
+
 // MARK: Pictures
 
 TEST_F(DeckScreens, Pictures)
