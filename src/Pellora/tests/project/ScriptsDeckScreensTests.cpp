@@ -295,12 +295,21 @@ TEST_F(DeckScreens, AWrittenSetReplacesThePlaceholdersWithCardsOnce)
     EXPECT_EQ(deck->cardViews().front()->builds(), builds);
 }
 
-TEST_F(DeckScreens, ADoubleClickOnWriteOpensOneDeck)
+TEST_F(DeckScreens, ADoubleClickOnWriteOpensOneDeckAndNoPresenterOpensNone)
 {
     writeDeck();
     writeDeck();
     EXPECT_EQ(sheets(), 1);
     EXPECT_EQ(api->count("write"), 1);
+    closeAll();
+    // Without a presenter neither route presents, and neither model starts.
+    router->presenter = nullptr;
+    writeDeck();
+    router->showSavedScripts([](ScriptsDeckEvent) {});
+    settle();
+    EXPECT_EQ(sheets(), 0);
+    EXPECT_EQ(api->count("write"), 1);
+    EXPECT_EQ(api->count("sets"), 0);
 }
 
 // MARK: Cards
