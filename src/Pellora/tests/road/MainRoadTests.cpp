@@ -676,7 +676,7 @@ void MainRoad::signIn()
 }
 
 // 1b. On the seeded video's takes screen the Script card writes a set as a new creator
-// meets it: the product card (its name typed into the field that has the focus) and
+// meets it: the product card (its name typed into its field) and
 // About You (skipped) lead to the deck, whose three cards come once the stand-in has
 // written them; two picked lines open the rewrite sheet, Escape closes it,
 // Use puts the script into the video, and the other scripts are listed under
@@ -685,23 +685,23 @@ void MainRoad::writeScriptsForTheSeededVideo()
 {
     tap((ids::homeVideo + Pellora::testing::AppStandIn::sampleVideoId.toStdString()).c_str());
     waitFor(ids::videoFootage);
-    tap(ids::videoFootage);
+    tapOnceOnScreen(ids::videoFootage);
     waitFor(ids::scriptsWrite);
     // The card takes clicks once the scripts context has loaded.
     until("the product card to open", [&] {
         drive({{"command", "tap"}, {"identifier", ids::scriptsWrite}});
         return drive({{"command", "find"}, {"identifier", ids::productSave}}).value("ok", false);
     });
-    must({{"command", "type"}, {"identifier", ""}, {"text", "Lip balm"}});
+    must({{"command", "type"}, {"identifier", "scripts.field.name"}, {"text", "Lip balm"}});
     screenshot("scripts-product-card");
-    tap(ids::productSave);
+    tapOnceOnScreen(ids::productSave);
     waitFor(ids::aboutYouSkip);
-    tap(ids::aboutYouSkip);
+    tapOnceOnScreen(ids::aboutYouSkip);
     waitFor(ids::deckCard);
     screenshot("scripts-deck-ready");
-    tap(ids::firstLine);
-    tap(ids::secondLine);
-    tap(ids::deckRewrite);
+    tapOnceOnScreen(ids::firstLine);
+    tapOnceOnScreen(ids::secondLine);
+    tapOnceOnScreen(ids::deckRewrite);
     waitFor(ids::reviseSend);
     screenshot("scripts-rewrite-two-lines");
     if (requests("writeScripts").size() != 1)
@@ -709,12 +709,12 @@ void MainRoad::writeScriptsForTheSeededVideo()
     // Escape from the instructions reaches the sheet, as a swipe would close it.
     must({{"command", "key"}, {"identifier", "scripts.revise.instructions"}, {"key", "Escape"}});
     waitFor(ids::reviseSend, "disappears");
-    tap(ids::deckUse);
+    tapOnceOnScreen(ids::deckUse);
     waitFor(ids::deckCard, "disappears");
     if (requests("useScript").size() != 1)
         throw StepFailed{"the stand-in took " + std::to_string(requests("useScript").size()) + " uses"};
     waitFor(ids::moreSaved);
-    tap(ids::moreSaved);
+    tapOnceOnScreen(ids::moreSaved);
     waitFor(ids::savedList);
     screenshot("scripts-saved");
     must({{"command", "key"}, {"identifier", ids::savedList}, {"key", "Escape"}});
