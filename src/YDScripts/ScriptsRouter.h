@@ -10,7 +10,9 @@
 // Each screen is a sheet over the top one still showing (never over one on its way out);
 // a saved or done result is reported once its sheet is gone. A route whose previous
 // sheet is still presented presents nothing, so a second click on a button that opens a
-// screen opens no second one. The deck and saved scripts routes present nothing yet.
+// screen opens no second one. A deck's own route closes it (and, after a use, every sheet
+// above the presenter, with "Script saved" over it), reports Edit Product once the deck
+// is gone, and opens the create-overlay sheet over the deck.
 //
 // Main thread only. The presenter is held weakly.
 
@@ -34,7 +36,7 @@
 
 namespace YDScripts {
 
-class ScriptsRouter final : public ScriptsRouting {
+class ScriptsRouter final : public ScriptsRouting, public std::enable_shared_from_this<ScriptsRouter> {
 public:
     struct Services {
         std::shared_ptr<ScriptsAPI> api;
@@ -71,7 +73,7 @@ public:
     };
 
 private:
-    enum class Route { productCard, aboutYou, frameworks };
+    enum class Route { productCard, aboutYou, frameworks, deck, saved };
     // A presenter, and the route's last sheet no longer shows (so its screen is made
     // only when it will be presented).
     bool canPresent(Route route);

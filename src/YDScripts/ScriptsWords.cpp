@@ -1,7 +1,14 @@
 #include "YDScripts/ScriptsWords.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLocale>
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <memory>
 
 #include <cmath>
 #include <limits>
@@ -71,6 +78,12 @@ YDSCRIPTS_KEPT_WORD(used, "Used")
 YDSCRIPTS_KEPT_WORD(frameworks, "Frameworks")
 YDSCRIPTS_KEPT_WORD(pickForMe, "Pick for Me")
 YDSCRIPTS_KEPT_WORD(editProduct, "Edit Product")
+YDSCRIPTS_KEPT_WORD(tooLong, "Too long")
+YDSCRIPTS_KEPT_WORD(paidPost, "Paid post? Mark it as an ad.")
+YDSCRIPTS_KEPT_WORD(promiseExplanation, "A promise. Say what you saw.")
+YDSCRIPTS_KEPT_WORD(healthExplanation, "A health claim. Say how it felt.")
+YDSCRIPTS_KEPT_WORD(flaggedPromise, "Flagged: a promise")
+YDSCRIPTS_KEPT_WORD(flaggedHealth, "Flagged: a health claim")
 
 #undef YDSCRIPTS_KEPT_WORD
 
@@ -232,6 +245,22 @@ QString suggestion(const ScriptFieldProposal& proposal)
 {
     return look("%1: “%2”").arg(fillSource(proposal.source), fieldValue(proposal.value));
 }
+
+QString setDate(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return {};
+    const icu::Locale locale(QLocale().name().toStdString().c_str());
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, locale));
+    if (!format)
+        return QLocale().toString(moment.toLocalTime(), QLocale::ShortFormat);
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(moment.toMSecsSinceEpoch()), text);
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+QString overlayCue(const QString& overlay) { return look("Overlay cue, %1").arg(overlay); }
 
 QString clock(double seconds)
 {

@@ -65,6 +65,12 @@ QString used();             // "Used"
 QString frameworks();       // "Frameworks"
 QString pickForMe();        // "Pick for Me"
 QString editProduct();      // "Edit Product"
+QString tooLong();          // "Too long"
+QString paidPost();         // "Paid post? Mark it as an ad."
+QString promiseExplanation(); // "A promise. Say what you saw."
+QString healthExplanation();  // "A health claim. Say how it felt."
+QString flaggedPromise();     // "Flagged: a promise"
+QString flaggedHealth();      // "Flagged: a health claim"
 QString tryAgain();         // "Try Again", looked up on every use
 QString writeScripts();     // "Write Scripts", looked up on every use
 
@@ -114,6 +120,11 @@ QString suggestion(const ScriptFieldProposal& proposal);
 
 // MARK: Cards and lists
 
+// When a set was written, as the saved list heads it: the current locale's medium date
+// and short time in the local time zone ("Dec 27, 2026, 6:26 PM"). Not looked up.
+QString setDate(const QDateTime& moment);
+// A line's overlay cue as its button is read out: "Overlay cue, Tap the link".
+QString overlayCue(const QString& overlay);
 // Minutes and seconds, "1:05", from seconds rounded to the nearest whole second (halves
 // away from zero); minutes are not wrapped into hours ("60:00"). Not looked up. A
 // length that is not finite or is below 0 shows "0:00".

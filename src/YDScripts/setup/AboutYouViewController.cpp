@@ -55,7 +55,7 @@ void AboutYouViewController::viewDidLoad()
     root->onEscape = [this] { dismissAsUser(this); };
     const bool firstWrite = viewModel->state().purpose == AboutYouViewModel::Purpose::firstWrite;
     skipItem_ = makeBarItem(firstWrite ? ScriptsWords::skip() : ScriptsWords::cancel(), ui::BarButtonItem::Style::plain,
-                            QString(), [this] { viewModel->skip(); });
+                            QStringLiteral("scripts.about.skip"), [this] { viewModel->skip(); });
     saveItem_ = makeBarItem(ScriptsWords::save(), ui::BarButtonItem::Style::done, QStringLiteral("scripts.about.save"),
                             [this] {
                                 const AboutYouViewModel::State state = viewModel->state();

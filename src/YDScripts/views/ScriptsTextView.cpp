@@ -9,10 +9,7 @@
 
 namespace YDScripts {
 
-namespace {
-
-// The height of `text` wrapped at `width` in `font`, as the editor lays it out.
-double wrappedHeight(const QString& text, const QFont& font, double width)
+double ScriptsTextView::wrappedHeight(const QString& text, const QFont& font, double width)
 {
     double height = 0;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
@@ -30,8 +27,6 @@ double wrappedHeight(const QString& text, const QFont& font, double width)
     }
     return height;
 }
-
-} // namespace
 
 ScriptsTextView::ScriptsTextView(const PelloraUI::ComponentTheme& theme, QString placeholder, double minimumHeight)
     : PelloraTextView(theme, std::move(placeholder)), minimumHeight_(minimumHeight)

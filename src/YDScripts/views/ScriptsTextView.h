@@ -43,6 +43,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // The height `text` takes wrapped at `width` in `font`, as the editor lays it out.
+    static double wrappedHeight(const QString& text, const QFont& font, double width);
+
     // The card's padding around the text, as the kit lays it out.
     static constexpr double verticalPadding = 12;
     static constexpr double horizontalPadding = 8;

@@ -3,6 +3,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -251,7 +252,18 @@ void NavigationBar::layoutSubviews()
     for (const QPointer<QWidget>& view : right_)
         if (view)
             trailing -= place(view, trailing, true) + itemSpacing;
+    leadingEnd_ = leading;
+    trailingStart_ = trailing + (right_.empty() ? 0 : itemSpacing);
     update();
+}
+
+QRectF NavigationBar::titleRow() const
+{
+    constexpr double reserved = 96;
+    const double middle = width() / 2.0;
+    const double half = std::max(0.0, std::min({middle - reserved, middle - leadingEnd_ - itemSpacing,
+                                                trailingStart_ - itemSpacing - middle}));
+    return QRectF(middle - half, 0, 2 * half, rowHeight);
 }
 
 QRectF NavigationBar::titleFrame() const
@@ -265,9 +277,9 @@ QRectF NavigationBar::titleFrame() const
         return QRectF(sideInset, rowHeight + (largeTitleHeight - metrics.height()) / 2, textWidth, metrics.height());
     }
     const QFontMetricsF metrics(withKern(look.title.font, look.title.kern));
-    const double room = std::max(0.0, double(width()) - 192);
-    const double textWidth = metrics.horizontalAdvance(metrics.elidedText(title_, Qt::ElideRight, room));
-    return QRectF(96 + (room - textWidth) / 2, (rowHeight - metrics.height()) / 2, textWidth, metrics.height());
+    const QRectF row = titleRow();
+    const double textWidth = metrics.horizontalAdvance(metrics.elidedText(title_, Qt::ElideRight, row.width()));
+    return QRectF(row.center().x() - textWidth / 2, (rowHeight - metrics.height()) / 2, textWidth, metrics.height());
 }
 
 void NavigationBar::draw(QPainter& painter)
@@ -282,8 +294,8 @@ void NavigationBar::draw(QPainter& painter)
     if (!largeTitles_ || title_.isEmpty()) {
         painter.setFont(withKern(look.title.font, look.title.kern));
         painter.setPen(look.title.foregroundColor.qColor(traits));
-        painter.drawText(QRectF(96, 0, std::max(0.0, double(width()) - 192), rowHeight), Qt::AlignCenter,
-                         QFontMetricsF(painter.font()).elidedText(title_, Qt::ElideRight, std::max(0.0, double(width()) - 192)));
+        const QRectF row = titleRow();
+        painter.drawText(row, Qt::AlignCenter, QFontMetricsF(painter.font()).elidedText(title_, Qt::ElideRight, row.width()));
     } else {
         painter.setFont(withKern(look.largeTitle.font, look.largeTitle.kern));
         painter.setPen(look.largeTitle.foregroundColor.qColor(traits));

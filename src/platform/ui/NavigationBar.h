@@ -120,6 +120,9 @@ protected:
 private:
     QWidget* viewFor(const std::shared_ptr<BarButtonItem>& item);
     void applyAppearance();
+    // The small title's box in the row: centred on the bar, never over the items beside
+    // it (wide items at large text sizes leave it less room).
+    QRectF titleRow() const;
 
     bool largeTitles_ = false;
     bool atScrollEdge_ = true;
@@ -132,6 +135,9 @@ private:
     QPointer<QWidget> left_;
     std::vector<QPointer<QWidget>> right_;
     std::vector<QPointer<BarItemButton>> made_;
+    // Where the leading items end and the trailing ones begin, as last laid out.
+    double leadingEnd_ = 0;
+    double trailingStart_ = 0;
 };
 
 } // namespace ui

@@ -144,6 +144,18 @@ const char* const replaceTool = "editor_tool_replace";
 const char* const recordZone = "recording.zone";
 const char* const recordTime = "recording.time";
 const char* const clipWindowUse = "clipWindow.use";
+// The scripts of the seeded video, from its page's Footage row (its takes screen).
+const char* const scriptsWrite = "scripts.entry.write";
+const char* const productSave = "scripts.product.save";
+const char* const aboutYouSkip = "scripts.about.skip";
+const char* const deckCard = "scripts.card.0";
+const char* const firstLine = "scripts.line.part-1";
+const char* const secondLine = "scripts.line.part-2";
+const char* const deckRewrite = "scripts.deck.rewrite";
+const char* const reviseSend = "scripts.revise.send";
+const char* const deckUse = "scripts.deck.use";
+const char* const moreSaved = "project.script.saved";
+const char* const savedList = "scripts.saved";
 } // namespace ids
 
 // A step that did not get where it should; the message says what it was waiting for.
@@ -241,6 +253,7 @@ class MainRoad : public ::testing::Test {
 public:
     // The steps of the road, each a member below.
     void signIn();
+    void writeScriptsForTheSeededVideo();
     void makeAVideo();
     void startTheAutoEditWhileUploading();
     void killMidUploadAndRestart();
@@ -331,6 +344,7 @@ struct Step {
 // Switch a step on here once its screens exist.
 const Step kRoad[] = {
     {"1 welcome and sign-in", &MainRoad::signIn, true},
+    {"1b scripts: write a set, pick lines, use one, open saved scripts", &MainRoad::writeScriptsForTheSeededVideo, true},
     {"2 Make a Video with two clips", &MainRoad::makeAVideo, true},
     {"3 the auto edit waits for the uploads", &MainRoad::startTheAutoEditWhileUploading, true},
     {"4 kill mid-upload and restart", &MainRoad::killMidUploadAndRestart, true},
@@ -675,6 +689,52 @@ void MainRoad::signIn()
     screenshot("signed-in");
     if (requests("signInWithAppleTicket").size() != 1)
         throw StepFailed{"the stand-in took " + std::to_string(requests("signInWithAppleTicket").size()) + " sign-ins"};
+}
+
+// 1b. On the seeded video's takes screen the Script card writes a set as a new creator
+// meets it: the product card (its name typed into its field) and
+// About You (skipped) lead to the deck, whose three cards come once the stand-in has
+// written them; two picked lines open the rewrite sheet, Escape closes it,
+// Use puts the script into the video, and the other scripts are listed under
+// "more saved". The later steps begin from the sidebar, which every screen shows.
+void MainRoad::writeScriptsForTheSeededVideo()
+{
+    tap((ids::homeVideo + Pellora::testing::AppStandIn::sampleVideoId.toStdString()).c_str());
+    waitFor(ids::videoFootage);
+    tapOnceOnScreen(ids::videoFootage);
+    waitFor(ids::scriptsWrite);
+    // The card takes clicks once the scripts context has loaded.
+    until("the product card to open", [&] {
+        drive({{"command", "tap"}, {"identifier", ids::scriptsWrite}});
+        return drive({{"command", "find"}, {"identifier", ids::productSave}}).value("ok", false);
+    });
+    must({{"command", "type"}, {"identifier", "scripts.field.name"}, {"text", "Lip balm"}});
+    screenshot("scripts-product-card");
+    tapOnceOnScreen(ids::productSave);
+    waitFor(ids::aboutYouSkip);
+    tapOnceOnScreen(ids::aboutYouSkip);
+    waitFor(ids::deckCard);
+    screenshot("scripts-deck-ready");
+    tapOnceOnScreen(ids::firstLine);
+    tapOnceOnScreen(ids::secondLine);
+    tapOnceOnScreen(ids::deckRewrite);
+    waitFor(ids::reviseSend);
+    screenshot("scripts-rewrite-two-lines");
+    if (requests("writeScripts").size() != 1)
+        throw StepFailed{"the stand-in took " + std::to_string(requests("writeScripts").size()) + " set writes"};
+    // Escape from the instructions reaches the sheet, as a swipe would close it.
+    must({{"command", "key"}, {"identifier", "scripts.revise.instructions"}, {"key", "Escape"}});
+    waitFor(ids::reviseSend, "disappears");
+    tapOnceOnScreen(ids::deckUse);
+    waitFor(ids::deckCard, "disappears");
+    if (requests("useScript").size() != 1)
+        throw StepFailed{"the stand-in took " + std::to_string(requests("useScript").size()) + " uses"};
+    waitFor(ids::moreSaved);
+    tapOnceOnScreen(ids::moreSaved);
+    waitFor(ids::savedList);
+    screenshot("scripts-saved");
+    must({{"command", "key"}, {"identifier", ids::savedList}, {"key", "Escape"}});
+    waitFor(ids::savedList, "disappears");
 }
 
 // 2. Make a Video, the file panel answered with both takes: one new video holding both,
