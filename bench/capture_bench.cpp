@@ -64,7 +64,9 @@ double threadCpuSeconds()
 }
 
 // The take writer's append of each frame, timed on the output executor; frames come in
-// real time, as a camera sends them.
+// real time, as a camera sends them. The time reported is the mean per frame (wall on the
+// executor); `cpu_ms` is the executor thread's own CPU time per frame, which the encoder's
+// threads cannot inflate by taking the cores, and `worst_ms` the slowest single frame.
 void BM_TakeWriterAppendPerFrame(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -77,6 +79,9 @@ void BM_TakeWriterAppendPerFrame(benchmark::State& state)
         pictures.push_back(cameraPicture(kFrameSize, i));
     int take = 0;
     double worst = 0;
+    double cpuTotal = 0;
+    std::int64_t frames = 0;
+    constexpr int kFramesPerTake = 60;
     for (auto _ : state) {
         state.PauseTiming();
         const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("take-%1.mov").arg(++take)));
@@ -90,36 +95,42 @@ void BM_TakeWriterAppendPerFrame(benchmark::State& state)
         started.get_future().wait();
         const std::int64_t frameLength = 1'000'000'000 / kRate;
         auto next = std::chrono::steady_clock::now();
-        for (int i = 0; i < 60; ++i) {
+        double wallThisTake = 0;
+        for (int i = 0; i < kFramesPerTake; ++i) {
             std::this_thread::sleep_until(next);
             next += std::chrono::nanoseconds(frameLength);
             const capture::CameraFrame frame{pictures[static_cast<std::size_t>(i) % pictures.size()], i * frameLength,
                                              frameLength, 1};
             const capture::AudioBuffer sound{std::make_shared<std::vector<float>>(1600, 0.1f), 1, 48000, i * frameLength};
-            std::promise<double> appended;
+            std::promise<std::pair<double, double>> appended;
             queue->enqueue([&] {
+                const double cpuBegin = threadCpuSeconds();
                 const auto begin = std::chrono::steady_clock::now();
                 writer->appendAudio(sound);
                 writer->appendVideo(frame);
-                appended.set_value(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+                appended.set_value({std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(),
+                                    threadCpuSeconds() - cpuBegin});
             });
-            const double seconds = appended.get_future().get();
+            const auto [seconds, cpu] = appended.get_future().get();
             worst = std::max(worst, seconds);
-            state.SetIterationTime(seconds);
-            state.ResumeTiming();
-            state.PauseTiming();
+            wallThisTake += seconds;
+            cpuTotal += cpu;
+            ++frames;
         }
+        // One iteration is one take; the manual time is its mean frame.
+        state.SetIterationTime(wallThisTake / kFramesPerTake);
         std::promise<void> ended;
         queue->enqueue([&] {
             writer->onFinish = [&](TakeOutcome) { ended.set_value(); };
-            writer->end(MediaTime(60, kRate));
+            writer->end(MediaTime(kFramesPerTake, kRate));
         });
-        queue->enqueue([&] { writer->appendVideo({pictures[0], 60 * frameLength, frameLength, 1}); });
+        queue->enqueue([&] { writer->appendVideo({pictures[0], kFramesPerTake * frameLength, frameLength, 1}); });
         ended.get_future().wait();
         queue->enqueue([&] { writer.reset(); });
         state.ResumeTiming();
     }
     state.counters["worst_ms"] = worst * 1000;
+    state.counters["cpu_ms"] = frames > 0 ? cpuTotal / static_cast<double>(frames) * 1000 : 0;
 }
 BENCHMARK(BM_TakeWriterAppendPerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
