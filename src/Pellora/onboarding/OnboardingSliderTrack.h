@@ -42,7 +42,8 @@ public:
         double liftDamping = 0.9;
     };
 
-    OnboardingSliderTrack(const YDDesignSystem::ComponentTheme& theme, int count, Metrics metrics = {});
+    OnboardingSliderTrack(const YDDesignSystem::ComponentTheme& theme, int count);
+    OnboardingSliderTrack(const YDDesignSystem::ComponentTheme& theme, int count, Metrics metrics);
 
     int count() const { return count_; }
     int index() const { return index_; }
@@ -65,7 +66,8 @@ public:
     QRectF bubbleFrame() const;
     QRectF thumbFrame() const;
     QRectF fillFrame() const;
-    QColor tickColor(int i) const;
+    // Stops up to the shown one are lit.
+    ui::Color tickColor(int i) const;
 
     QSizeF sizeThatFits(const QSizeF& size) const override { return {size.width(), metrics_.height}; }
     QSize sizeHint() const override { return QSize(200, int(metrics_.height)); }
