@@ -103,12 +103,17 @@ OnboardingReferralView* OnboardingFlowViewController::referralPage() const
     return dynamic_cast<OnboardingReferralView*>(shownPage());
 }
 
-void OnboardingFlowViewController::viewDidLoad()
+void OnboardingFlowViewController::loadView()
 {
     auto* root = new ui::LayoutCallbackView;
     root->setAccessibilityIdentifier(QStringLiteral("onboarding.root"));
     root->onLayout = [this] { layout(); };
     setView(root);
+}
+
+void OnboardingFlowViewController::viewDidLoad()
+{
+    auto* root = static_cast<ui::View*>(view());
     root->subscriptions().add(theme_.bindToView<ui::View>(root, [this](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.background);
         if (hairline_)

@@ -81,6 +81,7 @@ public:
     bool isSliding() const { return slide_.isRunning(); }
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
