@@ -83,6 +83,8 @@ OnboardingReferralView::OnboardingReferralView(const YDDesignSystem::ComponentTh
     auto* addedText = new PelloraLabel(theme, Style::footnoteStrong, tint);
     addedText->setText(QObject::tr("Code added"));
     added_->addArrangedSubview(addedText);
+    // The text takes the free width, so the row reads from its leading edge.
+    added_->setFlexibleView(addedText);
     added_->setIsAccessibilityElement(true);
     added_->setAccessibilityLabel(QObject::tr("Code added"));
     added_->hide();
