@@ -71,6 +71,7 @@ OnboardingQuestionView::OnboardingQuestionView(const YDDesignSystem::ComponentTh
         slider_->configure(*slider);
         slider_->setAccessibilityLabel(OnboardingQuestions::title(question));
         slider_->setAccessibilityIdentifier(QStringLiteral("onboarding.question.slider"));
+        slider_->track()->setAccessibilityIdentifier(QStringLiteral("onboarding.question.slider.track"));
         slider_->track()->addAction(ui::ControlEvent::valueChanged, [slider = slider_] { slider->touched(); });
         slider_->showStop(0, true);
         // Laid out by hand under the texts: it takes the height the page has left.

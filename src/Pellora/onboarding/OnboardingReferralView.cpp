@@ -71,6 +71,7 @@ OnboardingReferralView::OnboardingReferralView(const YDDesignSystem::ComponentTh
 
     rejected_ = new PelloraLabel(theme, Style::footnote, &Tokens::destructive);
     rejected_->setText(QObject::tr("That code doesn’t exist. Check the spelling, or skip."));
+    rejected_->setAccessibilityIdentifier(QStringLiteral("onboarding.referral.notFound"));
     rejected_->hide();
 
     added_ = new ui::StackView;
