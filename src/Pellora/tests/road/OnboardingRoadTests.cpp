@@ -34,11 +34,18 @@ struct Failed : std::runtime_error {
 // One run of `pellora` on folders of its own, against an account still to onboard.
 class Walk {
 public:
-    explicit Walk(const QString& artifacts) : artifacts_(artifacts)
+    // `flags`, when given, is the stand-in profile's feature-flag file before the launch.
+    explicit Walk(const QString& artifacts, const QByteArray& flags = {}) : artifacts_(artifacts)
     {
         QDir folders(home_.path());
         for (const char* name : {"data", "cache", "config", "run", "home"})
             folders.mkpath(name);
+        if (!flags.isEmpty()) {
+            folders.mkpath("config/Pellora-stand-in");
+            QFile file(folders.filePath("config/Pellora-stand-in/feature-flags.json"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(flags) != flags.size())
+                throw Failed("the flag file cannot be written");
+        }
         QFile::setPermissions(folders.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         socketPath_ = folders.filePath("run/drive/drive.sock");
         const QString screens = folders.filePath("offscreen-screens.json");
@@ -179,6 +186,9 @@ protected:
         walk.tap("onboarding.choice.woman");
         walk.next(6);
         walk.tap("onboarding.choice.creator_community");
+    }
+    static void toTheReferralStep(Walk& walk)
+    {
         walk.tap("onboarding.continue");
         walk.waitFor("onboarding.referral");
         walk.waitFor("onboarding.question.7", "disappears");
@@ -206,6 +216,7 @@ TEST_F(OnboardingRoad, ACreatorsCodeTypedWithADashIsTakenAndTheMainWindowComes)
     try {
         Walk walk(artifacts);
         answerTheQuestions(walk, "code");
+        toTheReferralStep(walk);
         walk.type("onboarding.referral.codeField", "ma-ya");
         walk.shoot("code-04-referral");
         walk.tap("onboarding.continue");
@@ -227,6 +238,7 @@ TEST_F(OnboardingRoad, AShortCodeIsRefusedAtOnceAnUnknownOneByTheServiceAndSkipS
     try {
         Walk walk(artifacts);
         answerTheQuestions(walk, "skip");
+        toTheReferralStep(walk);
         walk.type("onboarding.referral.codeField", "zz");
         walk.tap("onboarding.continue");
         walk.waitFor("onboarding.referral.notFound");
@@ -243,6 +255,20 @@ TEST_F(OnboardingRoad, AShortCodeIsRefusedAtOnceAnUnknownOneByTheServiceAndSkipS
         walk.tap("onboarding.skip");
         walk.waitFor("macShell.root");
         EXPECT_FALSE(walk.standIn.isReferred());
+        expectTheAnswers(walk);
+    } catch (const Failed& failure) {
+        FAIL() << failure.what();
+    }
+}
+
+TEST_F(OnboardingRoad, WithTheReferralGateSwitchedOffTheLastQuestionSaves)
+{
+    try {
+        Walk walk(artifacts, R"({"gates": {"vovuzu_mac_referral_step": false}})");
+        answerTheQuestions(walk, "gate-off");
+        walk.tap("onboarding.continue");
+        walk.waitFor("macShell.root");
+        EXPECT_TRUE(walk.requests("referAccount").empty());
         expectTheAnswers(walk);
     } catch (const Failed& failure) {
         FAIL() << failure.what();
