@@ -33,6 +33,18 @@ void chooseSliderStart(OnboardingFlowViewModel::State& state)
         state.answers.choose(slider->start);
 }
 
+// Awaits a service call; its failure, if any, as a value.
+runtime::Task<std::optional<APIFailure>> failureOf(runtime::Task<void> call)
+{
+    std::optional<APIFailure> failure;
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        failure = APIFailure::from(std::current_exception());
+    }
+    co_return failure;
+}
+
 } // namespace
 
 std::optional<OnboardingStep> OnboardingFlowViewModel::State::currentStep() const
@@ -228,12 +240,7 @@ void OnboardingFlowViewModel::checkCode()
     publish(std::move(now));
     std::weak_ptr<OnboardingFlowViewModel> weak = weak_from_this();
     runtime::spawnOnMain([weak, save = save_, code]() -> runtime::Task<void> {
-        std::optional<APIFailure> failure;
-        try {
-            co_await save->refer(code);
-        } catch (...) {
-            failure = APIFailure::from(std::current_exception());
-        }
+        const auto failure = co_await failureOf(save->refer(code));
         auto self = weak.lock();
         if (!self)
             co_return;
@@ -260,12 +267,7 @@ void OnboardingFlowViewModel::saveFrom(State now)
     publish(std::move(now));
     std::weak_ptr<OnboardingFlowViewModel> weak = weak_from_this();
     runtime::spawnOnMain([weak, save = save_, answers]() -> runtime::Task<void> {
-        std::optional<APIFailure> failure;
-        try {
-            co_await save->save(answers);
-        } catch (...) {
-            failure = APIFailure::from(std::current_exception());
-        }
+        const auto failure = co_await failureOf(save->save(answers));
         auto self = weak.lock();
         if (!self)
             co_return;
