@@ -43,6 +43,44 @@ void BM_SliderStepDrawn(benchmark::State& state)
 }
 BENCHMARK(BM_SliderStepDrawn)->Unit(benchmark::kMillisecond);
 
+// The two halves apart: the stop shown, and the page drawn.
+void BM_SliderStepShown(benchmark::State& state)
+{
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
+    const auto question = OnboardingQuestion::currentIncome;
+    OnboardingQuestionView page(theme, question, OnboardingQuestions::choices(question), std::nullopt,
+                                [](OnboardingAnswer) {});
+    page.resize(560, 640);
+    page.show();
+    QCoreApplication::processEvents();
+    int stop = 0;
+    for (auto _ : state) {
+        stop = (stop + 1) % 9;
+        ui::performWithoutAnimation([&] { page.slider()->setIndex(stop, true); });
+        page.slider()->layoutIfNeeded();
+    }
+}
+BENCHMARK(BM_SliderStepShown)->Unit(benchmark::kMillisecond);
+
+void BM_SliderPageDrawn(benchmark::State& state)
+{
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
+    const auto question = OnboardingQuestion::currentIncome;
+    OnboardingQuestionView page(theme, question, OnboardingQuestions::choices(question), std::nullopt,
+                                [](OnboardingAnswer) {});
+    page.resize(560, 640);
+    page.show();
+    QCoreApplication::processEvents();
+    QImage image(page.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        page.render(&painter);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_SliderPageDrawn)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

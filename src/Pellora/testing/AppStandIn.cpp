@@ -415,13 +415,20 @@ void AppStandIn::restoreState(const QByteArray& stateJSON, const LoadBytes& load
         throw;
     }
     // Onboarding: a state kept before the account was kept leaves it as the options say.
+    // Read without throwing, so that the library and footage restored above stay as read.
     if (const auto found = state.find("account"); found != state.end() && found->is_object()) {
-        const auto answers = found->value("answers", json::Json());
+        const auto flag = [&](const char* key) -> std::optional<bool> {
+            const auto value = found->find(key);
+            if (value == found->end() || !value->is_boolean())
+                return std::nullopt;
+            return value->get<bool>();
+        };
+        const auto answers = found->find("answers");
         std::lock_guard lock(account_->mutex);
-        account_->onboarded = found->value("onboarded", account_->onboarded);
-        account_->referred = found->value("referred", false);
-        if (answers.is_object())
-            account_->answers = answers;
+        account_->onboarded = flag("onboarded").value_or(account_->onboarded);
+        account_->referred = flag("referred").value_or(false);
+        if (answers != found->end() && answers->is_object())
+            account_->answers = *answers;
     }
 }
 
