@@ -1,4 +1,6 @@
 #include "Pellora/shell/AppServices.h"
+#include "Pellora/shell/StandInGates.h"
+#include "platform/featureflags/FeatureFlagService.h"
 #include "Pellora/shell/PrivateFolders.h"
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
@@ -91,10 +93,14 @@ LiveBuild LiveBuild::make(const LaunchOptions& options)
         .sessionDefaults = std::make_shared<DAVuvuvoziz::SessionDefaults>(
             QStringLiteral("com.yarrowdune.vovuzu.sessionDefaults")),
         .directories = DAVuvuvoziz::AppDirectories(LaunchFacts::profileName(options)),
+        .standIn = options.usesStandIn(),
     };
     const QString settings = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     keepProfileFoldersPrivate({build.directories.support, build.directories.caches, settings});
     keepToolkitSettingsIn(settings);
+    // A stand-in run shows the gates of the screens being built (its own profile's file).
+    if (build.standIn)
+        StandInGates::keep(featureflags::JsonFileValueFetcher::configuredPath());
     return build;
 }
 
@@ -131,7 +137,7 @@ AppInfrastructure AppInfrastructure::live(const LiveBuild& build, const LivePart
         .defaults = build.defaults,
         .sessionDefaults = build.sessionDefaults,
         .directories = build.directories,
-        .remoteConfig = makeRemoteConfigClient(buildSetting, build.defaults),
+        .remoteConfig = makeRemoteConfigClient(build.standIn ? StandInGates::setting : buildSetting, build.defaults),
         .webDomain = buildSetting(QStringLiteral("PelloraWebDomain")).value_or(QVariant()).toString().toLower(),
         .exportsFolder = {},
         .notifications = YDNotifications::NotificationClient::live(QCoreApplication::applicationDirPath()),

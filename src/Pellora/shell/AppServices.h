@@ -98,6 +98,8 @@ struct LiveBuild {
     std::shared_ptr<defaults::Store> defaults;
     std::shared_ptr<DAVuvuvoziz::SessionDefaults> sessionDefaults;
     DAVuvuvoziz::AppDirectories directories;
+    // A stand-in run: the flag client reads the stand-in profile's flag file.
+    bool standIn = false;
 
     // The origin from the build settings (or the stand-in's), the standard defaults,
     // the suite "com.yarrowdune.vovuzu.sessionDefaults" and the folders of the profile.

@@ -13,6 +13,9 @@
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/DeviceFacts.h"
 #include "PelloraCore/LiveScriptProfiles.h"
+#include "Pellora/shell/InviteTapClaim.h"
+#include "Pellora/shell/PendingReferralCode.h"
+#include "Pellora/shell/RemoteConfigUse.h"
 #include "PelloraCore/LiveScriptsAPI.h"
 #include "PelloraCore/LiveSearchAPI.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
@@ -50,6 +53,29 @@ RemoteSetting<bool> AppScreens::alwaysOn()
 RemoteSetting<bool> AppScreens::gate(const QString& name) const
 {
     return RemoteSetting<bool>::gate(services->remoteConfig, name);
+}
+
+// Onboarding.
+OnboardingFlowFactory AppScreens::onboarding(std::optional<QString> firstName) const
+{
+    const AppServices& app = *services;
+    std::weak_ptr<InviteTapClaim> claim = app.inviteTapClaim;
+    return OnboardingFlowFactory{
+        .theme = *app.theme,
+        .firstName = std::move(firstName),
+        .start = 0,
+        .save = std::make_shared<OnboardingAccountSave>(app.onboarding, app.account),
+        .exit = OnboardingFlowExit::root(),
+        .referralCode = app.pendingReferralCode->subject.value().value_or(QString()),
+        .referralLinks = app.pendingReferralCode->subject.publisher(),
+        .asksReferralCode = gate(Gates::referralStep),
+        .claimReferralClick =
+            [claim] {
+                if (auto held = claim.lock())
+                    held->claim();
+            },
+        .links = ContentLink(app.webDomain),
+    };
 }
 
 HomeViewModel::Dependencies AppScreens::homeDependencies(std::shared_ptr<HomeRouting> router) const

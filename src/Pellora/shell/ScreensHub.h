@@ -22,6 +22,7 @@
 #include "Pellora/project/ProjectFactory.h"
 #include "Pellora/project/ProjectViewModel.h"
 #include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/onboarding/OnboardingFlowFactory.h"
 #include "Pellora/main/VideoViewModel.h"
 
 #include <memory>
@@ -88,6 +89,11 @@ public:
     ui::ViewController* referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
                                         std::function<void(YDAutoEdits::AutoEditReference)> picked,
                                         std::function<void(QString)> forgot) const;
+
+    // Onboarding: the root's onboarding screen for the account's first name (start 0, the
+    // account save, the root exit, the pending referral code, the referral-step gate and
+    // the invite-tap claim).
+    OnboardingFlowFactory onboarding(std::optional<QString> firstName) const;
 
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;

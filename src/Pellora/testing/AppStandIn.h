@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Pellora::testing {
 
@@ -90,7 +92,19 @@ public:
     // script sets and their scripts (ScriptsStandIn.h, with its knobs).
     PelloraAPIContract::Testing::ScriptsStandIn scripts;
 
+    // Onboarding: the answers as the last save sent them (none before one), and whether a
+    // creator's code refers the account ("MAYA" and "SAM", compared upper-cased without
+    // dashes or blanks). Both are kept with the state.
+    std::optional<std::string> onboardingAnswers() const;
+    bool isReferred() const;
+    static const QStringList creatorCodes;
+
 private:
+    // Onboarding.
+    struct AccountState;
+    void serveOnboarding();
+    std::shared_ptr<AccountState> account_;
+
     void seedSampleVideo();
     void serveClipLinks();
 
