@@ -37,9 +37,30 @@ FeedbackMarkupViewController::FeedbackMarkupViewController(QImage image, std::ve
     navigationItem().title = markupWords("Mark Up");
 }
 
+FeedbackMarkupViewController::~FeedbackMarkupViewController()
+{
+    // Until the view loads, the views made up front belong to nobody else.
+    if (!viewMade_) {
+        delete canvas_;
+        delete hint_;
+        delete bar_;
+        for (auto& [tool, button] : tools_)
+            delete button;
+        for (auto& [ink, button] : inkButtons_)
+            delete button;
+        delete undo_;
+    }
+}
+
+void FeedbackMarkupViewController::loadView()
+{
+    viewMade_ = true;
+    setView(new ui::LayoutCallbackView());
+}
+
 void FeedbackMarkupViewController::viewDidLoad()
 {
-    auto* root = new ui::LayoutCallbackView();
+    auto* root = static_cast<ui::LayoutCallbackView*>(view());
     subscriptions().add(theme_.bindToView<ui::View>(root, [bar = bar_](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
         bar->setBackgroundColor(state.colors.surfaceBg);
@@ -101,7 +122,6 @@ void FeedbackMarkupViewController::viewDidLoad()
     inkButtons_.at(FeedbackMark::Ink::yellow)->setParent(bar_);
     undo_->setParent(bar_);
     root->onLayout = [this] { layOut(); };
-    setView(root);
     render();
 }
 

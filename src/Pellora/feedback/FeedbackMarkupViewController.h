@@ -52,6 +52,7 @@ public:
     FeedbackMarkupViewController(QImage image, std::vector<FeedbackMark> opened, FeedbackMarkup markup,
                                  FeedbackInks inks, YDDesignSystem::ComponentTheme theme,
                                  std::function<void(std::vector<FeedbackMark>)> finish);
+    ~FeedbackMarkupViewController() override;
 
     const FeedbackMarkup& markup() const { return markup_; }
     FeedbackMarkupCanvas* canvas() const { return canvas_; }
@@ -65,6 +66,7 @@ public:
     void done();
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
 
 private:
@@ -88,6 +90,8 @@ private:
     std::map<FeedbackMark::Ink, FeedbackInkButton*> inkButtons_;
     FeedbackGlyphButton* undo_;
     bool answered_ = false;
+    // The views made up front are the view's from here on.
+    bool viewMade_ = false;
 };
 
 } // namespace Pellora

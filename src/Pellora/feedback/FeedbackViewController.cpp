@@ -55,9 +55,26 @@ FeedbackViewController::FeedbackViewController(std::shared_ptr<FeedbackViewModel
     navigationItem().title = formWords("Send Feedback");
 }
 
+FeedbackViewController::~FeedbackViewController()
+{
+    // Until the view loads, the views made up front belong to nobody else.
+    if (!viewMade_) {
+        for (QWidget* view : std::initializer_list<QWidget*>{noteHeader_, note_, card_, screenshotRow_, footnote_,
+                                                             sendButton_, form_, sentMark_, sentTitle_, sentBody_,
+                                                             doneButton_, sent_})
+            delete view;
+    }
+}
+
+void FeedbackViewController::loadView()
+{
+    viewMade_ = true;
+    setView(new ui::LayoutCallbackView());
+}
+
 void FeedbackViewController::viewDidLoad()
 {
-    auto* root = new ui::LayoutCallbackView();
+    auto* root = static_cast<ui::LayoutCallbackView*>(view());
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
     }));
@@ -79,7 +96,6 @@ void FeedbackViewController::viewDidLoad()
     buildForm();
     buildSent();
     root->onLayout = [this] { layOut(); };
-    setView(root);
 
     bind(viewModel_->statePublisher().removeDuplicates().receiveOnMain(),
          [this](const FeedbackViewModel::State& state) { render(state); });

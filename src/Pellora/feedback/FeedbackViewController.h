@@ -64,6 +64,7 @@ class FeedbackViewController : public ui::ViewController {
 public:
     FeedbackViewController(std::shared_ptr<FeedbackViewModel> viewModel, YDDesignSystem::ComponentTheme theme,
                            PelloraUI::PelloraHaptics& haptics);
+    ~FeedbackViewController() override;
 
     FeedbackViewModel& viewModel() const { return *viewModel_; }
     YDScripts::ScriptsTextView* note() const { return note_; }
@@ -81,6 +82,7 @@ public:
     void render(const FeedbackViewModel::State& state);
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
@@ -113,6 +115,8 @@ private:
     std::shared_ptr<ui::BarButtonItem> closeItem_;
     std::optional<FeedbackViewModel::State> shownState_;
     bool didFocus_ = false;
+    // The views made up front are the view's from here on.
+    bool viewMade_ = false;
     ui::AnimatedValue<double> sentFade_;
 };
 
