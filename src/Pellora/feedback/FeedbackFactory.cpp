@@ -27,8 +27,10 @@ ui::ViewController* FeedbackFactory::make(std::optional<FeedbackEdit> edit, std:
                                           PickedScreenshot::Source source) const
 {
     const Dependencies& deps = dependencies;
-    const FeedbackInks formInks = inks(deps.theme);
-    auto router = std::make_shared<FeedbackRouter>(deps.theme, formInks);
+    // Both feedback screens are dark whatever the application's look.
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::darkProvider());
+    const FeedbackInks formInks = inks(theme);
+    auto router = std::make_shared<FeedbackRouter>(theme, formInks);
 
     FeedbackViewModel::State initial;
     if (screenshot && !screenshot->isNull())
@@ -43,8 +45,8 @@ ui::ViewController* FeedbackFactory::make(std::optional<FeedbackEdit> edit, std:
                                                                            .inks = formInks,
                                                                            .newId = &newFeedbackId});
 
-    auto* form = new FeedbackViewController(model, deps.theme, PelloraUI::PelloraHaptics::shared());
-    auto* navigation = new PelloraUI::PelloraNavigationController(deps.theme, form, false, true);
+    auto* form = new FeedbackViewController(model, theme, PelloraUI::PelloraHaptics::shared());
+    auto* navigation = new PelloraUI::PelloraNavigationController(theme, form, false, true);
     PelloraUI::PelloraSheet::configure(navigation, {ui::SheetPresentationController::Detent::large()});
     navigation->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
     router->navigation = navigation;

@@ -36,7 +36,7 @@ public:
     void showFailure(QString text) override;
 
     // The markup screen in its own dark full-screen navigation controller, opened with the
-    // circle tool and red ink; `finish` gets its answer.
+    // circle tool and red ink; `finish` gets its answer. `theme` is the form's (dark) one.
     static ui::ViewController* markupController(const QImage& image, std::vector<FeedbackMark> opened,
                                                 const YDDesignSystem::ComponentTheme& theme, const FeedbackInks& inks,
                                                 std::function<void(std::vector<FeedbackMark>)> finish);

@@ -18,6 +18,7 @@
 #include "platform/ui/View.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QCoreApplication>
 
 namespace Pellora {
@@ -96,6 +97,7 @@ void FeedbackViewController::viewDidLoad()
     buildForm();
     buildSent();
     root->onLayout = [this] { layOut(); };
+    root->installEventFilter(this);
 
     bind(viewModel_->statePublisher().removeDuplicates().receiveOnMain(),
          [this](const FeedbackViewModel::State& state) { render(state); });
@@ -311,7 +313,16 @@ void FeedbackViewController::sendTapped()
     viewModel_->send();
 }
 
-void FeedbackViewController::viewDidAppear(bool)
+bool FeedbackViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewIfLoaded() && event->type() == QEvent::Show)
+        appeared();
+    return ui::ViewController::eventFilter(watched, event);
+}
+
+void FeedbackViewController::viewDidAppear(bool) { appeared(); }
+
+void FeedbackViewController::appeared()
 {
     if (didFocus_ || viewModel_->state().isSent)
         return;

@@ -85,6 +85,9 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // The sheet tells its own controller it appeared, not the form inside it: the form's
+    // view being shown stands for that.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildForm();
@@ -94,6 +97,7 @@ private:
     void showSent(bool animated);
     void sendTapped();
     void refreshBar();
+    void appeared();
 
     std::shared_ptr<FeedbackViewModel> viewModel_;
     YDDesignSystem::ComponentTheme theme_;

@@ -39,7 +39,9 @@ protected:
                     YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::light)
     {
         open(look);
-        sheet = FeedbackRouter::markupController(windowPicture(), opened, *theme, markupInks,
+        // The form's own theme, dark whatever the application's look.
+        const YDDesignSystem::ComponentTheme dark(PelloraUI::PelloraPalette::darkProvider());
+        sheet = FeedbackRouter::markupController(windowPicture(), opened, dark, markupInks,
                                                  [this](std::vector<FeedbackMark> marks) { answers.push_back(marks); });
         host->present(sheet, false);
         screen = dynamic_cast<FeedbackMarkupViewController*>(
