@@ -15,7 +15,7 @@ namespace {
 
 QString markupWords(const char* words) { return QCoreApplication::translate("FeedbackMarkupViewController", words); }
 
-void play(PelloraUI::PelloraHaptic haptic) { PelloraUI::PelloraHaptics::shared().play(haptic); }
+void playHaptic(PelloraUI::PelloraHaptic haptic) { PelloraUI::PelloraHaptics::shared().play(haptic); }
 
 } // namespace
 
@@ -97,7 +97,7 @@ void FeedbackMarkupViewController::viewDidLoad()
             const std::size_t before = markup_.marks.size();
             markup_.finishDrawing();
             if (markup_.marks.size() > before)
-                play(PelloraUI::PelloraHaptic::tick);
+                playHaptic(PelloraUI::PelloraHaptic::tick);
             break;
         }
         }
@@ -163,14 +163,14 @@ void FeedbackMarkupViewController::layOut()
 void FeedbackMarkupViewController::chooseTool(FeedbackMark::Tool tool)
 {
     markup_.tool = tool;
-    play(PelloraUI::PelloraHaptic::choose);
+    playHaptic(PelloraUI::PelloraHaptic::choose);
     render();
 }
 
 void FeedbackMarkupViewController::chooseInk(FeedbackMark::Ink ink)
 {
     markup_.ink = ink;
-    play(PelloraUI::PelloraHaptic::choose);
+    playHaptic(PelloraUI::PelloraHaptic::choose);
     render();
 }
 
@@ -179,7 +179,7 @@ void FeedbackMarkupViewController::undoLast()
     markup_.drawing.reset();
     if (!markup_.marks.empty())
         markup_.marks.pop_back();
-    play(PelloraUI::PelloraHaptic::retreat);
+    playHaptic(PelloraUI::PelloraHaptic::retreat);
     render();
 }
 

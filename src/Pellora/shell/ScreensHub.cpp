@@ -102,7 +102,7 @@ AutoEditFactory::Dependencies AppScreens::autoEditDependencies(AutoEditScreens s
             .editsLikeAVideo = gate(Gates::editLikeAVideo),
             .downloads = app.downloads,
             .overlays = app.overlays,
-            .notificationAsk = std::make_shared<PelloraNotificationAsk>(),
+            .notificationAsk = std::make_shared<PelloraNotificationAsk>(app.notificationPermission, *app.theme),
             .theme = *app.theme,
             .screens = std::move(screens)};
 }
