@@ -10,6 +10,7 @@
 #include "platform/runtime/Executor.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 namespace Pellora {
 
@@ -98,6 +99,25 @@ void PelloraNotificationAskSheet::loadView()
             view->setBackgroundColor(state.colors.surfaceBg);
         }));
     setView(fittedContent_);
+    // Escape, wherever the focus is in the sheet, comes up to its view unanswered.
+    fittedContent_->installEventFilter(this);
+}
+
+bool PelloraNotificationAskSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == fittedContent_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && accessibilityPerformEscape())
+        return true;
+    return ui::ViewController::eventFilter(watched, event);
+}
+
+bool PelloraNotificationAskSheet::accessibilityPerformEscape()
+{
+    if (auto* sheet = sheetPresentationController(); sheet && presentingViewController()) {
+        sheet->dismissAsUser();
+        return true;
+    }
+    return false;
 }
 
 void PelloraNotificationAskSheet::viewDidLoad() {}

@@ -44,6 +44,9 @@ public:
     // Paints the marks again.
     void redraw() { update(); }
     const FeedbackCanvas& fit() const { return fit_; }
+    // The colour around the picture (the screen's background): with one the canvas paints
+    // opaque, which keeps a redraw during a drag to one copy and one stroke.
+    void setSurroundColor(QColor color);
     const QImage& image() const { return image_; }
 
     QString accessibilityLabel() const override;
@@ -61,6 +64,13 @@ private:
     void send(Phase phase, QPointF viewPoint);
     // A drag whose grab went away ends where it was last.
     void endLostDrag();
+    // The picture and every mark but the last, drawn once at the view's size, with as much
+    // of a last pen line as was drawn before: a drag step changes only the last mark, so a
+    // redraw copies this, adds the pen's new segments to it, or strokes a circle or arrow.
+    void refreshBackdrop(double pixelRatio);
+    // Whether the last mark is in the backdrop.
+    bool lastIsBaked() const;
+    void strokeMarks(QPainter& painter, std::size_t from, std::size_t to) const;
 
     FeedbackMarkupCanvasStyle style_;
     QImage image_;
@@ -68,6 +78,12 @@ private:
     std::vector<FeedbackMark> marks_;
     FeedbackCanvas fit_;
     std::optional<QPointF> dragging_;
+    QImage backdrop_;
+    std::vector<FeedbackMark> backdropMarks_;
+    // The last pen line as far as the backdrop holds it.
+    std::optional<FeedbackMark> bakedTail_;
+    bool backdropValid_ = false;
+    QColor surround_ = Qt::transparent;
     ui::ValueOut<Drag> drags_{[](Drag) {}};
 };
 

@@ -61,10 +61,12 @@ void FeedbackMarkupViewController::loadView()
 void FeedbackMarkupViewController::viewDidLoad()
 {
     auto* root = static_cast<ui::LayoutCallbackView*>(view());
-    subscriptions().add(theme_.bindToView<ui::View>(root, [bar = bar_](ui::View* view, const YDDesignSystem::ThemeState& state) {
-        view->setBackgroundColor(state.colors.secondaryScreenBackground);
-        bar->setBackgroundColor(state.colors.surfaceBg);
-    }));
+    subscriptions().add(theme_.bindToView<ui::View>(
+        root, [bar = bar_, canvas = canvas_](ui::View* view, const YDDesignSystem::ThemeState& state) {
+            view->setBackgroundColor(state.colors.secondaryScreenBackground);
+            canvas->setSurroundColor(state.colors.secondaryScreenBackground.qColor());
+            bar->setBackgroundColor(state.colors.surfaceBg);
+        }));
 
     QPointer<FeedbackMarkupViewController> weak = this;
     auto cancel = std::make_shared<ui::BarButtonItem>();

@@ -90,11 +90,13 @@ TEST_F(NotificationAskTest, TwoNotNowsAndOneCloseAreThreeDeclinesAndThenNothingS
         EXPECT_EQ(host->presentedViewController(), nullptr);
         EXPECT_EQ(closes, n + 1) << "closed once the sheet has gone";
     }
+    // Escape closes it the way a swipe does.
     PelloraNotificationAskSheet* third = suggest(Moment::earnings);
     ASSERT_TRUE(third);
-    ASSERT_TRUE(third->sheetPresentationController());
-    third->sheetPresentationController()->dismissAsUser();
+    third->notifyButton()->setFocus();
+    ui::test::keyClick(third->notifyButton(), Qt::Key_Escape);
     settle();
+    EXPECT_EQ(host->presentedViewController(), nullptr);
     EXPECT_EQ(declines(), 3);
     EXPECT_EQ(closes, 3);
 

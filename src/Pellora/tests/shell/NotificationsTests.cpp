@@ -4,7 +4,9 @@
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/desktop/PelloraPushRegistration.h"
+#include "Pellora/testing/AppStandIn.h"
 #include "Pellora/tests/shell/RecordingNotificationClient.h"
+#include "app-sync/testing/LoopbackAPI.h"
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
@@ -314,6 +316,25 @@ TEST_F(PushRegistrationTest, UnreadableTokensAndFailedRegistrationsAreLogged)
     EXPECT_TRUE(account->sent.isEmpty());
     EXPECT_EQ(runtime::test::LogCapture::count(QStringLiteral("push_token_invalid APNs returned an empty device token.")), 1);
     EXPECT_EQ(runtime::test::LogCapture::count(QStringLiteral("push_register_failed no push service")), 1);
+}
+
+TEST(PushRegistrationOnStandInTest, TheTokenGoesUpByPutAndIsKeptOnceAccepted)
+{
+    Pellora::testing::AppStandIn service;
+    auto client = std::make_shared<RecordingNotificationClient>();
+    auto account = std::make_shared<PelloraCore::LiveAccountAPI>(AppSync::testing::loopbackAPI(service.origin()));
+    auto push = PelloraPushRegistration::create(client, account);
+    push->sessionStarted();
+    push->didRegister(QByteArray::fromHex("0a0bff"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return push->registered().has_value(); }));
+    const auto sent = service.service.requests("setPushDevice");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().method, "PUT");
+    EXPECT_EQ(sent.front().path, "/v1/push-device");
+    EXPECT_EQ(sent.front().body, R"({"token":"0a0bff","sandbox":true})");
+    push->didRegister(QByteArray::fromHex("0a0bff"));
+    runtime::test::drainEvents(4);
+    EXPECT_EQ(service.service.requests("setPushDevice").size(), 1u) << "the same token again is not sent";
 }
 
 } // namespace
