@@ -257,9 +257,18 @@ runtime::Task<bool> EditorHostRouter::askRestoreDraft(QDateTime changedAt, bool 
 
 // MARK: Other screens
 
-void EditorHostRouter::showFeedback(YDAutoEdits::FeedbackEdit, QImage)
+void EditorHostRouter::showFeedback(YDAutoEdits::FeedbackEdit edit, QImage screenshot)
 {
-    sayNotYet(noFeedbackText());
+    if (!parts.feedback) {
+        sayNotYet(noFeedbackText());
+        return;
+    }
+    // On whatever the host shows now, short of a screen on its way out.
+    ui::ViewController* presenter = topPresenter(controller);
+    if (!canPresent(presenter))
+        return;
+    if (ui::ViewController* form = parts.feedback(std::move(edit), std::move(screenshot)))
+        presenter->present(form, true);
 }
 
 void EditorHostRouter::startRecut(PelloraCore::Edit edit)

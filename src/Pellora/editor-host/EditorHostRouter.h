@@ -44,6 +44,9 @@ public:
     // words; it calls `answer` with the new overlay's id once it has closed after a save.
     using OverlayMaker = std::function<ui::ViewController*(QString line, std::function<void(std::optional<QString>)> answer)>;
 
+    // The beta feedback form for the edit and the editor's picture (not presented).
+    using FeedbackMaker = std::function<ui::ViewController*(YDAutoEdits::FeedbackEdit edit, QImage screenshot)>;
+
     struct Parts {
         YDDesignSystem::ComponentTheme dialogTheme;
         std::function<void(QUrl)> showsSavedFile;
@@ -61,6 +64,8 @@ public:
         Recut recut;
         // Absent: the host says the maker is not there yet.
         OverlayMaker overlayMaker;
+        // Absent: the host says the form is not there yet.
+        FeedbackMaker feedback;
     };
 
     explicit EditorHostRouter(Parts parts) : parts(std::move(parts)) {}

@@ -431,7 +431,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     cameraRoll = std::make_shared<NoCameraRoll>();
     notificationClient = infrastructure.notifications;
     notificationPermission = std::make_shared<PelloraNotificationPermission>(
-        notificationClient, infrastructure.asksNotifications, defaults, PelloraNotificationPermission::systemStatus());
+        notificationClient, infrastructure.asksNotifications, defaults, PelloraNotificationPermission::systemStatus(defaults));
     push = PelloraPushRegistration::create(notificationClient, account);
     notifications = std::make_shared<PelloraNotificationDelegate>(openRecuts);
     toaster = std::make_shared<PelloraUI::PelloraToaster>(*theme);

@@ -128,7 +128,7 @@ AutoEditFactory::Dependencies AppScreens::autoEditDependencies(AutoEditScreens s
             .editsLikeAVideo = gate(Gates::editLikeAVideo),
             .downloads = app.downloads,
             .overlays = app.overlays,
-            .notificationAsk = std::make_shared<PelloraNotificationAsk>(),
+            .notificationAsk = std::make_shared<PelloraNotificationAsk>(app.notificationPermission, *app.theme),
             .theme = *app.theme,
             .screens = std::move(screens)};
 }
@@ -182,8 +182,15 @@ FeedbackDevice AppScreens::feedbackDevice()
             .buildNumber = text("CFBundleVersion"),
             .model = PelloraCore::DeviceFacts::deviceModel(),
             .osVersion = PelloraCore::DeviceFacts::osVersion(),
-            .platform = Feedback::PlatformPayload::mac,
+            // The service's platforms are phones and Macs: this one goes unnamed.
+            .platform = std::nullopt,
             .channel = Feedback::BuildChannelPayload::directDownload};
+}
+
+FeedbackFactory::Dependencies AppScreens::feedbackDependencies() const
+{
+    const AppServices& app = *services;
+    return {.api = app.feedback, .device = feedbackDevice(), .theme = *app.theme};
 }
 
 MainFactory::Dependencies AppScreens::mainDependencies(std::shared_ptr<EditorPresenting> editors,
@@ -230,6 +237,12 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
             .make(true, line.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(line),
                   [answer = std::move(answer)](QUuid id) { answer(id.toString(QUuid::WithoutBraces).toLower()); })
             .navigation;
+    };
+    // Feedback: the edit as the editor names it, with the editor's picture.
+    deps.feedback = [screens = *this](YDAutoEdits::FeedbackEdit edit, QImage screenshot) {
+        return FeedbackFactory{screens.feedbackDependencies()}.make(
+            std::move(edit), screenshot.isNull() ? std::nullopt : std::optional<QImage>(std::move(screenshot)),
+            PickedScreenshot::Source::editor);
     };
     deps.update = updateAction();
     // The access does not change while an editor is open: one value.

@@ -15,6 +15,7 @@
 #include "Pellora/shell/AppServices.h"
 #include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/editor-host/EditorHostFactory.h"
+#include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/overlays/CreateOverlayFactory.h"
 #include "Pellora/versions/EditsFactory.h"
 #include "Pellora/versions/ExportFactory.h"
@@ -28,17 +29,6 @@
 #include <memory>
 
 namespace Pellora {
-
-// The device facts beta feedback carries.
-struct FeedbackDevice {
-    QString appVersion;
-    QString buildNumber;
-    QString model;
-    QString osVersion;
-    std::optional<PelloraAPIContract::Components::Schemas::BetaFeedback::PlatformPayload> platform;
-    PelloraAPIContract::Components::Schemas::BetaFeedback::BuildChannelPayload channel =
-        PelloraAPIContract::Components::Schemas::BetaFeedback::BuildChannelPayload::directDownload;
-};
 
 class AppScreens {
 public:
@@ -73,6 +63,8 @@ public:
     // This build and machine as feedback names them, read afresh on each call: the build's
     // version texts (empty when unset), the firmware's model, the system's version.
     static FeedbackDevice feedbackDevice();
+    // The beta feedback form: the feedback client, this device and the theme.
+    FeedbackFactory::Dependencies feedbackDependencies() const;
     // The create-overlay sheet: the overlay library, the drafting client, its pictures'
     // loader and the cut-out.
     CreateOverlayFactory::Dependencies createOverlayDependencies() const;

@@ -145,6 +145,16 @@ AppStandIn::AppStandIn(Options options)
     service.answer("getAffiliateSummary",
                    {.body = PelloraAPIContract::Testing::answers::encoded(PelloraAPIContract::Components::Schemas::AffiliateSummary{})});
     service.answer("signOut", {.status = 204, .contentType = ""});
+    // Feedback: accepted under the identifier it came with; the bodies stay in the
+    // service's record of requests.
+    service.answerWith("sendBetaFeedback", [clock = this->options.clock](const http::testing::RecordedRequest& request) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("feedbackId") || !body["feedbackId"].is_string())
+            return PelloraAPIContract::Testing::answers::failure(400, "invalid_body");
+        const nlohmann::json accepted{{"feedbackId", body["feedbackId"]}, {"acceptedAt", clock ? clock() : kCreatedAt}};
+        return http::testing::CannedAnswer{.status = 202, .body = accepted.dump()};
+    });
+    service.answer("setPushDevice", {.status = 204, .contentType = ""});
     serveClipLinks();
     if (this->options.sampleVideo)
         seedSampleVideo();

@@ -379,6 +379,6 @@ TEST_F(AppServicesTest, FeedbackCarriesTheBuildAndTheMachineAsADirectDownloadFro
     EXPECT_FALSE(device.appVersion.isEmpty());
     EXPECT_EQ(device.buildNumber, PelloraCore::DeviceFacts::buildNumber());
     EXPECT_EQ(device.osVersion, PelloraCore::DeviceFacts::osVersion());
-    EXPECT_EQ(device.platform, Feedback::PlatformPayload::mac);
+    EXPECT_EQ(device.platform, std::nullopt) << "the service's schema has no name for this platform";
     EXPECT_EQ(device.channel, Feedback::BuildChannelPayload::directDownload);
 }
