@@ -10,6 +10,8 @@
 #include "YDAutoEdits/EditorHostOpening.h"
 #include "app-sync/PelloraEditorStore.h"
 
+#include <functional>
+
 using namespace Pellora;
 using namespace Pellora::testing;
 using YDAutoEdits::EditorHostViewModel;
@@ -38,6 +40,13 @@ EditProject twoClips()
     EditProject project;
     project.clips = {EditClip{.id = QUuid::createUuid(), .source = kHostedTake, .inPoint = 0, .outPoint = 1.5},
                      EditClip{.id = QUuid::createUuid(), .source = kHostedTake, .inPoint = 2, .outPoint = 3.5}};
+    return project;
+}
+
+// The project with its first clip changed.
+EditProject withFirstClip(EditProject project, const std::function<void(EditClip&)>& change)
+{
+    change(project.clips.mutate().front());
     return project;
 }
 
@@ -193,13 +202,12 @@ TEST_F(EditorHostLibraryTest, ASecondSaveInTheSameWindowReachesTheServiceUntold)
     auto model = openHost();
     EditProject first = model->state.value().phase.setup->project;
     ASSERT_EQ(first.clips.size(), 2u);
-    first.clips.pop_back();
+    first.clips = {first.clips[0]};
     save(*model, first);
     ASSERT_EQ(servicesDocument(), first);
     settle();
 
-    EditProject second = first;
-    second.clips[0].outPoint = 1.25;
+    const EditProject second = withFirstClip(first, [](EditClip& clip) { clip.outPoint = 1.25; });
     save(*model, second);
     EXPECT_EQ(servicesDocument(), second) << "the second save reached the service";
     settle();
@@ -208,8 +216,7 @@ TEST_F(EditorHostLibraryTest, ASecondSaveInTheSameWindowReachesTheServiceUntold)
     EXPECT_EQ(model->version, 5) << "the version the service gave the first save";
 
     // A third save builds on the second's version in turn.
-    EditProject third = second;
-    third.clips[0].inPoint = 0.25;
+    const EditProject third = withFirstClip(second, [](EditClip& clip) { clip.inPoint = 0.25; });
     save(*model, third);
     EXPECT_EQ(servicesDocument(), third);
     settle();
@@ -221,7 +228,7 @@ TEST_F(EditorHostLibraryTest, AChangeMadeElsewhereBetweenTwoSavesIsStillTold)
 {
     auto model = openHost();
     EditProject first = model->state.value().phase.setup->project;
-    first.clips.pop_back();
+    first.clips = {first.clips[0]};
     save(*model, first);
     settle();
     ASSERT_TRUE(notices.empty());
@@ -230,8 +237,7 @@ TEST_F(EditorHostLibraryTest, AChangeMadeElsewhereBetweenTwoSavesIsStillTold)
     standIn.putRow(editRow(6));
     runtime::test::runTask([this] { return library->refresh(); });
 
-    EditProject second = first;
-    second.clips[0].outPoint = 1.25;
+    const EditProject second = withFirstClip(first, [](EditClip& clip) { clip.outPoint = 1.25; });
     save(*model, second);
     EXPECT_EQ(servicesDocument(), second) << "this window's version is kept over the other";
     ASSERT_TRUE(runtime::test::runUntil([&] { return !notices.empty(); }));
