@@ -166,20 +166,8 @@ using namespace editor_host_library;
 
 TEST_F(EditorHostLibraryTest, AClipDeletedInTheEditorIsTheServicesSavedDocument)
 {
-    standIn.putRow(editRow(4));
-    library->start();
-    openAs(accountA);
-
-    EditorHostViewModel::Dependencies deps;
-    deps.edits = SyncedEditDocuments::create(library, api, drafts);
-    deps.drafts = drafts;
-    deps.appName = QStringLiteral("Tovo AI");
-    deps.describe = [](std::exception_ptr) { return QStringLiteral("failed"); };
-    auto model = std::make_shared<EditorHostViewModel>(kHostedEdit, deps, std::make_shared<QuietRouter>());
-    model->load = YDAutoEdits::editorHostOpening(model);
-    model->start();
-    ASSERT_TRUE(runtime::test::runUntil(
-        [&] { return model->state.value().phase.kind == EditorHostViewModel::Phase::Kind::ready; }));
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
     EXPECT_EQ(model->version, 4) << "the base version the library read";
 
     EditProject changed = model->state.value().phase.setup->project;
@@ -200,6 +188,7 @@ TEST_F(EditorHostLibraryTest, AClipDeletedInTheEditorIsTheServicesSavedDocument)
 TEST_F(EditorHostLibraryTest, ASecondSaveInTheSameWindowReachesTheServiceUntold)
 {
     auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
     EditProject first = model->state.value().phase.setup->project;
     ASSERT_EQ(first.clips.size(), 2u);
     first.clips = {first.clips[0]};
@@ -227,6 +216,7 @@ TEST_F(EditorHostLibraryTest, ASecondSaveInTheSameWindowReachesTheServiceUntold)
 TEST_F(EditorHostLibraryTest, AChangeMadeElsewhereBetweenTwoSavesIsStillTold)
 {
     auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
     EditProject first = model->state.value().phase.setup->project;
     first.clips = {first.clips[0]};
     save(*model, first);
