@@ -516,7 +516,7 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
                 if (!edit || edit->value("deleted", false))
                     return {.reason = "edit_not_found"};
                 const Json current = edit->value("fields", Json::object());
-                if (current.value("cutState", std::string("ready")) != "ready")
+                if (current.value("cutState", std::string()) == "cutting")
                     return {.reason = "edit_busy"};
                 // A save based on an older document still wins; the answer says it replaced
                 // a newer one, and carries the document's new version.

@@ -7,7 +7,7 @@
 // the sync exchange applies each change to a feed of rows and answers the rows
 // after the request's cursor, a page at a time. A synced save of an edit's document is
 // taken even on an older base (its acknowledgement then says "replacedNewer" and carries
-// the document's new version) and refused "edit_busy" while the edit is being cut. Edits
+// the document's new version) and refused "edit_busy" while the edit is being cut again. Edits
 // and the feed are one library: every
 // edit the edit operations make or change is written to the feed as a row of domain
 // "edit", and every synced change of an edit changes what those operations answer.
