@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
+#include <QPointer>
 
 namespace Pellora {
 
@@ -139,9 +140,12 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
                 return true;
             })
             .flatMap([documents, editId](const EditorHostViewModel::State&) { return documents->notices(editId); })
-            .sink([weakModel](const YDAutoEdits::EditorNotice& notice) {
+            .sink([weakModel, shown = QPointer<EditorHostViewController>(host)](const YDAutoEdits::EditorNotice& notice) {
                 if (auto held = weakModel.lock())
                     held->notices.send(notice);
+                // The answers' problems are refused saves: the editor must not go on saying saved.
+                if (notice.tone == YDAutoEdits::EditorNoticeTone::problem && shown)
+                    shown->noteSaveRefused();
             }));
     model->start();
     return host;

@@ -1133,7 +1133,8 @@ void MainRoad::exportShowsTheRightTakes()
 // button pressed twice through the real hit test, a little longer than the clip; the
 // clip window's check mark uses it; the editor says "Clip replaced"; the take goes up as
 // the video's "… · Retake 1"; the words the service then has for it reach the edit
-// within 10 s; the export of the changed edit plays (ffprobe: picture and sound).
+// within 10 s; saved, the edit's document on the stand-in holds the retake and its
+// words; the export of the changed edit plays (ffprobe: picture and sound).
 void MainRoad::replaceAClipWithANewTake()
 {
     // Done on the export's sheet, again until the sheet has gone: a tap that lands while
@@ -1238,9 +1239,8 @@ void MainRoad::replaceAClipWithANewTake()
                                                 {"deleted", false},
                                                 {"fields", fields}}));
     }
-    const auto wordsSet = std::chrono::steady_clock::now();
-    until("the retake's words to reach the edit", [&] {
-        const Json project = editorDraft().value("project", Json::object());
+    // Whether a project plays the retake and has the service's words for it.
+    const auto holdsRetake = [&](const Json& project) {
         bool plays = false;
         for (const Json& clip : project.value("clips", Json::array()))
             plays = plays || lowered(clip.value("source", std::string())) == retakeId;
@@ -1255,10 +1255,21 @@ void MainRoad::replaceAClipWithANewTake()
                 return true;
         }
         return false;
-    });
+    };
+    const auto wordsSet = std::chrono::steady_clock::now();
+    until("the retake's words to reach the edit",
+          [&] { return holdsRetake(editorDraft().value("project", Json::object())); });
     const double reached = std::chrono::duration<double>(std::chrono::steady_clock::now() - wordsSet).count();
     if (reached > 10)
         throw StepFailed{"the retake's words reached the edit only after " + std::to_string(reached) + " s"};
+    // Saved from the save chip's menu, this window's second save: the edit's saved
+    // document on the stand-in holds the retake and its words, not only the draft.
+    tap(ids::editorSave);
+    tap(ids::saveChanges);
+    until("the saved document to hold the retake", [&] {
+        return holdsRetake(json::parse(standIn->library.documentJSON(editId).value_or("{}")));
+    });
+    screenshot("editor-saved-retake");
     tap(ids::exportButton);
     waitFor(ids::exportStart);
     tapOnceOnScreen(ids::exportStart);
