@@ -128,7 +128,10 @@ void ScriptDeckViewController::viewDidLoad()
     bar->addArrangedSubview(remix_);
     bar->addArrangedSubview(use_);
     // Use takes the width the other two leave.
+    // Use takes what Rewrite and Remix leave and keeps its whole title: where the three
+    // do not fit (the largest text sizes), Rewrite and Remix give up the room, truncated.
     bar->setFlexibleView(use_);
+    bar->setYieldingViews({rewrite_, remix_});
     auto* panel = static_cast<ScriptsStack*>(failurePanel_);
     panel->setAlignment(ui::StackView::Alignment::center);
     panel->addArrangedSubview(failure_);
@@ -347,15 +350,6 @@ void ScriptDeckViewController::layOut()
         ui::setFrame(part, QRectF((width - partWidth) / 2, bottom, partWidth, height));
         bottom -= spacing;
     };
-    // Use takes what Rewrite and Remix leave; when their titles alone fill the row (the
-    // largest text sizes), the three share it evenly so Use never vanishes.
-    auto* bar = static_cast<ScriptsStack*>(bar_);
-    double natural = 0;
-    for (ScriptsButton* button : {rewrite_, remix_, use_})
-        if (!button->isHidden())
-            natural += button->sizeHint().width() + barSpacing;
-    bar->setDistribution(natural - barSpacing > inner ? ui::StackView::Distribution::fillEqually
-                                                      : ui::StackView::Distribution::fill);
     place(bar_, inner);
     place(notice_, inner);
     place(caption_, width);

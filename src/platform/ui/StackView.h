@@ -45,6 +45,10 @@ public:
     // In a row with `fill`, the view that takes the room the others leave (the first
     // arranged view unless set).
     void setFlexibleView(QWidget* view);
+    // In a row with `fill` that is too narrow for every view's natural width, the views
+    // that give up the room first, equally and each down to nothing, before the flexible
+    // view does (unset: the flexible view alone gives it up).
+    void setYieldingViews(std::vector<QWidget*> views);
 
     // Called when an arranged view shows or hides, after the stack asked to lay out
     // again: the owner that sizes the stack from its fitting size does so again.
@@ -73,6 +77,7 @@ private:
     std::map<QWidget*, double> custom_;
     EdgeInsets margins_;
     QWidget* flexible_ = nullptr;
+    std::vector<QWidget*> yielding_;
 };
 
 // A scale about the centre applied to a widget and everything in it while it is drawn

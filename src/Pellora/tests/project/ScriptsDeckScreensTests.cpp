@@ -693,6 +693,24 @@ TEST_F(DeckScreens, TheBarTitleKeepsClearOfItsItemsAtEveryTextSize)
     }
 }
 
+// Use Script keeps its whole title at every text size; Rewrite and Remix give up the room
+// and still show (at the largest size the three once shared the row and all read "…").
+TEST_F(DeckScreens, UseScriptKeepsItsWholeTitleAtEveryTextSize)
+{
+    for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        SCOPED_TRACE(size == ui::ContentSizeCategory::large ? "default" : "largest");
+        textSize(size);
+        ScriptDeckViewController* deck = readyDeck();
+        settle();
+        EXPECT_GE(deck->use()->width(), deck->use()->sizeHint().width());
+        EXPECT_GE(deck->rewrite()->width(), 80);
+        EXPECT_GE(deck->remix()->width(), 80);
+        EXPECT_LE(ui::frame(deck->rewrite()).right(), ui::frame(deck->remix()).left());
+        EXPECT_LE(ui::frame(deck->remix()).right(), ui::frame(deck->use()).left());
+        closeAll();
+    }
+}
+
 // MARK: Pictures
 
 TEST_F(DeckScreens, Pictures)

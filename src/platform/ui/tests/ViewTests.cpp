@@ -161,6 +161,40 @@ TEST(StackViewTest, ARowShownOrHiddenAfterLayoutMovesTheRowsBelowIt)
     EXPECT_EQ(told, 3) << "a row taken out is no longer watched";
 }
 
+// A row too narrow for its views' natural widths: the yielding views give up the room
+// equally (one that runs out hands the rest on) before the flexible one does.
+TEST(StackViewTest, YieldingViewsGiveUpTheRoomBeforeTheFlexibleOne)
+{
+    struct Wide : ui::View {
+        explicit Wide(int natural) : natural(natural) {}
+        QSize sizeHint() const override { return QSize(natural, 20); }
+        int natural;
+    };
+    struct Case {
+        int rowWidth;
+        int first, second, flexible;
+    };
+    // Natural widths 100, 40 and 150 with two gaps of 10: 310 in all.
+    for (const Case& c : {Case{400, 100, 40, 240}, Case{310, 100, 40, 150}, Case{250, 70, 10, 150},
+                          Case{180, 10, 0, 150}, Case{150, 0, 0, 130}}) {
+        ui::StackView stack;
+        stack.setAxis(ui::StackView::Axis::horizontal);
+        stack.setSpacing(10);
+        auto* first = new Wide(100);
+        auto* second = new Wide(40);
+        auto* flexible = new Wide(150);
+        for (ui::View* view : {static_cast<ui::View*>(first), static_cast<ui::View*>(second), static_cast<ui::View*>(flexible)})
+            stack.addArrangedSubview(view);
+        stack.setFlexibleView(flexible);
+        stack.setYieldingViews({first, second});
+        stack.setGeometry(0, 0, c.rowWidth, 20);
+        stack.layoutIfNeeded();
+        EXPECT_EQ(first->width(), c.first) << c.rowWidth;
+        EXPECT_EQ(second->width(), c.second) << c.rowWidth;
+        EXPECT_EQ(flexible->width(), c.flexible) << c.rowWidth;
+    }
+}
+
 TEST(ControlTest, ThePrimaryActionKeepsItsPlaceWhenReplaced)
 {
     ui::Control control;
