@@ -7,7 +7,7 @@
 
 namespace Pellora {
 
-using Kind = WelcomeTarget::Kind;
+using TargetKind = WelcomeTarget::Kind;
 
 namespace {
 
@@ -94,16 +94,16 @@ std::vector<WelcomeScript::Tap> WelcomeScript::taps(WelcomeBeat beat, WelcomeEnt
     switch (beat) {
     case WelcomeBeat::start:
         if (isPick(entry))
-            return {{WelcomeTarget::of(Kind::footage), 0.2, 0.5},
+            return {{WelcomeTarget::of(TargetKind::footage), 0.2, 0.5},
                     {WelcomeTarget::rollVideo(1), 0.85, 1.05},
                     {WelcomeTarget::rollVideo(3), 1.25, 1.45},
                     {WelcomeTarget::rollVideo(5), 1.65, 1.85},
-                    {WelcomeTarget::of(Kind::next), 2.05, 2.3}};
-        return {{WelcomeTarget::of(Kind::record), 0.3, 0.7}};
+                    {WelcomeTarget::of(TargetKind::next), 2.05, 2.3}};
+        return {{WelcomeTarget::of(TargetKind::record), 0.3, 0.7}};
     case WelcomeBeat::autoEdit:
-        return {{WelcomeTarget::of(Kind::autoEdit), 0.35, 0.7}};
+        return {{WelcomeTarget::of(TargetKind::autoEdit), 0.35, 0.7}};
     case WelcomeBeat::exportPack:
-        return {{WelcomeTarget::of(Kind::exportPack), 0.35, 0.75}};
+        return {{WelcomeTarget::of(TargetKind::exportPack), 0.35, 0.75}};
     case WelcomeBeat::cut:
     case WelcomeBeat::paid:
         break;
@@ -171,14 +171,14 @@ WelcomeFrame WelcomeScript::frame(int loop, WelcomeBeat beat, double elapsed)
             frame.pressing = arrived->press <= t && t < arrived->press + 0.16;
         }
     }
-    const auto pressed = [&](Kind kind) {
+    const auto pressed = [&](TargetKind kind) {
         return std::ranges::any_of(beatTaps, [&](const Tap& tap) { return tap.target.kind == kind && tap.press <= t; });
     };
     switch (beat) {
     case WelcomeBeat::start:
-        frame.pickerUp = isPick(frame.entry) && pressed(Kind::footage);
+        frame.pickerUp = isPick(frame.entry) && pressed(TargetKind::footage);
         frame.picks = int(std::ranges::count_if(beatTaps, [&](const Tap& tap) {
-            return tap.target.kind == Kind::video && tap.press <= t;
+            return tap.target.kind == TargetKind::video && tap.press <= t;
         }));
         break;
     case WelcomeBeat::autoEdit:
