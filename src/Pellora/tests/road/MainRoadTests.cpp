@@ -123,6 +123,8 @@ const char* const autoEditSubmit = "autoEdit.submit";
 // The seeded video's tile on home is this and its id.
 const char* const homeVideo = "home.video.";
 const char* const uploadsButton = "uploads.card";
+const char* const notificationAsk = "notificationAsk";
+const char* const notificationAskNotNow = "notificationAsk.notNow";
 // The video page's Footage row, its value the count of the video's clips in the library.
 const char* const videoFootage = "edits.footage";
 // The video page's rows of one edit are these and the edit's id.
@@ -758,6 +760,11 @@ void MainRoad::startTheAutoEditWhileUploading()
 {
     tapOnceOnScreen(ids::autoEditSubmit); // the sheet slides up
     waitFor(ids::autoEditSheet, "disappears");
+    // A first edit asks once whether to be told when it is ready; not now.
+    waitFor(ids::notificationAsk);
+    screenshot("notification-ask");
+    tapOnceOnScreen(ids::notificationAskNotNow);
+    waitFor(ids::notificationAsk, "disappears");
     if (!requests("createEdits").empty())
         throw StepFailed{"the edit was sent before its takes were in"};
     tap(ids::uploadsButton);
