@@ -11,6 +11,7 @@
 
 #include "Pellora/project/PelloraScriptsLook.h"
 #include "Pellora/project/ScriptsFactory.h"
+#include "Pellora/tests/project/ScriptsScreensTesting.h"
 #include "PelloraCore/LiveScriptProfiles.h"
 #include "PelloraCore/LiveScriptsAPI.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -64,19 +65,8 @@ namespace {
 // Apart from the setup screens' helpers, which share this program.
 namespace deck {
 
-void click(QWidget* widget)
-{
-    ASSERT_TRUE(widget);
-    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
-    ui::test::tap(widget, QRectF(widget->rect()).center());
-    runtime::test::drainEvents(5);
-}
-
-YDDesignSystem::ComponentTheme themeFor(ui::UserInterfaceStyle look)
-{
-    return YDDesignSystem::ComponentTheme(look == ui::UserInterfaceStyle::dark ? PelloraUI::PelloraPalette::darkProvider()
-                                                                              : PelloraUI::PelloraPalette::lightProvider());
-}
+using scripts_screens_testing::click;
+using scripts_screens_testing::themeFor;
 
 class Destination final : public ScriptDestination {
 public:
