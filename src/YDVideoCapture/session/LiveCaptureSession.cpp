@@ -566,9 +566,11 @@ void LiveCaptureSession::soundFailed(const QString& text)
         graph.restarts.pop_front();
     const bool restarting = graph.isWanted && graph.restarts.size() < kRestartsPerWindow;
     kSessionLog.error("The sound stopped ({}), restarting: {}", runtime::pub(text), restarting);
-    send(CaptureEvent::failed(text, restarting));
-    if (!restarting)
+    if (!restarting) {
+        send(CaptureEvent::failed(text, false));
         return;
+    }
+    // The restart is scheduled before it is told, so whoever hears "restarting" finds it due.
     const auto at = graph.restarts.empty() ? now : std::max(now, graph.restarts.back() + kRestartSpacing);
     graph.restarts.push_back(at);
     std::weak_ptr<LiveCaptureSession> weak = weak_from_this();
@@ -583,6 +585,7 @@ void LiveCaptureSession::soundFailed(const QString& text)
                 session->audio_->allowHapticsWhileRecording();
         });
     });
+    send(CaptureEvent::failed(text, true));
 }
 
 void LiveCaptureSession::startObserving()
