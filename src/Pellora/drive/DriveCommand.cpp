@@ -40,7 +40,7 @@ const std::array<Shape, 9>& shapes()
         {"answerFileDialog", Kind::answerFileDialog, {"paths"}},
         {"wait", Kind::wait, {"identifier", "until", "timeoutMs"}},
         {"screenshot", Kind::screenshot, {"name"}},
-        {"drag", Kind::drag, {"identifier", "from", "to"}},
+        {"drag", Kind::drag, {"identifier", "from", "to", "fromY", "toY"}},
     }};
     return table;
 }
@@ -209,6 +209,9 @@ DriveCommand parseDriveCommand(QByteArrayView line)
         command.identifier = identifier(object, true);
         command.from = fraction(object, "from");
         command.to = fraction(object, "to");
+        // Across the middle unless told: a slider's track needs no height.
+        command.fromY = object.contains("fromY") ? fraction(object, "fromY") : 0.5;
+        command.toY = object.contains("toY") ? fraction(object, "toY") : 0.5;
         break;
     }
     return command;

@@ -5,6 +5,7 @@
 //   {"command":"find","identifier":"macWelcome.signIn"}
 //   {"command":"tap","identifier":"macWelcome.signIn"}
 //   {"command":"drag","identifier":"onboarding.question.slider.track","from":0.1,"to":0.9}
+//   {"command":"drag","identifier":"markup_canvas","from":0.2,"fromY":0.3,"to":0.4,"toY":0.6}
 //   {"command":"type","identifier":"rename.field","text":"Trip"}
 //   {"command":"key","key":"Ctrl+Z"}                       (to the focused view)
 //   {"command":"drop","identifier":"home.drop","paths":["/tmp/a.mp4"]}
@@ -48,9 +49,12 @@ struct DriveCommand {
     Until until = Until::appears; // wait
     std::chrono::milliseconds timeout{0};
     QString name;                 // screenshot: the files' prefix
-    // drag: from and to as fractions of the view's width (0 to 1), at its middle height.
+    // drag: from and to as fractions of the view's width (0 to 1); fromY and toY as
+    // fractions of its height, the middle unless given.
     double from = 0;
     double to = 0;
+    double fromY = 0.5;
+    double toY = 0.5;
 
     friend bool operator==(const DriveCommand&, const DriveCommand&) = default;
 };

@@ -553,9 +553,10 @@ Json TestDriver::drag(const DriveCommand& command, std::function<void()>* run)
     QWidget* view = firstPressable(views);
     if (!pointIn(view))
         return failure(QStringLiteral("\"%1\" lies outside its window").arg(command.identifier));
-    const double middle = view->height() / 2.0;
-    const QPointF from(command.from * view->width(), middle);
-    const QPointF to(std::min(command.to * view->width(), view->width() - 0.5), middle);
+    // The far edges are a half point in, so the last move still lands on the view.
+    const auto inside = [](double fraction, int length) { return std::min(fraction * length, length - 0.5); };
+    const QPointF from(command.from * view->width(), inside(command.fromY, view->height()));
+    const QPointF to(inside(command.to, view->width()), inside(command.toY, view->height()));
     Json answer = success();
     answer["view"] = describe(view);
     // Pressed, moved in steps as a hand moves, released: through the window's hit test.

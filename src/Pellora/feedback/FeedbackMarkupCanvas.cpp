@@ -15,6 +15,7 @@ FeedbackMarkupCanvas::FeedbackMarkupCanvas(QImage image, FeedbackInks inks)
     : image_(std::move(image)), inks_(std::move(inks)), fit_(PickedScreenshot::pointSize(image_), QRectF())
 {
     setIsAccessibilityElement(true);
+    setAccessibilityIdentifier(QStringLiteral("markup_canvas"));
     setMouseTracking(false);
 }
 

@@ -145,19 +145,51 @@ AppStandIn::AppStandIn(Options options)
     service.answer("getAffiliateSummary",
                    {.body = PelloraAPIContract::Testing::answers::encoded(PelloraAPIContract::Components::Schemas::AffiliateSummary{})});
     service.answer("signOut", {.status = 204, .contentType = ""});
-    // Feedback: accepted under the identifier it came with; the bodies stay in the
-    // service's record of requests.
-    service.answerWith("sendBetaFeedback", [clock = this->options.clock](const http::testing::RecordedRequest& request) {
-        const auto body = nlohmann::json::parse(request.body, nullptr, false);
-        if (!body.is_object() || !body.contains("feedbackId") || !body["feedbackId"].is_string())
-            return PelloraAPIContract::Testing::answers::failure(400, "invalid_body");
-        const nlohmann::json accepted{{"feedbackId", body["feedbackId"]}, {"acceptedAt", clock ? clock() : kCreatedAt}};
-        return http::testing::CannedAnswer{.status = 202, .body = accepted.dump()};
-    });
+    serveFeedback();
     service.answer("setPushDevice", {.status = 204, .contentType = ""});
     serveClipLinks();
     if (this->options.sampleVideo)
         seedSampleVideo();
+}
+
+// Feedback: accepted under the identifier it came with, each note kept with its
+// screenshot's JPEG as the service would store it. A screenshot that is not strict
+// Base64 is refused, as the service refuses a body it cannot read.
+struct AppStandIn::FeedbackState {
+    mutable std::mutex mutex;
+    std::vector<ReceivedFeedback> received;
+};
+
+void AppStandIn::serveFeedback()
+{
+    feedback_ = std::make_shared<FeedbackState>();
+    service.answerWith("sendBetaFeedback", [clock = options.clock, state = feedback_](const http::testing::RecordedRequest& request) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("feedbackId") || !body["feedbackId"].is_string())
+            return PelloraAPIContract::Testing::answers::failure(400, "invalid_body");
+        ReceivedFeedback received{.body = request.body};
+        if (body.contains("screenshot")) {
+            if (!body["screenshot"].is_string())
+                return PelloraAPIContract::Testing::answers::failure(400, "invalid_body");
+            const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(body["screenshot"].get<std::string>()),
+                                                                QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                return PelloraAPIContract::Testing::answers::failure(400, "invalid_body");
+            received.screenshotJPEG = *decoded;
+        }
+        {
+            std::lock_guard lock(state->mutex);
+            state->received.push_back(std::move(received));
+        }
+        const nlohmann::json accepted{{"feedbackId", body["feedbackId"]}, {"acceptedAt", clock ? clock() : kCreatedAt}};
+        return http::testing::CannedAnswer{.status = 202, .body = accepted.dump()};
+    });
+}
+
+std::vector<AppStandIn::ReceivedFeedback> AppStandIn::receivedFeedback() const
+{
+    std::lock_guard lock(feedback_->mutex);
+    return feedback_->received;
 }
 
 const QStringList AppStandIn::creatorCodes{QStringLiteral("MAYA"), QStringLiteral("SAM")};

@@ -22,6 +22,7 @@
 // Scripts: the script writer's answers.
 #include "service-contract/testing/ScriptsStandIn.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 
 #include <QUrl>
@@ -32,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Pellora::testing {
 
@@ -99,7 +101,20 @@ public:
     bool isReferred() const;
     static const QStringList creatorCodes;
 
+    // Feedback: each accepted note, oldest first: its body as sent and its screenshot's
+    // JPEG decoded from the body (empty without one).
+    struct ReceivedFeedback {
+        std::string body;
+        QByteArray screenshotJPEG;
+    };
+    std::vector<ReceivedFeedback> receivedFeedback() const;
+
 private:
+    // Feedback.
+    struct FeedbackState;
+    void serveFeedback();
+    std::shared_ptr<FeedbackState> feedback_;
+
     // Onboarding.
     struct AccountState;
     void serveOnboarding();

@@ -58,6 +58,7 @@ void EditorTopBar::setUp(const QString& name, bool showsFeedback, bool showsRecu
     saveChip_->show();
 
     styleButton(feedbackButton_, EditorIcon::feedback, colors.textPrimary, QStringLiteral("Send feedback"));
+    feedbackButton_->setAccessibilityIdentifier(QStringLiteral("editor.topBar.feedback"));
     feedbackButton_->setVisible(showsFeedback);
     feedbackButton_->setPrimaryAction([this] { onFeedback.send(); });
 

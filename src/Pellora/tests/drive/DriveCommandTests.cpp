@@ -47,6 +47,8 @@ TEST(DriveCommand, readsEveryCommand)
         {R"({"command":"screenshot","name":"01-welcome.after_sign-in"})", made(Kind::screenshot, {.name = "01-welcome.after_sign-in"})},
         {R"({"command":"drag","identifier":"t","from":0,"to":0.75})", made(Kind::drag, {.identifier = "t", .from = 0, .to = 0.75})},
         {R"({"command":"drag","identifier":"t","from":1,"to":0.5})", made(Kind::drag, {.identifier = "t", .from = 1, .to = 0.5})},
+        {R"({"command":"drag","identifier":"t","from":0.2,"fromY":0,"to":0.4,"toY":1})",
+         made(Kind::drag, {.identifier = "t", .from = 0.2, .to = 0.4, .fromY = 0, .toY = 1})},
     };
     for (const auto& [line, command] : cases) {
         SCOPED_TRACE(line);
@@ -99,6 +101,7 @@ TEST(DriveCommand, refusesLinesThatAreNotCommandsSayingWhy)
         {R"({"command":"drag","identifier":"t","from":-0.1,"to":0.5})", "\"from\" must be a number from 0 to 1"},
         {R"({"command":"drag","identifier":"t","from":0.1,"to":"end"})", "\"to\" must be a number from 0 to 1"},
         {R"({"command":"drag","from":0.1,"to":0.5})", "\"identifier\" is missing"},
+        {R"({"command":"drag","identifier":"t","from":0.1,"to":0.5,"toY":1.5})", "\"toY\" must be a number from 0 to 1"},
     };
     for (const auto& [line, why] : cases) {
         SCOPED_TRACE(line.substr(0, 120));

@@ -5,123 +5,25 @@
 // "zz" (refused at once, nothing sent), then "NOPE1" (the service does not know it),
 // then Skip. Each wait is on an identifier or on what the stand-in recorded.
 
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/tests/road/RoadWalk.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QLocalSocket>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <stdexcept>
-
-using json::Json;
-using namespace std::chrono_literals;
-
 namespace {
 
-struct Failed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using Failed = Pellora::testing::RoadFailed;
 
-// One run of `pellora` on folders of its own, against an account still to onboard.
-class Walk {
+// A run against an account still to onboard.
+class Walk : public Pellora::testing::RoadWalk {
 public:
-    // `flags`, when given, is the stand-in profile's feature-flag file before the launch.
-    explicit Walk(const QString& artifacts, const QByteArray& flags = {}) : artifacts_(artifacts)
+    explicit Walk(const QString& artifacts, const QByteArray& flags = {})
+        : RoadWalk(artifacts, {.onboarded = false}, flags)
     {
-        QDir folders(home_.path());
-        for (const char* name : {"data", "cache", "config", "run", "home"})
-            folders.mkpath(name);
-        if (!flags.isEmpty()) {
-            folders.mkpath("config/Pellora-stand-in");
-            QFile file(folders.filePath("config/Pellora-stand-in/feature-flags.json"));
-            if (!file.open(QIODevice::WriteOnly) || file.write(flags) != flags.size())
-                throw Failed("the flag file cannot be written");
-        }
-        QFile::setPermissions(folders.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        socketPath_ = folders.filePath("run/drive/drive.sock");
-        const QString screens = folders.filePath("offscreen-screens.json");
-        QFile config(screens);
-        if (!config.open(QIODevice::WriteOnly))
-            throw Failed("the offscreen screen's file cannot be written");
-        config.write(R"({"screens":[{"name":"road","x":0,"y":0,"width":1440,"height":900,"dpi":96,"dpr":1}]})");
-        config.close();
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens);
-        environment.insert("XDG_DATA_HOME", folders.filePath("data"));
-        environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
-        environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
-        environment.insert("XDG_RUNTIME_DIR", folders.filePath("run"));
-        environment.insert("HOME", folders.filePath("home"));
-        environment.insert("TOVO_SCREENSHOT_DIR", artifacts_);
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(QStringLiteral(PELLORA_EXECUTABLE),
-                       {"--stand-in-origin=" + standIn.origin().toString(), "--drive=" + socketPath_});
-        if (!process_.waitForStarted(30'000))
-            throw Failed("pellora did not start");
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (socket_.state() != QLocalSocket::ConnectedState) {
-            if (process_.state() == QProcess::NotRunning)
-                throw Failed("pellora ended before its driver answered: " + log_.toStdString());
-            if (std::chrono::steady_clock::now() > deadline)
-                throw Failed("the driver's socket did not answer");
-            if (socket_.state() == QLocalSocket::UnconnectedState)
-                socket_.connectToServer(socketPath_);
-            socket_.waitForConnected(100);
-            pump();
-        }
     }
-    ~Walk()
-    {
-        socket_.abort();
-        process_.terminate();
-        if (!process_.waitForFinished(15'000))
-            process_.kill();
-        process_.waitForFinished(5'000);
-    }
-
-    Json must(const Json& command)
-    {
-        socket_.write(json::dumpBytes(command) + '\n');
-        socket_.flush();
-        const auto deadline = std::chrono::steady_clock::now() + 90s;
-        while (!socket_.canReadLine()) {
-            if (process_.state() == QProcess::NotRunning)
-                throw Failed("pellora ended while answering " + command.dump() + ": " + log_.toStdString());
-            if (std::chrono::steady_clock::now() > deadline)
-                throw Failed("the driver did not answer " + command.dump());
-            socket_.waitForReadyRead(20);
-            pump();
-            QCoreApplication::processEvents();
-        }
-        const Json answer = json::parse(socket_.readLine().trimmed());
-        if (!answer.value("ok", false))
-            throw Failed(command.dump() + " failed: " + answer.dump());
-        return answer;
-    }
-    void waitFor(const std::string& identifier, const char* until = "appears")
-    {
-        must({{"command", "wait"}, {"identifier", identifier}, {"until", until}, {"timeoutMs", 60000}});
-    }
-    void tap(const std::string& identifier) { must({{"command", "tap"}, {"identifier", identifier}}); }
-    void drag(const std::string& identifier, double from, double to)
-    {
-        must({{"command", "drag"}, {"identifier", identifier}, {"from", from}, {"to", to}});
-    }
-    void type(const std::string& identifier, const std::string& text)
-    {
-        must({{"command", "type"}, {"identifier", identifier}, {"text", text}});
-    }
-    void shoot(const std::string& name) { must({{"command", "screenshot"}, {"name", name}}); }
     // Continue, then the next question's page on stage alone.
     void next(int index)
     {
@@ -129,22 +31,6 @@ public:
         waitFor("onboarding.question." + std::to_string(index + 1));
         waitFor("onboarding.question." + std::to_string(index), "disappears");
     }
-    std::vector<http::testing::RecordedRequest> requests(const char* operation) const
-    {
-        return standIn.service.requests(operation);
-    }
-
-    Pellora::testing::AppStandIn standIn{Pellora::testing::AppStandIn::Options{.onboarded = false}};
-
-private:
-    void pump() { log_ += process_.readAll(); }
-
-    QTemporaryDir home_;
-    QString artifacts_;
-    QString socketPath_;
-    QProcess process_;
-    QLocalSocket socket_;
-    QByteArray log_;
 };
 
 class OnboardingRoad : public ::testing::Test {

@@ -1,0 +1,230 @@
+// Beta feedback from an editor window in the real `pellora`, driven over its test driver
+// against the stand-in hosted here, as a new user sends it: sign in, a new version of the
+// sample video cut by the auto edit and opened in the editor, the editor's feedback
+// action, the screenshot marked up with a circle and an arrow by drags on the canvas, a
+// note, Send. What the stand-in kept is then read back: the body's keys in the order
+// they are written, and a JPEG within 500,000 bytes whose pixels show both marks where
+// the drags drew them.
+
+#include "Pellora/tests/road/RoadWalk.h"
+#include "platform/json/Json.h"
+#include "platform/secrets/testing/PrivateKeyring.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using json::Json;
+using Pellora::testing::AppStandIn;
+using Pellora::testing::RoadFailed;
+using Pellora::testing::RoadWalk;
+
+namespace {
+
+// A drag on the markup canvas, as fractions of the canvas's width and height.
+struct CanvasDrag {
+    QPointF from, to;
+};
+// The circle's box, corner to corner, over the left of the picture; the arrow from the
+// lower right towards the middle, clear of the circle.
+const CanvasDrag kCircle{{0.15, 0.2}, {0.45, 0.6}};
+const CanvasDrag kArrow{{0.9, 0.85}, {0.6, 0.6}};
+
+std::vector<std::string> keysOf(const nlohmann::ordered_json& object)
+{
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        keys.push_back(it.key());
+    return keys;
+}
+
+// Where a canvas fraction lands in the sent picture: the canvas shows the picture aspect
+// fitted and centred, and the sent picture is the marked one at most scaled down whole.
+QPointF inPicture(QPointF fraction, QSizeF canvas, QSize picture)
+{
+    const double scale = std::min(canvas.width() / picture.width(), canvas.height() / picture.height());
+    const QPointF origin((canvas.width() - picture.width() * scale) / 2, (canvas.height() - picture.height() * scale) / 2);
+    const QPointF view(fraction.x() * canvas.width(), fraction.y() * canvas.height());
+    return (view - origin) / scale;
+}
+
+// The marks' red: well above green and blue. The JPEG's chroma is halved, so the nearest
+// pixels within `reach` count.
+bool redNear(const QImage& picture, QPointF point, int reach)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint at = point.toPoint() + QPoint(dx, dy);
+            if (!picture.valid(at))
+                continue;
+            const QColor colour = picture.pixelColor(at);
+            if (colour.red() > 170 && colour.green() < 110 && colour.blue() < 110)
+                return true;
+        }
+    return false;
+}
+
+class FeedbackRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(keyring.start()) << keyring.why().toStdString();
+        const QString screenshots = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+        artifacts = screenshots.isEmpty() ? QStringLiteral(FEEDBACK_ROAD_ARTIFACTS)
+                                          : QDir(screenshots).filePath("feedback-road");
+        QDir(artifacts).removeRecursively();
+        QDir().mkpath(artifacts);
+    }
+
+    // Signed in, a new version of the sample video cut and open in an editor window; the
+    // new edit's id.
+    static std::string openAnEditInTheEditor(RoadWalk& walk)
+    {
+        const std::string sample = AppStandIn::sampleVideoId.toStdString();
+        std::set<std::string> seeded;
+        for (const auto& edit : walk.standIn.library.edits())
+            seeded.insert(edit.id.toStdString());
+        walk.waitFor("macWelcome.signIn");
+        walk.tap("macWelcome.signIn");
+        walk.waitFor("macShell.root");
+        walk.waitFor("macWelcome.signIn", "disappears");
+        walk.waitFor("home.video." + sample);
+        walk.tap("home.video." + sample);
+        walk.waitFor("edits.footage");
+        walk.tapOnceOnScreen("edits.newVersion");
+        walk.waitFor("autoEdit.sheet");
+        walk.tapOnceOnScreen("autoEdit.submit");
+        walk.waitFor("autoEdit.sheet", "disappears");
+        // A first edit asks once whether to be told when it is ready; not now.
+        walk.waitFor("notificationAsk");
+        walk.tapOnceOnScreen("notificationAsk.notNow");
+        walk.waitFor("notificationAsk", "disappears");
+        std::string editId;
+        walk.until("the stand-in to hold the new edit", [&] {
+            for (const auto& edit : walk.standIn.library.edits())
+                if (!seeded.contains(edit.id.toStdString()))
+                    editId = edit.id.toStdString();
+            return !editId.empty();
+        });
+        walk.waitFor("edits.version." + editId);
+        walk.tapOnceOnScreen("edits.openInEditor");
+        walk.waitFor("editor.topBar.save");
+        walk.until("the first clip to show whole in the timeline", [&] {
+            const Json found = walk.drive({{"command", "find"}, {"identifier", "timeline.clip.0"}});
+            return found.value("ok", false) && found["view"].value("whole", false);
+        });
+        walk.shoot("01-editor");
+        return editId;
+    }
+
+    secrets::testing::PrivateKeyring keyring;
+    QString artifacts;
+};
+
+} // namespace
+
+TEST_F(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPicture)
+{
+    try {
+        RoadWalk walk(artifacts, {.sampleVideo = true});
+        const std::string editId = openAnEditInTheEditor(walk);
+
+        walk.tapOnceOnScreen("editor.topBar.feedback");
+        walk.waitFor("feedback_note");
+        walk.waitFor("feedback_thumbnail");
+        walk.shoot("02-form-with-the-editor");
+        walk.tapOnceOnScreen("feedback_markup");
+        walk.waitFor("markup_canvas");
+        // The screen slides in: drawn on once its canvas stays put.
+        Json canvas;
+        walk.until("the markup canvas to settle", [&] {
+            const Json now = walk.must({{"command", "find"}, {"identifier", "markup_canvas"}})["view"];
+            const bool settled = now["frame"] == canvas["frame"];
+            canvas = now;
+            return settled;
+        });
+        const QSizeF canvasSize(canvas["frame"][2].get<double>(), canvas["frame"][3].get<double>());
+        walk.drag("markup_canvas", kCircle.from.x(), kCircle.to.x(), kCircle.from.y(), kCircle.to.y());
+        walk.tap("markup_tool_arrow");
+        walk.drag("markup_canvas", kArrow.from.x(), kArrow.to.x(), kArrow.from.y(), kArrow.to.y());
+        walk.shoot("03-markup-two-marks");
+        walk.tap("markup_done");
+        walk.waitFor("markup_canvas", "disappears");
+        walk.type("feedback_note", "  The cut ends before my last word.  ");
+        walk.shoot("04-form-marked-up");
+        walk.tap("feedback_send");
+        walk.waitFor("feedback_sent_body");
+        walk.shoot("05-sent");
+
+        const auto received = walk.standIn.receivedFeedback();
+        ASSERT_EQ(received.size(), 1u);
+        const auto body = nlohmann::ordered_json::parse(received[0].body);
+        {
+            // Kept beside the screenshots, the picture's text cut short.
+            auto shown = body;
+            if (shown.contains("screenshot"))
+                shown["screenshot"] = std::to_string(shown["screenshot"].get<std::string>().size()) + " Base64 characters";
+            QFile kept(QDir(artifacts).filePath("sent-body.json"));
+            if (kept.open(QIODevice::WriteOnly))
+                kept.write(QByteArray::fromStdString(shown.dump(2)));
+        }
+        EXPECT_EQ(keysOf(body), (std::vector<std::string>{"feedbackId", "note", "appVersion", "buildNumber", "deviceModel",
+                                                          "osVersion", "buildChannel", "edit", "screenshot"}));
+        EXPECT_EQ(body.value("note", ""), "The cut ends before my last word.");
+        EXPECT_EQ(body.value("buildChannel", ""), "direct_download");
+        const auto edit = body.value("edit", nlohmann::ordered_json::object());
+        ASSERT_FALSE(keysOf(edit).empty());
+        EXPECT_EQ(keysOf(edit).front(), "editId");
+        EXPECT_EQ(keysOf(edit).back(), "playheadSeconds");
+        EXPECT_EQ(QString::fromStdString(edit.value("editId", "")).toLower().toStdString(),
+                  QString::fromStdString(editId).toLower().toStdString());
+        EXPECT_GE(edit.value("playheadSeconds", -1.0), 0.0);
+
+        const QByteArray jpeg = received[0].screenshotJPEG;
+        EXPECT_GT(jpeg.size(), 0);
+        EXPECT_LE(jpeg.size(), 500'000);
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        QImageReader reader(&buffer);
+        EXPECT_EQ(reader.format(), "jpeg");
+        const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
+        QImage(picture).save(QDir(artifacts).filePath("06-sent-picture.png"));
+
+        // The circle's ellipse passes through the middles of its box's sides; its middle
+        // stays the picture's own. The arrow's shaft is red all along.
+        const int reach = std::max(3, std::min(picture.width(), picture.height()) / 200);
+        const QPointF corner = inPicture(kCircle.from, canvasSize, picture.size());
+        const QPointF opposite = inPicture(kCircle.to, canvasSize, picture.size());
+        const QPointF centre = (corner + opposite) / 2;
+        const struct {
+            const char* where;
+            QPointF point;
+            bool red;
+        } cases[] = {
+            {"circle, left", {corner.x(), centre.y()}, true},
+            {"circle, right", {opposite.x(), centre.y()}, true},
+            {"circle, top", {centre.x(), corner.y()}, true},
+            {"circle, bottom", {centre.x(), opposite.y()}, true},
+            {"circle, inside", centre, false},
+            {"arrow, tail", inPicture(kArrow.from, canvasSize, picture.size()), true},
+            {"arrow, middle", inPicture((kArrow.from + kArrow.to) / 2, canvasSize, picture.size()), true},
+            {"arrow, head", inPicture(kArrow.to, canvasSize, picture.size()), true},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(redNear(picture, c.point, reach), c.red)
+                << c.where << " at (" << c.point.x() << ", " << c.point.y() << ") of " << picture.width() << "×"
+                << picture.height();
+    } catch (const RoadFailed& failure) {
+        FAIL() << failure.what();
+    }
+}

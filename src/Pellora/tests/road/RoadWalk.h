@@ -1,0 +1,180 @@
+#pragma once
+// One run of the real `pellora` on folders of its own, against the stand-in hosted in the
+// test, driven over its test driver's socket as a user walks it: the short road tests'
+// launch and commands, written once. Every wait is on an identifier or on what the
+// stand-in recorded; a command that fails throws `RoadFailed` with the child's log.
+//
+//   Pellora::testing::RoadWalk walk(artifacts, {.onboarded = false});
+//   walk.waitFor("macWelcome.signIn");
+//   walk.tap("macWelcome.signIn");
+//
+// PELLORA_EXECUTABLE names the program; a test program defines it.
+
+#include "Pellora/testing/AppStandIn.h"
+#include "platform/json/Json.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Pellora::testing {
+
+struct RoadFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class RoadWalk {
+public:
+    // `flags`, when given, is the stand-in profile's feature-flag file before the launch.
+    explicit RoadWalk(const QString& artifacts, AppStandIn::Options options, const QByteArray& flags = {})
+        : standIn(std::move(options)), artifacts_(artifacts)
+    {
+        using namespace std::chrono_literals;
+        QDir folders(home_.path());
+        for (const char* name : {"data", "cache", "config", "run", "home"})
+            folders.mkpath(name);
+        if (!flags.isEmpty()) {
+            folders.mkpath("config/Pellora-stand-in");
+            QFile file(folders.filePath("config/Pellora-stand-in/feature-flags.json"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(flags) != flags.size())
+                throw RoadFailed("the flag file cannot be written");
+        }
+        QFile::setPermissions(folders.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        socketPath_ = folders.filePath("run/drive/drive.sock");
+        // The size the screenshots are judged at: the offscreen platform's own screen is
+        // 800×800, which squeezes the main window's 1440×900.
+        const QString screens = folders.filePath("offscreen-screens.json");
+        QFile config(screens);
+        if (!config.open(QIODevice::WriteOnly))
+            throw RoadFailed("the offscreen screen's file cannot be written");
+        config.write(R"({"screens":[{"name":"road","x":0,"y":0,"width":1440,"height":900,"dpi":96,"dpr":1}]})");
+        config.close();
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens);
+        environment.insert("XDG_DATA_HOME", folders.filePath("data"));
+        environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
+        environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", folders.filePath("run"));
+        environment.insert("HOME", folders.filePath("home"));
+        environment.insert("TOVO_SCREENSHOT_DIR", artifacts_);
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(QStringLiteral(PELLORA_EXECUTABLE),
+                       {"--stand-in-origin=" + standIn.origin().toString(), "--drive=" + socketPath_});
+        if (!process_.waitForStarted(30'000))
+            throw RoadFailed("pellora did not start");
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (socket_.state() != QLocalSocket::ConnectedState) {
+            if (process_.state() == QProcess::NotRunning)
+                throw RoadFailed("pellora ended before its driver answered: " + log_.toStdString());
+            if (std::chrono::steady_clock::now() > deadline)
+                throw RoadFailed("the driver's socket did not answer");
+            if (socket_.state() == QLocalSocket::UnconnectedState)
+                socket_.connectToServer(socketPath_);
+            socket_.waitForConnected(100);
+            pump();
+        }
+    }
+    ~RoadWalk()
+    {
+        socket_.abort();
+        process_.terminate();
+        if (!process_.waitForFinished(15'000))
+            process_.kill();
+        process_.waitForFinished(5'000);
+        pump();
+        QFile saved(QDir(artifacts_).filePath("pellora.log"));
+        if (saved.open(QIODevice::WriteOnly | QIODevice::Append))
+            saved.write(log_);
+    }
+    RoadWalk(const RoadWalk&) = delete;
+    RoadWalk& operator=(const RoadWalk&) = delete;
+
+    // The driver's answer, ok or not.
+    json::Json drive(const json::Json& command)
+    {
+        using namespace std::chrono_literals;
+        socket_.write(json::dumpBytes(command) + '\n');
+        socket_.flush();
+        const auto deadline = std::chrono::steady_clock::now() + 90s;
+        while (!socket_.canReadLine()) {
+            if (process_.state() == QProcess::NotRunning)
+                throw RoadFailed("pellora ended while answering " + command.dump() + ": " + log_.toStdString());
+            if (std::chrono::steady_clock::now() > deadline)
+                throw RoadFailed("the driver did not answer " + command.dump());
+            socket_.waitForReadyRead(20);
+            pump();
+            QCoreApplication::processEvents();
+        }
+        return json::parse(socket_.readLine().trimmed());
+    }
+    json::Json must(const json::Json& command)
+    {
+        const json::Json answer = drive(command);
+        if (!answer.value("ok", false))
+            throw RoadFailed(command.dump() + " failed: " + answer.dump() + "\n--- pellora's log ---\n" +
+                             log_.toStdString());
+        return answer;
+    }
+    void waitFor(const std::string& identifier, const char* until = "appears")
+    {
+        must({{"command", "wait"}, {"identifier", identifier}, {"until", until}, {"timeoutMs", 60000}});
+    }
+    // Turns the loop until `done`, for at most a minute.
+    void until(const std::string& what, const std::function<bool()>& done)
+    {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw RoadFailed("timed out waiting for " + what + "\n--- pellora's log ---\n" + log_.toStdString());
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            process_.waitForReadyRead(10);
+            pump();
+        }
+    }
+    void tap(const std::string& identifier) { must({{"command", "tap"}, {"identifier", identifier}}); }
+    // Taps a view that slides or fades in, once it has come into its window.
+    void tapOnceOnScreen(const std::string& identifier)
+    {
+        until("\"" + identifier + "\" to come on screen",
+              [&] { return drive({{"command", "tap"}, {"identifier", identifier}}).value("ok", false); });
+    }
+    // From and to as fractions of the view's width; the heights' fractions likewise.
+    void drag(const std::string& identifier, double from, double to, double fromY = 0.5, double toY = 0.5)
+    {
+        must({{"command", "drag"}, {"identifier", identifier}, {"from", from}, {"to", to}, {"fromY", fromY}, {"toY", toY}});
+    }
+    void type(const std::string& identifier, const std::string& text)
+    {
+        must({{"command", "type"}, {"identifier", identifier}, {"text", text}});
+    }
+    void shoot(const std::string& name) { must({{"command", "screenshot"}, {"name", name}}); }
+    std::vector<http::testing::RecordedRequest> requests(const char* operation) const
+    {
+        return standIn.service.requests(operation);
+    }
+
+    AppStandIn standIn;
+
+private:
+    void pump() { log_ += process_.readAll(); }
+
+    QTemporaryDir home_;
+    QString artifacts_;
+    QString socketPath_;
+    QProcess process_;
+    QLocalSocket socket_;
+    QByteArray log_;
+};
+
+} // namespace Pellora::testing
