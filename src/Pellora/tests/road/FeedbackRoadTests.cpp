@@ -73,16 +73,14 @@ bool redNear(const QImage& picture, QPointF point, int reach)
     return false;
 }
 
-class FeedbackRoad : public ::testing::Test {
+class FeedbackRoad : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyring.start()) << keyring.why().toStdString();
-        const QString screenshots = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
-        artifacts = screenshots.isEmpty() ? QStringLiteral(FEEDBACK_ROAD_ARTIFACTS)
-                                          : QDir(screenshots).filePath("feedback-road");
-        QDir(artifacts).removeRecursively();
-        QDir().mkpath(artifacts);
+        const QString screen = QStringLiteral("/%1x").arg(GetParam());
+        artifacts = Pellora::testing::freshRoadArtifacts(QStringLiteral(FEEDBACK_ROAD_ARTIFACTS) + screen,
+                                                         QStringLiteral("feedback-road") + screen);
     }
 
     // Signed in, a new version of the sample video cut and open in an editor window; the
@@ -130,12 +128,15 @@ protected:
     QString artifacts;
 };
 
-} // namespace
+// On a screen of one pixel a point, and of two (where the editor's picture is
+// 2880 pixels wide and goes at most 1600 wide, while the marks are drawn in points).
+INSTANTIATE_TEST_SUITE_P(PixelsPerPoint, FeedbackRoad, ::testing::Values(1, 2));
 
-TEST_F(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPicture)
+TEST_P(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPicture)
 {
+    const int pixelsPerPoint = GetParam();
     try {
-        RoadWalk walk(artifacts, {.sampleVideo = true});
+        RoadWalk walk(artifacts, {.sampleVideo = true}, {}, pixelsPerPoint);
         const std::string editId = openAnEditInTheEditor(walk);
 
         walk.tapOnceOnScreen("editor.topBar.feedback");
@@ -199,6 +200,9 @@ TEST_F(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPictur
         const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
         QImage(picture).save(QDir(artifacts).filePath("06-sent-picture.png"));
+        // The editor window fills the 1440-point screen: its picture goes whole at one
+        // pixel a point, scaled to 1600 pixels across at two.
+        EXPECT_EQ(picture.width(), pixelsPerPoint == 1 ? 1440 : 1600);
 
         // The circle's ellipse passes through the middles of its box's sides; its middle
         // stays the picture's own. The arrow's shaft is red all along.
@@ -228,3 +232,5 @@ TEST_F(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPictur
         FAIL() << failure.what();
     }
 }
+
+} // namespace

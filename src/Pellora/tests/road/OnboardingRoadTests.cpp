@@ -38,11 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyring.start()) << keyring.why().toStdString();
-        const QString screenshots = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
-        artifacts = screenshots.isEmpty() ? QStringLiteral(ONBOARDING_ROAD_ARTIFACTS)
-                                          : QDir(screenshots).filePath("onboarding-road");
-        QDir(artifacts).removeRecursively();
-        QDir().mkpath(artifacts);
+        artifacts = Pellora::testing::freshRoadArtifacts(QStringLiteral(ONBOARDING_ROAD_ARTIFACTS), QStringLiteral("onboarding-road"));
     }
 
     // Signs in and answers the eight questions: cards by clicks, the incomes by drags.

@@ -32,10 +32,23 @@ struct RoadFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The folder a road test's screenshots and log go to, emptied: under TOVO_SCREENSHOT_DIR
+// (which CI collects) as `name`, else `beside` (next to the test program).
+inline QString freshRoadArtifacts(const QString& beside, const QString& name)
+{
+    const QString screenshots = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+    const QString folder = screenshots.isEmpty() ? beside : QDir(screenshots).filePath(name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
 class RoadWalk {
 public:
-    // `flags`, when given, is the stand-in profile's feature-flag file before the launch.
-    explicit RoadWalk(const QString& artifacts, AppStandIn::Options options, const QByteArray& flags = {})
+    // `flags`, when given, is the stand-in profile's feature-flag file before the launch;
+    // `pixelsPerPoint` is the screen's device pixel ratio.
+    explicit RoadWalk(const QString& artifacts, AppStandIn::Options options, const QByteArray& flags = {},
+                      int pixelsPerPoint = 1)
         : standIn(std::move(options)), artifacts_(artifacts)
     {
         using namespace std::chrono_literals;
@@ -56,7 +69,8 @@ public:
         QFile config(screens);
         if (!config.open(QIODevice::WriteOnly))
             throw RoadFailed("the offscreen screen's file cannot be written");
-        config.write(R"({"screens":[{"name":"road","x":0,"y":0,"width":1440,"height":900,"dpi":96,"dpr":1}]})");
+        config.write(QByteArrayLiteral(R"({"screens":[{"name":"road","x":0,"y":0,"width":1440,"height":900,"dpi":96,"dpr":)") +
+                     QByteArray::number(pixelsPerPoint) + "}]}");
         config.close();
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens);
