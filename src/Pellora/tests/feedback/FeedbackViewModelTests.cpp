@@ -188,6 +188,8 @@ TEST_F(FeedbackModelTest, TheScreenshotTravelsWithItsMarksBurnedInAndASecondSend
     const QByteArray jpeg = QByteArray::fromBase64(QByteArray::fromStdString(body["screenshot"].get<std::string>()),
                                                    QByteArray::AbortOnBase64DecodingErrors);
     EXPECT_LE(jpeg.size(), PickedScreenshot::maximumJPEGBytes);
+    ASSERT_EQ(standIn.receivedFeedback().size(), 1u);
+    EXPECT_EQ(standIn.receivedFeedback().front().screenshotJPEG, jpeg) << "the stand-in keeps the picture it was sent";
     QImage sent;
     ASSERT_TRUE(sent.loadFromData(jpeg, "JPEG"));
     const QColor edge = sent.pixelColor(400, 450);
