@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <set>
 
 using json::Json;
@@ -182,13 +182,13 @@ TEST_P(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPictur
                                                           "osVersion", "buildChannel", "edit", "screenshot"}));
         EXPECT_EQ(body.value("note", ""), "The cut ends before my last word.");
         EXPECT_EQ(body.value("buildChannel", ""), "direct_download");
+        // The first version of the edit, with the playhead where the editor opens; its id
+        // as the service writes ids, in lower case.
         const auto edit = body.value("edit", nlohmann::ordered_json::object());
-        ASSERT_FALSE(keysOf(edit).empty());
-        EXPECT_EQ(keysOf(edit).front(), "editId");
-        EXPECT_EQ(keysOf(edit).back(), "playheadSeconds");
-        EXPECT_EQ(QString::fromStdString(edit.value("editId", "")).toLower().toStdString(),
-                  QString::fromStdString(editId).toLower().toStdString());
-        EXPECT_GE(edit.value("playheadSeconds", -1.0), 0.0);
+        EXPECT_EQ(keysOf(edit), (std::vector<std::string>{"editId", "versionNumber", "playheadSeconds"}));
+        EXPECT_EQ(edit.value("editId", ""), QString::fromStdString(editId).toLower().toStdString());
+        EXPECT_EQ(edit.value("versionNumber", 0), 1);
+        EXPECT_EQ(edit.value("playheadSeconds", -1.0), 0.0);
 
         const QByteArray jpeg = received[0].screenshotJPEG;
         EXPECT_GT(jpeg.size(), 0);
