@@ -32,7 +32,11 @@ option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 # therefore be unique within a target; a file that cannot yet be is listed under
 # SEPARATE. Turn it off (-DTOVO_UNITY=OFF) to compile file by file, as an IDE does.
 option(TOVO_UNITY "Compile each target in unity batches" ON)
-set(TOVO_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# Sixteen files a batch rather than eight: one batch of the application's sixteen files
+# compiled 15-20% quicker than the two batches of eight it replaced, both optimised and
+# with the sanitizers. A tree configured before keeps the size in its cache; configure it
+# with -DTOVO_UNITY_BATCH=16 to see the batches CI compiles.
+set(TOVO_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 # Precompiled headers (below) parse Qt, nlohmann/json and GoogleTest once per build
 # instead of once per batch. Turn them off (-DTOVO_PCH=OFF) to measure what they save or
 # when a tool cannot read clang's .pch files.

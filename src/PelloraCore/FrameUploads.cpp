@@ -26,7 +26,7 @@ namespace {
 
 using RUZadedaDUR::APIFailure;
 
-const runtime::Logger& logger()
+const runtime::Logger& framesLogger()
 {
     static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("frames"));
     return log;
@@ -132,7 +132,7 @@ runtime::Task<std::vector<std::int64_t>> sampleFrames(QString folder, FrameSampl
         } catch (const runtime::CancellationError&) {
             throw;
         } catch (const std::exception& error) {
-            logger().info("No frames of a take: {}", runtime::pub(QString::fromUtf8(error.what())));
+            framesLogger().info("No frames of a take: {}", runtime::pub(QString::fromUtf8(error.what())));
         }
         for (const auto& frame : frames) {
             runtime::checkCancellation();
@@ -323,7 +323,7 @@ void FrameUploads::add(const QUrl& file, const QString& clipId, Source kind)
             }
             written = true;
         } catch (const std::exception& error) {
-            logger().error("A take's frames won't be sent, clip {}: {}", runtime::pub(clipId),
+            framesLogger().error("A take's frames won't be sent, clip {}: {}", runtime::pub(clipId),
                            runtime::pub(QString::fromUtf8(error.what())));
         }
     }
@@ -535,7 +535,7 @@ runtime::Task<bool> FrameUploads::sendClip(std::weak_ptr<FrameUploads> weak, QSt
                               verdict == APIFailure::Verdict::waitForAccess ||
                               verdict == APIFailure::Verdict::renewLink ||
                               (verdict == APIFailure::Verdict::refused && failure->isDailyLimit());
-            logger().error("Frames of clip {} weren't sent: {}", runtime::pub(clipId),
+            framesLogger().error("Frames of clip {} weren't sent: {}", runtime::pub(clipId),
                            runtime::pub(QString::fromUtf8(failure->what())));
             if (wait) {
                 self->held_ = true;

@@ -23,7 +23,7 @@ public:
     }
 };
 
-class Kept final : public PelloraCore::KeptOriginalsProtocol {
+class KeptStore final : public PelloraCore::KeptOriginalsProtocol {
 public:
     bool fails = false;
     std::vector<std::pair<QUrl, QString>> kept;
@@ -68,7 +68,7 @@ TEST(FramedVideo, TheCopyIsKeptAndHandedOnUnderTheClipIdOnlyWhenEveryStepWorked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto picked = std::make_shared<Picked>();
-        auto kept = std::make_shared<Kept>();
+        auto kept = std::make_shared<KeptStore>();
         auto frames = std::make_shared<Frames>();
         picked->fails = c.copyFails;
         kept->fails = c.keepFails;

@@ -31,7 +31,7 @@ using YDVideoEditorCore::VideoFeel;
 
 namespace {
 
-constexpr double edgeTolerance = 1e-6;
+constexpr double layerEdgeTolerance = 1e-6;
 
 // Keeps the crop view covering the preview as the preview resizes.
 class CoverParent : public QObject {
@@ -72,7 +72,7 @@ double VideoLayers::layerEnd(const EditVideoLayer& layer)
 
 bool VideoLayers::covers(const EditVideoLayer& layer, double time)
 {
-    return time >= layer.start - edgeTolerance && time < layerEnd(layer) - edgeTolerance;
+    return time >= layer.start - layerEdgeTolerance && time < layerEnd(layer) - layerEdgeTolerance;
 }
 
 double VideoLayers::sourceTime(const EditVideoLayer& layer, double time)

@@ -12,7 +12,7 @@ namespace YDVideoEditModel {
 
 namespace {
 
-constexpr double tolerance = EditLimits::timeTolerance;
+constexpr double layerTimeTolerance = EditLimits::timeTolerance;
 constexpr double shortest = EditLimits::minSourceSeconds;
 
 std::optional<std::size_t> indexOf(const EditProject& project, const QUuid& id)
@@ -28,9 +28,9 @@ std::optional<std::size_t> indexOf(const EditProject& project, const QUuid& id)
 bool needsCut(const EditKeyframes& keyframes, double bound, KeyframeSide kept)
 {
     return std::any_of(keyframes.begin(), keyframes.end(), [&](const EditKeyframe& keyframe) {
-        const bool beyond = kept == KeyframeSide::after ? keyframe.time < bound - tolerance
-                                                        : keyframe.time > bound + tolerance;
-        return beyond || (std::abs(keyframe.time - bound) <= tolerance && keyframe.time != bound);
+        const bool beyond = kept == KeyframeSide::after ? keyframe.time < bound - layerTimeTolerance
+                                                        : keyframe.time > bound + layerTimeTolerance;
+        return beyond || (std::abs(keyframe.time - bound) <= layerTimeTolerance && keyframe.time != bound);
     });
 }
 
@@ -38,7 +38,7 @@ EditVideoLayer cutKeyframes(const EditVideoLayer& layer, double bound, KeyframeS
 {
     if (!needsCut(layer.keyframes, bound, kept))
         return layer;
-    return layer.withKeyframes(EditKeyframe::replacing(layer.keyframes, kept, bound, tolerance, layer.basePose()));
+    return layer.withKeyframes(EditKeyframe::replacing(layer.keyframes, kept, bound, layerTimeTolerance, layer.basePose()));
 }
 
 // Keyframes are in source time: a new in or out point cuts away what the layer no longer
@@ -87,7 +87,7 @@ void requireRoom(const EditProject& project)
 
 bool EditVideoLayer::playsAt(double time) const
 {
-    return time >= start - tolerance && time < end() - tolerance;
+    return time >= start - layerTimeTolerance && time < end() - layerTimeTolerance;
 }
 
 EditVideoLayer EditVideoLayer::posedAt(double time) const

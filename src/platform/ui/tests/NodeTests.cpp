@@ -306,7 +306,7 @@ TEST(NodeTest, ElementsReachAssistiveTechnologiesInTheOwnersOrder)
 // MARK: - Arbitration
 
 // Records "name:state" for every action of the recognizers it is given.
-struct Log {
+struct NodeLog {
     std::vector<std::string> entries;
     std::function<void(ui::NodeGestureRecognizer&)> record(const char* name)
     {
@@ -362,7 +362,7 @@ struct Arena {
     Surface surface;
     ui::Node* content = nullptr;
     ui::Node* inner = nullptr;
-    Log log;
+    NodeLog log;
     Rules rules;
     ui::NodeTapRecognizer* tapR = nullptr;
     ui::NodePanRecognizer* panR = nullptr;
