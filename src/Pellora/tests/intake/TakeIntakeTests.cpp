@@ -444,14 +444,15 @@ protected:
 };
 
 // A drop's "text/uri-list" and a picked folder (itself named by such bytes) both take the
-// file in through a link under the lossy name, as they do every file below that folder;
-// a UTF-8 path is queued where it lies.
+// file in through a link under the lossy name, as they do every file below that folder
+// (two names that decode alike are two takes); a UTF-8 path is queued where it lies.
 TEST_F(RawNameIntakeTest, aDroppedFileAndAPickedFolderAreTakenInThroughALinkUnderTheLossyName)
 {
     const QByteArray dropped = make("take-\xe9t\xe9.mov", "dropped bytes");
     const QByteArray plain = make("plain.mov", "plain bytes");
     ASSERT_EQ(::mkdir(root + "/F\xf6tter", 0700), 0);
     make("F\xf6tter/take-\xe9t\xe9.mov", "folder bytes");
+    make("F\xf6tter/take-\xe8t\xe8.mov", "twin bytes"); // decodes as the one beside it does
     make("F\xf6tter/inside.mov", "inside bytes");
 
     QMimeData drag;
@@ -469,20 +470,21 @@ TEST_F(RawNameIntakeTest, aDroppedFileAndAPickedFolderAreTakenInThroughALinkUnde
 
     EXPECT_TRUE(receipt.unreadable.empty()) << receipt.unreadable.front().toStdString();
     // The folder's video first, its takes in name order; then the loose files'.
-    EXPECT_EQ(uploads->calls, (QStringList{"queue c1 inside→v1", "queue c2 " + lossy + "→v1", "queue c3 " + lossy + "→v2",
-                                           "queue c4 plain→v2"}));
+    EXPECT_EQ(uploads->calls, (QStringList{"queue c1 inside→v1", "queue c2 " + lossy + "→v1", "queue c3 " + lossy + "→v1",
+                                           "queue c4 " + lossy + "→v2", "queue c5 plain→v2"}));
     EXPECT_EQ(library->made, (QStringList{QString::fromUtf8("F\xef\xbf\xbdtter@-"), "Video · Dec 16@-"}));
-    ASSERT_EQ(uploads->queued.size(), 4u);
-    const std::vector<QByteArray> sent = {"inside bytes", "folder bytes", "dropped bytes"};
+    ASSERT_EQ(uploads->queued.size(), 5u);
+    const std::vector<QByteArray> sent = {"inside bytes", "twin bytes", "folder bytes", "dropped bytes"};
     for (std::size_t index = 0; index < sent.size(); ++index) {
         const QUrl& linked = uploads->queued[index];
         EXPECT_TRUE(links->holds(linked.toLocalFile())) << linked.toLocalFile().toStdString();
         EXPECT_EQ(contents(linked), sent[index]);
     }
-    EXPECT_EQ(uploads->queued[2].fileName(), lossy + ".mov");
-    EXPECT_EQ(uploads->queued[3], QUrl::fromLocalFile(QFile::decodeName(plain))) << "a UTF-8 path is queued where it lies";
-    EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=inside.mov", "c2=" + lossy + ".mov", "c3=" + lossy + ".mov", "c4=plain.mov"}));
-    EXPECT_EQ(linkFolders().size(), 3);
+    EXPECT_EQ(uploads->queued[3].fileName(), lossy + ".mov");
+    EXPECT_EQ(uploads->queued[4], QUrl::fromLocalFile(QFile::decodeName(plain))) << "a UTF-8 path is queued where it lies";
+    EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=inside.mov", "c2=" + lossy + ".mov", "c3=" + lossy + ".mov",
+                                               "c4=" + lossy + ".mov", "c5=plain.mov"}));
+    EXPECT_EQ(linkFolders().size(), 4);
 }
 
 // A link whose take is not queued after all goes again; the originals stay.
