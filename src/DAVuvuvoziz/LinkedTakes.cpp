@@ -1,12 +1,14 @@
 #include "DAVuvuvoziz/LinkedTakes.h"
 
 #include "DAVuvuvoziz/UploadFiles.h"
+#include "platform/files/Descriptor.h"
 #include "platform/files/NativePath.h"
 #include "platform/runtime/Task.h"
 #include "platform/sql/FileProtection.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <limits>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -30,22 +32,6 @@ constexpr std::size_t copyBlockBytes = 1024 * 1024;
 
 [[noreturn]] void fail(int code, const char* what) { throw std::system_error(code, std::generic_category(), what); }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 // The lossy name, shortened in its stem where each replacement character's three bytes
 // take it past what a folder entry holds.
 QString linkName(const QByteArray& path)
@@ -66,25 +52,23 @@ QString linkName(const QByteArray& path)
     return stem + extension;
 }
 
+// What an unprivileged writer may still use on the folder's volume; none when unknown.
 std::optional<std::int64_t> freeBytes(const QByteArray& folder)
 {
     struct statvfs volume {};
     if (::statvfs(folder.constData(), &volume) != 0)
         return std::nullopt;
-    const auto limit = static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
-    const unsigned long long blocks = volume.f_bavail;
-    const unsigned long long size = volume.f_frsize;
-    if (size != 0 && blocks > limit / size)
-        return std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(blocks * size);
+    const auto blocks = static_cast<long double>(volume.f_bavail);
+    const auto blockSize = static_cast<long double>(volume.f_frsize);
+    return static_cast<std::int64_t>(std::min(blocks * blockSize, static_cast<long double>(INT64_MAX)));
 }
 
-void copy(int from, const QByteArray& to, std::int64_t size, const QByteArray& folder)
+void copyContents(int from, const QByteArray& to, std::int64_t size, const QByteArray& folder)
 {
     const std::optional<std::int64_t> free = freeBytes(folder);
     if (free && *free - UploadFiles::diskReserve < size)
         fail(ENOSPC, "There is no room for a copy of the take");
-    const Descriptor target(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const files::Descriptor target(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (target.get() < 0)
         fail(errno, "The take's copy could not be made");
     QByteArray block(qsizetype(copyBlockBytes), Qt::Uninitialized);
@@ -129,7 +113,7 @@ QUrl LinkedTakes::stage(const QUrl& file) const
     } while (opened < 0 && errno == EINTR);
     if (opened < 0)
         fail(errno == ELOOP ? EINVAL : errno, "The take could not be opened");
-    const Descriptor source(opened);
+    const files::Descriptor source(opened);
     struct stat status {};
     if (::fstat(source.get(), &status) != 0)
         fail(errno, "The take could not be examined");
@@ -151,7 +135,7 @@ QUrl LinkedTakes::stage(const QUrl& file) const
         const QByteArray descriptorPath = "/proc/self/fd/" + QByteArray::number(source.get());
         if (::linkat(AT_FDCWD, descriptorPath.constData(), AT_FDCWD, nativeLink.constData(), AT_SYMLINK_FOLLOW) != 0) {
             // Another file system, or a file a link may not be made to: its bytes instead.
-            copy(source.get(), nativeLink, status.st_size, nativeFolder);
+            copyContents(source.get(), nativeLink, status.st_size, nativeFolder);
         }
     } catch (...) {
         QDir(folder).removeRecursively();

@@ -68,6 +68,18 @@ bool isOutOfSpace(const std::exception_ptr& error)
     }
 }
 
+// Removes a link made for a file when the file's turn ends, unless `links` was cleared.
+struct LinkRelease {
+    const DAVuvuvoziz::LinkedTakes* links = nullptr;
+    QUrl file;
+
+    ~LinkRelease()
+    {
+        if (links)
+            links->release(file.toLocalFile());
+    }
+};
+
 // The take's name: the file's name without its extension, else "Clip".
 QString takeName(const QUrl& file)
 {
@@ -245,32 +257,25 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId
             handled(picked);
             continue;
         }
-        bool queued = false;
-        const auto release = [&] {
-            if (!queued && movie != picked)
-                dependencies_.links->release(movie.toLocalFile());
-        };
+        // Goes with this file's turn of the loop, whichever way it ends, unless queued.
+        LinkRelease link{.links = movie != picked ? dependencies_.links.get() : nullptr, .file = movie};
         DAVuvuvoziz::OriginalFacts facts;
         try {
             facts = co_await dependencies_.reader(movie);
         } catch (const runtime::CancellationError&) {
-            release();
             throw;
         } catch (...) {
-            release();
             receipt.unreadable.push_back(picked.fileName());
             handled(picked);
             continue;
         }
         Identity identity{.byteSize = facts.byteSize, .fingerprint = facts.fingerprint.wire};
         if (known.contains(identity)) {
-            release();
             ++receipt.alreadyThere;
             handled(picked);
             continue;
         }
         if (!stillSignedIn(accountId)) {
-            release();
             record.interrupted = true;
             break;
         }
@@ -279,7 +284,6 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId
                 const auto project = co_await dependencies_.library->createProject(name, folderId, plannedId);
                 videoId = project.id;
             } catch (const RUZadedaDUR::APIFailure& failure) {
-                release();
                 // The session ending under the call leaves the video to its next sign-in.
                 if (failure.kind() == RUZadedaDUR::APIFailure::Kind::signedOut || !stillSignedIn(accountId))
                     record.interrupted = true;
@@ -288,7 +292,6 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId
                 co_return;
             }
             if (!stillSignedIn(accountId)) {
-                release();
                 record.interrupted = true;
                 break;
             }
@@ -298,11 +301,10 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId
         known.insert(identity);
         if (auto clipId = addTake(movie, facts, *videoId)) {
             clipIds.push_back(std::move(*clipId));
-            queued = true;
+            link.links = nullptr; // the queue's record holds it now
         } else {
             ++receipt.failed;
         }
-        release();
         handled(picked);
     }
     if (videoId)

@@ -37,19 +37,6 @@ protected:
         ASSERT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value(); }));
     }
 
-    bool syncUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 120s)
-    {
-        return runtime::test::runUntil(
-            [&] {
-                if (done())
-                    return true;
-                services->librarySync->requestPass();
-                runtime::test::drainEvents(2);
-                return done();
-            },
-            timeout);
-    }
-
     static QByteArray bytesAt(const QByteArray& path)
     {
         QByteArray bytes;
