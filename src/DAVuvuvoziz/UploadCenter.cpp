@@ -224,6 +224,15 @@ void UploadCenter::start()
     }
     setRecords(std::move(kept));
     saveAndPublish();
+    // Links made for takes that never reached the queue (a process killed in between) or
+    // whose done record was just dropped.
+    if (dependencies_.linkedTakes) {
+        QSet<QString> linked;
+        for (const UploadRecord& record : records_)
+            if (record.source && record.source->referencedFile())
+                linked.insert(record.source->referencedFile()->path);
+        dependencies_.linkedTakes->sweep(linked);
+    }
 
     QSet<QString> restored;
     for (const UploadRecord& record : records_)
@@ -473,8 +482,10 @@ void UploadCenter::cancelClips(const std::vector<QString>& clipIds)
 void UploadCenter::clearFinished()
 {
     for (const UploadRecord& record : records_)
-        if (record.phase == UploadRecord::Phase::done)
+        if (record.phase == UploadRecord::Phase::done) {
+            releaseLink(record.id);
             clips_.erase(record.id);
+        }
     eraseRecords([](const UploadRecord& record) { return record.phase == UploadRecord::Phase::done; });
     saveAndPublish();
 }

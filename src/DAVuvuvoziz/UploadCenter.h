@@ -18,6 +18,7 @@
 
 #include "DAVuvuvoziz/BackgroundTimeHolds.h"
 #include "DAVuvuvoziz/BackgroundTransfers.h"
+#include "DAVuvuvoziz/LinkedTakes.h"
 #include "DAVuvuvoziz/LocalAssetRegistry.h"
 #include "DAVuvuvoziz/OwnedStore.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
@@ -108,6 +109,11 @@ public:
         std::function<bool()> isInFront;
         // The movie inspection behind the poster and duration; unset: UploadFiles::inspect.
         std::function<runtime::Task<UploadFiles::Inspection>(QUrl)> inspect;
+        // Where takes named by bytes that are not UTF-8 are linked. A link lives as long
+        // as its record: a done one still feeds the frames sampled after the upload and
+        // the editor, until the record is cleared or dropped a day later. Links no record
+        // names go at `start`.
+        std::shared_ptr<const LinkedTakes> linkedTakes = nullptr;
     };
 
     // The answer of a part sent to its presigned link.
@@ -192,6 +198,7 @@ private:
 
     void fail(const QString& clipId, const QString& message);
     void remove(const QString& clipId);
+    void releaseLink(const QString& clipId) const;
     void newPartRun(const QString& clipId);
     void cancelTransfers(const QString& clipId, bool deleteFolder);
 

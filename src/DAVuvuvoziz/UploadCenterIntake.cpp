@@ -247,6 +247,7 @@ void UploadCenter::remove(const QString& clipId)
         cancelTask(it->second.audioTrack);
     }
     backgroundTimes_->release(clipId);
+    releaseLink(clipId);
     clips_.erase(clipId);
     referencedFiles_.erase(clipId);
     movedFiles_.remove(clipId);
@@ -254,6 +255,13 @@ void UploadCenter::remove(const QString& clipId)
     eraseRecords([&](const UploadRecord& record) { return record.id == clipId; });
     saveAndPublish();
     cancelTransfers(clipId, true);
+}
+
+void UploadCenter::releaseLink(const QString& clipId) const
+{
+    const UploadRecord* record = find(clipId);
+    if (dependencies_.linkedTakes && record && record->source && record->source->referencedFile())
+        dependencies_.linkedTakes->release(record->source->referencedFile()->path);
 }
 
 void UploadCenter::cancelTransfers(const QString& clipId, bool deleteFolder)

@@ -33,7 +33,6 @@ constexpr int maximumRestarts = 2;
 // reserve; the free space is read again every few slices.
 constexpr std::size_t partsBeforeBudget = 6;
 constexpr std::size_t partsInFlightLimit = 255;
-constexpr std::int64_t diskReserve = 1'073'741'824;
 constexpr int slicesPerBudgetRead = 8;
 
 // A write that found no room: the volume is full, the user's quota is, or the file
@@ -394,7 +393,7 @@ runtime::Task<void> UploadCenter::sendParts(QString clipId)
                 const std::optional<std::int64_t> free = co_await dependencies_.freeSpace();
                 if (!free)
                     co_return;
-                budget = *free - diskReserve;
+                budget = *free - UploadFiles::diskReserve;
                 budgeted = 0;
             }
             if (inFlight > partsInFlightLimit || *budget < plan.length(n))

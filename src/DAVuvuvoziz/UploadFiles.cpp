@@ -2,6 +2,7 @@
 
 #include "DAVuvuvoziz/CRC32.h"
 #include "DAVuvuvoziz/MediaTypes.h"
+#include "platform/files/Descriptor.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/runtime/Continuation.h"
@@ -37,29 +38,6 @@ constexpr char cacheDirectoryTag[] = "Signature: 8a477f597d28d172789f06886806bc5
 
 [[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    int get() const { return descriptor_; }
-    // Closes now; the close's own failure is the last word on whether the writes landed.
-    int close()
-    {
-        const int result = ::close(descriptor_);
-        descriptor_ = -1;
-        return result;
-    }
-
-private:
-    int descriptor_;
-};
-
 void writeAll(int descriptor, const char* data, std::size_t length)
 {
     while (length > 0) {
@@ -82,7 +60,7 @@ void copyPart(const PartPlan& plan, std::int64_t partNumber, const QString& sour
     if (::lseek(source.descriptor(), static_cast<off_t>(offset), SEEK_SET) < 0)
         throwErrno("cannot move to the part");
     const QByteArray destinationName = QFile::encodeName(destinationPath);
-    Descriptor destination(::open(destinationName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    files::Descriptor destination(::open(destinationName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (destination.get() < 0)
         throwErrno("cannot create the part file");
     try {
@@ -155,7 +133,7 @@ void makeFolder(const QUrl& folder)
         return;
     }
     const QByteArray tag = QFile::encodeName(QDir(path).filePath(QStringLiteral("CACHEDIR.TAG")));
-    Descriptor file(::open(tag.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    files::Descriptor file(::open(tag.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.get() < 0)
         return; // there already, or the folder refuses it: nothing to report either way
     try {

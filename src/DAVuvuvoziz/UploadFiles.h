@@ -30,6 +30,8 @@ namespace DAVuvuvoziz::UploadFiles {
 
 // The blocks in which parts and checksums stream a file.
 inline constexpr std::int64_t blockBytes = 8LL * 1024 * 1024;
+// What the queue's own files leave free on their volume.
+inline constexpr std::int64_t diskReserve = 1'073'741'824;
 
 // A file ended before the bytes its part needs.
 class CorruptFileError : public std::runtime_error {

@@ -5,10 +5,12 @@
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/UploadFiles.h"
 #include "platform/files/Bookmark.h"
+#include "platform/files/NativePath.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace DAVuvuvoziz;
 using namespace std::chrono_literals;
@@ -215,6 +219,7 @@ protected:
             .backgroundTime = time,
             .isInFront = [this] { return inFront; },
             .inspect = [this](QUrl movie) { return inspect(movie); },
+            .linkedTakes = linkedTakes,
         };
         auto center = UploadCenter::make(std::move(d));
         made.push_back(center);
@@ -282,6 +287,7 @@ protected:
     bool inFront = true;
     std::vector<std::pair<QString, QByteArray>> keptPosters;
     std::optional<std::int64_t> freeBytes; // the uploads volume's free space, unknown
+    std::shared_ptr<const LinkedTakes> linkedTakes; // none unless a test links takes
     std::vector<std::size_t> freeReads;    // the transfers handed over at each reading
     std::function<runtime::Task<bool>(QUrl)> audioTrack = [](QUrl) -> runtime::Task<bool> { co_return false; };
     // Finds nothing, at once (the takes here are not movies); the real one where it matters.
@@ -1168,6 +1174,66 @@ TEST_F(UploadCenterTest, AnOriginalInPlaceIsReadThroughItsBookmarkAndNeverChange
 
     EXPECT_THROW(center->enqueueOriginal(QUrl::fromLocalFile(drive.filePath("missing.mov")), facts, "X", std::nullopt),
                  std::system_error);
+}
+
+// A take named by bytes that are not UTF-8 is queued through its link: its parts are its
+// bytes, and the link lives as long as its record (cleared, cancelled); at the next
+// start, links no record names are gone.
+TEST_F(UploadCenterTest, ALinkedTakeIsSentFromItsLinkWhichGoesWithItsRecord)
+{
+    QTemporaryDir drive;
+    std::vector<QByteArray> originals;
+    const auto write = [&](const QByteArray& name, const QByteArray& bytes) {
+        const QByteArray path = QFile::encodeName(drive.path()) + "/" + name;
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        EXPECT_GE(descriptor, 0);
+        EXPECT_EQ(::write(descriptor, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+        ::close(descriptor);
+        originals.push_back(path);
+        return files::urlOfNativePath(path);
+    };
+    linkedTakes = std::make_shared<LinkedTakes>(root.filePath(QStringLiteral("LinkedTakes")));
+    const OriginalFacts facts{"take.mov", 12, 1, launch, *OriginalFingerprint::fromWire(QString(64, u'a'))};
+    auto center = makeCenter();
+    center->start();
+    runtime::test::drainEvents();
+    const QUrl sent = linkedTakes->stage(write("take-\xe9t\xe9.mov", "0123456789ab"));
+    const QUrl cancelled = linkedTakes->stage(write("gone-\xe9.mov", "0123456789ab"));
+    const QUrl orphan = linkedTakes->stage(write("orphan-\xe9.mov", "0123456789ab")); // never queued
+    const QString id = center->enqueueOriginal(sent, facts, sent.fileName().chopped(4), std::nullopt);
+    const QString cancelledId = center->enqueueOriginal(cancelled, facts, "Gone", std::nullopt);
+    EXPECT_EQ(center->record(id)->name, QString::fromUtf8("take-\xef\xbf\xbdt\xef\xbf\xbd.mov"));
+
+    center->cancel(cancelledId);
+    EXPECT_FALSE(QFileInfo::exists(cancelled.toLocalFile()));
+    center->resume();
+    openGateWhenAsked();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
+    QByteArray bytes;
+    for (const auto& upload : transfers->uploads)
+        bytes += upload.bytes;
+    EXPECT_EQ(bytes, "0123456789ab");
+    for (std::int64_t n = 1; n <= 3; ++n)
+        transfers->subject.send(TransferEvent{TransferKey::part(id, n, 0), TransferEvent::Uploaded{200, "e", {}}});
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->phase == Phase::done; }));
+    EXPECT_TRUE(QFileInfo::exists(sent.toLocalFile())) << "the frames and the editor still read it";
+
+    // A later start: the orphan goes, the done record's link stays.
+    center.reset();
+    runtime::test::drainEvents(6);
+    center = makeCenter();
+    center->start();
+    runtime::test::drainEvents(6);
+    EXPECT_FALSE(QFileInfo::exists(orphan.toLocalFile()));
+    EXPECT_TRUE(QFileInfo::exists(sent.toLocalFile()));
+    center->clearFinished();
+    EXPECT_FALSE(QFileInfo::exists(sent.toLocalFile()));
+    EXPECT_TRUE(QDir(root.filePath(QStringLiteral("LinkedTakes"))).isEmpty());
+    for (const QByteArray& original : originals) {
+        struct stat status {};
+        EXPECT_EQ(::stat(original.constData(), &status), 0) << "the original stays";
+    }
+    runtime::test::removeTree(drive.path());
 }
 
 } // namespace

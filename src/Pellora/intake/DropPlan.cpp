@@ -1,13 +1,17 @@
 #include "Pellora/intake/DropPlan.h"
 
 #include "DAVuvuvoziz/MediaTypes.h"
+#include "platform/files/NativePath.h"
 #include "service-contract/PelloraAPIContract/ContractText.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -19,10 +23,14 @@ namespace {
 constexpr qsizetype maximumNameCharacters = 200;
 constexpr qsizetype numberedNameCharacters = 192;
 
+// Links resolved by the path's bytes, so that a name that is not UTF-8 keeps them.
 QUrl resolvedUrl(const QUrl& url)
 {
-    const QString canonical = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    return canonical.isEmpty() ? url : QUrl::fromLocalFile(canonical);
+    const std::optional<QByteArray> path = files::nativePath(url);
+    if (!path)
+        return url;
+    const std::unique_ptr<char, decltype(&std::free)> canonical(::realpath(path->constData(), nullptr), &std::free);
+    return canonical ? files::urlOfNativePath(QByteArray(canonical.get())) : url;
 }
 
 QStringList components(const QString& path)
@@ -33,7 +41,7 @@ QStringList components(const QString& path)
 // The plan's shared counters and taken paths, and the one test every file passes.
 struct Keeper {
     LeftOut& leftOut;
-    QSet<QString> takenPaths;
+    QSet<QByteArray> takenPaths;
 
     bool keep(const QUrl& url, const QString& relativePath)
     {
@@ -47,7 +55,9 @@ struct Keeper {
             ++leftOut.notMovies;
             return false;
         }
-        const QString key = QDir::cleanPath(url.toLocalFile());
+        // By the bytes: two names that are not UTF-8 can decode to the same text.
+        const QByteArray bytes = files::nativePath(url).value_or(QByteArray());
+        const QByteArray key = files::isUnicodePath(bytes) ? QFile::encodeName(QDir::cleanPath(url.toLocalFile())) : bytes;
         if (takenPaths.contains(key)) {
             ++leftOut.duplicates;
             return false;

@@ -1,16 +1,23 @@
 #include "Pellora/intake/DroppedLoads.h"
 
-#include <QFileInfo>
+#include "platform/files/NativePath.h"
+
 #include <QMimeData>
+
+#include <sys/stat.h>
 
 namespace Pellora {
 
 namespace {
 
-// Folder rule: what is at the path now; an unreadable kind counts as a file.
+// Folder rule: what is at the path now (by its bytes, so a name that is not UTF-8 is
+// looked at too); an unreadable kind counts as a file.
 DroppedItem tagged(const QUrl& url)
 {
-    return {.url = url, .kind = QFileInfo(url.toLocalFile()).isDir() ? DroppedItem::Kind::folder : DroppedItem::Kind::file};
+    const std::optional<QByteArray> path = files::nativePath(url);
+    struct stat status {};
+    const bool isFolder = path && ::stat(path->constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    return {.url = url, .kind = isFolder ? DroppedItem::Kind::folder : DroppedItem::Kind::file};
 }
 
 } // namespace

@@ -124,9 +124,10 @@ void MacDropController::beginDrag(const DropSession& session)
         drag_->listing->cancel();
     const QList<QUrl> urls = session.data ? session.data->urls() : QList<QUrl>{};
     std::vector<QString> folders;
-    for (const QUrl& url : urls)
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
-            folders.push_back(QFileInfo(url.toLocalFile()).fileName());
+    // Tagged by their paths' bytes, so a folder whose name is not UTF-8 counts as one.
+    for (const DroppedItem& item : droppedItems(urls))
+        if (item.kind == DroppedItem::Kind::folder)
+            folders.push_back(QFileInfo(item.url.toLocalFile()).fileName());
     const std::uint64_t id = ++drags_;
     const DroppedLoads loads(urls);
     QPointer<MacDropController> self(this);

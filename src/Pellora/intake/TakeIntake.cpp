@@ -1,11 +1,14 @@
 #include "Pellora/intake/TakeIntake.h"
 
+#include "DAVuvuvoziz/LinkedTakes.h"
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/shell/AppServices.h"
 #include "Pellora/intake/DefaultVideoName.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
+#include "platform/files/NativePath.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
 
 #include <QCoreApplication>
@@ -36,6 +39,46 @@ QString describeIntakeError(const std::exception_ptr& error)
         return QStringLiteral("unknown error");
     }
 }
+
+// How a planned file is named in the kept intake: its path, or for a path that is not
+// UTF-8 its URL, which keeps the bytes (a path never starts with "file:").
+QString keptName(const QUrl& file)
+{
+    const std::optional<QByteArray> path = files::nativePath(file);
+    if (path && !files::isUnicodePath(*path))
+        return QString::fromLatin1(file.toEncoded());
+    return file.toLocalFile();
+}
+
+QUrl keptFile(const QString& name)
+{
+    if (name.startsWith(QLatin1String("file:")))
+        return QUrl::fromEncoded(name.toLatin1(), QUrl::StrictMode);
+    return QUrl::fromLocalFile(name);
+}
+
+bool isOutOfSpace(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::system_error& failure) {
+        return failure.code() == std::errc::no_space_on_device;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Removes a link made for a file when the file's turn ends, unless `links` was cleared.
+struct LinkRelease {
+    const DAVuvuvoziz::LinkedTakes* links = nullptr;
+    QUrl file;
+
+    ~LinkRelease()
+    {
+        if (links)
+            links->release(file.toLocalFile());
+    }
+};
 
 // The take's name: the file's name without its extension, else "Clip".
 QString takeName(const QUrl& file)
@@ -109,7 +152,7 @@ runtime::Task<IntakeReceipt> TakeIntake::intake(std::vector<DroppedItem> items, 
             video.folderId = fresh.folderId;
         }
         for (const QUrl& movie : planned.movies)
-            video.files.push_back(movie.toLocalFile());
+            video.files.push_back(keptName(movie));
         ids.push_back(video.projectId);
         pending.videos.push_back(std::move(video));
     }
@@ -142,7 +185,7 @@ runtime::Task<void> TakeIntake::resumePending()
                 planned.into = PlannedVideo::Existing{.projectId = video.projectId};
             for (const QString& file : video.files)
                 if (std::find(video.taken.begin(), video.taken.end(), file) == video.taken.end())
-                    planned.movies.push_back(QUrl::fromLocalFile(file));
+                    planned.movies.push_back(keptFile(file));
             videos.push_back(std::move(planned));
             ids.push_back(video.projectId);
         }
@@ -197,25 +240,39 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId
     // A handled file is marked, so that an intake taken up again skips it.
     const auto handled = [&](const QUrl& movie) {
         if (record.intakeId)
-            dependencies_.pending->markTaken(accountId, *record.intakeId, plannedId, movie.toLocalFile());
+            dependencies_.pending->markTaken(accountId, *record.intakeId, plannedId, keptName(movie));
     };
 
     std::vector<QString> clipIds;
-    for (const QUrl& movie : planned.movies) {
+    for (const QUrl& picked : planned.movies) {
+        // The file as read, queued and kept: a link for a path that is not UTF-8, removed
+        // again unless the take is queued.
+        const std::pair<QUrl, std::exception_ptr> staged = co_await usable(picked);
+        const QUrl& movie = staged.first;
+        if (const std::exception_ptr& unusable = staged.second) {
+            if (isOutOfSpace(unusable))
+                ++receipt.failed;
+            else
+                receipt.unreadable.push_back(picked.fileName());
+            handled(picked);
+            continue;
+        }
+        // Goes with this file's turn of the loop, whichever way it ends, unless queued.
+        LinkRelease link{.links = movie != picked ? dependencies_.links.get() : nullptr, .file = movie};
         DAVuvuvoziz::OriginalFacts facts;
         try {
             facts = co_await dependencies_.reader(movie);
         } catch (const runtime::CancellationError&) {
             throw;
         } catch (...) {
-            receipt.unreadable.push_back(movie.fileName());
-            handled(movie);
+            receipt.unreadable.push_back(picked.fileName());
+            handled(picked);
             continue;
         }
         Identity identity{.byteSize = facts.byteSize, .fingerprint = facts.fingerprint.wire};
         if (known.contains(identity)) {
             ++receipt.alreadyThere;
-            handled(movie);
+            handled(picked);
             continue;
         }
         if (!stillSignedIn(accountId)) {
@@ -242,15 +299,42 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId
         // A later copy of this file in the same video counts as already there, whether or
         // not this one starts.
         known.insert(identity);
-        if (auto clipId = addTake(movie, facts, *videoId))
+        if (auto clipId = addTake(movie, facts, *videoId)) {
             clipIds.push_back(std::move(*clipId));
-        else
+            link.links = nullptr; // the queue's record holds it now
+        } else {
             ++receipt.failed;
-        handled(movie);
+        }
+        handled(picked);
     }
     if (videoId)
         receipt.videos.push_back(
             {.projectId = *videoId, .name = name, .clipIds = std::move(clipIds), .isNew = isNew});
+}
+
+runtime::Task<std::pair<QUrl, std::exception_ptr>> TakeIntake::usable(QUrl file) const
+{
+    const std::optional<QByteArray> path = files::nativePath(file);
+    if (!dependencies_.links || !path || files::isUnicodePath(*path))
+        co_return std::make_pair(std::move(file), std::exception_ptr());
+    // A link is quick, but a copy across file systems takes as long as the take is large.
+    std::shared_ptr<const DAVuvuvoziz::LinkedTakes> links = dependencies_.links;
+    co_await runtime::resumeOn(runtime::threadPoolExecutor());
+    std::pair<QUrl, std::exception_ptr> result{file, nullptr};
+    bool cancelled = false;
+    try {
+        result.first = links->stage(file);
+    } catch (const runtime::CancellationError&) {
+        cancelled = true;
+    } catch (...) {
+        result.second = std::current_exception();
+    }
+    co_await runtime::resumeOnMain();
+    if (cancelled)
+        throw runtime::CancellationError();
+    if (result.second)
+        takeIntakeLog().error("intake_link_failed error={}", runtime::pub(describeIntakeError(result.second)));
+    co_return result;
 }
 
 runtime::Task<std::vector<TakeIntake::Identity>> TakeIntake::knownTakes(QString projectId)
@@ -302,6 +386,7 @@ std::shared_ptr<IntakeGate> makeIntakeGate(const AppServices& services,
         .now = [] { return QDateTime::currentDateTimeUtc(); },
         .defaultName = nullptr,
         .pending = services.pendingIntakes,
+        .links = services.linkedTakes,
     });
     // The window opens for a signed-in account: what its last run or session left is
     // finished now.

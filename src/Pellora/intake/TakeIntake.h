@@ -2,7 +2,9 @@
 // Dropped or picked files into videos and takes: plans the drop, makes the new videos the
 // plan asks for (each only just before its first take, so a video whose files are all
 // unreadable or already there is never made), queues one upload per file that refers to
-// the file where it lies, and keeps the file as the take's original. A take is never left
+// the file where it lies, and keeps the file as the take's original. A file whose path
+// is not UTF-8 is read, queued and kept through a link under its lossy name (`links`),
+// which goes again when the file is not queued after all. A take is never left
 // queued without its original: when keeping fails, the upload is cancelled again. Every
 // problem ends as a count, a name or a message in the receipt; file-level failures are
 // also logged (category "intake").
@@ -30,13 +32,16 @@
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/SessionClient.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <QDateTime>
 #include <QUrl>
 
 namespace DAVuvuvoziz {
+class LinkedTakes;
 class UploadCenterProtocol;
 }
 
@@ -63,6 +68,9 @@ public:
         // Where unfinished intakes are kept; none keeps nothing (an intake cut short then
         // loses what it had not taken in yet).
         std::shared_ptr<const PendingIntakes> pending;
+        // Gives a file whose path is not UTF-8 a link the queue, the bookmark and the
+        // readers can open, just before the file is read; none: such a file is unreadable.
+        std::shared_ptr<const DAVuvuvoziz::LinkedTakes> links = nullptr;
     };
 
     explicit TakeIntake(Dependencies dependencies);
@@ -95,6 +103,8 @@ private:
                                  Record& record);
     runtime::Task<std::vector<Identity>> knownTakes(QString projectId);
     std::optional<QString> addTake(const QUrl& file, const DAVuvuvoziz::OriginalFacts& facts, const QString& videoId);
+    // The file to read and queue for a planned one, or the failure that left it out.
+    runtime::Task<std::pair<QUrl, std::exception_ptr>> usable(QUrl file) const;
     bool stillSignedIn(const QString& accountId) const;
 
     Dependencies dependencies_;

@@ -1,6 +1,7 @@
 #include "Pellora/relink/FolderListing.h"
 
 #include "platform/files/DirectoryEnumerator.h"
+#include "platform/files/NativePath.h"
 #include "platform/runtime/Task.h"
 
 
@@ -17,7 +18,11 @@ FolderWalk LiveFolderListing::files(const QUrl& folder) const
 {
     FolderWalk walk;
     // One entry past the limit tells a tree of exactly walkLimit entries from a larger one.
-    auto enumerator = files::DirectoryEnumerator::open(folder.toLocalFile(), {.maxEntries = walkLimit + 1});
+    // By the path's bytes: a folder or file whose name is not UTF-8 is walked and listed too.
+    const std::optional<QByteArray> root = files::nativePath(folder);
+    if (!root)
+        return walk;
+    auto enumerator = files::DirectoryEnumerator::open(*root, {.maxEntries = walkLimit + 1});
     if (!enumerator)
         return walk;
     while (true) {
@@ -35,7 +40,7 @@ FolderWalk LiveFolderListing::files(const QUrl& folder) const
         case Kind::symbolicLink:
             break;
         case Kind::regularFile: {
-            const QUrl url = QUrl::fromLocalFile(entry->path);
+            const QUrl url = files::urlOfNativePath(entry->nativePath);
             if (entry->size >= 1 && hasLocalContent(url, std::nullopt))
                 walk.files.push_back({.url = url, .depth = entry->level, .byteSize = entry->size});
             break;

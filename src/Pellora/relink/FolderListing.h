@@ -24,7 +24,7 @@ namespace Pellora {
 inline constexpr std::int64_t walkLimit = 20'000;
 
 struct ListedFile {
-    QUrl url;
+    QUrl url; // keeps a path that is not UTF-8 byte for byte (files::urlOfNativePath)
     std::int64_t depth = 0; // 1 for a file directly in the walked folder
     std::int64_t byteSize = 0;
 

@@ -250,6 +250,8 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .keeper = keptOriginals});
     relinkPrompt = makeRelinkPrompt(clips, originalBookmarks);
     pendingIntakes = std::make_shared<const PendingIntakes>(under(supportFolder, QStringLiteral("Intakes")));
+    // Beside the support folder's other files, so that a take on the same disk is linked, not copied.
+    linkedTakes = std::make_shared<const DAVuvuvoziz::LinkedTakes>(under(supportFolder, QStringLiteral("LinkedTakes")));
 
     // Uploads. Every take in the queue reaches the service in the parts its start answer
     // asks for, so the stand-in's small parts are what is sent there.
@@ -302,6 +304,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .backgroundTime = backgroundTime,
         .isInFront = isInFront,
         .inspect = {},
+        .linkedTakes = linkedTakes,
     });
     frames = PelloraCore::FrameUploads::create(std::make_shared<PelloraCore::LiveFramesAPI>(client),
                                                std::make_shared<UploadStandings>(engine), PelloraCore::FrameSampler(),

@@ -200,6 +200,9 @@ public:
     std::shared_ptr<RelinkPrompt> relinkPrompt;
     // The intakes a killed process or an ended session left unfinished, per account.
     std::shared_ptr<const PendingIntakes> pendingIntakes;
+    // Links to takes named by bytes that are not UTF-8, made by the intake and removed
+    // by the upload queue with their records.
+    std::shared_ptr<const DAVuvuvoziz::LinkedTakes> linkedTakes;
 
     // Uploads: the engine's queue behind the center that also keeps each take and
     // samples its frames, and the working copies the engine prepares files through.

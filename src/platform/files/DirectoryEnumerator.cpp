@@ -74,6 +74,7 @@ struct DirectoryEnumerator::State {
     struct Level {
         int descriptor = -1;
         QString path;
+        QByteArray nativePath;
         std::vector<std::string> names;
         std::size_t nextName = 0;
     };
@@ -91,9 +92,10 @@ struct DirectoryEnumerator::State {
             ::close(level.descriptor);
     }
 
-    bool push(int descriptor, QString path)
+    bool push(int descriptor, QString path, QByteArray nativePath)
     {
-        Level level{.descriptor = descriptor, .path = std::move(path), .names = {}, .nextName = 0};
+        Level level{.descriptor = descriptor, .path = std::move(path), .nativePath = std::move(nativePath), .names = {},
+                    .nextName = 0};
         if (!readNames(descriptor, options.maxEntries - produced, level.names)) {
             ::close(descriptor);
             return false;
@@ -112,19 +114,25 @@ std::optional<DirectoryEnumerator> DirectoryEnumerator::open(const QString& fold
 {
     if (folder.isEmpty())
         return std::nullopt;
-    const QByteArray encoded = QFile::encodeName(folder);
+    return open(QFile::encodeName(folder), options);
+}
+
+std::optional<DirectoryEnumerator> DirectoryEnumerator::open(const QByteArray& nativeFolder, Options options)
+{
+    if (nativeFolder.isEmpty())
+        return std::nullopt;
     int descriptor;
     do {
-        descriptor = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        descriptor = ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return std::nullopt;
     auto state = std::make_unique<State>();
     state->options = options;
-    QString root = folder;
-    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+    QByteArray root = nativeFolder;
+    while (root.size() > 1 && root.endsWith('/'))
         root.chop(1);
-    if (!state->push(descriptor, root))
+    if (!state->push(descriptor, QFile::decodeName(root), root))
         return std::nullopt;
     return DirectoryEnumerator(std::move(state));
 }
@@ -137,10 +145,11 @@ std::optional<DirectoryEntry> DirectoryEnumerator::next()
         state.pendingFolder.reset();
         State::Level& parent = state.levels.back();
         const QString path = parent.path + QLatin1Char('/') + QFile::decodeName(name.c_str());
+        const QByteArray nativePath = parent.nativePath + '/' + QByteArray(name.c_str());
         const int descriptor = int(state.levels.size()) < state.options.maxOpenLevels
                                    ? openFolderAt(parent.descriptor, name.c_str())
                                    : -1;
-        if (descriptor < 0 || !state.push(descriptor, path))
+        if (descriptor < 0 || !state.push(descriptor, path, nativePath))
             ++state.unreadable;
     }
     while (!state.levels.empty()) {
@@ -159,6 +168,7 @@ std::optional<DirectoryEntry> DirectoryEnumerator::next()
         const std::string& name = level.names[level.nextName++];
         DirectoryEntry entry;
         entry.path = level.path + QLatin1Char('/') + QFile::decodeName(name.c_str());
+        entry.nativePath = level.nativePath + '/' + QByteArray(name.c_str());
         entry.level = int(state.levels.size());
         struct stat status {};
         if (::fstatat(level.descriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {

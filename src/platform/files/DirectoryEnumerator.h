@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 namespace files {
@@ -27,6 +28,7 @@ struct DirectoryEntry {
     enum class Kind { regularFile, folder, symbolicLink, other, unknown };
 
     QString path;        // the walked folder's path joined with the names below it
+    QByteArray nativePath; // the same, byte for byte (`path` decodes a name that is not UTF-8 lossily)
     int level = 0;       // 1 for an entry directly in the walked folder
     Kind kind = Kind::unknown; // unknown: its status could not be read
     std::int64_t size = 0;
@@ -46,6 +48,8 @@ public:
 
     // None when `folder` cannot be opened as a folder.
     static std::optional<DirectoryEnumerator> open(const QString& folder, Options options);
+    // The same for a folder named by its path's bytes.
+    static std::optional<DirectoryEnumerator> open(const QByteArray& nativeFolder, Options options);
     static std::optional<DirectoryEnumerator> open(const QString& folder) { return open(folder, Options{}); }
 
     DirectoryEnumerator(DirectoryEnumerator&&) noexcept;

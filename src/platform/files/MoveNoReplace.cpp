@@ -1,5 +1,7 @@
 #include "platform/files/MoveNoReplace.h"
 
+#include "platform/files/Descriptor.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -25,22 +27,6 @@ int renameNoReplace(const char* from, const char* to)
 {
     return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int value) : value_(value) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (value_ >= 0)
-            ::close(value_);
-    }
-    int get() const { return value_; }
-
-private:
-    int value_;
-};
 
 void copyAll(int source, int target)
 {

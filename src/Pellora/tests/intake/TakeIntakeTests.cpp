@@ -1,18 +1,27 @@
 #include "Pellora/intake/TakeIntake.h"
 
+#include "DAVuvuvoziz/LinkedTakes.h"
+#include "Pellora/intake/DroppedLoads.h"
 #include "Pellora/intake/MacIntake.h"
+#include "platform/files/NativePath.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -121,6 +130,7 @@ public:
             throw std::system_error(ENOSPC, std::generic_category(), "enqueue");
         const QString id = QStringLiteral("c%1").arg(++count);
         calls << QStringLiteral("queue %1 %2→%3").arg(id, name, groupId.value_or("-"));
+        queued.push_back(file);
         return id;
     }
     void retry(const QString&) override {}
@@ -136,6 +146,7 @@ public:
     void wipe() override {}
 
     QStringList calls;
+    std::vector<QUrl> queued;
     QSet<QString> refused; // file names
     int count = 0;
 };
@@ -197,11 +208,18 @@ protected:
                     onRead(file);
                 if (unreadable.contains(file.fileName()))
                     throw std::system_error(EACCES, std::generic_category(), "open");
+                if (readsFiles) {
+                    QFile opened(file.toLocalFile());
+                    if (!opened.open(QIODevice::ReadOnly))
+                        throw std::system_error(ENOENT, std::generic_category(), "open");
+                    co_return facts(QString::fromLatin1(opened.readAll()));
+                }
                 co_return facts(contentsOf.value(file.fileName()));
             },
             .now = [] { return QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC); },
             .defaultName = [](const QDateTime&, const QSet<QString>&) { return QStringLiteral("Video · Dec 16"); },
             .pending = pending,
+            .links = links,
         });
     }
 
@@ -223,6 +241,11 @@ protected:
     std::shared_ptr<Pellora::testing::FakeClips> clips = std::make_shared<Pellora::testing::FakeClips>();
     // None unless a test keeps intakes.
     std::shared_ptr<const Pellora::PendingIntakes> pending;
+    // The facts come from each file's contents, read through its URL as the live reader does.
+    bool readsFiles = false;
+    QTemporaryDir support;
+    std::shared_ptr<const DAVuvuvoziz::LinkedTakes> links =
+        std::make_shared<const DAVuvuvoziz::LinkedTakes>(support.filePath("LinkedTakes"));
 };
 
 TEST_F(TakeIntakeTest, twoLooseMoviesMakeOneNewVideoWithBothTakesQueuedAndKept)
@@ -388,6 +411,132 @@ TEST_F(TakeIntakeTest, anIntakeCutShortByTheEndOfItsSessionIsFinishedWhenItsAcco
     EXPECT_EQ(library->made.size(), 1) << "the video was made twice";
     EXPECT_TRUE(pending->pending(account).empty());
     EXPECT_FALSE(QFile::exists(*pending->fileOf(account)));
+}
+
+// Takes named by bytes that are not UTF-8, as a camera or an old archive names them.
+class RawNameIntakeTest : public TakeIntakeTest {
+protected:
+    RawNameIntakeTest()
+    {
+        readsFiles = true;
+        root = QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath());
+    }
+    ~RawNameIntakeTest() override { runtime::test::removeTree(dir.path()); }
+    // A file at bytes below the temporary folder, made by bytes.
+    QByteArray make(const QByteArray& relative, const QByteArray& bytes)
+    {
+        const QByteArray path = root + "/" + relative;
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        EXPECT_GE(descriptor, 0) << path.toStdString();
+        EXPECT_EQ(::write(descriptor, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+        ::close(descriptor);
+        return path;
+    }
+    static QByteArray contents(const QUrl& file)
+    {
+        QFile opened(file.toLocalFile());
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray("(unopened)");
+    }
+    QStringList linkFolders() const { return QDir(support.filePath("LinkedTakes")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    QByteArray root;
+    const QString lossy = QString::fromUtf8("take-\xef\xbf\xbdt\xef\xbf\xbd");
+};
+
+// A drop's "text/uri-list" and a picked folder (itself named by such bytes) both take the
+// file in through a link under the lossy name, as they do every file below that folder
+// (two names that decode alike are two takes); a UTF-8 path is queued where it lies.
+TEST_F(RawNameIntakeTest, aDroppedFileAndAPickedFolderAreTakenInThroughALinkUnderTheLossyName)
+{
+    const QByteArray dropped = make("take-\xe9t\xe9.mov", "dropped bytes");
+    const QByteArray plain = make("plain.mov", "plain bytes");
+    ASSERT_EQ(::mkdir(root + "/F\xf6tter", 0700), 0);
+    make("F\xf6tter/take-\xe9t\xe9.mov", "folder bytes");
+    make("F\xf6tter/take-\xe8t\xe8.mov", "twin bytes"); // decodes as the one beside it does
+    make("F\xf6tter/inside.mov", "inside bytes");
+
+    QMimeData drag;
+    drag.setData("text/uri-list", "file://" + dropped.toPercentEncoding("/") + "\r\n");
+    const auto [droppedItems, notInPlace] = runtime::test::runTask([&] { return Pellora::DroppedLoads(drag).items(); });
+    EXPECT_EQ(notInPlace, 0);
+    std::vector<DroppedItem> items = droppedItems;
+    const std::vector<DroppedItem> picked =
+        Pellora::droppedItems({files::urlOfNativePath(root + "/F\xf6tter"), files::urlOfNativePath(plain)});
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(picked[0].kind, DroppedItem::Kind::folder);
+    items.insert(items.end(), picked.begin(), picked.end());
+
+    const IntakeReceipt receipt = take(items);
+
+    EXPECT_TRUE(receipt.unreadable.empty()) << receipt.unreadable.front().toStdString();
+    // The folder's video first, its takes in name order; then the loose files'.
+    EXPECT_EQ(uploads->calls, (QStringList{"queue c1 inside→v1", "queue c2 " + lossy + "→v1", "queue c3 " + lossy + "→v1",
+                                           "queue c4 " + lossy + "→v2", "queue c5 plain→v2"}));
+    EXPECT_EQ(library->made, (QStringList{QString::fromUtf8("F\xef\xbf\xbdtter@-"), "Video · Dec 16@-"}));
+    ASSERT_EQ(uploads->queued.size(), 5u);
+    const std::vector<QByteArray> sent = {"inside bytes", "twin bytes", "folder bytes", "dropped bytes"};
+    for (std::size_t index = 0; index < sent.size(); ++index) {
+        const QUrl& linked = uploads->queued[index];
+        EXPECT_TRUE(links->holds(linked.toLocalFile())) << linked.toLocalFile().toStdString();
+        EXPECT_EQ(contents(linked), sent[index]);
+    }
+    EXPECT_EQ(uploads->queued[3].fileName(), lossy + ".mov");
+    EXPECT_EQ(uploads->queued[4], QUrl::fromLocalFile(QFile::decodeName(plain))) << "a UTF-8 path is queued where it lies";
+    EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=inside.mov", "c2=" + lossy + ".mov", "c3=" + lossy + ".mov",
+                                               "c4=" + lossy + ".mov", "c5=plain.mov"}));
+    EXPECT_EQ(linkFolders().size(), 4);
+}
+
+// A link whose take is not queued after all goes again; the originals stay.
+TEST_F(RawNameIntakeTest, aLinkWhoseTakeIsNotQueuedGoesAgain)
+{
+    const QByteArray copy = make("copy.mov", "same bytes");
+    const QByteArray again = make("again-\xe9.mov", "same bytes");        // already there by then
+    const QByteArray refused = make("refused-\xe9.mov", "refused bytes"); // the queue refuses it
+    const QByteArray unkept = make("unkept-\xe9.mov", "unkept bytes");    // its original cannot be kept
+    uploads->refused.insert(QString::fromUtf8("refused-\xef\xbf\xbd.mov"));
+    bookmarks->refused.insert(QString::fromUtf8("unkept-\xef\xbf\xbd.mov"));
+    std::vector<DroppedItem> items;
+    for (const QByteArray& path : {copy, again, refused, unkept})
+        items.push_back({.url = files::urlOfNativePath(path), .kind = DroppedItem::Kind::file});
+
+    const IntakeReceipt receipt = take(items);
+
+    EXPECT_EQ(receipt.alreadyThere, 1);
+    EXPECT_EQ(receipt.failed, 2);
+    EXPECT_EQ(uploads->calls, (QStringList{"queue c1 copy→v1", "queue c2 unkept-\xef\xbf\xbd→v1", "cancel c2"}));
+    EXPECT_TRUE(linkFolders().isEmpty());
+    for (const QByteArray& path : {again, refused, unkept}) {
+        struct stat status {};
+        EXPECT_EQ(::stat(path.constData(), &status), 0) << path.toStdString();
+    }
+}
+
+// Kept byte for byte in the unfinished intake, so the next process links it again.
+TEST_F(RawNameIntakeTest, anUnfinishedIntakeKeepsTheNameByteForByte)
+{
+    const QString account = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-901a2b3c4d5e");
+    pending = std::make_shared<const Pellora::PendingIntakes>(support.filePath("Intakes"));
+    library->keepsIds = true;
+    session->subject.send(SessionState::signedIn(account));
+    const QByteArray first = make("a.mov", "first");
+    const QByteArray second = make("take-\xe9t\xe9.mov", "second");
+    onRead = [&](const QUrl& file) {
+        if (file.fileName() == lossy + ".mov")
+            session->subject.send(SessionState::signedOut());
+    };
+    take({{.url = files::urlOfNativePath(first), .kind = DroppedItem::Kind::file},
+          {.url = files::urlOfNativePath(second), .kind = DroppedItem::Kind::file}});
+    EXPECT_EQ(uploads->queued.size(), 1u);
+    EXPECT_TRUE(linkFolders().isEmpty()) << "the link of the take cut short went";
+
+    onRead = nullptr;
+    session->subject.send(SessionState::signedIn(account));
+    auto intake = makeIntake();
+    runtime::test::runTask([&] { return intake->resumePending(); });
+    ASSERT_EQ(uploads->queued.size(), 2u);
+    EXPECT_EQ(contents(uploads->queued[1]), "second");
+    EXPECT_TRUE(pending->pending(account).empty());
 }
 
 TEST_F(TakeIntakeTest, aDropOfMoreThanFiveHundredMoviesMakesNothing)

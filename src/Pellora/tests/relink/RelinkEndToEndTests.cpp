@@ -64,19 +64,6 @@ protected:
         ui::test::drainAndDelete();
     }
 
-    bool syncUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 120s)
-    {
-        return runtime::test::runUntil(
-            [&] {
-                if (done())
-                    return true;
-                services->librarySync->requestPass();
-                runtime::test::drainEvents(2);
-                return done();
-            },
-            timeout);
-    }
-
     // Two takes of full size, added to the sample video through the intake and uploaded.
     std::vector<QString> addTakes()
     {

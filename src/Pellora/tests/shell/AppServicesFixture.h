@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 namespace Pellora::testing {
 
 inline PelloraAPIContract::Components::Schemas::SignedIn signedIn(const QUuid& account)
@@ -90,6 +93,20 @@ protected:
     }
 
     void settle() { runtime::test::drainEvents(6); }
+
+    // Asks for sync passes until `done` holds.
+    bool syncUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(120))
+    {
+        return runtime::test::runUntil(
+            [&] {
+                if (done())
+                    return true;
+                services->librarySync->requestPass();
+                runtime::test::drainEvents(2);
+                return done();
+            },
+            timeout);
+    }
 
     AppStandIn service;
     QTemporaryDir root;

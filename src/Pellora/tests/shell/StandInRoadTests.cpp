@@ -39,20 +39,6 @@ protected:
         while (entries.hasNext())
             QFile::setPermissions(entries.next(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-
-    // Asks for sync passes until `done` holds.
-    bool syncUntil(const std::function<bool()>& done)
-    {
-        return runtime::test::runUntil(
-            [&] {
-                if (done())
-                    return true;
-                services->librarySync->requestPass();
-                runtime::test::drainEvents(2);
-                return done();
-            },
-            std::chrono::seconds(60));
-    }
 };
 
 } // namespace

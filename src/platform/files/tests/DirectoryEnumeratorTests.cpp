@@ -1,7 +1,9 @@
 #include "platform/files/DirectoryEnumerator.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,3 +150,59 @@ TEST(DirectoryEnumerator, givesNothingForAMissingFolderOrAFile)
 }
 
 } // namespace
+
+namespace {
+
+// A file made at a path given as bytes, as a program that knows no UTF-8 makes one.
+void makeNativeFile(const QByteArray& path, const QByteArray& bytes)
+{
+    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(descriptor, 0) << path.toStdString();
+    ASSERT_EQ(::write(descriptor, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+    ::close(descriptor);
+}
+
+// The bytes at a path.
+QByteArray readNative(const QByteArray& path)
+{
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return "(unopened)";
+    char buffer[64];
+    const ssize_t read = ::read(descriptor, buffer, sizeof buffer);
+    ::close(descriptor);
+    return QByteArray(buffer, read < 0 ? 0 : int(read));
+}
+
+} // namespace
+
+// Names that are not UTF-8, in the walked folder and in a folder below it: `path` is
+// lossy, `nativePath` opens the file; a root given as bytes is walked too.
+TEST(DirectoryEnumerator, keepsEveryPathByteForByte)
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkdir(root + "/f\xf6lder", 0700), 0);
+    makeNativeFile(root + "/take-\xe9t\xe9.mov", "latin");
+    makeNativeFile(root + "/f\xf6lder/inner-\xff.mov", "inner");
+
+    std::vector<QByteArray> paths;
+    std::vector<QByteArray> contents;
+    auto walk = DirectoryEnumerator::open(root, {});
+    ASSERT_TRUE(walk);
+    while (auto entry = walk->next()) {
+        EXPECT_EQ(entry->path, QFile::decodeName(entry->nativePath));
+        paths.push_back(entry->nativePath.mid(root.size()));
+        if (entry->kind == Kind::regularFile)
+            contents.push_back(readNative(entry->nativePath));
+    }
+    EXPECT_EQ(paths, (std::vector<QByteArray>{"/f\xf6lder", "/f\xf6lder/inner-\xff.mov", "/take-\xe9t\xe9.mov"}));
+    EXPECT_EQ(contents, (std::vector<QByteArray>{"inner", "latin"}));
+
+    auto below = DirectoryEnumerator::open(QByteArray(root + "/f\xf6lder/"), {});
+    ASSERT_TRUE(below);
+    const auto entry = below->next();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(readNative(entry->nativePath), "inner");
+    runtime::test::removeTree(dir.path());
+}

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <ftw.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +26,7 @@ QString& folder()
     return path;
 }
 
-void removeFolder() { QDir(folder()).removeRecursively(); }
+void removeFolder() { removeTree(folder()); }
 
 // Folders of this naming and of this user whose process is gone.
 void sweepDeadFolders(const QString& base)
@@ -47,11 +49,24 @@ void sweepDeadFolders(const QString& base)
         if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
             || status.st_uid != ::getuid())
             continue;
-        QDir(path).removeRecursively();
+        removeTree(path);
     }
 }
 
 } // namespace
+
+void removeTree(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    // Children first, links never followed.
+    ::nftw(QFile::encodeName(path).constData(),
+           [](const char* entry, const struct stat*, int, FTW*) {
+               ::remove(entry);
+               return 0;
+           },
+           16, FTW_DEPTH | FTW_PHYS);
+}
 
 QString scratchFolder()
 {

@@ -18,6 +18,10 @@ QString scratchFolder();
 // `name` inside the folder.
 QString scratchPath(const QString& name);
 
+// Removes the folder or file and everything in it by the bytes of their names
+// (QDir::removeRecursively leaves a name that is not UTF-8, and so its folder, behind).
+void removeTree(const QString& path);
+
 // Points TMPDIR at the folder, so that temporary files and folders made by the
 // process (QTemporaryDir, QTemporaryFile, QDir::tempPath()) go there too.
 void useScratchFolderAsTemporary();
