@@ -13,7 +13,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
+
+// CPU time of every thread of the process: the pass's work runs on the database's
+// threads, which the benchmark's own CPU column (the main thread's) leaves out.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 constexpr int clipCount = 10'000;
 
@@ -34,6 +45,7 @@ YDSync::SyncJSON clipFields(int index)
 
 void LibraryPassPullsClips(benchmark::State& state)
 {
+    double processCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -53,7 +65,9 @@ void LibraryPassPullsClips(benchmark::State& state)
         auto engine = YDSync::SyncEngine::create(dependencies);
         state.ResumeTiming();
 
+        const double before = processSeconds();
         YDSync::testing::startAndAwaitFirstPass(*engine);
+        processCpu += processSeconds() - before;
 
         state.PauseTiming();
         const auto rows = pool->readSync(
@@ -64,6 +78,7 @@ void LibraryPassPullsClips(benchmark::State& state)
         pool->close();
         state.ResumeTiming();
     }
+    state.counters["process_cpu_ms"] = 1000 * processCpu / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * clipCount);
 }
 BENCHMARK(LibraryPassPullsClips)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();

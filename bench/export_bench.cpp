@@ -14,8 +14,13 @@
 //   on the input.
 // - quality: a plain 20 s export against its source (PSNR, SSIM), beside the command
 //   line's direct encode and its way through BGRA.
+// - encoder alone: the plain edit's frames decoded beforehand into a raw YUV file (not
+//   timed), then encoded by the command line with the export's video settings and
+//   nothing else: no decode, no compose, no audio. The plain export's ratio to it is the
+//   share of the export's other work that does not hide behind the encoder.
 //
-//   build/bench/export_bench [work folder] [--short] [--runs N]
+//   build/bench/export_bench [work folder] [--short] [--runs N] [--only TEXT]
+//     (--only: the pairs whose name holds TEXT, without the quality measure)
 //   build/bench/export_bench --ours <folder> <out.mp4> <job> [--short]    # one export
 //
 // The sources are ffmpeg's test pattern, H.264 with a key frame every 2 s (what phones
@@ -347,6 +352,47 @@ std::vector<std::string> ffmpegArguments(const QString& folder, const QString& o
     return args;
 }
 
+QString rawEditPath(const QString& folder) { return folder + QStringLiteral("/plain-edit.yuv"); }
+
+// The plain edit's pictures as the encoder is given them (yuv420p, BT.709), each cut
+// trimmed and concatenated by the command line; made once, not timed.
+void makeRawEdit(const QString& folder)
+{
+    const QString path = rawEditPath(folder);
+    const qint64 bytes = qint64(std::llround(editSeconds() * kRate)) * kWidth * kHeight * 3 / 2;
+    if (QFileInfo(path).size() == bytes)
+        return;
+    std::fprintf(stderr, "writing %s ...\n", qPrintable(path));
+    std::vector<std::string> args = ffmpegArguments(folder, path, "plain");
+    // The same inputs and graph; the pictures go to the raw file and the sound nowhere.
+    args.erase(std::find(args.begin(), args.end(), "-c:v"), args.end());
+    const auto sound = std::find(args.begin(), args.end(), "[a]") - 1;
+    args.erase(sound, sound + 2);
+    const std::vector<std::string> raw = {"-f", "rawvideo", "-pix_fmt", "yuv420p", path.toStdString(),
+                                          "-map", "[a]", "-f", "null", "-"};
+    args.insert(args.end(), raw.begin(), raw.end());
+    QStringList arguments;
+    for (std::size_t i = 1; i < args.size(); ++i)
+        arguments.append(QString::fromStdString(args[i]));
+    QProcess process;
+    process.start("ffmpeg", arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0 || QFileInfo(path).size() != bytes) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// The encoder alone on the raw edit, with the export's video settings (x264 medium,
+// CRF 18, high profile, a key frame every 5 s, BT.709, limited range) into an MP4.
+std::vector<std::string> encoderAloneArguments(const QString& folder, const QString& out)
+{
+    return {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+            std::to_string(kWidth) + "x" + std::to_string(kHeight), "-r", std::to_string(kRate), "-i",
+            rawEditPath(folder).toStdString(), "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-profile:v",
+            "high", "-g", std::to_string(5 * kRate), "-color_primaries", "bt709", "-color_trc", "bt709",
+            "-colorspace", "bt709", "-color_range", "tv", "-an", out.toStdString()};
+}
+
 struct Measured {
     double seconds = 0;
     // User and system time of the child and its threads: what the run cost the
@@ -424,6 +470,11 @@ int main(int argc, char** argv)
         runs = std::max(1, args[at + 1].toInt());
         args.remove(at, 2);
     }
+    QString only;
+    if (const auto at = args.indexOf("--only"); at > 0 && at + 1 < args.size()) {
+        only = args[at + 1];
+        args.remove(at, 2);
+    }
     if (args.size() >= 5 && args[1] == "--ours")
         return runOurs(args[2], args[3], args[4]);
 
@@ -459,10 +510,18 @@ int main(int argc, char** argv)
         {"caption lines, overlay pass", ours("tree"), theirs("overlay"), 1.1, {}, {}},
         {"caption lines, burned in", ours("burnin"), theirs("overlay"), 1.1, {}, {}},
     };
+    // The plain export against the encoder alone on its frames: the limit of the export.
+    pairs.push_back({"plain cuts / encoder alone", ours("plain"),
+                     encoderAloneArguments(folder, folder + "/encoder-alone.mp4"), 1.05, {}, {}});
     for (int start : kLateCutStarts) {
         const QString job = QStringLiteral("late%1").arg(start);
         pairs.push_back({QStringLiteral("5 s cut at %1 s of 3 min").arg(start), ours(job), theirs(job), 1.2, {}, {}});
     }
+    if (!only.isEmpty())
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](const Pair& pair) { return !pair.name.contains(only); }),
+                    pairs.end());
+    if (std::any_of(pairs.begin(), pairs.end(), [](const Pair& pair) { return pair.name.contains("encoder alone"); }))
+        makeRawEdit(folder);
     for (int run = 0; run < runs; ++run) {
         for (Pair& pair : pairs) {
             // Alternate which side goes first, so neither always finds the caches warm.
@@ -493,12 +552,14 @@ int main(int argc, char** argv)
             mb.push_back(m.peakMegabytes);
             failures += m.status != 0;
         }
-        std::printf("%-28s %10.2f %10.2f %7.2fx %7.1fx %10.2f %10.2f %7.2fx %10.0f %10.0f %6d\n", qPrintable(pair.name),
+        std::printf("%-28s %10.2f %10.2f %7.2fx %7.2fx %10.2f %10.2f %7.2fx %10.0f %10.0f %6d\n", qPrintable(pair.name),
                     median(a), median(b), median(a) / std::max(median(b), 1e-9), pair.limit, median(ca), median(cb),
                     median(ca) / std::max(median(cb), 1e-9), *std::max_element(ma.begin(), ma.end()),
                     *std::max_element(mb.begin(), mb.end()), failures);
     }
 
+    if (!only.isEmpty())
+        return 0;
     // Quality of a plain export against its source.
     runChild(ours("quality"), true);
     runChild(theirs("quality"));

@@ -31,6 +31,7 @@ struct Surroundings : EditorSheetSurroundings {
     void refreshSelectionBar() override {}
     void refreshCaptionHint(double) override {}
     void previewCovered(bool) override {}
+    void scheduleHudHide() override {}
 };
 
 struct ExportHostStub : ExportHost {

@@ -271,7 +271,8 @@ endfunction()
 
 # Writes every batched target's unity files and makes them its sources in place of the
 # files they include. A file outside src/ (generated, or an application's), one marked
-# SKIP_UNITY_BUILD_INCLUSION or one with compile flags of its own compiles alone as before. Files are rewritten only when their
+# SKIP_UNITY_BUILD_INCLUSION, one with compile flags of its own or one that includes its moc
+# output compiles alone as before. Files are rewritten only when their
 # text changes, so configuring again rebuilds nothing.
 function(tovo_write_unity_batches)
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
@@ -298,6 +299,14 @@ function(tovo_write_unity_batches)
           set(skip ON)
         endif()
       endforeach()
+      # A file that includes its own moc output must stay a source of its own: the
+      # meta-object compiler only scans a target's listed sources.
+      if(file MATCHES "\\.cpp$" AND EXISTS ${file})
+        file(STRINGS ${file} moc_includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.moc\"")
+        if(moc_includes)
+          set(skip ON)
+        endif()
+      endif()
       string(FIND "${file}" "${TOVO_SOURCE_ROOT}/" under)
       if(NOT file MATCHES "\\.cpp$" OR NOT under EQUAL 0 OR skip)
         list(APPEND kept ${file})
@@ -493,8 +502,18 @@ endfunction()
 #   may use any module);
 # - a file may include a header of another module only if its target links that module
 #   (a header only through PUBLIC_DEPS, since its includers see what it includes).
+# Files whose target this configuration leaves out on purpose (an option turned off):
+# the layer check sees them again in a configuration that makes that target.
+function(tovo_not_made)
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
+    set_property(GLOBAL APPEND PROPERTY TOVO_NOT_MADE ${file})
+  endforeach()
+endfunction()
+
 function(tovo_check_layers)
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
+  get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
   tovo_place_targets(faults)
   # Homes of every target, longest first, so the deepest home owns a file.
   set(homes "")
@@ -570,7 +589,7 @@ function(tovo_check_layers)
     endforeach()
     file(GLOB_RECURSE found ${home}/*.h ${home}/*.cpp)
     foreach(file IN LISTS found)
-      if(file IN_LIST listed AND NOT file IN_LIST files)
+      if((file IN_LIST listed AND NOT file IN_LIST files) OR file IN_LIST not_made)
         continue()
       endif()
       tovo_owner("${homes}" ${file} owner)

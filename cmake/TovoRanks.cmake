@@ -36,7 +36,7 @@ endfunction()
 
 # Our own layers over Qt, FFmpeg, SQLite and the desktop; they never know the application.
 tovo_rank(platform
-  platform/apiclient platform/audio platform/audiotrack platform/crypto platform/defaults platform/files
+  platform/apiclient platform/audio platform/audiotrack platform/capture platform/crypto platform/defaults platform/files
   platform/featureflags platform/frames platform/haptics platform/http platform/json
   platform/layers platform/machine platform/media platform/mediaexport platform/net
   platform/openurl platform/photos platform/player platform/runtime platform/secrets
@@ -76,4 +76,5 @@ tovo_uses(PelloraCore RUZadedaDUR DAVuvuvoziz YDVideoEditorCore)
 tovo_uses(DAVuvuvoziz RUZadedaDUR)
 tovo_uses(PelloraUI YDControls YDPresentationUI)
 tovo_uses(YDAutoEdits YDVideoEditor YDExports YDVideoCapture)
+tovo_uses(YDCreateOverlay YDVideoEditor)
 tovo_uses(service-contract/testing edit-model/YDVideoEditModel)

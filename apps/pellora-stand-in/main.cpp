@@ -79,7 +79,8 @@ int main(int argc, char** argv)
 
     // The main road starts from one video of two sample clips with words; takes go up in
     // small parts, so even short ones show their progress. Times are the clock's.
-    Pellora::testing::AppStandIn service({.uploadPartSize = 256 * 1024,
+    Pellora::testing::AppStandIn service({.onboarded = false,
+                                          .uploadPartSize = 256 * 1024,
                                           .sampleVideo = true,
                                           .clock = [] {
                                               return QDateTime::currentDateTimeUtc()

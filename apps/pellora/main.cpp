@@ -22,6 +22,7 @@
 
 #ifdef PELLORA_TEST_DRIVER
 #include "Pellora/drive/TestDriver.h"
+#include "YDVideoCapture/testing/MovieCamera.h"
 #endif
 
 #include <QApplication>
@@ -63,6 +64,17 @@ void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().
 std::optional<QString> driveSocket(const QStringList& arguments)
 {
     const QString prefix = QStringLiteral("--drive=");
+    for (const QString& argument : arguments)
+        if (argument.startsWith(prefix))
+            return argument.mid(prefix.size());
+    return std::nullopt;
+}
+
+// The movie of `--camera=synthetic:<movie>`, which builds with tests record from in place
+// of a camera; none without it.
+std::optional<QString> syntheticCameraMovie(const QStringList& arguments)
+{
+    const QString prefix = QStringLiteral("--camera=synthetic:");
     for (const QString& argument : arguments)
         if (argument.startsWith(prefix))
             return argument.mid(prefix.size());
@@ -135,6 +147,9 @@ int run(int argc, char** argv)
     switch (instance.claim(app.arguments())) {
     case Pellora::SingleInstance::Role::forwarded:
         return 0;
+    case Pellora::SingleInstance::Role::refused:
+        say(QStringLiteral("pellora: the link was refused: it is longer than Tovo AI takes."));
+        return 1;
     case Pellora::SingleInstance::Role::failed:
         say(QStringLiteral("pellora: another Tovo AI is starting and did not answer; try again."));
         return 1;
@@ -184,6 +199,27 @@ int run(int argc, char** argv)
     }
     auto infrastructure = Pellora::AppInfrastructure::live(build, parts);
     auto services = Pellora::AppServices::create(std::move(infrastructure), launch);
+#ifdef PELLORA_TEST_DRIVER
+    if (const auto movie = syntheticCameraMovie(app.arguments())) {
+        // Opened once; until it is, the retake screen has no camera.
+        auto camera = std::make_shared<std::shared_ptr<YDVideoCapture::testing::MovieCamera>>();
+        runtime::spawnOnMain([camera, movie = *movie]() -> runtime::Task<void> {
+            try {
+                *camera = co_await YDVideoCapture::testing::MovieCamera::open(movie);
+            } catch (const std::exception&) {
+                say(QStringLiteral("pellora: --camera=synthetic: cannot read ") + movie);
+            }
+        });
+        services->cameraSession = [camera]() -> std::shared_ptr<YDVideoCapture::CaptureSessionControlling> {
+            return *camera ? (*camera)->makeSession() : nullptr;
+        };
+    }
+#else
+    if (syntheticCameraMovie(app.arguments())) {
+        say(QStringLiteral("pellora: this build has no synthetic camera (--camera needs a build with tests)."));
+        return 2;
+    }
+#endif
     services->start();
 
     auto* window = new ui::Window;

@@ -12,6 +12,7 @@
 #include "platform/runtime/Task.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
+#include <array>
 #include <optional>
 
 namespace PelloraCore {
@@ -28,6 +29,23 @@ enum class ScriptGender { woman, man, nonBinary, preferNot };
 constexpr auto schemaEnumeration(ScriptGender)
 {
     return SchemaCoding::enumeration("ScriptGender", "woman", "man", "non_binary", "prefer_not");
+}
+
+// The values a creator is offered to choose from, in the order shown:
+// offered<ScriptAgeBand>() is the six bands from "under_18" to "45_plus",
+// offered<ScriptGender>() "man", then "woman".
+template <class Value>
+constexpr auto offered();
+template <>
+constexpr auto offered<ScriptAgeBand>()
+{
+    return std::array{ScriptAgeBand::under18, ScriptAgeBand::_1822, ScriptAgeBand::_2225,
+                      ScriptAgeBand::_2530,   ScriptAgeBand::_3045, ScriptAgeBand::_45Plus};
+}
+template <>
+constexpr auto offered<ScriptGender>()
+{
+    return std::array{ScriptGender::man, ScriptGender::woman};
 }
 
 // Its JSON has the keys "ageBand" and "gender", absent ones left out.

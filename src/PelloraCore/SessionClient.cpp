@@ -127,6 +127,7 @@ void SessionClient::keep(const PelloraAPIContract::Components::Schemas::SignedIn
     StoredSession session{signedIn.session.token, signedIn.account.id};
     store->save(session); // a failure goes to the caller, and nothing changes
     cancelRetry();
+    endedByService_ = false;
     setKept({SessionState::Kind::signedIn, std::move(session)});
     startEndingRun();
 }
@@ -134,6 +135,12 @@ void SessionClient::keep(const PelloraAPIContract::Components::Schemas::SignedIn
 void SessionClient::forget()
 {
     Q_ASSERT(runtime::isMainThread());
+    endedByService_ = false;
+    clearKeptSession();
+}
+
+void SessionClient::clearKeptSession()
+{
     cancelRetry();
     try {
         store->clear();
@@ -241,7 +248,10 @@ runtime::Task<QString> SessionClient::refreshedAccessToken()
     auto self = shared_from_this();
     co_await runtime::resumeOnMain();
     // The service refused the token: the session is over, and no other token exists.
-    self->forget();
+    // Set before the state goes out, so that the sign-in screen it brings can say why.
+    // A later 401 of a call sent with the same token keeps the reason.
+    self->endedByService_ = self->endedByService_ || self->kept_.kind == SessionState::Kind::signedIn;
+    self->clearKeptSession();
     throw APIFailure::signedOut();
 }
 

@@ -53,6 +53,10 @@ public:
     virtual void forget() = 0;
     virtual void forgetUnreached() = 0;
     virtual void endSignedOut() = 0;
+    // Whether the last session ended because the service refused its token (not by the
+    // user's sign-out), so that the sign-in screen can say why; cleared by the next
+    // kept session and by the user signing out.
+    virtual bool endedByService() const { return false; }
 };
 
 class SessionClient final : public SessionClientProtocol, public std::enable_shared_from_this<SessionClient> {
@@ -70,6 +74,7 @@ public:
     void forget() override;
     void forgetUnreached() override;
     void endSignedOut() override;
+    bool endedByService() const override { return endedByService_; }
 
     runtime::Task<QString> accessToken() override;
     runtime::Task<QString> refreshedAccessToken() override;
@@ -89,6 +94,8 @@ private:
                   std::chrono::nanoseconds retryDelay, std::shared_ptr<runtime::Clock> clock);
 
     void setKept(Kept kept);
+    // Clears the store and the kept session, and publishes signedOut.
+    void clearKeptSession();
     bool readKeptSession();
     void startRetry();
     void cancelRetry();
@@ -100,6 +107,7 @@ private:
     runtime::CurrentValueSubject<SessionState> stateSubject_{SessionState::restoring()};
     std::optional<runtime::TaskHandle<void>> retry_;
     Kept kept_;
+    bool endedByService_ = false;
 };
 
 } // namespace PelloraCore

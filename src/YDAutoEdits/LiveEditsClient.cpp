@@ -1,5 +1,6 @@
 #include "YDAutoEdits/LiveEditsClient.h"
 
+#include "RUZadedaDUR/APIAttempt.h"
 #include "YDAutoEdits/EditNames.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Sleep.h"
@@ -16,20 +17,8 @@ using RUZadedaDUR::APIFailure;
 namespace {
 
 template <typename T>
-using Outcome = std::variant<T, APIFailure>;
-
-// The job's value or its service failure; cancellation passes through.
-template <typename T>
-runtime::Task<Outcome<T>> attempt(runtime::Task<T> task)
-{
-    try {
-        co_return Outcome<T>(co_await std::move(task));
-    } catch (const runtime::CancellationError&) {
-        throw;
-    } catch (...) {
-        co_return Outcome<T>(APIFailure::from(std::current_exception()));
-    }
-}
+using Outcome = RUZadedaDUR::APIOutcome<T>;
+using RUZadedaDUR::attempt;
 
 Edit withoutDocument(Edit edit)
 {

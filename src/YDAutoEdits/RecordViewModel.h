@@ -13,7 +13,7 @@
 
 #include "DAVuvuvoziz/PhotoLibrary.h"
 #include "DAVuvuvoziz/UploadCenter.h"
-#include "YDVideoCapture/RecordedTake.h"
+#include "YDVideoCapture/settings/RecordedTake.h"
 #include "platform/runtime/Task.h"
 
 #include <QDateTime>

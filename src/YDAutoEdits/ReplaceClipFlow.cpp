@@ -1,7 +1,6 @@
 #include "YDAutoEdits/ReplaceClipFlow.h"
 
 #include "YDAutoEdits/EditorHostViewModel.h"
-#include "YDVideoCapture/WindowExport.h"
 #include "platform/sql/FileProtection.h"
 #include "platform/ui/View.h"
 
@@ -59,12 +58,16 @@ YDVideoCapture::RecordingConfiguration ReplaceClipFlow::configuration() const
     YDVideoCapture::RecordingConfiguration config;
     // The teleprompter scrolls on its own here: following the voice would need the words
     // the take is meant to replace to be spoken exactly.
-    config.features = RecordingFeatures{RecordingFeatures::standard & ~RecordingFeatures::followsVoice};
+    config.features = RecordingFeatures::all.subtracting(RecordingFeatures::voiceFollow);
     config.appearance = dependencies.appearance;
     config.directory = QUrl::fromLocalFile(recordingsFolder());
     if (!request.words.isEmpty())
         config.teleprompterScript = request.words;
     config.keptChoices = dependencies.keptChoices;
+    config.dialogs = dependencies.dialogs;
+    if (dependencies.haptics)
+        config.haptics = dependencies.haptics;
+    config.defaults = YDVideoCapture::RecordingSettings::standard();
     config.replacement = YDVideoCapture::RecordingReplacement{.length = request.length,
                                                               .showsFootage = dependencies.showsFootage};
     return config;
@@ -139,8 +142,7 @@ runtime::Task<std::optional<ClipReplacementPick>> ReplaceClipFlow::keepRecording
                                                QStringLiteral(".mov"));
     std::optional<ClipReplacementPick> pick;
     try {
-        const auto exported = co_await YDVideoCapture::exportWindow(window.files, QUrl::fromLocalFile(target), kHandle,
-                                                                    window.start, window.length);
+        const auto exported = co_await window.exportTo(QUrl::fromLocalFile(target), kHandle);
         if (dependencies.uploads && dependencies.originals) {
             const QString clipId = dependencies.uploads->enqueueFile(exported.file, name, groupId);
             const QUuid id = QUuid::fromString(clipId);

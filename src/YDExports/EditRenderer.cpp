@@ -94,17 +94,17 @@ runtime::Task<ExportReport> EditRenderer::render(EditProject project, YDVideoEdi
         if (*relay)
             runtime::mainExecutor()->enqueue([relay, stage] { (*relay)(stage); });
     };
-    // The font and picture providers are the host's and are asked on the main thread;
-    // everything else runs on the pool.
+    // The font, media and picture providers are the host's and are asked on the main
+    // thread (the media's kept originals and library live there); everything else runs
+    // on the pool.
+    co_await runtime::resumeOn(runtime::mainExecutor());
     co_await loadCaptionFont(project, tools.fonts);
 
-    co_await runtime::resumeOn(runtime::threadPoolExecutor());
     send(RenderStage::gathering(0));
     auto media = co_await tools.media->loadAssets(YDVideoEditModel::sourceIDs(project), [send](double fraction) {
         send(RenderStage::gathering(fraction));
     });
 
-    co_await runtime::resumeOn(runtime::mainExecutor());
     auto pictures = co_await overlayPictures(project, tools.images);
     co_await runtime::resumeOn(runtime::threadPoolExecutor());
 

@@ -9,9 +9,9 @@
 //       .audioCleaner = cleaner, .cutouts = maker, .conditions = conditions});
 //   auto report = co_await renderer->render(project, settings, output, progress);
 //
-// Threads: called on the main thread; the font and overlay-picture providers are asked
-// there, the other steps run on the thread pool, and every stage reaches `progress` in a
-// task of its own on the main thread. Several renders may run
+// Threads: called from any thread; the font, media and overlay-picture providers are
+// asked on the main thread, the other steps run on the thread pool, and every stage
+// reaches `progress` in a task of its own on the main thread. Several renders may run
 // at once; the renderer keeps no state between them.
 // Failures: the font, gathering and cutout steps' errors unchanged; a failed overlay
 // picture is left out and a failed mask load gives empty masks; an error of the video

@@ -172,14 +172,14 @@ void TransfersViewModel::start()
 {
     const std::weak_ptr<TransfersViewModel> weak = weak_from_this();
     cancellables_.push_back(uploads_->statePublisher()
-                                .throttle(throttleInterval, runtime::mainExecutor(), clock_, true)
+                                .throttleToIntervalEnd(throttleInterval, runtime::mainExecutor(), clock_)
                                 .receiveOnMain()
                                 .sink([weak](const DAVuvuvoziz::UploadQueueState& queue) {
                                     if (const auto self = weak.lock())
                                         self->followUploads(queue);
                                 }));
     cancellables_.push_back(exports_->jobsPublisher()
-                                .throttle(throttleInterval, runtime::mainExecutor(), clock_, true)
+                                .throttleToIntervalEnd(throttleInterval, runtime::mainExecutor(), clock_)
                                 .receiveOnMain()
                                 .sink([weak](const std::vector<ExportJob>& jobs) {
                                     if (const auto self = weak.lock())

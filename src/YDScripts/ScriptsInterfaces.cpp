@@ -1,6 +1,12 @@
-// The module's interfaces and values are header-only; this unit gives the library its
-// one object file.
+// The module's interfaces are header-only; this unit compiles them once in the library.
+#include "YDScripts/OverlayCreating.h"
+#include "YDScripts/ScriptDeckRouting.h"
 #include "YDScripts/ScriptDestination.h"
+#include "YDScripts/ScriptsAPI.h"
+#include "YDScripts/ScriptsDeckEvent.h"
 #include "YDScripts/ScriptsHosting.h"
+#include "YDScripts/ScriptsNotice.h"
+#include "YDScripts/ScriptsOpening.h"
+#include "YDScripts/ScriptsRouting.h"
 #include "YDScripts/ScriptsServices.h"
 #include "YDScripts/ScriptsStyle.h"

@@ -7,12 +7,20 @@
 //   auto router = std::make_shared<ScriptsRouter>(style, services, host);
 //   router->presenter = screen;
 //
+// Each screen is a sheet over the top one still showing (never over one on its way out);
+// a saved or done result is reported once its sheet is gone. A route whose previous
+// sheet is still presented presents nothing, so a second click on a button that opens a
+// screen opens no second one. A deck's own route closes it (and, after a use, every sheet
+// above the presenter, with "Script saved" over it), reports Edit Product once the deck
+// is gone, and opens the create-overlay sheet over the deck.
+//
 // Main thread only. The presenter is held weakly.
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDScripts/ScriptDestination.h"
-#include "YDScripts/ScriptsEntryViewModel.h"
+#include "YDScripts/ScriptsAPI.h"
 #include "YDScripts/ScriptsHosting.h"
+#include "YDScripts/ScriptsRouting.h"
 #include "YDScripts/ScriptsServices.h"
 #include "YDScripts/ScriptsStyle.h"
 #include "platform/runtime/Task.h"
@@ -23,11 +31,12 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace YDScripts {
 
-class ScriptsRouter final : public ScriptsRouting {
+class ScriptsRouter final : public ScriptsRouting, public std::enable_shared_from_this<ScriptsRouter> {
 public:
     struct Services {
         std::shared_ptr<ScriptsAPI> api;
@@ -44,10 +53,38 @@ public:
     {
     }
 
+    void showProductCard(ProductCardDefinition card, std::optional<ProductContext> product, QStringList required,
+                         std::function<void(ProductContext)> onSaved) override;
+    void showAboutYou(std::optional<CreatorProfile> profile, std::function<void(CreatorProfile)> onSaved) override;
+    void showFrameworks(std::vector<ScriptFrameworkDefinition> frameworks, std::vector<ScriptFrameworkPick> chosen,
+                        std::function<void(std::vector<ScriptFrameworkPick>)> onDone) override;
+    void showDeck(ScriptsOpening opening, std::function<void(ScriptsDeckEvent)> onEvent) override;
+    void showSavedScripts(std::function<void(ScriptsDeckEvent)> onEvent) override;
+
     const ScriptsStyle style;
     const Services services;
     const std::shared_ptr<ScriptsHosting> host;
     QPointer<ui::ViewController> presenter;
+
+    // What one presentation of a route holds: the container the host made for it, gone
+    // once the container is.
+    struct Sheet {
+        QPointer<ui::ViewController> navigation;
+    };
+
+private:
+    enum class Route { productCard, aboutYou, frameworks, deck, saved };
+    // A presenter, and the route's last sheet no longer shows (so its screen is made
+    // only when it will be presented).
+    bool canPresent(Route route);
+    // Presents the screen in the host's container over the top sheet that is not on its
+    // way out.
+    void present(Route route, ui::ViewController* screen, std::vector<ui::SheetPresentationController::Detent> detents,
+                 const std::shared_ptr<Sheet>& sheet);
+    // Dismisses the sheet when it is still presented, then runs `then`; at once otherwise.
+    static void dismissThen(const std::shared_ptr<Sheet>& sheet, std::function<void()> then);
+
+    std::map<Route, std::weak_ptr<Sheet>> shown_;
 };
 
 } // namespace YDScripts

@@ -1,26 +1,17 @@
 #include "YDScripts/UserDefaultsScriptsPreferences.h"
-#include "YDScripts/ScriptsEntryView.h"
 
 namespace YDScripts {
 
 std::optional<ScriptCount> UserDefaultsScriptsPreferences::scriptCount() const
 {
     const auto stored = defaults ? defaults->value<qint64>(key) : std::nullopt;
-    if (!stored || *stored < 1 || *stored > 3)
-        return std::nullopt;
-    return ScriptCount(int(*stored));
+    return stored ? scriptCountOf(*stored) : std::nullopt;
 }
 
 void UserDefaultsScriptsPreferences::setScriptCount(ScriptCount count)
 {
     if (defaults)
-        defaults->set(key, qint64(count));
-}
-
-ScriptsEntryView::ScriptsEntryView(std::shared_ptr<ScriptsEntryViewModel> viewModel, ScriptsStyle style)
-    : viewModel(std::move(viewModel)), style(std::move(style))
-{
-    setAccessibilityIdentifier(QStringLiteral("scripts.entry"));
+        defaults->set(key, qint64(scriptNumber(count)));
 }
 
 } // namespace YDScripts

@@ -1,8 +1,8 @@
 #pragma once
 // What the recording screen tells its owner: takes kept and deleted, the run finished or
 // cancelled, a window of the recording chosen to fill a clip, footage wanted instead,
-// the tip closed, the screen's panel toggled. Owners override what they need; the rest
-// do nothing.
+// the tip closed, and whether the screen offers the way to the other screens. Owners
+// override what they need; the rest do nothing.
 //
 //   class Flow : public RecordingDelegate {
 //       void recordingCancelled() override { deliver(std::nullopt); }
@@ -10,7 +10,7 @@
 //
 // Main thread. The screen holds its delegate weakly.
 
-#include "YDVideoCapture/RecordedTake.h"
+#include "YDVideoCapture/settings/RecordedTake.h"
 
 #include <QUrl>
 #include <vector>
@@ -33,7 +33,8 @@ public:
     virtual void recordingUsedWindow(ui::ViewController&, const std::vector<QUrl>&, double, double) {}
     virtual void recordingWantsFootage(ui::ViewController&) {}
     virtual void recordingClosedTip() {}
-    virtual void recordingToggled(ui::ViewController&, bool) {}
+    // Whether the screen now offers the way to the other screens (told on changes only).
+    virtual void recordingShowsWayToScreens(ui::ViewController&, bool) {}
 };
 
 } // namespace YDVideoCapture

@@ -64,4 +64,11 @@ void PelloraClipSyncDomain::afterReset(sql::Connection& db) const
     pruneKeptDocuments(db, LibraryTable::clip, PelloraKeptDocumentKind::clipWords);
 }
 
+qsizetype PelloraClipSyncDomain::textLimit(std::string_view column) const
+{
+    if (column == "name")
+        return SyncedTextLimits::clipName;
+    return PelloraRowDomain::textLimit(column);
+}
+
 } // namespace AppSync

@@ -20,6 +20,7 @@ public:
     static void dropWordsDocument(const QString& clipId, sql::Connection& db);
 
 protected:
+    qsizetype textLimit(std::string_view column) const override;
     void clearEditFlags(PelloraClipRecord& row) const override;
     void dropRowDocuments(const QString& id, sql::Connection& db) const override { dropWordsDocument(id, db); }
     void afterReset(sql::Connection& db) const override;

@@ -38,6 +38,21 @@ void keepAcceptedSave(const PelloraEditProjectSaveRecord& save, std::int64_t rea
     sql::save(db, PelloraKeptDocument{originKind, save.editId, origin.encoded(), readAtVersion});
 }
 
+// The acknowledgement of a save that a newer save of the same edit replaced while it was
+// on its way: the waiting save was made from the taken one, so it builds on the version
+// the service gave it. A save taken over a newer document leaves the base as it was, so
+// that the waiting one tells of that change when it lands.
+void rebaseWaitingSave(const YDSync::SyncAcknowledgement& acknowledgement, bool replacedNewer, sql::Connection& db)
+{
+    if (replacedNewer || !acknowledgement.version)
+        return;
+    auto waiting = sql::fetchByKey<PelloraEditProjectSaveRecord>(db, {acknowledgement.id.toLower()});
+    if (!waiting || !waiting->pendingMutationId || *acknowledgement.version <= waiting->baseDocumentVersion)
+        return;
+    waiting->baseDocumentVersion = *acknowledgement.version;
+    sql::save(db, *waiting);
+}
+
 } // namespace
 
 PelloraEditProjectSyncDomain::PelloraEditProjectSyncDomain(std::shared_ptr<PelloraSyncAnswers> answers)
@@ -84,8 +99,10 @@ void PelloraEditProjectSyncDomain::apply(const YDSync::SyncDomainResult& result,
 {
     for (const auto& acknowledgement : result.accepted) {
         auto save = saveCarrying(acknowledgement.mutationId, db);
-        if (!save)
+        if (!save) {
+            rebaseWaitingSave(acknowledgement, answers && answers->takeReplacedNewer(acknowledgement.mutationId), db);
             continue;
+        }
         save->pendingMutationId.reset();
         save->acknowledgedVersion = acknowledgement.version;
         save->replacedNewer = answers && answers->takeReplacedNewer(acknowledgement.mutationId);

@@ -19,24 +19,43 @@ std::optional<PelloraAnsweredSave> PelloraEditorStore::readAnswer(const QString&
     return PelloraAnsweredSave{save->project, save->baseDocumentVersion, save->replacedNewer, save->refusal};
 }
 
+std::int64_t PelloraEditorStore::savedOnVersion(const QString& id, std::int64_t baseDocumentVersion,
+                                               const std::optional<QByteArray>& previous, sql::Connection& db)
+{
+    if (!previous)
+        return baseDocumentVersion;
+    // While the previous save waits, or was refused, the service has not moved past the base.
+    if (const auto save = sql::fetchByKey<PelloraEditProjectSaveRecord>(db, {id}); save && !save->acknowledgedVersion)
+        return baseDocumentVersion;
+    const auto kept = keptDocument(PelloraKeptDocumentKind::editProject, id, db);
+    if (!kept || kept->payload != *previous)
+        return baseDocumentVersion;
+    const auto origin = timelineOrigin(id, db);
+    if (!origin || origin->baseDocumentVersion != baseDocumentVersion)
+        return baseDocumentVersion;
+    return std::max(baseDocumentVersion, kept->readAtVersion);
+}
+
 runtime::Task<PelloraTimelineSave> PelloraEditorStore::saveTimeline(QString editId, QByteArray project,
                                                                     std::int64_t baseDocumentVersion,
-                                                                    std::int64_t cutNumber) const
+                                                                    std::int64_t cutNumber,
+                                                                    std::optional<QByteArray> previous) const
 {
-    return database->write([id = editId.toLower(), project, baseDocumentVersion, cutNumber](sql::Connection& db) {
+    return database->write([id = editId.toLower(), project, baseDocumentVersion, cutNumber,
+                            previous = std::move(previous)](sql::Connection& db) {
         auto edit = PelloraEditsStore::readEdit(id, db);
         if (!edit)
             throw PelloraSyncStoreError(PelloraSyncStoreError::Code::notFound);
         if (edit->state != Schemas::EditState::ready)
-            return PelloraTimelineSave{PelloraTimelineSave::Case::busy, std::move(*edit)};
+            return PelloraTimelineSave{PelloraTimelineSave::Case::busy, std::move(*edit), baseDocumentVersion};
         PelloraEditProjectSaveRecord save;
         save.editId = id;
         save.project = project;
-        save.baseDocumentVersion = baseDocumentVersion;
+        save.baseDocumentVersion = savedOnVersion(id, baseDocumentVersion, previous, db);
         save.cutNumber = cutNumber;
         save.pendingMutationId = QUuid::createUuid();
         sql::save(db, save);
-        return PelloraTimelineSave{PelloraTimelineSave::Case::kept, std::move(*edit)};
+        return PelloraTimelineSave{PelloraTimelineSave::Case::kept, std::move(*edit), save.baseDocumentVersion};
     });
 }
 

@@ -47,9 +47,13 @@ public:
 
     // MARK: Saves and answers
 
-    // notFound for an edit the library does not have (or has deleted).
+    // notFound for an edit the library does not have (or has deleted). `previous` is the
+    // document the caller last saved on `baseDocumentVersion`: once the service has taken
+    // exactly it, the library keeps it at the version the service gave it, and the new
+    // save builds on that version, since it was made from that very document.
     runtime::Task<PelloraTimelineSave> saveTimeline(QString editId, QByteArray project, std::int64_t baseDocumentVersion,
-                                                    std::int64_t cutNumber) const;
+                                                    std::int64_t cutNumber,
+                                                    std::optional<QByteArray> previous = std::nullopt) const;
     runtime::Task<std::optional<PelloraAnsweredSave>> answeredSave(QString editId) const;
     // Deletes the answered save only while it still equals `answer`.
     runtime::Task<void> dismissAnswer(QString editId, PelloraAnsweredSave answer) const;
@@ -75,6 +79,9 @@ public:
                                                            sql::Connection& db);
     static std::optional<PelloraTimelineOrigin> timelineOrigin(const QString& key, sql::Connection& db);
     static std::optional<PelloraAnsweredSave> readAnswer(const QString& id, sql::Connection& db);
+    // The version a new save made from `previous` builds on (see saveTimeline).
+    static std::int64_t savedOnVersion(const QString& id, std::int64_t baseDocumentVersion,
+                                       const std::optional<QByteArray>& previous, sql::Connection& db);
 
     const std::shared_ptr<sql::DatabasePool> database;
 };

@@ -43,6 +43,7 @@ struct PelloraTimelineSave {
     };
     Case kind = Case::kept;
     PelloraAPIContract::Components::Schemas::Edit edit;
+    std::int64_t baseDocumentVersion = 0; // what a kept save was recorded on; the given base when busy
 
     friend bool operator==(const PelloraTimelineSave&, const PelloraTimelineSave&) = default;
 };

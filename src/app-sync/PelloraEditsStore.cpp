@@ -6,6 +6,7 @@
 #include "app-sync/PelloraSyncStoreError.h"
 #include "app-sync/PelloraVideoEditRecord.h"
 #include "app-sync/StoreTasks.h"
+#include "app-sync/SyncedTextLimits.h"
 #include "platform/sql/ValueObservation.h"
 #include "platform/json/Graphemes.h"
 
@@ -35,7 +36,7 @@ std::vector<sql::Value> lowercasedValues(const std::vector<QString>& ids)
 // An edit name: at most 3200 UTF-16 units and 200 user-perceived characters.
 QString checkedEditName(const QString& name)
 {
-    const QString checked = PelloraLibraryStore::checkedName(name, 3200);
+    const QString checked = PelloraLibraryStore::checkedName(name, SyncedTextLimits::editName);
     if (json::graphemeCount(checked) > 200)
         throw PelloraSyncStoreError(PelloraSyncStoreError::Code::invalidName);
     return checked;

@@ -7,6 +7,7 @@
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/PelloraSyncStoreError.h"
 #include "app-sync/StoreTasks.h"
+#include "app-sync/SyncedTextLimits.h"
 
 namespace AppSync {
 
@@ -15,8 +16,8 @@ using Clip = PelloraLibraryStore::Clip;
 
 namespace {
 
-constexpr qsizetype kMaximumTagNameLength = 60;
-constexpr qsizetype kMaximumClipNameLength = 255;
+constexpr qsizetype kMaximumTagNameLength = SyncedTextLimits::tagName;
+constexpr qsizetype kMaximumClipNameLength = SyncedTextLimits::clipName;
 constexpr std::size_t kMaximumLiveTags = 1000;
 constexpr std::size_t kMaximumTagsPerClip = 20;
 

@@ -6,6 +6,7 @@
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/PelloraSyncStoreError.h"
 #include "app-sync/StoreTasks.h"
+#include "app-sync/SyncedTextLimits.h"
 
 namespace AppSync {
 
@@ -13,9 +14,9 @@ using Project = PelloraLibraryStore::Project;
 
 namespace {
 
-constexpr qsizetype kMaximumProjectNameLength = 200;
-constexpr qsizetype kMaximumFolderNameLength = 200;
-constexpr qsizetype kMaximumScriptLength = 20000;
+constexpr qsizetype kMaximumProjectNameLength = SyncedTextLimits::projectName;
+constexpr qsizetype kMaximumFolderNameLength = SyncedTextLimits::folderName;
+constexpr qsizetype kMaximumScriptLength = SyncedTextLimits::script;
 
 QString newRowId(const QUuid& id)
 {

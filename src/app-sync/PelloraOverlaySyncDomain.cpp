@@ -33,4 +33,11 @@ bool PelloraOverlaySyncDomain::storeRow(const YDSync::SyncRow& row, RowWrite& wr
         });
 }
 
+qsizetype PelloraOverlaySyncDomain::textLimit(std::string_view column) const
+{
+    if (column == "name")
+        return SyncedTextLimits::overlayName;
+    return PelloraRowDomain::textLimit(column);
+}
+
 } // namespace AppSync

@@ -11,6 +11,9 @@ public:
     QString name() const override { return QStringLiteral("overlay"); }
     YDSync::SyncChange change(const PelloraOverlayRecord& row, const QUuid& mutationId) const override;
     bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const override;
+
+protected:
+    qsizetype textLimit(std::string_view column) const override;
 };
 
 } // namespace AppSync

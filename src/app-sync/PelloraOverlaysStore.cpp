@@ -5,6 +5,7 @@
 #include "app-sync/PelloraOverlayRecord.h"
 #include "app-sync/PelloraSyncStoreError.h"
 #include "app-sync/StoreTasks.h"
+#include "app-sync/SyncedTextLimits.h"
 #include "platform/sql/ValueObservation.h"
 
 namespace AppSync {
@@ -105,7 +106,7 @@ runtime::Task<void> PelloraOverlaysStore::rename(Overlay overlay, QString name) 
 {
     QString checked;
     try {
-        checked = PelloraLibraryStore::checkedName(name, 200);
+        checked = PelloraLibraryStore::checkedName(name, SyncedTextLimits::overlayName);
     } catch (...) {
         return detail::failedTask<void>(std::current_exception());
     }

@@ -52,4 +52,13 @@ void PelloraProjectSyncDomain::clearEditFlags(PelloraProjectRecord& row) const
     row.folderEdited = false;
 }
 
+qsizetype PelloraProjectSyncDomain::textLimit(std::string_view column) const
+{
+    if (column == "name")
+        return SyncedTextLimits::projectName;
+    if (column == "script")
+        return SyncedTextLimits::script;
+    return PelloraRowDomain::textLimit(column);
+}
+
 } // namespace AppSync

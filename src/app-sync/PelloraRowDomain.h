@@ -30,6 +30,7 @@
 #include "YDSync/SyncStores.h"
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/PelloraSyncedRow.h"
+#include "app-sync/SyncedTextLimits.h"
 #include "service-contract/SchemaCoding/TreeDecoding.h"
 
 #include <QString>
@@ -180,6 +181,10 @@ protected:
     // Stores one service row through `write` (`applyServerRow` with the domain's record).
     virtual bool storeRow(const YDSync::SyncRow& row, RowWrite& write) const = 0;
 
+    // The longest text a service row may bring into `column`, in UTF-16 units: a domain
+    // states the contract's limits of its columns; the rest have the shared bounds.
+    virtual qsizetype textLimit(std::string_view column) const { return SyncedTextLimits::defaultFor(column); }
+
     // Sets the record's local edit flags false (domains with flags).
     virtual void clearEditFlags(Row&) const {}
     // The row with `id` left the table for good (a deleted service row, an acknowledged
@@ -254,14 +259,20 @@ protected:
     }
 
     // Stores one service row: a deleted row removes the local row (and its documents); a
-    // row whose fields do not read as `Fields` is remembered as unreadable and not
-    // applied; otherwise `build(lowercasedId, fields)` makes the record, which gets the
-    // row's version and no pending mark and replaces the local row whole. Under a write
-    // `unlessPending`, nothing of this happens to a row whose local copy is pending.
+    // row whose fields do not read as `Fields`, or whose text is longer than its columns
+    // take, is remembered as unreadable and not applied; otherwise
+    // `build(lowercasedId, fields)` makes the record, which gets the row's version and no
+    // pending mark and replaces the local row whole. Under a write `unlessPending`,
+    // nothing of this happens to a row whose local copy is pending. An id past its bound
+    // is only logged: remembering it would store it.
     template <class Fields, class Build>
     bool applyServerRow(const YDSync::SyncRow& row, RowWrite& write, Build&& build) const
     {
         sql::Connection& db = write.db();
+        if (row.id.size() > SyncedTextLimits::identifier) {
+            logOverLongRow(this->name(), row.id, {"id", row.id.size(), SyncedTextLimits::identifier});
+            return false;
+        }
         const QString id = row.id.toLower();
         if (row.deleted) {
             if (write.unlessPending() && write.isPending(id))
@@ -280,6 +291,13 @@ protected:
             return false;
         }
         Row record = build(id, *fields);
+        if (const auto overLong = overLongColumn(record, [this](std::string_view column) { return textLimit(column); })) {
+            if (write.unlessPending() && write.isPending(id))
+                return false;
+            logOverLongRow(this->name(), row.id, *overLong);
+            YDSync::SyncUnreadableRows::record(this->name(), row.id, row.version, db);
+            return false;
+        }
         record.version = row.version;
         record.pendingMutationId.reset();
         return write.store(record);

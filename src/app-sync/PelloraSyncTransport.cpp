@@ -2,6 +2,7 @@
 
 #include "platform/apiclient/UniversalClient.h"
 #include "platform/net/URLError.h"
+#include "platform/runtime/Logger.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
 
 #include <QSet>
@@ -52,6 +53,35 @@ std::exception_ptr statusError(int status, const std::optional<QString>& code)
     return std::make_exception_ptr(SyncTransportError(status, code));
 }
 
+const runtime::Logger& transportLog()
+{
+    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("sync"));
+    return log;
+}
+
+// A success status whose body did not read: the pass counts it refused, so the log says
+// what was wrong with the answer.
+void logUnreadableAnswer(const std::exception_ptr& failure)
+{
+    QString why = QStringLiteral("unknown error");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const apiclient::ClientError& clientError) {
+        if (!clientError.response() || clientError.response()->status < 200 || clientError.response()->status > 299)
+            return;
+        try {
+            if (clientError.underlyingError())
+                std::rethrow_exception(clientError.underlyingError());
+        } catch (const std::exception& underlying) {
+            why = QString::fromUtf8(underlying.what());
+        } catch (...) {
+        }
+    } catch (...) {
+        return;
+    }
+    transportLog().error("The service's sync answer couldn't be read: {}", runtime::pub(why));
+}
+
 } // namespace
 
 PelloraSyncTransport::PelloraSyncTransport(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
@@ -97,8 +127,10 @@ runtime::Task<YDSync::SyncResponse> PelloraSyncTransport::send(YDSync::SyncReque
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
+    if (failure) {
+        logUnreadableAnswer(failure);
         std::rethrow_exception(mapError(failure));
+    }
 
     using Output = PelloraAPIContract::Operations::Sync::Output;
     if (output->is<Output::Forbidden>())
@@ -116,7 +148,8 @@ runtime::Task<YDSync::SyncResponse> PelloraSyncTransport::send(YDSync::SyncReque
     std::optional<YDSync::SyncResponse> response;
     try {
         response = YDSync::decodeJSON<YDSync::SyncResponse>(SchemaCoding::encodeBody(answer));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        transportLog().error("The service's sync answer couldn't be read: {}", runtime::pub(QString::fromUtf8(error.what())));
         throw SyncTransportError(SyncTransportError::Code::refused);
     }
     std::vector<QUuid> replacedNewer;

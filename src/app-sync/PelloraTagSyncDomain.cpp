@@ -42,4 +42,11 @@ void PelloraTagSyncDomain::rejected(const YDSync::SyncRejection& rejection, cons
     recordSyncNotice(db, PelloraSyncNotice::tagNameTaken);
 }
 
+qsizetype PelloraTagSyncDomain::textLimit(std::string_view column) const
+{
+    if (column == "name")
+        return SyncedTextLimits::tagName;
+    return PelloraRowDomain::textLimit(column);
+}
+
 } // namespace AppSync

@@ -17,6 +17,9 @@ public:
                   sql::Connection& db) const override;
 
     static inline const QString nameTakenReason = QStringLiteral("tag_name_taken");
+
+protected:
+    qsizetype textLimit(std::string_view column) const override;
 };
 
 } // namespace AppSync

@@ -116,4 +116,11 @@ void PelloraVideoEditSyncDomain::forgetEditDocuments(const QString& editId, sql:
                {editId});
 }
 
+qsizetype PelloraVideoEditSyncDomain::textLimit(std::string_view column) const
+{
+    if (column == "name")
+        return SyncedTextLimits::editName;
+    return PelloraRowDomain::textLimit(column);
+}
+
 } // namespace AppSync

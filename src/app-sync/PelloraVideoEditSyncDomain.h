@@ -26,6 +26,7 @@ public:
     static void forgetEditDocuments(const QString& editId, sql::Connection& db);
 
 protected:
+    qsizetype textLimit(std::string_view column) const override;
     void dropRowDocuments(const QString& id, sql::Connection& db) const override { forgetEditDocuments(id, db); }
 };
 

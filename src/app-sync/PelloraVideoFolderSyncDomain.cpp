@@ -49,4 +49,11 @@ void PelloraVideoFolderSyncDomain::clearEditFlags(PelloraVideoFolderRecord& row)
     row.parentEdited = false;
 }
 
+qsizetype PelloraVideoFolderSyncDomain::textLimit(std::string_view column) const
+{
+    if (column == "name")
+        return SyncedTextLimits::folderName;
+    return PelloraRowDomain::textLimit(column);
+}
+
 } // namespace AppSync

@@ -17,6 +17,7 @@ public:
                   sql::Connection& db) const override;
 
 protected:
+    qsizetype textLimit(std::string_view column) const override;
     void clearEditFlags(PelloraVideoFolderRecord& row) const override;
 };
 

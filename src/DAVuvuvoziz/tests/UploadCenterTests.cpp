@@ -16,6 +16,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <functional>
+#include <stdexcept>
+#include <system_error>
+
 #include <sys/stat.h>
 
 using namespace DAVuvuvoziz;
@@ -499,17 +504,27 @@ TEST_F(UploadCenterTest, StoppedRunsWaitLongerEachTimeAndFailAfterFiveCountedFai
         APIFailure failure;
         QString waitingText;
         bool failsAtLast;
+        std::optional<std::int64_t> partSize = std::nullopt; // answered with this part size instead
     };
     const std::vector<Case> cases = {
         {APIFailure::server(503), UploadCenterWords::serverNotAnswering(), true},
         {APIFailure::invalidResponse(), UploadCenterWords::serverNotAnswering(), true},
         {APIFailure::offline(), UploadCenterWords::waitingForConnection(), false},
+        // A start answer the plan cannot use is unreadable, however often the service
+        // answers it: it counts like one and never clears the count.
+        {APIFailure::invalidResponse(), UploadCenterWords::serverNotAnswering(), true, 0},
+        {APIFailure::invalidResponse(), UploadCenterWords::serverNotAnswering(), true, -5},
+        {APIFailure::invalidResponse(), UploadCenterWords::serverNotAnswering(), true, 1},
     };
     for (const Case& c : cases) {
         waits.clear();
-        endpoints->onStart = [&](const UploadStartRequest&) -> UploadStart { throw c.failure; };
+        endpoints->onStart = [&](const UploadStartRequest&) -> UploadStart {
+            if (c.partSize)
+                return UploadStart{UploadLink{"token", "upload", *c.partSize, {}}, {}};
+            throw c.failure;
+        };
         auto center = running();
-        const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+        const QString id = center->enqueueFile(movie("a.mov", 20'001), "A", std::nullopt);
         runtime::test::drainEvents();
         openGate();
         EXPECT_EQ(center->record(id)->phase, Phase::waiting);
@@ -520,7 +535,7 @@ TEST_F(UploadCenterTest, StoppedRunsWaitLongerEachTimeAndFailAfterFiveCountedFai
         }
         EXPECT_EQ((std::vector<std::int64_t>(waits.begin(), waits.begin() + 5)),
                   (std::vector<std::int64_t>{2, 4, 8, 16, 30}));
-        EXPECT_EQ(center->record(id)->phase, c.failsAtLast ? Phase::failed : Phase::waiting) << c.failure.what();
+        EXPECT_EQ(center->record(id)->phase, c.failsAtLast ? Phase::failed : Phase::waiting) << c.failure.what() << " part size " << c.partSize.value_or(0);
         if (c.failsAtLast) {
             EXPECT_EQ(waits.size(), 5u);
             EXPECT_EQ(center->record(id)->message, QStringLiteral("described"));
@@ -541,6 +556,39 @@ TEST_F(UploadCenterTest, AFailureThatIsNotRetriedFailsAtOnce)
     EXPECT_EQ(center->record(id)->phase, Phase::failed);
     EXPECT_TRUE(waits.empty());
     EXPECT_FALSE(center->holdsTurn(id));
+}
+
+// A stop that is no service failure fails the record at once; one that found no room on
+// the disk says so.
+TEST_F(UploadCenterTest, ALocalFailureFailsAtOnceAndAFullDiskSaysSo)
+{
+    struct Case {
+        std::function<void()> fail;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {[] { throw std::system_error(ENOSPC, std::generic_category(), "write"); }, UploadCenterWords::diskFull()},
+        {[] { throw std::system_error(EDQUOT, std::system_category(), "write"); }, UploadCenterWords::diskFull()},
+        {[] { throw std::system_error(EFBIG, std::generic_category(), "write"); }, UploadCenterWords::diskFull()},
+        {[] { throw std::system_error(EIO, std::generic_category(), "read"); }, UploadCenterWords::didNotUpload()},
+        {[] { throw std::runtime_error("other"); }, UploadCenterWords::didNotUpload()},
+    };
+    for (const Case& c : cases) {
+        waits.clear();
+        endpoints->onStart = [&](const UploadStartRequest&) -> UploadStart {
+            c.fail();
+            return UploadStart{UploadStart::Ready{}, {}};
+        };
+        auto center = running();
+        const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
+        runtime::test::drainEvents();
+        openGate();
+        EXPECT_EQ(center->record(id)->phase, Phase::failed) << c.message.toStdString();
+        EXPECT_EQ(center->record(id)->message, c.message);
+        EXPECT_TRUE(waits.empty());
+        center->cancel(id);
+        runtime::test::drainEvents();
+    }
 }
 
 TEST_F(UploadCenterTest, APartSizeThePlanCannotHoldIsAnInvalidAnswer)

@@ -15,6 +15,9 @@ SignInViewModel::SignInViewModel(std::shared_ptr<PelloraCore::AppleAuthorizing> 
     : apple_(std::move(apple)), account_(std::move(account)), onboarding_(std::move(onboarding)),
       session_(std::move(session))
 {
+    // The service ended the last session: the screen says so until the next attempt.
+    if (session_ && session_->endedByService())
+        set(State{Phase::idle, PelloraCore::message(RUZadedaDUR::APIFailure::signedOut())});
 }
 
 QString SignInViewModel::didNotGoThroughText() { return QObject::tr("Sign in with Apple didn’t go through. Try again."); }

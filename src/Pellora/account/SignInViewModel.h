@@ -2,7 +2,8 @@
 // SignInViewModel: the model behind the sign-in screens. It runs the whole road of
 // signing in (Apple's authorization, the exchange with the service, the account's
 // onboarding status, keeping the session) and publishes what the screen draws: a phase
-// for the button and one error line. It never navigates: once the session is kept the
+// for the button and one error line (at first the reason the service ended the last
+// session, when it did). It never navigates: once the session is kept the
 // root follows the session and replaces the screen, so success leaves the state alone.
 //
 //   auto model = std::make_shared<SignInViewModel>(apple, account, onboarding, session);

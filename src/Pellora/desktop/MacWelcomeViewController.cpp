@@ -129,11 +129,17 @@ MacWelcomeViewController::~MacWelcomeViewController()
         delete error_.data();
 }
 
-void MacWelcomeViewController::viewDidLoad()
+// The screen is the root view itself, so the default one is never made (and left behind).
+void MacWelcomeViewController::loadView()
 {
     auto* root = new WelcomeScreen;
     root->setAccessibilityIdentifier(QStringLiteral("macWelcome.screen"));
     setView(root);
+}
+
+void MacWelcomeViewController::viewDidLoad()
+{
+    auto* root = static_cast<WelcomeScreen*>(view());
     subscriptions_.push_back(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.background);
     }));

@@ -39,6 +39,7 @@ public:
     static constexpr double margin = 40;
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
 
 private:

@@ -7,6 +7,14 @@ namespace Pellora {
 using YDNotifications::NotificationAuthorizationStatus;
 
 const QString PelloraNotificationPermission::declinesKey = QStringLiteral("notificationAsk.declines");
+const QString PelloraNotificationPermission::decisionKey = QStringLiteral("notifications.decision");
+
+namespace {
+
+const QString authorizedDecision = QStringLiteral("authorized");
+const QString deniedDecision = QStringLiteral("denied");
+
+} // namespace
 
 PelloraNotificationPermission::PelloraNotificationPermission(
     std::shared_ptr<YDNotifications::NotificationClientProtocol> notifications, bool asks,
@@ -15,10 +23,27 @@ PelloraNotificationPermission::PelloraNotificationPermission(
 {
 }
 
-PelloraNotificationPermission::StatusReader PelloraNotificationPermission::systemStatus()
+NotificationAuthorizationStatus PelloraNotificationPermission::decidedStatus(const std::optional<QString>& decision,
+                                                                            bool serviceAnswers)
+{
+    if (!decision)
+        return NotificationAuthorizationStatus::notDetermined;
+    if (*decision == authorizedDecision && serviceAnswers)
+        return NotificationAuthorizationStatus::authorized;
+    return NotificationAuthorizationStatus::denied;
+}
+
+PelloraNotificationPermission::StatusReader PelloraNotificationPermission::systemStatus(std::shared_ptr<defaults::Store> defaults)
 {
     auto system = YDNotifications::systemNotifications(YDNotifications::freedesktopNotifications());
-    return [system]() { return system->authorizationStatus(); };
+    return [system, defaults]() -> runtime::Task<NotificationAuthorizationStatus> {
+        const std::optional<QString> decision = defaults ? defaults->value<QString>(decisionKey) : std::nullopt;
+        if (!decision)
+            co_return NotificationAuthorizationStatus::notDetermined;
+        // The desktop says authorized exactly while its notification service answers.
+        const bool answers = (co_await system->authorizationStatus()) == NotificationAuthorizationStatus::authorized;
+        co_return decidedStatus(decision, answers);
+    };
 }
 
 PelloraNotificationPermission::Answer PelloraNotificationPermission::answer(NotificationAuthorizationStatus status)
@@ -50,10 +75,20 @@ runtime::Task<void> PelloraNotificationPermission::requestPermission() const
 {
     if (!asks || !notifications)
         co_return;
+    bool authorized = false;
     try {
-        co_await notifications->requestAuthorization();
+        authorized = (co_await notifications->requestAuthorization()) ==
+                     YDNotifications::NotificationAuthorizationResult::authorized;
     } catch (...) {
-        // Ignored: the settings read the status again when they show.
+        // A request the service did not answer is a denial; the settings read the status
+        // again when they show.
+    }
+    if (!defaults)
+        co_return;
+    try {
+        defaults->set(decisionKey, authorized ? authorizedDecision : deniedDecision);
+    } catch (const defaults::SaveError&) {
+        // Not kept: the ask may come again, which is all that is lost.
     }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // PelloraNotificationPermission: whether the application may still ask the user for
-// notifications, the system's answer for the settings, and the ask itself. It keeps
-// nothing but the count of declined asks, under "notificationAsk.declines" in the
-// standard defaults. One is made by the composition root and shared.
+// notifications, the system's answer for the settings, and the ask itself. It keeps the
+// count of declined asks, under "notificationAsk.declines" in the standard defaults, and,
+// since the desktop keeps no permission of its own, the user's decision under
+// "notifications.decision": absent until a request, then "authorized" when the desktop's
+// notification service answered it, else "denied". The status reads that decision, and
+// says authorized only while the service answers. One is made by the composition root
+// and shared.
 //
 //   if (co_await permission->shouldAsk()) { ... show the ask ...; co_await permission->requestPermission(); }
 //
@@ -14,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Pellora {
 
@@ -24,17 +29,25 @@ public:
 
     // "notificationAsk.declines": how often the user turned the ask down; never reset.
     static const QString declinesKey;
+    // "notifications.decision": "authorized" or "denied" once the user asked; absent before.
+    static const QString decisionKey;
 
     PelloraNotificationPermission(std::shared_ptr<YDNotifications::NotificationClientProtocol> notifications, bool asks,
                                   std::shared_ptr<defaults::Store> defaults, StatusReader status);
 
-    // The system's own status, read through the desktop's notification service.
-    static StatusReader systemStatus();
+    // The status the decision in `defaults` gives, read with whether the desktop's
+    // notification service answers now.
+    static StatusReader systemStatus(std::shared_ptr<defaults::Store> defaults);
+    // What a decision (absent, "authorized", "denied" or anything else) means while the
+    // service answers or not.
+    static YDNotifications::NotificationAuthorizationStatus decidedStatus(const std::optional<QString>& decision,
+                                                                          bool serviceAnswers);
     static Answer answer(YDNotifications::NotificationAuthorizationStatus status);
 
     // True when this build asks, the user declined at most twice and nobody decided yet.
     runtime::Task<bool> shouldAsk() const;
-    // Asks the system when this build asks; the outcome is read again later, not here.
+    // Asks the system when this build asks and keeps the decision; the settings read the
+    // status again later.
     runtime::Task<void> requestPermission() const;
     runtime::Task<YDNotifications::NotificationAuthorizationStatus> status() const { return status_(); }
 

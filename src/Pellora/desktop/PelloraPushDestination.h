@@ -12,7 +12,7 @@ namespace Pellora {
 struct PelloraPushDestination {
     enum class Kind { video, edit, earnings };
     Kind kind = Kind::earnings;
-    QString id; // the project id of `video`, the lower-case edit id of `edit`
+    QString id; // the lower-case project id of `video`, the lower-case edit id of `edit`
 
     static PelloraPushDestination video(QString projectId) { return {Kind::video, std::move(projectId)}; }
     static PelloraPushDestination edit(QString editId) { return {Kind::edit, std::move(editId)}; }
@@ -20,7 +20,8 @@ struct PelloraPushDestination {
 
     // Where a remote notification's user info leads: its "vovuzu" dictionary's "route"
     // ("video" with "videoId", "edit" with "editId", or "earnings"), matched exactly.
-    // Nothing when the payload does not fit.
+    // The ids must be UUIDs (either case; kept in lower case). Nothing when the payload
+    // does not fit.
     static std::optional<PelloraPushDestination> fromPayload(const QVariantMap& userInfo);
 
     // The word the link log lines name the destination by.

@@ -14,6 +14,7 @@
 #include "Pellora/desktop/SidebarDropTaking.h"
 #include "Pellora/home/HomeRouting.h"
 #include "Pellora/home/HomeViewModel.h"
+#include "Pellora/home/SpringLoading.h"
 #include "Pellora/desktop/MainController.h"
 #include "Pellora/desktop/SidebarFolderTree.h"
 #include "PelloraUI/controls/PelloraButton.h"
@@ -58,7 +59,7 @@ public:
         std::function<void()> openUploads;
     };
 
-    static constexpr double springSeconds = 1.0;
+    static constexpr double springSeconds = springLoadSeconds;
 
     SidebarViewController(YDDesignSystem::ComponentTheme theme, std::shared_ptr<SidebarDropTaking> finderDrops,
                           Actions actions, std::shared_ptr<runtime::Clock> clock = runtime::continuousClock());

@@ -29,9 +29,9 @@ struct Shape {
     std::vector<std::string_view> members;
 };
 
-const std::array<Shape, 8>& shapes()
+const std::array<Shape, 9>& shapes()
 {
-    static const std::array<Shape, 8> table{{
+    static const std::array<Shape, 9> table{{
         {"find", Kind::find, {"identifier"}},
         {"tap", Kind::tap, {"identifier"}},
         {"type", Kind::type, {"identifier", "text"}},
@@ -40,6 +40,7 @@ const std::array<Shape, 8>& shapes()
         {"answerFileDialog", Kind::answerFileDialog, {"paths"}},
         {"wait", Kind::wait, {"identifier", "until", "timeoutMs"}},
         {"screenshot", Kind::screenshot, {"name"}},
+        {"drag", Kind::drag, {"identifier", "from", "to"}},
     }};
     return table;
 }
@@ -124,6 +125,18 @@ std::chrono::milliseconds timeout(const Json& object)
     return std::chrono::milliseconds(milliseconds);
 }
 
+// A place along a view: a number from 0 to 1.
+double fraction(const Json& object, std::string_view key)
+{
+    const std::string name(key);
+    if (!object.contains(name) || !object[name].is_number())
+        refuse("\"" + name + "\" must be a number from 0 to 1");
+    const double value = object[name].get<double>();
+    if (!(value >= 0 && value <= 1))
+        refuse("\"" + name + "\" must be a number from 0 to 1");
+    return value;
+}
+
 QString screenshotName(const Json& object)
 {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$"));
@@ -191,6 +204,11 @@ DriveCommand parseDriveCommand(QByteArrayView line)
         break;
     case Kind::screenshot:
         command.name = screenshotName(object);
+        break;
+    case Kind::drag:
+        command.identifier = identifier(object, true);
+        command.from = fraction(object, "from");
+        command.to = fraction(object, "to");
         break;
     }
     return command;

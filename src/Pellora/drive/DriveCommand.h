@@ -4,6 +4,7 @@
 //
 //   {"command":"find","identifier":"macWelcome.signIn"}
 //   {"command":"tap","identifier":"macWelcome.signIn"}
+//   {"command":"drag","identifier":"onboarding.question.slider.track","from":0.1,"to":0.9}
 //   {"command":"type","identifier":"rename.field","text":"Trip"}
 //   {"command":"key","key":"Ctrl+Z"}                       (to the focused view)
 //   {"command":"drop","identifier":"home.drop","paths":["/tmp/a.mp4"]}
@@ -34,7 +35,7 @@ public:
 };
 
 struct DriveCommand {
-    enum class Kind { find, tap, type, key, drop, answerFileDialog, wait, screenshot };
+    enum class Kind { find, tap, type, key, drop, answerFileDialog, wait, screenshot, drag };
     enum class Until { appears, changes, disappears };
 
     Kind kind = Kind::find;
@@ -47,6 +48,9 @@ struct DriveCommand {
     Until until = Until::appears; // wait
     std::chrono::milliseconds timeout{0};
     QString name;                 // screenshot: the files' prefix
+    // drag: from and to as fractions of the view's width (0 to 1), at its middle height.
+    double from = 0;
+    double to = 0;
 
     friend bool operator==(const DriveCommand&, const DriveCommand&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Logger.h"
 #include "platform/ui/IdentifiedElement.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
@@ -223,6 +224,9 @@ QString textOf(const QWidget* widget)
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text();
     if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    // The kit's own label paints its text itself.
+    if (const auto* label = dynamic_cast<const ui::Label*>(widget))
         return label->text();
     if (const auto* field = qobject_cast<const QLineEdit*>(widget))
         return field->text();
@@ -530,7 +534,36 @@ void TestDriver::run(const DriveCommand& command, std::function<void(Json)> answ
     case DriveCommand::Kind::screenshot:
         answer(screenshot(command.name));
         return;
+    case DriveCommand::Kind::drag: {
+        // Answered before the drag, as a tap is: the drag's events come after.
+        std::function<void()> run;
+        answer(drag(command, &run));
+        if (run)
+            run();
+        return;
     }
+    }
+}
+
+Json TestDriver::drag(const DriveCommand& command, std::function<void()>* run)
+{
+    const auto views = viewsWith(command.identifier);
+    if (views.empty())
+        return missing(command.identifier);
+    QWidget* view = firstPressable(views);
+    if (!pointIn(view))
+        return failure(QStringLiteral("\"%1\" lies outside its window").arg(command.identifier));
+    const double middle = view->height() / 2.0;
+    const QPointF from(command.from * view->width(), middle);
+    const QPointF to(std::min(command.to * view->width(), view->width() - 0.5), middle);
+    Json answer = success();
+    answer["view"] = describe(view);
+    // Pressed, moved in steps as a hand moves, released: through the window's hit test.
+    *run = [held = QPointer<QWidget>(view), from, to] {
+        if (held)
+            ui::test::drag(held, from, to, 8);
+    };
+    return answer;
 }
 
 Json TestDriver::find(const QString& identifier) const

@@ -66,6 +66,7 @@ private:
     json::Json find(const QString& identifier) const;
     // Finds what to press; `press` is set to the input to send once the answer is on its way.
     json::Json tap(const DriveCommand& command, std::function<void()>* press);
+    json::Json drag(const DriveCommand& command, std::function<void()>* run);
     json::Json type(const DriveCommand& command);
     json::Json key(const DriveCommand& command);
     json::Json drop(const DriveCommand& command);

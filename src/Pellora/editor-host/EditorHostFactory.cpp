@@ -1,6 +1,10 @@
 #include "Pellora/editor-host/EditorHostFactory.h"
 
 #include "Pellora/editor-host/EditorHostAdapters.h"
+#include "Pellora/project/PelloraCameraLook.h"
+#include "Pellora/shell/EditorAdapters.h"
+#include "YDVideoCapture/clip-window/ClipWindowViewController.h"
+#include "YDVideoCapture/screen/RecordingViewController.h"
 #include "Pellora/versions/EditsSections.h"
 #include "Pellora/shell/LaunchFacts.h"
 #include "Pellora/synced/SyncedEditDocuments.h"
@@ -11,6 +15,7 @@
 
 #include <QDir>
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
+#include <QPointer>
 
 namespace Pellora {
 
@@ -28,6 +33,8 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     parts.editors = deps.editors;
     parts.videoPicker = deps.videoPicker;
     parts.recut = deps.recut;
+    parts.overlayMaker = deps.overlayMaker;
+    parts.feedback = deps.feedback;
     // A host that gives way to another edit makes that edit's host the same way.
     auto modal = deps;
     parts.makeHost = [modal](const QString& next) { return EditorHostFactory{modal, 0}.make(next); };
@@ -56,16 +63,43 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     modelDeps.exports = deps.exports;
     modelDeps.destination = deps.destination;
     modelDeps.deviceWords = YDVideoEditorCore::DeviceWords::mac;
-    if (deps.uploads && deps.originals && !deps.cachesFolder.isEmpty()) {
+    // Each edit keeps its takes in a folder of its own, so two windows never share one.
+    const QUuid editUuid = QUuid::fromString(editId);
+    if (deps.uploads && deps.originals && !deps.cachesFolder.isEmpty() && !editUuid.isNull()) {
         auto replace = std::make_shared<YDAutoEdits::ReplaceClipDependencies>();
         replace->uploads = deps.uploads;
         replace->originals = deps.originals;
         replace->media = deps.media;
-        replace->directory = QDir(deps.cachesFolder).filePath(QStringLiteral("tmp/Replace"));
+        replace->directory = QDir(deps.cachesFolder)
+                                 .filePath(QStringLiteral("tmp/Replace/") + editUuid.toString(QUuid::WithoutBraces).toLower());
         replace->showsFootage = false;
         replace->dialogs = std::make_shared<PelloraUI::PelloraDialogStyle>(dialogTheme);
         replace->keptChoices = deps.defaults;
-        // The recording screen is not there yet: the flow answers none until it is.
+        replace->appearance = PelloraCameraLook::appearance(deps.theme.provider->state().colors);
+        replace->haptics = std::make_shared<PelloraVideoHaptics>();
+        const auto cameraSession = deps.cameraSession;
+        replace->recordingScreen = [cameraSession](YDVideoCapture::RecordingConfiguration configuration,
+                                                   std::weak_ptr<YDVideoCapture::RecordingDelegate> delegate) -> ui::ViewController* {
+            // A build with tests may stand a synthetic camera in for the computer's.
+            if (!configuration.session && cameraSession)
+                configuration.session = cameraSession();
+            auto* screen = configuration.session
+                               ? new YDVideoCapture::RecordingViewController(configuration, configuration.session, nullptr)
+                               : new YDVideoCapture::RecordingViewController(configuration);
+            screen->setDelegate(std::move(delegate));
+            return screen;
+        };
+        const QColor accent = replace->appearance.accent;
+        const auto haptics = replace->haptics;
+        replace->clipWindowScreen = [accent, haptics](QUrl file, double start, double length, std::function<void(double)> onUse,
+                                                      std::function<void()> onClose) -> ui::ViewController* {
+            auto* picker = new YDVideoCapture::ClipWindowViewController(YDVideoCapture::ClipWindowViewController::Options{
+                .files = {file}, .windowStart = start, .source = YDVideoCapture::ClipWindowViewController::Source::footage,
+                .accent = accent, .haptics = haptics, .length = length, .makePlayer = {}});
+            picker->onUse = [onUse](const YDVideoCapture::RecordedWindow& window) { onUse(window.start); };
+            picker->onClose = [onClose] { onClose(); };
+            return picker;
+        };
         modelDeps.replace = std::move(replace);
     }
     auto model = std::make_shared<EditorHostViewModel>(editId, std::move(modelDeps), router);
@@ -106,9 +140,12 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
                 return true;
             })
             .flatMap([documents, editId](const EditorHostViewModel::State&) { return documents->notices(editId); })
-            .sink([weakModel](const YDAutoEdits::EditorNotice& notice) {
+            .sink([weakModel, shown = QPointer<EditorHostViewController>(host)](const YDAutoEdits::EditorNotice& notice) {
                 if (auto held = weakModel.lock())
                     held->notices.send(notice);
+                // The answers' problems are refused saves: the editor must not go on saying saved.
+                if (notice.tone == YDAutoEdits::EditorNoticeTone::problem && shown)
+                    shown->noteSaveRefused();
             }));
     model->start();
     return host;

@@ -9,6 +9,7 @@
 //
 // Main thread. Every closure it makes holds the router and the model weakly.
 
+#include "YDVideoCapture/session/CaptureSessionControlling.h"
 #include "Pellora/editor-host/EditorHostRouter.h"
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/synced/LibrarySync.h"
@@ -57,6 +58,8 @@ struct EditorHostFactory {
         // Absent: no updater runs.
         std::function<void()> update;
         YDDesignSystem::ComponentTheme theme;
+        // The camera session the replace-clip screen records with; absent: the computer's.
+        std::function<std::shared_ptr<YDVideoCapture::CaptureSessionControlling>()> cameraSession;
         // Opens or raises an edit's editor window (the desktop shell's windows).
         std::function<void(const QString& editId, ui::ViewController* from)> editors;
         // The opening's sleep between reads of an edit still being cut; absent, a
@@ -79,6 +82,10 @@ struct EditorHostFactory {
         EditorHostRouter::VideoPicker videoPicker;
         // The auto-edit sheet for a re-cut begun in the editor; absent, none opens.
         EditorHostRouter::Recut recut;
+        // The create-overlay sheet for the edit; absent, none opens.
+        EditorHostRouter::OverlayMaker overlayMaker;
+        // The beta feedback form; absent, the host says it is not there yet.
+        EditorHostRouter::FeedbackMaker feedback;
     };
 
     Dependencies dependencies;

@@ -132,10 +132,18 @@ runtime::Task<std::optional<QString>> EditorHostRouter::pickOverlayImage(QString
     co_return std::nullopt;
 }
 
-runtime::Task<std::optional<QString>> EditorHostRouter::makeOverlay(QString)
+runtime::Task<std::optional<QString>> EditorHostRouter::makeOverlay(QString line)
 {
-    sayNotYet(noOverlayMakerText());
-    co_return std::nullopt;
+    if (!parts.overlayMaker) {
+        sayNotYet(noOverlayMakerText());
+        co_return std::nullopt;
+    }
+    // The sheet closing without a save answers none.
+    auto make = parts.overlayMaker;
+    co_return co_await ask<std::optional<QString>>(
+        controller, std::nullopt, [make, line = std::move(line)](std::function<void(std::optional<QString>)> answer) {
+            return make(line, std::move(answer));
+        });
 }
 
 runtime::Task<std::optional<QString>> EditorHostRouter::pickReplacementTake(YDVideoEditor::ClipReplacement)
@@ -249,9 +257,18 @@ runtime::Task<bool> EditorHostRouter::askRestoreDraft(QDateTime changedAt, bool 
 
 // MARK: Other screens
 
-void EditorHostRouter::showFeedback(YDAutoEdits::FeedbackEdit, QImage)
+void EditorHostRouter::showFeedback(YDAutoEdits::FeedbackEdit edit, QImage screenshot)
 {
-    sayNotYet(noFeedbackText());
+    if (!parts.feedback) {
+        sayNotYet(noFeedbackText());
+        return;
+    }
+    // On whatever the host shows now, short of a screen on its way out.
+    ui::ViewController* presenter = topPresenter(controller);
+    if (!canPresent(presenter))
+        return;
+    if (ui::ViewController* form = parts.feedback(std::move(edit), std::move(screenshot)))
+        presenter->present(form, true);
 }
 
 void EditorHostRouter::startRecut(PelloraCore::Edit edit)

@@ -9,7 +9,7 @@
 //
 // Main thread. The router holds its screen weakly: once the screen is gone, dialogs are
 // skipped and asks answer their fallbacks (nothing, `true` to restore, `stay`). A screen
-// this version does not have yet (feedback, the overlay library and maker) is not
+// this version does not have yet (feedback, the overlay library) is not
 // silently skipped: the host says so in a toast.
 
 #include "Pellora/editor-host/EditorHostViewController.h"
@@ -40,6 +40,13 @@ public:
     using Recut = std::function<void(PelloraCore::Edit edit, ui::ViewController* from,
                                      std::function<void(std::vector<QString> editIds, bool waitsForTakes)> started)>;
 
+    // The create-overlay sheet for the open video (not presented), starting with `line`'s
+    // words; it calls `answer` with the new overlay's id once it has closed after a save.
+    using OverlayMaker = std::function<ui::ViewController*(QString line, std::function<void(std::optional<QString>)> answer)>;
+
+    // The beta feedback form for the edit and the editor's picture (not presented).
+    using FeedbackMaker = std::function<ui::ViewController*(YDAutoEdits::FeedbackEdit edit, QImage screenshot)>;
+
     struct Parts {
         YDDesignSystem::ComponentTheme dialogTheme;
         std::function<void(QUrl)> showsSavedFile;
@@ -55,6 +62,10 @@ public:
         VideoPicker videoPicker;
         // Absent: no re-cut opens.
         Recut recut;
+        // Absent: the host says the maker is not there yet.
+        OverlayMaker overlayMaker;
+        // Absent: the host says the form is not there yet.
+        FeedbackMaker feedback;
     };
 
     explicit EditorHostRouter(Parts parts) : parts(std::move(parts)) {}

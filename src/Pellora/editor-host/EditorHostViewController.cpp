@@ -10,6 +10,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraType.h"
 #include "YDVideoEditor/playback/EditorAudioSession.h"
+#include "YDVideoEditor/store/EditorSaving.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/View.h"
 
@@ -355,6 +356,12 @@ void EditorHostViewController::greet()
     }
     if (saysName)
         toaster_->show(hostText("Now editing ") + state.title, PelloraToaster::Feel::neutral, std::nullopt, view());
+}
+
+void EditorHostViewController::noteSaveRefused()
+{
+    if (editor_ && editor_->saving())
+        editor_->saving()->noteSaveRefused();
 }
 
 void EditorHostViewController::showNotice(const YDAutoEdits::EditorNotice& notice)

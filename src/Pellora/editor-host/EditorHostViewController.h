@@ -88,6 +88,8 @@ public:
     bool saysName = false;
 
     YDVideoEditor::VideoEditorViewController* editor() const { return editor_; }
+    // The service refused a save of the open editor's.
+    void noteSaveRefused();
     const std::shared_ptr<YDAutoEdits::EditorHostViewModel>& viewModel() const { return viewModel_; }
     PelloraUI::PelloraToaster* toaster() const { return toaster_; }
     // The views, for the window's tests and screenshots.

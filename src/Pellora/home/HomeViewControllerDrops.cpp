@@ -3,7 +3,7 @@
 // model, and the landing that holds the confirmation until the drop has settled.
 #include "Pellora/home/HomeItemDrag.h"
 #include "Pellora/home/HomeViewController.h"
-#include "Pellora/desktop/SidebarViewController.h"
+#include "Pellora/home/SpringLoading.h"
 
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
@@ -159,7 +159,7 @@ void HomeViewController::springLoad(const std::optional<HomeItem>& target)
     auto fired = std::make_shared<std::weak_ptr<runtime::ClockTimer>>();
     const HomeItem folder = *target;
     // The same wait as the sidebar's folder rows.
-    const auto wait = std::chrono::milliseconds(int(SidebarViewController::springSeconds * 1000));
+    const auto wait = std::chrono::milliseconds(int(springLoadSeconds * 1000));
     springWait_ = clock_->schedule(clock_->now() + wait, [this, alive, fired, folder] {
         runtime::mainExecutor()->enqueue([this, alive, fired, folder] {
             if (alive.expired() || !springWait_ || fired->lock() != springWait_ || litTarget_ != folder)

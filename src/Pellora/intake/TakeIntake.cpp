@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QUuid>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -91,11 +93,31 @@ runtime::Task<IntakeReceipt> TakeIntake::intake(std::vector<DroppedItem> items, 
     receipt.notInPlace = notInPlace;
     if (plan.leftOut.tooMany)
         co_return receipt;
+    const bool signedIn = start.kind == PelloraCore::SessionState::Kind::signedIn;
+    // Each new video gets its id now, so that the record below names it before it exists.
+    std::vector<QString> ids;
+    PendingIntake pending{{}, QUuid::createUuid().toString(QUuid::WithoutBraces), {}};
     for (const PlannedVideo& planned : plan.videos) {
-        if (start.kind != PelloraCore::SessionState::Kind::signedIn || !stillSignedIn(start.accountId))
-            break;
-        co_await addVideo(planned, start.accountId, receipt);
+        PendingIntakeVideo video;
+        if (const auto* existing = std::get_if<PlannedVideo::Existing>(&planned.into)) {
+            video.projectId = existing->projectId;
+        } else {
+            const auto& fresh = std::get<PlannedVideo::New>(planned.into);
+            video.projectId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            video.isNew = true;
+            video.name = fresh.name;
+            video.folderId = fresh.folderId;
+        }
+        for (const QUrl& movie : planned.movies)
+            video.files.push_back(movie.toLocalFile());
+        ids.push_back(video.projectId);
+        pending.videos.push_back(std::move(video));
     }
+    Record record;
+    if (signedIn && dependencies_.pending && !plan.videos.empty() && dependencies_.pending->add(start.accountId, pending))
+        record.intakeId = pending.id;
+    if (signedIn)
+        co_await takeIn(plan.videos, std::move(ids), start.accountId, receipt, record);
     std::int64_t takes = 0;
     for (const auto& video : receipt.videos)
         takes += std::int64_t(video.clipIds.size());
@@ -104,7 +126,56 @@ runtime::Task<IntakeReceipt> TakeIntake::intake(std::vector<DroppedItem> items, 
     co_return receipt;
 }
 
-runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString accountId, IntakeReceipt& receipt)
+runtime::Task<void> TakeIntake::resumePending()
+{
+    const PelloraCore::SessionState start = dependencies_.session->state();
+    if (start.kind != PelloraCore::SessionState::Kind::signedIn || !dependencies_.pending)
+        co_return;
+    for (const PendingIntake& pending : dependencies_.pending->pending(start.accountId)) {
+        std::vector<PlannedVideo> videos;
+        std::vector<QString> ids;
+        for (const PendingIntakeVideo& video : pending.videos) {
+            PlannedVideo planned;
+            if (video.isNew)
+                planned.into = PlannedVideo::New{.name = video.name, .folderId = video.folderId};
+            else
+                planned.into = PlannedVideo::Existing{.projectId = video.projectId};
+            for (const QString& file : video.files)
+                if (std::find(video.taken.begin(), video.taken.end(), file) == video.taken.end())
+                    planned.movies.push_back(QUrl::fromLocalFile(file));
+            videos.push_back(std::move(planned));
+            ids.push_back(video.projectId);
+        }
+        IntakeReceipt receipt;
+        Record record{.intakeId = pending.id, .interrupted = false};
+        co_await takeIn(std::move(videos), std::move(ids), start.accountId, receipt, record);
+        std::int64_t takes = 0;
+        for (const auto& video : receipt.videos)
+            takes += std::int64_t(video.clipIds.size());
+        takeIntakeLog().info("intake_resumed videos={} takes={}", runtime::pub(long(receipt.videos.size())),
+                         runtime::pub(long(takes)));
+        if (record.interrupted)
+            co_return;
+    }
+}
+
+runtime::Task<void> TakeIntake::takeIn(std::vector<PlannedVideo> videos, std::vector<QString> ids, QString accountId,
+                                       IntakeReceipt& receipt, Record& record)
+{
+    for (std::size_t index = 0; index < videos.size(); ++index) {
+        if (!stillSignedIn(accountId)) {
+            record.interrupted = true;
+            break;
+        }
+        co_await addVideo(std::move(videos[index]), ids[index], accountId, receipt, record);
+    }
+    // Kept while its session ended before it was done; its account takes it up again.
+    if (record.intakeId && !record.interrupted)
+        dependencies_.pending->remove(accountId, *record.intakeId);
+}
+
+runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId, QString accountId,
+                                         IntakeReceipt& receipt, Record& record)
 {
     std::set<Identity> known;
     std::optional<QString> videoId;
@@ -123,6 +194,11 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString accountId
         folderId = fresh.folderId;
         isNew = true;
     }
+    // A handled file is marked, so that an intake taken up again skips it.
+    const auto handled = [&](const QUrl& movie) {
+        if (record.intakeId)
+            dependencies_.pending->markTaken(accountId, *record.intakeId, plannedId, movie.toLocalFile());
+    };
 
     std::vector<QString> clipIds;
     for (const QUrl& movie : planned.movies) {
@@ -133,25 +209,35 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString accountId
             throw;
         } catch (...) {
             receipt.unreadable.push_back(movie.fileName());
+            handled(movie);
             continue;
         }
         Identity identity{.byteSize = facts.byteSize, .fingerprint = facts.fingerprint.wire};
         if (known.contains(identity)) {
             ++receipt.alreadyThere;
+            handled(movie);
             continue;
         }
-        if (!stillSignedIn(accountId))
+        if (!stillSignedIn(accountId)) {
+            record.interrupted = true;
             break;
+        }
         if (!videoId) {
             try {
-                const auto project = co_await dependencies_.library->createProject(name, folderId);
+                const auto project = co_await dependencies_.library->createProject(name, folderId, plannedId);
                 videoId = project.id;
             } catch (const RUZadedaDUR::APIFailure& failure) {
-                receipt.unmade[name] = PelloraCore::message(failure);
+                // The session ending under the call leaves the video to its next sign-in.
+                if (failure.kind() == RUZadedaDUR::APIFailure::Kind::signedOut || !stillSignedIn(accountId))
+                    record.interrupted = true;
+                else
+                    receipt.unmade[name] = PelloraCore::message(failure);
                 co_return;
             }
-            if (!stillSignedIn(accountId))
+            if (!stillSignedIn(accountId)) {
+                record.interrupted = true;
                 break;
+            }
         }
         // A later copy of this file in the same video counts as already there, whether or
         // not this one starts.
@@ -160,6 +246,7 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString accountId
             clipIds.push_back(std::move(*clipId));
         else
             ++receipt.failed;
+        handled(movie);
     }
     if (videoId)
         receipt.videos.push_back(
@@ -213,7 +300,12 @@ std::shared_ptr<IntakeGate> makeIntakeGate(const AppServices& services,
         .listing = std::make_shared<LiveFolderListing>(),
         .reader = TakeIntake::liveReader(),
         .now = [] { return QDateTime::currentDateTimeUtc(); },
+        .defaultName = nullptr,
+        .pending = services.pendingIntakes,
     });
+    // The window opens for a signed-in account: what its last run or session left is
+    // finished now.
+    runtime::spawnOnMain([intake]() { return intake->resumePending(); });
     return std::make_shared<IntakeGate>(std::move(intake));
 }
 

@@ -14,11 +14,15 @@
 // Main thread; suspends at the planning (folder walks run on the thread pool), the clips
 // read, each facts read and each make-video call. The account is checked again before
 // every planned video, before every file's take and right after a video is made, so a
-// sign-out mid-drop ends the intake after the file in hand. Intakes are not serialized
-// against each other. Never throws.
+// sign-out mid-drop ends the intake after the file in hand. What an intake planned is
+// kept (`PendingIntakes`) before its first video is made, with a chosen id for each new
+// one, and each file is marked once handled: an intake cut short by a kill or by the end
+// of its session is finished by `resumePending` when its account's window opens again.
+// Intakes are not serialized against each other. Never throws.
 
 #include "DAVuvuvoziz/OriginalFacts.h"
 #include "Pellora/intake/DropPlan.h"
+#include "Pellora/intake/PendingIntakes.h"
 #include "Pellora/relink/FolderListing.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/relink/OriginalBookmarks.h"
@@ -56,12 +60,21 @@ public:
         std::function<QDateTime()> now;
         // The name of a new video of loose files; unset: `defaultVideoName`.
         DefaultVideoNaming defaultName = nullptr;
+        // Where unfinished intakes are kept; none keeps nothing (an intake cut short then
+        // loses what it had not taken in yet).
+        std::shared_ptr<const PendingIntakes> pending;
     };
 
     explicit TakeIntake(Dependencies dependencies);
 
     runtime::Task<IntakeReceipt> intake(std::vector<DroppedItem> items, std::int64_t notInPlace,
                                         DropTarget into) override;
+
+    // Finishes the signed-in account's intakes that a killed process or the end of a
+    // session cut short: each file not yet taken in goes the road of a new one, into the
+    // video the intake planned (made under its chosen id if it is not there yet). The
+    // receipts are only logged ("intake_resumed videos=… takes=…").
+    runtime::Task<void> resumePending();
 
     // The live facts read: the file's name, size, duration, date and fingerprint.
     static FactsReading liveReader();
@@ -70,7 +83,16 @@ private:
     struct Identity;
     struct VideoRun;
 
-    runtime::Task<void> addVideo(PlannedVideo planned, QString accountId, IntakeReceipt& receipt);
+    // What one run of planned videos is recorded as, and whether the session ended in it.
+    struct Record {
+        std::optional<QString> intakeId;
+        bool interrupted = false;
+    };
+
+    runtime::Task<void> takeIn(std::vector<PlannedVideo> videos, std::vector<QString> ids, QString accountId,
+                               IntakeReceipt& receipt, Record& record);
+    runtime::Task<void> addVideo(PlannedVideo planned, QString plannedId, QString accountId, IntakeReceipt& receipt,
+                                 Record& record);
     runtime::Task<std::vector<Identity>> knownTakes(QString projectId);
     std::optional<QString> addTake(const QUrl& file, const DAVuvuvoziz::OriginalFacts& facts, const QString& videoId);
     bool stillSignedIn(const QString& accountId) const;

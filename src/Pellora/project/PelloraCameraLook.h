@@ -6,7 +6,7 @@
 //
 // Pure functions; call them on the main thread.
 
-#include "YDVideoCapture/RecordingAppearance.h"
+#include "YDVideoCapture/settings/RecordingAppearance.h"
 #include "design-system/YDDesignSystem/ColorTokens.h"
 
 namespace Pellora::PelloraCameraLook {

@@ -73,6 +73,8 @@ YDScripts::ScriptsStyle style(const YDDesignSystem::ComponentTheme& theme,
     look.cardShadow = YDScripts::ScriptsStyle::Shadow{
         .color = kit::cardShadow(colors), .opacity = 1, .radius = 10, .offset = QPointF(0, 5)};
     look.dialogs = std::make_shared<PelloraUI::PelloraDialogStyle>(theme);
+    // The kit's text views inside the screens follow the same theme (light or dark).
+    look.theme = theme;
     // The kit has no control skin of its own yet: the shared controls' look around the tint.
     look.controls = YDControls::ControlSkin::system(tint, colors.textOnAccent);
     look.controlFeedback = YDControls::ControlFeedback{

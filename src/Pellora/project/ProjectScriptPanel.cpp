@@ -180,7 +180,7 @@ void ProjectScriptPanel::showEntry(const std::optional<Entry>& given)
     const int count = entry ? entry->moreSavedCount() : 0;
     moreSaved_->setTitle(panelText("%1 more saved").arg(QLocale().toString(count)));
     moreSaved_->setHidden(!(ready && count > 0));
-    writeScripts_->setHidden(!(ready && entry->lastUsedScriptId()));
+    writeScripts_->setHidden(!(ready && entry->usedScriptId()));
     linksRow_->setHidden(moreSaved_->isHidden() && writeScripts_->isHidden());
     stack_->setNeedsLayout();
     setNeedsLayout();

@@ -1,5 +1,8 @@
 #include "Pellora/project/ScriptsFactory.h"
 
+#include "Pellora/overlays/CreateOverlayFactory.h"
+#include "Pellora/shell/ScreensHub.h"
+
 #include "Pellora/project/PelloraScriptsLook.h"
 #include "Pellora/project/ProjectScriptDestination.h"
 #include "PelloraCore/FailureTexts.h"
@@ -38,12 +41,17 @@ ui::ViewController* PelloraScriptsHost::sheet(ui::ViewController* screen,
     return navigation;
 }
 
-void PelloraScriptsHost::createOverlay(QString, ui::ViewController* presenter)
+void PelloraScriptsHost::createOverlay(QString description, ui::ViewController* presenter)
 {
-    // The create-overlay sheet belongs to the overlay screens, which this app does not
-    // have yet.
-    if (presenter)
-        scriptsLog().notice("The create-overlay sheet comes with the overlay screens");
+    // The sheet for the library, over the deck; what it adds shows up in the library.
+    if (!presenter || !screens) {
+        scriptsLog().notice("No screen to open the create-overlay sheet over");
+        return;
+    }
+    CreateOverlayFactory factory{screens->createOverlayDependencies()};
+    auto sheet = factory.make(false, description.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(description),
+                              [](QUuid) {});
+    presenter->present(sheet.navigation, true);
 }
 
 void PelloraScriptsHost::say(QString text, QWidget* view)

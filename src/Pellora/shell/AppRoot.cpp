@@ -3,6 +3,8 @@
 #include "Pellora/desktop/AppEditorWindows.h"
 #include "Pellora/shell/LaterScreen.h"
 #include "Pellora/shell/LaunchViewController.h"
+#include "Pellora/onboarding/OnboardingFlowViewController.h"
+#include "Pellora/shell/ScreensHub.h"
 #include "Pellora/desktop/MacShellWiring.h"
 #include "Pellora/desktop/MacWelcomeViewController.h"
 #include "platform/runtime/Logger.h"
@@ -48,19 +50,14 @@ RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& 
     std::weak_ptr<AppServices> weak = services;
     // One registry of editor windows for every signed-in window the root shows.
     auto editors = AppEditorWindows::make(services);
-    auto later = [weak]() {
-        auto held = weak.lock();
-        return LaterScreen::Dependencies{held->account, held->session, *held->theme};
-    };
     return RootScreenMakers{
         .welcome = [weak]() -> ui::ViewController* {
             auto held = weak.lock();
             return MacWelcomeFactory{{held->apple, held->account, held->onboarding, held->session, *held->theme}}.make();
         },
-        .onboarding = [later](std::optional<QString> firstName) -> ui::ViewController* {
-            const QString greeting = firstName ? QObject::tr("Welcome, %1").arg(*firstName) : QObject::tr("Welcome");
-            return new LaterScreen(later(), QStringLiteral("onboarding.later"), greeting,
-                                   QObject::tr("Setting up your account comes in a later version of this app."));
+        // Onboarding: the questions, the referral step and the one save.
+        .onboarding = [weak](std::optional<QString> firstName) -> ui::ViewController* {
+            return AppScreens(weak.lock()).onboarding(std::move(firstName)).make();
         },
         .home = [weak, editors](QString accountId) -> SignedInHome* {
             auto held = weak.lock();

@@ -66,8 +66,8 @@ struct RootScreenMakers {
     // The returned home is also the controller it names.
     std::function<SignedInHome*(QString accountId)> home;
 
-    // What the root shows: the sign-in welcome, the main window shell for the signed-in
-    // account, and until its screen arrives, a screen saying the onboarding comes later.
+    // What the root shows: the sign-in welcome, the onboarding's questions, and the main
+    // window shell for the signed-in account.
     static RootScreenMakers standard(const std::shared_ptr<AppServices>& services);
 };
 

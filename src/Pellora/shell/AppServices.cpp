@@ -1,4 +1,7 @@
 #include "Pellora/shell/AppServices.h"
+#include "Pellora/shell/StandInGates.h"
+#include "platform/featureflags/FeatureFlagService.h"
+#include "Pellora/shell/PrivateFolders.h"
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "Pellora/versions/CappedRenderer.h"
@@ -9,7 +12,7 @@
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "YDNotifications/UserNotificationCenter.h"
-#include "YDVideoEditorCore/cutout/VisionStillCutout.h"
+#include "YDVideoEditorCore/cutout/ObjectStillCutout.h"
 
 #include "DAVuvuvoziz/AudioTrackFile.h"
 #include "DAVuvuvoziz/UploadFiles.h"
@@ -90,7 +93,14 @@ LiveBuild LiveBuild::make(const LaunchOptions& options)
         .sessionDefaults = std::make_shared<DAVuvuvoziz::SessionDefaults>(
             QStringLiteral("com.yarrowdune.vovuzu.sessionDefaults")),
         .directories = DAVuvuvoziz::AppDirectories(LaunchFacts::profileName(options)),
+        .standIn = options.usesStandIn(),
     };
+    const QString settings = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    keepProfileFoldersPrivate({build.directories.support, build.directories.caches, settings});
+    keepToolkitSettingsIn(settings);
+    // A stand-in run shows the gates of the screens being built (its own profile's file).
+    if (build.standIn)
+        StandInGates::keep(featureflags::JsonFileValueFetcher::configuredPath());
     return build;
 }
 
@@ -127,7 +137,7 @@ AppInfrastructure AppInfrastructure::live(const LiveBuild& build, const LivePart
         .defaults = build.defaults,
         .sessionDefaults = build.sessionDefaults,
         .directories = build.directories,
-        .remoteConfig = makeRemoteConfigClient(buildSetting, build.defaults),
+        .remoteConfig = makeRemoteConfigClient(build.standIn ? StandInGates::setting : buildSetting, build.defaults),
         .webDomain = buildSetting(QStringLiteral("PelloraWebDomain")).value_or(QVariant()).toString().toLower(),
         .exportsFolder = {},
         .notifications = YDNotifications::NotificationClient::live(QCoreApplication::applicationDirPath()),
@@ -188,7 +198,19 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     originals = DAVuvuvoziz::OriginalsStore::make(std::make_shared<PelloraCore::LiveDownloadLinks>(footage), transfers,
                                                   originalsFolder, LaunchFacts::now);
     std::weak_ptr<PelloraCore::SessionClient> weakSession = session;
-    auto owner = defaults;
+    // The owner lives in the session suite, whose wipe removes it and whose claim writes
+    // it back. Builds before this one kept it in the standard suite: it moves over once,
+    // so that another account signing in still finds this one's data owned and wipes it.
+    auto owner = sessionDefaults->defaults;
+    if (const auto earlier = defaults->value<QString>(DAVuvuvoziz::kPhoneOwnerKey)) {
+        try {
+            if (!owner->value<QString>(DAVuvuvoziz::kPhoneOwnerKey))
+                owner->set(DAVuvuvoziz::kPhoneOwnerKey, *earlier);
+            defaults->remove(DAVuvuvoziz::kPhoneOwnerKey);
+        } catch (const defaults::SaveError&) {
+            // Read from the standard suite again at the next launch; the store has logged why.
+        }
+    }
     keptOriginals = PelloraCore::KeptOriginals::make({
         .store = originals,
         .directory = originalsFolder,
@@ -227,6 +249,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .volumes = std::make_shared<LiveMountedVolumes>(),
         .keeper = keptOriginals});
     relinkPrompt = makeRelinkPrompt(clips, originalBookmarks);
+    pendingIntakes = std::make_shared<const PendingIntakes>(under(supportFolder, QStringLiteral("Intakes")));
 
     // Uploads. Every take in the queue reaches the service in the parts its start answer
     // asks for, so the stand-in's small parts are what is sent there.
@@ -403,11 +426,12 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     overlayDrafts = std::make_shared<PelloraCore::LiveOverlayDrafts>(client);
     draftImages = std::make_shared<RUZadedaDUR::SignedImageLoader>(
         std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(infrastructure.http));
-    stillCutout = std::make_shared<YDVideoEditorCore::VisionStillCutout>();
+    // People and things: a product shot held up has no person in it.
+    stillCutout = std::make_shared<YDVideoEditorCore::ObjectStillCutout>();
     cameraRoll = std::make_shared<NoCameraRoll>();
     notificationClient = infrastructure.notifications;
     notificationPermission = std::make_shared<PelloraNotificationPermission>(
-        notificationClient, infrastructure.asksNotifications, defaults, PelloraNotificationPermission::systemStatus());
+        notificationClient, infrastructure.asksNotifications, defaults, PelloraNotificationPermission::systemStatus(defaults));
     push = PelloraPushRegistration::create(notificationClient, account);
     notifications = std::make_shared<PelloraNotificationDelegate>(openRecuts);
     toaster = std::make_shared<PelloraUI::PelloraToaster>(*theme);
@@ -430,7 +454,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("CleanAudio"))),
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
         },
-        DAVuvuvoziz::kPhoneOwnerKey, defaults);
+        DAVuvuvoziz::kPhoneOwnerKey, sessionDefaults->defaults);
 }
 
 EditorHostViewController* AppServices::makeEditorHost(const QString& editId, const EditorWindowParts& shell)

@@ -14,6 +14,7 @@
 // process ends; the subscriptions hold the services weakly.
 //
 
+#include "YDVideoCapture/session/CaptureSessionControlling.h"
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/desktop/PelloraPushRegistration.h"
@@ -38,6 +39,7 @@
 #include "Pellora/shell/RemoteConfigUse.h"
 #include "Pellora/synced/SyncedClipsStore.h"
 #include "Pellora/relink/OriginalBookmarks.h"
+#include "Pellora/intake/PendingIntakes.h"
 #include "Pellora/relink/RelinkPrompt.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/editor-host/EditorHostFactory.h"
@@ -96,6 +98,8 @@ struct LiveBuild {
     std::shared_ptr<defaults::Store> defaults;
     std::shared_ptr<DAVuvuvoziz::SessionDefaults> sessionDefaults;
     DAVuvuvoziz::AppDirectories directories;
+    // A stand-in run: the flag client reads the stand-in profile's flag file.
+    bool standIn = false;
 
     // The origin from the build settings (or the stand-in's), the standard defaults,
     // the suite "com.yarrowdune.vovuzu.sessionDefaults" and the folders of the profile.
@@ -194,6 +198,8 @@ public:
     // that editor hosts get as their originals finding.
     std::shared_ptr<OriginalBookmarks> originalBookmarks;
     std::shared_ptr<RelinkPrompt> relinkPrompt;
+    // The intakes a killed process or an ended session left unfinished, per account.
+    std::shared_ptr<const PendingIntakes> pendingIntakes;
 
     // Uploads: the engine's queue behind the center that also keeps each take and
     // samples its frames, and the working copies the engine prepares files through.
@@ -230,6 +236,9 @@ public:
     std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> referenceUploads;
     // Reveals a saved export in the file manager.
     std::function<void(QUrl)> showsSavedFile;
+    // The camera the retake screen records with; absent: the computer's (a build with
+    // tests may play a movie as the camera instead).
+    std::function<std::shared_ptr<YDVideoCapture::CaptureSessionControlling>()> cameraSession;
 
     // The updater (the menu's Check for Updates… reads the same object) and whether
     // onboarding asks for a referral code, which on the desktop it always does.

@@ -50,7 +50,8 @@ struct Access {
 const YDVideoEditModel::VideoEditorFeatures& allFeatures();
 
 // Nothing hidden only when the takes source films and the replace-clips setting is on;
-// otherwise the replace-clip tool is hidden. This computer's takes source never films.
+// otherwise the replace-clip tool is hidden. The camera screen films takes here (and says
+// "No camera" on a computer without one).
 Access access(bool replaceClipsOn, bool takesSourceFilms);
 
 } // namespace PelloraEditor

@@ -1,5 +1,7 @@
 #include "Pellora/shell/ScreensHub.h"
 
+#include "platform/runtime/Subject.h"
+
 #include "Pellora/shell/EditorAdapters.h"
 #include "Pellora/shell/LaunchFacts.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"
@@ -11,12 +13,16 @@
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/DeviceFacts.h"
 #include "PelloraCore/LiveScriptProfiles.h"
+#include "Pellora/shell/InviteTapClaim.h"
+#include "Pellora/shell/PendingReferralCode.h"
+#include "Pellora/shell/RemoteConfigUse.h"
 #include "PelloraCore/LiveScriptsAPI.h"
 #include "PelloraCore/LiveSearchAPI.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
+#include "YDScripts/ClientScriptsAPI.h"
 
 #include <QTimeZone>
 
@@ -38,9 +44,38 @@ bool replaceClipsOn(const std::shared_ptr<defaults::Store>& defaults)
 
 } // namespace
 
+RemoteSetting<bool> AppScreens::alwaysOn()
+{
+    // The publisher holds the subject's core, so its one value outlives this call.
+    return {[] { return true; }, runtime::CurrentValueSubject<bool>(true).publisher()};
+}
+
 RemoteSetting<bool> AppScreens::gate(const QString& name) const
 {
     return RemoteSetting<bool>::gate(services->remoteConfig, name);
+}
+
+// Onboarding.
+OnboardingFlowFactory AppScreens::onboarding(std::optional<QString> firstName) const
+{
+    const AppServices& app = *services;
+    std::weak_ptr<InviteTapClaim> claim = app.inviteTapClaim;
+    return OnboardingFlowFactory{
+        .theme = *app.theme,
+        .firstName = std::move(firstName),
+        .start = 0,
+        .save = std::make_shared<OnboardingAccountSave>(app.onboarding, app.account),
+        .exit = OnboardingFlowExit::root(),
+        .referralCode = app.pendingReferralCode->subject.value().value_or(QString()),
+        .referralLinks = app.pendingReferralCode->subject.publisher(),
+        .asksReferralCode = gate(Gates::referralStep),
+        .claimReferralClick =
+            [claim] {
+                if (auto held = claim.lock())
+                    held->claim();
+            },
+        .links = ContentLink(app.webDomain),
+    };
 }
 
 HomeViewModel::Dependencies AppScreens::homeDependencies(std::shared_ptr<HomeRouting> router) const
@@ -93,7 +128,7 @@ AutoEditFactory::Dependencies AppScreens::autoEditDependencies(AutoEditScreens s
             .editsLikeAVideo = gate(Gates::editLikeAVideo),
             .downloads = app.downloads,
             .overlays = app.overlays,
-            .notificationAsk = std::make_shared<PelloraNotificationAsk>(),
+            .notificationAsk = std::make_shared<PelloraNotificationAsk>(app.notificationPermission, *app.theme),
             .theme = *app.theme,
             .screens = std::move(screens)};
 }
@@ -147,8 +182,15 @@ FeedbackDevice AppScreens::feedbackDevice()
             .buildNumber = text("CFBundleVersion"),
             .model = PelloraCore::DeviceFacts::deviceModel(),
             .osVersion = PelloraCore::DeviceFacts::osVersion(),
-            .platform = Feedback::PlatformPayload::mac,
+            // The service's platforms are phones and Macs: this one goes unnamed.
+            .platform = std::nullopt,
             .channel = Feedback::BuildChannelPayload::directDownload};
+}
+
+FeedbackFactory::Dependencies AppScreens::feedbackDependencies() const
+{
+    const AppServices& app = *services;
+    return {.api = app.feedback, .device = feedbackDevice(), .theme = *app.theme};
 }
 
 MainFactory::Dependencies AppScreens::mainDependencies(std::shared_ptr<EditorPresenting> editors,
@@ -179,6 +221,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.captions = app.captions;
     deps.destination = app.exportDestination;
     deps.showsSavedFile = app.showsSavedFile;
+    deps.cameraSession = app.cameraSession;
     deps.closesWindow = shell.closesWindow;
     deps.media = app.media;
     deps.overlayImages = app.overlayImages;
@@ -187,10 +230,24 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.overlays = app.overlays;
     deps.cloudCopies = app.cloudCopies;
     deps.originalsFinding = app.originalsFinding;
+    // The create-overlay sheet for the edit's video; its new overlay's id in lower case.
+    deps.overlayMaker = [screens = *this](QString line, std::function<void(std::optional<QString>)> answer) {
+        CreateOverlayFactory factory{screens.createOverlayDependencies()};
+        return factory
+            .make(true, line.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(line),
+                  [answer = std::move(answer)](QUuid id) { answer(id.toString(QUuid::WithoutBraces).toLower()); })
+            .navigation;
+    };
+    // Feedback: the edit as the editor names it, with the editor's picture.
+    deps.feedback = [screens = *this](YDAutoEdits::FeedbackEdit edit, QImage screenshot) {
+        return FeedbackFactory{screens.feedbackDependencies()}.make(
+            std::move(edit), screenshot.isNull() ? std::nullopt : std::optional<QImage>(std::move(screenshot)),
+            PickedScreenshot::Source::editor);
+    };
     deps.update = updateAction();
     // The access does not change while an editor is open: one value.
     deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
-        PelloraEditor::access(replaceClipsOn(app.sessionDefaults->defaults), false));
+        PelloraEditor::access(replaceClipsOn(app.sessionDefaults->defaults), true));
     deps.openRecuts = app.openRecuts;
     deps.defaults = app.sessionDefaults->defaults;
     deps.editors = shell.editors;
@@ -237,11 +294,22 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     return deps;
 }
 
+CreateOverlayFactory::Dependencies AppScreens::createOverlayDependencies() const
+{
+    const AppServices& app = *services;
+    return {.overlays = app.overlays,
+            .overlayDrafts = app.overlayDrafts,
+            .draftImages = app.draftImages,
+            .stillCutout = app.stillCutout,
+            .theme = *app.theme};
+}
+
 ScriptsFactory::Dependencies AppScreens::scriptsDependencies() const
 {
     const AppServices& app = *services;
     return {.scriptsAPI = [client = app.client](QString videoId) -> std::shared_ptr<YDScripts::ScriptsAPI> {
-                return std::make_shared<PelloraCore::LiveScriptsAPI>(client, std::move(videoId));
+                return std::make_shared<YDScripts::ClientScriptsAPI>(
+                    std::make_shared<PelloraCore::LiveScriptsAPI>(client, std::move(videoId)));
             },
             .profiles = std::make_shared<PelloraCore::LiveScriptProfiles>(app.client),
             .library = app.library,
@@ -264,7 +332,9 @@ ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
             .edits = app.edits,
             .waitingEdits = app.waitingEdits,
             .posters = app.posters,
-            .writesScripts = gate(Gates::scriptWriting),
+            // On the stand-in every video shows its scripts card, whatever the flag
+            // service (which the stand-in does not answer) would say.
+            .writesScripts = app.launch.usesStandIn() ? alwaysOn() : gate(Gates::scriptWriting),
             .theme = *app.theme,
             .scripts = scriptsDependencies(),
             .editors = std::move(editors),

@@ -15,28 +15,20 @@
 #include "Pellora/shell/AppServices.h"
 #include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/editor-host/EditorHostFactory.h"
+#include "Pellora/feedback/FeedbackFactory.h"
+#include "Pellora/overlays/CreateOverlayFactory.h"
 #include "Pellora/versions/EditsFactory.h"
 #include "Pellora/versions/ExportFactory.h"
 #include "Pellora/home/HomeViewModel.h"
 #include "Pellora/project/ProjectFactory.h"
 #include "Pellora/project/ProjectViewModel.h"
 #include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/onboarding/OnboardingFlowFactory.h"
 #include "Pellora/main/VideoViewModel.h"
 
 #include <memory>
 
 namespace Pellora {
-
-// The device facts beta feedback carries.
-struct FeedbackDevice {
-    QString appVersion;
-    QString buildNumber;
-    QString model;
-    QString osVersion;
-    std::optional<PelloraAPIContract::Components::Schemas::BetaFeedback::PlatformPayload> platform;
-    PelloraAPIContract::Components::Schemas::BetaFeedback::BuildChannelPayload channel =
-        PelloraAPIContract::Components::Schemas::BetaFeedback::BuildChannelPayload::directDownload;
-};
 
 class AppScreens {
 public:
@@ -71,6 +63,11 @@ public:
     // This build and machine as feedback names them, read afresh on each call: the build's
     // version texts (empty when unset), the firmware's model, the system's version.
     static FeedbackDevice feedbackDevice();
+    // The beta feedback form: the feedback client, this device and the theme.
+    FeedbackFactory::Dependencies feedbackDependencies() const;
+    // The create-overlay sheet: the overlay library, the drafting client, its pictures'
+    // loader and the cut-out.
+    CreateOverlayFactory::Dependencies createOverlayDependencies() const;
     // A video's scripts entry (and the hub itself, for the create-overlay sheet).
     ScriptsFactory::Dependencies scriptsDependencies() const;
     // The screen of a video's takes (or of all footage); `editors` opens an edit's editor
@@ -85,8 +82,15 @@ public:
                                         std::function<void(YDAutoEdits::AutoEditReference)> picked,
                                         std::function<void(QString)> forgot) const;
 
+    // Onboarding: the root's onboarding screen for the account's first name (start 0, the
+    // account save, the root exit, the pending referral code, the referral-step gate and
+    // the invite-tap claim).
+    OnboardingFlowFactory onboarding(std::optional<QString> firstName) const;
+
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;
+    // A gate that is on and stays on.
+    static RemoteSetting<bool> alwaysOn();
 
     const std::shared_ptr<AppServices> services;
 };

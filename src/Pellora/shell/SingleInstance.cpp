@@ -6,6 +6,13 @@
 #include <QPointer>
 #include <QThread>
 
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Pellora {
 
 SingleInstance::SingleInstance(QString folder, QString profile) : folder_(std::move(folder)), profile_(std::move(profile))
@@ -22,19 +29,66 @@ SingleInstance::~SingleInstance()
 QString SingleInstance::socketPath() const { return QDir(folder_).filePath(QStringLiteral("pellora-%1.socket").arg(profile_)); }
 QString SingleInstance::lockPath() const { return QDir(folder_).filePath(QStringLiteral("pellora-%1.lock").arg(profile_)); }
 
+namespace {
+
+// Whether the lock file was left by a process that is gone, though what it says may not
+// show it (an id a later process took over, a holder dead but not yet reaped, nothing at
+// all when the holder was killed before it wrote its id). Its holder takes an exclusive
+// flock on it before it writes anything and keeps it while it lives; the kernel lets go
+// of it the moment the holder dies. An empty file nobody holds may be a holder that is
+// between making the file and locking it, so only one made a while ago counts.
+bool isAbandoned(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    const bool abandoned = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                           && (status.st_size > 0 || ::time(nullptr) - status.st_mtime > 1);
+    ::close(fd); // lets go of the flock when it was taken
+    return abandoned;
+}
+
+} // namespace
+
 SingleInstance::Role SingleInstance::claim(const QStringList& arguments, std::chrono::milliseconds patience)
 {
     QDir().mkpath(folder_);
     auto lock = std::make_unique<QLockFile>(lockPath());
     // Only a lock whose process has gone is stale; a live holder keeps it however long.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
+    bool locked = lock->tryLock(0);
+    if (!locked && lock->error() == QLockFile::LockFailedError && isAbandoned(lockPath())) {
+        // Left by a process that is gone, though the file does not show it: taken back now
+        // rather than waited on.
+        lock->removeStaleLockFile();
+        locked = lock->tryLock(0);
+    }
+    if (locked) {
         lock_ = std::move(lock);
         return listen() ? Role::primary : Role::failed;
     }
     if (lock->error() != QLockFile::LockFailedError)
         return Role::failed;
-    return forward(arguments, patience) ? Role::forwarded : Role::failed;
+    const auto message = messageOf(arguments);
+    if (!message)
+        return Role::refused;
+    return forward(*message, patience) ? Role::forwarded : Role::failed;
+}
+
+std::optional<QByteArray> SingleInstance::messageOf(const QStringList& arguments)
+{
+    QByteArray message;
+    qsizetype lines = 0;
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty() || argument.contains(QLatin1Char('\n')))
+            continue;
+        message += argument.toUtf8() + '\n';
+        ++lines;
+    }
+    if (message.size() > maximumBytes || lines > maximumArguments)
+        return std::nullopt;
+    return message;
 }
 
 bool SingleInstance::listen()
@@ -48,16 +102,8 @@ bool SingleInstance::listen()
     return true;
 }
 
-bool SingleInstance::forward(const QStringList& arguments, std::chrono::milliseconds patience)
+bool SingleInstance::forward(const QByteArray& message, std::chrono::milliseconds patience)
 {
-    QByteArray message;
-    for (const QString& argument : arguments) {
-        if (argument.contains(QLatin1Char('\n')))
-            continue;
-        message += argument.toUtf8() + '\n';
-    }
-    if (message.size() > maximumBytes)
-        return false;
     // The primary may hold the lock a moment before it listens.
     QDeadlineTimer deadline(patience);
     while (true) {

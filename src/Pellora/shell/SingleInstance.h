@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Pellora {
 
@@ -27,7 +28,9 @@ public:
     static constexpr qsizetype maximumBytes = 64 * 1024;
     static constexpr qsizetype maximumArguments = 64;
 
-    enum class Role { primary, forwarded, failed };
+    // `refused`: the arguments are more than the running instance takes (a link too
+    // long), so nothing was handed over.
+    enum class Role { primary, forwarded, refused, failed };
 
     // `folder` is the user's runtime folder (private to the user).
     SingleInstance(QString folder, QString profile);
@@ -45,7 +48,9 @@ public:
 
 private:
     bool listen();
-    bool forward(const QStringList& arguments, std::chrono::milliseconds patience);
+    // The lines handed over; none when the running instance would drop them.
+    static std::optional<QByteArray> messageOf(const QStringList& arguments);
+    bool forward(const QByteArray& message, std::chrono::milliseconds patience);
     void accept();
 
     QString folder_;

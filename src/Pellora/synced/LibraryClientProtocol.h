@@ -41,6 +41,14 @@ public:
     virtual runtime::Task<void> refresh() = 0;
     virtual runtime::Task<Project> createProject(QString name) = 0;
     virtual runtime::Task<Project> createProject(QString name, std::optional<QString> folderId) = 0;
+    // The video under `id` (a UUID, chosen before it is made, so that an intake taken up
+    // again after a kill finds it): made when the library has none under it, else the one
+    // there. A library that cannot keep chosen ids makes a new one.
+    virtual runtime::Task<Project> createProject(QString name, std::optional<QString> folderId, QString id)
+    {
+        (void)id;
+        return createProject(std::move(name), std::move(folderId));
+    }
     virtual runtime::Task<void> renameProject(QString id, QString name) = 0;
     virtual runtime::Task<void> setScript(QString videoId, QString script) = 0;
     // Shows the script on the video at once, until the library shows another.

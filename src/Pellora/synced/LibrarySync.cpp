@@ -11,6 +11,10 @@
 
 #include <tuple>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace Pellora {
 
 using RUZadedaDUR::APIFailure;
@@ -21,6 +25,19 @@ namespace {
 runtime::Task<bool> hasCopy(AppSync::PelloraEditsStore edits, QString editId)
 {
     co_return co_await edits.hasCopy(std::move(editId));
+}
+
+// A pass of this many exchanges pulled thousands of rows (a first sync of a large
+// library): the copies of whole tables its pages made were freed, but the allocator
+// keeps freed memory of the database's threads in their own arenas, so the process
+// would hold its peak for good. Handing the free pages back costs a few milliseconds.
+constexpr std::int64_t largePassExchanges = 10;
+
+void returnFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -92,6 +109,8 @@ std::shared_ptr<AppSync::PelloraSyncSession> LibrarySync::sync()
     dependencies.onPassReport = [](const YDSync::SyncPassReport& report) {
         if (report.failure)
             syncLog().notice("A sync pass failed: {}", runtime::pub(YDSync::toRaw(*report.failure)));
+        if (report.exchanges >= largePassExchanges)
+            returnFreeMemory();
     };
     sync_ = std::make_shared<AppSync::PelloraSyncSession>(std::move(dependencies));
     return sync_;

@@ -183,15 +183,20 @@ runtime::Task<EditSaveResult> SyncedEditDocuments::save(QString editId, std::int
         throw APIFailure::server(409, QStringLiteral("edit_changed"));
     const std::int64_t cutNumber = *cut;
     const QByteArray json = encodedProject(project, "A timeline couldn't be written: {}");
+    const QString key = editId.toLower();
+    std::optional<QByteArray> previous;
+    if (const auto last = lastSaves_.constFind(key); last != lastSaves_.cend() && last->first == version)
+        previous = last->second;
     const auto outcome = co_await library->edit(library->account, [&](const Store& store) {
         return onEditor(store, [&](const PelloraEditorStore& editor) {
-            return editor.saveTimeline(editId, json, version, cutNumber);
+            return editor.saveTimeline(editId, json, version, cutNumber, previous);
         });
     });
     Edit edit = LiveEditsAPI::edit(outcome.edit);
-    edit.version = version;
+    edit.version = outcome.baseDocumentVersion;
     if (outcome.kind == AppSync::PelloraTimelineSave::Case::busy)
         co_return YDAutoEdits::conflictResult(std::move(edit));
+    lastSaves_.insert(key, {outcome.baseDocumentVersion, json});
     edit.document = EditDocument{std::move(project)};
     co_return YDAutoEdits::savedResult(std::move(edit));
 }

@@ -7,7 +7,9 @@
 // editor gets one notice per answer.
 //
 // Main thread only. A read records the cut it saw per edit (ids in any letter case share
-// it); a save of an edit this instance never read fails with 409 "edit_changed". Reads
+// it); a save of an edit this instance never read fails with 409 "edit_changed". A save
+// made after this instance's previous one was taken builds on the version the service
+// gave that one, so saving twice in one window is not mistaken for a change elsewhere. Reads
 // and saves throw RUZadedaDUR::APIFailure; rename, keepRead and the notices never fail.
 // Every editor window builds its own instance, so what one has announced does not
 // silence another.
@@ -77,6 +79,9 @@ private:
     runtime::Task<std::optional<EditorNotice>> notice(QString editId, std::optional<QUuid> account);
 
     QHash<QString, std::int64_t> openedCuts_;
+    // The base and the bytes of this instance's last save of each edit: the next save
+    // builds on the version the service gives those bytes.
+    QHash<QString, std::pair<std::int64_t, QByteArray>> lastSaves_;
     QSet<QString> saidReplaced_;
     QHash<QString, AppSync::PelloraAnsweredSave> saidRefusals_;
 };

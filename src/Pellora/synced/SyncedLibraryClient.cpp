@@ -158,11 +158,26 @@ runtime::Task<SyncedLibraryClient::Project> SyncedLibraryClient::createProject(Q
 runtime::Task<SyncedLibraryClient::Project> SyncedLibraryClient::createProject(QString name,
                                                                                std::optional<QString> folderId)
 {
+    return createProject(std::move(name), std::move(folderId), QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+runtime::Task<SyncedLibraryClient::Project> SyncedLibraryClient::createProject(QString name,
+                                                                               std::optional<QString> folderId,
+                                                                               QString id)
+{
     auto self = shared_from_this();
     const auto createdAt = stampText(now());
     const auto account = library->account;
+    const QUuid chosen(id);
+    if (chosen.isNull())
+        throw APIFailure::invalidResponse();
+    const QString key = chosen.toString(QUuid::WithoutBraces).toLower();
+    const auto existing = co_await library->withLibrary(account, [](const Store& store) { return store.projects(); });
+    if (const auto found = std::find_if(existing.begin(), existing.end(), [&](const Project& p) { return p.id == key; });
+        found != existing.end())
+        co_return *found;
     const auto made = co_await library->withLibrary(account, [&](const Store& store) {
-        return store.createProject(QUuid::createUuid(), name, folderId, createdAt);
+        return store.createProject(chosen, name, folderId, createdAt);
     });
     co_await library->waitForLibrary(readBackWait);
     const auto projects = co_await library->withLibrary(account, [](const Store& store) { return store.projects(); });

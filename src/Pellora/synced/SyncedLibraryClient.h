@@ -42,6 +42,7 @@ public:
     runtime::Task<void> refresh() override;
     runtime::Task<Project> createProject(QString name) override;
     runtime::Task<Project> createProject(QString name, std::optional<QString> folderId) override;
+    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId, QString id) override;
     runtime::Task<void> renameProject(QString id, QString name) override;
     runtime::Task<void> setScript(QString videoId, QString script) override;
     void applyScript(QString script, QString videoId) override;

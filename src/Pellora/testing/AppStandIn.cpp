@@ -4,6 +4,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/testing/TestMedia.h"
+#include "service-contract/PelloraAPIContract/AccountSchemas.h"
 #include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
 #include "service-contract/testing/StandInAnswers.h"
 
@@ -93,6 +94,14 @@ QByteArray samplePoster(const QString& path)
 
 } // namespace
 
+// Onboarding: the account's answers and its referrer, on the server's thread.
+struct AppStandIn::AccountState {
+    mutable std::mutex mutex;
+    bool onboarded = true;
+    bool referred = false;
+    std::optional<json::Json> answers;
+};
+
 const QString AppStandIn::sampleVideoId = QStringLiteral("5a0e4c1d-2b3f-4a6e-8d9c-1f2e3d4c5b6a");
 const QStringList AppStandIn::sampleClipIds{QStringLiteral("9c8b7a6d-5e4f-4a3b-9c2d-1e0f9a8b7c6d"),
                                             QStringLiteral("1d2c3b4a-5f6e-4d7c-8b9a-0f1e2d3c4b5a")};
@@ -105,9 +114,20 @@ AppStandIn::AppStandIn(Options options)
                         .beforePart = this->options.beforeUploadPart,
                         .clock = this->options.clock})
     , cutting(library, footage)
+    // Scripts.
+    , scripts(service)
 {
-    const std::string account = accountJSON(this->options).dump();
+    account_ = std::make_shared<AccountState>();
+    account_->onboarded = this->options.onboarded;
     const std::string ticket = StandInAppleSignIn::ticket().toStdString();
+    const auto state = account_;
+    const Options accountOptions = this->options;
+    const auto account = [state, accountOptions] {
+        Options now = accountOptions;
+        std::lock_guard lock(state->mutex);
+        now.onboarded = state->onboarded;
+        return accountJSON(now).dump();
+    };
     service.answerWith("signInWithAppleTicket", [account, ticket](const http::testing::RecordedRequest& request) {
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
         if (!body.is_object() || body.value("ticket", std::string()) != ticket)
@@ -115,16 +135,90 @@ AppStandIn::AppStandIn(Options options)
                                                .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unauthorized")};
         const std::string token = "stand-in-" + std::to_string(std::hash<std::string>{}(body.value("nonce", std::string())));
         return http::testing::CannedAnswer{
-            .body = R"({"session":{"token":")" + token + R"(","expiresAt":"2099-01-01T00:00:00Z"},"account":)" + account + "}"};
+            .body = R"({"session":{"token":")" + token + R"(","expiresAt":"2099-01-01T00:00:00Z"},"account":)" + account() + "}"};
     });
-    service.answer("getAccount", {.body = account});
+    service.answerWith("getAccount", [account](const http::testing::RecordedRequest&) {
+        return http::testing::CannedAnswer{.body = account()};
+    });
+    serveOnboarding();
     // A creator without a code yet: the earnings section opens on its summary.
     service.answer("getAffiliateSummary",
                    {.body = PelloraAPIContract::Testing::answers::encoded(PelloraAPIContract::Components::Schemas::AffiliateSummary{})});
     service.answer("signOut", {.status = 204, .contentType = ""});
+    // Feedback: accepted under the identifier it came with; the bodies stay in the
+    // service's record of requests.
+    service.answerWith("sendBetaFeedback", [clock = this->options.clock](const http::testing::RecordedRequest& request) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("feedbackId") || !body["feedbackId"].is_string())
+            return PelloraAPIContract::Testing::answers::failure(400, "invalid_body");
+        const nlohmann::json accepted{{"feedbackId", body["feedbackId"]}, {"acceptedAt", clock ? clock() : kCreatedAt}};
+        return http::testing::CannedAnswer{.status = 202, .body = accepted.dump()};
+    });
+    service.answer("setPushDevice", {.status = 204, .contentType = ""});
     serveClipLinks();
     if (this->options.sampleVideo)
         seedSampleVideo();
+}
+
+const QStringList AppStandIn::creatorCodes{QStringLiteral("MAYA"), QStringLiteral("SAM")};
+
+std::optional<std::string> AppStandIn::onboardingAnswers() const
+{
+    std::lock_guard lock(account_->mutex);
+    if (!account_->answers)
+        return std::nullopt;
+    return json::dump(*account_->answers);
+}
+
+bool AppStandIn::isReferred() const
+{
+    std::lock_guard lock(account_->mutex);
+    return account_->referred;
+}
+
+void AppStandIn::serveOnboarding()
+{
+    namespace Schemas = PelloraAPIContract::Components::Schemas;
+    using namespace PelloraAPIContract::Testing::answers;
+    const auto state = account_;
+    const Options accountOptions = options;
+    service.answerWith("readAccountTraits", [state](const http::testing::RecordedRequest&) {
+        json::Json traits{{"createdAt", kCreatedAt}, {"editCount", 0}, {"takeCount", 0}};
+        std::lock_guard lock(state->mutex);
+        traits["referred"] = state->referred;
+        if (state->answers) {
+            for (const char* key : {"ageBand", "gender"})
+                if (state->answers->contains(key))
+                    traits[key] = state->answers->at(key);
+            traits["onboardedAt"] = kCreatedAt;
+        }
+        return http::testing::CannedAnswer{.body = json::dump(traits)};
+    });
+    service.answerWith("saveOnboarding", [state, accountOptions](const http::testing::RecordedRequest& request) {
+        if (!bodyOf<Schemas::Onboarding>(request))
+            return failure(400, "invalid_body");
+        Options now = accountOptions;
+        {
+            std::lock_guard lock(state->mutex);
+            state->answers = json::parse(std::string_view(request.body));
+            state->onboarded = true;
+        }
+        now.onboarded = true;
+        return http::testing::CannedAnswer{.body = accountJSON(now).dump()};
+    });
+    service.answerWith("referAccount", [state](const http::testing::RecordedRequest& request) {
+        const auto referral = bodyOf<Schemas::Referral>(request);
+        if (!referral)
+            return failure(400, "invalid_body");
+        QString code = referral->code.toUpper();
+        code.remove(QRegularExpression(QStringLiteral("[\\s\\x{2010}-\\x{2015}\\x{2212}-]")));
+        if (!creatorCodes.contains(code))
+            return failure(404, "referral_code_unknown");
+        std::lock_guard lock(state->mutex);
+        state->referred = true;
+        return http::testing::CannedAnswer{.status = 204, .body = "", .contentType = ""};
+    });
+    service.answer("claimReferralClick", {.body = encoded(Schemas::ReferralClickClaimResult{})});
 }
 
 void AppStandIn::seedSampleVideo()
@@ -266,7 +360,15 @@ void AppStandIn::saveState(const QString& folder) const
         }
         return name.toStdString();
     };
-    const json::Json state{{"version", 1}, {"library", library.snapshot()}, {"footage", footage.snapshot(keep)}};
+    json::Json state{{"version", 1}, {"library", library.snapshot()}, {"footage", footage.snapshot(keep)}};
+    {
+        // Onboarding: the account's answers and referrer.
+        std::lock_guard lock(account_->mutex);
+        json::Json account{{"onboarded", account_->onboarded}, {"referred", account_->referred}};
+        if (account_->answers)
+            account["answers"] = *account_->answers;
+        state["account"] = std::move(account);
+    }
     writeFile(root.filePath(kStateFile), json::dumpBytes(state));
     // Bytes no longer named go once the state that names the rest is in place.
     for (const QString& name : bytes.entryList(QDir::Files | QDir::Hidden))
@@ -321,6 +423,22 @@ void AppStandIn::restoreState(const QByteArray& stateJSON, const LoadBytes& load
     } catch (...) {
         library.restore(before);
         throw;
+    }
+    // Onboarding: a state kept before the account was kept leaves it as the options say.
+    // Read without throwing, so that the library and footage restored above stay as read.
+    if (const auto found = state.find("account"); found != state.end() && found->is_object()) {
+        const auto flag = [&](const char* key) -> std::optional<bool> {
+            const auto value = found->find(key);
+            if (value == found->end() || !value->is_boolean())
+                return std::nullopt;
+            return value->get<bool>();
+        };
+        const auto answers = found->find("answers");
+        std::lock_guard lock(account_->mutex);
+        account_->onboarded = flag("onboarded").value_or(account_->onboarded);
+        account_->referred = flag("referred").value_or(false);
+        if (answers != found->end() && answers->is_object())
+            account_->answers = *answers;
     }
 }
 

@@ -15,8 +15,12 @@
 
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/FootageStandIn.h"
+#include "service-contract/testing/OverlayStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 #include "service-contract/testing/autoedit/AutoEditStandIn.h"
+
+// Scripts: the script writer's answers.
+#include "service-contract/testing/ScriptsStandIn.h"
 
 #include <QTemporaryDir>
 
@@ -26,6 +30,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Pellora::testing {
 
@@ -78,7 +84,27 @@ public:
     PelloraAPIContract::Testing::FootageStandIn footage;
     PelloraAPIContract::Testing::AutoEditStandIn cutting;
 
+    // The create-overlay sheet's service: the image model menu, AI drafts and batches
+    // whose pictures are served from this origin, and overlay uploads.
+    PelloraAPIContract::Testing::OverlayStandIn overlays{service};
+
+    // Scripts: the scripts context, the product card and its fill, the creator profile,
+    // script sets and their scripts (ScriptsStandIn.h, with its knobs).
+    PelloraAPIContract::Testing::ScriptsStandIn scripts;
+
+    // Onboarding: the answers as the last save sent them (none before one), and whether a
+    // creator's code refers the account ("MAYA" and "SAM", compared upper-cased without
+    // dashes or blanks). Both are kept with the state.
+    std::optional<std::string> onboardingAnswers() const;
+    bool isReferred() const;
+    static const QStringList creatorCodes;
+
 private:
+    // Onboarding.
+    struct AccountState;
+    void serveOnboarding();
+    std::shared_ptr<AccountState> account_;
+
     void seedSampleVideo();
     void serveClipLinks();
 

@@ -349,6 +349,43 @@ TEST_F(Sessions, ARefreshedTokenIsNeverGivenAndSignsOut)
     EXPECT_TRUE(store->signedOut.isEmpty()) << "a refused token is not queued";
 }
 
+// Only a session the service refused counts as ended by it, and the reason is set
+// before the signed-out state goes out (the sign-in screen it brings reads it then).
+TEST_F(Sessions, ASessionTheServiceRefusedIsToldApartFromASignOut)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        bool byService;
+    };
+    std::vector<bool> seenWithState;
+    auto seen = client->statePublisher().sink([&](const SessionState& state) {
+        if (state == SessionState::signedOut())
+            seenWithState.push_back(client->endedByService());
+    });
+    const Case cases[] = {
+        {"a refused token", [&] { tokenFailure([this] { return client->refreshedAccessToken(); }); }, true},
+        {"the user's sign-out", [&] { client->forget(); }, false},
+        {"a sign-out the service did not confirm", [&] { client->forgetUnreached(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client->keep(signedIn("t1", "a1"));
+        EXPECT_FALSE(client->endedByService());
+        seenWithState.clear();
+        c.end();
+        EXPECT_EQ(client->endedByService(), c.byService);
+        EXPECT_EQ(seenWithState, std::vector<bool>{c.byService});
+    }
+    // A second refusal of the same token keeps the reason; signing in clears it.
+    client->keep(signedIn("t1", "a1"));
+    tokenFailure([this] { return client->refreshedAccessToken(); });
+    tokenFailure([this] { return client->refreshedAccessToken(); });
+    EXPECT_TRUE(client->endedByService());
+    client->keep(signedIn("t2", "a1"));
+    EXPECT_FALSE(client->endedByService());
+}
+
 TEST_F(Sessions, A401OnTheRoadOfACallSignsOutAfterOneRequest)
 {
     PelloraAPIContract::Testing::ServiceStandIn service;

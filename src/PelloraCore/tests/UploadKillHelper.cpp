@@ -30,6 +30,7 @@
 #include "PelloraCore/LiveFootageAPI.h"
 #include "PelloraCore/LiveUploadEndpoints.h"
 #include "PelloraCore/WorkingCopies.h"
+#include "PelloraCore/tests/UploadRigParts.h"
 #include "RUZadedaDUR/BearerMiddleware.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "platform/runtime/Sleep.h"
@@ -51,44 +52,12 @@ using namespace PelloraCore;
 
 namespace {
 
-class Tokens final : public RUZadedaDUR::AccessTokenProviding {
-public:
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("t1"); }
-    runtime::Task<QString> refreshedAccessToken() override { throw RUZadedaDUR::APIFailure::signedOut(); }
-};
-
-class NoClips final : public ClipsStoreProtocol {
-public:
-    ClipPagesTable pages() const override { return {}; }
-    runtime::Publisher<ClipPagesTable> pagesPublisher() const override { return subject.publisher(); }
-    runtime::Task<void> read(ClipScope) override { co_return; }
-    std::function<void(const PelloraAPIContract::Components::Schemas::Clip&)> clipKeeper() override
-    {
-        return [](const auto&) {};
-    }
-    runtime::Task<void> takeBackUpload(QString) override { co_return; }
-    // Clip edits are not what these tests use.
-    std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString&) const override { return std::nullopt; }
-    runtime::Task<void> renameClip(QString, QString) override { co_return; }
-    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
-    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
-    runtime::CurrentValueSubject<ClipPagesTable> subject{ClipPagesTable{}};
-};
-
 // The working copies' scheduler, which never launches a continued task.
 class NoContinuedProcessing final : public ContinuedProcessingProtocol {
 public:
     void registerLaunchHandler(std::function<void(std::shared_ptr<ContinuedTaskHandle>)>) override {}
     bool request(const QString&, const QString&, const QString&) override { return false; }
     void withdraw(const QString&) override {}
-};
-
-class NoBackgroundTime final : public BackgroundTimeProtocol {
-public:
-    BackgroundTaskIdentifier begin(const QString&, std::function<void()>) override { return ++next; }
-    void end(BackgroundTaskIdentifier) override {}
-    BackgroundTaskIdentifier next = 0;
 };
 
 // The real endpoints; the completion's answer can be held before the center sees it.
@@ -215,15 +184,7 @@ int main(int argc, char** argv)
     const QUrl origin(QStringLiteral("http://127.0.0.1:%1").arg(point[1]));
     const QString support = folder.filePath(QStringLiteral("Support"));
 
-    auto session = std::make_shared<http::NetworkSession>(http::SessionConfiguration::loopbackTesting());
-    const auto& limits = APIOperationGroups::bodyLimits();
-    auto transport = std::make_shared<RUZadedaDUR::URLSessionTransport>(session, limits);
-    auto bearer = std::make_shared<RUZadedaDUR::BearerMiddleware>(std::make_shared<Tokens>(), APIOperationGroups::unauthenticated(), limits);
-    auto client = std::make_shared<PelloraAPIContract::Client>(origin, RUZadedaDUR::URLSessionTransport::compact(), transport,
-                                                               std::vector<std::shared_ptr<apiclient::ClientMiddleware>>{bearer});
-    auto live = std::make_shared<LiveUploadEndpoints>(
-        std::make_shared<LiveFootageAPI>(client), std::make_shared<NoClips>(), [] {},
-        [](std::optional<QString>, std::vector<QString>) -> runtime::Task<bool> { co_return true; }, origin);
+    auto live = PelloraCore::testing::liveUploadEndpoints(origin);
     auto endpoints = std::make_shared<Endpoints>(live);
 
     BackgroundTransfers::Options options;
@@ -261,7 +222,7 @@ int main(int argc, char** argv)
         .wait = [](std::chrono::milliseconds delay) { return runtime::sleepFor(delay); },
         .freeSpace = [uploads] { return UploadFiles::freeSpace(uploads); },
         .checksum = [](QUrl file) { return UploadFiles::crc32(file); },
-        .backgroundTime = std::make_shared<NoBackgroundTime>(),
+        .backgroundTime = std::make_shared<PelloraCore::testing::NoBackgroundTime>(),
         .isInFront = [] { return true; },
     };
     auto center = UploadCenter::make(std::move(dependencies));

@@ -225,7 +225,7 @@ TEST_F(UploadKills, AFullDiskWhileSlicingFailsTheRecordAndARetryWithSpaceFinishe
     // Every file the process writes stops at 100 KiB: the queue file and the journal fit,
     // a slice of 256 KiB does not.
     EXPECT_EQ(runFresh(*dir, "fulldisk", ":102400"),
-              "failed: This clip didn't upload. Try again.");
+              "failed: Not enough space on this computer. Free up some space and try again.");
     EXPECT_EQ(leftovers(*dir), QStringList()) << "a cut-short slice was left";
     EXPECT_EQ(runFresh(*dir, "retry"), "ended");
     expectUploadedOnce(*dir, take);

@@ -250,7 +250,8 @@ void PelloraCuttingView::advance(double t)
     lastTick_ = t;
     const bool sheenRuns = shown_->phase.isWorking() && !reduced;
     bar_->setValue(drawnValue_, sheenRuns, t);
-    const QString text = percentText(drawnValue_);
+    // A ready card says 100 % beside its "Ready" while the bar runs on to the end.
+    const QString text = percentText(shown_->phase.isReady() ? 1.0 : drawnValue_);
     if (percent_->text() != text)
         percent_->setText(text);
     const double u = t / pulsePeriod - std::floor(t / pulsePeriod);

@@ -7,6 +7,8 @@
 #include "PelloraUI/tokens/PelloraText.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -424,8 +426,21 @@ PelloraRowContentView::Plan PelloraRowContentView::plan(double width) const
         trailingHeight = std::max(trailingHeight, size.height());
     }
     // The text column keeps at least a third of the row; a long value gives way.
-    const double textRight = trailing_.empty() ? right : std::max(left + (right - left) / 3,
-                                                                  right - trailingWidth - metrics_.gap);
+    double textRight = trailing_.empty() ? right : std::max(left + (right - left) / 3,
+                                                            right - trailingWidth - metrics_.gap);
+    // A trailing button that leaves the title too narrow for its longest word (a large
+    // text size) goes under the texts instead, so no word breaks inside.
+    bool trailingBelow = false;
+    if (!trailing_.empty() && std::find(trailing_.begin(), trailing_.end(), value_) == trailing_.end()) {
+        const QFontMetricsF metrics(title_->font());
+        double longest = 0;
+        for (const QString& word : title_->text().split(u' ', Qt::SkipEmptyParts))
+            longest = std::max(longest, metrics.horizontalAdvance(word));
+        if (longest > textRight - left) {
+            trailingBelow = true;
+            textRight = right;
+        }
+    }
     const double textWidth = std::max(1.0, textRight - left);
 
     double textHeight = title_->sizeThatFits(QSizeF(textWidth, -1)).height();
@@ -450,17 +465,28 @@ PelloraRowContentView::Plan PelloraRowContentView::plan(double width) const
         progressHeight = PelloraProgressBar::barHeight;
         textHeight = progressTop + progressHeight;
     }
-    const double content = std::max({textHeight, leading.height(), trailingHeight});
+    const double stacked = trailingBelow ? textHeight + metrics_.gap + trailingHeight : textHeight;
+    const double content = std::max({stacked, leading.height(), trailingBelow ? 0.0 : trailingHeight});
     plan.height = std::max(metrics_.minimumHeight, std::ceil(content + 2 * metrics_.verticalInset));
     const double midY = plan.height / 2;
     plan.leading = QRectF(rowLeading_, midY - leading.height() / 2, leading.width(), leading.height());
-    const double top = midY - textHeight / 2;
+    const double top = midY - stacked / 2;
     plan.textColumn = QRectF(left, top, textWidth, textHeight);
     plan.title = QRectF(left, top, textWidth, titleHeight);
     plan.subtitle = QRectF(left, top + subtitleTop, textWidth, subtitleHeight);
     const QSizeF pill = status_->sizeThatFits(QSizeF(-1, -1));
     plan.status = QRectF(left, top + statusTop, std::min(textWidth, pill.width()), statusHeight);
     plan.progress = QRectF(left, top + progressTop, textWidth, progressHeight);
+    if (trailingBelow) {
+        double x = left;
+        const double y = top + textHeight + metrics_.gap;
+        for (const QSizeF& size : trailingSizes) {
+            const double w = std::min(size.width(), std::max(0.0, right - x));
+            plan.trailing.push_back(QRectF(x, y, w, size.height()));
+            x += size.width() + metrics_.gap;
+        }
+        return plan;
+    }
     double x = right;
     for (std::size_t i = trailingSizes.size(); i-- > 0;) {
         const QSizeF size = trailingSizes[i];

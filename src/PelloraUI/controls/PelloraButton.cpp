@@ -217,19 +217,28 @@ QString PelloraButton::accessibilityLabel() const
     return own.isEmpty() ? title_ : own;
 }
 
+double PelloraButton::naturalTitleWidth(const QFontMetricsF& metrics) const
+{
+    // The width of the title laid out on one line, a point wider: the wrapping layout
+    // measures words apart from the plain advance and, given exactly that, can move the
+    // last word onto a second line ("Open in / Editor").
+    const double unwrapped = metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, title_).width();
+    return std::ceil(std::max(unwrapped, metrics.horizontalAdvance(title_))) + 1;
+}
+
 QSizeF PelloraButton::sizeThatFits(const QSizeF& size) const
 {
     const QFontMetricsF fm(titleFont());
     const double inset = horizontalInset();
     const double leading = leadingWidth();
-    double textWidth = fm.horizontalAdvance(title_);
+    double textWidth = naturalTitleWidth(fm);
     if (size.width() > 0)
         textWidth = std::min(textWidth, std::max(1.0, size.width() - 2 * inset - leading));
     const QRectF text = fm.boundingRect(QRectF(0, 0, std::max(1.0, textWidth), 1e6), titleFlags, title_);
     double contentHeight = text.height();
     if (!symbolImage_.isNull())
         contentHeight = std::max(contentHeight, symbolImage_.height() / symbolImage_.devicePixelRatio());
-    const double width = std::ceil(text.width() + leading + 2 * inset);
+    const double width = std::ceil(std::max(text.width(), textWidth) + leading + 2 * inset);
     const double height = std::max(metrics(size_).minimumHeight, std::ceil(contentHeight + 2 * verticalInset));
     return QSizeF(size.width() > 0 ? size.width() : width, height);
 }
@@ -283,7 +292,7 @@ void PelloraButton::drawContent(QPainter& painter)
     const double leading = leadingWidth();
     const double available = std::max(1.0, width() - 2 * inset - leading);
     const QRectF text =
-        metrics.boundingRect(QRectF(0, 0, std::min(available, metrics.horizontalAdvance(title_) + 1), 1e6),
+        metrics.boundingRect(QRectF(0, 0, std::min(available, naturalTitleWidth(metrics)), 1e6),
                              titleFlags, title_);
     const double contentWidth = leading + text.width();
     const double left = std::max(inset, (width() - contentWidth) / 2);

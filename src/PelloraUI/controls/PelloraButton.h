@@ -80,6 +80,8 @@ public:
     PelloraSpinner* spinner() const { return spinner_; }
     QFont titleFont() const;
     double symbolPointSize() const;
+    // The title's width on one line, with the point the wrapping layout needs to keep it so.
+    double naturalTitleWidth(const QFontMetricsF& metrics) const;
     int lookBuilds() const { return builds_; }
 
     QSizeF sizeThatFits(const QSizeF& size) const override;

@@ -131,7 +131,10 @@ PelloraToaster::PelloraToaster(ComponentTheme theme, QObject* parent, std::share
 
 PelloraToaster::~PelloraToaster()
 {
-    if (hide_)
+    // A toast over a caller's view outlives a toaster that goes first (a router done
+    // with its sheet): its timer still takes it away. One in the toaster's own window
+    // goes with the window.
+    if (hide_ && (!showing_ || (window_ && window_->isAncestorOf(showing_))))
         hide_->cancel();
     delete window_;
 }
@@ -222,10 +225,12 @@ void PelloraToaster::present(const PelloraText& text, Feel feel, std::optional<P
     ui::postAccessibilityAnnouncement(text.string);
     const auto deadline = clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(
                                               std::chrono::duration<double>(delay));
-    hide_ = clock_->schedule(deadline, [toaster = QPointer<PelloraToaster>(this)] {
-        runOnMain([toaster] {
+    hide_ = clock_->schedule(deadline, [toaster = QPointer<PelloraToaster>(this), view = QPointer<PelloraToastView>(toast)] {
+        runOnMain([toaster, view] {
             if (toaster)
                 toaster->dismiss();
+            else if (view)
+                view->deleteLater(); // its toaster went first: the toast still leaves on time
         });
     });
 }

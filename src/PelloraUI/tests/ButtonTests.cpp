@@ -153,6 +153,31 @@ TEST_F(KitFixture, TextSizeScalesTitleAndSymbol)
     EXPECT_GT(ui::pointSize(small->titleFont()), before);
 }
 
+// At its own fitting width a title stays on one line ("Open in Editor" broke into two in
+// a version row and under the video page's poster): as tall as a one-word title, and
+// its drawn text fits the width it was given.
+TEST_F(KitFixture, AButtonAtItsFittingWidthKeepsItsTitleOnOneLine)
+{
+    for (const auto textSize : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = textSize; });
+        for (const auto size : {PelloraButton::Size::small, PelloraButton::Size::regular}) {
+            for (const QString& title : {QStringLiteral("Open in Editor"), QStringLiteral("New hook"),
+                                         QStringLiteral("Make a Video"), QStringLiteral("Try Again")}) {
+                SCOPED_TRACE(title.toStdString() + (size == PelloraButton::Size::small ? " small" : " regular") +
+                             (textSize == ui::ContentSizeCategory::large ? " default text" : " largest text"));
+                std::unique_ptr<PelloraButton> oneWord(
+                    new PelloraButton(theme, QStringLiteral("Open"), PelloraSymbol::record, Treatment::primary, size, {}));
+                std::unique_ptr<PelloraButton> button(
+                    new PelloraButton(theme, title, PelloraSymbol::record, Treatment::primary, size, {}));
+                const QSizeF fits = button->sizeThatFits(QSizeF(-1, -1));
+                EXPECT_EQ(fits.height(), oneWord->sizeThatFits(QSizeF(-1, -1)).height());
+                EXPECT_GE(fits.width(), QFontMetricsF(button->titleFont()).horizontalAdvance(title));
+            }
+        }
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
+}
+
 TEST_F(KitFixture, SpinnerSizesAndItsTurnsFollowTheWindow)
 {
     EXPECT_EQ(PelloraSpinner::metrics(PelloraSpinner::Size::small).side, 16);

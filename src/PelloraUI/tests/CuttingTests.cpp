@@ -250,6 +250,9 @@ TEST_F(CuttingCardTest, ReadyRunsToTheEndThenStopsTheDisplayLink)
     ready.detail = QStringLiteral("Ready");
     view->show(ready, {});
     EXPECT_TRUE(view->isDisplayLinkRunning());
+    // The figure beside "Ready" says the whole cut at once; the bar eases on from 80 %.
+    EXPECT_LT(view->drawnValue(), 0.9);
+    EXPECT_EQ(view->percent()->text(), percentText(1.0));
     for (int frame = 0; frame < 600 && view->isDisplayLinkRunning(); ++frame) {
         media += 1.0 / 60;
         ui::FrameClock::shared().fireFrame();

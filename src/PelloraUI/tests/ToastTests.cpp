@@ -105,6 +105,26 @@ TEST_F(ToastFixture, AToastRisesOverItsViewAndLeavesAfterFourSeconds)
     EXPECT_FALSE(toast) << "removed once faded";
 }
 
+// The toaster may go before its toast (a router done with its sheet showed it over the
+// screen it opened): the toast still leaves after its four seconds.
+TEST_F(ToastFixture, AToastLeavesOnTimeWhenItsToasterWentFirst)
+{
+    ui::View screen;
+    ui::test::showWindow(&screen, QSize(400, 300));
+    auto early = std::make_unique<PelloraToaster>(theme, nullptr, clock);
+    early->show(QStringLiteral("It starts cutting once your takes are in."), PelloraToaster::Feel::neutral,
+                std::nullopt, &screen);
+    QPointer<PelloraToastView> toast = early->showing();
+    ASSERT_TRUE(toast);
+    early.reset();
+    clock->advance(3s);
+    ui::test::drainAndDelete();
+    EXPECT_TRUE(toast);
+    clock->advance(1s);
+    ui::test::drainAndDelete();
+    EXPECT_FALSE(toast);
+}
+
 TEST_F(ToastFixture, ANewToastReplacesTheCurrentOneAndOnlyItsOwnTimerCounts)
 {
     ui::View screen;

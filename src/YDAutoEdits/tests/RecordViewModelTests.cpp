@@ -97,7 +97,7 @@ public:
 RecordedTake take(int number)
 {
     return {.id = QUuid::createUuid(), .url = QUrl::fromLocalFile(QStringLiteral("/rec/take-%1.mov").arg(number)),
-            .duration = 3, .size = 1000};
+            .duration = 3, .size = QSizeF(1080, 1920)};
 }
 
 struct Recording {

@@ -330,11 +330,14 @@ TEST(ReplaceClipFlow, AWindowIsExportedWithHandlesKeptAsTheOriginalAndQueued)
         double length;
         double exportedStart;
         double exportedDuration;
+        // The copy begins at the key frame at or before the handle's start (the take has
+        // one every 0.4 s), and keeps what lies between.
+        double leadIn;
     };
     const Case cases[] = {
-        {"a window in the middle gets a second on either side", 2.0, 2.0, 1.0, 4.0},
-        {"a window near the start begins the file at 0", 0.4, 2.0, 0.4, 3.4},
-        {"a window near the end stops at the recording's end", 4.5, 1.0, 1.0, 2.5},
+        {"a window in the middle gets a second on either side", 2.0, 2.0, 1.0, 4.0, 0.2},
+        {"a window near the start begins the file at 0", 0.4, 2.0, 0.4, 3.4, 0.0},
+        {"a window near the end stops at the recording's end", 4.5, 1.0, 1.0, 2.5, 0.3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,13 +348,13 @@ TEST(ReplaceClipFlow, AWindowIsExportedWithHandlesKeptAsTheOriginalAndQueued)
                                        "Launch cut · Retake 1", QStringLiteral("video-1"));
         }, std::chrono::seconds(60));
         ASSERT_TRUE(pick);
-        EXPECT_NEAR(pick->start, c.exportedStart, 0.05);
-        EXPECT_NEAR(pick->source.duration, c.exportedDuration, 0.05);
+        EXPECT_NEAR(pick->start, c.exportedStart + c.leadIn, 0.05);
+        EXPECT_NEAR(pick->source.duration, c.exportedDuration + c.leadIn, 0.05);
         EXPECT_EQ(pick->source.id, QUuid::fromString(stage.uploads->answer));
         EXPECT_EQ(pick->source.name, "Launch cut · Retake 1");
         EXPECT_TRUE(pick->source.words.empty());
         const QUrl kept = QUrl::fromLocalFile(QDir(stage.originals->folder).filePath(stage.uploads->answer + ".mov"));
-        EXPECT_NEAR(durationOf(kept), c.exportedDuration, 0.1) << "the movie itself covers the range";
+        EXPECT_NEAR(durationOf(kept), c.exportedDuration + c.leadIn, 0.1) << "the movie itself covers the range";
         EXPECT_TRUE(QDir(flow->keptFolder()).isEmpty()) << "moved into the originals";
     }
     EXPECT_EQ(stage.uploads->queued.back(), (std::pair<QString, std::optional<QString>>{"Launch cut · Retake 1", "video-1"}));

@@ -32,9 +32,11 @@ class Media final : public YDVideoEditorCore::EditorMediaProviding {
 public:
     YDVideoEditorCore::MediaAssets assets;
     int calls = 0;
+    int offMain = 0;
     runtime::Task<YDVideoEditorCore::MediaAssets> loadAssets(std::vector<QUuid> ids, Progress progress) override
     {
         ++calls;
+        offMain += runtime::isMainThread() ? 0 : 1;
         progress(1);
         YDVideoEditorCore::MediaAssets found;
         for (const auto& id : ids)
@@ -48,9 +50,11 @@ class Images final : public YDVideoEditorCore::EditorImageProviding {
 public:
     std::map<QUuid, int> asked;
     QSet<QUuid> failing;
+    int offMain = 0;
     runtime::Task<QImage> image(QUuid overlay) override
     {
         ++asked[overlay];
+        offMain += runtime::isMainThread() ? 0 : 1;
         if (failing.contains(overlay))
             throw std::runtime_error("no picture");
         QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
@@ -185,6 +189,27 @@ TEST(EditRendererTest, EachOverlayPictureIsAskedOnceAndAFailingOneIsLeftOut)
     EXPECT_TRUE(none.images->asked.empty());
     EXPECT_EQ(none.stages, (std::vector<RenderStage>{RenderStage::gathering(0), RenderStage::gathering(1)}));
     EXPECT_EQ(none.segmenters->sessionsMade, 0);
+}
+
+// The providers are the host's: the application's media reads kept originals that live
+// on the main thread, so a render started from any thread asks them there.
+TEST(EditRendererTest, TheHostsProvidersAreAskedOnTheMainThread)
+{
+    for (const bool fromPool : {false, true}) {
+        RendererFixture f;
+        EditProject project;
+        project.images = {EditImage(QUuid::createUuid(), QUuid::createUuid(), 0, 1, 0.5, 0.5, 0.3)};
+        auto handle = runtime::spawn(fromPool ? runtime::threadPoolExecutor() : runtime::mainExecutor(),
+                                     [renderer = f.renderer(), project, &f]() {
+                                         return renderer->render(project, YDVideoEditModel::ExportSettings(),
+                                                                 QUrl::fromLocalFile(f.folder.filePath("out.mp4")), {});
+                                     });
+        EXPECT_TRUE(runtime::test::runUntil([&] { return handle.isFinished(); }));
+        runtime::test::drainEvents();
+        EXPECT_EQ(f.media->calls, 1) << fromPool;
+        EXPECT_EQ(f.media->offMain, 0) << fromPool;
+        EXPECT_EQ(f.images->offMain, 0) << fromPool;
+    }
 }
 
 TEST(EditRendererTest, ARenderFailingInTheBackgroundIsInterrupted)

@@ -1,5 +1,6 @@
 // A render killed with SIGKILL: after the restart no video sits under a final name in
-// the Videos folder, the job shows as paused, "exports.json" reads, and a retry finishes.
+// the Videos folder, the job shows as paused, "exports.json" reads, and a retry finishes
+// and leaves no partial file behind.
 
 #include "YDExports/tests/ExportRig.h"
 
@@ -39,9 +40,14 @@ TEST(ExportCrashTest, AKilledRenderIsPausedAfterTheRestartAndARetryFinishes)
     ASSERT_EQ(stored.document->size(), 1u);
     EXPECT_EQ(stored.document->front().phase, ExportJob::Phase::rendering);
     // The render writes under a hidden partial name and renames when it is complete, so
-    // nothing sits under the job's final name (the next export sweeps the partial away).
-    for (const QString& file : filesUnder(rig.jobsFolder()))
+    // nothing sits under the job's final name.
+    QStringList partials;
+    for (const QString& file : filesUnder(rig.jobsFolder())) {
         EXPECT_FALSE(QFileInfo(file).fileName() == stored.document->front().id + ".mp4") << file.toStdString();
+        if (file.contains(".partial."))
+            partials << file;
+    }
+    EXPECT_EQ(partials.size(), 1) << "the killed render's partial file";
 
     auto center = ExportCenter::make(rig.dependencies(rig.renderer()));
     center->start();
@@ -57,4 +63,8 @@ TEST(ExportCrashTest, AKilledRenderIsPausedAfterTheRestartAndARetryFinishes)
     EXPECT_EQ(job.phase, ExportJob::Phase::done) << job.message.value_or("").toStdString();
     EXPECT_EQ(filesUnder(rig.saved()).size(), 1);
     EXPECT_TRUE(ExportJobsFile(rig.jobsFile()).read().document);
+    // The job taken up again has ended: the killed render's partial file went with it,
+    // however soon after the kill the new render began.
+    for (const QString& file : filesUnder(rig.jobsFolder()))
+        EXPECT_FALSE(file.contains(".partial.")) << file.toStdString();
 }

@@ -334,3 +334,29 @@ TEST(TransfersViewModelTest, ABurstOfChangesIsOneUpdateWithTheLastState)
     EXPECT_EQ(f.model->state().notes.value("a"), "Getting the video ready…");
     EXPECT_TRUE(f.model->state().retryable.contains("b"));
 }
+
+// After a quiet spell the queues' next burst is one redraw too, with its last state: the
+// burst's first change is not drawn on its own ahead of it.
+TEST(TransfersViewModelTest, ABurstAfterAQuietSpellIsOneUpdateWithTheLastState)
+{
+    ModelFixture f;
+    f.model->start();
+    f.clock->advance(200ms);
+    runtime::test::drainEvents();
+    f.clock->advance(1s);
+    runtime::test::drainEvents();
+    std::vector<QString> shown;
+    auto seen = f.model->statePublisher().sink([&](const TransfersViewModel::State& state) {
+        shown.push_back(state.exports.empty() ? QString() : state.exports.front().id);
+    });
+    shown.clear();
+
+    for (int n = 1; n <= 3; ++n)
+        f.exports->subject.send({exportJob(QString::number(n), true, ExportJob::Phase::queued, n)});
+    f.clock->advance(199ms);
+    runtime::test::drainEvents();
+    EXPECT_TRUE(shown.empty()) << "the burst's first state was drawn at once";
+    f.clock->advance(1ms);
+    runtime::test::drainEvents();
+    EXPECT_EQ(shown, std::vector<QString>{"3"});
+}

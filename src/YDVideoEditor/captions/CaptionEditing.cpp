@@ -1,9 +1,8 @@
 #include "YDVideoEditor/captions/CaptionEditing.h"
 
+#include "YDVideoEditor/captions/CaptionEditingInternal.h"
 #include "YDVideoEditor/captions/CaptionFontFile.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
-#include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/preview/PreviewGestures.h"
 #include "YDVideoEditor/screen/EditorButton.h"
 #include "YDVideoEditor/screen/EditorFormatting.h"
@@ -11,7 +10,7 @@
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
@@ -26,9 +25,7 @@
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/SystemSymbols.h"
 
-#include <QPushButton>
 #include <QTimer>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -48,11 +45,6 @@ const QSizeF defaultBlock(0.6, 0.08);
 constexpr double centreBand = 0.02;
 // How long the sample caption lasts beyond its words.
 constexpr double sampleTail = 0.8;
-
-QSizeF previewRenderSize(YDVideoEditModel::EditAspect aspect)
-{
-    return QSizeF(YDVideoEditModel::renderSize(aspect, YDVideoEditModel::ExportSettings::Resolution::p720));
-}
 
 int sampleWordCount()
 {
@@ -237,7 +229,7 @@ void CaptionEditing::moveGesture(double dx, double dy)
     bool pushed = false;
     const EditProject& project = context_.store->project();
     if (safeZones_ && project.aspect == YDVideoEditModel::EditAspect::ratio9x16) {
-        const auto platform = SafeZoneSetting(context_.configuration.defaults).read().value_or(SafeZonePlatform::tikTok);
+        const auto platform = YDVideoEditorCore::SafeZoneSetting(context_.configuration.defaults).read().value_or(YDVideoEditorCore::SafeZonePlatform::tikTok);
         const QRectF block(x - hw, y - hh, 2 * hw, 2 * hh);
         const QRectF fitted = YDVideoEditModel::SafeZone(platform).nearestClearRect(block);
         if (fitted != block) {
@@ -402,18 +394,18 @@ void CaptionEditing::refreshAccessories()
         buttons.push_back(one);
     }
     if (safeZones_ && context_.store && context_.store->project().aspect == YDVideoEditModel::EditAspect::ratio9x16) {
-        const SafeZoneSetting setting(context_.configuration.defaults);
-        const auto stored = setting.read().value_or(SafeZonePlatform::tikTok);
-        const auto name = [](SafeZonePlatform p) {
-            return p == SafeZonePlatform::reels    ? QStringLiteral("Instagram")
-                   : p == SafeZonePlatform::shorts ? QStringLiteral("Shorts")
+        const YDVideoEditorCore::SafeZoneSetting setting(context_.configuration.defaults);
+        const auto stored = setting.read().value_or(YDVideoEditorCore::SafeZonePlatform::tikTok);
+        const auto name = [](YDVideoEditorCore::SafeZonePlatform p) {
+            return p == YDVideoEditorCore::SafeZonePlatform::reels    ? QStringLiteral("Instagram")
+                   : p == YDVideoEditorCore::SafeZonePlatform::shorts ? QStringLiteral("Shorts")
                                                    : QStringLiteral("TikTok");
         };
         auto* platform = button(name(stored), EditorIcon::safeZone,
                                 QStringLiteral("The app whose buttons captions keep clear of"));
         auto* menu = new QMenu(QStringLiteral("Keep clear of"), platform);
         // Only the platforms the safe-zone setting can store are offered.
-        for (SafeZonePlatform p : SafeZoneSetting::offered()) {
+        for (YDVideoEditorCore::SafeZonePlatform p : YDVideoEditorCore::SafeZoneSetting::offered()) {
             QAction* item = menu->addAction(name(p));
             item->setCheckable(true);
             item->setChecked(p == stored);
@@ -421,7 +413,7 @@ void CaptionEditing::refreshAccessories()
                 const auto self = weak.lock();
                 if (!self)
                     return;
-                SafeZoneSetting(self->context_.configuration.defaults).write(p);
+                YDVideoEditorCore::SafeZoneSetting(self->context_.configuration.defaults).write(p);
                 if (self->safeZones_)
                     self->safeZones_->refresh();
                 QTimer::singleShot(0, [weak] {
@@ -555,405 +547,6 @@ void CaptionEditing::cancelTimingDrag()
         context_.store->commitInteractiveChange();
     if (context_.preview)
         context_.preview->scheduleHudHide();
-}
-
-// MARK: typing in place
-
-void CaptionEditing::beginInlineEdit(int index)
-{
-    runtime::assertMainThread("CaptionEditing::beginInlineEdit");
-    if (inlineEdit_ || !context_.store || !context_.preview)
-        return;
-    const auto lines = captionLines();
-    if (index < 0 || std::size_t(index) >= lines.size())
-        return;
-    stopPlayback();
-    context_.store->commitInteractiveChange();
-    const CaptionLine line = lines[std::size_t(index)];
-    const double t = playheadTime();
-    if (t < line.start || t >= line.end) {
-        const double time = std::min(line.start + 0.05, line.end);
-        if (context_.playback)
-            context_.playback->seek(time, true);
-        setPlayheadTime(time);
-    }
-    const EditProject& project = context_.store->project();
-    const double renderWidth = previewRenderSize(project.aspect).width();
-    const double fontSize =
-        renderWidth * 0.065 * project.captions.size * (line.isSuperWord() ? YDVideoEditModel::CaptionLayout::superScale : 1);
-    QStringList texts;
-    for (const auto& word : line.words)
-        texts.push_back(word.text);
-
-    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
-    auto* box = new InlineCaptionTextView(context_.theme, project.captions.look, fontSize);
-    box->setUp(texts.join(QLatin1Char(' ')));
-    box->onChange = [weak](const QString& text) {
-        if (const auto self = weak.lock())
-            self->inlineTextChanged(text);
-    };
-    box->onEnd = [weak] {
-        if (const auto self = weak.lock())
-            self->finishInlineEdit();
-    };
-    auto* strip = new CaptionWordStrip(context_.theme, context_.preview);
-    strip->setUp();
-    strip->onDone = [weak] {
-        if (const auto self = weak.lock())
-            self->finishInlineEdit();
-    };
-    inlineEdit_ = InlineCaptionEdit{project, line, index, std::nullopt, box, strip};
-    refreshInlineEdit();
-    strip->show();
-    box->setFocus(Qt::OtherFocusReason);
-    if (const auto host = host_.lock()) {
-        if (EditorSheetHost* sheets = host->sheets())
-            sheets->panelsChanged();
-        if (PreviewGestures* gestures = host->previewGestures())
-            gestures->refreshSelection();
-    }
-}
-
-void CaptionEditing::inlineTextChanged(const QString& text)
-{
-    if (!inlineEdit_ || !context_.store)
-        return;
-    const InteractiveChange change = context_.store->resumeInteractiveChange(inlineEdit_->typing);
-    inlineEdit_->typing = change;
-    const bool hasWord = !text.trimmed().isEmpty();
-    const EditProject base = inlineEdit_->base;
-    const CaptionLine line = inlineEdit_->line;
-    context_.store->updateInteractiveChange(change, [base, line, text, hasWord](const EditProject&) {
-        return hasWord ? YDVideoEditModel::retypingCaptionLine(base, line, text) : base;
-    });
-    refreshInlineEdit();
-}
-
-void CaptionEditing::refreshInlineEdit()
-{
-    if (!inlineEdit_ || !context_.store)
-        return;
-    InlineCaptionEdit& edit = *inlineEdit_;
-    const auto lines = captionLines();
-    std::vector<int> covered;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].start < edit.line.end && lines[i].end > edit.line.start)
-            covered.push_back(int(i));
-    if (covered.empty())
-        return;
-    edit.index = covered.front();
-    if (!(context_.store->selection() == EditorSelection::caption(edit.index)))
-        context_.store->select(EditorSelection::caption(edit.index));
-
-    // The strip lists hidden words too (dimmed), so one hidden by mistake can be shown again.
-    const EditProject reduced = context_.store->project().limitedToFeatures(context_.configuration.features);
-    const double from = edit.line.start - 0.001, to = edit.line.end + 0.001;
-    std::vector<QWidget*> views;
-    int lineNumber = 0;
-    for (const CaptionLine& line : captionLinesShowingAllWords(reduced)) {
-        ++lineNumber;
-        for (const auto& word : line.words) {
-            if (word.start < from || word.end > to)
-                continue;
-            const std::weak_ptr<CaptionEditing> weak = weak_from_this();
-            // After a change the strip follows the line; a line whose words are all
-            // hidden ends the typing.
-            auto* chip = static_cast<QPushButton*>(makeWordChip(
-                word, int(&word - line.words.data()), line.words, lineNumber - 1, [weak] {
-                    const auto self = weak.lock();
-                    if (!self || !self->inlineEdit_)
-                        return;
-                    const auto lines = self->captionLines();
-                    const auto& typed = self->inlineEdit_->line;
-                    const bool any = std::any_of(lines.begin(), lines.end(), [&](const CaptionLine& l) {
-                        return l.start < typed.end && l.end > typed.start;
-                    });
-                    if (any)
-                        self->refreshInlineEdit();
-                    else
-                        self->finishInlineEdit();
-                }));
-            if (onInlineWordTapped) {
-                QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
-                QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {
-                    if (const auto self = weak.lock(); self && self->onInlineWordTapped)
-                        self->onInlineWordTapped(word);
-                });
-            }
-            views.push_back(chip);
-        }
-    }
-    if (edit.strip)
-        edit.strip->setWords(views);
-    else
-        qDeleteAll(views);
-
-    if (edit.textView && context_.preview) {
-        const QSizeF render = context_.preview->renderSize();
-        edit.textView->pointsPerPixel =
-            render.width() > 0 ? context_.preview->canvasFrame().width() / render.width() : 0;
-        edit.textView->applyLook();
-        context_.preview->showInlineCaption(edit.textView, covered);
-        context_.preview->layoutInlineCaption();
-        if (edit.strip) {
-            const QRect box = edit.textView->geometry();
-            const int top = std::min(box.bottom() + 8, context_.preview->height() - CaptionWordStrip::height);
-            edit.strip->setGeometry(0, std::max(top, 0), context_.preview->width(), CaptionWordStrip::height);
-            edit.strip->raise();
-        }
-    }
-}
-
-void CaptionEditing::finishInlineEdit()
-{
-    if (!inlineEdit_)
-        return;
-    InlineCaptionEdit edit = *inlineEdit_;
-    inlineEdit_.reset();
-    const bool noWord = !edit.textView || edit.textView->toPlainText().trimmed().isEmpty();
-    if (edit.textView) {
-        edit.textView->onEnd = nullptr;
-        edit.textView->onChange = nullptr;
-        edit.textView->clearFocus();
-    }
-    if (edit.typing && context_.store && context_.store->isOpen(*edit.typing))
-        context_.store->commitInteractiveChange();
-    if (context_.preview)
-        context_.preview->hideInlineCaption();
-    if (edit.textView)
-        edit.textView->deleteLater();
-    if (edit.strip)
-        edit.strip->deleteLater();
-    if (const auto host = host_.lock()) {
-        if (EditorSheetHost* sheets = host->sheets())
-            sheets->panelsChanged();
-        if (PreviewGestures* gestures = host->previewGestures())
-            gestures->refreshSelection();
-    }
-    if (noWord) {
-        play(VideoFeel::failure);
-        showToast(context_, QStringLiteral("Type at least one word"), EditorIcon::notice,
-                  QStringLiteral("exclamationmark.circle"));
-    }
-}
-
-// MARK: AI marks
-
-void CaptionEditing::findMarks()
-{
-    if (!context_.store)
-        return;
-    auto words =
-        YDVideoEditModel::emphasisWords(context_.store->project().limitedToFeatures(context_.configuration.features));
-    if (words.empty()) {
-        showToast(context_, QStringLiteral("No words to mark yet"), EditorIcon::aiMarks, symbolName(EditorIcon::aiMarks));
-        return;
-    }
-    // The request is made while the controller is held and awaited once it is let go:
-    // a closed editor frees the controller while the host is still answering.
-    runtime::spawnOnMain([weak = weak_from_this(), words = std::move(words)]() mutable -> runtime::Task<void> {
-        runtime::Task<void> marking;
-        if (const auto self = weak.lock(); self && !self->editorIsGone())
-            marking = self->markWords(std::move(words));
-        if (marking.valid())
-            co_await std::move(marking);
-    });
-}
-
-runtime::Task<void> CaptionEditing::markWords(std::vector<YDVideoEditModel::EmphasisWord> words)
-{
-    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
-    if (context_.preview)
-        context_.preview->showHud(QStringLiteral("Checking\u2026"));
-    const QPointer<EditorPreviewView> preview = context_.preview;
-    // The host may still report progress after the editor closed: a closed editor's
-    // preview shows nothing more.
-    auto working = [preview, weak](EmphasisProgress progress) {
-        const auto self = weak.lock();
-        if (!preview || !self || self->editorIsGone())
-            return;
-        if (progress == EmphasisProgress::finding) {
-            preview->showHud(QStringLiteral("Finding keywords\u2026"));
-        } else {
-            preview->hideHudNow();
-            preview->restoreWorkPillAlpha();
-        }
-    };
-    const auto marks = co_await askForMarks(words, std::move(working));
-    const auto self = weak.lock();
-    if (!self)
-        co_return;
-    if (self->context_.preview)
-        self->context_.preview->scheduleHudHide();
-    if (!marks || self->editorIsGone())
-        co_return;
-    if (marks->empty()) {
-        showToast(self->context_, QStringLiteral("No marks came back"), EditorIcon::aiMarks,
-                  symbolName(EditorIcon::aiMarks));
-        co_return;
-    }
-    self->context_.store->apply([marks = *marks, words](const EditProject& project) {
-        return YDVideoEditModel::applyingEmphasis(project, marks, words);
-    });
-    self->play(VideoFeel::done);
-}
-
-// MARK: find and replace
-
-bool CaptionEditing::replaceAll(const QString& find, const QString& replacement)
-{
-    if (!context_.store)
-        return false;
-    auto [replaced, count] = YDVideoEditModel::replacingWords(context_.store->project(), find, replacement);
-    if (count < 1) {
-        showToast(context_, QStringLiteral("No words match"), EditorIcon::search, QStringLiteral("magnifyingglass"));
-        return false;
-    }
-    context_.store->apply([replaced = std::move(replaced)](const EditProject&) { return replaced; });
-    showToast(context_,
-              count == 1 ? QStringLiteral("Replaced 1 word") : QStringLiteral("Replaced %1 words").arg(count),
-              EditorIcon::done, QStringLiteral("checkmark"));
-    return true;
-}
-
-void CaptionEditing::setWordHidden(const YDVideoEditModel::TimelineWord& word, bool hidden)
-{
-    const auto host = host_.lock();
-    if (!host)
-        return;
-    const QUuid source = word.source;
-    const int index = word.wordIndex;
-    host->applyChange(
-        [source, index, hidden](const EditProject& project) {
-            return YDVideoEditModel::editWord(project, source, index, [hidden](YDVideoEditModel::EditWord& w) {
-                w.hidden = hidden;
-            });
-        },
-        false);
-}
-
-// MARK: the word menu
-
-QMenu* CaptionEditing::wordMenu(const YDVideoEditModel::TimelineWord& word, bool isFirst,
-                                std::vector<YDVideoEditModel::TimelineWord> lineWords,
-                                std::function<void()> afterChange, QWidget* parent)
-{
-    auto* menu = new QMenu(word.text, parent);
-    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
-    QObject::connect(menu, &QMenu::aboutToShow, menu,
-                     [weak, menu, word, isFirst, lineWords = std::move(lineWords), afterChange = std::move(afterChange)] {
-                         if (const auto self = weak.lock())
-                             self->fillWordMenu(menu, word, isFirst, lineWords, afterChange);
-                     });
-    fillWordMenu(menu, word, isFirst, {}, {});
-    return menu;
-}
-
-void CaptionEditing::fillWordMenu(QMenu* menu, const YDVideoEditModel::TimelineWord& word, bool isFirst,
-                                  const std::vector<YDVideoEditModel::TimelineWord>& lineWords,
-                                  const std::function<void()>& afterChange)
-{
-    using YDVideoEditModel::EditWord;
-    using YDVideoEditModel::WordEmphasis;
-    menu->clear();
-    menu->setTitle(word.text);
-    YDVideoEditModel::EditWord current = word.word;
-    if (context_.store)
-        if (const auto* words = context_.store->project().transcripts.find(word.source);
-            words && word.wordIndex >= 0 && std::size_t(word.wordIndex) < words->size())
-            current = (*words)[std::size_t(word.wordIndex)];
-
-    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
-    const QUuid source = word.source;
-    const int index = word.wordIndex;
-    const auto icon = [](const char* symbol) {
-        const QImage image = ui::systemSymbolImage(QString::fromLatin1(symbol), 14);
-        return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-    };
-    const auto add = [&](QMenu* into, const QString& title, const QIcon& image, EditorStore::Step step) {
-        QAction* action = into->addAction(image, title);
-        QObject::connect(action, &QAction::triggered, action, [weak, step = std::move(step), afterChange] {
-            if (const auto self = weak.lock())
-                self->applyWordChange(step, afterChange);
-        });
-        return action;
-    };
-    const auto change = [source, index](std::function<void(EditWord&)> edit) -> EditorStore::Step {
-        return [source, index, edit = std::move(edit)](const EditProject& project) {
-            return YDVideoEditModel::editWord(project, source, index, edit);
-        };
-    };
-
-    if (isVisible(VideoEditorFeatures::wordStyles)) {
-        const bool hidden = current.hidden;
-        add(menu, hidden ? QStringLiteral("Show word") : QStringLiteral("Hide word"),
-            icon(hidden ? "eye" : "eye.slash"), change([hidden](EditWord& w) { w.hidden = !hidden; }));
-    }
-    if (isVisible(VideoEditorFeatures::superEmphasis)) {
-        const bool isSuper = current.emphasis == WordEmphasis::super;
-        add(menu, isSuper ? QStringLiteral("Normal size") : QStringLiteral("Supersize"),
-            icon("textformat.size.larger"), change([](EditWord& w) {
-                w.emphasis = w.emphasis == WordEmphasis::super ? std::nullopt
-                                                                : std::optional<WordEmphasis>(WordEmphasis::super);
-            }));
-    }
-    if (isVisible(VideoEditorFeatures::wordStyles)) {
-        QMenu* colours = menu->addMenu(icon("paintpalette"), QStringLiteral("Colour"));
-        add(colours, QStringLiteral("The look's colour"), QIcon(), change([](EditWord& w) { w.color.reset(); }));
-        for (const CaptionColor& colour : CaptionColor::swatches()) {
-            const auto dot = swatchImage(colour.hex, menu->devicePixelRatioF());
-            add(colours, colour.name, dot ? QIcon(QPixmap::fromImage(*dot)) : QIcon(),
-                change([hex = colour.hex](EditWord& w) { w.color = hex; }));
-        }
-    }
-    if (isVisible(VideoEditorFeatures::captionEmoji)) {
-        QMenu* emoji = menu->addMenu(icon("face.smiling"), QStringLiteral("Emoji"));
-        add(emoji, QStringLiteral("No emoji"), QIcon(), change([](EditWord& w) { w.emoji.reset(); }));
-        for (const char* choice : {"\U0001F525", "\u2728", "\U0001F60D", "\U0001F440", "\U0001F4AF", "\u2705",
-                                   "\U0001F602", "\U0001F64C"}) {
-            const QString text = QString::fromUtf8(choice);
-            add(emoji, text, QIcon(), change([text](EditWord& w) { w.emoji = text; }));
-        }
-    }
-    if (isVisible(VideoEditorFeatures::wordStyles)) {
-        if (isFirst) {
-            const auto first = lineWords.empty() ? word : lineWords.front();
-            add(menu, QStringLiteral("Join with the caption before"), icon("arrow.uturn.left"),
-                [first](const EditProject& project) {
-                    return YDVideoEditModel::setWordLineBreak(project, first.source, first.wordIndex,
-                                                              YDVideoEditModel::WordLineBreak::never);
-                });
-        } else {
-            add(menu, QStringLiteral("New caption from here"), icon("return"), [source, index](const EditProject& project) {
-                return YDVideoEditModel::setWordLineBreak(project, source, index, YDVideoEditModel::WordLineBreak::force);
-            });
-        }
-        QMenu* timing = menu->addMenu(icon("clock"), QStringLiteral("Timing"));
-        for (const auto& nudge : {std::pair{QStringLiteral("A little earlier"), -0.05},
-                                  std::pair{QStringLiteral("A little later"), 0.05}}) {
-            const double delta = nudge.second;
-            add(timing, nudge.first, QIcon(), [source, index, delta](const EditProject& project) {
-                return YDVideoEditModel::shiftWord(project, source, index, delta);
-            });
-        }
-    }
-}
-
-void CaptionEditing::applyWordChange(const EditorStore::Step& step, const std::function<void()>& afterChange)
-{
-    if (const auto host = host_.lock())
-        host->applyChange(step, false);
-    replayPreviewLoop();
-    if (afterChange)
-        afterChange();
-}
-
-void CaptionEditing::replayPreviewLoop()
-{
-    if (!previewState_ || !context_.playback || !context_.playback->loop())
-        return;
-    context_.playback->seek(context_.playback->loop()->lowerBound, true);
-    context_.playback->play();
 }
 
 // MARK: saved looks

@@ -14,7 +14,7 @@
 
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/screen/EditorHostTypes.h"
-#include "YDVideoEditor/screen/VideoEditorViewController.h"
+#include "YDVideoEditor/screen/EditRefusals.h"
 #include "platform/runtime/Task.h"
 
 #include <QSet>

@@ -81,6 +81,12 @@ void EditorPanelController::loadView()
     stack_ = new ui::StackView(scrollView_->contentView());
     stack_->setAxis(ui::StackView::Axis::vertical);
     stack_->setSpacing(rowSpacing());
+    // A feature shows or hides a row of its own (the loudness choice with its toggle):
+    // the stack's height, the scroll extent and a sheet's fit follow.
+    stack_->onArrangedVisibilityChange = [weak] {
+        if (weak)
+            weak->rowsDidChange();
+    };
     for (QWidget* row : rows_) {
         stack_->addArrangedSubview(row);
         row->show();
@@ -211,6 +217,34 @@ void EditorPanelController::setRows(std::vector<QWidget*> rows)
     }
     fittedHeight(*measuredWidth);
     refreshDetents();
+}
+
+void EditorPanelController::rowsDidChange()
+{
+    static_cast<ui::View*>(view())->setNeedsLayout();
+    if (!measuredWidth || hosting.kind == Hosting::Kind::inspector || !isPresented() || refitPending_)
+        return;
+    // Rows show and hide in runs (a whole rebuilt panel's): fit once after them.
+    refitPending_ = true;
+    QPointer<EditorPanelController> weak = this;
+    QMetaObject::invokeMethod(
+        view(),
+        [weak] {
+            if (!weak)
+                return;
+            weak->refitPending_ = false;
+            if (!weak->measuredWidth || !weak->isPresented())
+                return;
+            if (weak->hosting.kind == Hosting::Kind::dialog) {
+                weak->setPreferredContentSize(QSizeF(dialogWidth, weak->fittedHeight(dialogWidth)));
+                return;
+            }
+            if (weak->hosting.kind == Hosting::Kind::sheet) {
+                weak->fittedHeight(*weak->measuredWidth);
+                weak->refreshDetents();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 double EditorPanelController::fittedHeight(double width)

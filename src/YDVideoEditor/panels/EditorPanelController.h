@@ -138,6 +138,9 @@ private:
     // go with the panel.
     std::unique_ptr<QWidget> shelf_;
     QMetaObject::Connection focusWatch_;
+    // A row showed or hid: lay out again, and fit a presented sheet or dialog once after.
+    void rowsDidChange();
+    bool refitPending_ = false;
 };
 
 } // namespace YDVideoEditor

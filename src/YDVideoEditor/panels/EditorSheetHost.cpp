@@ -1,6 +1,5 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 
-#include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/screen/EditorToolbar.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
@@ -176,8 +175,8 @@ void EditorSheetHost::panelDismissed(EditorPanelController* panel)
         activePanel_ = nullptr;
     if (context_.store)
         context_.store->commitInteractiveChange();
-    if (context_.preview)
-        context_.preview->scheduleHudHide();
+    if (surroundings_)
+        surroundings_->scheduleHudHide();
     panelsChanged();
 }
 

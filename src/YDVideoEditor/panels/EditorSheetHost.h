@@ -35,6 +35,8 @@ public:
     virtual void refreshCaptionHint(double time) = 0;
     // Told to each optional feature of the screen, in order.
     virtual void previewCovered(bool covered) = 0;
+    // The preview's hud fades a moment after a panel goes.
+    virtual void scheduleHudHide() = 0;
 };
 
 class EditorSheetHost {

@@ -198,6 +198,7 @@ void ExportedView::setUpViews()
                                      weak->onDone();
                              });
     done_->setParent(this);
+    done_->setObjectName(QStringLiteral("editor.export.close"));
     done_->show();
     setHeightFollowsWidth();
 }

@@ -100,10 +100,7 @@ void PanelSliderRow::setValue(double value)
 
 QRectF PanelSliderRow::trackArea() const
 {
-    const double top = std::max(titleLabel_->sizeThatFits(QSizeF(width(), 1e6)).height(),
-                                valueLabel_->sizeThatFits(QSizeF(width(), 1e6)).height())
-                       + 8;
-    return QRectF(0, top, width(), sliderHeight);
+    return QRectF(0, labelsHeight(width()) + 8, width(), sliderHeight);
 }
 
 QPointF PanelSliderRow::thumbCenter(double position) const
@@ -119,16 +116,35 @@ double PanelSliderRow::positionAt(double x) const
     return std::clamp((x - thumbSide / 2) / span, 0.0, 1.0);
 }
 
+bool PanelSliderRow::stacksValue(double width) const
+{
+    const double title = titleLabel_->sizeThatFits(QSizeF(-1, 1e6)).width();
+    const double value = valueLabel_->sizeThatFits(QSizeF(-1, 1e6)).width();
+    return width > 0 && title + 8 + value > width;
+}
+
+double PanelSliderRow::labelsHeight(double width) const
+{
+    const double title = titleLabel_->sizeThatFits(QSizeF(width, 1e6)).height();
+    const double value = valueLabel_->sizeThatFits(QSizeF(width, 1e6)).height();
+    return stacksValue(width) ? title + value : std::max(title, value);
+}
+
 QSizeF PanelSliderRow::sizeThatFits(const QSizeF& size) const
 {
-    const double labels = std::max(titleLabel_->sizeThatFits(QSizeF(size.width(), 1e6)).height(),
-                                   valueLabel_->sizeThatFits(QSizeF(size.width(), 1e6)).height());
-    return QSizeF(size.width(), std::ceil(labels + 8 + sliderHeight));
+    return QSizeF(size.width(), std::ceil(labelsHeight(size.width()) + 8 + sliderHeight));
 }
 
 void PanelSliderRow::layoutSubviews()
 {
     const double valueWidth = valueLabel_->sizeThatFits(QSizeF(-1, 1e6)).width();
+    if (stacksValue(width())) {
+        const double title = titleLabel_->sizeThatFits(QSizeF(width(), 1e6)).height();
+        ui::setFrame(titleLabel_, QRectF(0, 0, width(), title));
+        ui::setFrame(valueLabel_, QRectF(std::max(0.0, width() - valueWidth), title, std::min(valueWidth, double(width())),
+                                         labelsHeight(width()) - title));
+        return;
+    }
     const double labels = trackArea().top() - 8;
     ui::setFrame(valueLabel_, QRectF(width() - valueWidth, 0, valueWidth, labels));
     ui::setFrame(titleLabel_, QRectF(0, 0, std::max(0.0, width() - valueWidth - 8), labels));
@@ -380,6 +396,9 @@ PanelToggleRow::PanelToggleRow(const QString& title, EditorTheme theme, bool isO
 {
     row_ = new YDControls::SoftSwitchRow(title, theme_.controlSkin(), theme_.controlFeedback(), false);
     row_->setParent(this);
+    // The editor's own scaled font, capped as every panel row's: the switch row's label
+    // would scale it for the text size again ("Rumble cut" broke inside its words).
+    row_->titleLabel()->setAdjustsFontForContentSizeCategory(false);
     row_->titleLabel()->setFont(theme_.scaledFont(
         ui::TextStyle::body, [this](double p) { return theme_.uiFont(p, QFont::Medium); }, traitCollection()));
     row_->titleLabel()->setTextColor(theme_.colors().textPrimary);

@@ -84,6 +84,10 @@ private:
     void movePosition(double position);
     void valueChanged();
     double positionAt(double x) const;
+    // The title and the value above the track: side by side, or the value under the title
+    // when both do not fit in `width` (a narrow pair at a large text size).
+    bool stacksValue(double width) const;
+    double labelsHeight(double width) const;
 
     EditorTheme theme_;
     SliderScale scale_;

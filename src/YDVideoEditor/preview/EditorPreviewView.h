@@ -39,6 +39,10 @@ namespace ui {
 class DisplayLink;
 }
 
+namespace YDVideoEditorCore {
+class SafeZoneOverlayView;
+}
+
 namespace YDVideoEditor {
 
 // The recognizer state a gesture callback carries.
@@ -87,7 +91,6 @@ struct PreviewBubblePlacement {
 
 // The safe-zone mock-up the preview hosts; drawn by the safe-zone overlay view.
 class SafeZoneOverlay;
-class SafeZoneOverlayView;
 class EditorWorkPill;
 
 class EditorPreviewView : public ui::NodeView, private ui::NodeGestureRecognizerDelegate {
@@ -197,7 +200,7 @@ public:
     // unless another one is set (null: none).
     void setSafeZoneOverlay(SafeZoneOverlay* overlay) { safeZone_ = overlay; }
     SafeZoneOverlay* safeZoneOverlay() const { return safeZone_; }
-    SafeZoneOverlayView* safeZoneView() const { return safeZoneView_; }
+    YDVideoEditorCore::SafeZoneOverlayView* safeZoneView() const { return safeZoneView_; }
 
     // Places a view of `size` above or below `anchor` within `area`, away from `badge`.
     static PreviewBubblePlacement placeBubble(const QRectF& anchor, QSizeF size, QSizeF area, const QRectF& badge);
@@ -317,7 +320,7 @@ private:
     double wheelScale_ = 1;
     int wheelQuiet_ = -1;
     SafeZoneOverlay* safeZone_ = nullptr;
-    SafeZoneOverlayView* safeZoneView_ = nullptr;
+    YDVideoEditorCore::SafeZoneOverlayView* safeZoneView_ = nullptr;
     std::unique_ptr<SafeZoneOverlay> safeZoneHost_;
 
     std::optional<QRectF> selectionRect_;

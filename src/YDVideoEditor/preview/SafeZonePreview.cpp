@@ -2,7 +2,7 @@
 
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/screen/EditorToastView.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -81,7 +81,7 @@ SafeZoneButton::SafeZoneButton(EditorTheme theme, QWidget* parent) : EditorButto
 void SafeZoneButton::setUp()
 {
     Configuration look;
-    look.image = SafeZoneOverlayView::iconImage(20, devicePixelRatioF());
+    look.image = YDVideoEditorCore::SafeZoneOverlayView::iconImage(20, devicePixelRatioF());
     look.imagePoints = 20;
     look.foreground = theme_.appearance.colors.textSecondary;
     setConfiguration(look);

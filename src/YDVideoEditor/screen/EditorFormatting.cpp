@@ -5,13 +5,7 @@
 
 namespace YDVideoEditor {
 
-namespace {
-
-// Rounds half away from zero a value that was scaled from a decimal input: 2.005 × 100
-// is 200.49999999999997 in binary, and the user typed a half.
-double roundScaledDecimal(double scaled) { return std::round(scaled + std::copysign(1e-9, scaled)); }
-
-} // namespace
+using YDVideoEditorCore::roundScaledDecimal;
 
 QString clockText(double seconds)
 {
@@ -41,16 +35,6 @@ QString multiplierText(double factor)
     if (std::abs(tens - std::round(tens)) < 1e-9)
         return QString::asprintf("%.1f", rounded) + times;
     return QString::asprintf("%.2f", rounded) + times;
-}
-
-QString secondsText(double seconds)
-{
-    const double value = std::isnan(seconds) || seconds < 0 ? 0 : seconds;
-    const auto t = std::int64_t(roundScaledDecimal(value * 10));
-    const auto whole = t / 10, tenths = t % 10;
-    if (tenths == 0)
-        return QString::number(whole) + QStringLiteral(" s");
-    return QString::number(whole) + QLatin1Char('.') + QString::number(tenths) + QStringLiteral(" s");
 }
 
 } // namespace YDVideoEditor

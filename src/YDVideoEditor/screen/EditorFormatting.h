@@ -7,6 +7,8 @@
 //     multiplierText(1.25)   // "1.25×"
 //     secondsText(2.05)      // "2.1 s"
 
+#include "YDVideoEditorCore/formatting/SecondsText.h"
+
 #include <QString>
 
 namespace YDVideoEditor {
@@ -20,8 +22,7 @@ QString tenthsClockText(double seconds);
 // A speed factor rounded to hundredths (halves away from zero) with as few decimals as
 // it needs, and "×".
 QString multiplierText(double factor);
-// Whole seconds, then "." and the tenths when they are not 0, then " s"; the input is
-// rounded to tenths (halves away from zero); negative or not-a-number reads as 0.
-QString secondsText(double seconds);
+// The seconds text is the editor core's, shared with the camera screens.
+using YDVideoEditorCore::secondsText;
 
 } // namespace YDVideoEditor

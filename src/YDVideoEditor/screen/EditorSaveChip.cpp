@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPointer>
+#include <QTextLayout>
 #include <array>
 #include <cmath>
 
@@ -80,7 +81,18 @@ void EditorSaveChip::setUp()
 
 double EditorSaveChip::textWidth(const QString& text) const
 {
-    return std::ceil(QFontMetricsF(wordsFont()).horizontalAdvance(text));
+    // The words label lays its text out and breaks it when the line is narrower than the
+    // laid-out words, which can be a fraction wider than their plain advance ("Sav…"):
+    // the room is measured the label's way, with a point to spare.
+    if (text.isEmpty())
+        return 0;
+    QTextLayout layout(text, wordsFont());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const double advance = QFontMetricsF(wordsFont()).horizontalAdvance(text);
+    return std::ceil(std::max(advance, line.naturalTextWidth())) + 1;
 }
 
 double EditorSaveChip::minimumLabelledWidth() const
@@ -138,6 +150,9 @@ void EditorSaveChip::refresh()
     wordsLabel_->setText(textWidth(full) + labelledChrome <= room ? full : QString::fromUtf8(shown.shortWords));
     updateGeometry();
     setNeedsLayout();
+    // The bar that holds the chip sizes it to its words: new words ask it to lay out again.
+    if (auto* owner = dynamic_cast<ui::View*>(parentWidget()))
+        owner->setNeedsLayout();
     setAccessibilityLabel(name + QStringLiteral(", ") + QString::fromUtf8(shown.accessibilityWord));
     menu_ = makeMenu(*saveState);
 }

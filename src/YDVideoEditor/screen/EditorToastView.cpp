@@ -38,6 +38,7 @@ EditorToastView::~EditorToastView()
 
 void EditorToastView::setUp()
 {
+    setAccessibilityIdentifier(QStringLiteral("editor.toast"));
     const auto& colors = theme_.colors();
     setBackgroundColor(colors.raisedHigh);
     setCornerRadius(theme_.appearance.radii.toast);
@@ -70,6 +71,7 @@ void EditorToastView::layoutSubviews()
 void EditorToastView::show(const QString& text, const QImage& image)
 {
     label_->setText(text, theme_.uiFont(14, QFont::DemiBold), theme_.colors().textPrimary);
+    setAccessibilityLabel(text);
     icon_->setImage(image);
     if (hideWork_) {
         hideWork_->cancel();
@@ -78,6 +80,7 @@ void EditorToastView::show(const QString& text, const QImage& image)
     const bool reduceMotion = ui::isReduceMotionEnabled();
     translation_ = reduceMotion ? 0 : -8;
     updateGeometry();
+    place();
     setNeedsLayout();
     const double fromAlpha = alpha();
     ui::animate(this, "editor.toast", ui::Animation{.duration = reduceMotion ? 0.15 : 0.22},
@@ -95,6 +98,22 @@ void EditorToastView::show(const QString& text, const QImage& image)
                 toast->fadeOut();
         });
     });
+}
+
+void EditorToastView::setAnchor(QPointF bottomCentre)
+{
+    anchor_ = bottomCentre;
+    place();
+}
+
+void EditorToastView::place()
+{
+    // Without an anchor a shown widget keeps Qt's first placement, the parent's top-left
+    // corner, where the toast covered the editor's close button.
+    if (!anchor_)
+        return;
+    const QSizeF size = sizeThatFits({});
+    ui::setFrame(this, QRectF(anchor_->x() - size.width() / 2, anchor_->y() - size.height(), size.width(), size.height()));
 }
 
 void EditorToastView::fadeOut()

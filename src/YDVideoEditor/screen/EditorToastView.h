@@ -16,6 +16,7 @@
 #include "platform/runtime/Clock.h"
 
 #include <memory>
+#include <optional>
 
 namespace YDVideoEditor {
 
@@ -30,6 +31,9 @@ public:
     void setUp();
     // Shows `text` beside `image` (a template image; null leaves the icon empty).
     void show(const QString& text, const QImage& image);
+    // Where the toast's bottom centre sits in its parent (set by the screen's layout); the
+    // toast takes the size of its text around it, on every show too.
+    void setAnchor(QPointF bottomCentre);
 
     EditorImageView* icon() const { return icon_; }
     EditorTextView* label() const { return label_; }
@@ -46,6 +50,7 @@ protected:
 
 private:
     void fadeOut();
+    void place();
 
     EditorTheme theme_;
     std::shared_ptr<runtime::Clock> clock_;
@@ -53,6 +58,7 @@ private:
     EditorTextView* label_;
     std::shared_ptr<runtime::ClockTimer> hideWork_;
     double translation_ = 0;
+    std::optional<QPointF> anchor_;
 };
 
 } // namespace YDVideoEditor

@@ -14,6 +14,7 @@
 //     editor->delegate = host;
 //     editor->setTitle(QStringLiteral("Morning routine"));
 
+#include "YDVideoEditor/screen/EditRefusals.h"
 #include "YDVideoEditor/screen/EditorHostTypes.h"
 #include "YDVideoEditor/timeline/ClipCutoutState.h"
 #include "YDVideoEditor/store/EditorKeyCommand.h"
@@ -94,23 +95,6 @@ class UnmatchedImagesFeature;
 class SafeZonePreview;
 class CloudCopyNoteView;
 struct EditorContext;
-
-// Why a change to video layers is refused.
-enum class VideoLayerRefusal { videosAtOnce, lockedVideo };
-
-// The user text of a refusal: "Up to 3 videos can show at once." or the locked one.
-QString videoLayerRefusalMessage(VideoLayerRefusal refusal);
-
-struct VideoLayerRefusalError : std::exception {
-    VideoLayerRefusal refusal;
-    explicit VideoLayerRefusalError(VideoLayerRefusal refusal) : refusal(refusal) {}
-    const char* what() const noexcept override { return "Video layer change refused"; }
-};
-
-// A clip whose background removal is under way cannot be deleted or replaced.
-struct ClipLockedError : std::exception {
-    const char* what() const noexcept override { return "The clip is locked"; }
-};
 
 class VideoEditorViewController : public ui::ViewController {
 public:

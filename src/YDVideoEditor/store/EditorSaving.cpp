@@ -157,6 +157,15 @@ void EditorSaving::saveTapped()
         save(false);
 }
 
+void EditorSaving::noteSaveRefused()
+{
+    // A save running now replaces the refused one and says how it ends itself.
+    if (!isOpen() || saveTask_)
+        return;
+    saveFailed_ = true;
+    refresh();
+}
+
 void EditorSaving::finishSave(const EditProject& project, std::exception_ptr error)
 {
     const EditProject candidate = savingProject_.value_or(project);

@@ -86,6 +86,9 @@ public:
     void resolveUnsavedChanges(Resolution resolution);
     void addTranscript(const QUuid& source, const YDVideoEditModel::TranscriptWords& words);
     void adoptSaved(YDVideoEditModel::EditProject project);
+    // The service refused a save this editor had seen through (its host queues saves and
+    // hears the answer later): the chip stops saying saved and offers the save again.
+    void noteSaveRefused();
     void adoptDismissal();
     // Cancels the pending draft report (the screen, when it closes).
     void cancelDraft();

@@ -93,6 +93,7 @@ struct FakeSurroundings : EditorSheetSurroundings {
     void refreshSelectionBar() override {}
     void refreshCaptionHint(double) override {}
     void previewCovered(bool value) override { covered.push_back(value); }
+    void scheduleHudHide() override {}
 };
 
 inline EditorTheme recordingTheme(const std::shared_ptr<RecordingHaptics>& haptics)

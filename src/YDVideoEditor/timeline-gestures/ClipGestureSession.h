@@ -20,7 +20,7 @@
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/timeline-gestures/TimelineViewDelegate.h"
 #include "YDVideoEditor/timeline/TrimHandleView.h"
-#include "YDVideoEditor/screen/VideoEditorViewController.h"
+#include "YDVideoEditor/screen/EditRefusals.h"
 #include "edit-model/YDVideoEditModel/Takes.h"
 
 #include <QUuid>

@@ -39,6 +39,7 @@ void TimelineView::installGestures()
     // The pointer's selection box (its view and pan).
     selectionBoxView();
     installZoomGestures();
+    waitForRuler(*tap);
 
     auto* hover = rootNode()->addRecognizer<ui::NodeHoverRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
         if (alive.expired())

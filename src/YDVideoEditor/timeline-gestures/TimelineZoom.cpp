@@ -74,6 +74,18 @@ void TimelineView::installZoomGestures()
     });
     rulerTap->setName(QStringLiteral("timeline.rulerTap"));
     rulerTap->setDelegate(zoomGate_.get());
+    rulerTap_ = rulerTap;
+    rulerPan_ = rulerPan;
+}
+
+void TimelineView::waitForRuler(ui::NodeGestureRecognizer& recognizer) const
+{
+    // A press in the ruler strip belongs to the ruler first: the rows under it reach into
+    // the strip with their taller hit areas. Outside the strip both fail at once.
+    if (rulerTap_)
+        recognizer.requireToFail(rulerTap_);
+    if (rulerPan_)
+        recognizer.requireToFail(rulerPan_);
 }
 
 void TimelineView::seekToTap(double x)

@@ -559,6 +559,10 @@ private:
     ZoomStart zoomStartAt(double x) const;
     void applyZoom(const ZoomStart& start, double target);
     std::unique_ptr<ui::NodeGestureRecognizerDelegate> zoomGate_;
+    ui::NodeGestureRecognizer* rulerTap_ = nullptr;
+    ui::NodeGestureRecognizer* rulerPan_ = nullptr;
+    // Makes `recognizer` wait until the ruler's tap and drag have failed.
+    void waitForRuler(ui::NodeGestureRecognizer& recognizer) const;
     ui::Node* selectionBoxView_ = nullptr;
     std::unique_ptr<ui::NodeGestureRecognizerDelegate> selectionGate_;
     // The content's recognizers (TimelineGestureInstall.cpp).
@@ -604,6 +608,7 @@ private:
     ui::Node* dropBadge_ = nullptr;
     ui::Node* trimLabel_ = nullptr;
     double laidOutWidth_ = -1;
+    double laidOutHeight_ = -1;
     double laidOutBottomInset_ = -1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -57,6 +57,8 @@ public:
 
     // Whether the voice-isolation unit is offered here.
     static bool isVoiceIsolationAvailable();
+    // Removes a file; a failure is swallowed (the camera screens remove takes with it).
+    static void removeFileQuietly(const QString& path);
     // The finished file's name of a variant, e.g. "<uuid>-d50cs-v4.caf".
     static QString fileName(const AudioVariant& variant);
 
@@ -81,7 +83,6 @@ private:
     static void moveIntoPlace(const QString& from, const QString& target);
     static void touch(const QString& path);
     static void trim(const QString& folder, const QString& keep, std::int64_t limit);
-    static void removeFileQuietly(const QString& path);
 
     QString directory_;
     std::shared_ptr<runtime::SerialExecutor> worker_;

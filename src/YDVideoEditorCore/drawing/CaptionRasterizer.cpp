@@ -1,5 +1,7 @@
 #include "YDVideoEditorCore/drawing/CaptionRasterizer.h"
 
+#include "YDVideoEditorCore/drawing/TextRasterizer.h"
+
 #include "platform/text/EmojiRuns.h"
 #include "platform/text/GlyphOutlines.h"
 #include "platform/text/SoftShadow.h"
@@ -36,9 +38,10 @@ AttributedText attributedText(const std::vector<CaptionWordSpec>& words, const C
                               const std::set<int>& breaks)
 {
     AttributedText result;
+    // The separator keeps the base kern and widens as a space: a letter spacing set on a
+    // range's format is not applied by the text layout, so the outline ate the space.
     QTextCharFormat separator;
-    separator.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-    separator.setFontLetterSpacing(drawing.kern + drawing.strokeWidth * 1.2);
+    separator.setFontWordSpacing(TextRasterizer::outlinedSpaceWidening(drawing.strokeWidth));
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0) {
             result.separators.append({int(result.text.size()), 1, separator});

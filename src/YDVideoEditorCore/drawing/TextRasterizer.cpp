@@ -37,7 +37,7 @@ Layout layout(const QString& text, const TextAppearance& appearance, double maxi
     Layout result;
     QFont font = appearance.font;
     if (appearance.strokeWidth > 0)
-        font.setWordSpacing(1.2 * appearance.strokeWidth);
+        font.setWordSpacing(outlinedSpaceWidening(appearance.strokeWidth));
     const double a = appearance.strokeWidth + appearance.boxPadding.width() + appearance.shadowBlur;
     const double b = appearance.strokeWidth + appearance.boxPadding.height() + appearance.shadowBlur;
     result.inset = QSizeF(std::ceil(a + 2), std::ceil(b + 2));

@@ -67,6 +67,10 @@ RasterizedText rasterize(const QString& text, const TextAppearance& appearance, 
 Layout layout(const QString& text, const TextAppearance& appearance, double maximumWidth);
 std::optional<QImage> draw(const Layout& layout, const TextAppearance& appearance);
 
+// What a space between words gains under an outline reaching `strokeWidth` outside the
+// glyphs, so the outline does not close the gap between words.
+inline double outlinedSpaceWidening(double strokeWidth) { return strokeWidth > 0 ? 1.2 * strokeWidth : 0; }
+
 // The system font (DejaVu here) of `size` and `weight` in `design`; the plain face when
 // the design has none (there is no rounded DejaVu).
 QFont systemFont(FontDesign design, double size, QFont::Weight weight);

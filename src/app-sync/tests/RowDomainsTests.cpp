@@ -11,9 +11,11 @@
 #include "app-sync/PelloraOverlaySyncDomain.h"
 #include "app-sync/PelloraProjectSyncDomain.h"
 #include "app-sync/PelloraTagSyncDomain.h"
+#include "app-sync/PelloraVideoEditSyncDomain.h"
 #include "app-sync/PelloraVideoFolderSyncDomain.h"
 #include "app-sync/testing/LibraryTesting.h"
 #include "platform/json/Json.h"
+#include "platform/runtime/testing/LogCapture.h"
 
 #include <QTemporaryDir>
 
@@ -113,6 +115,93 @@ TEST_F(RowDomainsTest, RowsThatCannotBeReadAreRememberedAndLeaveTheTableAlone)
         EXPECT_EQ(db.fetchValues<QString>("SELECT domain || ':' || id || ':' || version FROM ydSyncUnreadableRow "
                                           "ORDER BY domain, id"),
                   (std::vector<QString>{"project:p1:4", "project:p2:7", "video_folder:f1:2"}));
+    });
+}
+
+// Text longer than its column takes: the row is refused as unreadable (one log line) and
+// the table keeps what it had; text at the limit is stored.
+TEST_F(RowDomainsTest, ServiceRowsWithTextLongerThanItsColumnTakesAreRefused)
+{
+    const PelloraProjectSyncDomain projects;
+    const PelloraVideoFolderSyncDomain folders;
+    const PelloraTagSyncDomain tags;
+    const PelloraClipSyncDomain clips;
+    const PelloraOverlaySyncDomain overlays;
+    const PelloraVideoEditSyncDomain edits;
+    const auto clipRow = [](const std::string& name, const std::string& type, const std::string& project) {
+        return R"({"name":")" + name + R"(","projectId":")" + project + R"(","contentType":")" + type
+               + R"(","size":1,"uploadState":"ready","hasAudio":true,"hasPoster":false,"wordsState":"none","createdAt":"t"})";
+    };
+    const auto editRow = [](const std::string& name) {
+        return R"({"name":")" + name + R"(","clipIds":[],"cutState":"ready","cutNumber":1,"createdAt":"t","updatedAt":"t",)"
+               R"("options":{"auto":true,"overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true}})";
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(const YDSync::SyncRow&, sql::Connection&)> apply;
+        const char* domain;
+        qsizetype limit;
+        std::function<std::string(const std::string& text)> fields;
+    };
+    const auto by = [](const auto& domain) {
+        return [&domain](const YDSync::SyncRow& row, sql::Connection& db) { return domain.applyRow(row, db); };
+    };
+    const Case cases[] = {
+        {"a project's name", by(projects), "project", 200, [](const auto& t) { return R"({"name":")" + t + R"(","createdAt":"t"})"; }},
+        {"a project's script", by(projects), "project", 20000,
+         [](const auto& t) { return R"({"name":"P","script":")" + t + R"(","createdAt":"t"})"; }},
+        {"a project's date", by(projects), "project", 64, [](const auto& t) { return R"({"name":"P","createdAt":")" + t + R"("})"; }},
+        {"a project's folder id", by(projects), "project", 128,
+         [](const auto& t) { return R"({"name":"P","folderId":")" + t + R"(","createdAt":"t"})"; }},
+        {"a folder's name", by(folders), "video_folder", 200, [](const auto& t) { return R"({"name":")" + t + R"(","createdAt":"t"})"; }},
+        {"a tag's name", by(tags), "tag", 60, [](const auto& t) { return R"({"name":")" + t + R"(","createdAt":"t"})"; }},
+        {"a clip's name", by(clips), "clip", 255, [&](const auto& t) { return clipRow(t, "video/mp4", "p1"); }},
+        {"a clip's content type", by(clips), "clip", 20000, [&](const auto& t) { return clipRow("C", t, "p1"); }},
+        {"an overlay's name", by(overlays), "overlay", 200, [](const auto& t) {
+             return R"({"name":")" + t + R"(","contentType":"image/png","width":1,"height":1,"uploadState":"ready","hasPreview":false,"createdAt":"t"})";
+         }},
+        {"an edit's name", by(edits), "edit", 3200, editRow},
+    };
+    runtime::test::LogCapture log;
+    write([&](sql::Connection& db) {
+        int version = 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string id = std::string("00000000-0000-4000-8000-") + std::to_string(100000000000 + version);
+            const auto row = [&](qsizetype length) {
+                return serviceRow(R"({"domain":")" + std::string(c.domain) + R"(","id":")" + id + R"(","version":)"
+                                  + std::to_string(++version) + R"(,"deleted":false,"fields":)"
+                                  + c.fields(std::string(std::size_t(length), 'x')) + "}");
+            };
+            const std::int64_t unreadable = count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow");
+            const int lines = log.count("Refused the service's");
+            EXPECT_TRUE(c.apply(row(c.limit), db)) << "text at the limit is kept";
+            EXPECT_FALSE(c.apply(row(c.limit + 1), db));
+            EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow"), unreadable + 1);
+            EXPECT_EQ(log.count("Refused the service's"), lines + 1);
+            const auto kept = db.fetchValue<std::int64_t>(
+                QStringLiteral("SELECT version FROM %1 WHERE id = ?").arg(c.domain == std::string("video_folder") ? "videoFolder"
+                                                                          : c.domain == std::string("edit") ? "videoEdit"
+                                                                                                           : c.domain),
+                {QString::fromStdString(id)});
+            EXPECT_EQ(kept, version - 1) << "the refused row replaced the kept one";
+        }
+
+        // A nested value kept as JSON text, and an id past its bound, which is not even
+        // remembered (that would store it).
+        std::string ids;
+        for (int n = 0; n < 30000; ++n)
+            ids += std::string(n ? "," : "") + "\"00000000-0000-4000-8000-000000000000\"";
+        std::string longEdit = editRow("E");
+        longEdit.replace(longEdit.find("\"clipIds\":[]"), 12, "\"clipIds\":[" + ids + "]");
+        EXPECT_FALSE(edits.applyRow(
+            serviceRow(R"({"domain":"edit","id":"e-long","version":1,"deleted":false,"fields":)" + longEdit + "}"), db));
+        const std::int64_t unreadable = count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow");
+        EXPECT_FALSE(projects.applyRow(serviceRow(R"({"domain":"project","id":")" + std::string(129, 'a')
+                                                  + R"(","version":1,"deleted":false,"fields":{"name":"P","createdAt":"t"}})"),
+                                       db));
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow"), unreadable);
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM videoEdit WHERE id = 'e-long'"), 0);
     });
 }
 

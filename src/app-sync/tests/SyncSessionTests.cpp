@@ -12,6 +12,7 @@
 #include "app-sync/testing/LibraryTesting.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
@@ -259,6 +260,29 @@ TEST_F(SyncSessionTest, ATakenTagNameRemovesTheTagAndItsLinksAndIsCounted)
         EXPECT_EQ(*db.fetchValue<std::int64_t>("SELECT count FROM syncNotice WHERE notice = 'tag_name_taken'"), 1);
     });
     EXPECT_EQ(laptop.reports.back().rejected.at("tag_name_taken"), 1);
+}
+
+// The service sends a project whose name is four mebibytes: the pass stores the rows
+// around it, refuses that one as unreadable with one log line, and keeps nothing of it.
+TEST_F(SyncSessionTest, AServiceRowWithTextLongerThanItsColumnTakesIsRefusedAndTheRestKept)
+{
+    const auto project = [](const char* id, const std::string& name) {
+        return std::string(R"({"domain":"project","id":")") + id + R"(","version":1,"deleted":false,"fields":{"name":")"
+               + name + R"(","createdAt":"2025-01-31T12:00:00Z"}})";
+    };
+    library.putRow(project("11111111-1111-4111-8111-111111111111", "Before"));
+    library.putRow(project("22222222-2222-4222-8222-222222222222", std::string(4 * 1024 * 1024, 'n')));
+    library.putRow(project("33333333-3333-4333-8333-333333333333", "After"));
+    Device device(service.origin());
+    runtime::test::LogCapture log;
+    EXPECT_EQ(device.sync(), YDSync::SyncStatus::idle);
+    device.database->readSync([](sql::Connection& db) {
+        EXPECT_EQ(db.fetchValues<QString>("SELECT name FROM project ORDER BY name"), (std::vector<QString>{"After", "Before"}));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM ydSyncUnreadableRow"),
+                  (std::vector<QString>{"22222222-2222-4222-8222-222222222222"}));
+        EXPECT_LT(*db.fetchValue<std::int64_t>("SELECT MAX(length(name)) FROM project"), 200);
+    });
+    EXPECT_EQ(log.count("Refused the service's project row 22222222-2222-4222-8222-222222222222: its name"), 1);
 }
 
 TEST_F(SyncSessionTest, AChangeTooLargeToSendIsSetAsideAndReported)

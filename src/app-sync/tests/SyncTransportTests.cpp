@@ -3,6 +3,7 @@
 
 #include "app-sync/PelloraSyncTransport.h"
 #include "platform/net/URLError.h"
+#include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/apiclient/UniversalClient.h"
@@ -146,6 +147,33 @@ TEST_F(SyncTransportTest, AnAnswerWithAMalformedMutationIdIsRefusedAndRecordsNot
                                     R"(","replacedNewer":true},{"domain":"edit_project","id":"e2","mutationId":"nope"}],"rejected":[],"rows":[],"documents":[],"cursor":7,"hasMore":false,"feed":"f"})"});
     EXPECT_EQ(failureOf(), Code::refused);
     EXPECT_FALSE(answers->takeReplacedNewer(replaced));
+}
+
+// A 200 answer that does not read counts as refused, as the engine wants, but the log
+// says the answer was unreadable: a refusal with a status of its own does not.
+TEST_F(SyncTransportTest, AMalformedSuccessfulAnswerIsRefusedAndLoggedAsUnreadable)
+{
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        int unreadableLines;
+    };
+    const Case cases[] = {
+        {"not JSON", 200, "{\"accepted\":[", 1},
+        {"a missing member", 200, R"({"accepted":[],"rejected":[],"rows":[]})", 1},
+        {"a malformed mutation id", 200,
+         R"({"accepted":[{"domain":"tag","id":"t1","mutationId":"nope"}],"rejected":[],"rows":[],"documents":[],"cursor":1,"hasMore":false,"feed":"f"})",
+         1},
+        {"a refusal", 403, R"({"error":{"code":"forbidden"}})", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.answer("sync", {.status = c.status, .body = c.body});
+        runtime::test::LogCapture log;
+        EXPECT_EQ(failureOf(), Code::refused);
+        EXPECT_EQ(log.count("The service's sync answer couldn't be read"), c.unreadableLines);
+    }
 }
 
 TEST_F(SyncTransportTest, CancellingTheExchangeEndsWithCancellation)

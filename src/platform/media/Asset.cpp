@@ -233,6 +233,9 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
             track->preferredTransform = displayTransform(stream);
             track->nominalFrameRate = frameRateOf(stream);
         }
+        // libavformat keeps the code with its first letter lowest.
+        const std::uint32_t tag = stream->codecpar->codec_tag;
+        track->codecType = (tag & 0xFFu) << 24 | (tag & 0xFF00u) << 8 | (tag & 0xFF0000u) >> 8 | (tag & 0xFF000000u) >> 24;
         track->url = url;
         track->streamIndex = static_cast<int>(i);
         track->asset = asset;

@@ -51,6 +51,9 @@ struct AssetTrack {
     // The average frame rate of a video track (frames over duration), 0 when unknown
     // and for other tracks.
     double nominalFrameRate = 0;
+    // The sample entry's four-character code as one number, first letter highest
+    // ('avc1' is 0x61766331); 0 when the container names none.
+    std::uint32_t codecType = 0;
     // The asset's file, and the track's stream in it, for the readers of its media.
     QUrl url;
     int streamIndex = -1;

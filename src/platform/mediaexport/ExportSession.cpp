@@ -239,9 +239,13 @@ const QRegularExpression& partialName()
 constexpr int kSweepAgeSeconds = 10;
 
 // Removes the partial files in `folder` that no running export holds: what crashed
-// exports left. An export holds its partial file locked while it writes.
-void sweepPartialFiles(const QString& folder)
+// exports left. An export holds its partial file locked while it writes. Besides those
+// old enough, the ones named after `ownBase` go at any age: an export that has ended
+// sweeps what a crashed export to the same destination left (one it took up again),
+// since no other export writes there meanwhile.
+void sweepPartialFiles(const QString& folder, const QString& ownBase = {})
 {
+    const QString ownPrefix = QLatin1Char('.') + ownBase + QLatin1Char('-');
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     const std::time_t now = std::time(nullptr);
     for (const QString& name : names) {
@@ -254,7 +258,8 @@ void sweepPartialFiles(const QString& folder)
         struct stat opened {};
         struct stat named {};
         // Only the regular file still at the name, old enough, and held by nobody.
-        if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && now - opened.st_mtime >= kSweepAgeSeconds
+        if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)
+            && (now - opened.st_mtime >= kSweepAgeSeconds || (!ownBase.isEmpty() && name.startsWith(ownPrefix)))
             && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0
             && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
             ::unlink(path.constData());
@@ -288,11 +293,13 @@ public:
     {
         const QFileInfo info(destination);
         const QString folder = info.absolutePath();
+        folder_ = folder;
         sweepPartialFiles(folder);
         const QString extension = type == OutputFileType::quickTimeMovie ? QStringLiteral("mov") : QStringLiteral("mp4");
         // "." before, "-" and 16 digits and ".partial." and the extension after.
         const std::size_t fixed = 1 + 1 + 16 + 9 + static_cast<std::size_t>(extension.size());
         const QString base = shortenedToFit(info.completeBaseName(), fixed, longestName(folder));
+        base_ = base;
         for (int attempt = 0; attempt < 16; ++attempt) {
             const QString name = QStringLiteral("%1/.%2-%3.partial.%4")
                                      .arg(folder, base)
@@ -312,12 +319,16 @@ public:
         }
         throw ExportError(ExportError::Code::cannotWrite, "Cannot make a temporary file in the movie's folder");
     }
-    // Removes the file unless it was put in place.
+    // Removes the file unless it was put in place. The export has ended: what a killed
+    // export to the same destination left, too young for the first sweep (this export
+    // may be taking it up again), goes now.
     ~PartialFile()
     {
         if (!path_.isEmpty())
             ::unlink(QFile::encodeName(path_).constData());
         ::close(descriptor_);
+        if (!folder_.isEmpty())
+            sweepPartialFiles(folder_, base_);
     }
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
@@ -336,6 +347,8 @@ public:
 private:
     int descriptor_ = -1;
     QString path_;
+    QString folder_;
+    QString base_;
 };
 
 // Fails before any work when the destination cannot take a movie.

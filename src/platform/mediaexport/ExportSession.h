@@ -24,8 +24,10 @@
 // export's thread once the completion returns.
 //
 // Before the first frame, partial files of this naming that no running export holds
-// (left by exports that crashed) are removed from the destination's folder; a
-// destination that is a folder fails at once.
+// (left by exports that crashed) are removed from the destination's folder, and when
+// the export ends, those of a crashed export to the same destination at any age (one it
+// took up again left a file too young for the first sweep); a destination that is a
+// folder fails at once.
 
 #include "platform/mediaexport/ExportError.h"
 #include "platform/media/AudioMix.h"

@@ -1,9 +1,10 @@
 #pragma once
 // A movie file written picture by picture, as a camera or a segmenter produces them:
-// the caller fills 8-bit 4:2:0 pictures and appends each at its presentation time; an
-// encoding thread of the writer's own encodes them (libx265 or libx264, see
-// MovieWriter.h) into a QuickTime movie or an MPEG-4 file, and finishing reports back
-// through a completion handler once the file is complete.
+// the caller fills 8-bit 4:2:0 pictures (or hands camera pictures in any 8-bit YUV
+// format) and appends each at its presentation time, and may append sound with its
+// time; an encoding thread of the writer's own encodes them (libx265 or libx264 and
+// AAC, see MovieWriter.h) into a QuickTime movie or an MPEG-4 file, and finishing
+// reports back through a completion handler once the file is complete.
 //
 //   mediaexport::MovieFileWriter writer({.path = partial, .size = {1920, 1080}, .fullRange = true});
 //   if (!writer.startWriting()) throw ...writer.error()...;
@@ -14,13 +15,19 @@
 //   writer.finishWriting([] { ... });     // runs on the encoding thread when done
 //
 // Timing: presentation times strictly increase; movie time zero is the session start,
-// and the last picture lasts until the session end. The track carries no transform.
+// and the last picture lasts until the session end. Sound is placed by its time: what
+// lies before the session start or after its end is cut, a gap is filled with silence
+// and an overlap dropped; it is encoded only as far as the pictures have come (so it
+// never ends past the last picture's end). The video track carries `transform` as its
+// display matrix; with `fragmentSeconds` the movie is written in fragments, so a
+// process that dies keeps what was written up to the last fragment.
 // Threads: one owner calls everything but the status and error reads, which any thread
 // may make; the completion runs on the encoding thread. Cancelling (or destroying the
 // writer) stops the encoding thread and interrupts file writes; the file is left as it
 // is for the caller to remove. Failures: `status()` becomes failed and `error()` holds
 // an ExportError (or std::bad_alloc).
 
+#include "platform/media/AffineTransform.h"
 #include "platform/media/MediaTime.h"
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/mediaexport/MovieWriter.h"
@@ -36,6 +43,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QSize>
 #include <QString>
@@ -79,6 +87,22 @@ public:
         int crf = -1;
         // Pictures waiting for the encoder before the writer stops being ready.
         int queueLength = 4;
+        // Sound, appended with appendAudio and encoded as AAC.
+        struct Audio {
+            int sampleRate = 48000;
+            int channels = 2;
+        };
+        std::optional<Audio> audio;
+        // The video track's display matrix.
+        media::AffineTransform transform;
+        // See MovieSettings: fragments and the key frame spacing; 0 keeps the export's own.
+        double fragmentSeconds = 0;
+        double keyFrameSeconds = 0;
+        // The format (an AVPixelFormat) of pictures given to appendFrame, which the
+        // encoder takes as it is when it can; others are converted on the encoding thread.
+        int pictureFormat = -1;
+        // Seconds of sound waiting for the encoder before it stops being ready for more.
+        double audioQueueSeconds = 2;
     };
 
     explicit MovieFileWriter(Settings settings);
@@ -98,6 +122,14 @@ public:
     // Queues a picture; false when the writer is not writing (failed, cancelled,
     // finishing) or the time is not after the last one.
     bool append(PlanarPicture picture, const media::MediaTime& time);
+    // The same for a picture of the movie's size in any 8-bit YUV format, shared rather
+    // than copied; it is converted on the encoding thread when the encoder cannot take it.
+    bool appendFrame(std::shared_ptr<const AVFrame> picture, const media::MediaTime& time);
+    // Writing with sound, and less than the sound queue holds is waiting.
+    bool isReadyForMoreAudio() const;
+    // Queues interleaved sound whose first frame plays at `time`; false when the writer
+    // has no sound or is not writing.
+    bool appendAudio(std::vector<float> samples, const media::MediaTime& time);
     // No more pictures will come.
     void markAsFinished();
     // Where the movie ends: the last picture lasts until then.
@@ -116,10 +148,15 @@ private:
     struct Queued {
         detail::FramePtr frame;
         std::int64_t time = 0;
+        // Sound instead of a picture: interleaved, starting at `time`.
+        std::vector<float> sound;
+        bool isSound = false;
     };
+    struct SoundLine;
 
     void encodeLoop();
     void stopThread();
+    bool enqueue(Queued queued);
 
     Settings settings_;
     std::unique_ptr<detail::MovieWriter> movie_; // the encoding thread's once started
@@ -132,6 +169,8 @@ private:
     mutable runtime::Mutex mutex_;
     std::condition_variable wake_;
     std::deque<Queued> queue_ TOVO_GUARDED_BY(mutex_);
+    std::size_t queuedPictures_ TOVO_GUARDED_BY(mutex_) = 0;
+    std::int64_t queuedSoundFrames_ TOVO_GUARDED_BY(mutex_) = 0;
     std::optional<std::int64_t> end_ TOVO_GUARDED_BY(mutex_);
     std::function<void()> completion_ TOVO_GUARDED_BY(mutex_);
     bool finishRequested_ TOVO_GUARDED_BY(mutex_) = false;

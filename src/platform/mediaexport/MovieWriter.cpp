@@ -43,6 +43,16 @@ int interrupted(void* stop) { return stop && static_cast<const std::atomic<bool>
 
 void releaseNothing(void*, std::uint8_t*) {}
 
+// The encoder's own format when it takes the pictures' one, else 4:2:0 planar.
+AVPixelFormat encoderPixelFormat(const AVCodec* encoder, int wanted)
+{
+    if (wanted >= 0 && encoder->pix_fmts)
+        for (const AVPixelFormat* format = encoder->pix_fmts; *format != AV_PIX_FMT_NONE; ++format)
+            if (*format == wanted)
+                return *format;
+    return AV_PIX_FMT_YUV420P;
+}
+
 struct CodecDeleter {
     void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
 };
@@ -58,6 +68,20 @@ const char* videoEncoderName(ExportPreset preset)
 } // namespace
 
 void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
+
+void writeDisplayMatrix(const media::AffineTransform& transform, std::int32_t* matrix)
+{
+    const auto fixed16 = [](double value) { return static_cast<std::int32_t>(std::lround(value * 65536.0)); };
+    matrix[0] = fixed16(transform.a);
+    matrix[1] = fixed16(transform.b);
+    matrix[2] = 0;
+    matrix[3] = fixed16(transform.c);
+    matrix[4] = fixed16(transform.d);
+    matrix[5] = 0;
+    matrix[6] = fixed16(transform.tx);
+    matrix[7] = fixed16(transform.ty);
+    matrix[8] = 1 << 30;
+}
 
 PictureConverter::PictureConverter(QSize size) : size_(size) {}
 
@@ -377,12 +401,13 @@ struct MovieWriter::State {
         AVCodecContext* c = video.get();
         c->width = settings.size.width();
         c->height = settings.size.height();
-        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->pix_fmt = encoderPixelFormat(encoder, settings.pixelFormat);
         AVRational base{1, 30};
         av_reduce(&base.num, &base.den, settings.frameDurationValue, settings.frameDurationTimescale, INT32_MAX);
         c->time_base = settings.timescale > 0 ? AVRational{1, settings.timescale} : base;
         c->framerate = AVRational{base.den, base.num};
-        c->gop_size = std::max(1, static_cast<int>(std::lround(kKeyFrameIntervalSeconds * av_q2d(c->framerate))));
+        const double keyFrames = settings.keyFrameSeconds > 0 ? settings.keyFrameSeconds : kKeyFrameIntervalSeconds;
+        c->gop_size = std::max(1, static_cast<int>(std::lround(keyFrames * av_q2d(c->framerate))));
         c->color_primaries = AVCOL_PRI_BT709;
         c->color_trc = AVCOL_TRC_BT709;
         c->colorspace = AVCOL_SPC_BT709;
@@ -413,6 +438,13 @@ struct MovieWriter::State {
         videoStream->avg_frame_rate = c->framerate;
         if (const int copied = avcodec_parameters_from_context(videoStream->codecpar, c); copied < 0)
             failEncoding("Cannot describe the video", copied);
+        if (!settings.transform.isIdentity()) {
+            auto* matrix = reinterpret_cast<std::int32_t*>(
+                av_stream_new_side_data(videoStream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
+            if (!matrix)
+                throw std::bad_alloc();
+            writeDisplayMatrix(settings.transform, matrix);
+        }
     }
 
     void openAudio()
@@ -461,8 +493,16 @@ struct MovieWriter::State {
             failWriting("Cannot create the movie file", opened);
         AVDictionary* muxOptions = nullptr;
         av_dict_set(&muxOptions, "protocol_whitelist", "file", 0);
-        if (settings.fastStart)
+        if (settings.fragmentSeconds > 0) {
+            av_dict_set(&muxOptions, "movflags", "+empty_moov+default_base_moof", 0);
+            av_dict_set_int(&muxOptions, "frag_duration", static_cast<std::int64_t>(settings.fragmentSeconds * 1e6), 0);
+            // Each fragment reaches the file as it is written, not when a buffer fills, and
+            // pictures wait at most a second for sound that is late.
+            format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+            format->max_interleave_delta = 1'000'000;
+        } else if (settings.fastStart) {
             av_dict_set(&muxOptions, "movflags", "+faststart", 0);
+        }
         const int written = avformat_write_header(format, &muxOptions);
         av_dict_free(&muxOptions);
         if (written < 0)
@@ -520,6 +560,8 @@ struct MovieWriter::State {
         encode(c, audioStream, frame.get());
     }
 };
+
+int MovieWriter::pixelFormat() const { return state_->video->pix_fmt; }
 
 bool MovieWriter::canEncode(ExportPreset preset)
 {

@@ -16,6 +16,7 @@
 // One owner thread calls writeVideo, writeAudio and finish; each thread that converts
 // pictures has a PictureConverter of its own.
 
+#include "platform/media/AffineTransform.h"
 #include "platform/mediaexport/ExportSession.h"
 
 #include <atomic>
@@ -60,7 +61,22 @@ struct MovieSettings {
     // No B-frames: pictures are stored in the order they show, so the last picture's
     // duration ends the track exactly where the caller says.
     bool inShowingOrder = false;
+    // The video track's display matrix; none when it is the identity.
+    media::AffineTransform transform;
+    // Above 0: the movie is written in fragments of this many seconds (an empty index
+    // first, each fragment complete on disk once written), so a process that dies keeps
+    // every fragment written before. Not with `fastStart`.
+    double fragmentSeconds = 0;
+    // Above 0: a key frame at least this often, seconds; else every 5 s.
+    double keyFrameSeconds = 0;
+    // The pictures' pixel format (an AVPixelFormat), which the encoder takes as it is
+    // when it can; -1 (or one it cannot take): 4:2:0 planar.
+    int pixelFormat = -1;
 };
+
+// A transform as a movie's display matrix: a, b, c, d, tx, ty in 16.16 fixed point at
+// 0, 1, 3, 4, 6, 7, and 0, 0, 1 (2.30 fixed point) in the last column.
+void writeDisplayMatrix(const media::AffineTransform& transform, std::int32_t* matrix);
 
 struct FrameDeleter {
     void operator()(AVFrame* frame) const;
@@ -139,6 +155,8 @@ public:
     void writeAudio(const float* samples, int frames);
     // Drains the encoders and writes the trailer (moving the index when asked).
     void finish();
+    // The format (an AVPixelFormat) the video encoder takes its pictures in.
+    int pixelFormat() const;
 
     struct State;
 

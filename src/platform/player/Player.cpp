@@ -98,7 +98,14 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     std::map<std::uint64_t, Observer> observers;
     std::uint64_t nextObserver = 0;
     runtime::PassthroughSubject<media::MediaTime> ends;
+    // Playing stops (or loops) here when set before the item's end.
+    media::MediaTime forwardEnd = media::MediaTime::invalid();
+    bool loops = false;
 
+    // Where playing ends: the item's end, or the forward end time before it.
+    media::MediaTime playEnd() const;
+    void seekTo(const media::MediaTime& time, const media::MediaTime& before, const media::MediaTime& after,
+                SeekCompletion completion);
     media::MediaTime now() const;
     media::MediaTime clockTime() const;
     void post(std::function<void(Core&)> job);
@@ -185,7 +192,14 @@ media::MediaTime Player::Core::clockTime() const
     media::MediaTime time = audioRunning
                                 ? audioStart + media::MediaTime(audioOutput->playedFrames(), kSampleRate)
                                 : anchorTime + fromDuration(clock->now() - anchorAt);
-    return media::MediaTime::minimum(time, duration);
+    return media::MediaTime::minimum(time, playEnd());
+}
+
+media::MediaTime Player::Core::playEnd() const
+{
+    if (forwardEnd.isValid() && forwardEnd > media::MediaTime::zero())
+        return media::MediaTime::minimum(forwardEnd, duration);
+    return duration;
 }
 
 void Player::Core::post(std::function<void(Core&)> job)
@@ -325,7 +339,7 @@ void Player::Core::scheduleEnd()
     endTimer.reset();
     if (!playing || seeking || !item)
         return;
-    const auto remaining = duration - clockTime();
+    const auto remaining = playEnd() - clockTime();
     if (remaining <= media::MediaTime::zero()) {
         post([](Core& core) { core.checkEnd(); });
         return;
@@ -345,7 +359,7 @@ void Player::Core::checkEnd()
 {
     if (!playing || seeking || !item)
         return;
-    if (clockTime() >= duration)
+    if (clockTime() >= playEnd())
         finishAtEnd();
     else
         scheduleEnd();
@@ -353,8 +367,9 @@ void Player::Core::checkEnd()
 
 void Player::Core::finishAtEnd()
 {
+    const auto end = playEnd();
     playing = false;
-    anchorTime = duration;
+    anchorTime = end;
     stopSound();
     {
         runtime::MutexLock lock(mutex);
@@ -365,7 +380,16 @@ void Player::Core::finishAtEnd()
     endTimer.reset();
     cancelObserverTimers();
     notifyObservers();
-    ends.send(duration);
+    ends.send(end);
+    if (loops && end > media::MediaTime::zero()) {
+        // Round again from the start.
+        playing = true;
+        {
+            runtime::MutexLock lock(mutex);
+            videoPlaying = false;
+        }
+        seekTo(media::MediaTime::zero(), media::MediaTime::zero(), media::MediaTime::zero(), {});
+    }
 }
 
 void Player::Core::scheduleObserver(std::uint64_t id)
@@ -800,7 +824,7 @@ void Player::play()
         core.videoPlaying = false; // starts when the seek lands
         return;
     }
-    if (core.anchorTime >= core.duration) {
+    if (core.anchorTime >= core.playEnd()) {
         // Nothing left to play: it ends at once.
         core.post([](Core& c) {
             if (c.playing && !c.seeking)
@@ -843,7 +867,13 @@ void Player::seek(const media::MediaTime& time, const media::MediaTime& toleranc
                   const media::MediaTime& toleranceAfter, SeekCompletion completion)
 {
     runtime::assertMainThread("Player::seek");
-    auto& core = *core_;
+    core_->seekTo(time, toleranceBefore, toleranceAfter, std::move(completion));
+}
+
+void Player::Core::seekTo(const media::MediaTime& time, const media::MediaTime& toleranceBefore,
+                          const media::MediaTime& toleranceAfter, SeekCompletion completion)
+{
+    auto& core = *this;
     core.abandonSeek();
     if (!core.item) {
         if (completion)
@@ -861,6 +891,23 @@ void Player::seek(const media::MediaTime& time, const media::MediaTime& toleranc
     core.seekCompletion = std::move(completion);
     core.startVideoRun(target, true, nonNegative(toleranceBefore), nonNegative(toleranceAfter), false);
 }
+
+void Player::setForwardPlaybackEndTime(const media::MediaTime& time)
+{
+    runtime::assertMainThread("Player::setForwardPlaybackEndTime");
+    core_->forwardEnd = time;
+    core_->scheduleEnd();
+}
+
+media::MediaTime Player::forwardPlaybackEndTime() const { return core_->forwardEnd; }
+
+void Player::setLoops(bool loops)
+{
+    runtime::assertMainThread("Player::setLoops");
+    core_->loops = loops;
+}
+
+bool Player::loops() const { return core_->loops; }
 
 runtime::AnyCancellable Player::addPeriodicTimeObserver(const media::MediaTime& interval,
                                                         std::function<void(media::MediaTime)> observer)

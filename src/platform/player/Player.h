@@ -19,8 +19,9 @@
 //
 // Clock: while sound plays, the output's played position; otherwise (an item without
 // sound, or before the first play) the suspending clock, or the one the options inject.
-// Playing at the end pauses there and publishes the end; an item of zero length ends as
-// soon as it plays.
+// Playing at the end (the item's, or a forward end time before it) pauses there and
+// publishes the end, or plays again from the start when the player loops; an item of zero
+// length ends as soon as it plays.
 //
 // Seeks: a seek lands on a frame within its tolerances (a key frame when one lies
 // there, which costs one picture's decoding), shows it, then completes with true. A
@@ -95,6 +96,14 @@ public:
     // the time jumps (a seek lands, playing pauses or ends). Ends with the cancellable.
     runtime::AnyCancellable addPeriodicTimeObserver(const media::MediaTime& interval,
                                                     std::function<void(media::MediaTime)> observer);
+
+    // Playing ends at `time` when it lies before the item's end (invalid: at the item's
+    // end); a seek may still go past it.
+    void setForwardPlaybackEndTime(const media::MediaTime& time);
+    media::MediaTime forwardPlaybackEndTime() const;
+    // At the end, play again from the start (the end is still published each round).
+    void setLoops(bool loops);
+    bool loops() const;
 
     // The item time at which the current item played to its end.
     runtime::Publisher<media::MediaTime> itemEnds() const;

@@ -390,9 +390,12 @@ protected:
 template <class T>
 class ThrottleState : public TimedState<T>, public std::enable_shared_from_this<ThrottleState<T>> {
 public:
+    // `leading`: the value that opens an interval goes out at once; otherwise it is held
+    // like the rest, and the interval's end sends one value.
     ThrottleState(Subscriber<T> down, std::shared_ptr<Executor> executor, std::shared_ptr<Clock> clock,
-                  Clock::Duration interval, bool latest)
-        : TimedState<T>(std::move(down), std::move(executor), std::move(clock), interval), latest_(latest)
+                  Clock::Duration interval, bool latest, bool leading = true)
+        : TimedState<T>(std::move(down), std::move(executor), std::move(clock), interval), latest_(latest),
+          leading_(leading)
     {
     }
 
@@ -404,7 +407,10 @@ public:
                 this->held_ = value;
             return;
         }
-        this->delivery_->receive(value);
+        if (leading_)
+            this->delivery_->receive(value);
+        else
+            this->held_ = value;
         startInterval(this->clock_->now() + this->interval_);
     }
 
@@ -417,6 +423,8 @@ private:
 
     // A value held back opens the next interval; without one the next value goes out
     // at once.
+    // Without leading values the interval that sent one closes too: the next value
+    // opens a new one.
     void intervalEnded() TOVO_REQUIRES(this->mutex_)
     {
         if (!this->held_) {
@@ -424,10 +432,14 @@ private:
             return;
         }
         this->delivery_->receive(*std::exchange(this->held_, std::nullopt));
-        startInterval(intervalEnd_ + this->interval_);
+        if (leading_)
+            startInterval(intervalEnd_ + this->interval_);
+        else
+            this->timer_ = nullptr;
     }
 
     const bool latest_;
+    const bool leading_;
     Clock::Instant intervalEnd_ TOVO_GUARDED_BY(this->mutex_){};
 };
 
@@ -618,6 +630,17 @@ Publisher<T> Publisher<T>::throttle(Clock::Duration interval, std::shared_ptr<Ex
 {
     return detail::Access::make<T>([upstream = *this, interval, executor, clock, latest](detail::Subscriber<T> down) {
         auto state = std::make_shared<detail::ThrottleState<T>>(std::move(down), executor, clock, interval, latest);
+        detail::connect(upstream, state);
+        return detail::canceller(std::move(state));
+    });
+}
+
+template <class T>
+Publisher<T> Publisher<T>::throttleToIntervalEnd(Clock::Duration interval, std::shared_ptr<Executor> executor,
+                                                 std::shared_ptr<Clock> clock) const
+{
+    return detail::Access::make<T>([upstream = *this, interval, executor, clock](detail::Subscriber<T> down) {
+        auto state = std::make_shared<detail::ThrottleState<T>>(std::move(down), executor, clock, interval, true, false);
         detail::connect(upstream, state);
         return detail::canceller(std::move(state));
     });

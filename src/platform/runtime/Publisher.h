@@ -299,6 +299,13 @@ public:
     Publisher<T> throttle(Clock::Duration interval, std::shared_ptr<Executor> executor,
                           std::shared_ptr<Clock> clock, bool latest) const;
 
+    // At most one value per interval and none at once: a value that finds no interval
+    // running opens one, and when it ends the newest value that arrived in it goes out, so
+    // a burst shorter than the interval gives one value, its last. Delivered on
+    // `executor`, measured on `clock`; on completion a value still held back goes first.
+    Publisher<T> throttleToIntervalEnd(Clock::Duration interval, std::shared_ptr<Executor> executor,
+                                       std::shared_ptr<Clock> clock) const;
+
     // A value only once `interval` has passed without a newer one, delivered on
     // `executor`. On completion a value still held back is delivered first.
     Publisher<T> debounce(Clock::Duration interval, std::shared_ptr<Executor> executor,

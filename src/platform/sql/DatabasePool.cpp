@@ -68,6 +68,9 @@ public:
                     throw DatabaseError(SQLITE_ERROR,
                                         QStringLiteral("the database cannot use write-ahead logging"));
                 ConnectionTracking::startTrackingChanges(*connection);
+                // Replaces SQLite's own automatic checkpoint hook, which it keeps doing.
+                sqlite3_wal_hook(connection->handle(), &PoolCore::walCommitted, this);
+                pageSize_ = connection->fetchValue<std::int64_t>(QStringLiteral("PRAGMA page_size")).value_or(4096);
                 writer_ = std::move(connection);
                 opened.set_value();
             } catch (...) {
@@ -183,6 +186,44 @@ public:
     }
 
 private:
+    // After each commit, on the writer's thread: SQLite's own passive checkpoint at its
+    // usual threshold, and the log's size noted for boundLog().
+    static int walCommitted(void* context, sqlite3* db, const char* name, int frames)
+    {
+        auto* self = static_cast<PoolCore*>(context);
+        self->walFrames_ = frames;
+        if (frames >= defaultAutocheckpointFrames)
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+
+    // A write that leaves the write-ahead log larger than walBoundBytes empties it (a
+    // truncating checkpoint) before the observations hear of it. Readers that keep
+    // reading older states keep SQLite's own checkpoints from ever finishing, and the log
+    // would grow by every write (a first sync of a large library: hundreds of MB beside
+    // a database of tens). While a reader is in an older state the checkpoint gives up
+    // at once and a later write tries again; past three times the bound the writer waits
+    // up to walBoundWait for those readers. Never fails the write that led here.
+    void boundLog()
+    {
+        const std::int64_t bytes = walFrames_ * pageSize_;
+        if (bytes <= walBoundBytes)
+            return;
+        // Past the bound the checkpoint only takes a moment when no reader is in an
+        // older state; past three times the bound the writer waits for them.
+        const auto wait = bytes > 3 * walBoundBytes ? walBoundWait : std::chrono::milliseconds(0);
+        sqlite3* db = writer_->handle();
+        sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
+        const int result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_busy_timeout(db, static_cast<int>(configuration_.busyTimeout.count()));
+        if (result == SQLITE_OK)
+            walFrames_ = 0;
+    }
+
+    static constexpr int defaultAutocheckpointFrames = 1000;
+    static constexpr std::int64_t walBoundBytes = 16 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds walBoundWait{1000};
+
     struct Reader {
         std::unique_ptr<runtime::ThreadExecutor> thread;
         std::unique_ptr<Connection> connection;
@@ -209,6 +250,7 @@ private:
             return;
         }
         auto completion = job(writer_.get(), nullptr);
+        boundLog();
         // The observations hear of the commit before the writer's caller goes on.
         auto tables = ConnectionTracking::takeCommittedTables(*writer_);
         if (!tables.isEmpty()) {
@@ -289,6 +331,8 @@ private:
 
     // Touched only on the writer's thread (after openWriter).
     std::unique_ptr<Connection> writer_;
+    std::int64_t walFrames_ = 0;
+    std::int64_t pageSize_ = 4096;
 
     mutable runtime::Mutex mutex_;
     std::condition_variable readersChanged_;

@@ -12,6 +12,10 @@
 //   the fetch runs again (a write that touched other tables, or that rolled back,
 //   does not make it run). Commits that come while a fetch runs make one more fetch;
 //   each fetch sees a committed state at least as new as the commit that caused it.
+// - At most one value of an observation is ever on its way to the main thread: a value
+//   fetched while the one before still waits there takes its place. A main thread
+//   slower than the writer (a first sync of a large library) is handed the latest
+//   state, not a queued copy of the whole result per commit.
 // - A value equal to the one delivered before is dropped.
 // - Every value, the first one included, is delivered on the main thread on a later
 //   turn of the event loop, in order, never while start() runs.
@@ -151,15 +155,32 @@ private:
                 if (!again)
                     fetching_ = false;
             }
-            if (changed) {
-                post([value = std::move(*value)](ObservationCore& self) {
-                    if (self.handlers_.change)
-                        self.handlers_.change(value);
-                });
-            }
+            if (changed)
+                deliver(std::move(*value));
             if (!again)
                 return;
         }
+    }
+
+    // Puts the value on its way, or in the place of the one still on its way.
+    void deliver(T value)
+    {
+        {
+            runtime::MutexLock lock(mutex_);
+            const bool onItsWay = pending_.has_value();
+            pending_ = std::move(value);
+            if (onItsWay)
+                return;
+        }
+        post([](ObservationCore& self) {
+            std::optional<T> value;
+            {
+                runtime::MutexLock lock(self.mutex_);
+                value = std::exchange(self.pending_, std::nullopt);
+            }
+            if (value && self.handlers_.change)
+                self.handlers_.change(*value);
+        });
     }
 
     void fail(std::exception_ptr failure)
@@ -205,6 +226,7 @@ private:
     bool again_ TOVO_GUARDED_BY(mutex_) = false;
     bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
     std::optional<T> last_ TOVO_GUARDED_BY(mutex_);
+    std::optional<T> pending_ TOVO_GUARDED_BY(mutex_); // the value on its way
 };
 
 } // namespace detail

@@ -26,7 +26,6 @@ constexpr qint64 kDownloadReadBuffer = 4 * 1024 * 1024;
 
 struct TransferTask::Private {
     QPointer<QNetworkReply> reply;
-    std::unique_ptr<QFile> body;     // an upload's file
     std::unique_ptr<QFile> download; // a download's temporary file
     std::unique_ptr<QTimer> resourceTimer;
     std::int64_t answerBytes = 0;
@@ -249,7 +248,12 @@ void TransferSession::begin(const TaskPtr& task)
     QNetworkRequest request(entry.url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // An upload carries its file and the headers it was given (an upload token among
+    // them) to exactly the address it was made for: a redirect is its answer, which the
+    // owner judges like any other status. A download carries nothing of ours.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, entry.kind == TaskKind::upload
+                                                                       ? QNetworkRequest::ManualRedirectPolicy
+                                                                       : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(configuration_.idleTimeout.count()));
     if (entry.highPriority)
         request.setPriority(QNetworkRequest::HighPriority);
@@ -260,28 +264,30 @@ void TransferSession::begin(const TaskPtr& task)
 
     QNetworkReply* reply = nullptr;
     if (entry.kind == TaskKind::upload) {
+        auto body = std::make_unique<QFile>();
         try {
             auto file = runtime::RegularFile::open(entry.file);
             const int fd = ::dup(file.descriptor());
-            d.body = std::make_unique<QFile>();
-            if (fd < 0 || !d.body->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd < 0 || !body->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
                 if (fd >= 0)
                     ::close(fd);
                 throw std::runtime_error("open");
             }
             request.setHeader(QNetworkRequest::ContentLengthHeader, QVariant::fromValue<qint64>(file.size()));
         } catch (const std::system_error& error) {
-            d.body.reset();
             finishLater(task, net::URLError(error.code().value() == ENOENT ? net::URLError::Code::fileDoesNotExist
                                                                          : net::URLError::Code::cannotOpenFile,
                                             entry.url));
             return;
         } catch (const std::exception&) {
-            d.body.reset();
             finishLater(task, net::URLError(net::URLError::Code::cannotOpenFile, entry.url));
             return;
         }
-        reply = manager(entry.channel)->sendCustomRequest(request, entry.method, d.body.get());
+        reply = manager(entry.channel)->sendCustomRequest(request, entry.method, body.get());
+        // The network's own thread goes on asking for the body until the reply is gone,
+        // and what it asked for before a cancel is answered after the task has ended:
+        // the body lives exactly as long as the reply.
+        body.release()->setParent(reply);
     } else {
         const QString path = QDir(configuration_.temporaryFolder.isEmpty() ? QDir::tempPath()
                                                                             : configuration_.temporaryFolder)
@@ -439,7 +445,6 @@ void TransferSession::finish(const TaskPtr& task, std::optional<net::URLError> e
         d.reply->deleteLater();
         d.reply = nullptr;
     }
-    d.body.reset();
     if (d.download) {
         d.download->close();
         QFile::remove(d.download->fileName()); // unless the delegate moved it away

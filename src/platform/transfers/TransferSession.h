@@ -17,7 +17,9 @@
 // http::NetworkSession: cancel() gives `cancelled`, nothing moving for the idle
 // timeout `timedOut`, an upload answer past its ceiling `dataLengthExceedsMaximum`,
 // a download that cannot be written `cannotWriteToFile`. An HTTP error status is an
-// answer, not a failure. Only https leaves the machine (plain http only to loopback,
+// answer, not a failure. Uploads follow no redirect (their file and headers go only where
+// they were sent): a redirect is their answer; downloads follow redirects that are no
+// less safe. Only https leaves the machine (plain http only to loopback,
 // under a test configuration). Nothing is cached.
 
 #include "platform/http/NetworkSession.h"

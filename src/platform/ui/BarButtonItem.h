@@ -39,6 +39,11 @@ public:
     QPointer<QWidget> customView;
     // Whether the item stands without the bar's shared item background.
     bool hidesSharedBackground = false;
+    // A disabled item is drawn dimmed and takes no presses; a screen that changes it on
+    // a shown item calls NavigationBar::refreshItemStates.
+    bool isEnabled = true;
+    // The object name of the view the bar makes for the item ("scripts.deck.edit").
+    QString accessibilityIdentifier;
 };
 
 } // namespace ui

@@ -35,6 +35,9 @@ public:
     QSizeF textSize(double width) const { return textSize(width, lines_); }
     // The same with another line limit.
     QSizeF textSize(double width, int numberOfLines) const;
+    // The font the text is drawn in: the set font, scaled for the text size setting
+    // when it adjusts.
+    QFont effectiveFont() const;
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -48,7 +51,6 @@ protected:
     void draw(QPainter& painter) override;
 
 private:
-    QFont effectiveFont() const;
     struct Lines {
         std::vector<QTextLine> lines;
         double height = 0;

@@ -3,6 +3,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -57,6 +58,8 @@ BarItemButton::BarItemButton(std::shared_ptr<BarButtonItem> item, QWidget* paren
         if (item_->primaryAction)
             item_->primaryAction();
     });
+    setAccessibilityIdentifier(item_->accessibilityIdentifier);
+    setEnabled(item_->isEnabled);
     refreshFocusability();
 }
 
@@ -69,6 +72,8 @@ void BarItemButton::setLook(const TextAttributes& attributes, const Color& tint)
 
 bool BarItemButton::accessibilityActivate()
 {
+    if (!isEnabled())
+        return false;
     if (item_->primaryAction)
         item_->primaryAction();
     return true;
@@ -89,6 +94,8 @@ QSizeF BarItemButton::sizeThatFits(const QSizeF&) const
 
 void BarItemButton::draw(QPainter& painter)
 {
+    if (!isEnabled())
+        painter.setOpacity(painter.opacity() * disabledOpacity);
     const QColor color = (isHighlighted() ? tint_.withAlphaComponent(0.5) : tint_).qColor(traitCollection());
     double x = 0;
     if (!item_->image.isNull()) {
@@ -107,6 +114,15 @@ void BarItemButton::draw(QPainter& painter)
 }
 
 // MARK: Bar
+
+void NavigationBar::refreshItemStates()
+{
+    for (const QPointer<BarItemButton>& button : made_)
+        if (button && button->isEnabled() != button->item()->isEnabled) {
+            button->setEnabled(button->item()->isEnabled);
+            button->update();
+        }
+}
 
 NavigationBar::NavigationBar(QWidget* parent) : View(parent)
 {
@@ -236,7 +252,18 @@ void NavigationBar::layoutSubviews()
     for (const QPointer<QWidget>& view : right_)
         if (view)
             trailing -= place(view, trailing, true) + itemSpacing;
+    leadingEnd_ = leading;
+    trailingStart_ = trailing + (right_.empty() ? 0 : itemSpacing);
     update();
+}
+
+QRectF NavigationBar::titleRow() const
+{
+    constexpr double reserved = 96;
+    const double middle = width() / 2.0;
+    const double half = std::max(0.0, std::min({middle - reserved, middle - leadingEnd_ - itemSpacing,
+                                                trailingStart_ - itemSpacing - middle}));
+    return QRectF(middle - half, 0, 2 * half, rowHeight);
 }
 
 QRectF NavigationBar::titleFrame() const
@@ -250,9 +277,9 @@ QRectF NavigationBar::titleFrame() const
         return QRectF(sideInset, rowHeight + (largeTitleHeight - metrics.height()) / 2, textWidth, metrics.height());
     }
     const QFontMetricsF metrics(withKern(look.title.font, look.title.kern));
-    const double room = std::max(0.0, double(width()) - 192);
-    const double textWidth = metrics.horizontalAdvance(metrics.elidedText(title_, Qt::ElideRight, room));
-    return QRectF(96 + (room - textWidth) / 2, (rowHeight - metrics.height()) / 2, textWidth, metrics.height());
+    const QRectF row = titleRow();
+    const double textWidth = metrics.horizontalAdvance(metrics.elidedText(title_, Qt::ElideRight, row.width()));
+    return QRectF(row.center().x() - textWidth / 2, (rowHeight - metrics.height()) / 2, textWidth, metrics.height());
 }
 
 void NavigationBar::draw(QPainter& painter)
@@ -267,8 +294,8 @@ void NavigationBar::draw(QPainter& painter)
     if (!largeTitles_ || title_.isEmpty()) {
         painter.setFont(withKern(look.title.font, look.title.kern));
         painter.setPen(look.title.foregroundColor.qColor(traits));
-        painter.drawText(QRectF(96, 0, std::max(0.0, double(width()) - 192), rowHeight), Qt::AlignCenter,
-                         QFontMetricsF(painter.font()).elidedText(title_, Qt::ElideRight, std::max(0.0, double(width()) - 192)));
+        const QRectF row = titleRow();
+        painter.drawText(row, Qt::AlignCenter, QFontMetricsF(painter.font()).elidedText(title_, Qt::ElideRight, row.width()));
     } else {
         painter.setFont(withKern(look.largeTitle.font, look.largeTitle.kern));
         painter.setPen(look.largeTitle.foregroundColor.qColor(traits));

@@ -49,6 +49,9 @@ struct NavigationBarAppearance {
 // A bar item drawn by the bar: its image tinted, or its title.
 class BarItemButton : public Control {
 public:
+    // How much a disabled item keeps of its colour.
+    static constexpr double disabledOpacity = 0.35;
+
     BarItemButton(std::shared_ptr<BarButtonItem> item, QWidget* parent);
     const std::shared_ptr<BarButtonItem>& item() const { return item_; }
     void setLook(const TextAttributes& attributes, const Color& tint);
@@ -104,6 +107,8 @@ public:
     BarItemButton* backButton() const { return back_; }
     // The views standing for the left and right items now.
     QWidget* leftView() const { return left_; }
+    // Applies each shown item's isEnabled to the view the bar made for it.
+    void refreshItemStates();
     const std::vector<QPointer<QWidget>>& rightViews() const { return right_; }
 
     std::function<void()> onBack;
@@ -115,6 +120,9 @@ protected:
 private:
     QWidget* viewFor(const std::shared_ptr<BarButtonItem>& item);
     void applyAppearance();
+    // The small title's box in the row: centred on the bar, never over the items beside
+    // it (wide items at large text sizes leave it less room).
+    QRectF titleRow() const;
 
     bool largeTitles_ = false;
     bool atScrollEdge_ = true;
@@ -127,6 +135,9 @@ private:
     QPointer<QWidget> left_;
     std::vector<QPointer<QWidget>> right_;
     std::vector<QPointer<BarItemButton>> made_;
+    // Where the leading items end and the trailing ones begin, as last laid out.
+    double leadingEnd_ = 0;
+    double trailingStart_ = 0;
 };
 
 } // namespace ui

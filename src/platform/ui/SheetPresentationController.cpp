@@ -233,19 +233,8 @@ void SheetPresentationController::presentationTransitionWillBegin()
     dimming_->show();
     QPointer<SheetPresentationController> self = this;
     new TapGestureRecognizer(dimming_, [self](GestureRecognizer&) {
-        if (!self || !self->presented_ || !self->presenting_)
-            return;
-        if (self->presented_->isModalInPresentation()) {
-            if (self->delegate_)
-                self->delegate_->sheetDidAttemptToDismiss(self);
-            return;
-        }
-        self->presenting_->dismiss(true, [self] {
-            if (self && self->delegate_)
-                self->delegate_->sheetDidDismiss(self);
-            if (self && self->onDidDismiss)
-                self->onDidDismiss();
-        });
+        if (self)
+            self->dismissAsUser();
     });
     grabber_ = new GrabberView(container_);
     grabber_->setObjectName(QStringLiteral("ui.sheet.grabber"));
@@ -362,23 +351,34 @@ void SheetPresentationController::dragBy(double offset)
     layoutContainer();
 }
 
+void SheetPresentationController::dismissAsUser()
+{
+    if (!presented_ || !presenting_ || presented_->isBeingDismissed())
+        return;
+    if (presented_->isModalInPresentation()) {
+        if (delegate_)
+            delegate_->sheetDidAttemptToDismiss(this);
+        return;
+    }
+    QPointer<SheetPresentationController> self = this;
+    presenting_->dismiss(true, [self] {
+        if (self && self->delegate_)
+            self->delegate_->sheetDidDismiss(self);
+        if (self && self->onDidDismiss)
+            self->onDidDismiss();
+    });
+}
+
 void SheetPresentationController::endDrag()
 {
     const double height = restingFrame().height();
     if (height > 0 && dragOffset_ > height / 3 && presented_) {
-        if (presented_->isModalInPresentation()) {
-            if (delegate_)
-                delegate_->sheetDidAttemptToDismiss(this);
-        } else if (presenting_) {
-            QPointer<SheetPresentationController> self = this;
-            presenting_->dismiss(true, [self] {
-                if (self && self->delegate_)
-                    self->delegate_->sheetDidDismiss(self);
-                if (self && self->onDidDismiss)
-                    self->onDidDismiss();
-            });
+        if (!presented_->isModalInPresentation() && presenting_) {
+            dismissAsUser();
             return;
         }
+        if (presented_->isModalInPresentation() && delegate_)
+            delegate_->sheetDidAttemptToDismiss(this);
     }
     // Settle on the detent nearest the released height.
     const double released = height - dragOffset_;

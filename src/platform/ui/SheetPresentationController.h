@@ -96,6 +96,11 @@ public:
     // otherwise it settles on the detent nearest the released height.
     void dragBy(double offset);
     void endDrag();
+    // The user's dismissal (a swipe, a tap outside, the Escape key of a screen that
+    // answers it): refused with sheetDidAttemptToDismiss while the sheet is modal in
+    // presentation; otherwise the sheet is dismissed, then sheetDidDismiss and
+    // onDidDismiss are called.
+    void dismissAsUser();
 
     static constexpr double topMargin = 24;
     static constexpr double maximumWidth = 640;

@@ -28,6 +28,9 @@ void StackView::insertArrangedSubview(QWidget* view, int index)
     arranged_.insert(arranged_.begin() + index, view);
     if (view->parentWidget() != this)
         view->setParent(this);
+    // Installing twice would still deliver once; remove first to keep it single.
+    view->removeEventFilter(this);
+    view->installEventFilter(this);
     if (isVisible())
         view->show();
     updateGeometry();
@@ -36,6 +39,7 @@ void StackView::insertArrangedSubview(QWidget* view, int index)
 
 void StackView::removeArrangedSubview(QWidget* view)
 {
+    view->removeEventFilter(this);
     std::erase(arranged_, view);
     custom_.erase(view);
     if (flexible_ == view)
@@ -96,6 +100,12 @@ void StackView::setFlexibleView(QWidget* view)
     setNeedsLayout();
 }
 
+void StackView::setYieldingViews(std::vector<QWidget*> views)
+{
+    yielding_ = std::move(views);
+    setNeedsLayout();
+}
+
 std::vector<QWidget*> StackView::visibleArranged() const
 {
     std::vector<QWidget*> views;
@@ -149,9 +159,29 @@ double StackView::arrange(double width, std::vector<QRectF>* frames) const
         if (inner >= 0 && !views.empty()) {
             QWidget* flexible = flexible_ ? flexible_ : views.front();
             auto found = std::find(views.begin(), views.end(), flexible);
+            double extra = inner - gaps - natural;
+            if (extra < 0) {
+                std::vector<std::size_t> giving;
+                for (std::size_t i = 0; i < views.size(); ++i)
+                    if (views[i] != flexible && std::find(yielding_.begin(), yielding_.end(), views[i]) != yielding_.end())
+                        giving.push_back(i);
+                // Equal shares; a view that runs out hands the rest of its share on.
+                while (extra < -0.5 && !giving.empty()) {
+                    const double share = -extra / double(giving.size());
+                    std::vector<std::size_t> left;
+                    for (const std::size_t i : giving) {
+                        const double taken = std::min(share, widths[i]);
+                        widths[i] -= taken;
+                        extra += taken;
+                        if (widths[i] > 0)
+                            left.push_back(i);
+                    }
+                    giving.swap(left);
+                }
+            }
             if (found != views.end()) {
                 double& w = widths[std::size_t(found - views.begin())];
-                w = std::max(0.0, w + inner - gaps - natural);
+                w = std::max(0.0, w + extra);
             }
         }
     }
@@ -213,6 +243,22 @@ void StackView::layoutSubviews()
     const auto views = visibleArranged();
     for (std::size_t i = 0; i < views.size() && i < frames.size(); ++i)
         setFrame(views[i], frames[i]);
+}
+
+bool StackView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A view shown or hidden on its own (not with the stack) changes what the stack
+    // arranges; the frames it was given stand until it lays out again.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        auto* view = qobject_cast<QWidget*>(watched);
+        if (view && std::find(arranged_.begin(), arranged_.end(), view) != arranged_.end()) {
+            updateGeometry();
+            setNeedsLayout();
+            if (onArrangedVisibilityChange)
+                onArrangedVisibilityChange();
+        }
+    }
+    return View::eventFilter(watched, event);
 }
 
 // MARK: Transforms

@@ -2,10 +2,12 @@
 // A view that lines its arranged views up in a row or a column: the spacing between
 // them (with custom spacing after any one), margins around them, equal or natural
 // sizes along the axis, and their alignment across it. Hidden arranged views take no
-// room. Views measure through fittingSize().
+// room, also when one shows or hides after the stack was laid out. Views measure through
+// fittingSize().
 
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -43,6 +45,14 @@ public:
     // In a row with `fill`, the view that takes the room the others leave (the first
     // arranged view unless set).
     void setFlexibleView(QWidget* view);
+    // In a row with `fill` that is too narrow for every view's natural width, the views
+    // that give up the room first, equally and each down to nothing, before the flexible
+    // view does (unset: the flexible view alone gives it up).
+    void setYieldingViews(std::vector<QWidget*> views);
+
+    // Called when an arranged view shows or hides, after the stack asked to lay out
+    // again: the owner that sizes the stack from its fitting size does so again.
+    std::function<void()> onArrangedVisibilityChange;
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
@@ -51,6 +61,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::vector<QWidget*> visibleArranged() const;
@@ -66,6 +77,7 @@ private:
     std::map<QWidget*, double> custom_;
     EdgeInsets margins_;
     QWidget* flexible_ = nullptr;
+    std::vector<QWidget*> yielding_;
 };
 
 // A scale about the centre applied to a widget and everything in it while it is drawn

@@ -4,18 +4,14 @@
 // and the replacement, a question asked when return is pressed, editing-changed
 // actions, and automatic capitalization of typed text.
 
+#include "platform/ui/TextRange.h"
+
 #include <QLineEdit>
 #include <QRectF>
 #include <functional>
 #include <map>
 
 namespace ui {
-
-struct TextRange {
-    int location = 0;
-    int length = 0;
-    bool operator==(const TextRange&) const = default;
-};
 
 enum class TextAutocapitalization { none, words, sentences, allCharacters };
 enum class ReturnKeyType { defaultKey, done, go, next, search, send };

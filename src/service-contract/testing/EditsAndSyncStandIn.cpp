@@ -115,6 +115,7 @@ std::optional<double> documentSeconds(const Json& document)
 struct Applied {
     std::optional<std::int64_t> version; // accepted at this version
     std::string reason;                  // refused
+    bool replacedNewer = false;          // accepted over a newer document than its base
 };
 
 } // namespace
@@ -514,14 +515,20 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
                 const Json* edit = state->row("edit", utf8Text(c->id));
                 if (!edit || edit->value("deleted", false))
                     return {.reason = "edit_not_found"};
-                const auto current = edit->value("fields", Json::object()).value("documentVersion", std::int64_t(0));
-                if (current != c->baseDocumentVersion)
-                    return {.reason = "document_changed"};
+                const Json current = edit->value("fields", Json::object());
+                if (current.value("cutState", std::string()) == "cutting")
+                    return {.reason = "edit_busy"};
+                // A save based on an older document still wins; the answer says it replaced
+                // a newer one, and carries the document's new version.
+                const auto documentVersion = current.value("documentVersion", std::int64_t(0));
                 state->documents[utf8Text(c->id)] = document(c->project);
-                Json fields{{"documentVersion", current + 1}};
+                Json fields{{"documentVersion", documentVersion + 1}};
                 if (const auto seconds = documentSeconds(document(c->project)))
                     fields["durationSeconds"] = *seconds;
-                return upsert("edit", utf8Text(c->id), fields, true);
+                const Applied written = upsert("edit", utf8Text(c->id), fields, true);
+                if (!written.version)
+                    return written;
+                return {.version = documentVersion + 1, .replacedNewer = documentVersion != c->baseDocumentVersion};
             }
             if (const auto& c = change.value12)
                 return upsert("overlay", utf8Text(c->id), tree(c->fields), true);
@@ -564,6 +571,8 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             Json answer{{"domain", written["domain"]}, {"id", written["id"]}, {"mutationId", written["mutationId"]}};
             if (applied.version) {
                 answer["version"] = *applied.version;
+                if (applied.replacedNewer)
+                    answer["replacedNewer"] = true;
                 accepted.push_back(std::move(answer));
             } else {
                 answer["reason"] = applied.reason;

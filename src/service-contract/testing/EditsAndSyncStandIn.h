@@ -5,7 +5,10 @@
 // are saved and cut again under their versions (409 with "edit_changed" and the current
 // edit), and a saved document gives the edit its length (its clips one after another);
 // the sync exchange applies each change to a feed of rows and answers the rows
-// after the request's cursor, a page at a time. Edits and the feed are one library: every
+// after the request's cursor, a page at a time. A synced save of an edit's document is
+// taken even on an older base (its acknowledgement then says "replacedNewer" and carries
+// the document's new version) and refused "edit_busy" while the edit is being cut again. Edits
+// and the feed are one library: every
 // edit the edit operations make or change is written to the feed as a row of domain
 // "edit", and every synced change of an edit changes what those operations answer.
 //

@@ -5,6 +5,13 @@
 #include "service-contract/PelloraAPIContract/OverlaySchemas.h"
 #include "service-contract/testing/StandInAnswers.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrlQuery>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -18,6 +25,27 @@ struct OverlayStandIn::State {
     int made TOVO_GUARDED_BY(mutex) = 0;
     std::vector<std::string> draftStates TOVO_GUARDED_BY(mutex){"waiting", "generating", "ready"};
     bool readyWithoutLink TOVO_GUARDED_BY(mutex) = false;
+    QString pictureLinks; // the origin's picture address, up to the draft id
+
+    struct Refusal {
+        int status = 0;
+        std::string code;
+        std::optional<int> times; // none: every create
+    };
+    std::optional<Refusal> refusal TOVO_GUARDED_BY(mutex);
+    int failingPictures TOVO_GUARDED_BY(mutex) = 0;
+    int pictureRequests TOVO_GUARDED_BY(mutex) = 0;
+
+    // The refusal the next create gets, counted down.
+    std::optional<Refusal> nextRefusal() TOVO_REQUIRES(mutex)
+    {
+        if (!refusal)
+            return std::nullopt;
+        Refusal given = *refusal;
+        if (refusal->times && --*refusal->times <= 0)
+            refusal.reset();
+        return given;
+    }
 
     struct Upload {
         std::string overlayId;
@@ -57,7 +85,7 @@ struct OverlayStandIn::State {
             draft.state = Schemas::OverlayDraft::StatePayload::failed;
         draft.url.reset();
         if (draft.state == Schemas::OverlayDraft::StatePayload::ready && !readyWithoutLink)
-            draft.url = QStringLiteral("https://cdn.example/drafts/%1.png").arg(draft.id);
+            draft.url = pictureLinks + QString(draft.id).toLower();
         return draft;
     }
 
@@ -81,12 +109,126 @@ CannedAnswer noContent()
 
 const QString createdAt = QStringLiteral("2025-03-01T09:30:00.250Z");
 
+constexpr const char* kPicturePath = "/stand-in-overlays/drafts/picture.png";
+
+// Three image models, as the service lists them.
+Schemas::OverlayModels modelMenu()
+{
+    using Model = Schemas::OverlayModels::ModelsPayloadPayload;
+    auto model = [](const char* key, const char* name, const char* line, std::int64_t seconds) {
+        Model made;
+        made.key = QString::fromLatin1(key);
+        made.name = QString::fromLatin1(name);
+        made.line = QString::fromLatin1(line);
+        made.seconds = seconds;
+        return made;
+    };
+    Schemas::OverlayModels menu;
+    menu.models = {model("sketch", "Sketch", "Quick drafts with clean shapes", 4),
+                   model("studio", "Studio", "Product shots with soft light", 12),
+                   model("painted", "Painted", "Rich colour and brushwork", 20)};
+    return menu;
+}
+
+// A tin, a bottle or a mug, shaded from the left, on a plain backdrop.
+void drawObject(QPainter& painter, int kind, const QColor& body, double side)
+{
+    const double unit = side / 100;
+    QLinearGradient shade(0, 0, side, 0);
+    shade.setColorAt(0, body.lighter(150));
+    shade.setColorAt(0.45, body);
+    shade.setColorAt(1, body.darker(170));
+    painter.setPen(Qt::NoPen);
+    switch (kind) {
+    case 0: { // a tin with a label band
+        const QRectF can(30 * unit, 25 * unit, 40 * unit, 52 * unit);
+        painter.setBrush(shade);
+        painter.drawRoundedRect(can, 4 * unit, 4 * unit);
+        painter.setBrush(body.lighter(170));
+        painter.drawEllipse(QRectF(can.left(), can.top() - 4 * unit, can.width(), 8 * unit));
+        painter.setBrush(QColor(250, 245, 230));
+        painter.drawRect(QRectF(can.left(), can.top() + 16 * unit, can.width(), 18 * unit));
+        painter.setBrush(body.darker(200));
+        painter.drawRect(QRectF(can.left() + 8 * unit, can.top() + 22 * unit, can.width() - 16 * unit, 6 * unit));
+        break;
+    }
+    case 1: { // a bottle
+        QPainterPath bottle;
+        bottle.setFillRule(Qt::WindingFill); // the neck joins the body, it does not cut it
+        bottle.addRoundedRect(QRectF(36 * unit, 38 * unit, 28 * unit, 46 * unit), 6 * unit, 6 * unit);
+        bottle.addRoundedRect(QRectF(44 * unit, 18 * unit, 12 * unit, 24 * unit), 3 * unit, 3 * unit);
+        painter.setBrush(shade);
+        painter.drawPath(bottle.simplified());
+        painter.setBrush(QColor(40, 40, 48));
+        painter.drawRoundedRect(QRectF(43 * unit, 13 * unit, 14 * unit, 7 * unit), 2 * unit, 2 * unit);
+        break;
+    }
+    default: { // a mug with its handle
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(body.darker(130), 6 * unit));
+        painter.drawEllipse(QRectF(58 * unit, 40 * unit, 20 * unit, 22 * unit));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shade);
+        painter.drawRoundedRect(QRectF(26 * unit, 32 * unit, 40 * unit, 42 * unit), 5 * unit, 5 * unit);
+        break;
+    }
+    }
+}
+
 } // namespace
+
+QImage OverlayStandIn::draftPicture(const std::string& draftId, int side)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(draftId), QCryptographicHash::Sha256);
+    const auto byte = [&](int i) { return static_cast<unsigned char>(digest.at(i)); };
+    static const QColor backdrops[] = {QColor(236, 232, 224), QColor(214, 226, 236), QColor(232, 220, 228),
+                                       QColor(222, 234, 218)};
+    static const QColor bodies[] = {QColor(200, 40, 40), QColor(30, 110, 190), QColor(40, 150, 80),
+                                    QColor(230, 150, 20)};
+    QImage picture(side, side, QImage::Format_RGB32);
+    picture.fill(backdrops[byte(0) % 4]);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawObject(painter, byte(1) % 3, bodies[byte(2) % 4], side);
+    return picture;
+}
 
 OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
     : state_(std::make_shared<State>())
 {
     const auto state = state_;
+    state->pictureLinks = service.origin().toString(QUrl::RemovePath) + QString::fromLatin1(kPicturePath) +
+                          QStringLiteral("?id=");
+
+    service.answerWith("getOverlayModels", [](const RecordedRequest& request) {
+        if (!bodyOf<Schemas::Empty>(request))
+            return failure(400, "invalid_body");
+        return ok(encoded(modelMenu()));
+    });
+
+    service.server().answerWith("GET", kPicturePath, [state](const RecordedRequest& request) {
+        {
+            runtime::MutexLock lock(state->mutex);
+            ++state->pictureRequests;
+            if (state->failingPictures > 0) {
+                --state->failingPictures;
+                return CannedAnswer{.status = 503, .body = "", .contentType = ""};
+            }
+        }
+        const auto query = request.target.find('?');
+        const QString id = query == std::string::npos
+                               ? QString()
+                               : QUrlQuery(QString::fromStdString(request.target.substr(query + 1)))
+                                     .queryItemValue(QStringLiteral("id"));
+        if (id.isEmpty())
+            return CannedAnswer{.status = 404, .body = "", .contentType = ""};
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        draftPicture(id.toStdString()).save(&buffer, "PNG");
+        return CannedAnswer{.status = 200, .body = png.toStdString(), .contentType = "image/png"};
+    });
 
     service.answerWith("startOverlay", [state](const RecordedRequest& request) {
         const auto start = bodyOf<Schemas::StartOverlay>(request);
@@ -126,6 +268,8 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
         if (!create)
             return failure(400, "invalid_body");
         runtime::MutexLock lock(state->mutex);
+        if (const auto refused = state->nextRefusal())
+            return failure(refused->status, refused->code);
         const std::string id = create->id.toStdString();
         if (state->drafts.contains(id))
             return failure(409, "id_taken");
@@ -167,6 +311,8 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
         if (!create)
             return failure(400, "invalid_body");
         runtime::MutexLock lock(state->mutex);
+        if (const auto refused = state->nextRefusal())
+            return failure(refused->status, refused->code);
         auto& kept = state->batches[create->id.toStdString()];
         ++kept.creations;
         if (kept.creations > 1 && !kept.forgotten)
@@ -212,6 +358,27 @@ void OverlayStandIn::forgetBatch(const std::string& batchId)
 {
     runtime::MutexLock lock(state_->mutex);
     state_->batches[batchId].forgotten = true;
+}
+
+void OverlayStandIn::refuseCreates(int status, std::string code, std::optional<int> times)
+{
+    runtime::MutexLock lock(state_->mutex);
+    if (times && *times <= 0)
+        state_->refusal.reset();
+    else
+        state_->refusal = State::Refusal{status, std::move(code), times};
+}
+
+void OverlayStandIn::failPictures(int times)
+{
+    runtime::MutexLock lock(state_->mutex);
+    state_->failingPictures = std::max(times, 0);
+}
+
+int OverlayStandIn::pictureRequests() const
+{
+    runtime::MutexLock lock(state_->mutex);
+    return state_->pictureRequests;
 }
 
 std::optional<std::string> OverlayStandIn::file(const std::string& overlayId) const

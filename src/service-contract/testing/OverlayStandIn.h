@@ -10,10 +10,14 @@
 //   ... create a draft, read it until ready, through a Client ...
 //
 // Every draft answers the states in order: its creation the first, each read the next,
-// the last one from then on. A "ready" draft carries a picture link. Answers run on the
+// the last one from then on. A "ready" draft carries a link to its picture on the
+// stand-in's own origin: a drawn object (a tin, a bottle or a mug) on a plain backdrop,
+// chosen by the draft's id. The image model menu offers three models. Answers run on the
 // server's thread; every member is safe to call from the test's.
 
 #include "service-contract/testing/ServiceStandIn.h"
+
+#include <QImage>
 
 #include <memory>
 #include <optional>
@@ -35,6 +39,14 @@ public:
     void setReadyWithoutLink(bool withoutLink);
     // The service no longer knows the batch: reading it answers 404 until it is created again.
     void forgetBatch(const std::string& batchId);
+    // The next `times` creates (drafts and batches; every one when none) are refused with
+    // this status and error code; 0 times ends the refusals.
+    void refuseCreates(int status, std::string code, std::optional<int> times = std::nullopt);
+    // The next `times` picture downloads answer 503.
+    void failPictures(int times);
+
+    // The picture served for a draft, `side` pixels square: the same for the same id.
+    static QImage draftPicture(const std::string& draftId, int side = 768);
 
     // What the uploads stored for the overlay.
     std::optional<std::string> file(const std::string& overlayId) const;
@@ -42,6 +54,8 @@ public:
     std::optional<std::string> preview(const std::string& overlayId) const;
     // How often each batch id was created.
     int batchCreations(const std::string& batchId) const;
+    // How many picture downloads were asked for, answered or not.
+    int pictureRequests() const;
 
     struct State;
 

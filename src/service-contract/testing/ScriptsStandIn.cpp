@@ -5,8 +5,12 @@
 #include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 #include "service-contract/testing/StandInAnswers.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
+
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 namespace PelloraAPIContract::Testing {
 
@@ -54,6 +58,43 @@ QString uuid(int kind, int number)
         .arg(number, 12, 10, QLatin1Char('0'));
 }
 
+// What a fill of a brief proposes unless a test sets its own: the first line as the
+// product's name, the lines that start with "- " as its benefits, a "$" amount as its
+// price, each with the passage it rests on.
+std::string proposedFill(const QString& brief)
+{
+    Schemas::ScriptProductFill fill;
+    const auto propose = [&](const char* key, json::Json value, const QString& excerpt) {
+        Schemas::ScriptFieldProposal proposal;
+        proposal.fieldKey = QString::fromLatin1(key);
+        proposal.value = S::AnyValue(value);
+        proposal.source = Schemas::ScriptFieldProposal::SourcePayload::brief;
+        proposal.excerpt = excerpt;
+        fill.proposals.push_back(std::move(proposal));
+    };
+    const QStringList lines = brief.split(u'\n');
+    QStringList benefitLines;
+    json::Json benefits = json::Json::array();
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QStringLiteral("- ")) && !trimmed.mid(2).trimmed().isEmpty()) {
+            benefitLines << trimmed;
+            benefits.push_back(trimmed.mid(2).trimmed().toStdString());
+        }
+    }
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const QString& line) { return !line.trimmed().isEmpty(); });
+    if (first != lines.end())
+        propose("name", first->trimmed().toStdString(), first->trimmed());
+    if (!benefitLines.isEmpty())
+        propose("benefits", benefits, benefitLines.join(u'\n'));
+    static const QRegularExpression amount(QStringLiteral(R"(\$(\d+(?:\.\d+)?))"));
+    if (const auto match = amount.match(brief); match.hasMatch())
+        propose("price", match.captured(1).toDouble(), match.captured(0));
+    fill.outcome = fill.proposals.empty() ? Schemas::ScriptProductFill::OutcomePayload::nothing
+                                          : Schemas::ScriptProductFill::OutcomePayload::proposed;
+    return encoded(fill);
+}
+
 Schemas::ScriptFrameworkDefinition framework(const QString& key, const QString& versionId, const QString& name,
                                              std::vector<std::pair<QString, QString>> beats)
 {
@@ -78,15 +119,28 @@ struct ScriptsStandIn::State {
     Schemas::CreatorProfile profile TOVO_GUARDED_BY(mutex);
     bool profileAsked TOVO_GUARDED_BY(mutex) = false;
     std::optional<std::string> fill TOVO_GUARDED_BY(mutex);
+    // The knobs of the deck's roads (see the header).
+    int writingReads TOVO_GUARDED_BY(mutex) = 0;
+    std::optional<Schemas::ScriptSet::FailurePayload> nextSetFailure TOVO_GUARDED_BY(mutex);
+    bool revisesWriting TOVO_GUARDED_BY(mutex) = false;
+    std::optional<std::string> nextWriteRefusal TOVO_GUARDED_BY(mutex);
     struct Set {
         std::string projectId;
         int order = 0;
         Schemas::ScriptSet set;
+        // Reads left while the set stays "writing"; then it is written on the next read.
+        int readsLeft = 0;
+        std::optional<Schemas::ScriptSet::FailurePayload> failure;
     };
     std::map<std::string, Set> sets TOVO_GUARDED_BY(mutex);                 // by set id
     std::map<std::string, Schemas::Script> scripts TOVO_GUARDED_BY(mutex);  // by script id
 
-    QString now() TOVO_REQUIRES(mutex) { return QStringLiteral("2026-03-01T09:30:%1Z").arg(++made % 60, 2, 10, QLatin1Char('0')); }
+    // One second later at every stamp, so later things are always dated later.
+    QString now() TOVO_REQUIRES(mutex)
+    {
+        static const QDateTime start(QDate(2026, 3, 1), QTime(9, 30), QTimeZone::utc());
+        return start.addSecs(++made).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+    }
 
     const Schemas::ScriptFrameworkDefinition* frameworkFor(const QString& key) const TOVO_REQUIRES(mutex)
     {
@@ -119,6 +173,11 @@ struct ScriptsStandIn::State {
             if (beat.marker)
                 part.beat.marker = Schemas::ScriptPartBeat::MarkerPayload::cta;
             part.say = QStringLiteral("%1 line of script %2.").arg(beat.label).arg(rank);
+            // The opening line promises; the call to action asks for the product on screen.
+            if (script.parts.empty())
+                part.flags = {Schemas::ScriptPart::FlagsPayloadPayload::promiseClaim};
+            if (beat.marker)
+                part.overlay = QStringLiteral("The product up close");
             part.seconds = 2.5;
             part.start = start;
             start += part.seconds;
@@ -311,7 +370,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         if (fill->source.text.contains(QStringLiteral("blocked")))
             return failure(400, "prompt_blocked");
         runtime::MutexLock lock(state->mutex);
-        return ok(state->fill.value_or(R"({"outcome":"nothing","proposals":[]})"));
+        return ok(state->fill ? *state->fill : proposedFill(fill->source.text));
     });
 
     service.answerWith("saveCreatorProfile", [state](const RecordedRequest& request) {
@@ -336,6 +395,12 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         if (write->count < 1 || write->count > 5)
             return failure(400, "invalid_request");
         runtime::MutexLock lock(state->mutex);
+        if (auto refused = std::exchange(state->nextWriteRefusal, std::nullopt)) {
+            using Code = Schemas::ScriptConflict::_ErrorPayload::CodePayload;
+            if (const auto conflict = S::caseFor<Code>(std::string_view(*refused)))
+                return scriptConflict(*conflict);
+            return failure(400, *refused);
+        }
         if (state->sets.contains(write->setId.toStdString()))
             return scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload::idTaken);
         Schemas::ScriptSet set;
@@ -355,11 +420,13 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
             const auto& first = state->frameworks.front();
             set.picked.push_back({{}, first.key, first.versionId, QStringLiteral("Fits a product that fixes something.")});
         }
-        state->sets[set.id.toStdString()] = {write->projectId.toStdString(), ++state->made, set};
+        state->sets[set.id.toStdString()] = {write->projectId.toStdString(), ++state->made, set, state->writingReads,
+                                             std::exchange(state->nextSetFailure, std::nullopt)};
         return ok(encoded(set));
     });
 
-    // A set that is still being written is ready the next time it is read.
+    // A set that is still being written is ready (or failed) the next time it is read,
+    // after the reads it is kept writing; so are the rewrites and remixes in it.
     service.answerWith("getScriptSet", [state](const RecordedRequest& request) {
         const auto asked = bodyOf<Schemas::ScriptSetId>(request);
         if (!asked)
@@ -369,7 +436,18 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         if (it == state->sets.end())
             return failure(404, "not_found");
         auto& set = it->second.set;
-        if (set.state == Schemas::ScriptSet::StatePayload::writing) {
+        for (auto& script : set.scripts) {
+            if (script.state == Schemas::Script::StatePayload::writing) {
+                script.state = Schemas::Script::StatePayload::ready;
+                state->scripts[script.id.toStdString()] = script;
+            }
+        }
+        if (set.state == Schemas::ScriptSet::StatePayload::writing && it->second.readsLeft > 0) {
+            --it->second.readsLeft;
+        } else if (set.state == Schemas::ScriptSet::StatePayload::writing && it->second.failure) {
+            set.state = Schemas::ScriptSet::StatePayload::failed;
+            set.failure = it->second.failure;
+        } else if (set.state == Schemas::ScriptSet::StatePayload::writing) {
             for (int rank = 1; rank <= set.count; ++rank) {
                 const auto& picked = set.picked[static_cast<std::size_t>(rank - 1) % set.picked.size()];
                 const auto script = state->write(set, *state->frameworkFor(picked.frameworkKey), rank);
@@ -412,9 +490,11 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
             return *refused;
         if (state->scripts.contains(rewrite->id.toStdString()))
             return scriptConflict(Schemas::ScriptConflict::_ErrorPayload::CodePayload::idTaken);
-        const auto script = state->derive(state->scripts.at(rewrite->scriptId.toStdString()), rewrite->id,
+        auto script = state->derive(state->scripts.at(rewrite->scriptId.toStdString()), rewrite->id,
                                           rewrite->change, Schemas::Script::OriginPayload::rewritten,
                                           Schemas::ScriptPart::OriginPayload::rewritten);
+        if (state->revisesWriting)
+            script.state = Schemas::Script::StatePayload::writing;
         state->store(script);
         return ok(encoded(script));
     });
@@ -434,6 +514,8 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         auto script = state->derive(state->scripts.at(remix->scriptId.toStdString()), remix->id, remix->change,
                                     Schemas::Script::OriginPayload::remixed, Schemas::ScriptPart::OriginPayload::remixed);
         script.sourceIds = remix->sourceIds;
+        if (state->revisesWriting)
+            script.state = Schemas::Script::StatePayload::writing;
         state->store(script);
         return ok(encoded(script));
     });
@@ -455,6 +537,11 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
             part->overlay = item.overlay;
             part->origin = Schemas::ScriptPart::OriginPayload::edited;
         }
+        // The whole text follows its lines, as the service's does: a use sends it on.
+        QStringList lines;
+        for (const auto& part : script.parts)
+            lines << part.say;
+        script.text = lines.join(u' ');
         ++script.revision;
         state->store(script);
         return ok(encoded(script));
@@ -481,6 +568,33 @@ void ScriptsStandIn::setFill(std::string fillJSON)
 {
     runtime::MutexLock lock(state_->mutex);
     state_->fill = std::move(fillJSON);
+}
+
+void ScriptsStandIn::setWritingReads(int reads)
+{
+    runtime::MutexLock lock(state_->mutex);
+    state_->writingReads = std::max(0, reads);
+}
+
+void ScriptsStandIn::failNextSet(const std::string& failure)
+{
+    const auto found = S::caseFor<Schemas::ScriptSet::FailurePayload>(std::string_view(failure));
+    if (!found)
+        throw std::invalid_argument("not a set failure: " + failure);
+    runtime::MutexLock lock(state_->mutex);
+    state_->nextSetFailure = *found;
+}
+
+void ScriptsStandIn::setRevisesWriting(bool writing)
+{
+    runtime::MutexLock lock(state_->mutex);
+    state_->revisesWriting = writing;
+}
+
+void ScriptsStandIn::refuseNextWrite(const std::string& code)
+{
+    runtime::MutexLock lock(state_->mutex);
+    state_->nextWriteRefusal = code;
 }
 
 void ScriptsStandIn::changeFramework(const std::string& key)

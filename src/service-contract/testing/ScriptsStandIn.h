@@ -1,12 +1,16 @@
 #pragma once
-// The script side of the service, as tests meet it: answers every script context and
-// script writing operation of a ServiceStandIn from a small in-memory state, the way the
-// service would: the scripts context of a project, the product card guarded by its
-// revision ("product_changed"), fills from a brief, the creator profile, script sets
-// that are "writing" when made and "ready" when read again, single scripts guarded by
-// their revision ("script_changed") and their framework version ("framework_changed"),
-// ids chosen by the client checked for reuse ("id_taken"), and closed request bodies
-// refused with "invalid_body".
+// The script side of the service, as tests (and `pellora --stand-in`) meet it: answers
+// every script context and script writing operation of a ServiceStandIn from a small
+// in-memory state, the way the service would: the scripts context of a project, the
+// product card guarded by its revision ("product_changed"), fills from a brief (by
+// default the brief's first line proposed as the "name", its "- " lines as "benefits"
+// and a "$" amount as the "price"), the creator profile, script sets that are "writing"
+// when made and "ready" when read again (their opening lines flagged as a promise, their
+// calls to action with an overlay cue), single scripts guarded by their revision
+// ("script_changed") and their framework version ("framework_changed"), ids chosen by
+// the client checked for reuse ("id_taken"), and closed request bodies refused with
+// "invalid_body". Knobs make the deck's slower roads: sets kept writing, sets failing,
+// rewrites written later, writes refused. Every stamp is a second after the one before.
 //
 //   ServiceStandIn service;
 //   ScriptsStandIn scripts(service);
@@ -37,9 +41,20 @@ public:
     static std::string frameworkJSON(const std::string& key, const std::string& versionId);
     static std::string scriptJSON();
 
-    // What a fill of any brief proposes (a ScriptProductFill as JSON); "prompt_blocked"
-    // answers a brief that holds the word "blocked".
+    // What a fill of any brief proposes (a ScriptProductFill as JSON) in place of the
+    // default; "prompt_blocked" answers a brief that holds the word "blocked".
     void setFill(std::string fillJSON);
+    // Sets made from now on stay "writing" for this many reads (0, the default: written on
+    // the first read).
+    void setWritingReads(int reads);
+    // The next set made fails when it would be written, with this failure ("unanswered",
+    // "unavailable", "blocked" or "timed_out").
+    void failNextSet(const std::string& failure);
+    // Rewrites and remixes answer "writing"; the next read of their set finds them written.
+    void setRevisesWriting(bool writing);
+    // The next write is refused with this code: a conflict (409) for "script_changed",
+    // "framework_changed" and "id_taken", else a 400.
+    void refuseNextWrite(const std::string& code);
     // Gives the framework a new version: scripts written from the old one can no longer
     // be rewritten or remixed ("framework_changed").
     void changeFramework(const std::string& key);

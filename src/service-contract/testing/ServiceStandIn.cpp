@@ -1,7 +1,11 @@
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include "platform/json/Json.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "service-contract/PelloraAPIContract/OperationList.h"
+
+#include <deque>
+#include <map>
 
 #include <stdexcept>
 
@@ -23,17 +27,47 @@ std::string text(std::string_view view)
 
 } // namespace
 
+struct ServiceStandIn::Faults {
+    runtime::Mutex mutex;
+    std::map<std::string, std::deque<CannedAnswer>> queued TOVO_GUARDED_BY(mutex);
+
+    std::optional<CannedAnswer> take(const std::string& operationID)
+    {
+        runtime::MutexLock lock(mutex);
+        auto found = queued.find(operationID);
+        if (found == queued.end() || found->second.empty())
+            return std::nullopt;
+        CannedAnswer answer = std::move(found->second.front());
+        found->second.pop_front();
+        return answer;
+    }
+};
+
+ServiceStandIn::ServiceStandIn() : faults_(std::make_shared<Faults>()) {}
+
 void ServiceStandIn::answer(std::string_view operationID, CannedAnswer answer)
 {
-    const auto& op = operation(operationID);
     // HEAD has answers of its own, apart from GET on the same path.
-    server_.answer(text(op.method), text(op.path), std::move(answer));
+    answerWith(operationID, [answer = std::move(answer)](const RecordedRequest&) { return answer; });
 }
 
 void ServiceStandIn::answerWith(std::string_view operationID, http::testing::LoopbackServer::Responder responder)
 {
     const auto& op = operation(operationID);
-    server_.answerWith(text(op.method), text(op.path), std::move(responder));
+    server_.answerWith(text(op.method), text(op.path),
+                       [faults = faults_, id = text(operationID), responder = std::move(responder)](const RecordedRequest& request) {
+                           if (auto fault = faults->take(id))
+                               return std::move(*fault);
+                           return responder(request);
+                       });
+}
+
+void ServiceStandIn::failNext(std::string_view operationID, CannedAnswer answer, int times)
+{
+    operation(operationID);
+    runtime::MutexLock lock(faults_->mutex);
+    for (int n = 0; n < times; ++n)
+        faults_->queued[text(operationID)].push_back(answer);
 }
 
 void ServiceStandIn::answerError(std::string_view operationID, int status, const std::string& code,

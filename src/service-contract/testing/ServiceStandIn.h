@@ -6,6 +6,7 @@
 
 #include "platform/http/testing/LoopbackServer.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ using http::testing::RecordedRequest;
 
 class ServiceStandIn {
 public:
+    ServiceStandIn();
+
     // The origin a client is made over: plain http on loopback, which only a session in
     // the loopback test configuration may use.
     QUrl origin() const { return server_.origin(); }
@@ -34,6 +37,9 @@ public:
                      std::vector<std::pair<std::string, std::string>> headers = {});
     void stall(std::string_view operationID);
     void dropMidAnswer(std::string_view operationID, std::size_t declaredLength, std::size_t sentBytes);
+    // The operation's next `times` requests get `answer` instead of their own, as from a
+    // service that fails a moment; the usual answers (set before or after) come back then.
+    void failNext(std::string_view operationID, CannedAnswer answer, int times = 1);
 
     // What the operation was sent, in order.
     std::vector<RecordedRequest> requests(std::string_view operationID) const;
@@ -42,7 +48,10 @@ public:
     static std::string errorEnvelope(const std::string& code, std::optional<std::string> resetsAt = std::nullopt);
 
 private:
+    struct Faults;
+
     http::testing::LoopbackServer server_;
+    std::shared_ptr<Faults> faults_;
 };
 
 } // namespace PelloraAPIContract::Testing

@@ -97,6 +97,7 @@ public:
     void forget() override { real_->forget(); }
     void forgetUnreached() override { real_->forgetUnreached(); }
     void endSignedOut() override { real_->endSignedOut(); }
+    bool endedByService() const override { return real_->endedByService(); }
     runtime::Task<QString> accessToken() override { return real_->accessToken(); }
     runtime::Task<QString> refreshedAccessToken() override { return real_->refreshedAccessToken(); }
 
@@ -285,6 +286,37 @@ TEST_F(SignInTest, TheWelcomeDrawsEachPhaseAndAnnouncesAFailure)
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(error->isHidden());
     EXPECT_EQ(announced.size(), 1u);
+}
+
+// The service refuses the session's token on an ordinary call: the welcome that follows
+// says the session ended, and a sign-out of the user's own leaves it without a line.
+TEST_F(SignInTest, TheWelcomeSaysWhenTheServiceEndedTheSession)
+{
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused by the service" : "signed out by the user");
+        services->session->keep(Pellora::testing::signedIn(accountA));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return signedIn(services->session); }));
+        if (refused) {
+            service.service.failNext("getAccount", {.status = 401, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unauthorized")});
+            try {
+                runtime::test::runTask([account = services->account] { return account->read(); });
+            } catch (const std::exception&) {
+            }
+        } else {
+            services->session->forget();
+        }
+        ASSERT_FALSE(signedIn(services->session));
+        ui::Window window;
+        auto* welcome = MacWelcomeFactory{dependencies(*services->theme)}.make();
+        window.setRootViewController(welcome);
+        ui::test::showWindow(&window, QSize(1440, 900));
+        EXPECT_EQ(welcome->errorLine()->isHidden(), !refused);
+        if (refused) {
+            EXPECT_EQ(welcome->errorLine()->text(), QStringLiteral("Your session ended. Sign in again."));
+            QDir().mkpath(QStringLiteral("/work/notes/shots/hardening"));
+            window.grab().save(QStringLiteral("/work/notes/shots/hardening/welcome-session-ended.png"));
+        }
+    }
 }
 
 TEST_F(SignInTest, TheWelcomeScrollsWhenShortCentresWhenTallAndYieldsWhenNarrow)

@@ -45,6 +45,8 @@ TEST(DriveCommand, readsEveryCommand)
         {R"({"command":"wait","identifier":"w","until":"disappears","timeoutMs":600000})",
          made(Kind::wait, {.identifier = "w", .until = DriveCommand::Until::disappears, .timeout = 600s})},
         {R"({"command":"screenshot","name":"01-welcome.after_sign-in"})", made(Kind::screenshot, {.name = "01-welcome.after_sign-in"})},
+        {R"({"command":"drag","identifier":"t","from":0,"to":0.75})", made(Kind::drag, {.identifier = "t", .from = 0, .to = 0.75})},
+        {R"({"command":"drag","identifier":"t","from":1,"to":0.5})", made(Kind::drag, {.identifier = "t", .from = 1, .to = 0.5})},
     };
     for (const auto& [line, command] : cases) {
         SCOPED_TRACE(line);
@@ -94,6 +96,9 @@ TEST(DriveCommand, refusesLinesThatAreNotCommandsSayingWhy)
         {R"({"command":"screenshot","name":".hidden"})", "\"name\" must be"},
         {R"({"command":"screenshot","name":"a/b"})", "\"name\" must be"},
         {tooLong, "longer than 65536 bytes"},
+        {R"({"command":"drag","identifier":"t","from":-0.1,"to":0.5})", "\"from\" must be a number from 0 to 1"},
+        {R"({"command":"drag","identifier":"t","from":0.1,"to":"end"})", "\"to\" must be a number from 0 to 1"},
+        {R"({"command":"drag","from":0.1,"to":0.5})", "\"identifier\" is missing"},
     };
     for (const auto& [line, why] : cases) {
         SCOPED_TRACE(line.substr(0, 120));

@@ -2,6 +2,9 @@
 // after opening the next edit's window, swapping a presented host, and the fallbacks
 // once the host screen is gone, and the screens the editor asks for (or why not yet).
 #include "Pellora/editor-host/EditorHostRouter.h"
+#include "Pellora/feedback/FeedbackFactory.h"
+#include "Pellora/feedback/FeedbackViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -206,4 +209,103 @@ TEST_F(RouterFixture, TheEditorsAsksOpenTheirScreensOrSayWhyNot)
         ASSERT_TRUE(host->toaster()->showing());
         EXPECT_EQ(host->toaster()->showing()->label()->text(), c.says);
     }
+}
+
+// A new overlay from the editor: the maker's sheet over the host, answering the added
+// overlay's id, or none when the sheet goes without adding one.
+TEST_F(RouterFixture, TheOverlayMakerAnswersTheAddedIdOrNoneWhenClosed)
+{
+    ui::Window window;
+    std::vector<QString> lines;
+    bool adds = true;
+    auto withMaker = parts();
+    withMaker.overlayMaker = [&](QString line, std::function<void(std::optional<QString>)> answer) -> ui::ViewController* {
+        lines.push_back(line);
+        auto* sheet = new ui::ViewController;
+        runtime::mainExecutor()->enqueue([answer, sheet, adds] {
+            sheet->dismiss(false, [answer, adds] {
+                if (adds)
+                    answer(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+            });
+        });
+        return sheet;
+    };
+    router = std::make_shared<EditorHostRouter>(withMaker);
+    auto hostModel = std::make_shared<EditorHostViewModel>("first", EditorHostViewModel::Dependencies{}, router);
+    auto* host = new EditorHostViewController(hostModel, std::make_shared<YDAutoEdits::EditorRecuts>(),
+                                              std::make_shared<OpenRecuts>(), EditorHostViewController::Tools{},
+                                              lightTheme(), lightTheme());
+    router->controller = host;
+    window.setRootViewController(host);
+    showWindow(&window, QSize(900, 640));
+
+    EXPECT_EQ(runtime::test::runTask([&] { return router->makeOverlay(QStringLiteral("a red mug")); }),
+              std::optional<QString>(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff")));
+    drainAndDelete();
+    adds = false;
+    EXPECT_EQ(runtime::test::runTask([&] { return router->makeOverlay(QStringLiteral("a tin")); }), std::nullopt);
+    EXPECT_EQ(lines, (std::vector<QString>{QStringLiteral("a red mug"), QStringLiteral("a tin")}));
+    EXPECT_FALSE(host->toaster()->showing()) << "no not-yet toast with a maker";
+}
+
+
+// The editor's feedback action: the form over the host, with the editor's picture and
+// the edit attached; a host without the form says it is not here.
+TEST_F(RouterFixture, TheFeedbackActionOpensTheFormWithTheEditorsPictureAndEdit)
+{
+    struct AcceptingFeedback final : PelloraCore::FeedbackAPIProtocol {
+        runtime::Task<PelloraAPIContract::Components::Schemas::FeedbackAccepted>
+        send(PelloraAPIContract::Components::Schemas::BetaFeedback feedback) override
+        {
+            sent.push_back(feedback);
+            co_return PelloraAPIContract::Components::Schemas::FeedbackAccepted{.feedbackId = feedback.feedbackId,
+                                                                              .acceptedAt = "2026-12-27T19:00:00Z"};
+        }
+        std::vector<PelloraAPIContract::Components::Schemas::BetaFeedback> sent;
+    };
+    auto api = std::make_shared<AcceptingFeedback>();
+    ui::Window window;
+    auto withForm = parts();
+    withForm.feedback = [api](YDAutoEdits::FeedbackEdit edit, QImage screenshot) {
+        return FeedbackFactory{{.api = api, .device = {}, .theme = lightTheme()}}.make(
+            std::move(edit), std::move(screenshot), PickedScreenshot::Source::editor);
+    };
+    router = std::make_shared<EditorHostRouter>(withForm);
+    auto hostModel = std::make_shared<EditorHostViewModel>("e1", EditorHostViewModel::Dependencies{}, router);
+    auto* host = new EditorHostViewController(hostModel, std::make_shared<YDAutoEdits::EditorRecuts>(),
+                                              std::make_shared<OpenRecuts>(), EditorHostViewController::Tools{},
+                                              lightTheme(), lightTheme());
+    router->controller = host;
+    window.setRootViewController(host);
+    showWindow(&window, QSize(900, 640));
+
+    QImage capture(1800, 1280, QImage::Format_RGB32);
+    capture.fill(Qt::darkGray);
+    capture.setDevicePixelRatio(2);
+    router->showFeedback({.editId = "e1", .name = "Intro", .version = 2, .playheadSeconds = 12.5}, capture);
+    drainEvents();
+    auto* sheet = dynamic_cast<ui::NavigationController*>(host->presentedViewController());
+    ASSERT_TRUE(sheet) << "the form is presented over the host";
+    auto* form = dynamic_cast<FeedbackViewController*>(sheet->topViewController());
+    ASSERT_TRUE(form);
+    const auto state = form->viewModel().state();
+    ASSERT_TRUE(state.screenshot);
+    EXPECT_EQ(state.screenshot->image.size(), QSize(1600, 1138)) << "downscaled to 1600 on its longest side";
+    EXPECT_EQ(state.screenshot->source, PickedScreenshot::Source::editor);
+    EXPECT_TRUE(state.attachesEdit);
+    EXPECT_FALSE(host->toaster()->showing());
+
+    // A second action while the form is up finds the form on top and opens another over it.
+    router->showFeedback({.editId = "e1", .name = "Intro"}, QImage());
+    drainEvents();
+    EXPECT_TRUE(sheet->presentedViewController()) << "presented on the top-most controller";
+
+    form->viewModel().mutate([](FeedbackViewModel::State& next) { next.note = QStringLiteral("Captions jump"); });
+    form->viewModel().send();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return form->viewModel().state().isSent; }));
+    ASSERT_EQ(api->sent.size(), 1u);
+    ASSERT_TRUE(api->sent.front().edit);
+    EXPECT_EQ(api->sent.front().edit->versionNumber, 2);
+    EXPECT_EQ(api->sent.front().edit->playheadSeconds, 12.5);
+    EXPECT_TRUE(api->sent.front().screenshot);
 }

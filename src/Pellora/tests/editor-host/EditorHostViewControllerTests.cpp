@@ -8,6 +8,7 @@
 #include "YDVideoEditor/screen/EditorToolbar.h"
 #include "YDVideoEditor/screen/EditorTopBar.h"
 #include "YDVideoEditor/store/EditorStore.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/ui/CommandRouter.h"
@@ -336,6 +337,19 @@ TEST_F(HostFixture, TheEditorWindowsMenuItemsFollowTheEditor)
     }
     choose("Select All");
     EXPECT_EQ(editor->store().selection(), YDVideoEditor::EditorSelection::clips({project.clips[0].id, project.clips[1].id}));
+
+    // The editor's own items of the View and Video menus and Rename answer too, and run
+    // their commands.
+    editor->store().select(YDVideoEditor::EditorSelection::none());
+    drainEvents();
+    for (const char* live : {"Zoom In", "Zoom Out", "Play/Pause", "Rename"})
+        EXPECT_TRUE(enabled(live)) << live;
+    const double zoom = editor->timeline()->pointsPerSecond;
+    choose("Zoom In");
+    const double zoomedIn = editor->timeline()->pointsPerSecond;
+    EXPECT_GT(zoomedIn, zoom);
+    choose("Zoom Out");
+    EXPECT_LT(editor->timeline()->pointsPerSecond, zoomedIn);
 
     // The editor with a clip selected (its tools in the toolbar), at the default and the
     // largest text size.

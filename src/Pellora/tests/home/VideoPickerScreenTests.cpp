@@ -334,9 +334,10 @@ TEST_F(VideoPickerScreenTest, TheEditorsLayerPickerWaitsForTheClipPickedOnTheShe
                                 .theme = theme,
                                 .screens = AppScreens(nullptr)}};
     QSet<QString> usedSeen;
-    parts.videoPicker = [&](QSet<QString> used, std::optional<QString> videoId, std::function<void(std::optional<QString>)> answer) {
+    parts.videoPicker = [&](QSet<QString> used, std::optional<QString> videoId, VideoPickerPurpose purpose,
+                            std::function<void(std::optional<QString>)> answer) {
         usedSeen = used;
-        sheet = factory.make(std::move(used), std::move(videoId), VideoPickerPurpose::layer, std::move(answer));
+        sheet = factory.make(std::move(used), std::move(videoId), purpose, std::move(answer));
         screen = dynamic_cast<VideoPickerViewController*>(sheet->topViewController());
         return sheet;
     };

@@ -1,7 +1,7 @@
 #pragma once
 // The folder an intake crash test shares with its helper process: the user's movies in
-// "Takes", the application's support folder "Support" with the upload queue's file and
-// the store of originals of one signed-in account.
+// "Takes", the application's support folder "Support" with the upload queue's file, the
+// store of originals and the unfinished intakes of one signed-in account.
 
 #include <QDir>
 #include <QString>
@@ -18,6 +18,7 @@ struct IntakeCrashFolder {
     QString takes() const { return root + QStringLiteral("/Takes"); }
     QString support() const { return root + QStringLiteral("/Support"); }
     QString uploadsFile() const { return support() + QStringLiteral("/uploads.json"); }
+    QString intakesFolder() const { return support() + QStringLiteral("/Intakes"); }
     QString bookmarksFolder() const { return support() + QStringLiteral("/OriginalBookmarks"); }
     QString bookmarksFile() const { return bookmarksFolder() + QLatin1Char('/') + account + QStringLiteral(".json"); }
     // The changes kept since the store was last written whole.

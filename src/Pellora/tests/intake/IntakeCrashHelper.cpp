@@ -7,9 +7,12 @@
 //
 // Points:
 //   pause-<k>     stops before keeping the k-th take's original (its upload is queued)
+//   reading-<k>   stops before reading the k-th file's facts
 //   adopting      writes "adopting" before keeping each original and goes on
 //   fulldisk-<n>  limits every file the process writes to <n> bytes, then as "complete"
 //   complete      writes "kept=<takes> failed=<count>" and then "done", and exits 0
+//   resume        takes no drop: finishes the intakes an earlier process left, then
+//                 writes "resumed" and "done", and exits 0
 
 #include "DAVuvuvoziz/BackgroundTimeHolds.h"
 #include "DAVuvuvoziz/BackgroundTransfers.h"
@@ -46,9 +49,17 @@ public:
     runtime::Task<Project> createProject(QString name) override { return createProject(std::move(name), std::nullopt); }
     runtime::Task<Project> createProject(QString name, std::optional<QString> folderId) override
     {
+        return createProject(std::move(name), std::move(folderId),
+                             QStringLiteral("video-%1").arg(subject.value().projects.size() + 1));
+    }
+    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId, QString id) override
+    {
         Pellora::LibraryState now = subject.value();
+        for (const auto& project : now.projects)
+            if (project.id == id)
+                co_return project;
         Project project;
-        project.id = QStringLiteral("video-%1").arg(now.projects.size() + 1);
+        project.id = std::move(id);
         project.name = std::move(name);
         project.folderId = std::move(folderId);
         now.projects.push_back(project);
@@ -171,6 +182,7 @@ int main(int argc, char** argv)
             .reader = std::make_shared<OriginalFileReader>(),
             .volumes = std::make_shared<Pellora::LiveMountedVolumes>()}),
         point);
+    int reads = 0;
     auto intake = std::make_shared<Pellora::TakeIntake>(Pellora::TakeIntake::Dependencies{
         .library = std::make_shared<MakingLibrary>(),
         .session = session,
@@ -178,9 +190,22 @@ int main(int argc, char** argv)
         .bookmarks = bookmarks,
         .clips = std::make_shared<Pellora::testing::FakeClips>(),
         .listing = std::make_shared<Pellora::LiveFolderListing>(),
-        .reader = Pellora::TakeIntake::liveReader(),
+        .reader = [&reads, point](QUrl file) -> runtime::Task<OriginalFacts> {
+            if (point == QStringLiteral("reading-%1").arg(++reads))
+                runtime::test::tellParentAndWait("reached");
+            co_return co_await Pellora::TakeIntake::liveReader()(std::move(file));
+        },
         .now = [] { return QDateTime::currentDateTimeUtc(); },
+        .defaultName = nullptr,
+        .pending = std::make_shared<const Pellora::PendingIntakes>(folder.intakesFolder()),
     });
+    if (point == u"resume") {
+        runtime::test::runTask([&] { return intake->resumePending(); }, std::chrono::minutes(2));
+        runtime::test::tellParent("resumed");
+        runtime::test::tellParent("done");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 
     const std::vector<Pellora::DroppedItem> items{{.url = QUrl::fromLocalFile(folder.takes()), .kind = Pellora::DroppedItem::Kind::folder}};
     const Pellora::IntakeReceipt receipt = runtime::test::runTask(

@@ -1,7 +1,8 @@
 // An intake killed with SIGKILL, before a take's original is kept or while it is being
 // written, and an intake on a full disk: the upload queue's file and the store of
 // originals are both read afterwards, every kept original is here, and no original is
-// kept for a take that is not queued.
+// kept for a take that is not queued. An intake killed before all its files were read is
+// finished by the next process, into the video it planned, each take once.
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadRecord.h"
@@ -189,4 +190,40 @@ TEST_F(IntakeCrash, ADiskTooFullToKeepAnOriginalTakesTheTakeOutOfTheQueueAndSpoi
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
 }
 
+// Killed right after the pick, before the first file was read (nothing made, nothing
+// queued), or after two takes: the next process finishes the intake.
+TEST_F(IntakeCrash, AnIntakeKilledBeforeItsFilesAreQueuedIsFinishedByTheNextProcess)
+{
+    for (const int reading : {1, 3}) {
+        SCOPED_TRACE(reading);
+        QDir(folder.support()).removeRecursively();
+        const std::string point = "reading-" + std::to_string(reading);
+        ASSERT_TRUE(runtime::test::killAtPoint(INTAKE_CRASH_HELPER, folder.root, point.c_str()));
+        const Stores killed = read();
+        EXPECT_EQ(killed.queued.size(), std::size_t(reading - 1));
+        EXPECT_FALSE(QDir(folder.intakesFolder()).isEmpty()) << "the picked files were not kept";
+
+        auto child = runtime::test::launchCrashHelper(INTAKE_CRASH_HELPER, folder.root, "resume");
+        ASSERT_GT(child.pid, 0);
+        EXPECT_EQ(runtime::test::readChildLine(child), "resumed");
+        EXPECT_EQ(runtime::test::readChildLine(child), "done");
+        const int status = runtime::test::reapChild(child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+        const Stores after = read();
+        EXPECT_EQ(after.queued.size(), std::size_t(takeCount));
+        EXPECT_EQ(after.kept.size(), std::size_t(takeCount));
+        expectKeptOriginalsHere(after);
+        // One video holds them all: the one the intake chose before it was made.
+        std::set<QString> videos;
+        const auto records = DAVuvuvoziz::UploadRecords::File(folder.uploadsFile()).read().document;
+        ASSERT_TRUE(records);
+        for (const auto& record : *records)
+            videos.insert(record.groupId.value_or(QString()));
+        EXPECT_EQ(videos.size(), 1u);
+        EXPECT_TRUE(QDir(folder.intakesFolder()).entryList(QDir::Files).isEmpty());
+    }
+}
+
 } // namespace
+

@@ -62,6 +62,24 @@ public:
         current.projects.push_back(project);
         co_return project;
     }
+    // Under a chosen id when it keeps them: the video already there, else a new one.
+    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId, QString id) override
+    {
+        if (!keepsIds)
+            co_return co_await createProject(std::move(name), std::move(folderId));
+        if (onCreate)
+            onCreate(id);
+        for (const auto& project : current.projects)
+            if (project.id == id)
+                co_return project;
+        made.push_back(name + "@" + folderId.value_or("-"));
+        Project project;
+        project.id = id;
+        project.name = name;
+        project.folderId = folderId;
+        current.projects.push_back(project);
+        co_return project;
+    }
     runtime::Task<void> renameProject(QString, QString) override { co_return; }
     runtime::Task<void> setScript(QString, QString) override { co_return; }
     void applyScript(QString, QString) override {}
@@ -77,6 +95,8 @@ public:
     LibraryState current;
     QStringList made;
     QSet<QString> refused;
+    bool keepsIds = false;
+    std::function<void(const QString& id)> onCreate;
 };
 
 // Records every queued original as "name→video" and hands out "c1", "c2", …
@@ -181,6 +201,7 @@ protected:
             },
             .now = [] { return QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC); },
             .defaultName = [](const QDateTime&, const QSet<QString>&) { return QStringLiteral("Video · Dec 16"); },
+            .pending = pending,
         });
     }
 
@@ -200,6 +221,8 @@ protected:
     std::shared_ptr<Uploads> uploads = std::make_shared<Uploads>();
     std::shared_ptr<Bookmarks> bookmarks = std::make_shared<Bookmarks>();
     std::shared_ptr<Pellora::testing::FakeClips> clips = std::make_shared<Pellora::testing::FakeClips>();
+    // None unless a test keeps intakes.
+    std::shared_ptr<const Pellora::PendingIntakes> pending;
 };
 
 TEST_F(TakeIntakeTest, twoLooseMoviesMakeOneNewVideoWithBothTakesQueuedAndKept)
@@ -320,6 +343,51 @@ TEST_F(TakeIntakeTest, nothingIsAddedWithoutTheSameAccountThroughout)
         EXPECT_EQ(receipt.videos.size(), test.videos);
         EXPECT_EQ(receipt.notInPlace, 2);
     }
+}
+
+// The session ends while the second of three files is read (a refused token): the first
+// is queued, and what was planned is kept, written before the video was made. Another
+// account's window leaves it; the same account's next one finishes it into the same video.
+TEST_F(TakeIntakeTest, anIntakeCutShortByTheEndOfItsSessionIsFinishedWhenItsAccountIsBack)
+{
+    const QString account = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-901a2b3c4d5e");
+    const QString other = QStringLiteral("0b1c2d3e-4a5b-4c6d-8e7f-901a2b3c4d5e");
+    pending = std::make_shared<const Pellora::PendingIntakes>(dir.filePath("Intakes"));
+    library->keepsIds = true;
+    std::size_t keptWhenMade = 0;
+    library->onCreate = [&](const QString& id) {
+        for (const auto& intake : pending->pending(account))
+            for (const auto& video : intake.videos)
+                keptWhenMade += video.projectId == id && video.files.size() == 3 ? 1 : 0;
+    };
+    session->subject.send(SessionState::signedIn(account));
+    onRead = [&](const QUrl& file) {
+        if (file.fileName() == "b.mov")
+            session->subject.send(SessionState::signedOut());
+    };
+    const IntakeReceipt receipt = take({item(movie("a.mov")), item(movie("b.mov")), item(movie("c.mov"))});
+    ASSERT_EQ(library->current.projects.size(), 1u);
+    const QString video = library->current.projects[0].id;
+    EXPECT_EQ(keptWhenMade, 1u) << "the intake was not kept before its video was made";
+    EXPECT_EQ(uploads->calls, QStringList{"queue c1 a→" + video});
+    ASSERT_EQ(receipt.videos.size(), 1u);
+    EXPECT_EQ(receipt.videos[0].clipIds, std::vector<QString>{"c1"});
+    ASSERT_EQ(pending->pending(account).size(), 1u);
+    EXPECT_EQ(pending->pending(account)[0].videos[0].taken.size(), 1u);
+
+    onRead = nullptr;
+    session->subject.send(SessionState::signedIn(other));
+    auto intake = makeIntake();
+    runtime::test::runTask([&] { return intake->resumePending(); });
+    EXPECT_EQ(uploads->calls.size(), 1) << "another account took the intake up";
+
+    session->subject.send(SessionState::signedIn(account));
+    runtime::test::runTask([&] { return intake->resumePending(); });
+    EXPECT_EQ(uploads->calls, (QStringList{"queue c1 a→" + video, "queue c2 b→" + video, "queue c3 c→" + video}));
+    EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=a.mov", "c2=b.mov", "c3=c.mov"}));
+    EXPECT_EQ(library->made.size(), 1) << "the video was made twice";
+    EXPECT_TRUE(pending->pending(account).empty());
+    EXPECT_FALSE(QFile::exists(*pending->fileOf(account)));
 }
 
 TEST_F(TakeIntakeTest, aDropOfMoreThanFiveHundredMoviesMakesNothing)

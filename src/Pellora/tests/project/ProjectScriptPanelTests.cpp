@@ -1,5 +1,6 @@
-// The script panel of a video's screen: what it shows for each gate, entry load and script
-// (as a table), the gate switched on and off while it is on screen (the entry starts once),
+// The script panel of a video's screen over a real entry on a scripted service: what it
+// shows for each gate, entry load and script (as a table), what its links open, the gate
+// switched on and off while it is on screen (the entry starts once),
 // a panel without an entry, and the links stacking at accessibility text sizes. With the
 // scripts wiring: the remembered script count under "scripts.count" and a video's entry as
 // the factory builds it.
@@ -8,6 +9,8 @@
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDScripts/UserDefaultsScriptsPreferences.h"
+#include "YDScripts/testing/FakeScriptsAPI.h"
+#include "YDScripts/testing/RecordingScriptsRouter.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
@@ -22,44 +25,60 @@ using Load = ScriptsEntryViewModel::Load;
 
 namespace {
 
-// An entry whose states the test gives; counts its starts.
-class GivenEntry final : public ScriptsEntryViewModel {
-public:
-    GivenEntry() : ScriptsEntryViewModel(std::nullopt, nullptr, nullptr, {}, nullptr) {}
-    void start() override { ++starts; }
-    void showSaved() override { ++savedShown; }
-    void give(State state) { setState(std::move(state)); }
+// A video's entry over a scripted service and a recording router.
+struct Entry {
+    std::shared_ptr<YDScripts::testing::FakeScriptsAPI> api = std::make_shared<YDScripts::testing::FakeScriptsAPI>();
+    std::shared_ptr<YDScripts::testing::RecordingScriptsRouter> router =
+        std::make_shared<YDScripts::testing::RecordingScriptsRouter>();
+    std::shared_ptr<ScriptsEntryViewModel> model = std::make_shared<ScriptsEntryViewModel>(
+        std::nullopt, api, nullptr, [](const RUZadedaDUR::APIFailure&) { return QStringLiteral("No"); }, router);
 
-    int starts = 0;
-    int savedShown = 0;
+    // Loads into `kind` (a fresh entry stays loading): ready with a product of that name
+    // (when given) and `ready` saved scripts, the first of them used when `usedOne`.
+    void give(Load::Kind kind, std::optional<QString> product = std::nullopt, int ready = 0, bool usedOne = false)
+    {
+        if (kind == Load::Kind::loading)
+            return;
+        YDScripts::ScriptsContext context;
+        if (product) {
+            YDScripts::ProductContext saved;
+            saved.values = {{QStringLiteral("name"), YDScripts::ScriptFieldValue(*product)}};
+            context.product = saved;
+        } else if (kind == Load::Kind::ready) {
+            context.product = YDScripts::ProductContext{};
+        }
+        YDScripts::ScriptSetSummary set;
+        for (int n = 0; n < ready; ++n) {
+            YDScripts::ScriptSummary script;
+            script.id = QUuid::createUuid();
+            script.state = YDScripts::ScriptState::ready;
+            if (usedOne && n == 0)
+                script.usedAt = QDateTime::currentDateTimeUtc();
+            set.scripts.push_back(script);
+        }
+        context.sets = {set};
+        api->contextAnswer = context;
+        if (kind == Load::Kind::failed)
+            api->fail("context", RUZadedaDUR::APIFailure::offline());
+        if (kind == Load::Kind::unavailable)
+            api->fail("context", RUZadedaDUR::APIFailure::server(503, QStringLiteral("scripts_not_configured")));
+        model->load();
+        runtime::test::drainEvents();
+    }
 };
-
-ScriptsEntryViewModel::State entryState(Load load, std::optional<QString> product = std::nullopt, int ready = 0,
-                                        bool usedOne = false)
-{
-    ScriptsEntryViewModel::State state;
-    state.load = load;
-    if (product)
-        state.product = YDScripts::ProductContext{QJsonObject{{QStringLiteral("name"), *product}}};
-    YDScripts::ScriptSet set{.id = QStringLiteral("set")};
-    for (int n = 0; n < ready; ++n)
-        set.scripts.push_back({.id = QStringLiteral("s%1").arg(n), .isReady = true,
-                               .usedAt = usedOne && n == 0 ? std::optional(QDateTime::currentDateTimeUtc()) : std::nullopt});
-    state.sets = {set};
-    return state;
-}
 
 struct PanelFixture : ::testing::Test {
     YDDesignSystem::ComponentTheme theme{PelloraUI::PelloraPalette::lightProvider()};
     runtime::CurrentValueSubject<bool> gate{false};
-    std::shared_ptr<GivenEntry> entry = std::make_shared<GivenEntry>();
+    Entry entry;
+    std::shared_ptr<ScriptsFactory::ProjectScripts> scripts;
     int edits = 0;
 
     std::unique_ptr<ProjectScriptPanel> make(bool withEntry = true)
     {
-        std::shared_ptr<ScriptsFactory::ProjectScripts> scripts;
+        scripts.reset();
         if (withEntry)
-            scripts = std::make_shared<ScriptsFactory::ProjectScripts>(entry, nullptr, YDScripts::ScriptsStyle{});
+            scripts = std::make_shared<ScriptsFactory::ProjectScripts>(entry.model, nullptr, YDScripts::ScriptsStyle{});
         return std::make_unique<ProjectScriptPanel>(theme, scripts, RemoteSetting<bool>{[this] { return gate.value(); },
                                                                                           gate.publisher()},
                                                     [this] { ++edits; });
@@ -87,32 +106,39 @@ QString shownParts(const ProjectScriptPanel& panel)
 
 TEST_F(PanelFixture, WhatShowsForEachGateLoadAndScript)
 {
+    using Kind = Load::Kind;
     const struct {
         const char* name;
         bool gateOn;
-        ScriptsEntryViewModel::State state;
+        Kind load;
+        std::optional<QString> product;
+        int ready;
+        bool usedOne;
         std::optional<QString> script;
         QString shown;
     } cases[] = {
-        {"gate off", false, entryState(Load::ready(), "Mugs", 3, true), std::nullopt, "S"},
-        {"unavailable", true, entryState(Load::unavailable()), std::nullopt, "S"},
-        {"loading, no script", true, entryState(Load::loading()), std::nullopt, "W"},
-        {"failed, no script", true, entryState(Load::failed({"No"})), std::nullopt, "W"},
-        {"loading with a script", true, entryState(Load::loading()), "Hi", "S"},
-        {"ready, no script", true, entryState(Load::ready(), "Mugs", 3, true), std::nullopt, "W"},
-        {"ready: product, two more, write", true, entryState(Load::ready(), "Mugs", 3, true), "Hi", "SPML"},
-        {"the only saved one was used last", true, entryState(Load::ready(), "Mugs", 1, true), "Hi", "SPL"},
-        {"a product without a name", true, entryState(Load::ready(), std::nullopt, 2, false), "Hi", "SM"},
+        {"gate off", false, Kind::ready, "Mugs", 3, true, std::nullopt, "S"},
+        {"unavailable", true, Kind::unavailable, std::nullopt, 0, false, std::nullopt, "S"},
+        {"loading, no script", true, Kind::loading, std::nullopt, 0, false, std::nullopt, "W"},
+        {"failed, no script", true, Kind::failed, std::nullopt, 0, false, std::nullopt, "W"},
+        {"loading with a script", true, Kind::loading, std::nullopt, 0, false, "Hi", "S"},
+        {"ready, no script", true, Kind::ready, "Mugs", 3, true, std::nullopt, "W"},
+        {"ready: product, two more, write", true, Kind::ready, "Mugs", 3, true, "Hi", "SPML"},
+        {"the only saved one was used last", true, Kind::ready, "Mugs", 1, true, "Hi", "SPL"},
+        {"a product without a name", true, Kind::ready, std::nullopt, 2, false, "Hi", "SM"},
     };
     for (const auto& c : cases) {
         gate.send(c.gateOn);
-        entry->give(c.state);
+        entry = Entry{};
+        entry.give(c.load, c.product, c.ready, c.usedOne);
+        ASSERT_EQ(entry.model->state().load.kind, c.load) << c.name;
         auto panel = make();
         panel->setScript(c.script);
         EXPECT_EQ(shownParts(*panel), c.shown) << c.name;
     }
     gate.send(true);
-    entry->give(entryState(Load::ready(), "Mugs", 3, true));
+    entry = Entry{};
+    entry.give(Kind::ready, "Mugs", 3, true);
     auto panel = make();
     panel->setScript(QStringLiteral("HOOK: Hi"));
     EXPECT_EQ(panel->moreSaved()->title(), "2 more saved");
@@ -120,7 +146,9 @@ TEST_F(PanelFixture, WhatShowsForEachGateLoadAndScript)
     EXPECT_EQ(panel->scriptCard()->button()->title(), "Edit");
     EXPECT_EQ(panel->scriptCard()->linesLabel()->text(), "Hi") << "the labels come off";
     panel->moreSaved()->sendActions(ui::ControlEvent::primaryActionTriggered);
-    EXPECT_EQ(entry->savedShown, 1);
+    EXPECT_EQ(entry.router->routes(), QStringList{"saved"});
+    panel->editProduct()->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(entry.router->routes().last(), "productCard");
 }
 
 TEST_F(PanelFixture, WithoutAnEntryOnlyTheScriptCardShowsAndNothingStarts)
@@ -143,27 +171,31 @@ TEST_F(PanelFixture, TheGateTurnedOnStartsTheEntryOnceAndOffFallsBack)
 {
     auto panel = make();
     panel->didMoveToWindow();
-    EXPECT_EQ(entry->starts, 0) << "the gate is off";
+    EXPECT_EQ(entry.api->count("context"), 0) << "the gate is off";
     EXPECT_EQ(shownParts(*panel), "S");
 
     gate.send(true);
-    runtime::test::drainEvents(3);
-    EXPECT_EQ(entry->starts, 1);
+    EXPECT_TRUE(scripts->isStarted);
     EXPECT_EQ(shownParts(*panel), "W") << "loading without a script";
-    entry->give(entryState(Load::unavailable()));
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(entry.api->count("context"), 1);
+    EXPECT_EQ(shownParts(*panel), "W") << "ready without a script";
+    entry.give(Load::Kind::unavailable);
     runtime::test::drainEvents(3);
     EXPECT_EQ(shownParts(*panel), "S");
 
-    entry->give(entryState(Load::loading()));
+    entry.give(Load::Kind::ready);
     runtime::test::drainEvents(3);
+    EXPECT_EQ(shownParts(*panel), "W");
     gate.send(false);
     runtime::test::drainEvents(3);
     EXPECT_EQ(shownParts(*panel), "S");
     gate.send(true);
     runtime::test::drainEvents(3);
-    EXPECT_EQ(entry->starts, 1) << "started once";
+    EXPECT_EQ(entry.api->count("context"), 3) << "started once: the start and the two loads given";
     panel->didMoveToWindow();
-    EXPECT_EQ(entry->starts, 1);
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(entry.api->count("context"), 3);
 }
 
 TEST_F(PanelFixture, LinksStackAtAccessibilityTextSizes)
@@ -205,10 +237,11 @@ TEST(ScriptsWiringCount, AVideosEntryAsTheFactoryBuildsIt)
     auto defaults = std::make_shared<defaults::InMemoryStore>();
     defaults->set(QStringLiteral("scripts.count"), qint64(2));
     auto library = std::make_shared<FakeLibrary>();
+    auto api = std::make_shared<YDScripts::testing::FakeScriptsAPI>();
     QStringList asked;
     ScriptsFactory factory{{.scriptsAPI = [&](QString id) {
                                 asked << id;
-                                return std::shared_ptr<YDScripts::ScriptsAPI>();
+                                return api;
                             },
                             .library = library,
                             .defaults = defaults,
@@ -217,14 +250,17 @@ TEST(ScriptsWiringCount, AVideosEntryAsTheFactoryBuildsIt)
     EXPECT_EQ(asked, QStringList{"v1"});
     EXPECT_FALSE(scripts->isStarted);
     EXPECT_FALSE(scripts->router->presenter) << "the project factory sets it";
-    EXPECT_FALSE(scripts->viewModel->brandName);
+    EXPECT_FALSE(scripts->viewModel->state().brand);
+    EXPECT_EQ(scripts->router->services.api, api);
     EXPECT_EQ(scripts->router->services.destination->hasScript(), false) << "a video the library does not know";
     EXPECT_EQ(scripts->router->services.describeFailure(RUZadedaDUR::APIFailure::server(503, QStringLiteral("models_unavailable"))),
               "Couldn’t write scripts. Try again.");
     EXPECT_EQ(scripts->viewModel->state().load, Load::loading()) << "nothing loads before it starts";
     scripts->viewModel->start();
+    runtime::test::drainEvents();
     EXPECT_EQ(scripts->viewModel->state().count, YDScripts::ScriptCount::two);
-    EXPECT_EQ(scripts->viewModel->state().load, Load::unavailable());
+    EXPECT_EQ(scripts->viewModel->state().load, Load::ready()) << "the video's scripts context";
+    EXPECT_EQ(api->count("context"), 1);
     EXPECT_EQ(scripts->style.cornerRadius, 10);
 }
 

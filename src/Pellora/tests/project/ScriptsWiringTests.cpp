@@ -49,8 +49,10 @@ TEST_F(ScriptDestinationTest, AUsedScriptShowsOnTheVideoAtOnce)
     EXPECT_FALSE(ProjectScriptDestination(client, QStringLiteral("unknown")).hasScript());
     EXPECT_TRUE(runtime::test::runTask([&] { return destination.accept(QStringLiteral("any")); }));
 
-    destination.use(YDScripts::Script{.text = std::nullopt});
+    YDScripts::Script used;
+    destination.use(used);
     EXPECT_FALSE(destination.hasScript()) << "no text changes nothing";
-    destination.use(YDScripts::Script{.text = QStringLiteral("HOOK: Used")});
+    used.text = QStringLiteral("HOOK: Used");
+    destination.use(used);
     EXPECT_TRUE(destination.hasScript()) << "at once, before any sync";
 }

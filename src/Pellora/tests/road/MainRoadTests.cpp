@@ -123,6 +123,8 @@ const char* const autoEditSubmit = "autoEdit.submit";
 // The seeded video's tile on home is this and its id.
 const char* const homeVideo = "home.video.";
 const char* const uploadsButton = "uploads.card";
+const char* const notificationAsk = "notificationAsk";
+const char* const notificationAskNotNow = "notificationAsk.notNow";
 // The video page's Footage row, its value the count of the video's clips in the library.
 const char* const videoFootage = "edits.footage";
 // The video page's rows of one edit are these and the edit's id.
@@ -137,6 +139,25 @@ const char* const deleteTool = "editor_tool_delete";
 const char* const exportButton = "editor.topBar.export";
 const char* const exportStart = "editor.export.start";
 const char* const exportDone = "editor.export.done";
+const char* const exportClose = "editor.export.close";
+// Step 9: the retake.
+const char* const editorFirstClip = "timeline.clip.0";
+const char* const replaceTool = "editor_tool_replace";
+const char* const recordZone = "recording.zone";
+const char* const recordTime = "recording.time";
+const char* const clipWindowUse = "clipWindow.use";
+// The scripts of the seeded video, from its page's Footage row (its takes screen).
+const char* const scriptsWrite = "scripts.entry.write";
+const char* const productSave = "scripts.product.save";
+const char* const aboutYouSkip = "scripts.about.skip";
+const char* const deckCard = "scripts.card.0";
+const char* const firstLine = "scripts.line.part-1";
+const char* const secondLine = "scripts.line.part-2";
+const char* const deckRewrite = "scripts.deck.rewrite";
+const char* const reviseSend = "scripts.revise.send";
+const char* const deckUse = "scripts.deck.use";
+const char* const moreSaved = "project.script.saved";
+const char* const savedList = "scripts.saved";
 } // namespace ids
 
 // A step that did not get where it should; the message says what it was waiting for.
@@ -234,6 +255,7 @@ class MainRoad : public ::testing::Test {
 public:
     // The steps of the road, each a member below.
     void signIn();
+    void writeScriptsForTheSeededVideo();
     void makeAVideo();
     void startTheAutoEditWhileUploading();
     void killMidUploadAndRestart();
@@ -241,6 +263,7 @@ public:
     void openInEditorAndDeleteTheSecondClip();
     void exportFromTheEditor();
     void exportShowsTheRightTakes();
+    void replaceAClipWithANewTake();
 
 protected:
     void SetUp() override;
@@ -276,6 +299,9 @@ protected:
     // real work a loaded machine is slow over goes on while a stalled step still fails.
     void until(const std::string& what, const std::function<bool()>& done,
                const std::function<std::int64_t()>& progress = {});
+    // The draft the editor keeps of the road's edit while it has unsaved changes; an empty
+    // object while there is none.
+    Json editorDraft() const;
     // The bytes of the files under the test's home that match `names` (hidden ones too).
     std::int64_t bytesOf(const QStringList& names) const;
     // A figure that moves while the takes are being prepared and sent: the bytes of the
@@ -291,6 +317,8 @@ protected:
     QString artifacts;
     QString socketPath;
     std::vector<QString> clips;
+    // What the synthetic camera films: a spoken movie.
+    QString cameraMovie;
     secrets::testing::PrivateKeyring keyring;
     std::shared_ptr<UploadHold> hold = std::make_shared<UploadHold>();
     std::unique_ptr<Pellora::testing::AppStandIn> standIn;
@@ -318,6 +346,7 @@ struct Step {
 // Switch a step on here once its screens exist.
 const Step kRoad[] = {
     {"1 welcome and sign-in", &MainRoad::signIn, true},
+    {"1b scripts: write a set, pick lines, use one, open saved scripts", &MainRoad::writeScriptsForTheSeededVideo, true},
     {"2 Make a Video with two clips", &MainRoad::makeAVideo, true},
     {"3 the auto edit waits for the uploads", &MainRoad::startTheAutoEditWhileUploading, true},
     {"4 kill mid-upload and restart", &MainRoad::killMidUploadAndRestart, true},
@@ -325,6 +354,7 @@ const Step kRoad[] = {
     {"6 the editor deletes the second clip", &MainRoad::openInEditorAndDeleteTheSecondClip, true},
     {"7 export from the editor", &MainRoad::exportFromTheEditor, true},
     {"8 every second of the export shows and sounds the right take", &MainRoad::exportShowsTheRightTakes, true},
+    {"9 a clip replaced with a new take", &MainRoad::replaceAClipWithANewTake, true},
 };
 
 void MainRoad::SetUp()
@@ -379,6 +409,22 @@ void MainRoad::SetUp()
         ASSERT_FALSE(speech::test::spokenMovie(path, sentence, options, &error).isEmpty()) << error.toStdString();
         clips.push_back(path);
     }
+    {
+        // The camera's picture and sound for the retake (step 9).
+        QString error;
+        cameraMovie = folders.filePath(QStringLiteral("clips/camera.mp4"));
+        speech::test::SpokenMediaOptions options;
+        options.pictureSource = QStringLiteral("testsrc2");
+        options.width = 1080;
+        options.height = 1920;
+        options.frameRate = 30;
+        options.minimumDuration = 12;
+        options.speed = 140;
+        ASSERT_FALSE(speech::test::spokenMovie(cameraMovie, "This is the retake, filmed by the camera for the first clip.",
+                                               options, &error)
+                         .isEmpty())
+            << error.toStdString();
+    }
     standIn = std::make_unique<Pellora::testing::AppStandIn>(
         Pellora::testing::AppStandIn::Options{
             .uploadPartSize = kPartSize,
@@ -419,7 +465,8 @@ void MainRoad::launch()
     child->process.setProcessEnvironment(environment);
     child->process.setProcessChannelMode(QProcess::MergedChannels);
     child->process.start(QStringLiteral(PELLORA_EXECUTABLE),
-                         {"--stand-in-origin=" + standIn->origin().toString(), "--drive=" + socketPath});
+                         {"--stand-in-origin=" + standIn->origin().toString(), "--drive=" + socketPath,
+                          "--camera=synthetic:" + cameraMovie});
     ++launches;
     if (!child->process.waitForStarted(30'000))
         throw StepFailed{"pellora did not start"};
@@ -496,6 +543,22 @@ std::int64_t MainRoad::bytesOf(const QStringList& names) const
         bytes += files.fileInfo().size();
     }
     return bytes;
+}
+
+Json MainRoad::editorDraft() const
+{
+    const QString name = QString::fromStdString(editId).toLower() + ".json";
+    for (QDirIterator files(home.path(), {name}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        QFile file(files.next());
+        if (QFileInfo(file).dir().dirName() != "EditDrafts" || !file.open(QIODevice::ReadOnly))
+            continue;
+        try {
+            return json::parse(file.readAll());
+        } catch (const std::exception&) {
+            // Caught between its writes: read again on the next turn.
+        }
+    }
+    return Json::object();
 }
 
 std::int64_t MainRoad::uploadProgress() const
@@ -630,6 +693,52 @@ void MainRoad::signIn()
         throw StepFailed{"the stand-in took " + std::to_string(requests("signInWithAppleTicket").size()) + " sign-ins"};
 }
 
+// 1b. On the seeded video's takes screen the Script card writes a set as a new creator
+// meets it: the product card (its name typed into its field) and
+// About You (skipped) lead to the deck, whose three cards come once the stand-in has
+// written them; two picked lines open the rewrite sheet, Escape closes it,
+// Use puts the script into the video, and the other scripts are listed under
+// "more saved". The later steps begin from the sidebar, which every screen shows.
+void MainRoad::writeScriptsForTheSeededVideo()
+{
+    tap((ids::homeVideo + Pellora::testing::AppStandIn::sampleVideoId.toStdString()).c_str());
+    waitFor(ids::videoFootage);
+    tapOnceOnScreen(ids::videoFootage);
+    waitFor(ids::scriptsWrite);
+    // The card takes clicks once the scripts context has loaded.
+    until("the product card to open", [&] {
+        drive({{"command", "tap"}, {"identifier", ids::scriptsWrite}});
+        return drive({{"command", "find"}, {"identifier", ids::productSave}}).value("ok", false);
+    });
+    must({{"command", "type"}, {"identifier", "scripts.field.name"}, {"text", "Lip balm"}});
+    screenshot("scripts-product-card");
+    tapOnceOnScreen(ids::productSave);
+    waitFor(ids::aboutYouSkip);
+    tapOnceOnScreen(ids::aboutYouSkip);
+    waitFor(ids::deckCard);
+    screenshot("scripts-deck-ready");
+    tapOnceOnScreen(ids::firstLine);
+    tapOnceOnScreen(ids::secondLine);
+    tapOnceOnScreen(ids::deckRewrite);
+    waitFor(ids::reviseSend);
+    screenshot("scripts-rewrite-two-lines");
+    if (requests("writeScripts").size() != 1)
+        throw StepFailed{"the stand-in took " + std::to_string(requests("writeScripts").size()) + " set writes"};
+    // Escape from the instructions reaches the sheet, as a swipe would close it.
+    must({{"command", "key"}, {"identifier", "scripts.revise.instructions"}, {"key", "Escape"}});
+    waitFor(ids::reviseSend, "disappears");
+    tapOnceOnScreen(ids::deckUse);
+    waitFor(ids::deckCard, "disappears");
+    if (requests("useScript").size() != 1)
+        throw StepFailed{"the stand-in took " + std::to_string(requests("useScript").size()) + " uses"};
+    waitFor(ids::moreSaved);
+    tapOnceOnScreen(ids::moreSaved);
+    waitFor(ids::savedList);
+    screenshot("scripts-saved");
+    must({{"command", "key"}, {"identifier", ids::savedList}, {"key", "Escape"}});
+    waitFor(ids::savedList, "disappears");
+}
+
 // 2. Make a Video, the file panel answered with both takes: one new video holding both,
 // its page open under the auto-edit sheet.
 void MainRoad::makeAVideo()
@@ -651,6 +760,11 @@ void MainRoad::startTheAutoEditWhileUploading()
 {
     tapOnceOnScreen(ids::autoEditSubmit); // the sheet slides up
     waitFor(ids::autoEditSheet, "disappears");
+    // A first edit asks once whether to be told when it is ready; not now.
+    waitFor(ids::notificationAsk);
+    screenshot("notification-ask");
+    tapOnceOnScreen(ids::notificationAskNotNow);
+    waitFor(ids::notificationAsk, "disappears");
     if (!requests("createEdits").empty())
         throw StepFailed{"the edit was sent before its takes were in"};
     tap(ids::uploadsButton);
@@ -813,6 +927,12 @@ double documentDuration(const std::string& document)
     for (const Json& clip : project.value("clips", Json::array()))
         total += (clip.value("out", 0.0) - clip.value("in", 0.0)) / clip.value("speed", 1.0);
     return total;
+}
+
+// Ids are compared in lower case: documents write their sources' ids in upper case.
+std::string lowered(const std::string& id)
+{
+    return QString::fromStdString(id).toLower().toStdString();
 }
 
 std::size_t documentClips(const std::string& document)
@@ -1012,6 +1132,165 @@ void MainRoad::exportShowsTheRightTakes()
         at += length;
         ++clipNumber;
     }
+}
+
+
+// 9. A clip replaced with a new take: Replace on the first clip opens the camera screen
+// on the synthetic camera (the spoken movie); the take is recorded with the record
+// button pressed twice through the real hit test, a little longer than the clip; the
+// clip window's check mark uses it; the editor says "Clip replaced"; the take goes up as
+// the video's "… · Retake 1"; the words the service then has for it reach the edit
+// within 10 s; saved, the edit's document on the stand-in holds the retake and its
+// words; the export of the changed edit plays (ffprobe: picture and sound).
+void MainRoad::replaceAClipWithANewTake()
+{
+    // Done on the export's sheet, again until the sheet has gone: a tap that lands while
+    // the sheet still settles can miss its button.
+    until("the export's sheet to close", [&] {
+        if (!drive({{"command", "find"}, {"identifier", ids::exportDone}}).value("ok", false))
+            return true;
+        drive({{"command", "tap"}, {"identifier", ids::exportClose}});
+        return false;
+    });
+    until("the first clip to show whole in the timeline", [&] {
+        const Json found = drive({{"command", "find"}, {"identifier", ids::editorFirstClip}});
+        return found.value("ok", false) && found["view"].value("whole", false);
+    });
+    tap(ids::editorFirstClip);
+    waitFor(ids::replaceTool);
+    tapOnceOnScreen(ids::replaceTool);
+    waitFor(ids::recordZone);
+    // The camera opens: the record zone takes presses once the session is ready.
+    until("the camera to be ready", [&] {
+        const Json found = drive({{"command", "find"}, {"identifier", ids::recordZone}});
+        return found.value("ok", false) && found["view"].value("enabled", false) &&
+               !drive({{"command", "find"}, {"identifier", "recording.permission"}}).value("ok", false);
+    });
+    screenshot("camera-ready");
+    const std::string before = standIn->library.documentJSON(editId).value_or("{}");
+    const auto clipsBefore = json::parse(before).value("clips", Json::array());
+    if (clipsBefore.empty())
+        throw StepFailed{"the edit has no clips to replace"};
+    const Json first = clipsBefore.front();
+    const double clipLength = (first.value("out", 0.0) - first.value("in", 0.0)) / first.value("speed", 1.0);
+    const std::size_t startsBefore = requests("startClip").size();
+    tap(ids::recordZone);
+    // Recorded until the clock under the button has passed the clip's length by a second.
+    until("the take to run past the clip's length", [&] {
+        const Json found = drive({{"command", "find"}, {"identifier", ids::recordTime}});
+        const std::string text = found.value("ok", false) ? found["view"].value("text", std::string()) : std::string();
+        const auto colon = text.find(':');
+        if (colon == std::string::npos)
+            return false;
+        const double seconds = std::stod(text.substr(0, colon)) * 60 + std::stod(text.substr(colon + 1));
+        return seconds >= std::ceil(clipLength) + 1;
+    });
+    screenshot("camera-recording");
+    tap(ids::recordZone);
+    until("the clip window to offer its take", [&] {
+        const Json found = drive({{"command", "find"}, {"identifier", ids::clipWindowUse}});
+        return found.value("ok", false) && found["view"].value("enabled", false);
+    });
+    screenshot("clip-window");
+    tap(ids::clipWindowUse);
+    until("\"Clip replaced\"", [&] {
+        const Json toast = drive({{"command", "find"}, {"identifier", "editor.toast"}});
+        const std::string said = toast.value("ok", false) ? toast["view"].value("label", std::string()) : std::string();
+        return said == "Clip replaced" || said == "Clip replaced, its sound stays";
+    });
+    screenshot("clip-replaced");
+    std::string retakeId;
+    until("the take to go up as a retake", [&] {
+        const auto starts = requests("startClip");
+        for (std::size_t i = startsBefore; i < starts.size(); ++i) {
+            const Json start = json::parse(starts[i].body);
+            // The queue names a take after its file's type too: "Video · Dec 27 · Retake 1.mov".
+            const std::string name = start.value("name", std::string());
+            const std::string ending = " · Retake 1.mov";
+            if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                retakeId = lowered(start.value("id", std::string()));
+        }
+        return !retakeId.empty();
+    }, [&] { return uploadProgress(); });
+    until("the retake's upload to complete", [&] {
+        for (const auto& complete : requests("completeClip"))
+            if (complete.path.find(retakeId) != std::string::npos || complete.body.find(retakeId) != std::string::npos)
+                return true;
+        return false;
+    }, [&] { return uploadProgress(); });
+    // The service's words for the take arrive: the editor asks for them every few seconds
+    // until they are there, and they must reach the edit within 10 s. The edit is read
+    // from the draft the editor keeps of its unsaved changes.
+    const Json heard = Json::array({Json{{"text", "This"}, {"start", 1.2}, {"end", 1.4}},
+                                    Json{{"text", "is"}, {"start", 1.45}, {"end", 1.6}},
+                                    Json{{"text", "the"}, {"start", 1.65}, {"end", 1.8}},
+                                    Json{{"text", "retake."}, {"start", 1.85}, {"end", 2.4}}});
+    // As the service does once it has heard a take: its words, and the library's row of
+    // the clip saying they are ready.
+    standIn->footage.setWords(retakeId, json::dump(heard));
+    {
+        const Json clip = json::parse(standIn->footage.clipJSON(retakeId).value_or("{}"));
+        const Json row = json::parse(standIn->library.rowJSON("clip", retakeId).value_or("{}"));
+        Json fields = row.value("fields", Json::object());
+        for (const char* key : {"name", "projectId", "contentType", "size", "durationSeconds", "hasAudio", "hasPoster",
+                                "createdAt"})
+            if (!fields.contains(key) && clip.contains(key))
+                fields[key] = clip[key];
+        if (!fields.contains("original"))
+            fields["original"] = clip.value("original", Json());
+        fields["uploadState"] = "ready";
+        fields["wordsState"] = "ready";
+        standIn->library.putRow(json::dump(Json{{"domain", "clip"},
+                                                {"id", retakeId},
+                                                {"version", row.value("version", std::int64_t(0)) + 1},
+                                                {"deleted", false},
+                                                {"fields", fields}}));
+    }
+    // Whether a project plays the retake and has the service's words for it.
+    const auto holdsRetake = [&](const Json& project) {
+        bool plays = false;
+        for (const Json& clip : project.value("clips", Json::array()))
+            plays = plays || lowered(clip.value("source", std::string())) == retakeId;
+        const Json transcripts = project.value("transcripts", Json::object());
+        for (auto it = transcripts.begin(); plays && it != transcripts.end(); ++it) {
+            if (lowered(it.key()) != retakeId || !it.value().is_array() || it.value().size() != heard.size())
+                continue;
+            bool same = true;
+            for (std::size_t n = 0; n < heard.size(); ++n)
+                same = same && it.value()[n].value("text", std::string()) == heard[n]["text"].get<std::string>();
+            if (same)
+                return true;
+        }
+        return false;
+    };
+    const auto wordsSet = std::chrono::steady_clock::now();
+    until("the retake's words to reach the edit",
+          [&] { return holdsRetake(editorDraft().value("project", Json::object())); });
+    const double reached = std::chrono::duration<double>(std::chrono::steady_clock::now() - wordsSet).count();
+    if (reached > 10)
+        throw StepFailed{"the retake's words reached the edit only after " + std::to_string(reached) + " s"};
+    // Saved from the save chip's menu, this window's second save: the edit's saved
+    // document on the stand-in holds the retake and its words, not only the draft.
+    tap(ids::editorSave);
+    tap(ids::saveChanges);
+    until("the saved document to hold the retake", [&] {
+        return holdsRetake(json::parse(standIn->library.documentJSON(editId).value_or("{}")));
+    });
+    screenshot("editor-saved-retake");
+    tap(ids::exportButton);
+    waitFor(ids::exportStart);
+    tapOnceOnScreen(ids::exportStart);
+    until("the second export to finish", [&] {
+        return drive({{"command", "find"}, {"identifier", ids::exportDone}}).value("ok", false);
+    }, [&] { return bytesOf({"*.partial.*"}); });
+    screenshot("export-with-retake");
+    const QDir exports(QDir(videosFolder).filePath("Tovo AI"));
+    QStringList files = exports.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
+    if (files.size() < 2)
+        throw StepFailed{"the export with the retake is not in the Videos folder"};
+    const Probe exported = probe(exports.filePath(files.front()));
+    if (exported.of("video").size() != 1 || exported.of("audio").size() != 1 || exported.duration <= 0)
+        throw StepFailed{"the export with the retake does not play: no picture or no sound"};
 }
 
 } // namespace

@@ -58,7 +58,7 @@ protected:
                                                                 LaunchFacts::describe, transferOptions),
             .defaults = defaults,
             .sessionDefaults = std::make_shared<DAVuvuvoziz::SessionDefaults>(
-                QStringLiteral("com.yarrowdune.vovuzu.sessionDefaults"), std::make_shared<defaults::InMemoryStore>()),
+                QStringLiteral("com.yarrowdune.vovuzu.sessionDefaults"), sessionSuite),
             .directories = folders,
             .remoteConfig = std::make_shared<YDRemoteConfigInterface::InMemoryRemoteConfigClient>(),
             .webDomain = QStringLiteral("tovo.example"),
@@ -94,6 +94,8 @@ protected:
     AppStandIn service;
     QTemporaryDir root;
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
+    // The suite "com.yarrowdune.vovuzu.sessionDefaults".
+    std::shared_ptr<defaults::InMemoryStore> sessionSuite = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<secrets::InMemorySecretStore> secrets = std::make_shared<secrets::InMemorySecretStore>();
     std::shared_ptr<FakeSystemNetwork> network = std::make_shared<FakeSystemNetwork>();
     std::shared_ptr<RecordingNotificationClient> notifications = std::make_shared<RecordingNotificationClient>();

@@ -32,7 +32,7 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
     services->session->keep(signedIn(accountA));
     settle();
     EXPECT_EQ(services->signedInAs, accountText(accountA));
-    EXPECT_EQ(defaults->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountA));
+    EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountA));
     EXPECT_TRUE(QFile::exists(marked));
 
     // Signing out pauses and keeps everything; the same account back wipes nothing.
@@ -48,7 +48,7 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
     services->session->keep(signedIn(accountB));
     settle();
     EXPECT_EQ(services->signedInAs, accountText(accountB));
-    EXPECT_EQ(defaults->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountB));
+    EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountB));
     EXPECT_FALSE(QFile::exists(marked));
 
     // B again (a repeated sign-in) changes nothing.
@@ -56,6 +56,50 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
     services->session->keep(signedIn(accountB));
     settle();
     EXPECT_TRUE(QFile::exists(markedAgain));
+}
+
+// The owner is kept in the session suite, never in the standard one; an owner an earlier
+// build kept in the standard suite still counts, so another account wipes its data.
+TEST_F(AppServicesTest, TheOwnerIsKeptInTheSessionSuite)
+{
+    struct Case {
+        const char* name;
+        bool ownedInStandardSuite; // by account A, as earlier builds kept it
+        bool ownedInSessionSuite;  // by account A
+        bool signsInAsB;
+        bool wipes;
+    };
+    const Case cases[] = {
+        {"the first account", false, false, false, false},
+        {"the owner again", false, true, false, false},
+        {"another account", false, true, true, true},
+        {"the owner an earlier build kept", true, false, false, false},
+        {"another account than the one an earlier build kept", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.reset();
+        defaults = std::make_shared<defaults::InMemoryStore>();
+        sessionSuite = std::make_shared<defaults::InMemoryStore>();
+        if (c.ownedInStandardSuite)
+            defaults->set(DAVuvuvoziz::kPhoneOwnerKey, accountText(accountA));
+        if (c.ownedInSessionSuite)
+            sessionSuite->set(DAVuvuvoziz::kPhoneOwnerKey, accountText(accountA));
+        make()->start();
+        settle();
+        const QString marked = mark();
+        const QUuid account = c.signsInAsB ? accountB : accountA;
+        services->session->keep(signedIn(account));
+        settle();
+        EXPECT_EQ(services->signedInAs, accountText(account));
+        EXPECT_EQ(QFile::exists(marked), !c.wipes);
+        EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(account));
+        EXPECT_FALSE(defaults->object(DAVuvuvoziz::kPhoneOwnerKey));
+        services->session->forget();
+        settle();
+        services->librarySync->sync()->stop();
+        runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
+    }
 }
 
 TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
@@ -125,8 +169,9 @@ TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
     EXPECT_EQ(deps.uploads, services->uploads);
     EXPECT_EQ(deps.originals, services->originals);
     ASSERT_TRUE(deps.access);
-    // This computer's takes source never films: the replace-clip tool stays hidden.
-    EXPECT_EQ(deps.access->value(), PelloraEditor::access(true, false));
+    // Replacing clips is on and the camera screen is there: the replace-clip tool shows
+    // (without a camera the screen itself says so).
+    EXPECT_EQ(deps.access->value(), PelloraEditor::access(true, true));
     deps.editors(QStringLiteral("e1"), nullptr);
     EXPECT_EQ(closedFrom, QStringLiteral("e1"));
 
@@ -334,6 +379,6 @@ TEST_F(AppServicesTest, FeedbackCarriesTheBuildAndTheMachineAsADirectDownloadFro
     EXPECT_FALSE(device.appVersion.isEmpty());
     EXPECT_EQ(device.buildNumber, PelloraCore::DeviceFacts::buildNumber());
     EXPECT_EQ(device.osVersion, PelloraCore::DeviceFacts::osVersion());
-    EXPECT_EQ(device.platform, Feedback::PlatformPayload::mac);
+    EXPECT_EQ(device.platform, std::nullopt) << "the service's schema has no name for this platform";
     EXPECT_EQ(device.channel, Feedback::BuildChannelPayload::directDownload);
 }

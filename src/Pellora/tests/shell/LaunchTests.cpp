@@ -1,9 +1,10 @@
 // The launch's plain decisions: the command line, the stand-in origin, the root screen
-// of each session and onboarding state, and the remote configuration's tier, device id
-// and signed-in user.
+// of each session and onboarding state, the remote configuration's tier, device id and
+// signed-in user, and the profile's private folders.
 
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/shell/PrivateFolders.h"
 #include "Pellora/shell/RemoteConfigUse.h"
 #include "Pellora/tests/LibraryFixture.h"
 
@@ -11,6 +12,12 @@
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace Pellora;
 using PelloraCore::OnboardingStatus;
@@ -163,3 +170,39 @@ TEST(RemoteConfigUseTest, TheClientFollowsTheSignedInAccountLowerCased)
     EXPECT_EQ(users, (std::vector<std::optional<QString>>{QStringLiteral("abc-1"), QStringLiteral("def-2"), std::nullopt}));
     EXPECT_EQ(client->state().featureFlagUserId, std::nullopt);
 }
+
+// The profile's folders end up the user's only whatever they were, and the toolkit's own
+// settings (the file dialog's recent folders) land in the profile's settings folder.
+TEST(PrivateFoldersTest, TheProfilesFoldersAreTheUsersOnlyAndKeepTheToolkitsSettings)
+{
+    QTemporaryDir root;
+    struct Case {
+        const char* what;
+        std::optional<QFile::Permissions> before; // none: missing
+    };
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const Case cases[] = {{"missing", std::nullopt}, {"left open by an earlier run", open}, {"already private", own}};
+    QStringList folders;
+    for (const Case& c : cases) {
+        const QString folder = QDir(root.path()).filePath(QStringLiteral("cache/Pellora-stand-in/") + c.what);
+        if (c.before) {
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, *c.before);
+        }
+        folders << folder;
+    }
+    Pellora::keepProfileFoldersPrivate(folders);
+    for (int index = 0; index < folders.size(); ++index) {
+        SCOPED_TRACE(cases[index].what);
+        EXPECT_EQ(QFileInfo(folders[index]).permissions() & (own | open), own);
+    }
+
+    const QString settings = QDir(root.path()).filePath(QStringLiteral("config/Pellora-stand-in"));
+    Pellora::keepToolkitSettingsIn(settings);
+    EXPECT_TRUE(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName().startsWith(settings + u'/'));
+    // Back to the desktop's place for the rest of the program.
+    Pellora::keepToolkitSettingsIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+

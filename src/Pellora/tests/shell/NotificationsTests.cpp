@@ -4,7 +4,9 @@
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/desktop/PelloraPushRegistration.h"
+#include "Pellora/testing/AppStandIn.h"
 #include "Pellora/tests/shell/RecordingNotificationClient.h"
+#include "app-sync/testing/LoopbackAPI.h"
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
@@ -28,19 +30,25 @@ QVariantMap route(std::initializer_list<std::pair<const QString, QVariant>> memb
 
 TEST(PushDestinationTest, PayloadsLeadWhereTheirRouteSays)
 {
+    const QString videoId = QStringLiteral("5a0e4c1d-2b3f-4a6e-8d9c-1f2e3d4c5b6a");
+    const QString editId = QStringLiteral("9c8b7a6d-5e4f-4a3b-9c2d-1e0f9a8b7c6d");
     const struct {
         const char* name;
         QVariantMap userInfo;
         std::optional<PelloraPushDestination> expected;
     } cases[] = {
-        {"video", payload(route({{"route", "video"}, {"videoId", "p1"}})), PelloraPushDestination::video("p1")},
-        {"edit", payload(route({{"route", "edit"}, {"editId", "e1"}})), PelloraPushDestination::edit("e1")},
+        {"video", payload(route({{"route", "video"}, {"videoId", videoId}})), PelloraPushDestination::video(videoId)},
+        {"edit", payload(route({{"route", "edit"}, {"editId", editId}})), PelloraPushDestination::edit(editId)},
+        {"an upper-case id is kept in lower case", payload(route({{"route", "edit"}, {"editId", editId.toUpper()}})),
+         PelloraPushDestination::edit(editId)},
         {"earnings with extra keys", payload(route({{"route", "earnings"}, {"videoId", "p1"}})),
          PelloraPushDestination::earnings()},
         {"vovuzu is a string", payload(QStringLiteral("video")), std::nullopt},
         {"video without its id", payload(route({{"route", "video"}})), std::nullopt},
         {"an id that is not text", payload(route({{"route", "edit"}, {"editId", 7}})), std::nullopt},
-        {"route in another case", payload(route({{"route", "Video"}, {"videoId", "p1"}})), std::nullopt},
+        {"an id that is no UUID", payload(route({{"route", "edit"}, {"editId", "../drafts/e1"}})), std::nullopt},
+        {"a UUID in braces", payload(route({{"route", "video"}, {"videoId", "{" + videoId + "}"}})), std::nullopt},
+        {"route in another case", payload(route({{"route", "Video"}, {"videoId", videoId}})), std::nullopt},
         {"an unknown route", payload(route({{"route", "settings"}})), std::nullopt},
         {"no vovuzu", QVariantMap{{QStringLiteral("aps"), QVariantMap{}}}, std::nullopt},
     };
@@ -84,6 +92,41 @@ TEST(NotificationPermissionTest, AsksOnlyWhileUndecidedAndDeclinedAtMostTwice)
     }
 }
 
+TEST(NotificationPermissionTest, TheDecisionIsKeptAndReadWithTheService)
+{
+    using Result = YDNotifications::NotificationAuthorizationResult;
+    // A request keeps what the service made of it.
+    for (const auto& [result, kept] : {std::pair{Result::authorized, "authorized"}, std::pair{Result::denied, "denied"},
+                                       std::pair{Result::deferred, "denied"}}) {
+        auto defaults = std::make_shared<defaults::InMemoryStore>();
+        auto client = std::make_shared<RecordingNotificationClient>();
+        client->result = result;
+        PelloraNotificationPermission permission(client, true, defaults, PelloraNotificationPermission::systemStatus(defaults));
+        runtime::test::runTask([&] { return permission.requestPermission(); });
+        EXPECT_EQ(defaults->value<QString>(PelloraNotificationPermission::decisionKey), QString::fromLatin1(kept));
+    }
+    // Nobody asked yet: not determined, so the ask may show; authorized only while the
+    // service answers.
+    const struct {
+        std::optional<QString> decision;
+        bool answers;
+        Status status;
+    } cases[] = {
+        {std::nullopt, true, Status::notDetermined}, {std::nullopt, false, Status::notDetermined},
+        {"authorized", true, Status::authorized},    {"authorized", false, Status::denied},
+        {"denied", true, Status::denied},            {"something else", true, Status::denied},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PelloraNotificationPermission::decidedStatus(c.decision, c.answers), c.status)
+            << c.decision.value_or("absent").toStdString() << " " << c.answers;
+
+    auto defaults = std::make_shared<defaults::InMemoryStore>();
+    PelloraNotificationPermission fresh(std::make_shared<RecordingNotificationClient>(), true, defaults,
+                                        PelloraNotificationPermission::systemStatus(defaults));
+    EXPECT_EQ(runtime::test::runTask([&] { return fresh.status(); }), Status::notDetermined);
+    EXPECT_TRUE(runtime::test::runTask([&] { return fresh.shouldAsk(); }));
+}
+
 TEST(NotificationPermissionTest, AnswersForEachStatus)
 {
     using Answer = PelloraNotificationPermission::Answer;
@@ -122,12 +165,14 @@ TEST_F(NotificationDelegateTest, AReadyReCutWhoseEditorIsOpenDoesNotShow)
 
 TEST_F(NotificationDelegateTest, TapsAreHeldDroppedOrOpenedAsTheReceiverSays)
 {
-    const auto video = PelloraPushDestination::video(QStringLiteral("p1"));
-    const auto edit = PelloraPushDestination::edit(QStringLiteral("e2"));
+    const QString videoId = QStringLiteral("5a0e4c1d-2b3f-4a6e-8d9c-1f2e3d4c5b6a");
+    const QString editId = QStringLiteral("9c8b7a6d-5e4f-4a3b-9c2d-1e0f9a8b7c6d");
+    const auto video = PelloraPushDestination::video(videoId);
+    const auto edit = PelloraPushDestination::edit(editId);
 
     // Launching or onboarding: two taps keep only the second, opened once the window is there.
-    delegate.didReceive(payload(route({{"route", "video"}, {"videoId", "p1"}})));
-    delegate.didReceive(payload(route({{"route", "edit"}, {"editId", "e2"}})));
+    delegate.didReceive(payload(route({{"route", "video"}, {"videoId", videoId}})));
+    delegate.didReceive(payload(route({{"route", "edit"}, {"editId", editId.toUpper()}})));
     EXPECT_EQ(delegate.tapped(), edit);
     delegate.setReceiver(opening());
     EXPECT_EQ(opened, (std::vector{edit}));
@@ -271,6 +316,25 @@ TEST_F(PushRegistrationTest, UnreadableTokensAndFailedRegistrationsAreLogged)
     EXPECT_TRUE(account->sent.isEmpty());
     EXPECT_EQ(runtime::test::LogCapture::count(QStringLiteral("push_token_invalid APNs returned an empty device token.")), 1);
     EXPECT_EQ(runtime::test::LogCapture::count(QStringLiteral("push_register_failed no push service")), 1);
+}
+
+TEST(PushRegistrationOnStandInTest, TheTokenGoesUpByPutAndIsKeptOnceAccepted)
+{
+    Pellora::testing::AppStandIn service;
+    auto client = std::make_shared<RecordingNotificationClient>();
+    auto account = std::make_shared<PelloraCore::LiveAccountAPI>(AppSync::testing::loopbackAPI(service.origin()));
+    auto push = PelloraPushRegistration::create(client, account);
+    push->sessionStarted();
+    push->didRegister(QByteArray::fromHex("0a0bff"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return push->registered().has_value(); }));
+    const auto sent = service.service.requests("setPushDevice");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().method, "PUT");
+    EXPECT_EQ(sent.front().path, "/v1/push-device");
+    EXPECT_EQ(sent.front().body, R"({"token":"0a0bff","sandbox":true})");
+    push->didRegister(QByteArray::fromHex("0a0bff"));
+    runtime::test::drainEvents(4);
+    EXPECT_EQ(service.service.requests("setPushDevice").size(), 1u) << "the same token again is not sent";
 }
 
 } // namespace

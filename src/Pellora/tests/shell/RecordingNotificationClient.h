@@ -11,7 +11,7 @@ public:
     runtime::Task<YDNotifications::NotificationAuthorizationResult> requestAuthorization() override
     {
         ++authorizations;
-        co_return YDNotifications::NotificationAuthorizationResult::authorized;
+        co_return result;
     }
     YDNotifications::APNsDeviceToken deviceToken(const QByteArray& data) override
     {
@@ -22,6 +22,8 @@ public:
 
     int registrations = 0;
     int authorizations = 0;
+    // What a request answers.
+    YDNotifications::NotificationAuthorizationResult result = YDNotifications::NotificationAuthorizationResult::authorized;
     YDNotifications::APNsEnvironment environment = YDNotifications::APNsEnvironment::sandbox;
 };
 

@@ -139,7 +139,7 @@ TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
     delete window;
 }
 
-TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboardingPlaceholder)
+TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboarding)
 {
     make();
     auto dark = YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::darkProvider());
@@ -153,6 +153,6 @@ TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboardingPlaceholder)
 
     window.setRootViewController(RootScreenMakers::standard(services).onboarding(QStringLiteral("Sam")));
     runtime::test::drainEvents(10);
-    EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.later"));
-    shoot(&window, QStringLiteral("onboarding-placeholder"));
+    EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
+    shoot(&window, QStringLiteral("onboarding-first-question"));
 }

@@ -5,6 +5,8 @@
 
 #include "platform/runtime/testing/EventLoop.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,23 +83,82 @@ TEST(SingleInstanceTest, TooMuchFromAnotherProcessIsDroppedWhole)
     EXPECT_EQ(deliveries, 0);
 }
 
-TEST(SingleInstanceTest, ALockAndSocketLeftByAKilledProcessAreReclaimed)
+// A lock nobody holds any more, with the socket beside it, is taken back at once, whatever
+// the lock file says: the next launch neither waits on it nor says another one is starting.
+TEST(SingleInstanceTest, ALockAndSocketLeftByAKilledProcessAreReclaimedAtOnce)
 {
-    QTemporaryDir folder;
-    SingleInstance probe(folder.path(), QStringLiteral("Pellora"));
     // A process that held the lock and died: its id names no running process.
     QProcess gone;
     gone.start(QStringLiteral("true"), {});
     ASSERT_TRUE(gone.waitForFinished());
     const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
-    {
-        QFile lock(probe.lockPath());
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(deadPid) + "\npellora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const struct {
+        const char* what;
+        QByteArray lock;
+        int ageSeconds;
+        SingleInstance::Role role;
+    } cases[] = {
+        {"a dead process's id", QByteArray::number(deadPid) + "\npellora\n" + host + "\n", 0, SingleInstance::Role::primary},
+        // The id was taken over by a running process of the same name, or the holder died
+        // and was not reaped yet: only the lock's own flock tells it is gone.
+        {"a running process's id",
+         QByteArray::number(QCoreApplication::applicationPid()) + "\n"
+             + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n" + host + "\n",
+         0, SingleInstance::Role::primary},
+        // Killed between making the file and writing its id.
+        {"nothing, made a while ago", {}, 30, SingleInstance::Role::primary},
+        // A launch that is between making the file and locking it is not pushed aside.
+        {"nothing, made just now", {}, 0, SingleInstance::Role::failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        SingleInstance probe(folder.path(), QStringLiteral("Pellora"));
+        {
+            QFile lock(probe.lockPath());
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(c.lock);
+        }
+        if (c.ageSeconds > 0) {
+            const QDateTime then = QDateTime::currentDateTimeUtc().addSecs(-c.ageSeconds);
+            QFile lock(probe.lockPath());
+            ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(lock.setFileTime(then, QFileDevice::FileModificationTime));
+        }
+        {
+            QFile socket(probe.socketPath());
+            ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(probe.claim({}, 0ms), c.role);
     }
-    {
-        QFile socket(probe.socketPath());
-        ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+}
+
+// Arguments the running instance would drop whole (a 100 KB link, too many lines) are not
+// handed over at all: the launch says its link was refused, never that the running one
+// did not answer.
+TEST(SingleInstanceTest, ArgumentsTheRunningOneWouldDropAreRefusedAtOnce)
+{
+    QTemporaryDir folder;
+    SingleInstance first(folder.path(), QStringLiteral("Pellora"));
+    ASSERT_EQ(first.claim({QStringLiteral("pellora")}), SingleInstance::Role::primary);
+    int deliveries = 0;
+    first.onArguments = [&](const QStringList&) { ++deliveries; };
+    QStringList many{QStringLiteral("pellora")};
+    for (qsizetype index = 0; index < SingleInstance::maximumArguments; ++index)
+        many << QStringLiteral("x");
+    const struct {
+        const char* what;
+        QStringList arguments;
+    } cases[] = {
+        {"a 100 KB link", {QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/") + QString(100 * 1024, u'a')}},
+        {"too many arguments", many},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SingleInstance later(folder.path(), QStringLiteral("Pellora"));
+        EXPECT_EQ(later.claim(c.arguments, 0ms), SingleInstance::Role::refused);
     }
-    EXPECT_EQ(probe.claim({}), SingleInstance::Role::primary);
+    runtime::test::drainEvents(5);
+    EXPECT_EQ(deliveries, 0);
 }

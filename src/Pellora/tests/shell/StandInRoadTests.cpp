@@ -1,11 +1,14 @@
 // The composition root against the application's stand-in service, as the main road
 // meets it: the sample video syncs in and its clips' files and posters are served back
 // from the stand-in; a take uploads in the service's small parts, and an auto edit asked for while
-// it uploads is sent once it is in, once, and cut from the clips' words.
+// it uploads is sent once it is in, once, and cut from the clips' words; two editors'
+// retakes kept and uploaded at once.
 
 #include "Pellora/tests/shell/AppServicesFixture.h"
 
+#include "YDAutoEdits/ReplaceClipFlow.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
+#include "platform/json/Json.h"
 #include "platform/media/Asset.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -123,4 +126,68 @@ TEST_F(StandInRoadTest, AnAutoEditAskedWhileATakeUploadsIsSentOnceItIsIn)
     };
     EXPECT_TRUE(syncUntil([&] { return state() == EditState::ready || state() == EditState::failed; }));
     EXPECT_EQ(state(), EditState::ready);
+}
+
+// Two editor windows replace a clip each at the same time, through the application's own
+// upload queue and originals: both takes are kept on this computer, go up under their
+// own "Retake" names and arrive whole.
+TEST_F(StandInRoadTest, TwoEditorsReplacingAtOnceKeepAndUploadBothTakes)
+{
+    signIn();
+    const QStringList edits{QStringLiteral("1b2c3d4e-5f60-4718-8293-a4b5c6d7e8f9"),
+                            QStringLiteral("2c3d4e5f-6071-4829-93a4-b5c6d7e8f90a")};
+    std::vector<std::shared_ptr<YDAutoEdits::ReplaceClipFlow>> flows;
+    std::vector<QString> takes;
+    for (const QString& edit : edits) {
+        YDAutoEdits::ReplaceClipDependencies deps;
+        deps.uploads = services->uploads;
+        deps.originals = services->originals;
+        deps.media = services->media;
+        deps.directory = QDir(services->directories.caches).filePath(QStringLiteral("tmp/Replace/") + edit);
+        flows.push_back(std::make_shared<YDAutoEdits::ReplaceClipFlow>(
+            YDVideoEditor::ClipReplacement{QUuid::createUuid(), 2.0, QString()}, QSet<QString>{}, deps, nullptr, nullptr));
+        // Each window's camera records into its own edit's folder.
+        QDir().mkpath(flows.back()->recordingsFolder());
+        takes.push_back(QDir(flows.back()->recordingsFolder()).filePath(QStringLiteral("take.mov")));
+        media::testing::writeTestMedia(takes.back(), {.width = 320, .height = 568, .frameCount = 150,
+                                                      .frameNumberBars = true, .audioSeconds = 5});
+    }
+    const QStringList names{QStringLiteral("Launch · Retake 1"), QStringLiteral("Teaser · Retake 1")};
+    std::vector<runtime::TaskHandle<std::optional<YDVideoEditor::ClipReplacementPick>>> keeping;
+    for (std::size_t n = 0; n < flows.size(); ++n)
+        keeping.push_back(runtime::spawnOnMain([flow = flows[n], take = takes[n], name = names[qsizetype(n)]] {
+            return flow->keepRecording({.files = {QUrl::fromLocalFile(take)}, .start = 1.5, .length = 2.0}, name,
+                                       AppStandIn::sampleVideoId);
+        }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return keeping[0].isFinished() && keeping[1].isFinished(); },
+                                        std::chrono::seconds(60)));
+    std::vector<QString> ids;
+    for (auto& handle : keeping) {
+        const auto pick = handle.get();
+        ASSERT_TRUE(pick);
+        ids.push_back(pick->source.id.toString(QUuid::WithoutBraces).toLower());
+        EXPECT_TRUE(services->originals->adoptedOriginal(ids.back())) << "kept as the clip's original";
+    }
+    ASSERT_NE(ids[0], ids[1]);
+    for (const QString& take : takes)
+        EXPECT_TRUE(QFileInfo::exists(take)) << "the recording stays until its camera closes";
+
+    const auto completed = [&](const QString& id) {
+        for (const auto& request : service.service.requests("completeClip"))
+            if (request.body.find(id.toStdString()) != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(runtime::test::runUntil([&] { return completed(ids[0]) && completed(ids[1]); }, std::chrono::seconds(120)));
+    std::map<std::string, std::string> sentNames;
+    for (const auto& request : service.service.requests("startClip")) {
+        const json::Json start = json::parse(request.body);
+        sentNames[start.value("id", std::string())] = start.value("name", std::string());
+    }
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        EXPECT_EQ(sentNames[ids[n].toStdString()], (names[qsizetype(n)] + QStringLiteral(".mov")).toStdString());
+        const auto clip = json::parse(service.footage.clipJSON(ids[n].toStdString()).value_or("{}"));
+        EXPECT_EQ(clip.value("state", std::string()), "ready");
+        EXPECT_EQ(std::int64_t(service.footage.file(ids[n].toStdString()).size()), clip.value("size", std::int64_t(-1)));
+    }
 }

@@ -83,7 +83,11 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
         first.saveState(folder.path());
     }
     EXPECT_EQ(QDir(folder.filePath("bytes")).entryList(QDir::Files).size(), 2u) << "the take's two parts";
-    EXPECT_EQ(QFile::permissions(folder.filePath("state.json")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The owner's, group's and others' bits (Qt adds the running user's own as well).
+    const auto modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                          | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                          | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(folder.filePath("state.json")) & modeBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     AppStandIn second({.uploadPartSize = 4096, .sampleVideo = true});
     ASSERT_TRUE(second.restoreState(folder.path()));

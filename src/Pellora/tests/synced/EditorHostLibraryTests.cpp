@@ -1,12 +1,16 @@
 // The editor host over the account's library and the loopback stand-in: an edit opened
 // through the synced edit documents, changed (a clip deleted) and saved through the
 // host, reaches the service as its saved document; the host's version stays the base
-// the library read.
+// the library read. Saved again in the same window, it builds on the version the
+// service gave the first save, so only a change made elsewhere is told.
 
 #include "Pellora/synced/SyncedEditDocuments.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "YDAutoEdits/EditorHostOpening.h"
+#include "app-sync/PelloraEditorStore.h"
+
+#include <functional>
 
 using namespace Pellora;
 using namespace Pellora::testing;
@@ -36,6 +40,13 @@ EditProject twoClips()
     EditProject project;
     project.clips = {EditClip{.id = QUuid::createUuid(), .source = kHostedTake, .inPoint = 0, .outPoint = 1.5},
                      EditClip{.id = QUuid::createUuid(), .source = kHostedTake, .inPoint = 2, .outPoint = 3.5}};
+    return project;
+}
+
+// The project with its first clip changed.
+EditProject withFirstClip(EditProject project, const std::function<void(EditClip&)>& change)
+{
+    change(project.clips.mutate().front());
     return project;
 }
 
@@ -92,8 +103,61 @@ public:
 
 class EditorHostLibraryTest : public LibraryFixture {
 protected:
+    // Opens the edit (document version 4) in a host over the library, with its notices.
+    std::shared_ptr<EditorHostViewModel> openHost()
+    {
+        standIn.putRow(editRow(4));
+        library->start();
+        openAs(accountA);
+        EditorHostViewModel::Dependencies deps;
+        deps.edits = documents;
+        deps.drafts = drafts;
+        deps.appName = QStringLiteral("Tovo AI");
+        deps.describe = [](std::exception_ptr) { return QStringLiteral("failed"); };
+        auto model = std::make_shared<EditorHostViewModel>(kHostedEdit, deps, std::make_shared<QuietRouter>());
+        model->load = YDAutoEdits::editorHostOpening(model);
+        model->start();
+        EXPECT_TRUE(runtime::test::runUntil(
+            [&] { return model->state.value().phase.kind == EditorHostViewModel::Phase::Kind::ready; }));
+        noticeToken = documents->notices(kHostedEdit).sink([this](const YDAutoEdits::EditorNotice& notice) {
+            notices.push_back(notice);
+        });
+        return model;
+    }
+
+    void save(EditorHostViewModel& model, const EditProject& project)
+    {
+        runtime::test::runTask([&]() -> runtime::Task<void> { co_await model.save(project); });
+        runtime::test::runTask([this] { return library->refresh(); });
+    }
+
+    std::optional<AppSync::PelloraAnsweredSave> answer()
+    {
+        return runtime::test::runTask(
+            [editor = AppSync::PelloraEditorStore(library->librarySubject.value()->database())] {
+                return editor.answeredSave(kHostedEdit);
+            });
+    }
+
+    // Turns the loop until the notices have taken every answer the service gave.
+    void settle()
+    {
+        for (int turn = 0; turn < 100 && answer(); ++turn)
+            runtime::test::drainEvents();
+        runtime::test::drainEvents(6);
+    }
+
+    std::optional<EditProject> servicesDocument() const
+    {
+        const auto json = standIn.documentJSON(kHostedEdit.toStdString());
+        return json ? std::optional(EditProject::read(std::string_view(*json))) : std::nullopt;
+    }
+
     std::shared_ptr<CutEditsAPI> api = std::make_shared<CutEditsAPI>();
     std::shared_ptr<NoDrafts> drafts = std::make_shared<NoDrafts>();
+    std::shared_ptr<SyncedEditDocuments> documents = SyncedEditDocuments::create(library, api, drafts);
+    std::vector<YDAutoEdits::EditorNotice> notices;
+    runtime::AnyCancellable noticeToken;
 };
 
 } // namespace editor_host_library
@@ -102,20 +166,8 @@ using namespace editor_host_library;
 
 TEST_F(EditorHostLibraryTest, AClipDeletedInTheEditorIsTheServicesSavedDocument)
 {
-    standIn.putRow(editRow(4));
-    library->start();
-    openAs(accountA);
-
-    EditorHostViewModel::Dependencies deps;
-    deps.edits = SyncedEditDocuments::create(library, api, drafts);
-    deps.drafts = drafts;
-    deps.appName = QStringLiteral("Tovo AI");
-    deps.describe = [](std::exception_ptr) { return QStringLiteral("failed"); };
-    auto model = std::make_shared<EditorHostViewModel>(kHostedEdit, deps, std::make_shared<QuietRouter>());
-    model->load = YDAutoEdits::editorHostOpening(model);
-    model->start();
-    ASSERT_TRUE(runtime::test::runUntil(
-        [&] { return model->state.value().phase.kind == EditorHostViewModel::Phase::Kind::ready; }));
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
     EXPECT_EQ(model->version, 4) << "the base version the library read";
 
     EditProject changed = model->state.value().phase.setup->project;
@@ -131,4 +183,58 @@ TEST_F(EditorHostLibraryTest, AClipDeletedInTheEditorIsTheServicesSavedDocument)
     ASSERT_EQ(saved.clips.size(), 1u);
     EXPECT_EQ(saved.clips[0].id, kept.id);
     EXPECT_GE(model->version, 4);
+}
+
+TEST_F(EditorHostLibraryTest, ASecondSaveInTheSameWindowReachesTheServiceUntold)
+{
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EditProject first = model->state.value().phase.setup->project;
+    ASSERT_EQ(first.clips.size(), 2u);
+    first.clips = {first.clips[0]};
+    save(*model, first);
+    ASSERT_EQ(servicesDocument(), first);
+    settle();
+
+    const EditProject second = withFirstClip(first, [](EditClip& clip) { clip.outPoint = 1.25; });
+    save(*model, second);
+    EXPECT_EQ(servicesDocument(), second) << "the second save reached the service";
+    settle();
+    EXPECT_TRUE(notices.empty()) << "the newer document the second save replaced was this window's own";
+    EXPECT_FALSE(answer()) << "both saves were taken plainly";
+    EXPECT_EQ(model->version, 5) << "the version the service gave the first save";
+
+    // A third save builds on the second's version in turn.
+    const EditProject third = withFirstClip(second, [](EditClip& clip) { clip.inPoint = 0.25; });
+    save(*model, third);
+    EXPECT_EQ(servicesDocument(), third);
+    settle();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(model->version, 6);
+}
+
+TEST_F(EditorHostLibraryTest, AChangeMadeElsewhereBetweenTwoSavesIsStillTold)
+{
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EditProject first = model->state.value().phase.setup->project;
+    first.clips = {first.clips[0]};
+    save(*model, first);
+    settle();
+    ASSERT_TRUE(notices.empty());
+
+    // Another device saves the edit: the service's document moves on to version 6.
+    standIn.putRow(editRow(6));
+    runtime::test::runTask([this] { return library->refresh(); });
+
+    const EditProject second = withFirstClip(first, [](EditClip& clip) { clip.outPoint = 1.25; });
+    save(*model, second);
+    EXPECT_EQ(servicesDocument(), second) << "this window's version is kept over the other";
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !notices.empty(); }));
+    settle();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front().words,
+              QStringLiteral("This edit changed somewhere else. Your version is kept and saved over it."));
+    EXPECT_EQ(notices.front().tone, YDAutoEdits::EditorNoticeTone::info);
+    EXPECT_FALSE(answer());
 }

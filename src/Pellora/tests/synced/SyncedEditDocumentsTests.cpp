@@ -21,10 +21,11 @@ namespace {
 
 const QString kEdit = QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f");
 
-std::string editRow(const char* cutState, int documentVersion)
+// `later` moves the row's own version on without a new document.
+std::string editRow(const char* cutState, int documentVersion, int later = 0)
 {
     return std::string(R"({"domain":"edit","id":"5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f","version":)") +
-           std::to_string(documentVersion + 10) + R"(,"deleted":false,"fields":{"name":"Launch cut","clipIds":["c1"],"cutState":")" +
+           std::to_string(documentVersion + 10 + later) + R"(,"deleted":false,"fields":{"name":"Launch cut","clipIds":["c1"],"cutState":")" +
            cutState + R"(","options":{"auto":true,"overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},)"
            R"("cutNumber":2,"documentVersion":)" + std::to_string(documentVersion) +
            R"(,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-02T00:00:00Z"}})";
@@ -254,13 +255,13 @@ TEST_F(SyncedEditDocumentsTest, ARefusedSaveIsAnnouncedOnceAndKeptAsADraftBefore
     std::vector<EditorNotice> notices;
     auto token = documents->notices(kEdit).sink([&](const EditorNotice& notice) { notices.push_back(notice); });
 
-    // Saved over a base the service has moved past: refused.
+    // Saved while the service has started cutting the edit again: refused.
     const auto refused = projectWithPunchIn(1.75);
-    standIn.putRow(editRow("ready", 5));
     save(4, refused);
+    standIn.putRow(editRow("cutting", 4, 1));
     sync();
     ASSERT_TRUE(runtime::test::runUntil([&] { return !notices.empty(); }));
-    EXPECT_EQ(notices.front(), (EditorNotice{SyncedEditDocuments::refusalWords(QStringLiteral("document_changed")),
+    EXPECT_EQ(notices.front(), (EditorNotice{SyncedEditDocuments::refusalWords(QStringLiteral("edit_busy")),
                                              EditorNoticeTone::problem, false}));
     sync();
     runtime::test::drainEvents(6);
@@ -272,7 +273,10 @@ TEST_F(SyncedEditDocumentsTest, ARefusedSaveIsAnnouncedOnceAndKeptAsADraftBefore
     EXPECT_EQ(drafts->draft(kEdit)->project, refused);
 
     // Refused again while a draft exists: the draft stays as it was, the answer goes.
+    standIn.putRow(editRow("ready", 4, 2));
+    sync();
     save(4, projectWithPunchIn(3));
+    standIn.putRow(editRow("cutting", 4, 3));
     sync();
     ASSERT_TRUE(runtime::test::runUntil([&] { return notices.size() == 2; })) << "another answer, another notice";
     read();

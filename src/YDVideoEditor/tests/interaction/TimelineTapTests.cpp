@@ -39,6 +39,33 @@ TEST(TimelineTapTest, ATapPicksTheChipBeforeTheBlockAndEmptySpaceSeeksInTheMovin
     EXPECT_EQ(f.haptics->count(YDVideoEditorCore::VideoFeel::step), 3);
 }
 
+// The row under the ruler reaches into the ruler strip with its chips' taller hit areas:
+// a click on the ruler seeks to the clicked time and picks nothing; just under the strip
+// the chip is picked.
+TEST(TimelineTapTest, AClickOnTheRulerSeeksToItsTimeAndPicksNoChipUnderIt)
+{
+    InteractionFixture f(projectOf({clip(1, 4), clip(2, 4)}, {text(11, 1, 3)}), 10);
+    f.view.showsLayers = true;
+    f.view.setPlayheadMode(TimelinePlayheadMode::moving(68));
+    f.view.relayout();
+    auto recorder = std::make_shared<TapRecorder>();
+    f.view.delegate = recorder;
+    const TimelineChipView* chip = f.view.chips.front();
+    const QRectF frame = chip->frameInView();
+    // The chip's hit area (10 pt above it) reaches into the top 20 pt.
+    ASSERT_LT(frame.top() - 10, 20);
+    const double x = frame.left() + frame.width() * 0.6;
+    const double clicked = (x + f.view.scrollView()->contentOffset().x()) / f.view.pointsPerSecond;
+
+    ui::test::tap(&f.view, QPointF(x, 12));
+    EXPECT_TRUE(recorder->taps.empty());
+    EXPECT_NEAR(f.view.playheadTime(), clicked, 1e-6);
+    EXPECT_EQ(recorder->scrubbing.front(), QStringLiteral("begin"));
+
+    ui::test::tap(&f.view, QPointF(x, 21));
+    EXPECT_EQ(recorder->taps, std::vector<TimelineTarget>{TimelineTarget::text(id(11))});
+}
+
 TEST(TimelineTapTest, TheHoverRingFollowsThePointerAndTheHandlesTakeTheirShade)
 {
     InteractionFixture f(projectOf({clip(1, 4), clip(2, 4)}), 10);

@@ -86,6 +86,25 @@ TEST_F(TopBarFixture, ChipRoomCountsOnlyTheShownButtons)
     }
 }
 
+// The chip grows and shrinks with its words as the saving goes on: "Saved" then an
+// edit's "Save changes" was drawn "Sav…" in the width "Saved" had.
+TEST_F(TopBarFixture, TheChipTakesTheWidthOfEachNewState)
+{
+    make(true, true, 1200);
+    for (const auto state : {EditorSaveState::saved, EditorSaveState::unsaved, EditorSaveState::saving,
+                             EditorSaveState::saved, EditorSaveState::failed}) {
+        EditorSaveChip* chip = bar->saveChip();
+        chip->saveState = state;
+        chip->refresh();
+        ui::test::drainEvents();
+        bar->layoutIfNeeded();
+        chip->layoutIfNeeded();
+        SCOPED_TRACE(chip->wordsLabel()->text().toStdString());
+        EXPECT_EQ(chip->width(), int(std::ceil(chip->intrinsicContentSize().width())));
+        EXPECT_GE(chip->wordsLabel()->width(), chip->wordsLabel()->sizeHint().width());
+    }
+}
+
 TEST_F(TopBarFixture, AZeroWidthBarLeavesTheChipAlone)
 {
     make(true, true, 0);
@@ -295,6 +314,29 @@ TEST(EditorSaveChipTest, ShowsNothingBeforeAState)
     EXPECT_TRUE(chip.symbolView()->image().isNull());
     EXPECT_TRUE(chip.wordsLabel()->text().isEmpty());
     EXPECT_FALSE(chip.menu());
+}
+
+// At its own size the chip shows its words whole, in the room for the long words and in
+// the room for the short ones ("Save" was drawn "Sav…").
+TEST(EditorSaveChipTest, EveryStatesWordsFitTheChipsOwnSize)
+{
+    for (const double room : {1000.0, 0.0}) {
+        for (const auto state : {EditorSaveState::saved, EditorSaveState::unsaved, EditorSaveState::saving,
+                                 EditorSaveState::failed}) {
+            EditorSaveChip chip(standardTheme());
+            chip.setUp();
+            chip.name = QStringLiteral("Edit");
+            chip.saveState = state;
+            chip.room = room;
+            chip.refresh();
+            ui::test::showWindow(&chip, chip.sizeHint());
+            chip.layoutIfNeeded();
+            ui::Label* words = chip.wordsLabel();
+            SCOPED_TRACE(words->text().toStdString());
+            EXPECT_GE(words->width(), words->sizeHint().width());
+            EXPECT_EQ(words->heightForWidth(words->width()), words->sizeHint().height());
+        }
+    }
 }
 
 TEST(EditorSaveChipTest, StatesShowTheirWordsSymbolsAndMenus)

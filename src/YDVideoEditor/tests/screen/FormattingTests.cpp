@@ -38,12 +38,5 @@ TEST(EditorFormattingTest, MultiplierTextUsesAsFewDecimalsAsItNeeds)
         EXPECT_EQ(multiplierText(c.input), QString::fromUtf8(c.text)) << c.input;
 }
 
-TEST(EditorFormattingTest, SecondsTextShowsTenthsOnlyWhenThereAreSome)
-{
-    for (const Case& c : {Case{2.04, "2 s"}, Case{2.05, "2.1 s"}, Case{0, "0 s"}, Case{-3, "0 s"}, Case{nan, "0 s"},
-                          Case{12.96, "13 s"}, Case{0.25, "0.3 s"}, Case{59.94, "59.9 s"}})
-        EXPECT_EQ(secondsText(c.input), QString::fromUtf8(c.text)) << c.input;
-}
-
 } // namespace
 } // namespace YDVideoEditor

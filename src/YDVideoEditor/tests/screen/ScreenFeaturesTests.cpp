@@ -4,13 +4,18 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/screen/EditorToastView.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
 #include "YDVideoEditor/script-panels/ShowCutsFeature.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/features/VideoLayers.h"
+#include "YDVideoEditor/panels/PanelRows.h"
+#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/screen/EditorTopBar.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +142,7 @@ TEST(ScreenFeatures, AFourthVideoAtOnceIsRefusedByTheScreen)
 TEST(ScreenFeatures, ShotOfTheScriptBesideTheSafeZone)
 {
     auto store = std::make_shared<defaults::InMemoryStore>();
-    SafeZoneSetting(store).write(YDVideoEditModel::SafeZone::Platform::tikTok);
+    YDVideoEditorCore::SafeZoneSetting(store).write(YDVideoEditModel::SafeZone::Platform::tikTok);
     ScreenStage stage(QSize(1440, 900), appBindings(), scriptedEdit(),
                       {.configure = [store](VideoEditorConfiguration& c) { c.defaults = store; }});
     ASSERT_TRUE(stage.opened);
@@ -148,6 +153,138 @@ TEST(ScreenFeatures, ShotOfTheScriptBesideTheSafeZone)
     const QImage image = ui::test::render(&stage.window);
     EXPECT_FALSE(ui::test::isBlank(image));
     ui::test::saveScreenshot(image, QStringLiteral("editor-script-safe-zone-1440x900"));
+}
+
+// The part of `widget` its ancestors up to `top` leave on screen, in its own coordinates.
+QRect shownPart(const QWidget* widget, const QWidget* top)
+{
+    QRect shown = widget->rect();
+    for (const QWidget* w = widget; w && w != top; w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent)
+            break;
+        const QPoint at = widget->mapTo(parent, QPoint(0, 0));
+        shown = shown.intersected(parent->rect().translated(-at));
+    }
+    return shown;
+}
+
+// The Clean audio help in the wide editor's inspector, at the default and the largest
+// text: the note follows the last toggle with no room kept for the hidden loudness choice,
+// its label is as tall as its wrapped text, and scrolled to the end the panel shows all of
+// it (it sat under an empty gap and ran past the inspector's bottom).
+TEST(ScreenFeatures, TheCleanAudioHelpShowsWholeAtEachTextSize)
+{
+    for (const auto textSize : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        const bool largest = textSize != ui::ContentSizeCategory::large;
+        SCOPED_TRACE(largest ? "largest text" : "default text");
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = textSize; });
+        ScreenStage stage(QSize(1600, 1000));
+        ASSERT_TRUE(stage.opened);
+        ASSERT_EQ(stage.screen->layout(), EditorLayout::Kind::wide);
+        EditorButton* tool = stage.screen->toolsBar()->gridButtons().at(QStringLiteral("clean_audio"));
+        ASSERT_NE(tool, nullptr);
+        ui::test::tap(tool, QRectF(tool->rect()).center());
+        runtime::test::drainEvents();
+        EditorPanelController* panel = stage.screen->sheets()->activePanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->panelTitle(), std::optional<QString>(QStringLiteral("Clean audio")));
+
+        PanelNoteRow* note = nullptr;
+        QWidget* above = nullptr;
+        for (QWidget* row : panel->rows()) {
+            if (auto* found = dynamic_cast<PanelNoteRow*>(row)) {
+                note = found;
+                break;
+            }
+            if (!row->isHidden())
+                above = row;
+        }
+        ASSERT_NE(note, nullptr);
+        ASSERT_NE(above, nullptr);
+        ASSERT_TRUE(dynamic_cast<PanelToggleRow*>(above)) << "the loudness choice is hidden while its toggle is off";
+        QWidget* root = panel->view();
+        const double gap = note->mapTo(root, QPoint(0, 0)).y() - (above->mapTo(root, QPoint(0, 0)).y() + above->height());
+        EXPECT_LE(gap, panel->rowSpacing() + 1) << "the note follows the last shown row";
+
+        ui::Label* label = note->label();
+        EXPECT_GE(label->height(), std::ceil(label->textSize(label->width()).height()) - 1);
+        if (!largest)
+            EXPECT_EQ(shownPart(label, root), label->rect()) << "at the default text the help shows unscrolled";
+
+        ui::ScrollView* scroll = nullptr;
+        for (QWidget* w = label; w && !scroll; w = w->parentWidget())
+            scroll = dynamic_cast<ui::ScrollView*>(w);
+        ASSERT_NE(scroll, nullptr);
+        const auto scrollToEnd = [&] {
+            const double end = std::max(0.0, scroll->contentSize().height() - scroll->height());
+            scroll->setContentOffset(QPointF(0, end), false);
+            runtime::test::drainEvents();
+        };
+        scrollToEnd();
+        EXPECT_EQ(shownPart(label, root), label->rect()) << "scrolled to the end, the help shows whole";
+        const QImage image = ui::test::render(&stage.window);
+        ui::test::saveScreenshot(image, largest ? QStringLiteral("editor-clean-audio-largest-text")
+                                                : QStringLiteral("editor-clean-audio-default-text"));
+
+        // Even out loudness on: the choice shows between its toggle and the note.
+        panel->scrollToReveal(above);
+        runtime::test::drainEvents();
+        ui::test::tap(above, QPointF(above->width() - 20, above->height() / 2.0));
+        runtime::test::drainEvents();
+        ASSERT_TRUE(stage.store().project().audioCleanup.level);
+        panel = stage.screen->sheets()->activePanel();
+        ASSERT_NE(panel, nullptr);
+        PanelSegmentRow* choice = nullptr;
+        for (QWidget* row : panel->rows()) {
+            if (auto* found = dynamic_cast<PanelSegmentRow*>(row))
+                choice = found;
+            if (auto* found = dynamic_cast<PanelNoteRow*>(row))
+                note = found;
+        }
+        ASSERT_NE(choice, nullptr);
+        ASSERT_TRUE(root->isAncestorOf(note));
+        label = note->label();
+        EXPECT_FALSE(choice->isHidden());
+        EXPECT_GT(choice->height(), 0);
+        EXPECT_GE(note->mapTo(root, QPoint(0, 0)).y(), choice->mapTo(root, QPoint(0, 0)).y() + choice->height())
+            << "the note moves below the choice";
+        scrollToEnd();
+        EXPECT_EQ(shownPart(label, root), label->rect()) << "with the choice, the help still shows whole";
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
+}
+
+// A toast never covers the close button, in either arrangement, in a short window and
+// at the largest text (one was seen over it on a new user's road).
+TEST(ScreenFeatures, AToastLeavesTheCloseButtonClear)
+{
+    for (const auto textSize : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = textSize; });
+        for (const QSize size : {QSize(1600, 1000), QSize(1280, 720), QSize(820, 1000), QSize(820, 640)}) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                         (textSize == ui::ContentSizeCategory::large ? " default text" : " largest text"));
+            ScreenStage stage(size);
+            ASSERT_TRUE(stage.opened);
+            for (int i = 0; i < 4; ++i)
+                stage.screen->videoLayers()->place({uuid(70 + i), QStringLiteral("B-roll"), 5, {}}, 0);
+            runtime::test::drainEvents();
+            EditorToastView* toast = stage.screen->toast();
+            ASSERT_TRUE(toast->isVisible());
+            QWidget* root = stage.screen->view();
+            QWidget* close = stage.screen->topBar()->closeButton();
+            const QRect toastFrame(toast->mapTo(root, QPoint(0, 0)), toast->size());
+            const QRect closeFrame(close->mapTo(root, QPoint(0, 0)), close->size());
+            EXPECT_FALSE(toastFrame.intersects(closeFrame)) << "toast at " << toastFrame.y() << "+" << toastFrame.height();
+            // It sits 10 above the row under the preview, centred over the preview.
+            QWidget* under = stage.screen->layout() == EditorLayout::Kind::wide ? stage.screen->controlBar()
+                                                                                 : static_cast<QWidget*>(stage.screen->timeline());
+            EXPECT_EQ(toastFrame.bottom() + 1, under->mapTo(root, QPoint(0, 0)).y() - 10);
+            QWidget* preview = stage.screen->preview();
+            EXPECT_NEAR(toastFrame.center().x(), preview->mapTo(root, QPoint(0, 0)).x() + preview->width() / 2.0, 1.5);
+        }
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
 }
 
 } // namespace

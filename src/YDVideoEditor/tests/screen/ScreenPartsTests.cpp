@@ -18,7 +18,7 @@
 #include "YDVideoEditor/screen/EditorToastView.h"
 #include "YDVideoEditor/panels/ExportController.h"
 #include "YDVideoEditor/preview/PreviewGestures.h"
-#include "YDVideoEditor/preview/SafeZoneOverlay.h"
+#include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
@@ -137,7 +137,7 @@ TEST(EditorScreenParts, TheSafeZoneButtonCyclesThePlatformsOverTheCanvas)
     ASSERT_TRUE(button);
     EXPECT_EQ(button->parentWidget(), stage.screen->controlBar());
     EXPECT_FALSE(button->isHidden());
-    SafeZoneOverlayView* overlay = stage.screen->preview()->safeZoneView();
+    YDVideoEditorCore::SafeZoneOverlayView* overlay = stage.screen->preview()->safeZoneView();
     ASSERT_TRUE(overlay);
     EXPECT_TRUE(overlay->isHidden());
     EXPECT_EQ(button->accessibilityValue(), QStringLiteral("Off"));
@@ -153,7 +153,7 @@ TEST(EditorScreenParts, TheSafeZoneButtonCyclesThePlatformsOverTheCanvas)
                              Step{std::nullopt, "", "Safe zone off", "Off"}}) {
         SCOPED_TRACE(step.toast);
         tapControl(button);
-        EXPECT_EQ(SafeZoneSetting(store).read(), step.platform);
+        EXPECT_EQ(YDVideoEditorCore::SafeZoneSetting(store).read(), step.platform);
         EXPECT_EQ(button->badgeText(), QString::fromLatin1(step.badge));
         EXPECT_EQ(button->accessibilityValue(), QString::fromLatin1(step.value));
         EXPECT_EQ(toastText(stage), QString::fromLatin1(step.toast));
@@ -184,7 +184,7 @@ TEST(EditorScreenParts, TheSafeZoneButtonCyclesThePlatformsOverTheCanvas)
     stage.screen->run(EditorCommand::safeZoneOff);
     EXPECT_TRUE(overlay->isHidden());
     EXPECT_EQ(toastText(stage), QStringLiteral("Safe zone off"));
-    EXPECT_FALSE(SafeZoneSetting(store).read());
+    EXPECT_FALSE(YDVideoEditorCore::SafeZoneSetting(store).read());
 }
 
 TEST(EditorScreenParts, WithoutTheSafeZoneFeatureThereIsNoButtonAndNoCommand)
@@ -585,7 +585,7 @@ TEST(EditorScreenParts, AHiddenFeatureDropsItsPart)
 TEST(EditorScreenParts, ShotsWithTheSafeZoneATakeAloneAndTheNote)
 {
     auto store = std::make_shared<defaults::InMemoryStore>();
-    SafeZoneSetting(store).write(SafeZonePlatform::tikTok);
+    YDVideoEditorCore::SafeZoneSetting(store).write(SafeZonePlatform::tikTok);
     CloudCopyHost host;
     const auto both = [&] {
         ScreenSetUp setUp = host.setUp();

@@ -97,6 +97,28 @@ TEST(EditorScreenPlayback, ThePlayButtonPlaysAndPausesThePlayhead)
     EXPECT_FALSE(stage.screen->transport()->displayLink());
 }
 
+// The label beside the play button says the time, or in Select mode how many clips are
+// picked; each text gets the width it needs ("Tap clips to …" was cut to the clock's).
+TEST(EditorScreenPlayback, TheLabelBesideThePlayButtonFitsEachText)
+{
+    for (const QSize size : {QSize(820, 1000), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        ScreenStage stage(size);
+        ASSERT_TRUE(stage.opened);
+        ui::Label* label = stage.screen->timeLabel();
+        const auto fits = [&] {
+            runtime::test::drainEvents();
+            return label->width() >= label->sizeHint().width();
+        };
+        EXPECT_TRUE(fits()) << label->text().toStdString();
+        stage.store().select(EditorSelection::clips({}));
+        EXPECT_EQ(label->text(), QStringLiteral("Tap clips to select"));
+        EXPECT_TRUE(fits()) << label->width() << " for " << label->sizeHint().width();
+        stage.store().select(EditorSelection::none());
+        EXPECT_TRUE(fits()) << label->text().toStdString();
+    }
+}
+
 TEST(EditorScreenPlayback, ATrimOnTheTimelineIsOneUndoStep)
 {
     ScreenStage stage(QSize(820, 1000));

@@ -3,6 +3,7 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/screen/EditorToastView.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
+#include "YDVideoEditor/screen/EditorButton.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 
 #include <QLineEdit>
@@ -444,6 +445,103 @@ TEST(EditorScreenLayout, WholeEditorShots)
         EXPECT_FALSE(ui::test::isBlank(image));
         ui::test::saveScreenshot(image, QStringLiteral("editor-%1x%2").arg(shot.size.width()).arg(shot.size.height()));
     }
+}
+
+} // namespace
+} // namespace YDVideoEditor::test
+
+namespace YDVideoEditor::test {
+namespace {
+
+// The editor's buttons whose title does not show whole: cut to an ellipsis, lines below
+// the frame, or a word broken inside at the smallest size the title may shrink to.
+QStringList buttonsThatDoNotFit(const QWidget* root);
+
+void expectEveryTextFits(const QWidget& window)
+{
+    const QStringList found = ui::test::labelsThatDoNotFit(&window) + buttonsThatDoNotFit(&window);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("\n")).toStdString();
+}
+
+QStringList buttonsThatDoNotFit(const QWidget* root)
+{
+    QStringList found;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        const auto* button = dynamic_cast<const EditorButton*>(widget);
+        if (!button || !button->isVisibleTo(root) || button->configuration().title.isEmpty())
+            continue;
+        const auto& look = button->configuration();
+        const QString quoted = QLatin1Char('"') + look.title + QLatin1Char('"');
+        const double inner = button->width() - look.insets.left - look.insets.right;
+        if (look.titleLineBreak == EditorButton::Configuration::LineBreak::truncateTail) {
+            if (button->intrinsicContentSize().width() > button->width() + 0.5)
+                found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(button->width());
+            continue;
+        }
+        if (button->sizeThatFits(QSizeF(button->width(), 1e6)).height() > button->height() + 1)
+            found << quoted + QStringLiteral(" runs below its %1 high frame").arg(button->height());
+        const QFontMetricsF metrics(button->fittedTitleFont(inner));
+        for (const QString& word : look.title.split(u' ', Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > inner + 0.5)
+                found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(inner);
+    }
+    return found;
+}
+
+// Every label of the editor window shows its whole text, at the default and the largest
+// text, wide and in the column, with nothing, a clip and Select mode picked: no ellipsis,
+// no word broken inside, no line below its frame.
+TEST(EditorScreenLayout, EveryLabelFitsAtEachTextSize)
+{
+    for (const auto textSize : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        const bool largest = textSize != ui::ContentSizeCategory::large;
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = textSize; });
+        for (const QSize size : {QSize(1600, 1000), QSize(820, 1000)}) {
+            ScreenStage stage(size);
+            ASSERT_TRUE(stage.opened);
+            struct Pick {
+                const char* name;
+                EditorSelection selection;
+            };
+            for (const Pick& pick : {Pick{"nothing", EditorSelection::none()}, Pick{"a clip", EditorSelection::clip(clipB)},
+                                     Pick{"select mode", EditorSelection::clips({})}}) {
+                SCOPED_TRACE(QStringLiteral("%1 text, %2 wide, %3")
+                                 .arg(largest ? "largest" : "default")
+                                 .arg(size.width())
+                                 .arg(pick.name)
+                                 .toStdString());
+                stage.store().select(pick.selection);
+                runtime::test::drainEvents();
+                expectEveryTextFits(stage.window);
+                ui::test::saveScreenshot(ui::test::render(&stage.window),
+                                         QStringLiteral("editor-labels-%1-%2-%3")
+                                             .arg(largest ? "largest" : "default")
+                                             .arg(size.width())
+                                             .arg(QString::fromLatin1(pick.name).replace(' ', '-')));
+            }
+            // The panels with the most text, each open in turn with nothing picked.
+            stage.store().select(EditorSelection::none());
+            for (const QString& tool : {QStringLiteral("captions"), QStringLiteral("clean_audio")}) {
+                SCOPED_TRACE(QStringLiteral("%1 text, %2 wide, %3 panel")
+                                 .arg(largest ? "largest" : "default")
+                                 .arg(size.width())
+                                 .arg(tool)
+                                 .toStdString());
+                ASSERT_TRUE(stage.screen->toolsBar()->performTool(tool));
+                runtime::test::drainEvents();
+                ASSERT_TRUE(stage.screen->sheets()->activePanel());
+                expectEveryTextFits(stage.window);
+                ui::test::saveScreenshot(ui::test::render(&stage.window),
+                                         QStringLiteral("editor-labels-%1-%2-%3")
+                                             .arg(largest ? "largest" : "default")
+                                             .arg(size.width())
+                                             .arg(tool));
+                stage.screen->sheets()->activePanel()->runDone();
+                runtime::test::drainEvents();
+            }
+        }
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
 }
 
 } // namespace

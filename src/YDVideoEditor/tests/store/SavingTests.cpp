@@ -90,6 +90,32 @@ TEST(EditorSaving, SavesOnceAtATimeAndOnlyWhenThereIsSomethingToSave)
     EXPECT_EQ(f.chip(), EditorSaveState::saved);
 }
 
+TEST(EditorSaving, ASaveTheServiceRefusedLaterIsNotShownAsSaved)
+{
+    SavingFixture f;
+    f.edit(0.5);
+    f.saving->saveTapped();
+    f.advance(500ms);
+    ASSERT_EQ(f.chip(), EditorSaveState::saved);
+
+    f.saving->noteSaveRefused();
+    EXPECT_EQ(f.chip(), EditorSaveState::failed);
+    f.delegate->clear();
+    f.saving->saveTapped();
+    EXPECT_EQ(f.chip(), EditorSaveState::saving) << "the same project is offered again";
+    f.advance(500ms);
+    EXPECT_EQ(f.calls(), QStringList{"videoEditorSave"});
+    EXPECT_EQ(f.chip(), EditorSaveState::saved);
+
+    // A refusal heard while a newer save runs leaves that save to tell its own end.
+    f.edit(0.4);
+    f.saving->saveTapped();
+    f.saving->noteSaveRefused();
+    EXPECT_EQ(f.chip(), EditorSaveState::saving);
+    f.advance(500ms);
+    EXPECT_EQ(f.chip(), EditorSaveState::saved);
+}
+
 TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
 {
     const auto failing = [](SavingFixture& f) {

@@ -178,6 +178,26 @@ TEST_F(TimelineLayoutTest, LanesShareWhenFreeWithinTolerance)
     EXPECT_EQ(view.layerRows.front().bottom - view.layerRows.front().top, 48);
 }
 
+// An edit opened with a text overlay: the timeline's first layout, while the window is
+// still opening, is too short for the rows; once it is tall enough the text's lane shows
+// above the video, under the ruler.
+TEST(TimelineOpeningTest, RowsAboveTheVideoShowOnceTheTimelineIsTallEnough)
+{
+    ShownTimeline shown(QSize(1440, 60));
+    TimelineView& view = shown.view;
+    view.showsLayers = true;
+    view.reload(projectOf({clip(1, 10)}, {text(10, 0, 2.5)}), EditorSelection::none());
+    ASSERT_EQ(view.chips.size(), 1u);
+    view.window()->resize(1440, 400);
+    view.resize(1440, 400);
+    ui::test::drainEvents();
+    const QRectF chip = view.chips.front()->frameInView();
+    EXPECT_GE(chip.top(), 20) << "under the ruler";
+    EXPECT_LE(chip.bottom(), 400);
+    const QRectF block = view.blocks.value(id(1))->frameInView();
+    EXPECT_GT(block.top(), chip.bottom());
+}
+
 TEST_F(TimelineLayoutTest, DropSlotsBetweenAndBeyondRows)
 {
     view.showsLayers = true;

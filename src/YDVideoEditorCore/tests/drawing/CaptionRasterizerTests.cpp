@@ -1,6 +1,7 @@
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDVideoEditorCore/drawing/CaptionRasterizer.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace YDVideoEditorCore {
@@ -180,6 +181,62 @@ TEST(CaptionRasterizerTests, shapePicturesFollowTheirKeys)
     EXPECT_EQ(box->pixel(50, 30), qRgb(0, 0, 255));
     EXPECT_EQ(qAlpha(box->pixel(11, 11)), 0);
     EXPECT_EQ(qAlpha(box->pixel(5, 30)), 0);
+}
+
+// The widest run of columns between the middles of two words where the background shows
+// through (no pixel of the line more than half covered), with the caption's word
+// pictures laid where they sit.
+int backgroundColumnsBetween(const RasterizedCaption& caption, std::size_t first)
+{
+    QImage canvas(caption.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    for (const CaptionWordImage& word : caption.words)
+        if (word.image)
+            painter.drawImage(word.frame.topLeft(), *word.image);
+    painter.end();
+    const QRectF left = caption.words.at(first).box, right = caption.words.at(first + 1).box;
+    int run = 0, widest = 0;
+    for (int x = int(left.center().x()); x < int(right.center().x()); ++x) {
+        int cover = 0;
+        for (int y = int(left.top()); y < int(left.bottom()); ++y)
+            cover = std::max(cover, qAlpha(canvas.pixel(x, y)));
+        run = cover <= 127 ? run + 1 : 0;
+        widest = std::max(widest, run);
+    }
+    return widest;
+}
+
+// The space after an outlined word grows by 1.2 x the outline's width, so the outline does
+// not close the gap: the background still shows between the words ("wrote to" read
+// "wroteto" under the Pop look's outline in the preview, the widening never applied).
+TEST(CaptionRasterizerTests, OutlinedWordsKeepAVisibleGapBetweenThem)
+{
+    struct Case {
+        QStringList words;
+        double size;
+        double stroke; // of the size
+    };
+    for (const Case& c : {Case{{"wrote", "to"}, 24, 0.08}, Case{{"wrote", "to"}, 70, 0.08},
+                          Case{{"there", "it"}, 40, 0.08}, Case{{"wrote", "to"}, 40, 0.3}}) {
+        SCOPED_TRACE(c.words.join(' ').toStdString() + " at " + std::to_string(c.size) + ", outline " +
+                     std::to_string(c.stroke));
+        CaptionDrawing outlined = drawingAt(c.size);
+        outlined.strokeWidth = c.size * c.stroke;
+        CaptionDrawing plain = outlined;
+        plain.stroke.reset();
+        plain.strokeWidth = 0;
+        const auto drawn = CaptionRasterizer::rasterize(specs(c.words), outlined, 4000, QSizeF(10, 3));
+        const auto bare = CaptionRasterizer::rasterize(specs(c.words), plain, 4000, QSizeF(10, 3));
+        ASSERT_TRUE(drawn && bare);
+        ASSERT_EQ(drawn->lines.size(), 1u);
+        EXPECT_GT(backgroundColumnsBetween(*bare, 0), 0);
+        EXPECT_GT(backgroundColumnsBetween(*drawn, 0), 0);
+        const auto advance = [](const RasterizedCaption& caption) {
+            return caption.words.at(1).box.left() - caption.words.at(0).box.left();
+        };
+        EXPECT_NEAR(advance(*drawn) - advance(*bare), 1.2 * outlined.strokeWidth, 1.0);
+    }
 }
 
 } // namespace

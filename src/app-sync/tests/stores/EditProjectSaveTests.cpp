@@ -100,6 +100,42 @@ TEST_F(EditProjectSaveTest, anAcceptedSaveBecomesTheKeptDocumentAndRewritesTheOr
     EXPECT_EQ(read->referenceOverlays->at(0).outcome, QStringLiteral("missed"));
 }
 
+TEST_F(EditProjectSaveTest, aSaveQueuedWhileTheLastWasOnItsWayBuildsOnTheVersionTheServiceGaveIt)
+{
+    struct Case {
+        const char* name;
+        bool replacedNewer;
+        std::optional<std::int64_t> version;
+        std::int64_t base;
+    };
+    const std::vector<Case> cases{
+        {"taken plainly", false, 5, 5},
+        {"taken over a newer document: the next save tells it too", true, 5, 4},
+        {"taken without a version", false, std::nullopt, 4},
+        {"taken at a version below the waiting save's base", false, 3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid sent = queue(QStringLiteral("e1"), R"({"a":1})", 4);
+        const QUuid waiting = queue(QStringLiteral("e1"), R"({"a":2})", 4);
+        if (c.replacedNewer)
+            answers->recordReplacedNewer({sent});
+        apply({.accepted = {accepted(QStringLiteral("E1"), sent, c.version)}});
+        const auto row = this->row<PelloraEditProjectSaveRecord>(QStringLiteral("e1"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->pendingMutationId, waiting);
+        EXPECT_EQ(row->project, QByteArray(R"({"a":2})"));
+        EXPECT_EQ(row->baseDocumentVersion, c.base);
+        EXPECT_FALSE(answers->takeReplacedNewer(sent)) << "the mark goes with its acknowledgement";
+        EXPECT_FALSE(kept(PelloraKeptDocumentKind::editProject, QStringLiteral("e1")))
+            << "the replaced bytes are not the service's document";
+    }
+    // Another edit's waiting save is not touched.
+    queue(QStringLiteral("e2"), R"({"b":1})", 4);
+    apply({.accepted = {accepted(QStringLiteral("e3"), QUuid::createUuid(), 9)}});
+    EXPECT_EQ(row<PelloraEditProjectSaveRecord>(QStringLiteral("e2"))->baseDocumentVersion, 4);
+}
+
 TEST_F(EditProjectSaveTest, anAcknowledgementWithoutVersionKeepsDocumentsAtZero)
 {
     const QUuid mutation = queue(QStringLiteral("e1"));

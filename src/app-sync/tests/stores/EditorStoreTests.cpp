@@ -138,6 +138,60 @@ TEST_F(EditorStoreTest, savesReplaceEachOtherAndWaitForAReadyEdit)
     EXPECT_EQ(*row<PelloraEditProjectSaveRecord>(QStringLiteral("e")), second);
 }
 
+TEST_F(EditorStoreTest, aSaveAfterTheServiceTookThePreviousOneBuildsOnTheVersionItGaveIt)
+{
+    // The caller's previous save: "mine" on base 3. The library keeps a document at version
+    // 7 with an origin on base 3 unless the case says otherwise.
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> previous;
+        QByteArray keptPayload;
+        std::int64_t keptAt;
+        std::int64_t originBase;
+        std::optional<QString> row; // "pending", "replaced" or a refusal
+        std::int64_t base;
+    };
+    const std::vector<Case> cases{
+        {"taken", QByteArray("mine"), "mine", 7, 3, std::nullopt, 7},
+        {"taken over a newer document", QByteArray("mine"), "mine", 7, 3, QStringLiteral("replaced"), 7},
+        {"no previous save", std::nullopt, "mine", 7, 3, std::nullopt, 3},
+        {"the kept document is another's", QByteArray("mine"), "theirs", 7, 3, std::nullopt, 3},
+        {"the kept document was read on another base", QByteArray("mine"), "mine", 7, 5, std::nullopt, 3},
+        {"the previous save still waits", QByteArray("mine"), "mine", 7, 3, QStringLiteral("pending"), 3},
+        {"the previous save was refused", QByteArray("mine"), "mine", 7, 3, QStringLiteral("edit_busy"), 3},
+        {"taken without a version", QByteArray("mine"), "mine", 0, 3, std::nullopt, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write([](sql::Connection& db) {
+            db.execute(QStringLiteral("DELETE FROM videoEdit; DELETE FROM keptDocument; DELETE FROM editProjectSave"));
+        });
+        insert(editRow(QStringLiteral("e")));
+        keep(PelloraKeptDocumentKind::editProject, QStringLiteral("e"), c.keptPayload, c.keptAt);
+        keep(PelloraKeptDocumentKind::editTimelineOrigin, QStringLiteral("e"),
+             QByteArray(R"({"baseDocumentVersion":)") + QByteArray::number(c.originBase) + R"(,"cutNumber":1})", c.keptAt);
+        if (c.row) {
+            PelloraEditProjectSaveRecord save;
+            save.editId = QStringLiteral("e");
+            save.project = "mine";
+            save.baseDocumentVersion = 3;
+            save.cutNumber = 1;
+            if (*c.row == QStringLiteral("pending"))
+                save.pendingMutationId = QUuid::createUuid();
+            else if (*c.row == QStringLiteral("replaced")) {
+                save.acknowledgedVersion = c.keptAt;
+                save.replacedNewer = true;
+            } else
+                save.refusal = c.row;
+            write([save](sql::Connection& db) { sql::save(db, save); });
+        }
+        const auto saved = await(store().saveTimeline(QStringLiteral("E"), "next", 3, 1, c.previous));
+        EXPECT_EQ(saved.kind, PelloraTimelineSave::Case::kept);
+        EXPECT_EQ(saved.baseDocumentVersion, c.base);
+        EXPECT_EQ(row<PelloraEditProjectSaveRecord>(QStringLiteral("e"))->baseDocumentVersion, c.base);
+    }
+}
+
 TEST_F(EditorStoreTest, answersAreWatchedReadAndDismissedOnlyWhileUnchanged)
 {
     insert(editRow(QStringLiteral("e")));

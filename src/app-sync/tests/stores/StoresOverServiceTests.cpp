@@ -122,7 +122,7 @@ TEST_F(StoresOverServiceTest, aCopyIsMadeOnTheServiceOrDiscardedWithItsNotice)
     EXPECT_FALSE(library.rowJSON("edit", refused.toStdString()));
 }
 
-TEST_F(StoresOverServiceTest, aSaveIsTakenAtTheServicesVersionOrRefused)
+TEST_F(StoresOverServiceTest, aSaveIsTakenAtTheServicesDocumentVersionEvenOnAnOldBase)
 {
     PelloraEditorStore editor(database);
     auto timeline = await(editor.timeline(kSource));
@@ -133,20 +133,36 @@ TEST_F(StoresOverServiceTest, aSaveIsTakenAtTheServicesVersionOrRefused)
     sync();
     EXPECT_EQ(library.documentJSON(kSource.toStdString()), R"({"cuts":1})");
     timeline = await(editor.timeline(kSource));
-    // The kept document is the save (the stand-in acknowledges with the edit row's
-    // version, so whether it reads as current depends on the stand-in, not checked here).
+    // Acknowledged at the document's new version, so the kept save reads as current.
     EXPECT_EQ(timeline->project, QByteArray(R"({"cuts":1})"));
+    EXPECT_TRUE(timeline->isCurrent);
     EXPECT_EQ(timeline->edit.documentVersion, 5);
+    EXPECT_EQ(timeline->baseDocumentVersion, 5);
     EXPECT_FALSE(await(editor.answeredSave(kSource)));
 
-    // A save based on an old version is refused and waits to be dismissed.
+    // A save based on an old version is taken, and its answer says it replaced a newer one.
     await(editor.saveTimeline(kSource, R"({"cuts":2})", 4, 2));
     sync();
+    EXPECT_EQ(library.documentJSON(kSource.toStdString()), R"({"cuts":2})");
     const auto answer = await(editor.answeredSave(kSource));
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->refusal, QStringLiteral("document_changed"));
+    EXPECT_TRUE(answer->replacedNewer);
+    EXPECT_FALSE(answer->refusal);
     await(editor.dismissAnswer(kSource, *answer));
     EXPECT_FALSE(await(editor.answeredSave(kSource)));
+    EXPECT_EQ(await(editor.timeline(kSource))->baseDocumentVersion, 6);
+
+    // While the edit is being cut again on the service, a save is refused as busy.
+    auto cutting = json::parse(*library.rowJSON("edit", kSource.toStdString()));
+    cutting["fields"]["cutState"] = "cutting";
+    cutting["version"] = cutting["version"].get<std::int64_t>() + 1;
+    await(editor.saveTimeline(kSource, R"({"cuts":3})", 6, 2));
+    library.putRow(json::dump(cutting));
+    sync();
+    const auto refused = await(editor.answeredSave(kSource));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->refusal, QStringLiteral("edit_busy"));
+    EXPECT_EQ(library.documentJSON(kSource.toStdString()), R"({"cuts":2})");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/media/FFmpeg.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <cmath>
 #include <cstring>
@@ -330,6 +331,17 @@ void writeTestMedia(const QString& path, const TestMediaSpec& spec)
 {
     Writer writer(path, spec);
     writer.write();
+}
+
+QStringList probeFile(const QString& path, const QString& entries, const QStringList& options)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                                       entries, QStringLiteral("-of"), QStringLiteral("csv=p=0")}
+                                               + options + QStringList{path});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace media::testing

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace media::testing {
 
@@ -61,6 +62,12 @@ void writeTestMedia(const QString& path, const TestMediaSpec& spec);
 // fixed point, u, v and w 2.30), as a hostile file would carry it. Throws
 // std::runtime_error when the file has no track header.
 void patchTrackMatrix(const QString& path, const std::int32_t (&matrix)[9]);
+
+// What ffprobe says of a file: one line per stream (or the format) with the asked
+// entries, comma separated ("stream=codec_name,duration" gives "h264,2.000000"). Empty
+// when ffprobe cannot read it.
+// `options` go before the file (`-count_frames`, `-select_streams v`).
+QStringList probeFile(const QString& path, const QString& entries, const QStringList& options = {});
 
 inline constexpr int kFrameNumberBits = 10;
 // The index the bars of a picture written with `frameNumberBars` show, read from an

@@ -506,6 +506,33 @@ TEST_F(ExportSessionTest, partialFilesOfCrashedExportsAreSweptAndThoseHeldAreKep
     EXPECT_EQ(left, expected);
 }
 
+// A crash left a partial file of this very destination moments ago (the export is being
+// taken up again): too young for the first sweep, it goes when this export ends; one
+// another export of the same name still holds stays.
+TEST_F(ExportSessionTest, aYoungPartialFileOfTheSameDestinationGoesWhenTheExportEnds)
+{
+    const QString folder = out_.path();
+    const QString killed = QStringLiteral(".movie-1111111111111111.partial.mp4");
+    const QString held = QStringLiteral(".movie-2222222222222222.partial.mp4");
+    const QString other = QStringLiteral(".other-3333333333333333.partial.mp4");
+    for (const QString& name : {killed, held, other})
+        ASSERT_FALSE(writePartial(folder, name, 0).isEmpty());
+    const int holder = ::open(QFile::encodeName(folder + QLatin1Char('/') + held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    auto exporting = session();
+    exporting->setTimeRange({MediaTime::zero(), frames30(3)});
+    exportNow(exporting, output("movie.mp4"));
+    ::close(holder);
+
+    QStringList expected{QStringLiteral("movie.mp4"), held, other};
+    expected.sort();
+    QStringList left = leftovers();
+    left.sort();
+    EXPECT_EQ(left, expected);
+}
+
 TEST_F(ExportSessionTest, longDestinationNamesAreWrittenUnderAShortenedPartialName)
 {
     const QString names[] = {

@@ -4,11 +4,17 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QFile>
 #include <QThread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace player::testing {
 
-PrivateSoundServer::PrivateSoundServer(std::chrono::milliseconds startLimit)
+PrivateSoundServer::PrivateSoundServer(std::chrono::milliseconds startLimit, std::optional<Microphone> microphone)
+    : microphone_(microphone)
 {
     const auto program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (program.isEmpty()) {
@@ -24,9 +30,27 @@ PrivateSoundServer::PrivateSoundServer(std::chrono::milliseconds startLimit)
     environment.insert(QStringLiteral("HOME"), runtimeDir_.path());
     server_.setProcessEnvironment(environment);
     server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--load=module-null-sink"),
-                            QStringLiteral("--load=module-native-protocol-unix")});
+    QStringList arguments = {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--load=module-null-sink"),
+                             QStringLiteral("--load=module-native-protocol-unix")};
+    const QString pipe = runtimeDir_.filePath(QStringLiteral("microphone.fifo"));
+    if (microphone_) {
+        // The pipe's source becomes the default, so clients record from it.
+        QFile script(runtimeDir_.filePath(QStringLiteral("microphone.pa")));
+        if (!script.open(QIODevice::WriteOnly)) {
+            reason_ = "no server script";
+            return;
+        }
+        script.write(QStringLiteral("load-module module-pipe-source source_name=microphone file=%1 format=s16le rate=%2 "
+                                    "channels=%3\nset-default-source microphone\n")
+                         .arg(pipe)
+                         .arg(microphone_->sampleRate)
+                         .arg(microphone_->channels)
+                         .toUtf8());
+        script.close();
+        arguments << QStringLiteral("--file=") + script.fileName();
+    }
+    server_.start(program, arguments);
     if (!server_.waitForStarted(int(startLimit.count()))) {
         reason_ = "pulseaudio did not start";
         return;
@@ -45,10 +69,83 @@ PrivateSoundServer::PrivateSoundServer(std::chrono::milliseconds startLimit)
     }
     qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
     qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+    if (microphone_) {
+        while (!QFileInfo::exists(pipe) && server_.state() == QProcess::Running && !deadline.hasExpired())
+            QThread::msleep(10);
+        if (!QFileInfo::exists(pipe)) {
+            reason_ = "pulseaudio made no microphone pipe";
+            return;
+        }
+        // A killed server closes the pipe: writing then fails instead of ending the test.
+        ::signal(SIGPIPE, SIG_IGN);
+        feeder_ = std::thread([this] { feed(); });
+    }
+}
+
+void PrivateSoundServer::speak(const std::vector<std::int16_t>& samples)
+{
+    std::lock_guard lock(mutex_);
+    queued_.insert(queued_.end(), samples.begin(), samples.end());
+}
+
+std::size_t PrivateSoundServer::pendingSamples() const
+{
+    std::lock_guard lock(mutex_);
+    return queued_.size();
+}
+
+// Writes 10 ms blocks in real time: what was spoken, else silence, as a microphone
+// delivers sound whether anyone talks or not.
+void PrivateSoundServer::feed()
+{
+    const QByteArray path = QFile::encodeName(runtimeDir_.filePath(QStringLiteral("microphone.fifo")));
+    // Not waiting on a full pipe: a source nobody records from is not read.
+    const int pipe = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (pipe < 0)
+        return;
+    const std::size_t block = static_cast<std::size_t>(microphone_->sampleRate / 100 * microphone_->channels);
+    std::vector<std::int16_t> samples(block);
+    auto next = std::chrono::steady_clock::now();
+    while (!stopping_) {
+        {
+            std::lock_guard lock(mutex_);
+            for (std::size_t i = 0; i < block; ++i) {
+                if (queued_.empty()) {
+                    samples[i] = 0;
+                } else {
+                    samples[i] = queued_.front();
+                    queued_.pop_front();
+                }
+            }
+        }
+        const auto* bytes = reinterpret_cast<const char*>(samples.data());
+        std::size_t left = samples.size() * sizeof(std::int16_t);
+        while (left > 0 && !stopping_) {
+            const ssize_t written = ::write(pipe, bytes, left);
+            if (written <= 0)
+                break; // full (nobody reads) or closed: this block is dropped
+            bytes += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+    }
+    ::close(pipe);
+}
+
+void PrivateSoundServer::kill()
+{
+    if (server_.state() == QProcess::NotRunning)
+        return;
+    server_.kill();
+    server_.waitForFinished(3000);
 }
 
 PrivateSoundServer::~PrivateSoundServer()
 {
+    stopping_ = true;
+    if (feeder_.joinable())
+        feeder_.join();
     if (server_.state() == QProcess::NotRunning)
         return;
     server_.terminate();

@@ -534,4 +534,34 @@ TEST_F(PlayerTest, DestroyingThePlayerAsItsItemOpensLeavesNoReaderBehind)
 }
 
 } // namespace
+TEST_F(PlayerTest, AForwardEndTimeEndsPlayingThereAndALoopingPlayerGoesRoundAgain)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    player.replaceCurrentItem(numbered());
+    waitForFirstFrame(player);
+    std::vector<MediaTime> ends;
+    auto endSubscription = player.itemEnds().sink([&](MediaTime time) { ends.push_back(time); });
+    // The window 1 s ... 2 s of a 3 s item.
+    player.setForwardPlaybackEndTime(seconds(2));
+    bool landed = false;
+    player.seek(seconds(1), MediaTime::zero(), MediaTime::zero(), [&](bool finished) { landed = finished; });
+    ASSERT_TRUE(runUntil([&] { return landed; }));
+    player.play();
+    clock->advance(1500ms);
+    ASSERT_TRUE(runUntil([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends, std::vector<MediaTime>{seconds(2)});
+    EXPECT_EQ(player.rate(), 0.0);
+    EXPECT_EQ(player.currentTime(), seconds(2));
+
+    // Looping, the end is published and playing starts again from the start.
+    player.setForwardPlaybackEndTime(MediaTime::invalid());
+    player.setLoops(true);
+    player.play();
+    clock->advance(1500ms);
+    ASSERT_TRUE(runUntil([&] { return ends.size() == 2; }));
+    EXPECT_EQ(ends.back(), seconds(3));
+    ASSERT_TRUE(runUntil([&] { return player.rate() == 1.0 && player.currentTime() < seconds(1); }));
+}
+
 } // namespace player

@@ -549,6 +549,40 @@ TEST(Operator, ThrottleEmitsFirstAtOnceThenOnePerInterval)
     }
 }
 
+TEST(Operator, ThrottleToIntervalEndSendsEachBurstOnceAsItsLastValue)
+{
+    auto clock = std::make_shared<ManualClock>();
+    PassthroughSubject<int> subject;
+    Recorder<int> recorder;
+    auto token = recorder.attach(subject.publisher().throttleToIntervalEnd(100ms, mainExecutor(), clock));
+    auto step = [&](std::chrono::milliseconds by) {
+        clock->advance(by);
+        test::drainEvents();
+    };
+
+    subject.send(1); // opens an interval; nothing at once
+    subject.send(2);
+    subject.send(3);
+    step(99ms);
+    EXPECT_TRUE(recorder.values.empty());
+    step(1ms);
+    EXPECT_EQ(recorder.values, (std::vector<int>{3}));
+    step(500ms); // quiet: nothing is sent, no interval runs
+    EXPECT_EQ(clock->pendingCount(), 0u);
+    subject.send(4); // after a quiet spell too, the burst waits for its interval's end
+    test::drainEvents();
+    EXPECT_EQ(recorder.values, (std::vector<int>{3}));
+    step(50ms);
+    subject.send(5);
+    step(50ms);
+    EXPECT_EQ(recorder.values, (std::vector<int>{3, 5}));
+    subject.send(6);
+    subject.finish(); // the held value goes out before the completion
+    test::runUntil([&] { return recorder.completions == 1; });
+    EXPECT_EQ(recorder.values, (std::vector<int>{3, 5, 6}));
+    EXPECT_EQ(clock->pendingCount(), 0u);
+}
+
 TEST(Operator, DebounceEmitsOnlyAfterAQuietInterval)
 {
     auto clock = std::make_shared<ManualClock>();
@@ -602,6 +636,7 @@ TEST(Operator, CancellingReleasesUpstreamsAndTimers)
          }},
         {"flatMap", [&](const auto& p) { return other.publisher().prepend(0).flatMap([p](int) { return p; }); }},
         {"throttle", [&](const auto& p) { return p.throttle(1s, mainExecutor(), clock, true); }},
+        {"throttleToIntervalEnd", [&](const auto& p) { return p.throttleToIntervalEnd(1s, mainExecutor(), clock); }},
         {"debounce", [&](const auto& p) { return p.debounce(1s, mainExecutor(), clock); }},
         {"receiveOnMain", [](const auto& p) { return p.receiveOnMain(); }},
     };

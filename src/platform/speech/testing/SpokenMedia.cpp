@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstring>
 
 namespace speech::test {
 
@@ -26,7 +29,7 @@ QString spokenMovie(const QString& path, const QString& sentence, const SpokenMe
 {
     const QString voice = path + QStringLiteral(".voice.wav");
     if (!run(QStringLiteral("espeak-ng"),
-             {"-v", "en-us", "-s", QString::number(options.speed), "-w", voice, "--", sentence}, error))
+             {"-v", options.voice, "-s", QString::number(options.speed), "-w", voice, "--", sentence}, error))
         return {};
     const QString delay = QString::number(int(options.leadingSilence * 1000));
     QStringList arguments = {"-v", "error", "-y"};
@@ -51,6 +54,32 @@ QString spokenMovie(const QString& path, const QString& sentence, const SpokenMe
         return {};
     QFile::remove(voice);
     return path;
+}
+
+std::vector<std::int16_t> spokenSamples(const QString& sentence, int sampleRate, const SpokenMediaOptions& options,
+                                        QString* error)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return {};
+    const QString voice = folder.filePath(QStringLiteral("voice.wav"));
+    const QString raw = folder.filePath(QStringLiteral("voice.raw"));
+    if (!run(QStringLiteral("espeak-ng"),
+             {"-v", options.voice, "-s", QString::number(options.speed), "-w", voice, "--", sentence}, error))
+        return {};
+    const QString delay = QString::number(int(options.leadingSilence * 1000));
+    if (!run(QStringLiteral("ffmpeg"),
+             {"-v", "error", "-y", "-i", voice, "-af", QStringLiteral("adelay=%1:all=1").arg(delay), "-f", "s16le", "-ac",
+              "1", "-ar", QString::number(sampleRate), raw},
+             error))
+        return {};
+    QFile file(raw);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(std::int16_t));
+    return samples;
 }
 
 } // namespace speech::test

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace speech::test {
 
 struct SpokenMediaOptions {
@@ -15,6 +18,9 @@ struct SpokenMediaOptions {
     double leadingSilence = 0.3;
     // Words per minute.
     int speed = 160;
+    // espeak-ng's voice; "en-us+klatt" (its Klatt synthesizer) is heard far better by
+    // the recognizer than the default one.
+    QString voice = QStringLiteral("en-us");
     bool withPicture = true; // false: an M4A of the sound alone
     // The picture: an ffmpeg lavfi source ("color=c=gray", "testsrc2"), its size and rate.
     QString pictureSource = QStringLiteral("color=c=gray");
@@ -27,5 +33,10 @@ struct SpokenMediaOptions {
 
 QString spokenMovie(const QString& path, const QString& sentence, const SpokenMediaOptions& options = {},
                     QString* error = nullptr);
+
+// The sentence as mono 16-bit samples at `sampleRate` (espeak-ng, resampled by ffmpeg),
+// after `leadingSilence` seconds of silence; empty on failure.
+std::vector<std::int16_t> spokenSamples(const QString& sentence, int sampleRate, const SpokenMediaOptions& options = {},
+                                        QString* error = nullptr);
 
 } // namespace speech::test

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <thread>
+
 namespace sql {
 namespace {
 
@@ -209,6 +211,30 @@ TEST_F(ObservationTest, SeesAWriteOnlyOnceItHasCommitted)
     runtime::test::runUntilDone(writing);
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
     EXPECT_EQ(recorder.values[1], (Names{"a"}));
+}
+
+// A main thread busy elsewhere while commits come: one value stays on its way, each
+// newer one taking its place, instead of a queued copy per commit.
+TEST_F(ObservationTest, AtMostOneValueIsOnItsWayWhileTheMainThreadIsBusy)
+{
+    Recorder recorder;
+    auto token = names(recorder).start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    // The main thread turns no event while these commit, each fetched before the next.
+    int fetches = recorder.fetches;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        pool->writeSync([name](Connection& db) { db.execute("INSERT INTO item (name) VALUES (?)", {QString(name)}); });
+        ++fetches;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (recorder.fetches < fetches && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the last fetch hands its value on
+    drainEvents(10);
+    ASSERT_EQ(recorder.values.size(), 2u);
+    EXPECT_EQ(recorder.values[1], (Names{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(recorder.fetches, 6);
+    EXPECT_TRUE(recorder.errors.empty());
 }
 
 TEST_F(ObservationTest, AFailingFetchEndsTheObservationWithItsError)

@@ -268,5 +268,46 @@ TEST_F(PoolTest, PersistentWriteAheadLogFilesOutliveTheConnections)
     }
 }
 
+// Readers that keep reading older states keep SQLite's own checkpoints from finishing,
+// and the log would grow by every write: the pool keeps it under 48 MB (three times its
+// 16 MB bound, past which the writer waits for those readers).
+TEST_F(PoolTest, TheWriteAheadLogStaysNearItsBoundUnderOverlappingReads)
+{
+    constexpr std::int64_t kBlob = 512 * 1024;
+    constexpr int kWrites = 300; // 150 MB in all
+    const QString file = path("bounded.sqlite");
+    Configuration configuration;
+    configuration.prepareConnection.push_back([](Connection& db) { db.fileControl(SQLITE_FCNTL_PERSIST_WAL, 1); });
+    auto pool = DatabasePool::open(file, configuration);
+    pool->writeSync([](Connection& db) { db.execute("CREATE TABLE t (v)"); });
+
+    // Two readers, each holding a state for a while and starting again at once, so that
+    // one of them is nearly always on an older state than the last write.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.emplace_back([&, r] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(7 * r));
+            while (!stop.load())
+                pool->readSync([](Connection& db) {
+                    (void)db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                });
+        });
+    std::int64_t largest = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        pool->writeSync(
+            [&](Connection& db) { db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(kBlob, char('a' + i % 26))}); });
+        largest = std::max<std::int64_t>(largest, QFileInfo(file + "-wal").size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop.store(true);
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t"); }),
+              kWrites);
+    EXPECT_LT(largest, 52 * 1024 * 1024) << "largest log " << largest;
+}
+
 } // namespace
 } // namespace sql

@@ -1,9 +1,13 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include "platform/ui/Label.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFontMetricsF>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace ui::test {
@@ -97,6 +101,36 @@ bool isNear(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+QStringList labelsThatDoNotFit(const QWidget* root)
+{
+    QStringList found;
+    // Labels are not QObject types of their own: find them among all widgets.
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        const auto* label = dynamic_cast<const Label*>(widget);
+        if (!label || !label->isVisibleTo(root) || label->text().trimmed().isEmpty())
+            continue;
+        const double width = label->width();
+        const QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
+        if (width <= 0 || label->height() <= 0) {
+            found << quoted + QStringLiteral(" has no room");
+            continue;
+        }
+        const int lines = label->numberOfLines();
+        const QSizeF drawn = label->textSize(width, lines);
+        if (lines > 0 && label->textSize(width, 0).height() > drawn.height() + 0.5)
+            found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
+        else if (drawn.height() > label->height() + 1)
+            found << quoted + QStringLiteral(" needs %1 high, has %2").arg(drawn.height()).arg(label->height());
+        const QFontMetricsF metrics(label->effectiveFont());
+        for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > width + 0.5) {
+                found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
+                break;
+            }
+    }
+    return found;
 }
 
 void saveScreenshot(const QImage& image, const QString& name)

@@ -66,6 +66,11 @@ bool isBlank(const QImage& image);
 QColor pixelAt(const QImage& image, QPointF point);
 // Each channel within `tolerance` of the other's.
 bool isNear(const QColor& a, const QColor& b, int tolerance = 12);
+// The labels shown under `root` whose text does not show whole in their own frame: the
+// last line ends in an ellipsis, a word is broken inside, or lines run below the frame.
+// Each as its text and what is wrong.
+QStringList labelsThatDoNotFit(const QWidget* root);
+
 // Saves the image as <TOVO_SCREENSHOT_DIR>/<name>.png when that variable is set.
 void saveScreenshot(const QImage& image, const QString& name);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/StackView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
@@ -116,6 +117,82 @@ TEST(ViewTest, OnlyViewsThatSaySoReportAHeightForWidth)
         QSize sizeHint() const override { return QSize(10, 17); }
     } plain;
     EXPECT_EQ(plain.heightForWidth(300), 17);
+}
+
+// A row hidden or shown after the stack was laid out gives up or takes its room at the
+// next layout, and the stack says so to its owner; a view hidden before it was arranged,
+// or the stack hiding with its rows, says nothing.
+TEST(StackViewTest, ARowShownOrHiddenAfterLayoutMovesTheRowsBelowIt)
+{
+    struct Fixed : ui::View {
+        QSize sizeHint() const override { return QSize(50, 20); }
+    };
+    ui::View window;
+    auto* stack = new ui::StackView(&window);
+    stack->setSpacing(4);
+    Fixed* rows[3] = {new Fixed, new Fixed, new Fixed};
+    for (Fixed* row : rows)
+        stack->addArrangedSubview(row);
+    int told = 0;
+    stack->onArrangedVisibilityChange = [&] { ++told; };
+    showWindow(&window, QSize(200, 200));
+    stack->setGeometry(0, 0, 100, 100);
+    drainEvents();
+    ASSERT_EQ(rows[2]->y(), 48);
+    told = 0; // the rows coming on screen with the window
+
+    struct Case {
+        bool middleShown;
+        int lastTop;
+    };
+    for (const Case& c : {Case{false, 24}, Case{true, 48}, Case{false, 24}}) {
+        rows[1]->setVisible(c.middleShown);
+        drainEvents();
+        EXPECT_EQ(rows[2]->y(), c.lastTop) << c.middleShown;
+        EXPECT_EQ(stack->heightForWidth(100), c.lastTop + 20) << c.middleShown;
+    }
+    EXPECT_EQ(told, 3);
+    rows[1]->setVisible(false); // no change
+    stack->hide();
+    stack->show();
+    EXPECT_EQ(told, 3);
+    stack->removeArrangedSubview(rows[0]);
+    rows[0]->hide();
+    EXPECT_EQ(told, 3) << "a row taken out is no longer watched";
+}
+
+// A row too narrow for its views' natural widths: the yielding views give up the room
+// equally (one that runs out hands the rest on) before the flexible one does.
+TEST(StackViewTest, YieldingViewsGiveUpTheRoomBeforeTheFlexibleOne)
+{
+    struct Wide : ui::View {
+        explicit Wide(int natural) : natural(natural) {}
+        QSize sizeHint() const override { return QSize(natural, 20); }
+        int natural;
+    };
+    struct Case {
+        int rowWidth;
+        int first, second, flexible;
+    };
+    // Natural widths 100, 40 and 150 with two gaps of 10: 310 in all.
+    for (const Case& c : {Case{400, 100, 40, 240}, Case{310, 100, 40, 150}, Case{250, 70, 10, 150},
+                          Case{180, 10, 0, 150}, Case{150, 0, 0, 130}}) {
+        ui::StackView stack;
+        stack.setAxis(ui::StackView::Axis::horizontal);
+        stack.setSpacing(10);
+        auto* first = new Wide(100);
+        auto* second = new Wide(40);
+        auto* flexible = new Wide(150);
+        for (ui::View* view : {static_cast<ui::View*>(first), static_cast<ui::View*>(second), static_cast<ui::View*>(flexible)})
+            stack.addArrangedSubview(view);
+        stack.setFlexibleView(flexible);
+        stack.setYieldingViews({first, second});
+        stack.setGeometry(0, 0, c.rowWidth, 20);
+        stack.layoutIfNeeded();
+        EXPECT_EQ(first->width(), c.first) << c.rowWidth;
+        EXPECT_EQ(second->width(), c.second) << c.rowWidth;
+        EXPECT_EQ(flexible->width(), c.flexible) << c.rowWidth;
+    }
 }
 
 TEST(ControlTest, ThePrimaryActionKeepsItsPlaceWhenReplaced)

@@ -1,0 +1,372 @@
+// The first sync of a large library in the real application: `pellora` started as a child
+// against a stand-in seeded with V videos and C clips, signed in over its test driver,
+// and watched until its library holds every row. Beside it, in the same run, the anchor:
+// a raw SQLite insert of the same rows into the same schema in one transaction.
+//
+//   first_sync_bench [--videos=10000] [--clips=100000] [--runs=3] PELLORA [PELLORA...]
+//
+// Each named executable is run in turn, once per round, so a build before a change and
+// one after it meet the same machine load. Per run it prints the wall time from the
+// sign-in press to the pass's end (the last answer applied and the process idle), the
+// time to the first home tile, the sync requests, the peak resident memory, the resident
+// memory 5 s after the pass, and the largest size the write-ahead log reached; then the
+// median and the spread (lowest to highest) of each executable's runs.
+
+#include "Pellora/testing/AppStandIn.h"
+#include "first_sync_library.h"
+#include "platform/json/Json.h"
+#include "platform/secrets/testing/PrivateKeyring.h"
+#include "platform/sql/Connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using json::Json;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Settings {
+    int videos = 10'000;
+    int clips = 100'000;
+    int runs = 3;
+    std::vector<QString> executables;
+};
+
+struct Figures {
+    double syncSeconds = 0;
+    double firstTileSeconds = -1;
+    std::size_t requests = 0;
+    double peakMB = 0;
+    double afterMB = 0;
+    double walMB = 0;
+};
+
+using first_sync::createdAt;
+using first_sync::uuid;
+
+nlohmann::json projectRow(int video)
+{
+    return {{"domain", "project"},
+            {"id", uuid('a', video).toStdString()},
+            {"version", 1},
+            {"deleted", false},
+            {"fields", {{"name", "Video " + std::to_string(video)}, {"script", nullptr}, {"folderId", nullptr},
+                        {"createdAt", createdAt(video).toStdString()}}}};
+}
+
+nlohmann::json clipRow(int clip, int videos)
+{
+    const int video = clip % videos;
+    return {{"domain", "clip"},
+            {"id", uuid('b', clip).toStdString()},
+            {"version", 1},
+            {"deleted", false},
+            {"fields",
+             {{"name", "Take " + std::to_string(clip)}, {"projectId", uuid('a', video).toStdString()},
+              {"contentType", "video/mp4"}, {"size", 50'000'000 + clip}, {"durationSeconds", 30.5},
+              {"original", nullptr}, {"uploadState", "ready"}, {"hasAudio", true}, {"hasPoster", false},
+              {"wordsState", "ready"}, {"createdAt", createdAt(video).toStdString()}}}};
+}
+
+double residentMB(qint64 pid, const char* field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+// The child's processor time in clock ticks.
+long long cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const auto fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+std::int64_t largestWal(const QString& root)
+{
+    std::int64_t largest = 0;
+    for (QDirIterator files(root, {"*-wal"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); files.hasNext();) {
+        files.next();
+        largest = std::max<std::int64_t>(largest, files.fileInfo().size());
+    }
+    return largest;
+}
+
+class Run {
+public:
+    Run(const Settings& settings, const QString& executable) : settings_(settings), executable_(executable) {}
+
+    Figures go()
+    {
+        if (!keyring_.start())
+            throw std::runtime_error("the private keyring did not start: " + keyring_.why().toStdString());
+        Pellora::testing::AppStandIn standIn({.uploadPartSize = 256 * 1024, .sampleVideo = false});
+        for (int video = 0; video < settings_.videos; ++video)
+            standIn.library.putRow(projectRow(video).dump());
+        for (int clip = 0; clip < settings_.clips; ++clip)
+            standIn.library.putRow(clipRow(clip, settings_.videos).dump());
+        launch(standIn.origin());
+
+        waitFor("macWelcome.signIn");
+        must({{"command", "tap"}, {"identifier", "macWelcome.signIn"}});
+        QElapsedTimer clock;
+        clock.start();
+        const std::size_t pages =
+            std::size_t(settings_.videos + settings_.clips + 499) / 500; // the stand-in's page
+        const std::string firstTile = "home.video." + uuid('a', 0).toStdString();
+        Figures figures;
+        long long lastTicks = -1;
+        qint64 lastBusy = 0;
+        qint64 lastTileLook = 0;
+        for (;;) {
+            pump();
+            if (process_.state() == QProcess::NotRunning)
+                throw std::runtime_error("pellora ended during the sync:\n" + log_.right(4000).toStdString());
+            const qint64 now = clock.elapsed();
+            figures.walMB = std::max(figures.walMB, double(largestWal(home_.path())) / (1024.0 * 1024.0));
+            const long long ticks = cpuTicks(process_.processId());
+            if (ticks != lastTicks) {
+                lastTicks = ticks;
+                lastBusy = now;
+            }
+            if (figures.firstTileSeconds < 0 && now - lastTileLook > 100) {
+                lastTileLook = now;
+                if (drive({{"command", "find"}, {"identifier", firstTile}}).value("ok", false))
+                    figures.firstTileSeconds = double(now) / 1000.0;
+            }
+            figures.requests = standIn.service.requests("sync").size();
+            // The last page asked for and the process idle for a second: the pass has ended.
+            if (figures.requests >= pages && now - lastBusy > 1000) {
+                figures.syncSeconds = double(lastBusy) / 1000.0;
+                break;
+            }
+            if (now > 600'000)
+                throw std::runtime_error("the sync did not end within 10 minutes");
+            std::this_thread::sleep_for(10ms);
+        }
+        figures.peakMB = residentMB(process_.processId(), "VmHWM:");
+        const auto settle = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < settle) {
+            pump();
+            figures.walMB = std::max(figures.walMB, double(largestWal(home_.path())) / (1024.0 * 1024.0));
+            std::this_thread::sleep_for(20ms);
+        }
+        figures.afterMB = residentMB(process_.processId(), "VmRSS:");
+        figures.peakMB = std::max(figures.peakMB, residentMB(process_.processId(), "VmHWM:"));
+        end();
+        verify();
+        return figures;
+    }
+
+private:
+    void launch(const QUrl& origin)
+    {
+        QDir folders(home_.path());
+        for (const char* name : {"data", "cache", "config", "run", "home"})
+            folders.mkpath(name);
+        QFile::setPermissions(folders.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        socketPath_ = folders.filePath("run/drive/drive.sock");
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_DATA_HOME", folders.filePath("data"));
+        environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
+        environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", folders.filePath("run"));
+        environment.insert("HOME", folders.filePath("home"));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(executable_, {"--stand-in-origin=" + origin.toString(), "--drive=" + socketPath_});
+        if (!process_.waitForStarted(30'000))
+            throw std::runtime_error("pellora did not start");
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (socket_.state() != QLocalSocket::ConnectedState) {
+            if (process_.state() == QProcess::NotRunning || std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("pellora's driver did not answer:\n" + log_.toStdString());
+            if (socket_.state() == QLocalSocket::UnconnectedState)
+                socket_.connectToServer(socketPath_);
+            socket_.waitForConnected(50);
+            pump();
+        }
+    }
+
+    void pump()
+    {
+        log_ += process_.readAll();
+        QCoreApplication::processEvents();
+    }
+
+    Json drive(const Json& command)
+    {
+        socket_.write(json::dumpBytes(command) + '\n');
+        socket_.flush();
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (!socket_.canReadLine()) {
+            if (process_.state() == QProcess::NotRunning || std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("the driver did not answer " + command.dump());
+            socket_.waitForReadyRead(10);
+            pump();
+        }
+        return json::parse(socket_.readLine().trimmed());
+    }
+
+    Json must(const Json& command)
+    {
+        const Json answer = drive(command);
+        if (!answer.value("ok", false))
+            throw std::runtime_error(command.dump() + " failed: " + answer.dump());
+        return answer;
+    }
+
+    void waitFor(const std::string& identifier)
+    {
+        must({{"command", "wait"}, {"identifier", identifier}, {"until", "appears"}, {"timeoutMs", 60'000}});
+    }
+
+    void end()
+    {
+        socket_.abort();
+        process_.terminate();
+        if (!process_.waitForFinished(30'000))
+            process_.kill();
+        process_.waitForFinished(10'000);
+        pump();
+    }
+
+    // Every row reached the library.
+    void verify()
+    {
+        QString library;
+        for (QDirIterator files(home_.path(), {"*.sqlite"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+            const QString path = files.next();
+            if (path.contains("ibrary"))
+                library = path;
+        }
+        if (library.isEmpty())
+            throw std::runtime_error("no library database was found");
+        auto db = sql::Connection::open(library);
+        const auto clips = db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM clip"));
+        const auto projects = db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM project"));
+        if (clips.value_or(0) != settings_.clips || projects.value_or(0) != settings_.videos)
+            throw std::runtime_error("the library holds " + std::to_string(clips.value_or(0)) + " clips and " +
+                                     std::to_string(projects.value_or(0)) + " videos");
+    }
+
+    const Settings& settings_;
+    const QString executable_;
+    secrets::testing::PrivateKeyring keyring_;
+    QTemporaryDir home_;
+    QString socketPath_;
+    QProcess process_;
+    QLocalSocket socket_;
+    QByteArray log_;
+};
+
+Settings parse(const QStringList& arguments)
+{
+    Settings settings;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.startsWith("--videos="))
+            settings.videos = std::max(1, argument.mid(9).toInt());
+        else if (argument.startsWith("--clips="))
+            settings.clips = std::max(0, argument.mid(8).toInt());
+        else if (argument.startsWith("--runs="))
+            settings.runs = std::clamp(argument.mid(7).toInt(), 1, 20);
+        else
+            settings.executables.push_back(argument);
+    }
+    return settings;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void summary(const char* name, const std::vector<double>& values, const char* unit)
+{
+    if (values.empty())
+        return;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    std::printf("  %-16s median %8.2f %s  (%.2f-%.2f)\n", name, median(values), unit, *low, *high);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Settings settings = parse(app.arguments());
+    if (settings.executables.empty()) {
+        std::fprintf(stderr, "usage: first_sync_bench [--videos=N] [--clips=N] [--runs=N] PELLORA [PELLORA...]\n");
+        return 2;
+    }
+    std::printf("first sync of %d videos and %d clips, %d runs each\n", settings.videos, settings.clips, settings.runs);
+    std::map<QString, std::vector<Figures>> results;
+    std::vector<double> anchors;
+    for (int round = 0; round < settings.runs; ++round) {
+        anchors.push_back(first_sync::rawInsertSeconds(settings.videos, settings.clips));
+        std::printf("round %d: raw insert of the same rows %.3f s\n", round + 1, anchors.back());
+        for (const QString& executable : settings.executables) {
+            try {
+                const Figures figures = Run(settings, executable).go();
+                results[executable].push_back(figures);
+                std::printf("  %s: sync %.2f s, first tile %.2f s, %zu requests, peak %.0f MB, after %.0f MB, "
+                            "WAL %.1f MB\n",
+                            executable.toUtf8().constData(), figures.syncSeconds, figures.firstTileSeconds,
+                            figures.requests, figures.peakMB, figures.afterMB, figures.walMB);
+            } catch (const std::exception& error) {
+                std::printf("  %s: failed: %s\n", executable.toUtf8().constData(), error.what());
+            }
+            std::fflush(stdout);
+        }
+    }
+    std::printf("raw insert (anchor)\n");
+    summary("wall", anchors, "s");
+    for (const QString& executable : settings.executables) {
+        std::vector<double> sync, tile, peak, after, wal;
+        for (const Figures& figures : results[executable]) {
+            sync.push_back(figures.syncSeconds);
+            tile.push_back(figures.firstTileSeconds);
+            peak.push_back(figures.peakMB);
+            after.push_back(figures.afterMB);
+            wal.push_back(figures.walMB);
+        }
+        std::printf("%s (%zu runs)\n", executable.toUtf8().constData(), sync.size());
+        summary("first sync", sync, "s");
+        summary("first tile", tile, "s");
+        summary("peak resident", peak, "MB");
+        summary("resident after", after, "MB");
+        summary("largest WAL", wal, "MB");
+    }
+    return 0;
+}

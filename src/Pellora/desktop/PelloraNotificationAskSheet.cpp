@@ -1,0 +1,176 @@
+#include "Pellora/desktop/PelloraNotificationAskSheet.h"
+
+#include "Pellora/common/RouterActions.h"
+#include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraGradientView.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/presentation/PelloraSheet.h"
+#include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/Executor.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace Pellora {
+
+namespace {
+
+QString sheetWords(const char* words) { return QCoreApplication::translate("PelloraNotificationAsk", words); }
+
+// The bell's square at the leading edge of its own row.
+class AskMarkRow final : public ui::View {
+public:
+    AskMarkRow(QWidget* mark, double side) : mark_(mark), side_(side) { mark_->setParent(this); }
+    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), side_); }
+
+protected:
+    void layoutSubviews() override { ui::setFrame(mark_, QRectF(0, 0, side_, side_)); }
+
+private:
+    QWidget* mark_;
+    double side_;
+};
+
+// The bell centred in the gradient square.
+class AskMark final : public ui::View {
+public:
+    AskMark(const YDDesignSystem::ComponentTheme& theme, double cornerRadius)
+        : gradient_(new PelloraUI::PelloraGradientView(theme, PelloraUI::PelloraCorners::radius(cornerRadius))),
+          bell_(new PelloraUI::PelloraSymbolView(theme, PelloraUI::PelloraSymbol::notifications,
+                                                 PelloraUI::PelloraSymbolSize::large, &YDDesignSystem::ColorTokens::textOnDark))
+    {
+        gradient_->setParent(this);
+        bell_->setParent(this);
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        ui::setFrame(gradient_, QRectF(rect()));
+        const QSizeF bell = bell_->sizeHint();
+        ui::setFrame(bell_, QRectF(QPointF((width() - bell.width()) / 2, (height() - bell.height()) / 2), bell));
+    }
+
+private:
+    PelloraUI::PelloraGradientView* gradient_;
+    PelloraUI::PelloraSymbolView* bell_;
+};
+
+} // namespace
+
+PelloraNotificationAskSheet::PelloraNotificationAskSheet(std::shared_ptr<PelloraNotificationPermission> permission,
+                                                         YDDesignSystem::ComponentTheme theme, QString title,
+                                                         QString detail, std::function<void()> closed)
+    : permission_(std::move(permission)), theme_(std::move(theme)), title_(std::move(title)), detail_(std::move(detail)),
+      closed_(std::move(closed))
+{
+}
+
+PelloraNotificationAskSheet::~PelloraNotificationAskSheet()
+{
+    if (auto* sheet = sheetPresentationController(); sheet && sheet->delegate() == this)
+        sheet->setDelegate(nullptr);
+}
+
+void PelloraNotificationAskSheet::loadView()
+{
+    using PelloraUI::PelloraButton;
+    auto* mark = new AskMark(theme_, style_.markCornerRadius);
+    auto* row = new AskMarkRow(mark, style_.markSide);
+    titleLabel_ = new PelloraUI::PelloraLabel(theme_, PelloraUI::PelloraType::Style::title,
+                                              &YDDesignSystem::ColorTokens::textPrimary);
+    titleLabel_->setText(title_);
+    titleLabel_->setAccessibilityTraits(ui::AccessibilityTrait::header);
+    auto* detail = new PelloraUI::PelloraLabel(theme_, PelloraUI::PelloraType::Style::body,
+                                               &YDDesignSystem::ColorTokens::textSecondary);
+    detail->setText(detail_);
+    notify_ = new PelloraButton(theme_, sheetWords("Notify me"), std::nullopt, PelloraButton::Treatment::primary,
+                                PelloraButton::Size::regular, [this] { notifyMe(); });
+    notify_->setAccessibilityIdentifier(QStringLiteral("notificationAsk.notify"));
+    notNow_ = new PelloraButton(theme_, sheetWords("Not now"), std::nullopt, PelloraButton::Treatment::text,
+                                PelloraButton::Size::regular, [this] { notNow(); });
+    notNow_->setAccessibilityIdentifier(QStringLiteral("notificationAsk.notNow"));
+    fittedContent_ = new PelloraUI::PelloraFittedSheetView({row, titleLabel_, detail}, titleLabel_, {notify_, notNow_},
+                                                           YDDesignSystem::Spacing{}.quarter);
+    fittedContent_->setAccessibilityIdentifier(QStringLiteral("notificationAsk"));
+    subscriptions().add(theme_.bindToView<ui::View>(
+        fittedContent_, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
+            view->setBackgroundColor(state.colors.surfaceBg);
+        }));
+    setView(fittedContent_);
+    // Escape, wherever the focus is in the sheet, comes up to its view unanswered.
+    fittedContent_->installEventFilter(this);
+}
+
+bool PelloraNotificationAskSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == fittedContent_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && accessibilityPerformEscape())
+        return true;
+    return ui::ViewController::eventFilter(watched, event);
+}
+
+bool PelloraNotificationAskSheet::accessibilityPerformEscape()
+{
+    if (auto* sheet = sheetPresentationController(); sheet && presentingViewController()) {
+        sheet->dismissAsUser();
+        return true;
+    }
+    return false;
+}
+
+void PelloraNotificationAskSheet::viewDidLoad() {}
+
+void PelloraNotificationAskSheet::countDecline()
+{
+    if (!permission_ || !permission_->defaults)
+        return;
+    const qint64 declines = permission_->defaults->value<qint64>(PelloraNotificationPermission::declinesKey).value_or(0);
+    try {
+        permission_->defaults->set(PelloraNotificationPermission::declinesKey, declines + 1);
+    } catch (const defaults::SaveError&) {
+        // The ask may come once more than it should: nothing else is lost.
+    }
+}
+
+void PelloraNotificationAskSheet::finish()
+{
+    if (auto closed = std::exchange(closed_, {}))
+        closed();
+}
+
+void PelloraNotificationAskSheet::notifyMe()
+{
+    if (std::exchange(answered_, true))
+        return;
+    QPointer<PelloraNotificationAskSheet> self = this;
+    dismissThen(this, [self, permission = permission_, closed = std::exchange(closed_, {})] {
+        // The system's own question follows; the sheet does not wait for it.
+        if (permission)
+            runtime::spawnOnMain([permission] { return permission->requestPermission(); });
+        if (closed)
+            closed();
+    });
+}
+
+void PelloraNotificationAskSheet::notNow()
+{
+    if (std::exchange(answered_, true))
+        return;
+    countDecline();
+    dismissThen(this, [closed = std::exchange(closed_, {})] {
+        if (closed)
+            closed();
+    });
+}
+
+void PelloraNotificationAskSheet::sheetDidDismiss(ui::SheetPresentationController*)
+{
+    if (std::exchange(answered_, true))
+        return;
+    countDecline();
+    finish();
+}
+
+} // namespace Pellora

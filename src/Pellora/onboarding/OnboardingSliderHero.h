@@ -1,0 +1,70 @@
+#pragma once
+// OnboardingSliderHero: the big picture over the money slider: the stop's emoji on a
+// tinted disc that grows a little with each stop. A change slides the new emoji in from
+// the side the slider moved towards (rotated, small and faded) while the old one leaves
+// the other way; under Reduce Motion they only cross-fade. It takes no touches. Sizes
+// follow the hero's width (240 points is scale 1). Main thread.
+//
+//   auto* hero = new OnboardingSliderHero(theme, 9);
+//   hero->show(3, QStringLiteral("💸"), 2, false, PelloraMotion::isReduced());
+
+#include "PelloraUI/tokens/PelloraTheming.h"
+#include "platform/ui/AnimatedValue.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <vector>
+
+namespace Pellora {
+
+class OnboardingSliderHero : public ui::View {
+public:
+    struct Metrics {
+        double referenceWidth = 240;
+        double baseDisc = 112;
+        double discPerStop = 4;
+        double emojiPoints = 64;
+        double emojiGrowthPerStop = 0.015;
+        double travel = 36;
+        double tiltDegrees = 8;
+        double enteringScale = 0.7;
+        double washAlpha = 0.6;
+    };
+
+    OnboardingSliderHero(const YDDesignSystem::ComponentTheme& theme, int count);
+    OnboardingSliderHero(const YDDesignSystem::ComponentTheme& theme, int count, Metrics metrics);
+    ~OnboardingSliderHero() override;
+
+    int index() const { return index_; }
+    QString emoji() const;
+    // Emojis still on their way out.
+    int leavingCount() const { return int(leaving_.size()); }
+
+    // width / 240, or 1 for a hero without a width.
+    double scale() const;
+    double emojiPointSize() const { return metrics_.emojiPoints * scale(); }
+    double travel() const { return metrics_.travel * scale(); }
+    // The disc's diameter as drawn now.
+    double discDiameter() const;
+    double emojiScale(int i) const { return 1 + metrics_.emojiGrowthPerStop * i; }
+    double washScale(int i) const;
+
+    void show(int index, const QString& emoji, int previous, bool immediate, bool reduced);
+
+protected:
+    void draw(QPainter& painter) override;
+
+private:
+    struct Glyph;
+    void drawGlyph(QPainter& painter, const Glyph& glyph) const;
+
+    Metrics metrics_;
+    int count_;
+    int index_ = 0;
+    PelloraUI::ColorTokens colors_;
+    std::unique_ptr<Glyph> emoji_;
+    std::vector<std::unique_ptr<Glyph>> leaving_;
+    ui::AnimatedValue<double> wash_{1.0, [this] { update(); }};
+};
+
+} // namespace Pellora

@@ -1,0 +1,205 @@
+#include "Pellora/onboarding/OnboardingSliderView.h"
+
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
+#include "platform/ui/Animator.h"
+
+#include <algorithm>
+
+namespace Pellora {
+
+using PelloraUI::PelloraLabel;
+using PelloraUI::PelloraType::Style;
+using Tokens = YDDesignSystem::ColorTokens;
+
+OnboardingSliderView::OnboardingSliderView(const YDDesignSystem::ComponentTheme& theme, std::vector<Stop> stops,
+                                           std::function<void(int)> select)
+    : OnboardingSliderView(theme, std::move(stops), std::move(select), Metrics{})
+{
+}
+
+OnboardingSliderView::OnboardingSliderView(const YDDesignSystem::ComponentTheme& theme, std::vector<Stop> stops,
+                                           std::function<void(int)> select, Metrics metrics)
+    : theme_(theme), metrics_(metrics), stops_(std::move(stops)), select_(std::move(select))
+{
+    if (stops_.empty())
+        stops_.push_back({});
+    const int count = int(stops_.size());
+    amountClip_ = new ui::View(this);
+    hero_ = new OnboardingSliderHero(theme, count);
+    track_ = new OnboardingSliderTrack(theme, count);
+    amount_ = makeAmountLabel(QString());
+    caption_ = new PelloraLabel(theme, Style::callout, &Tokens::textSecondary);
+    caption_->setTextAlignment(Qt::AlignHCenter);
+    bubble_ = new ui::View;
+    bubbleText_ = new PelloraLabel(theme, Style::footnoteStrong, &Tokens::textInverted);
+    bubbleText_->setTextAlignment(Qt::AlignCenter);
+    bubbleText_->setNumberOfLines(1);
+    setIsAccessibilityElement(true);
+    setAccessibilityTraits(ui::AccessibilityTrait::adjustable);
+}
+
+PelloraLabel* OnboardingSliderView::makeAmountLabel(const QString& title)
+{
+    auto* label = new PelloraLabel(theme_, Style::numeral, &Tokens::textPrimary);
+    label->setTextAlignment(Qt::AlignHCenter);
+    label->setNumberOfLines(1);
+    label->setMinimumScaleFactor(metrics_.amountMinimumScale);
+    label->setText(title);
+    ui::addSubview(amountClip_, label);
+    return label;
+}
+
+void OnboardingSliderView::configure(const OnboardingSlider& slider)
+{
+    ui::addSubview(this, hero_);
+    ui::addSubview(this, caption_);
+    ui::addSubview(this, track_);
+    startLabel_ = new PelloraLabel(theme_, Style::footnoteStrong, &Tokens::textMuted);
+    startLabel_->setText(slider.startLabel);
+    endLabel_ = new PelloraLabel(theme_, Style::footnoteStrong, &Tokens::textMuted);
+    endLabel_->setText(slider.endLabel);
+    endLabel_->setTextAlignment(Qt::AlignRight);
+    ui::addSubview(this, startLabel_);
+    ui::addSubview(this, endLabel_);
+    // The bubble stands on the track's top edge, beyond its bounds, so it lives here.
+    ui::addSubview(this, bubble_);
+    ui::addSubview(bubble_, bubbleText_);
+    track_->attachBubble(bubble_, bubbleText_);
+    setNeedsLayout();
+}
+
+int OnboardingSliderView::clamped(int index) const { return std::clamp(index, 0, std::max(int(stops_.size()) - 1, 0)); }
+
+void OnboardingSliderView::showStop(int previous, bool immediate)
+{
+    const Stop& stop = stops_[std::size_t(index_)];
+    setAccessibilityValue(stop.title);
+    caption_->setText(stop.caption);
+    const bool reduced = PelloraUI::PelloraMotion::isReduced();
+    track_->show(index_, stop.emoji + QStringLiteral(" ") + stop.amount, !immediate);
+    if (!immediate && window() && isVisible()) {
+        hero_->show(index_, stop.emoji, previous, false, reduced);
+        rollAmount(index_ > previous, reduced);
+    } else {
+        hero_->show(index_, stop.emoji, previous, true, reduced);
+        amount_->setText(stop.title);
+        for (auto* label : leavingAmounts_)
+            label->deleteLater();
+        leavingAmounts_.clear();
+        roll_.set(1.0);
+        rollFade_.set(1.0);
+    }
+}
+
+void OnboardingSliderView::moveTo(int index)
+{
+    const int next = clamped(index);
+    if (next == index_)
+        return;
+    const int old = index_;
+    index_ = next;
+    showStop(old, false);
+    select_.send(next);
+}
+
+void OnboardingSliderView::touched() { moveTo(track_->touchedIndex()); }
+
+void OnboardingSliderView::accessibilityIncrement() { moveTo(index_ + 1); }
+
+void OnboardingSliderView::accessibilityDecrement() { moveTo(index_ - 1); }
+
+QString OnboardingSliderView::accessibilityValue() const { return stops_[std::size_t(index_)].title; }
+
+void OnboardingSliderView::setIndex(int index, bool animated)
+{
+    const int next = clamped(index);
+    if (next == index_ || track_->isTracking())
+        return;
+    const int old = index_;
+    index_ = next;
+    showStop(animated ? old : 0, !animated);
+}
+
+void OnboardingSliderView::rollAmount(bool up, bool reduced)
+{
+    for (auto* label : leavingAmounts_)
+        label->deleteLater();
+    leavingAmounts_ = {amount_};
+    amount_ = makeAmountLabel(stops_[std::size_t(index_)].title);
+    layoutSubviews();
+    const double height = amountClip_->height();
+    rollOffset_ = up ? height : -height;
+    rollMoves_ = !reduced;
+    rollFade_.start(0.0, 1.0, ui::Animation::easeOut(reduced ? 0.25 : 0.22, QStringLiteral("amount.fade")));
+    if (reduced) {
+        // The faded title stays in the clip until the next roll takes it.
+        roll_.set(1.0);
+        return;
+    }
+    QPointer<OnboardingSliderView> self(this);
+    roll_.start(0.0, 1.0, ui::Animation::spring(0.36, 0.9, 0, QStringLiteral("amount.roll")), [self](bool finished) {
+        if (!self || !finished)
+            return;
+        for (auto* label : self->leavingAmounts_)
+            label->deleteLater();
+        self->leavingAmounts_.clear();
+    });
+}
+
+void OnboardingSliderView::layoutAmounts()
+{
+    const QRectF bounds(QPointF(0, 0), amountClip_->size());
+    const double t = rollMoves_ ? roll_.value() : 1.0;
+    const double fade = rollFade_.value();
+    // The new title comes in from below when going up, the old one leaves the other way.
+    ui::setFrame(amount_, bounds.translated(0, rollMoves_ ? rollOffset_ * (1 - t) : 0));
+    amount_->setAlpha(fade);
+    for (auto* label : leavingAmounts_) {
+        ui::setFrame(label, bounds.translated(0, rollMoves_ ? -rollOffset_ * t : 0));
+        label->setAlpha(1 - fade);
+    }
+}
+
+QSizeF OnboardingSliderView::sizeThatFits(const QSizeF& size) const
+{
+    const double amountHeight = amount_->sizeThatFits(QSizeF(size.width(), 10000)).height();
+    const double captionHeight = caption_->sizeThatFits(QSizeF(size.width(), 10000)).height();
+    const double labels = startLabel_ ? startLabel_->sizeThatFits(QSizeF(size.width(), 10000)).height() : 0;
+    const double needed = metrics_.heroMinimumHeight + metrics_.columnSpacing + amountHeight + metrics_.afterAmount +
+                          captionHeight + 2 * metrics_.minimumGapAboveTrack + track_->sizeThatFits(size).height() +
+                          metrics_.trackColumnSpacing + labels + metrics_.bottomInset;
+    return {size.width(), needed};
+}
+
+void OnboardingSliderView::layoutSubviews()
+{
+    const double w = width();
+    const double labelsHeight = startLabel_ ? startLabel_->sizeThatFits(QSizeF(w / 2, 10000)).height() : 0;
+    const double trackHeight = track_->sizeThatFits(QSizeF(w, 0)).height();
+    const double labelsTop = height() - metrics_.bottomInset - labelsHeight;
+    const double trackTop = labelsTop - metrics_.trackColumnSpacing - trackHeight;
+    ui::setFrame(track_, QRectF(0, trackTop, w, trackHeight));
+    if (startLabel_) {
+        ui::setFrame(startLabel_, QRectF(0, labelsTop, w / 2, labelsHeight));
+        ui::setFrame(endLabel_, QRectF(w / 2, labelsTop, w / 2, labelsHeight));
+    }
+
+    const double amountHeight = amount_->sizeThatFits(QSizeF(w, 10000)).height();
+    const double captionHeight = caption_->sizeThatFits(QSizeF(w, 10000)).height();
+    const double rest = metrics_.columnSpacing + amountHeight + metrics_.afterAmount + captionHeight;
+    // The column floats centred above the track, at least 56 above it; the hero gives way.
+    const double hero = std::clamp(trackTop - 2 * metrics_.minimumGapAboveTrack - rest, metrics_.heroMinimumHeight,
+                                   metrics_.heroHeight);
+    const double column = hero + rest;
+    const double gap = std::max((trackTop - column) / 2, 0.0);
+    double y = gap;
+    ui::setFrame(hero_, QRectF((w - hero) / 2, y, hero, hero));
+    y += hero + metrics_.columnSpacing;
+    ui::setFrame(amountClip_, QRectF(0, y, w, amountHeight));
+    y += amountHeight + metrics_.afterAmount;
+    ui::setFrame(caption_, QRectF(0, y, w, captionHeight));
+    layoutAmounts();
+}
+
+} // namespace Pellora

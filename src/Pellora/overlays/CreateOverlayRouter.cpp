@@ -1,0 +1,44 @@
+#include "Pellora/overlays/CreateOverlayRouter.h"
+
+#include "PelloraUI/presentation/PelloraToast.h"
+#include "platform/ui/NavigationController.h"
+
+namespace Pellora {
+
+CreateOverlayRouter::CreateOverlayRouter(YDDesignSystem::ComponentTheme theme, std::function<void(QUuid)> onAdded)
+    : toaster(std::make_unique<PelloraUI::PelloraToaster>(std::move(theme))),
+      picker(std::make_unique<OverlayImagePicker>()), onAdded(std::move(onAdded))
+{
+}
+
+CreateOverlayRouter::~CreateOverlayRouter() = default;
+
+runtime::Task<YDCreateOverlay::PickedPhoto> CreateOverlayRouter::pickPhoto()
+{
+    if (!navigation)
+        co_return YDCreateOverlay::PickedPhoto::cancelled();
+    co_return co_await picker->pickStill(navigation.data());
+}
+
+void CreateOverlayRouter::close()
+{
+    if (navigation)
+        navigation->dismiss(true);
+}
+
+void CreateOverlayRouter::added(QUuid id)
+{
+    auto action = onAdded;
+    if (navigation && navigation->presentingViewController() && !navigation->isBeingDismissed()) {
+        // The opener hears of the overlay once the sheet is down.
+        navigation->dismiss(true, [action, id] {
+            if (action)
+                action(id);
+        });
+        return;
+    }
+    if (action)
+        action(id);
+}
+
+} // namespace Pellora

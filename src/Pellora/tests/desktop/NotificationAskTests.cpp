@@ -1,0 +1,163 @@
+// The notification ask over a screen in a window: when it shows, what each answer counts
+// and asks, and that `closed` runs once for a shown sheet and never without one; with
+// pictures of both moments in the light and dark looks.
+#include "Pellora/desktop/PelloraNotificationAsk.h"
+#include "Pellora/desktop/PelloraNotificationAskSheet.h"
+#include "Pellora/tests/shell/RecordingNotificationClient.h"
+#include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/RunTask.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/WidgetTesting.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using Moment = PelloraNotificationAsk::Moment;
+using Status = YDNotifications::NotificationAuthorizationStatus;
+
+namespace {
+
+class NotificationAskTest : public ::testing::Test {
+protected:
+    void open(YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::light)
+    {
+        if (look == YDDesignSystem::AppTheme::dark)
+            ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = true; });
+        theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(look));
+        permission = std::make_shared<PelloraNotificationPermission>(client, true, defaults, [this]() -> runtime::Task<Status> {
+            co_return status;
+        });
+        ask = std::make_unique<PelloraNotificationAsk>(permission, *theme);
+        window = std::make_unique<ui::Window>();
+        host = new ui::ViewController();
+        window->setRootViewController(host);
+        ui::test::showWindow(window.get(), QSize(700, 800));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ui::test::drainAndDelete();
+        ui::updateSystemSettings([](ui::SystemSettings& s) { s = ui::SystemSettings{}; });
+    }
+
+    // Suggests; the sheet shown, if any.
+    PelloraNotificationAskSheet* suggest(Moment moment = Moment::editStarted)
+    {
+        runtime::test::runTask([&] { return ask->ask(moment, host, [this] { ++closes; }); });
+        ui::test::drainEvents();
+        return dynamic_cast<PelloraNotificationAskSheet*>(host->presentedViewController());
+    }
+    qint64 declines() const { return defaults->value<qint64>(PelloraNotificationPermission::declinesKey).value_or(0); }
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            ui::test::drainEvents();
+    }
+    void shoot(const QString& name)
+    {
+        const QString folder = QStringLiteral("/work/notes/shots/feedback");
+        QDir().mkpath(folder);
+        settle();
+        window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    std::shared_ptr<Pellora::testing::RecordingNotificationClient> client =
+        std::make_shared<Pellora::testing::RecordingNotificationClient>();
+    std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
+    Status status = Status::notDetermined;
+    std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
+    std::shared_ptr<PelloraNotificationPermission> permission;
+    std::unique_ptr<PelloraNotificationAsk> ask;
+    std::unique_ptr<ui::Window> window;
+    ui::ViewController* host = nullptr;
+    int closes = 0;
+};
+
+TEST_F(NotificationAskTest, TwoNotNowsAndOneCloseAreThreeDeclinesAndThenNothingShows)
+{
+    open();
+    for (int n = 0; n < 2; ++n) {
+        PelloraNotificationAskSheet* sheet = suggest();
+        ASSERT_TRUE(sheet) << n;
+        ui::test::tap(sheet->notNowButton(), QRectF(sheet->notNowButton()->rect()).center());
+        settle();
+        EXPECT_EQ(host->presentedViewController(), nullptr);
+        EXPECT_EQ(closes, n + 1) << "closed once the sheet has gone";
+    }
+    // Escape closes it the way a swipe does.
+    PelloraNotificationAskSheet* third = suggest(Moment::earnings);
+    ASSERT_TRUE(third);
+    third->notifyButton()->setFocus();
+    ui::test::keyClick(third->notifyButton(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+    EXPECT_EQ(declines(), 3);
+    EXPECT_EQ(closes, 3);
+
+    EXPECT_FALSE(suggest()) << "three declines";
+    EXPECT_EQ(closes, 3) << "nothing shown, nothing closed";
+    EXPECT_EQ(client->authorizations, 0);
+}
+
+TEST_F(NotificationAskTest, NotifyMeAsksTheSystemAfterTheSheetAndCountsNoDecline)
+{
+    open();
+    PelloraNotificationAskSheet* sheet = suggest();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->view()->findChild<QWidget*>(QStringLiteral("notificationAsk.notify")), sheet->notifyButton());
+    ui::test::tap(sheet->notifyButton(), QRectF(sheet->notifyButton()->rect()).center());
+    settle();
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return client->authorizations == 1; }));
+    EXPECT_EQ(declines(), 0);
+    EXPECT_EQ(defaults->value<QString>(PelloraNotificationPermission::decisionKey), QStringLiteral("authorized"));
+}
+
+TEST_F(NotificationAskTest, NothingShowsOnceDecidedOrOverABusyPresenter)
+{
+    open();
+    for (const Status decided : {Status::authorized, Status::denied, Status::provisional}) {
+        status = decided;
+        EXPECT_FALSE(suggest()) << int(decided);
+    }
+    status = Status::notDetermined;
+    host->present(new ui::ViewController(), false);
+    settle();
+    EXPECT_FALSE(suggest());
+    EXPECT_EQ(closes, 0);
+
+    PelloraNotificationAsk mute;
+    runtime::test::runTask([&] { return mute.ask(Moment::earnings, host, [this] { ++closes; }); });
+    EXPECT_EQ(closes, 0) << "an ask without a permission shows nothing and closes nothing";
+}
+
+TEST_F(NotificationAskTest, EachMomentSaysWhyInBothLooks)
+{
+    for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
+        open(look);
+        const QString suffix = look == YDDesignSystem::AppTheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        PelloraNotificationAskSheet* edit = suggest(Moment::editStarted);
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->titleLabel()->text(), QStringLiteral("Want a ping when it’s ready?"));
+        shoot(QStringLiteral("ask-edit-") + suffix);
+        edit->notNow();
+        settle();
+        PelloraNotificationAskSheet* earnings = suggest(Moment::earnings);
+        ASSERT_TRUE(earnings);
+        EXPECT_EQ(earnings->titleLabel()->text(), QStringLiteral("Hear a cha-ching when you earn?"));
+        shoot(QStringLiteral("ask-earnings-") + suffix);
+        earnings->notNow();
+        settle();
+        TearDown();
+        defaults = std::make_shared<defaults::InMemoryStore>();
+    }
+}
+
+} // namespace

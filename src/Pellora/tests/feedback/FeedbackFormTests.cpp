@@ -1,0 +1,255 @@
+// The feedback form as the factory builds it, presented in a window and used through the
+// real hit test: the note's limit, the card's rows, the send's locks and the thank-you
+// view; with pictures of each state in the application's light and dark looks.
+#include "Pellora/feedback/FeedbackFactory.h"
+#include "Pellora/feedback/FeedbackScreenshotRow.h"
+#include "Pellora/feedback/FeedbackViewController.h"
+#include "Pellora/tests/feedback/FeedbackScreenFixture.h"
+#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraIconButton.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "YDScripts/views/ScriptsTextView.h"
+#include "platform/runtime/Continuation.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SheetPresentationController.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
+
+#include <QPainter>
+
+using namespace Pellora;
+using PelloraUI::PelloraHaptic;
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+
+namespace {
+
+// A feedback client that keeps each record and answers when the test says.
+class HeldFeedbackAPI final : public PelloraCore::FeedbackAPIProtocol {
+public:
+    runtime::Task<Schemas::FeedbackAccepted> send(Schemas::BetaFeedback feedback) override
+    {
+        sent.push_back(feedback);
+        co_await runtime::withContinuation<void>([this](runtime::Continuation<void> go) { waiting.push_back(go); });
+        co_return Schemas::FeedbackAccepted{.feedbackId = feedback.feedbackId, .acceptedAt = "2026-12-27T19:00:00Z"};
+    }
+    std::vector<Schemas::BetaFeedback> sent;
+    std::vector<runtime::Continuation<void>> waiting;
+};
+
+QImage editorPicture()
+{
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(QColor(0x1c, 0x1d, 0x22));
+    QPainter painter(&image);
+    painter.fillRect(QRect(380, 40, 440, 560), QColor(0x64, 0x8c, 0xc8));
+    painter.fillRect(QRect(40, 640, 1120, 120), QColor(0x3a, 0x3d, 0x46));
+    return image;
+}
+
+class FeedbackFormTest : public Pellora::testing::FeedbackScreenFixture {
+protected:
+    void openForm(std::optional<FeedbackEdit> edit, std::optional<QImage> picture,
+                  YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::light)
+    {
+        open(look, QSize(720, 900));
+        FeedbackFactory factory{{.api = api, .device = {.appVersion = "0.4.0", .buildNumber = "41"}, .theme = *theme}};
+        sheet = factory.make(std::move(edit), std::move(picture), PickedScreenshot::Source::editor);
+        host->present(sheet, false);
+        form = dynamic_cast<FeedbackViewController*>(static_cast<ui::NavigationController*>(sheet)->topViewController());
+        ASSERT_TRUE(form);
+        settle();
+    }
+    void tapControl(QWidget* control)
+    {
+        ui::test::tap(control, QRectF(control->rect()).center());
+        settle(2);
+    }
+
+    std::shared_ptr<HeldFeedbackAPI> api = std::make_shared<HeldFeedbackAPI>();
+    ui::ViewController* sheet = nullptr;
+    FeedbackViewController* form = nullptr;
+};
+
+const FeedbackEdit introEdit{"2b1f0c3e-7a4d-4e59-9c1a-0d8e6f5b4a32", "Intro", 3, 65.9};
+
+TEST_F(FeedbackFormTest, TheSheetIsDarkAtTheLargeDetentAndFocusesTheNoteOnce)
+{
+    openForm(std::nullopt, std::nullopt);
+    EXPECT_EQ(sheet->modalPresentationStyle(), ui::ModalPresentationStyle::pageSheet);
+    ASSERT_TRUE(sheet->sheetPresentationController());
+    ASSERT_EQ(sheet->sheetPresentationController()->detents().size(), 1u);
+    EXPECT_EQ(sheet->sheetPresentationController()->detents().front().identifier,
+              ui::SheetPresentationController::Detent::large().identifier);
+    EXPECT_TRUE(sheet->sheetPresentationController()->prefersGrabberVisible());
+    EXPECT_EQ(ui::traitCollection(form->view()).userInterfaceStyle, ui::UserInterfaceStyle::dark);
+    EXPECT_TRUE(form->note()->isFirstResponder());
+    EXPECT_FALSE(form->sendButton()->isEnabled()) << "no note yet";
+
+    // No edit, no screenshot: the card is the Add a screenshot row alone.
+    EXPECT_EQ(form->card()->lead(), nullptr);
+    ASSERT_EQ(form->card()->rows().size(), 1u);
+    EXPECT_EQ(form->card()->rows().front().title, QStringLiteral("Add a screenshot"));
+    shoot(QStringLiteral("form-empty-light"));
+
+    // A second appearance does not move the focus.
+    form->note()->textView()->clearFocus();
+    static_cast<ui::ViewController*>(form)->viewDidAppear(false);
+    EXPECT_FALSE(form->note()->isFirstResponder());
+}
+
+TEST_F(FeedbackFormTest, TheNoteHoldsFourThousandUnitsAndRefusesALongerPasteWhole)
+{
+    openForm(std::nullopt, std::nullopt, YDDesignSystem::AppTheme::dark);
+    shoot(QStringLiteral("form-empty-dark"));
+    QPlainTextEdit* editor = form->note()->textView();
+    editor->setFocus();
+    editor->insertPlainText(QString(3998, QLatin1Char('a')));
+    settle(1);
+    EXPECT_EQ(form->viewModel().state().note.size(), 3998);
+
+    // An emoji counts two units: it fills the note to the brim.
+    editor->insertPlainText(QStringLiteral("😀"));
+    settle(1);
+    EXPECT_EQ(form->viewModel().state().note.size(), 4000);
+    ui::test::keyClick(editor, Qt::Key_B, QStringLiteral("b"));
+    settle(1);
+    EXPECT_EQ(form->viewModel().state().note.size(), 4000) << "one more is refused";
+    EXPECT_EQ(editor->toPlainText().size(), 4000);
+
+    // Make room for three, then paste five: nothing of it goes in.
+    editor->setPlainText(QString(3997, QLatin1Char('a')));
+    settle(1);
+    const QString before = form->viewModel().state().note;
+    EXPECT_EQ(before.size(), 3997);
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(QStringLiteral("12345"));
+    settle(1);
+    EXPECT_EQ(editor->toPlainText(), before);
+    EXPECT_EQ(form->viewModel().state().note, before);
+    EXPECT_TRUE(form->sendButton()->isEnabled());
+
+    // Only spaces: Send looks disabled.
+    editor->setPlainText(QStringLiteral("   \n  "));
+    settle(1);
+    EXPECT_FALSE(form->sendButton()->isEnabled());
+}
+
+TEST_F(FeedbackFormTest, TheCardShowsTheScreenshotAndTheEditAndRemovingBringsTheAddRowBack)
+{
+    openForm(introEdit, editorPicture());
+    EXPECT_EQ(form->card()->lead(), form->screenshotRow());
+    ASSERT_EQ(form->card()->rows().size(), 1u);
+    EXPECT_EQ(form->card()->rows().front().title, QStringLiteral("Attach this edit"));
+    EXPECT_EQ(form->card()->rows().front().subtitle, QStringLiteral("Intro · version 3 · at 1:05"));
+    EXPECT_TRUE(form->viewModel().state().attachesEdit);
+    EXPECT_EQ(form->screenshotRow()->source()->text(), QStringLiteral("Of the editor, just now"));
+
+    // Marks drawn in the thumbnail and named in the source line.
+    form->viewModel().mutate([](FeedbackViewModel::State& state) {
+        state.screenshot->marks = {FeedbackMark{FeedbackMark::Tool::circle, FeedbackMark::Ink::red, {{420, 60}, {780, 580}}},
+                                   FeedbackMark{FeedbackMark::Tool::arrow, FeedbackMark::Ink::yellow, {{200, 500}, {380, 300}}}};
+        state.note = QStringLiteral("The captions jump when I trim the intro.");
+    });
+    settle();
+    EXPECT_EQ(form->screenshotRow()->source()->text(), QStringLiteral("Of the editor, just now · marked up"));
+    const QImage thumbnail = form->screenshotRow()->thumbnail()->image();
+    EXPECT_EQ(thumbnail.pixelColor(600, 60), QColor(0xFF, 0x3B, 0x30)) << "the circle's top, drawn in";
+    EXPECT_TRUE(form->note()->text().isEmpty()) << "a state that comes while the user types leaves the note alone";
+    form->note()->textView()->clearFocus();
+    form->viewModel().mutate([](FeedbackViewModel::State& state) { state.note += QStringLiteral(" Every time."); });
+    settle();
+    EXPECT_EQ(form->note()->text(), QStringLiteral("The captions jump when I trim the intro. Every time."));
+    shoot(QStringLiteral("form-screenshot-light"));
+
+    tapControl(form->screenshotRow()->removeButton());
+    EXPECT_FALSE(form->viewModel().state().screenshot);
+    EXPECT_EQ(form->card()->lead(), nullptr);
+    ASSERT_EQ(form->card()->rows().size(), 2u);
+    EXPECT_EQ(form->card()->rows().front().title, QStringLiteral("Add a screenshot"));
+    EXPECT_TRUE(form->screenshotRow()->parent()) << "the row stays the form's";
+
+    // The switch writes the model.
+    form->card()->rows().back().trailing.changed(false);
+    settle();
+    EXPECT_FALSE(form->viewModel().state().attachesEdit);
+
+    // A screenshot and no edit: the card holds only the screenshot row.
+    form->viewModel().mutate([](FeedbackViewModel::State& state) {
+        state.screenshot = PickedScreenshot{editorPicture(), PickedScreenshot::Source::window, {}};
+    });
+    settle();
+    EXPECT_EQ(form->card()->lead(), form->screenshotRow());
+}
+
+TEST_F(FeedbackFormTest, ASendLocksTheFormThenTheThanksFadeInWithTheCelebrateHaptic)
+{
+    openForm(introEdit, editorPicture(), YDDesignSystem::AppTheme::dark);
+    form->viewModel().mutate([](FeedbackViewModel::State& state) {
+        state.note = QStringLiteral("Export stalls at 90%.");
+        state.screenshot->marks = {FeedbackMark{FeedbackMark::Tool::circle, FeedbackMark::Ink::red, {{420, 60}, {780, 580}}}};
+    });
+    settle();
+    shoot(QStringLiteral("form-screenshot-dark"));
+
+    std::vector<ui::PostedAccessibilityNotification> notices;
+    auto token = ui::accessibilityNotifications().sink(
+        [&notices](const ui::PostedAccessibilityNotification& notice) { notices.push_back(notice); });
+    tapControl(form->sendButton());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return api->sent.size() == 1; }));
+    settle();
+    EXPECT_TRUE(form->sendButton()->isLoading());
+    EXPECT_TRUE(form->sendButton()->isEnabled()) << "it looks enabled while it sends";
+    EXPECT_TRUE(sheet->isModalInPresentation()) << "the sheet cannot be swiped away";
+    EXPECT_FALSE(form->closeItem()->isEnabled);
+    EXPECT_TRUE(form->note()->textView()->isReadOnly());
+    shoot(QStringLiteral("form-sending-dark"));
+
+    // Remove during a send does nothing.
+    tapControl(form->screenshotRow()->removeButton());
+    EXPECT_TRUE(form->viewModel().state().screenshot);
+
+    api->waiting.front().resume();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return form->viewModel().state().isSent; }));
+    settle();
+    EXPECT_FALSE(form->sent()->isHidden());
+    EXPECT_FALSE(form->doneButton()->isHidden());
+    EXPECT_TRUE(form->sendButton()->isHidden());
+    EXPECT_TRUE(form->scroll()->isHidden());
+    EXPECT_TRUE(form->navigationItem().rightBarButtonItems.empty()) << "no Close";
+    EXPECT_TRUE(form->navigationItem().title.isEmpty());
+    EXPECT_FALSE(sheet->isModalInPresentation());
+    EXPECT_FALSE(form->note()->isFirstResponder()) << "the keyboard is gone";
+    EXPECT_EQ(lastHaptic(), PelloraHaptic::celebrate);
+    const auto fades = ui::test::recordingAnimator().withLabel(QStringLiteral("sent"));
+    ASSERT_EQ(fades.size(), 1u);
+    EXPECT_DOUBLE_EQ(fades.front().duration, 0.25);
+    EXPECT_DOUBLE_EQ(form->sent()->alpha(), 1.0);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back().kind, ui::AccessibilityNotification::screenChanged);
+    EXPECT_EQ(notices.back().element, form->sentTitle());
+    EXPECT_EQ(form->sentTitle()->text(), QStringLiteral("Thanks, it’s with the team"));
+    shoot(QStringLiteral("form-sent-dark"));
+
+    tapControl(form->doneButton());
+    settle();
+    EXPECT_EQ(host->presentedViewController(), nullptr) << "Done closes the form";
+}
+
+TEST_F(FeedbackFormTest, SendingAndSentInTheLightLook)
+{
+    openForm(std::nullopt, editorPicture());
+    form->viewModel().mutate([](FeedbackViewModel::State& state) { state.note = QStringLiteral("Love the new captions."); });
+    settle();
+    tapControl(form->sendButton());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return api->sent.size() == 1; }));
+    settle();
+    shoot(QStringLiteral("form-sending-light"));
+    EXPECT_FALSE(api->sent.front().edit) << "no edit to attach";
+    api->waiting.front().resume();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return form->viewModel().state().isSent; }));
+    shoot(QStringLiteral("form-sent-light"));
+}
+
+} // namespace

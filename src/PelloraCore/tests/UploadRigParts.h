@@ -1,0 +1,70 @@
+#pragma once
+// What the tests that run the real upload center against the footage stand-in share: a
+// clips store with no clips, background time that is always granted, and the live upload
+// endpoints over a client of the stand-in with a fixed bearer token.
+
+#include "DAVuvuvoziz/BackgroundTimeHolds.h"
+#include "PelloraCore/APIOperationGroups.h"
+#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/LiveFootageAPI.h"
+#include "PelloraCore/LiveUploadEndpoints.h"
+#include "RUZadedaDUR/APIFailure.h"
+#include "RUZadedaDUR/BearerMiddleware.h"
+#include "RUZadedaDUR/URLSessionTransport.h"
+#include "platform/runtime/Subject.h"
+#include "service-contract/PelloraAPIContract/Client.h"
+
+#include <memory>
+
+namespace PelloraCore::testing {
+
+class FixedTokens final : public RUZadedaDUR::AccessTokenProviding {
+public:
+    runtime::Task<QString> accessToken() override { co_return QStringLiteral("t1"); }
+    runtime::Task<QString> refreshedAccessToken() override { throw RUZadedaDUR::APIFailure::signedOut(); }
+};
+
+class NoClips final : public ClipsStoreProtocol {
+public:
+    ClipPagesTable pages() const override { return {}; }
+    runtime::Publisher<ClipPagesTable> pagesPublisher() const override { return subject.publisher(); }
+    runtime::Task<void> read(ClipScope) override { co_return; }
+    std::function<void(const PelloraAPIContract::Components::Schemas::Clip&)> clipKeeper() override
+    {
+        return [](const auto&) {};
+    }
+    runtime::Task<void> takeBackUpload(QString) override { co_return; }
+    // Clip edits are not what these tests use.
+    std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString&) const override { return std::nullopt; }
+    runtime::Task<void> renameClip(QString, QString) override { co_return; }
+    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
+    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
+    runtime::CurrentValueSubject<ClipPagesTable> subject{ClipPagesTable{}};
+};
+
+class NoBackgroundTime final : public DAVuvuvoziz::BackgroundTimeProtocol {
+public:
+    DAVuvuvoziz::BackgroundTaskIdentifier begin(const QString&, std::function<void()>) override { return ++next; }
+    void end(DAVuvuvoziz::BackgroundTaskIdentifier) override {}
+    DAVuvuvoziz::BackgroundTaskIdentifier next = 0;
+};
+
+// The live endpoints: starts and completions go to `service`, the part and audio
+// requests to `partOrigin` (the service's own origin unless told otherwise).
+inline std::shared_ptr<LiveUploadEndpoints> liveUploadEndpoints(const QUrl& service, const QUrl& partOrigin = {})
+{
+    auto session = std::make_shared<http::NetworkSession>(http::SessionConfiguration::loopbackTesting());
+    const auto& limits = APIOperationGroups::bodyLimits();
+    auto transport = std::make_shared<RUZadedaDUR::URLSessionTransport>(session, limits);
+    auto bearer = std::make_shared<RUZadedaDUR::BearerMiddleware>(std::make_shared<FixedTokens>(),
+                                                                  APIOperationGroups::unauthenticated(), limits);
+    auto client = std::make_shared<PelloraAPIContract::Client>(service, RUZadedaDUR::URLSessionTransport::compact(), transport,
+                                                               std::vector<std::shared_ptr<apiclient::ClientMiddleware>>{bearer});
+    return std::make_shared<LiveUploadEndpoints>(
+        std::make_shared<LiveFootageAPI>(client), std::make_shared<NoClips>(), [] {},
+        [](std::optional<QString>, std::vector<QString>) -> runtime::Task<bool> { co_return true; },
+        partOrigin.isEmpty() ? service : partOrigin);
+}
+
+} // namespace PelloraCore::testing

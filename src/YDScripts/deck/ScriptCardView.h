@@ -1,0 +1,88 @@
+#pragma once
+// One script of a deck, as one page: the header (the framework's name, or "Remix", with
+// the length; "Best pick" when the set has two cards or more; "Used" on the script used
+// last), the lines, the checks the service raised and Undo (back to the version this one
+// was rewritten or remixed from). A passive view: the deck hands it every state with the
+// card's lineage, the shown version and the card's position, and it reports gestures
+// through its actions. Lines are rebuilt only when the shown script, its revision or the
+// edit mode changes, so a line being typed in keeps its text and caret across states.
+//
+//   auto* card = new ScriptCardView(style, actions);
+//   card->show(deckCard.lineage, deckCard.shownIndex, position, state);
+//
+// Main thread only.
+
+#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/deck/ScriptCardActions.h"
+#include "YDScripts/deck/ScriptSetViewModel.h"
+#include "YDScripts/views/ScriptsStack.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <QUuid>
+
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace YDScripts {
+
+class PaddedLabel;
+class ScriptLineView;
+class ScriptsButton;
+class ScriptsScrollView;
+
+class ScriptCardView : public ui::View {
+public:
+    using Actions = ScriptCardActions;
+
+    static constexpr double inset = 16;
+    static constexpr double headerSpacing = 8;
+    static constexpr double scrollGap = 10;
+    static constexpr double bottomGap = 8;
+    static constexpr double contentMargin = 10;
+    static constexpr double lineSpacing = 4;
+    static constexpr double footerSpacing = 2;
+    static constexpr double contentSpacing = 12;
+
+    ScriptCardView(const ScriptsStyle& style, Actions actions);
+
+    void show(const std::vector<Script>& lineage, int shownIndex, int position, const ScriptSetViewModel::State& state);
+
+    ui::Label* name() const { return name_; }
+    PaddedLabel* best() const { return best_; }
+    PaddedLabel* used() const { return used_; }
+    ui::View* header() const { return header_; }
+    ui::Label* checks() const { return checks_; }
+    ScriptsButton* undoButton() const { return undo_; }
+    ScriptsScrollView* scroll() const { return scroll_; }
+    const std::map<QString, ScriptLineView*>& lineViews() const { return lineViews_; }
+    // The line views in line order.
+    std::vector<ScriptLineView*> orderedLines() const;
+    // How many times the lines were built (tests and benchmarks: a redraw builds none).
+    int builds() const { return builds_; }
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void rebuildLines(const Script& script, bool editing);
+
+    ScriptsStyle style_;
+    Actions actions_;
+    ui::Label* name_;
+    PaddedLabel* best_;
+    PaddedLabel* used_;
+    ScriptsStack* header_;
+    ScriptsStack* lines_;
+    ui::Label* checks_;
+    ScriptsButton* undo_;
+    ScriptsScrollView* scroll_;
+    ui::View* surface_;
+    std::map<QString, ScriptLineView*> lineViews_;
+    std::optional<std::tuple<QUuid, std::int64_t, bool>> built_;
+    int builds_ = 0;
+};
+
+} // namespace YDScripts

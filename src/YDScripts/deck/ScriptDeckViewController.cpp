@@ -1,0 +1,466 @@
+#include "YDScripts/deck/ScriptDeckViewController.h"
+
+#include "YDPresentationUI/YDAlert.h"
+#include "YDScripts/ScriptsWords.h"
+#include "YDScripts/deck/DeckPager.h"
+#include "YDScripts/deck/PageDots.h"
+#include "YDScripts/deck/ScriptCardView.h"
+#include "YDScripts/deck/ScriptReviseViewController.h"
+#include "YDScripts/deck/SkeletonCardView.h"
+#include "YDScripts/views/ScreenBar.h"
+#include "YDScripts/views/ScriptsButton.h"
+#include "YDScripts/views/ScriptsScreenView.h"
+#include "YDScripts/views/ScriptsStack.h"
+#include "YDScripts/views/SheetPresentation.h"
+#include "platform/ui/SheetPresentationController.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace YDScripts {
+
+using State = ScriptSetViewModel::State;
+using Phase = ScriptSetViewModel::Phase;
+
+namespace {
+
+ScriptsButton::Configuration barLook(const ui::Color& background, const ui::Color& foreground, const QString& title)
+{
+    ScriptsButton::Configuration look;
+    look.kind = ScriptsButton::Kind::filled;
+    look.background = background;
+    look.foreground = foreground;
+    look.size = ScriptsButton::Size::large;
+    look.title = title;
+    look.numberOfLines = 1;
+    return look;
+}
+
+ui::Label* makeLabel(const QFont& font, const ui::Color& color, ui::TextStyle textStyle)
+{
+    auto* label = new ui::Label;
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setNumberOfLines(0);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setAdjustsFontForContentSizeCategory(true, textStyle);
+    return label;
+}
+
+int skeletonCount(ScriptCount count)
+{
+    switch (count) {
+    case ScriptCount::one:
+        return 1;
+    case ScriptCount::two:
+        return 2;
+    case ScriptCount::three:
+        break;
+    }
+    return 3;
+}
+
+} // namespace
+
+ScriptDeckViewController::ScriptDeckViewController(std::shared_ptr<ScriptSetViewModel> viewModel, ScriptsStyle style)
+    : viewModel(std::move(viewModel)),
+      style(std::move(style)),
+      pager_(new DeckPager),
+      dots_(new PageDots(this->style)),
+      caption_(makeLabel(this->style.fonts.footnote, this->style.colors.secondaryText, ui::TextStyle::footnote)),
+      failure_(makeLabel(this->style.fonts.body, this->style.colors.text, ui::TextStyle::body)),
+      recover_(this->style.actionButton(barLook(this->style.colors.accent, this->style.colors.onAccent, {}))),
+      failurePanel_(ScriptsStack::vertical(failureSpacing)),
+      notice_(makeLabel(this->style.fonts.footnote, this->style.colors.problem, ui::TextStyle::footnote)),
+      rewrite_(this->style.actionButton(
+          barLook(this->style.colors.surface, this->style.colors.text, ScriptsWords::rewrite()))),
+      remix_(this->style.actionButton(barLook(this->style.colors.surface, this->style.colors.text, ScriptsWords::remix()))),
+      use_(this->style.actionButton(
+          barLook(this->style.colors.accent, this->style.colors.onAccent, ScriptsWords::useScript()))),
+      bar_(ScriptsStack::horizontal(barSpacing))
+{
+    navigationItem().title = ScriptsWords::scripts();
+}
+
+ScriptDeckViewController::~ScriptDeckViewController()
+{
+    if (pagerGuard_)
+        pagerGuard_->setDelegate(nullptr);
+}
+
+void ScriptDeckViewController::loadView() { setView(new ScriptsScreenView(style)); }
+
+void ScriptDeckViewController::viewDidLoad()
+{
+    auto* root = static_cast<ScriptsScreenView*>(view());
+    root->onLayout = [this] { layOut(); };
+    root->onEscape = [this] { dismissAsUser(this); };
+    root->onKey = [this](QKeyEvent* event) { return handleKey(event); };
+    root->onHidden = [this] { stopIfDismissed(); };
+
+    pager_->setDelegate(this);
+    pagerGuard_ = pager_;
+    pager_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.pager"));
+    caption_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.caption"));
+    notice_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.notice"));
+    failure_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.failure"));
+
+    QPointer<ScriptDeckViewController> weak = this;
+    const auto send = [weak](void (*call)(ScriptSetViewModel&)) {
+        return [weak, call] {
+            if (weak)
+                call(*weak->viewModel);
+        };
+    };
+    rewrite_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.rewrite"));
+    rewrite_->setPrimaryAction(send([](ScriptSetViewModel& model) { model.openRevise(ScriptSetViewModel::ReviseKind::rewrite); }));
+    remix_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.remix"));
+    remix_->setPrimaryAction(send([](ScriptSetViewModel& model) { model.openRevise(ScriptSetViewModel::ReviseKind::remix); }));
+    use_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.use"));
+    use_->setPrimaryAction(send([](ScriptSetViewModel& model) { model.use(); }));
+    recover_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.recover"));
+    recover_->setPrimaryAction(send([](ScriptSetViewModel& model) { model.recover(); }));
+
+    auto* bar = static_cast<ScriptsStack*>(bar_);
+    bar->addArrangedSubview(rewrite_);
+    bar->addArrangedSubview(remix_);
+    bar->addArrangedSubview(use_);
+    // Use takes the width the other two leave.
+    // Use takes what Rewrite and Remix leave and keeps its whole title: where the three
+    // do not fit (the largest text sizes), Rewrite and Remix give up the room, truncated.
+    bar->setFlexibleView(use_);
+    bar->setYieldingViews({rewrite_, remix_});
+    auto* panel = static_cast<ScriptsStack*>(failurePanel_);
+    panel->setAlignment(ui::StackView::Alignment::center);
+    panel->addArrangedSubview(failure_);
+    panel->addArrangedSubview(recover_);
+    failurePanel_->hide();
+
+    closeItem_ = makeBarItem(ScriptsWords::done(), ui::BarButtonItem::Style::plain,
+                             QStringLiteral("scripts.deck.close"), send([](ScriptSetViewModel& model) { model.close(); }));
+    editItem_ = makeBarItem(ScriptsWords::edit(), ui::BarButtonItem::Style::plain, QStringLiteral("scripts.deck.edit"),
+                            send([](ScriptSetViewModel& model) { model.beginEditing(); }));
+    doneEditingItem_ = makeBarItem(ScriptsWords::done(), ui::BarButtonItem::Style::done,
+                                   QStringLiteral("scripts.deck.doneEditing"), [weak] {
+                                       if (!weak)
+                                           return;
+                                       // The line being typed in gives up the keyboard first.
+                                       endEditing(weak->view());
+                                       weak->viewModel->finishEditing();
+                                   });
+
+    for (QWidget* part : std::initializer_list<QWidget*>{pager_, dots_, caption_, notice_, bar_, failurePanel_})
+        ui::addSubview(root, part);
+    bind(viewModel->statePublisher().receiveOnMain().removeDuplicates(), [this](const State& state) { render(state); });
+}
+
+void ScriptDeckViewController::viewDidDisappear(bool) { stopIfDismissed(); }
+
+void ScriptDeckViewController::stopIfDismissed()
+{
+    ui::ViewController* container = presentedContainer(this);
+    if (isBeingDismissed() || (container && container->isBeingDismissed()))
+        viewModel->stop();
+}
+
+bool ScriptDeckViewController::handleKey(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)
+        return false;
+    const State state = viewModel->state();
+    if (state.isEditing() || state.phase.kind != Phase::Kind::ready)
+        return false;
+    const int page = state.page + (event->key() == Qt::Key_Left ? -1 : 1);
+    if (page >= 0 && page < int(state.cards.size()))
+        viewModel->setPage(page);
+    return true;
+}
+
+void ScriptDeckViewController::render(const State& state)
+{
+    shown_ = state;
+    updateBarItems(state);
+    switch (state.phase.kind) {
+    case Phase::Kind::writing: {
+        const int count = skeletonCount(state.phase.count);
+        showSkeletons(count);
+        caption_->setText(ScriptsWords::writing(state.phase.count));
+        caption_->show();
+        failurePanel_->hide();
+        bar_->hide();
+        dots_->setNumberOfPages(count);
+        dots_->setCurrentPage(0);
+        dots_->setHidden(count < 2);
+        break;
+    }
+    case Phase::Kind::failed:
+        clearPages();
+        caption_->hide();
+        failure_->setText(state.phase.notice ? ScriptsWords::failure(*state.phase.notice) : QString());
+        updateRecover(state);
+        failurePanel_->show();
+        bar_->hide();
+        dots_->hide();
+        break;
+    case Phase::Kind::opening:
+        showSkeletons(1);
+        caption_->hide();
+        failurePanel_->hide();
+        bar_->hide();
+        dots_->hide();
+        break;
+    case Phase::Kind::ready:
+        showCards(state);
+        caption_->hide();
+        failurePanel_->hide();
+        bar_->setHidden(state.isEditing());
+        dots_->setNumberOfPages(int(state.cards.size()));
+        dots_->setCurrentPage(state.page);
+        dots_->setHidden(state.cards.size() < 2);
+        updateButtons(state);
+        pager_->setScrollEnabled(!state.isEditing());
+        break;
+    }
+
+    const bool showsNotice = !state.revise && state.notice;
+    notice_->setText(showsNotice ? ScriptsWords::failure(*state.notice) : QString());
+    notice_->setHidden(!showsNotice);
+    setRefusesDismissal(this, state.isEditing() || state.isBusy());
+    layOut();
+    if (state.phase.kind == Phase::Kind::ready)
+        scrollToPage(state.page);
+    updateReviseSheet(state);
+    updateReplaceAlert(state);
+}
+
+void ScriptDeckViewController::updateButtons(const State& state)
+{
+    const bool canAct = state.canAct();
+    rewrite_->setEnabled(canAct);
+    remix_->setEnabled(state.canRemix());
+    // Busy, it stays (disabled) rather than vanish and come back.
+    remix_->setHidden(!(state.canRemix() || state.isBusy()));
+    use_->setEnabled(state.canUse());
+    use_->setShowsActivityIndicator(state.isUsing);
+}
+
+void ScriptDeckViewController::updateBarItems(const State& state)
+{
+    std::shared_ptr<ui::BarButtonItem> left, right;
+    if (state.phase.kind == Phase::Kind::ready && state.isEditing()) {
+        right = doneEditingItem_;
+    } else if (state.phase.kind == Phase::Kind::ready) {
+        left = closeItem_;
+        right = editItem_;
+    } else {
+        left = closeItem_;
+    }
+    const std::vector<std::shared_ptr<ui::BarButtonItem>> rights = right ? std::vector{right}
+                                                                         : std::vector<std::shared_ptr<ui::BarButtonItem>>{};
+    closeItem_->isEnabled = !state.isUsing;
+    editItem_->isEnabled = state.canAct();
+    doneEditingItem_->isEnabled = !state.isSavingEdit;
+    if (navigationItem().leftBarButtonItem != left || navigationItem().rightBarButtonItems != rights) {
+        navigationItem().leftBarButtonItem = left;
+        navigationItem().rightBarButtonItems = rights;
+        reloadBarItems(this);
+    } else {
+        refreshBarItems(this);
+    }
+}
+
+void ScriptDeckViewController::updateRecover(const State& state)
+{
+    const std::optional<ScriptSetViewModel::Recovery> recovery = state.recovery();
+    recover_->setHidden(!recovery);
+    if (recovery)
+        recover_->setTitle(*recovery == ScriptSetViewModel::Recovery::editProduct ? ScriptsWords::editProduct()
+                                                                                  : ScriptsWords::tryAgain());
+}
+
+void ScriptDeckViewController::showSkeletons(int count)
+{
+    if (int(skeletons_.size()) == count && cardViews_.empty())
+        return;
+    clearPages();
+    for (int index = 0; index < count; ++index) {
+        auto* skeleton = new SkeletonCardView(style);
+        skeletons_.push_back(skeleton);
+        embedPage(skeleton);
+    }
+}
+
+void ScriptDeckViewController::showCards(const State& state)
+{
+    if (cardViews_.size() != state.cards.size() || !skeletons_.empty()) {
+        clearPages();
+        QPointer<ScriptDeckViewController> weak = this;
+        const ScriptCardView::Actions actions{
+            .tapLine = [weak](const QString& id) { if (weak) weak->viewModel->togglePick(id); },
+            .tapCue = [weak](const QString& id) { if (weak) weak->viewModel->createOverlay(id); },
+            .editLine = [weak](const QString& id, const QString& text) { if (weak) weak->viewModel->editLine(id, text); },
+            .undo = [weak] { if (weak) weak->viewModel->undo(); }};
+        for (std::size_t index = 0; index < state.cards.size(); ++index) {
+            auto* card = new ScriptCardView(style, actions);
+            card->setAccessibilityIdentifier(QStringLiteral("scripts.card.%1").arg(index));
+            cardViews_.push_back(card);
+            embedPage(card);
+        }
+    }
+    for (std::size_t index = 0; index < state.cards.size(); ++index)
+        cardViews_[index]->show(state.cards[index].lineage, state.cards[index].shownIndex, int(index), state);
+}
+
+void ScriptDeckViewController::embedPage(QWidget* page)
+{
+    auto* holder = new ui::View;
+    ui::addSubview(holder, page);
+    ui::addSubview(pager_->contentView(), holder);
+    pages_.push_back(page);
+}
+
+void ScriptDeckViewController::clearPages()
+{
+    for (QWidget* page : pages_) {
+        QWidget* holder = page->parentWidget();
+        holder->hide();
+        holder->deleteLater();
+    }
+    pages_.clear();
+    cardViews_.clear();
+    skeletons_.clear();
+}
+
+void ScriptDeckViewController::layOut()
+{
+    QWidget* root = viewIfLoaded();
+    if (!root)
+        return;
+    const double width = root->width();
+    const double inner = std::max(0.0, width - 2 * barInset);
+    double bottom = root->height() - bottomInset;
+    // From the bottom up: what shows takes its height, the pager the rest.
+    const auto place = [&](QWidget* part, double partWidth) {
+        if (part->isHidden())
+            return;
+        const double height = ui::fittingSize(part, partWidth).height();
+        bottom -= height;
+        ui::setFrame(part, QRectF((width - partWidth) / 2, bottom, partWidth, height));
+        bottom -= spacing;
+    };
+    place(bar_, inner);
+    place(notice_, inner);
+    place(caption_, width);
+    place(dots_, width);
+    const QRectF pagerFrame(0, topInset, width, std::max(0.0, bottom - topInset));
+    ui::setFrame(pager_, pagerFrame);
+    const double panelWidth = std::max(0.0, width - 2 * failureInset);
+    const double panelHeight = ui::fittingSize(failurePanel_, panelWidth).height();
+    ui::setFrame(failurePanel_, QRectF(failureInset, pagerFrame.center().y() - panelHeight / 2, panelWidth, panelHeight));
+    layOutPages();
+}
+
+void ScriptDeckViewController::layOutPages()
+{
+    const QSizeF page = pager_->size();
+    pager_->setContentSize(QSizeF(page.width() * double(pages_.size()), page.height()));
+    for (std::size_t index = 0; index < pages_.size(); ++index) {
+        QWidget* holder = pages_[index]->parentWidget();
+        ui::setFrame(holder, QRectF(page.width() * double(index), 0, page.width(), page.height()));
+        ui::setFrame(pages_[index], QRectF(pageSideInset, pageVerticalInset, std::max(0.0, page.width() - 2 * pageSideInset),
+                                           std::max(0.0, page.height() - 2 * pageVerticalInset)));
+    }
+}
+
+void ScriptDeckViewController::scrollToPage(int page)
+{
+    if (pager_->width() <= 0 || pager_->isDragging() || pager_->isDecelerating())
+        return;
+    const QPointF target(pager_->width() * page, 0);
+    if (pager_->contentOffset() != target)
+        pager_->setContentOffset(target, false);
+}
+
+std::optional<int> ScriptDeckViewController::restingPage() const
+{
+    if (pager_->width() <= 0)
+        return std::nullopt;
+    return int(std::lround(pager_->contentOffset().x() / pager_->width()));
+}
+
+void ScriptDeckViewController::pageDidSettle()
+{
+    if (const std::optional<int> page = restingPage())
+        viewModel->setPage(*page);
+}
+
+void ScriptDeckViewController::scrollViewDidEndDecelerating(ui::ScrollView*) { pageDidSettle(); }
+
+// A drag released on a page boundary has nothing to glide: it settles at once.
+void ScriptDeckViewController::scrollViewDidEndDragging(ui::ScrollView*, bool willDecelerate)
+{
+    if (!willDecelerate)
+        pageDidSettle();
+}
+
+void ScriptDeckViewController::updateReviseSheet(const State& state)
+{
+    if (!state.revise) {
+        if (reviseSheet_ && !reviseSheet_->isBeingDismissed() && reviseSheet_->presentingViewController())
+            reviseSheet_->presentingViewController()->dismiss(true);
+        reviseSheet_ = nullptr;
+        return;
+    }
+    if (reviseSheet_) {
+        reviseSheet_->render(state);
+        return;
+    }
+    auto* sheet = new ScriptReviseViewController(viewModel, style);
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
+    sheet->view();
+    sheet->render(state);
+    const double height = state.revise->kind == ScriptSetViewModel::ReviseKind::remix
+                              ? ScriptReviseViewController::remixHeight
+                              : ScriptReviseViewController::rewriteHeight;
+    if (ui::SheetPresentationController* presentation = sheet->sheetPresentationController()) {
+        presentation->setDetents(
+            {ui::SheetPresentationController::Detent::custom(
+                 QStringLiteral("scripts.revise"),
+                 [height](const ui::SheetPresentationController::DetentResolutionContext&) { return std::optional(height); }),
+             ui::SheetPresentationController::Detent::large()});
+        presentation->setPrefersGrabberVisible(true);
+    }
+    reviseSheet_ = sheet;
+    ui::ViewController* from = presentedContainer(this);
+    (from ? from : this)->present(sheet, true);
+}
+
+void ScriptDeckViewController::updateReplaceAlert(const State& state)
+{
+    if (!state.confirmsReplace || replaceAlert_ || !style.dialogs)
+        return;
+    QPointer<ScriptDeckViewController> weak = this;
+    using YDPresentationUI::YDAlert;
+    YDAlert alert;
+    alert.title = ScriptsWords::replaceTitle();
+    alert.accessibilityIdentifier = QStringLiteral("scripts.replace");
+    alert.actions = {
+        YDAlert::Action{ScriptsWords::replace(), YDAlert::Role::primary, QStringLiteral("scripts.replace.confirm"),
+                        YDAlert::Action::Run{[weak] {
+                            if (weak)
+                                weak->viewModel->confirmReplace();
+                        }}},
+        YDAlert::Action{ScriptsWords::cancel(), YDAlert::Role::cancel, QStringLiteral("scripts.replace.cancel"),
+                        YDAlert::Action::Run{[weak] {
+                            if (weak)
+                                weak->viewModel->cancelReplace();
+                        }}}};
+    ui::ViewController* dialog = style.dialogs->controller(alert);
+    replaceAlert_ = dialog;
+    ui::ViewController* from = presentedContainer(this);
+    (from ? from : this)->present(dialog, true);
+}
+
+} // namespace YDScripts

@@ -1,0 +1,176 @@
+#include "YDScripts/deck/ScriptReviseViewController.h"
+
+#include "YDControls/TextLimit.h"
+#include "YDScripts/ScriptsWords.h"
+#include "YDScripts/views/ScreenBar.h"
+#include "YDScripts/views/ScriptsButton.h"
+#include "YDScripts/views/ScriptsScreenView.h"
+#include "YDScripts/views/ScriptsStack.h"
+#include "YDScripts/views/ScriptsTextView.h"
+#include "YDScripts/views/SheetHeaderView.h"
+#include "YDScripts/views/SheetPresentation.h"
+#include "YDScripts/views/TickRow.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace YDScripts {
+
+namespace {
+
+ScriptsButton::Configuration sendLook(const ScriptsStyle& style)
+{
+    ScriptsButton::Configuration look;
+    look.kind = ScriptsButton::Kind::filled;
+    look.background = style.colors.accent;
+    look.foreground = style.colors.onAccent;
+    look.size = ScriptsButton::Size::large;
+    return look;
+}
+
+} // namespace
+
+ScriptReviseViewController::ScriptReviseViewController(std::shared_ptr<ScriptSetViewModel> viewModel,
+                                                       ScriptsStyle style)
+    : viewModel(std::move(viewModel)),
+      style(std::move(style)),
+      header_(new SheetHeaderView(this->style)),
+      sources_(ScriptsStack::vertical(sourcesSpacing)),
+      instructions_(this->style.textView(ScriptsWords::revisePlaceholder())),
+      notice_(new ui::Label),
+      send_(this->style.actionButton(sendLook(this->style)))
+{
+    notice_->setFont(this->style.fonts.footnote);
+    notice_->setTextColor(this->style.colors.problem);
+    notice_->setNumberOfLines(0);
+    notice_->setAdjustsFontForContentSizeCategory(true, ui::TextStyle::footnote);
+}
+
+ScriptReviseViewController::~ScriptReviseViewController()
+{
+    if (ui::SheetPresentationController* sheet = sheetPresentationController(); sheet && sheet->delegate() == this)
+        sheet->setDelegate(nullptr);
+}
+
+void ScriptReviseViewController::loadView() { setView(new ScriptsScreenView(style)); }
+
+void ScriptReviseViewController::viewDidLoad()
+{
+    auto* root = static_cast<ScriptsScreenView*>(view());
+    root->onEscape = [this] { dismissAsUser(this); };
+    root->onLayout = [this] { layOut(); };
+    if (ui::SheetPresentationController* sheet = sheetPresentationController())
+        sheet->setDelegate(this);
+    QPointer<ScriptReviseViewController> weak = this;
+    header_->cancel()->setPrimaryAction([weak] {
+        if (weak)
+            weak->viewModel->closeRevise();
+    });
+    instructions_->setAccessibilityLabel(ScriptsWords::revisePlaceholder());
+    instructions_->setAccessibilityIdentifier(QStringLiteral("scripts.revise.instructions"));
+    instructions_->textView()->setAccessibleName(ScriptsWords::revisePlaceholder());
+    // A change past the limit is refused whole: what shows is what is sent.
+    instructions_->shouldChange = [](const QString& current, ui::TextRange range, const QString& with) {
+        return YDControls::TextLimit::fits(current, range, with, int(ScriptSetViewModel::instructionsLimit));
+    };
+    instructions_->didChange = [weak] {
+        if (weak)
+            weak->viewModel->setInstructions(weak->instructions_->text());
+    };
+    notice_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    send_->setAccessibilityIdentifier(QStringLiteral("scripts.revise.send"));
+    send_->setPrimaryAction([weak] {
+        if (!weak)
+            return;
+        endEditing(weak->view());
+        weak->viewModel->sendRevise();
+    });
+    for (QWidget* part : std::initializer_list<QWidget*>{header_, sources_, instructions_, notice_, send_})
+        ui::addSubview(root, part);
+}
+
+void ScriptReviseViewController::layOut()
+{
+    QWidget* root = viewIfLoaded();
+    if (!root)
+        return;
+    const double width = std::max(0.0, root->width() - 2 * sideInset);
+    const std::vector<QWidget*> column{header_, sources_, instructions_, notice_, send_};
+    double others = 0;
+    int shown = 0;
+    for (QWidget* part : column) {
+        if (part == instructions_ || part->isHidden())
+            continue;
+        others += ui::fittingSize(part, width).height();
+        ++shown;
+    }
+    // The instructions take what the others leave above the sheet's bottom edge, never
+    // less than their own least height.
+    const double spacing = stackSpacing * shown;
+    const double textHeight = std::max(ui::fittingSize(instructions_, width).height(),
+                                       root->height() - topInset - bottomInset - others - spacing);
+    double y = topInset;
+    for (QWidget* part : column) {
+        if (part->isHidden())
+            continue;
+        const double height = part == instructions_ ? textHeight : ui::fittingSize(part, width).height();
+        ui::setFrame(part, QRectF(sideInset, y, width, height));
+        y += height + stackSpacing;
+    }
+}
+
+void ScriptReviseViewController::render(const ScriptSetViewModel::State& state)
+{
+    if (!state.revise)
+        return;
+    const ScriptSetViewModel::Revise& revise = *state.revise;
+    const bool remix = revise.kind == ScriptSetViewModel::ReviseKind::remix;
+    header_->title()->setText(ScriptsWords::reviseLines(remix, state.picked.size()));
+
+    if (sourceRows_.empty() && !revise.sources.empty()) {
+        for (const ScriptSetViewModel::RemixSource& source : revise.sources) {
+            auto* row = new TickRow(style);
+            row->setAccessibilityIdentifier(QStringLiteral("scripts.revise.source.")
+                                            + source.id.toString(QUuid::WithoutBraces).toLower());
+            QPointer<ScriptReviseViewController> weak = this;
+            row->setPrimaryAction([weak, id = source.id] {
+                if (weak)
+                    weak->viewModel->toggleSource(id);
+            });
+            sourceRows_[source.id] = row;
+            sources_->addArrangedSubview(row);
+        }
+    }
+    for (const ScriptSetViewModel::RemixSource& source : revise.sources) {
+        const auto row = sourceRows_.find(source.id);
+        if (row == sourceRows_.end())
+            continue;
+        const bool ticked = std::find(revise.ticked.begin(), revise.ticked.end(), source.id) != revise.ticked.end();
+        if (source.hook.isEmpty())
+            row->second->configure(source.name, std::nullopt, ticked, !revise.isSending);
+        else
+            row->second->configure(source.hook, source.name, ticked, !revise.isSending);
+    }
+    sources_->setHidden(revise.sources.empty());
+
+    if (!instructions_->isFirstResponder() && instructions_->text() != revise.instructions)
+        instructions_->setText(revise.instructions);
+    instructions_->setEditable(!revise.isSending);
+
+    send_->setTitle(remix ? ScriptsWords::remix() : ScriptsWords::rewrite());
+    send_->setShowsActivityIndicator(revise.isSending);
+    send_->setEnabled(!revise.isSending && (!remix || !revise.ticked.empty()));
+
+    const QString words = state.notice ? ScriptsWords::failure(*state.notice) : QString();
+    notice_->setText(words);
+    notice_->setHidden(words.isEmpty());
+    setRefusesDismissal(this, revise.isSending);
+    if (QWidget* root = viewIfLoaded())
+        static_cast<ui::View*>(root)->setNeedsLayout();
+}
+
+void ScriptReviseViewController::sheetDidDismiss(ui::SheetPresentationController*) { viewModel->closeRevise(); }
+
+} // namespace YDScripts

@@ -1,0 +1,103 @@
+#pragma once
+// The creator's saved product and where its values came from: `ProductContext` (the
+// values of the card's fields, how each came about, and the revision a save builds on,
+// so that a save over a changed product is refused), the origin of a value
+// (`ScriptFieldOrigin`: empty, typed, or filled from a `ScriptFillSource`, as the
+// service client carries them) and what the service's fill proposes for one field
+// (`ScriptFieldProposal`).
+//
+//   const auto product = SchemaCoding::decode<ProductContext>(json);
+//   const auto title = product.name().value_or(QStringLiteral("Product"));
+//
+// JSON: an origin is {"kind": "empty" | "typed" | "filled", "source": "brief" | "link"},
+// "source" read and written only for "filled" (which needs it). A product needs all six
+// keys; a proposal needs "fieldKey", "value" and "source" ("excerpt" may be missing or
+// null). Anything that does not read fails with json::DecodingError. Equal member by
+// member. Plain values: copy them to any thread.
+
+#include "PelloraCore/ScriptsAPI.h"
+#include "YDScripts/model/ScriptCoding.h"
+#include "YDScripts/model/ScriptFieldValue.h"
+#include "YDScripts/model/ScriptJSON.h"
+#include "service-contract/SchemaCoding/SchemaCoding.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace YDScripts {
+
+using ScriptFillSource = PelloraCore::ScriptFillSource;
+using ScriptFieldOrigin = PelloraCore::ScriptFieldOrigin;
+// Origins by field key.
+using ScriptFieldOrigins = std::map<QString, ScriptFieldOrigin>;
+
+// "brief" (the brief text the creator pasted) and "link".
+QString toRaw(ScriptFillSource source);
+std::optional<ScriptFillSource> fillSourceFromRaw(const QString& raw);
+
+struct ScriptFillSourceCoding {
+    static ScriptFillSource decode(const json::Json& value);
+    static json::Json encode(ScriptFillSource value);
+    static void encodeTo(json::TextWriter& writer, ScriptFillSource value);
+};
+
+struct ScriptFieldOriginCoding {
+    static ScriptFieldOrigin decode(const json::Json& value);
+    static json::Json encode(const ScriptFieldOrigin& value);
+    static void encodeTo(json::TextWriter& writer, const ScriptFieldOrigin& value);
+};
+
+using ScriptFieldOriginsCoding = MapOf<ScriptFieldOriginCoding>;
+
+struct ScriptFieldProposal : SchemaCoding::Value<ScriptFieldProposal> {
+    QString fieldKey; // the card field it is for
+    ScriptFieldValue value;
+    ScriptFillSource source = ScriptFillSource::brief;
+    // The passage of the source the value rests on.
+    std::optional<QString> excerpt;
+
+    static constexpr auto coding()
+    {
+        using T = ScriptFieldProposal;
+        namespace S = SchemaCoding;
+        return S::openObject(S::field("fieldKey", &T::fieldKey), S::codedField<ScriptFieldValueCoding>("value", &T::value),
+                             S::codedField<ScriptFillSourceCoding>("source", &T::source),
+                             S::field("excerpt", &T::excerpt));
+    }
+};
+
+struct ProductContext : SchemaCoding::Value<ProductContext> {
+    // The `versionId` of the card definition the values were saved against.
+    QUuid cardVersionId;
+    ScriptFieldValues values;
+    // A key may lack an origin.
+    ScriptFieldOrigins origins;
+    // A save names the revision it builds on.
+    std::int64_t revision = 0;
+    ScriptMetadata metadata;
+    QDateTime updatedAt;
+
+    // The value saved under "name" when it is a text (not trimmed); none otherwise.
+    std::optional<QString> name() const;
+
+    static constexpr auto coding()
+    {
+        using T = ProductContext;
+        namespace S = SchemaCoding;
+        return S::openObject(S::codedField<UuidText>("cardVersionId", &T::cardVersionId),
+                             S::codedField<ScriptFieldValuesCoding>("values", &T::values),
+                             S::codedField<ScriptFieldOriginsCoding>("origins", &T::origins),
+                             S::field("revision", &T::revision), S::field("metadata", &T::metadata),
+                             S::codedField<ServiceDate>("updatedAt", &T::updatedAt));
+    }
+};
+
+} // namespace YDScripts
+
+YDSCRIPTS_CODING_EXTERN(YDScripts::ScriptFieldProposal);
+YDSCRIPTS_CODING_EXTERN(YDScripts::ProductContext);

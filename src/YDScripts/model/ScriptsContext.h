@@ -1,0 +1,97 @@
+#pragma once
+// What the scripts feature loads for one video in one go (`ScriptsContext`: the saved
+// product, the product card definition, the creator profile and whether the creator was
+// asked for it, the frameworks on offer and the video's script sets), the creator
+// profile with the age bands and genders offered for choice, the framework choice that
+// goes with a request to write (`ScriptFrameworkPick`) and the answer of a fill of the
+// product card from a brief (`ScriptFill`).
+//
+//   const auto context = SchemaCoding::decode<ScriptsContext>(json);
+//   for (const auto band : offeredAgeBands()) ... one chip ...
+//
+// The profile, its enumerations and the pick are the service client's values (with the
+// client's case names: `ScriptAgeBand::_1822` is the band "18_22"); their JSON is the
+// service's: "ageBand" and "gender" left out when absent, a text outside a table fails
+// the profile; a pick is {"key", "extras"}, "extras" left out when absent.
+//
+// The context reads strictly (Script.h), with one exception: "frameworks" must be an
+// array, and each framework that does not read is left out while the others keep their
+// order. It is written plainly. Plain values: copy them to any thread.
+
+#include "PelloraCore/ScriptProfileSaving.h"
+#include "PelloraCore/ScriptsAPI.h"
+#include "YDScripts/model/Lossy.h"
+#include "YDScripts/model/ProductCardDefinition.h"
+#include "YDScripts/model/ProductContext.h"
+#include "YDScripts/model/ScriptFrameworkDefinition.h"
+#include "YDScripts/model/ScriptSet.h"
+#include "service-contract/SchemaCoding/SchemaCoding.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace YDScripts {
+
+using ScriptAgeBand = PelloraCore::ScriptAgeBand;
+using ScriptGender = PelloraCore::ScriptGender;
+using CreatorProfile = PelloraCore::CreatorProfile;
+
+// All eleven bands in case order: the first six are offered, the five of the second
+// scheme are read and kept but never offered.
+const std::array<ScriptAgeBand, 11>& allAgeBands();
+// under18, from 18 to 22, 22 to 25, 25 to 30, 30 to 45, over 45.
+const std::array<ScriptAgeBand, 6>& offeredAgeBands();
+// woman, man, non-binary, prefer not to say.
+const std::array<ScriptGender, 4>& allGenders();
+// man, then woman.
+const std::array<ScriptGender, 2>& offeredGenders();
+
+using ScriptFrameworkPick = PelloraCore::ScriptFrameworkPick;
+
+struct ScriptFrameworkPickCoding {
+    static ScriptFrameworkPick decode(const json::Json& value);
+    static json::Json encode(const ScriptFrameworkPick& value);
+    static void encodeTo(json::TextWriter& writer, const ScriptFrameworkPick& value);
+};
+
+struct ScriptFill : SchemaCoding::Value<ScriptFill> {
+    enum class Outcome { proposed, nothing };
+    friend constexpr auto schemaEnumeration(Outcome)
+    {
+        return SchemaCoding::enumeration("ScriptFill.Outcome", "proposed", "nothing");
+    }
+
+    Outcome outcome = Outcome::nothing;
+    std::vector<ScriptFieldProposal> proposals; // in the service's order
+
+    static constexpr auto coding()
+    {
+        return SchemaCoding::openObject(SchemaCoding::field("outcome", &ScriptFill::outcome),
+                                        SchemaCoding::field("proposals", &ScriptFill::proposals));
+    }
+};
+
+struct ScriptsContext : SchemaCoding::Value<ScriptsContext> {
+    std::optional<ProductContext> product;
+    ProductCardDefinition productCard;
+    std::optional<CreatorProfile> profile;
+    bool profileAsked = false;
+    std::vector<ScriptFrameworkDefinition> frameworks;
+    std::vector<ScriptSetSummary> sets;
+
+    static constexpr auto coding()
+    {
+        using T = ScriptsContext;
+        namespace S = SchemaCoding;
+        return S::openObject(S::field("product", &T::product), S::field("productCard", &T::productCard),
+                             S::field("profile", &T::profile), S::field("profileAsked", &T::profileAsked),
+                             S::codedField<LossyList<ScriptFrameworkDefinition>>("frameworks", &T::frameworks),
+                             S::field("sets", &T::sets));
+    }
+};
+
+} // namespace YDScripts
+
+YDSCRIPTS_CODING_EXTERN(YDScripts::ScriptFill);
+YDSCRIPTS_CODING_EXTERN(YDScripts::ScriptsContext);

@@ -1,0 +1,38 @@
+#pragma once
+// A line of text in the saved scripts list: a set's date above its rows (footnote, in
+// the secondary colour) or the failure under the list (footnote, in the problem colour,
+// centred, at least 44 points tall).
+//
+//   auto* header = new SavedScriptsLabelCell(style, SavedScriptsLabelCell::Kind::header);
+//   header->setText(ScriptsWords::setDate(set.createdAt));
+//
+// Main thread only.
+
+#include "YDScripts/ScriptsStyle.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Label.h"
+
+namespace YDScripts {
+
+class SavedScriptsLabelCell : public ui::CollectionViewCell {
+public:
+    enum class Kind { header, notice };
+    static constexpr double inset = 8;
+    static constexpr double noticeHeight = 44;
+
+    SavedScriptsLabelCell(const ScriptsStyle& style, Kind kind);
+
+    void setText(const QString& text);
+    ui::Label* label() const { return label_; }
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    Kind kind_;
+    ui::Label* label_;
+};
+
+} // namespace YDScripts

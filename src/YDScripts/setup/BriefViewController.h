@@ -1,0 +1,65 @@
+#pragma once
+// The brief sheet over the product card: a header with "Cancel" and the title "Paste a
+// Brief", the text view the creator pastes a brief into, the notice, and "Fill", which
+// asks the service to fill the card from the brief. It shares the product card's model
+// and never follows it itself: the product card screen makes it, presents it, draws
+// each state into it (`render`) and dismisses it when the brief closes.
+//
+//   auto* sheet = new BriefViewController(model, style);
+//   sheet->view();
+//   sheet->render(model->state());
+//
+// The brief holds 8000 characters: a change past them is refused whole. Dragging the
+// sheet away (or Escape) closes the brief; neither works while the fill runs. Main thread
+// only.
+
+#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/setup/ProductCardViewModel.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SheetPresentationController.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+
+namespace YDScripts {
+
+class ScriptsButton;
+class ScriptsTextView;
+class SheetHeaderView;
+
+class BriefViewController : public ui::ViewController, private ui::SheetPresentationControllerDelegate {
+public:
+    static constexpr double stackSpacing = 12;
+    static constexpr double topInset = 8;
+    static constexpr double sideInset = 16;
+    static constexpr double bottomInset = 12;
+    static constexpr double textMinimumHeight = 160;
+
+    BriefViewController(std::shared_ptr<ProductCardViewModel> viewModel, ScriptsStyle style);
+    ~BriefViewController() override;
+
+    const std::shared_ptr<ProductCardViewModel> viewModel;
+    const ScriptsStyle style;
+
+    void render(const ProductCardViewModel::State& state);
+
+    SheetHeaderView* header() const { return header_; }
+    ScriptsTextView* text() const { return text_; }
+    ScriptsButton* fill() const { return fill_; }
+    ui::Label* notice() const { return notice_; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    void sheetDidDismiss(ui::SheetPresentationController*) override;
+    void layOut();
+
+    SheetHeaderView* header_;
+    ScriptsTextView* text_;
+    ScriptsButton* fill_;
+    ui::Label* notice_;
+};
+
+} // namespace YDScripts

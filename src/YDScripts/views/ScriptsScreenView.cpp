@@ -1,0 +1,66 @@
+#include "YDScripts/views/ScriptsScreenView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace YDScripts {
+
+ScriptsScreenView::ScriptsScreenView(const ScriptsStyle& style)
+{
+    setBackgroundColor(style.colors.background);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ScriptsScreenView::takeFocusIfNone()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void ScriptsScreenView::layoutSubviews()
+{
+    if (onLayout)
+        onLayout();
+}
+
+bool ScriptsScreenView::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        ui::View::event(event);
+        layoutSubviews();
+        return true;
+    }
+    return ui::View::event(event);
+}
+
+void ScriptsScreenView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && onEscape) {
+        event->accept();
+        onEscape();
+        return;
+    }
+    if (onKey && onKey(event)) {
+        event->accept();
+        return;
+    }
+    ui::View::keyPressEvent(event);
+}
+
+void ScriptsScreenView::showEvent(QShowEvent* event)
+{
+    ui::View::showEvent(event);
+    if (onShown)
+        onShown();
+}
+
+void ScriptsScreenView::hideEvent(QHideEvent* event)
+{
+    ui::View::hideEvent(event);
+    if (onHidden)
+        onHidden();
+}
+
+} // namespace YDScripts

@@ -1,0 +1,45 @@
+#pragma once
+// The root view of a scripts screen: the style's background, the keyboard focus when
+// nothing inside has it (so Escape and the deck's arrow keys reach the screen), Escape
+// handed to `onEscape`, other keys to `onKey`, `onLayout` run on every layout pass and
+// whenever a view inside it asks for one, and `onShown` / `onHidden` when it comes on
+// screen and leaves it (a screen inside a navigation controller hears of its sheet's
+// appearance this way).
+//
+//   void loadView() override { setView(new ScriptsScreenView(style)); }
+//   ... in viewDidLoad: static_cast<ScriptsScreenView*>(view())->onEscape = [this] { dismissAsUser(this); };
+//
+// Main thread only.
+
+#include "YDScripts/ScriptsStyle.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace YDScripts {
+
+class ScriptsScreenView : public ui::View {
+public:
+    explicit ScriptsScreenView(const ScriptsStyle& style);
+
+    std::function<void()> onEscape;
+    // True when it handled the key.
+    std::function<bool(QKeyEvent*)> onKey;
+    std::function<void()> onLayout;
+    std::function<void()> onShown;
+    std::function<void()> onHidden;
+
+    // Takes the keyboard focus unless a view inside already has it.
+    void takeFocusIfNone();
+
+protected:
+    void layoutSubviews() override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+};
+
+} // namespace YDScripts

@@ -1,0 +1,30 @@
+// A teleprompter script and heard words from outside: the bytes up to the first NUL are
+// the script (UTF-8), the rest what the recognizer heard; the script's language is told,
+// it is cut into words (as the follower and as the recognizer's loop see them), and the
+// follower follows the heard words, as a final and as a partial result.
+#include "YDVideoCapture/voice/ScriptFollower.h"
+#include "platform/speech/Language.h"
+#include "platform/speech/StreamingRecognizer.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    const auto* split = static_cast<const char*>(std::memchr(bytes, 0, size));
+    const std::size_t scriptLength = split ? static_cast<std::size_t>(split - bytes) : size;
+    const QString script = QString::fromUtf8(bytes, static_cast<qsizetype>(scriptLength));
+    const QString heard = split ? QString::fromUtf8(split + 1, static_cast<qsizetype>(size - scriptLength - 1)) : script;
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    speech::dominantLanguage(script);
+    speech::StreamingRecognizer::dictionaryWords(script);
+    YDVideoCapture::ScriptFollower follower{YDVideoCapture::ScriptWords(script, english), -1};
+    const auto words = YDVideoCapture::ScriptWords::heardWords(heard, english);
+    follower.follow(words, true);
+    follower.follow(words, false);
+    return 0;
+}

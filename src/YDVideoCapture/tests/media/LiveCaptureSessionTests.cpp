@@ -1,0 +1,285 @@
+// The live session over synthetic devices: capabilities from the cameras' modes, the
+// settings a recording take allows to change, the waits for a new camera and for the
+// next frame (1.5 s at most), stills, torch and zoom, stopping twice, and the troubles
+// it turns into events: a camera held elsewhere, one that goes away, a lost sound
+// server and its restarts, heat, a full disk.
+#include "LiveSessionFixture.h"
+
+#include "platform/media/testing/TestMedia.h"
+
+#include <QFileInfo>
+
+#include <thread>
+
+namespace YDVideoCapture::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LiveCaptureSessionTest : public ::testing::Test, protected LiveSessionFixture {};
+
+TEST_F(LiveCaptureSessionTest, CapabilitiesAndAccessComeFromTheDevices)
+{
+    make();
+    const CaptureCapabilities capabilities = runtime::test::runTask([this] { return session->capabilities(); });
+    ASSERT_EQ(capabilities.cameras.size(), 2u);
+    const auto& frontCamera = capabilities.cameras.at(CameraPosition::front);
+    EXPECT_EQ(frontCamera.formats, (std::map<CaptureResolution, std::vector<int>>{{CaptureResolution::p720, {30}},
+                                                                                  {CaptureResolution::p1080, {30}}}));
+    EXPECT_EQ(frontCamera.lenses, (std::vector<CaptureLens>{CaptureLens::wide(), CaptureLens::telephoto()}));
+    EXPECT_EQ(frontCamera.maximumZoom, 5);
+    EXPECT_TRUE(frontCamera.hasTorch);
+    EXPECT_EQ(capabilities.cameras.at(CameraPosition::back).lenses, std::vector<CaptureLens>{CaptureLens::wide()});
+    EXPECT_FALSE(capabilities.supportsHEVC);
+    EXPECT_TRUE(capabilities.supportsStereoAudio);
+    EXPECT_EQ(runtime::test::runTask([this] { return session->requestAccess(); }), CaptureAccess::granted);
+
+    front->setDenied(true);
+    EXPECT_EQ(runtime::test::runTask([this] { return session->requestAccess(); }), CaptureAccess::cameraDenied);
+    EXPECT_FALSE(session->hasAccess());
+    front->setDenied(false);
+    devices->setCameras({});
+    EXPECT_TRUE(runtime::test::runTask([this] { return session->capabilities(); }).cameras.empty());
+    // No sound server: the microphone is refused.
+    auto* synthetic = static_cast<capture::SyntheticMicrophone*>(microphone.get());
+    synthetic->loseServer();
+    EXPECT_EQ(runtime::test::runTask([this] { return session->requestAccess(); }), CaptureAccess::microphoneDenied);
+}
+
+TEST_F(LiveCaptureSessionTest, WhileATakeRecordsOnlyTheCameraMayChange)
+{
+    ready();
+    const QUrl take = takeURL(QStringLiteral("take-01.mov"));
+    runtime::test::runTask([&] { return session->startTake(take, hostNow()); });
+    std::this_thread::sleep_for(300ms);
+
+    const struct {
+        const char* name;
+        std::function<void(RecordingSettings&)> change;
+        bool allowed;
+    } cases[] = {
+        {"the grid", [](RecordingSettings& s) { s.showsGrid = true; }, true},
+        {"another resolution", [](RecordingSettings& s) { s.resolution = CaptureResolution::p1080; }, false},
+        {"another frame rate", [](RecordingSettings& s) { s.frameRate = 60; }, false},
+        {"stereo", [](RecordingSettings& s) { s.stereo = true; }, false},
+        {"cinematic stabilization", [](RecordingSettings& s) { s.stabilization = CaptureStabilization::cinematic; }, false},
+        {"the other camera, which has the format", [](RecordingSettings& s) { s.position = CameraPosition::back; }, true},
+    };
+    for (const auto& c : cases) {
+        RecordingSettings settings = p720();
+        c.change(settings);
+        bool configured = true;
+        try {
+            runtime::test::runTask([&] { return session->configure(settings); });
+        } catch (const CaptureError& error) {
+            EXPECT_EQ(error.code, CaptureError::Code::notConfigured) << c.name;
+            configured = false;
+        }
+        EXPECT_EQ(configured, c.allowed) << c.name;
+    }
+    // The take went on over the camera change.
+    std::this_thread::sleep_for(300ms);
+    const CaptureTakeResult result = runtime::test::runTask([&] { return session->stopTake(take, hostNow()); });
+    EXPECT_GT(result.duration, 0.4);
+    EXPECT_EQ(result.size, QSizeF(1280, 720));
+    EXPECT_TRUE(back->isRunning());
+    EXPECT_FALSE(front->isRunning());
+}
+
+TEST_F(LiveCaptureSessionTest, ACameraChangeWaitsForTheNewCamerasFirstFrameAtMostOneAndAHalfSeconds)
+{
+    ready();
+    // Standard stabilization: back at the new camera's first frame.
+    RecordingSettings toBack = p720();
+    toBack.position = CameraPosition::back;
+    runtime::test::runTask([&] { return session->configure(toBack); });
+    EXPECT_GT(back->framesSent(), 0);
+
+    // A new camera that sends nothing: the wait ends 1.5 s on.
+    front->setStalled(true);
+    auto turning = runtime::spawnOnMain([&] { return session->configure(p720()); });
+    runtime::test::runUntil([&] { return clock->pendingCount() > 1; });
+    runtime::test::drainEvents();
+    EXPECT_FALSE(turning.isFinished());
+    clock->advance(1400ms);
+    runtime::test::drainEvents();
+    EXPECT_FALSE(turning.isFinished());
+    clock->advance(100ms);
+    runtime::test::runUntilDone(turning);
+
+    // Cinematic: at once.
+    RecordingSettings cinematic = toBack;
+    cinematic.stabilization = CaptureStabilization::cinematic;
+    back->setStalled(true);
+    runtime::test::runTask([&] { return session->configure(cinematic); });
+}
+
+TEST_F(LiveCaptureSessionTest, FirstFrameWaitsForTheNextFrameOrOneAndAHalfSeconds)
+{
+    make();
+    runtime::test::runTask([&] { return session->configure(p720()); });
+    // Not running: at once.
+    runtime::test::runTask([&] { return session->firstFrame(); });
+    runtime::test::runTask([&] { return session->start(); });
+    const auto sent = front->framesSent();
+    runtime::test::runTask([&] { return session->firstFrame(); });
+    EXPECT_GT(front->framesSent(), sent);
+
+    front->setStalled(true);
+    // The heat reading's timer is the only one until the wait begins.
+    ASSERT_EQ(clock->pendingCount(), 1u);
+    auto waiting = runtime::spawnOnMain([&] { return session->firstFrame(); });
+    runtime::test::runUntil([&] { return clock->pendingCount() > 1; });
+    EXPECT_FALSE(waiting.isFinished());
+    clock->advance(1500ms);
+    runtime::test::runUntilDone(waiting);
+}
+
+TEST_F(LiveCaptureSessionTest, StillsComeFromFramesSinceTheLastStart)
+{
+    make();
+    EXPECT_FALSE(runtime::test::runTask([&] { return session->freezeFrame(); }));
+    ready();
+    std::this_thread::sleep_for(200ms);
+    const auto frozen = runtime::test::runTask([&] { return session->freezeFrame(); });
+    ASSERT_TRUE(frozen);
+    EXPECT_EQ(frozen->size(), QSize(320, 180));
+
+    const QUrl take = takeURL(QStringLiteral("take-01.mov"));
+    runtime::test::runTask([&] { return session->startTake(take, hostNow()); });
+    std::this_thread::sleep_for(300ms);
+    runtime::test::runTask([&] { return session->stopTake(take, hostNow()); });
+    const auto poster = runtime::test::runTask([&] { return session->poster(take); });
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->size(), QSize(160, 90));
+    EXPECT_FALSE(runtime::test::runTask([&] { return session->poster(take); }));
+
+    runtime::test::runTask([&] { return session->stop(); });
+    EXPECT_FALSE(runtime::test::runTask([&] { return session->freezeFrame(); }));
+}
+
+TEST_F(LiveCaptureSessionTest, StoppingTwiceStopsAndRestoresOnce)
+{
+    ready();
+    EXPECT_EQ(audio->saves, 1);
+    runtime::test::runTask([&] { return session->stop(); });
+    runtime::test::runTask([&] { return session->stop(); });
+    EXPECT_EQ(audio->restores, 1);
+    EXPECT_FALSE(front->isRunning());
+    // And starts again.
+    runtime::test::runTask([&] { return session->start(); });
+    EXPECT_TRUE(front->isRunning());
+    EXPECT_EQ(audio->saves, 2);
+}
+
+TEST_F(LiveCaptureSessionTest, TorchAndZoomReachTheCamera)
+{
+    ready();
+    runtime::test::runTask([&] { return session->setZoom(2.5); });
+    EXPECT_EQ(front->zoom(), 250);
+    runtime::test::runTask([&] { return session->setZoom(40); });
+    EXPECT_EQ(front->zoom(), 500);
+    runtime::test::runTask([&] { return session->setTorch(true); });
+    EXPECT_TRUE(front->torch());
+    // The back camera has neither: nothing happens, nothing fails.
+    RecordingSettings toBack = p720();
+    toBack.position = CameraPosition::back;
+    runtime::test::runTask([&] { return session->configure(toBack); });
+    runtime::test::runTask([&] { return session->setTorch(true); });
+    runtime::test::runTask([&] { return session->setZoom(3); });
+}
+
+TEST_F(LiveCaptureSessionTest, AFullDiskEndsTheTake)
+{
+    freeBytes = 100'000'000;
+    ready();
+    const QUrl take = takeURL(QStringLiteral("take-01.mov"));
+    runtime::test::runTask([&] { return session->startTake(take, hostNow()); });
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_TRUE(seen().empty());
+    freeBytes = 99'999'999;
+    ASSERT_TRUE(waitForEvent(CaptureEvent::takeEnded(QStringLiteral("the disk is full"))));
+    const CaptureTakeResult ended = runtime::test::runTask([&] { return session->stopTake(take, hostNow()); });
+    EXPECT_GT(ended.duration, 1.0);
+    EXPECT_THROW(runtime::test::runTask([&] { return session->stopTake(take, hostNow()); }), CaptureError);
+}
+
+TEST_F(LiveCaptureSessionTest, ACameraHeldElsewhereIsRetriedEveryTwoSeconds)
+{
+    make();
+    runtime::test::runTask([&] { return session->configure(p720()); });
+    front->holdElsewhere(2);
+    runtime::test::runTask([&] { return session->start(); });
+    EXPECT_EQ(seen(), std::vector<CaptureEvent>{CaptureEvent::interrupted(CaptureInterruption::cameraInUse)});
+    advance(2s);
+    EXPECT_FALSE(front->isRunning());
+    advance(2s);
+    EXPECT_TRUE(front->isRunning());
+    EXPECT_EQ(seen().back(), CaptureEvent::interruptionEnded());
+    EXPECT_EQ(front->startCount(), 3);
+}
+
+TEST_F(LiveCaptureSessionTest, ACameraThatGoesAwayFailsForGoodAndEndsTheTake)
+{
+    ready();
+    const QUrl take = takeURL(QStringLiteral("take-01.mov"));
+    runtime::test::runTask([&] { return session->startTake(take, hostNow()); });
+    std::this_thread::sleep_for(500ms);
+    front->unplug();
+    ASSERT_TRUE(waitForEvent(CaptureEvent::failed(QStringLiteral("the camera was disconnected"), false)));
+    // The take ends at the last frame that came.
+    ASSERT_TRUE(waitForEvent(CaptureEvent::takeEnded(QStringLiteral("the camera was disconnected"))));
+    const CaptureTakeResult kept = runtime::test::runTask([&] { return session->stopTake(take, hostNow()); });
+    EXPECT_GT(kept.duration, 0.3);
+    EXPECT_TRUE(QFileInfo::exists(take.toLocalFile()));
+}
+
+TEST_F(LiveCaptureSessionTest, ALostSoundServerRestartsAtMostThreeTimesAMinute)
+{
+    ready();
+    auto* synthetic = static_cast<capture::SyntheticMicrophone*>(microphone.get());
+    const CaptureEvent restarting = CaptureEvent::failed(QStringLiteral("the sound server went away"), true);
+    for (int restart = 1; restart <= 3; ++restart) {
+        synthetic->loseServer();
+        ASSERT_TRUE(waitForEvent(restarting)) << restart;
+        synthetic->restoreServer();
+        advance(1s);
+        runtime::test::runUntil([&] { return synthetic->isRunning(); });
+        EXPECT_EQ(synthetic->startCount(), 1 + restart);
+        std::lock_guard lock(mutex);
+        events.clear();
+    }
+    synthetic->loseServer();
+    ASSERT_TRUE(waitForEvent(CaptureEvent::failed(QStringLiteral("the sound server went away"), false)));
+    synthetic->restoreServer();
+    advance(5s);
+    EXPECT_FALSE(synthetic->isRunning());
+    // Opened again a minute later, the sound may restart again.
+    runtime::test::runTask([&] { return session->stop(); });
+    advance(60s);
+    runtime::test::runTask([&] { return session->start(); });
+    ASSERT_TRUE(synthetic->isRunning());
+    synthetic->loseServer();
+    EXPECT_TRUE(waitForEvent(restarting));
+}
+
+TEST_F(LiveCaptureSessionTest, HeatIsAnInterruptionUntilTheComputerCools)
+{
+    heat = machine::ThermalState::serious;
+    ready();
+    advance(5s);
+    EXPECT_TRUE(seen().empty());
+    heat = machine::ThermalState::critical;
+    advance(5s);
+    EXPECT_EQ(seen(), std::vector<CaptureEvent>{CaptureEvent::interrupted(CaptureInterruption::systemPressure)});
+    advance(5s);
+    EXPECT_EQ(seen().size(), 1u);
+    heat = machine::ThermalState::fair;
+    advance(5s);
+    EXPECT_EQ(seen().back(), CaptureEvent::interruptionEnded());
+    // Heat never stops the capture by itself.
+    EXPECT_TRUE(front->isRunning());
+}
+
+} // namespace
+} // namespace YDVideoCapture::testing

@@ -1,0 +1,44 @@
+#pragma once
+// A button that paints a ButtonLook: its background, its image or spinner and its
+// title, centred. A tap (touch up inside), the space bar and activation by an assistive
+// technology fire its primary action. While pressed it dims to `pressedAlpha`.
+//
+//   auto* keep = new LookButton(this);
+//   keep->setLook({.title = QStringLiteral("Keep"), .foreground = Qt::black, .background = Qt::white});
+//   keep->setPrimaryAction([this] { onKeep_.send(); });
+//
+// Main thread.
+
+#include "YDVideoCapture/views/ButtonLook.h"
+#include "design-system/YDDesignSystem/YDControl.h"
+
+namespace YDVideoCapture {
+
+class LookButton : public YDDesignSystem::YDControl {
+public:
+    explicit LookButton(QWidget* parent = nullptr);
+
+    const ButtonLook& look() const { return look_; }
+    void setLook(ButtonLook look);
+    // How many looks it was given (a reconfiguration counts once).
+    int lookChanges() const { return changes_; }
+    double pressedAlpha() const { return pressedAlpha_; }
+    void setPressedAlpha(double alpha) { pressedAlpha_ = alpha; }
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+    QString accessibilityLabel() const override;
+    ui::AccessibilityTraits accessibilityTraits() const override;
+    bool accessibilityActivate() override;
+    bool canBecomeFocused() const override { return isEnabled(); }
+
+protected:
+    void draw(QPainter& painter) override;
+    void stateDidChange() override;
+
+private:
+    ButtonLook look_;
+    int changes_ = 0;
+    double pressedAlpha_ = 1;
+};
+
+} // namespace YDVideoCapture

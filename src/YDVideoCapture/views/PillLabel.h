@@ -1,0 +1,43 @@
+#pragma once
+// A label on a capsule: its text drawn inside insets (8 pt top and bottom, 14 pt at the
+// sides unless changed), so its size grows by them; its corner radius is half its
+// height, at most 18 pt. Banners, notes, the zoom factor and the title.
+//
+//   auto* banner = new PillLabel(this);
+//   banner->setText(QStringLiteral("Switched to 3s timer"));
+//   ui::setFrame(banner, {{x, y}, banner->sizeThatFits({maxWidth, 200})});
+//
+// Main thread.
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+
+namespace YDVideoCapture {
+
+class PillLabel : public ui::View {
+public:
+    explicit PillLabel(QWidget* parent = nullptr);
+
+    ui::Label* label() const { return label_; }
+    QString text() const { return label_->text(); }
+    void setText(const QString& text);
+    void setFont(const QFont& font) { label_->setFont(font); }
+    void setTextColor(const QColor& color) { label_->setTextColor(color); }
+    void setNumberOfLines(int lines) { label_->setNumberOfLines(lines); }
+
+    ui::EdgeInsets insets() const { return insets_; }
+    void setInsets(const ui::EdgeInsets& insets);
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+    QString accessibilityLabel() const override;
+    bool isAccessibilityElement() const override { return !text().isEmpty(); }
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    ui::EdgeInsets insets_{8, 14, 8, 14};
+    ui::Label* label_;
+};
+
+} // namespace YDVideoCapture

@@ -1,0 +1,33 @@
+#pragma once
+// A player's pictures filling a view (scaled to fill, cropped): on every display frame
+// while it is on screen the player's output shows what is due, and the view repaints
+// when the picture changed. The rewatch view and the clip window's preview show theirs.
+//
+//   surface->setPlayer(player);   // none: nothing is drawn
+//
+// Main thread.
+
+#include "platform/player/Player.h"
+#include "platform/ui/FrameClock.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+
+namespace YDVideoCapture {
+
+class PlayerSurface : public ui::View {
+public:
+    explicit PlayerSurface(QWidget* parent = nullptr);
+
+    const std::shared_ptr<player::Player>& player() const { return player_; }
+    void setPlayer(std::shared_ptr<player::Player> player);
+
+protected:
+    void draw(QPainter& painter) override;
+
+private:
+    std::shared_ptr<player::Player> player_;
+    ui::DisplayLink* link_;
+};
+
+} // namespace YDVideoCapture

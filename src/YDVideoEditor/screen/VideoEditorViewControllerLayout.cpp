@@ -1,0 +1,143 @@
+// The editor screen's layout: the column and wide frames, the switch between them, and the
+// places of the screen's views and of the cloud-copy note.
+
+#include "YDVideoEditor/screen/VideoEditorViewController.h"
+
+#include "edit-model/YDVideoEditModel/Timeline.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/screen/EditorSaveChip.h"
+#include "YDVideoEditor/panels/EditorSheetHost.h"
+#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "edit-model/YDVideoEditModel/EditError.h"
+#include "platform/ui/Traits.h"
+#include "platform/ui/View.h"
+#include "YDVideoEditor/screen/EditorStatusViews.h"
+#include "YDVideoEditor/screen/EditorSuggestionCard.h"
+#include "YDVideoEditor/screen/EditorTopBar.h"
+#include "YDVideoEditor/timeline/TimelineHeaderView.h"
+
+namespace YDVideoEditor {
+
+EditorLayout::WideFrames VideoEditorViewController::columnFrames(const QRectF& bounds, const QMarginsF& safe)
+{
+    using Item = EditorLayout::Item;
+    EditorLayout::WideFrames f;
+    const double w = bounds.width();
+    const double top = bounds.top() + safe.top();
+    const double safeBottom = bounds.bottom() - safe.bottom();
+    f[Item::topBar] = QRectF(bounds.left(), top, w, 48);
+    // The toolbar's top is pinned 72 above the safe bottom; the timeline sits on it (750).
+    const double toolbarTop = safeBottom - 72;
+    f[Item::timeline] = QRectF(bounds.left(), toolbarTop - 214, w, 214);
+    f[Item::controlBar] = QRectF(bounds.left(), toolbarTop - 214 - 44, w, 44);
+    const double previewTop = f[Item::topBar].bottom() + 6;
+    const double previewBottom = f[Item::controlBar].top() - 4;
+    f[Item::preview] = QRectF(bounds.left() + 16, previewTop, w - 32, std::max(0.0, previewBottom - previewTop));
+    f[Item::toast] = QRectF(bounds.left() + w / 2, f[Item::timeline].top() - 10, 0, 0);
+    f[Item::bottomPanelGuide] = QRectF(bounds.left() + 12, safeBottom - 8, w - 24, 0);
+    return f;
+}
+
+void VideoEditorViewController::layoutNow()
+{
+    if (!viewLoaded_)
+        return;
+    const EditorLayout::Kind wanted = EditorLayout::forWidth(view()->width());
+    if (wanted != layout_)
+        applyLayout(wanted);
+    placeFrames();
+}
+
+void VideoEditorViewController::applyLayout(EditorLayout::Kind kind)
+{
+    sheets_->hide();
+    layout_ = kind;
+    sheets_->layout = kind;
+    sheets_->panelsChanged();
+    if (kind == EditorLayout::Kind::wide) {
+        inspector_->show();
+        timelineSection_->show();
+        timeline_->setParent(timelineSection_);
+        timeline_->show();
+        toolsBar_->setParent(inspector_->toolSlot());
+        toolsBar_->setStyle(EditorToolbar::Style::grid);
+        toolsBar_->show();
+        timeline_->setPlayheadMode(TimelinePlayheadMode::moving(68));
+    } else {
+        inspector_->hide();
+        timelineSection_->hide();
+        timeline_->setParent(view());
+        timeline_->show();
+        toolsBar_->setParent(view());
+        toolsBar_->setStyle(EditorToolbar::Style::bar);
+        toolsBar_->show();
+        toolsBar_->stackUnder(suggestionCard_);
+        timeline_->setPlayheadMode(TimelinePlayheadMode::centred());
+    }
+    placeFrames();
+    if (kind == EditorLayout::Kind::wide && !hasFittedWide_ && !store_->project().clips.empty()) {
+        hasFittedWide_ = true;
+        timeline_->zoomToFit();
+    }
+    sheets_->panelsChanged();
+}
+
+void VideoEditorViewController::placeFrames()
+{
+    using Item = EditorLayout::Item;
+    const QRectF bounds(0, 0, view()->width(), view()->height());
+    const QMarginsF safe;
+    ui::setFrame(loadingView_, bounds);
+    if (layout_ == EditorLayout::Kind::column) {
+        const auto f = columnFrames(bounds, safe);
+        ui::setFrame(topBar_, f.at(Item::topBar));
+        ui::setFrame(preview_, f.at(Item::preview));
+        ui::setFrame(controlBar_, f.at(Item::controlBar));
+        ui::setFrame(timeline_, f.at(Item::timeline));
+        ui::setFrame(toolsBar_, QRectF(0, f.at(Item::timeline).bottom(), bounds.width(),
+                                       bounds.height() - f.at(Item::timeline).bottom()));
+        placeCutsHeader(f.at(Item::timeline).top());
+        toast_->setAnchor(f.at(Item::toast).topLeft());
+    } else {
+        const auto records = EditorLayout::wideConstraints({.hasCloudCopyNote = false, .hasCutsHeader = false});
+        const auto f = EditorLayout::wideFrames(records, bounds, safe);
+        ui::setFrame(topBar_, f.at(Item::topBar));
+        // Without the note the preview ends 4 above the control bar.
+        const QRectF preview = f.at(Item::preview);
+        ui::setFrame(preview_, QRectF(preview.left(), preview.top(), preview.width(),
+                                      std::max(0.0, f.at(Item::controlBar).top() - 4 - preview.top())));
+        ui::setFrame(controlBar_, f.at(Item::controlBar));
+        ui::setFrame(inspector_, f.at(Item::inspector));
+        const QRectF section = f.at(Item::timelineSection);
+        ui::setFrame(timelineSection_, section);
+        ui::setFrame(timelineHeader_, QRectF(0, 0, section.width(), 44));
+        ui::setFrame(timeline_, QRectF(0, 44, section.width(), std::max(0.0, section.height() - 44)));
+        placeCutsHeader(44);
+        if (QWidget* slot = inspector_->toolSlot())
+            ui::setFrame(toolsBar_, QRectF(0, 0, slot->width(), slot->height()));
+        timelineHeader_->update(*timeline_);
+        toast_->setAnchor(f.at(Item::toast).topLeft());
+    }
+    placeCloudCopyNote();
+    const QRectF card = preview_->geometry();
+    ui::setFrame(suggestionCard_, QRectF(card.left() + 12, card.bottom() - 12 - 96, card.width() - 24, 96));
+    placeControlBar();
+}
+
+void VideoEditorViewController::placeCloudCopyNote()
+{
+    if (!cloudCopyNote_ || cloudCopySources_.isEmpty())
+        return;
+    // Column: the note hangs 8 under the preview, the control bar 4 under the note.
+    // Wide: the note sits 4 above the control bar, the preview ends 8 above the note.
+    // Either way the preview gives up the room.
+    const QRectF preview = preview_->geometry();
+    const double height = std::ceil(cloudCopyNote_->sizeThatFits(QSizeF(preview.width(), 1e6)).height());
+    const QRectF note(preview.left(), controlBar_->geometry().top() - 4 - height, preview.width(), height);
+    ui::setFrame(cloudCopyNote_, note);
+    ui::setFrame(preview_, QRectF(preview.left(), preview.top(), preview.width(),
+                                  std::max(0.0, note.top() - 8 - preview.top())));
+}
+
+} // namespace YDVideoEditor

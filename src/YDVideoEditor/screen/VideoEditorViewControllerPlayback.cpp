@@ -1,0 +1,243 @@
+// The editor screen's playback: the bridge's answers for the transport and the preview
+// pipeline, and the control bar under the preview (play, time, fit, undo and redo) with its
+// place in either layout.
+
+#include "YDVideoEditor/screen/VideoEditorViewController.h"
+
+#include "YDVideoEditor/screen/VideoEditorBridge.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
+#include "YDVideoEditor/screen/EditorButton.h"
+#include "YDVideoEditor/playback/EditorPlayback.h"
+#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/store/EditorCommands.h"
+#include "YDVideoEditor/store/EditorContext.h"
+#include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/playback/Transport.h"
+#include "edit-model/YDVideoEditModel/EditError.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "YDVideoEditor/playback/AlonePlayer.h"
+#include "YDVideoEditor/features/CutoutQueue.h"
+#include "YDVideoEditor/preview/SafeZonePreview.h"
+#include "YDVideoEditor/script-panels/ScriptController.h"
+
+namespace YDVideoEditor {
+
+using YDVideoEditorCore::VideoFeel;
+
+// The bridge: the transport.
+EditorPlayback* VideoEditorViewController::Bridge::playback() const
+{
+    return screen ? screen->playback_.get() : nullptr;
+}
+
+bool VideoEditorViewController::Bridge::hasItem() const { return playback() && playback()->item; }
+
+double VideoEditorViewController::Bridge::position() const
+{
+    const double time = playback() ? playback()->position() : 0;
+    return std::isfinite(time) ? time : 0;
+}
+
+double VideoEditorViewController::Bridge::rate() const { return playback() ? playback()->player()->rate() : 0; }
+
+void VideoEditorViewController::Bridge::tickPlayback()
+{
+    if (playback())
+        playback()->tick();
+}
+
+bool VideoEditorViewController::Bridge::isInteracting() const { return timeline() && timeline()->isInteracting(); }
+
+void VideoEditorViewController::Bridge::followPlayhead()
+{
+    if (timeline())
+        timeline()->followPlayback();
+}
+
+void VideoEditorViewController::Bridge::fadePlayBadge(bool playing)
+{
+    if (screen && screen->preview_)
+        screen->preview_->setPlaying(playing);
+}
+
+void VideoEditorViewController::Bridge::setPreviewAccessibilityValue(const QString& value)
+{
+    if (screen && screen->preview_)
+        screen->preview_->setAccessibilityValue(value);
+}
+
+void VideoEditorViewController::Bridge::setPill(const std::optional<QString>& text)
+{
+    if (screen && screen->preview_)
+        screen->preview_->setPill(text);
+}
+
+void VideoEditorViewController::Bridge::followPlayheadInPreview(double time)
+{
+    if (screen && screen->previewGestures_)
+        screen->previewGestures_->followPlayhead(time);
+}
+
+void VideoEditorViewController::Bridge::followPlayheadInScript(double seconds)
+{
+    if (screen && screen->script_)
+        screen->script_->followPlayhead(seconds);
+}
+
+void VideoEditorViewController::Bridge::stopAlonePlayer()
+{
+    if (screen && screen->alonePlayer_)
+        screen->alonePlayer_->stop();
+}
+
+void VideoEditorViewController::Bridge::finishInlineCaptionEdit()
+{
+    if (screen && screen->captions_)
+        screen->captions_->finishInlineEdit();
+}
+
+bool VideoEditorViewController::Bridge::hasCutoutNeeds() const
+{
+    return screen && screen->cutoutQueue_ && !screen->cutoutQueue_->needs().isEmpty();
+}
+
+std::optional<TransportWork> VideoEditorViewController::Bridge::cutoutWork(const QUuid& itemID) const
+{
+    if (!screen || !screen->cutoutState)
+        return std::nullopt;
+    const auto state = screen->cutoutState(itemID);
+    if (!state || !state->isBusy())
+        return std::nullopt;
+    return TransportWork{state->phase == ClipCutoutState::Phase::paused ? TransportWork::Kind::paused
+                                                                        : TransportWork::Kind::working,
+                         state->fraction};
+}
+
+// The bridge: the preview pipeline.
+void VideoEditorViewController::Bridge::mediaDidLoad()
+{
+    if (screen)
+        screen->recheckCloudCopies();
+    if (screen && screen->script_)
+        screen->script_->loadSpokenOverlayNames();
+}
+
+void VideoEditorViewController::Bridge::refreshTools()
+{
+    if (screen && screen->tools_)
+        screen->tools_->refresh();
+}
+
+void VideoEditorViewController::Bridge::editorDidOpen()
+{
+    if (screen)
+        screen->markOpened();
+}
+
+void VideoEditorViewController::buildControlBar()
+{
+    controlBar_ = new ui::View(view());
+    // A new text in the time label (the clock, or Select mode's count) asks the bar to
+    // place its views again, so the label gets the width the text needs.
+    controlBar_->installEventFilter(this);
+    timeLabel_ = new ui::Label(QString(), controlBar_);
+    timeLabel_->setFont(theme_.uiFont(13, QFont::Medium));
+    timeLabel_->setTextColor(theme_.appearance.colors.textSecondary);
+    timeLabel_->setAccessibilityLabel(QStringLiteral("Time"));
+    const auto makeButton = [this](EditorIcon icon, double points, const char* fallback, ui::SymbolWeight weight,
+                                   const QString& label, ui::Color foreground) {
+        auto* button = new EditorButton(controlBar_);
+        EditorButton::Configuration look;
+        look.image = theme_.image(icon, points, QString::fromLatin1(fallback), weight);
+        look.imagePoints = points;
+        look.foreground = foreground;
+        button->setConfiguration(look);
+        button->setAccessibilityLabel(label);
+        return button;
+    };
+    const auto& colors = theme_.appearance.colors;
+    playButton_ = makeButton(EditorIcon::play, 20, "play.fill", ui::SymbolWeight::semibold, QStringLiteral("Play"),
+                             colors.textPrimary);
+    fitButton_ = makeButton(EditorIcon::fitTimeline, 17, "arrow.left.and.right.square", ui::SymbolWeight::regular,
+                            QStringLiteral("Fit timeline"), colors.textSecondary);
+    undoButton_ = makeButton(EditorIcon::undo, 17, "arrow.uturn.backward", ui::SymbolWeight::medium,
+                             QStringLiteral("Undo"), colors.textPrimary);
+    redoButton_ = makeButton(EditorIcon::redo, 17, "arrow.uturn.forward", ui::SymbolWeight::medium,
+                             QStringLiteral("Redo"), colors.textPrimary);
+    // Enabled history buttons read primary, disabled ones tertiary.
+    for (EditorButton* button : {undoButton_, redoButton_}) {
+        button->configurationUpdateHandler = [primary = colors.textPrimary,
+                                              tertiary = colors.textTertiary](EditorButton& b) {
+            auto look = b.configuration();
+            look.foreground = b.isEnabled() ? primary : tertiary;
+            b.setConfiguration(look);
+        };
+    }
+    QPointer<VideoEditorViewController> self = this;
+    fitButton_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
+        if (!self)
+            return;
+        if (self->theme_.haptics)
+            self->theme_.haptics->play(VideoFeel::step);
+        self->timeline_->zoomToFit();
+    });
+    undoButton_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
+        if (self)
+            self->undo();
+    });
+    redoButton_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
+        if (self)
+            self->redo();
+    });
+}
+
+void VideoEditorViewController::refreshHistoryButtons()
+{
+    undoButton_->setEnabled(store_->history().canUndo());
+    redoButton_->setEnabled(store_->history().canRedo());
+}
+
+void VideoEditorViewController::placeControlBar()
+{
+    const double w = controlBar_->width();
+    const double h = controlBar_->height();
+    const double mid = h / 2;
+    const QSizeF time = timeLabel_->sizeHint();
+    if (layout_ == EditorLayout::Kind::column) {
+        ui::setFrame(playButton_, QRectF(w / 2 - 24, mid - 22, 48, 44));
+        ui::setFrame(timeLabel_, QRectF(18, mid - time.height() / 2, std::min(time.width(), w / 2 - 24 - 18),
+                                        time.height()));
+        // Undo, redo, the safe-zone button when there is one, fit, from the trailing
+        // edge; 38 each.
+        std::vector<EditorButton*> row{undoButton_, redoButton_};
+        if (safeZones_ && safeZones_->button())
+            row.push_back(safeZones_->button());
+        row.push_back(fitButton_);
+        double x = w - 8 - double(row.size()) * 38;
+        for (EditorButton* b : row) {
+            ui::setFrame(b, QRectF(x, mid - 22, 38, 44));
+            x += 38;
+        }
+    } else {
+        ui::setFrame(undoButton_, QRectF(20, mid - 22, 38, 44));
+        ui::setFrame(redoButton_, QRectF(58, mid - 22, 38, 44));
+        // Play and time together are centred.
+        const double group = 36 + 12 + time.width();
+        const double left = w / 2 - group / 2;
+        ui::setFrame(playButton_, QRectF(left, mid - 18, 36, 36));
+        ui::setFrame(timeLabel_, QRectF(left + 48, mid - time.height() / 2, time.width(), time.height()));
+        if (safeZones_ && safeZones_->button())
+            ui::setFrame(safeZones_->button(), QRectF(w - 20 - 38, mid - 22, 38, 44));
+        fitButton_->hide();
+    }
+    fitButton_->setVisible(layout_ == EditorLayout::Kind::column);
+    auto look = playButton_->configuration();
+    look.background = layout_ == EditorLayout::Kind::wide ? std::optional(theme_.appearance.colors.raised)
+                                                          : std::nullopt;
+    look.cornerRadius = layout_ == EditorLayout::Kind::wide ? 18 : 0;
+    playButton_->setConfiguration(look);
+}
+
+} // namespace YDVideoEditor
