@@ -17,9 +17,10 @@ const runtime::CurrentValueSubject<QSet<QString>>& EarningsRecordedScripts::subj
     if (!subject_) {
         QSet<QString> ids;
         if (defaults)
-            if (const auto stored = defaults->value<json::Json>(key); stored && stored->is_array()) {
+            if (const auto stored = defaults->object(key); stored && stored->as<json::Json>() &&
+                                                           stored->as<json::Json>()->is_array()) {
                 int read = 0;
-                for (const auto& item : *stored) {
+                for (const auto& item : *stored->as<json::Json>()) {
                     if (++read > keptLimit)
                         break;
                     if (item.is_string())
