@@ -1,5 +1,6 @@
 #include "Pellora/account/SettingsViewController.h"
 
+#include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
@@ -16,9 +17,6 @@ QString listWords(const char* text) { return QCoreApplication::translate("Settin
 
 using PelloraUI::PelloraRow;
 using RowKind = PelloraRow::Trailing::Kind;
-
-// "Earn with " and the product's name, as the earnings screens title their entry.
-QString earningsEntryTitle() { return listWords("Earn with ") + QStringLiteral("Tovo AI"); }
 
 } // namespace
 
@@ -111,7 +109,7 @@ void SettingsViewController::render(const SettingsViewModel::State& state)
     const auto chevron = PelloraRow::Trailing::of(RowKind::chevron);
     std::vector<PelloraRow> rows;
     if (state.showsEarnings)
-        rows.push_back(PelloraRow::titleTrailing(earningsEntryTitle(), chevron, [weak] {
+        rows.push_back(PelloraRow::titleTrailing(EarningsWording::earnWithTitle(), chevron, [weak] {
             if (weak)
                 weak->viewModel_->openEarnings();
         }));
