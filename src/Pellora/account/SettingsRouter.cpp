@@ -26,43 +26,53 @@ SettingsRouter::SettingsRouter(std::shared_ptr<PelloraCore::AccountAPIProtocol> 
 {
 }
 
+ui::NavigationController* SettingsRouter::current() const
+{
+    if (navigation)
+        return navigation;
+    for (ui::ViewController* up = root ? root->parentViewController() : nullptr; up; up = up->parentViewController())
+        if (auto* found = dynamic_cast<ui::NavigationController*>(up))
+            return found;
+    return nullptr;
+}
+
 void SettingsRouter::push(ui::ViewController* screen)
 {
     if (!screen)
         return;
-    if (!navigation) {
+    if (!current()) {
         delete screen;
         return;
     }
-    navigation->pushViewController(screen, true);
+    current()->pushViewController(screen, true);
 }
 
 void SettingsRouter::present(ui::ViewController* screen)
 {
     if (!screen)
         return;
-    if (!navigation) {
+    if (!current()) {
         delete screen;
         return;
     }
-    navigation->present(screen, true);
+    current()->present(screen, true);
 }
 
 void SettingsRouter::openAccount(std::shared_ptr<SettingsViewModel> model)
 {
-    if (navigation)
+    if (current())
         push(new AccountViewController(std::move(model), theme_));
 }
 
 void SettingsRouter::openSearchAndEditor(std::shared_ptr<SettingsViewModel> model)
 {
-    if (navigation)
+    if (current())
         push(new SearchAndEditorViewController(std::move(model), theme_));
 }
 
 void SettingsRouter::openYourInfo()
 {
-    if (!navigation)
+    if (!current())
         return;
     auto model = std::make_shared<YourInfoViewModel>(account_, profiles_);
     model->load();
@@ -71,25 +81,25 @@ void SettingsRouter::openYourInfo()
 
 void SettingsRouter::openSupport()
 {
-    if (navigation && screens_.support)
+    if (current() && screens_.support)
         present(screens_.support());
 }
 
 void SettingsRouter::openEarnings(PelloraCore::Affiliate affiliate)
 {
-    if (navigation && screens_.earnings)
+    if (current() && screens_.earnings)
         push(screens_.earnings(std::move(affiliate)));
 }
 
 void SettingsRouter::openEarningsCode()
 {
-    if (navigation && screens_.earningsCode)
+    if (current() && screens_.earningsCode)
         push(screens_.earningsCode());
 }
 
 void SettingsRouter::openLegal(LegalPage page)
 {
-    if (!navigation)
+    if (!current())
         return;
     const QUrl url = legalPageURL(page, screens_.webDomain);
     if (url.isValid() && screens_.openURL)
@@ -105,13 +115,13 @@ void SettingsRouter::openNotificationSettings()
 
 void SettingsRouter::confirmSignOut(std::function<void()> confirmed)
 {
-    if (navigation)
+    if (current())
         present(Prompts::signOut(theme_, std::move(confirmed)));
 }
 
 void SettingsRouter::confirmDeleteAccount()
 {
-    if (!navigation)
+    if (!current())
         return;
     present(Prompts::deleteAccount(theme_, [weak = weak_from_this()] {
         if (auto self = weak.lock())
@@ -121,14 +131,14 @@ void SettingsRouter::confirmDeleteAccount()
 
 void SettingsRouter::openDeleteAccount()
 {
-    if (navigation && screens_.deleteAccount)
+    if (current() && screens_.deleteAccount)
         present(screens_.deleteAccount());
 }
 
 void SettingsRouter::close()
 {
-    if (navigation)
-        navigation->dismiss(true);
+    if (current())
+        current()->dismiss(true);
 }
 
 } // namespace Pellora

@@ -56,8 +56,12 @@ public:
     void close() override;
 
     QPointer<ui::NavigationController> navigation;
+    // Without `navigation`, the navigation controller that holds this screen (a list the
+    // container wraps in its own sheet).
+    QPointer<ui::ViewController> root;
 
 private:
+    ui::NavigationController* current() const;
     void push(ui::ViewController* screen);
     void present(ui::ViewController* screen);
 

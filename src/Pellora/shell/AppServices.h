@@ -93,6 +93,8 @@
 
 namespace Pellora {
 
+class MacWindows;
+
 // The service origin, the defaults and the folders.
 struct LiveBuild {
     QUrl serverURL;
@@ -256,6 +258,8 @@ public:
     // Keeps renders going while the application is open; the export center's.
     std::shared_ptr<PelloraCore::ContinuedProcessingProtocol> scheduler;
     std::shared_ptr<PelloraUI::PelloraToaster> toaster;
+    // The window manager, once the root made it (the Settings window's way in).
+    std::weak_ptr<MacWindows> windows;
     DebugTools debug;
     // Notifications: permission, the push token's registration per signed-in session, and
     // the delegate that holds or opens a tapped notification.

@@ -1,0 +1,213 @@
+#include "Pellora/settings/SettingsTabsController.h"
+
+#include "Pellora/desktop/MacWindows.h"
+#include "PelloraUI/tokens/PelloraSymbol.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace Pellora {
+
+SettingsTabsController::SettingsTabsController(Dependencies dependencies, MacSettingsTab first)
+    : dependencies_(std::move(dependencies)), toolbar_(new QToolBar()), group_(new QActionGroup(toolbar_))
+{
+    const bool hasRows = dependencies_.searchAndEditorHasRows.read ? dependencies_.searchAndEditorHasRows.read() : false;
+    tabs_.shown = MacSettingsTabs::shownTabs(hasRows);
+    tabs_.selected = tabs_.shows(first) ? first : MacSettingsTab::account;
+    toolbar_->setObjectName(QStringLiteral("com.yarrowdune.vovuzu.settings"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    group_->setExclusive(true);
+    for (MacSettingsTab tab : tabs_.shown)
+        toolbar_->addAction(makeItem(tab));
+    nameButtons();
+}
+
+void SettingsTabsController::nameButtons()
+{
+    // The buttons carry their item's identifier, so a driven test finds them by name.
+    for (QAction* action : toolbar_->actions())
+        if (QWidget* button = toolbar_->widgetForAction(action))
+            button->setObjectName(action->objectName());
+}
+
+SettingsTabsController::~SettingsTabsController()
+{
+    if (!isViewLoaded())
+        delete toolbar_;
+    for (auto& [tab, screen] : screens_)
+        delete screen.data();
+}
+
+QAction* SettingsTabsController::makeItem(MacSettingsTab tab)
+{
+    auto* item = new QAction(QIcon(QPixmap::fromImage(PelloraUI::PelloraSymbols::menuImage(MacSettingsTabInfo::symbol(tab), 2))),
+                             MacSettingsTabInfo::title(tab), toolbar_);
+    item->setToolTip(MacSettingsTabInfo::title(tab));
+    item->setObjectName(MacSettingsTabInfo::toolbarIdentifier(tab));
+    item->setData(MacSettingsTabInfo::toolbarIdentifier(tab));
+    item->setCheckable(true);
+    group_->addAction(item);
+    QPointer<SettingsTabsController> weak = this;
+    QObject::connect(item, &QAction::triggered, this, [weak, item] {
+        if (weak)
+            weak->pick(item);
+    });
+    return item;
+}
+
+QAction* SettingsTabsController::item(MacSettingsTab tab) const
+{
+    for (QAction* action : toolbar_->actions())
+        if (action->data().toString() == MacSettingsTabInfo::toolbarIdentifier(tab))
+            return action;
+    return nullptr;
+}
+
+ui::ViewController* SettingsTabsController::page(MacSettingsTab tab) const
+{
+    const auto found = screens_.find(tab);
+    return found == screens_.end() ? nullptr : found->second.data();
+}
+
+void SettingsTabsController::loadView()
+{
+    auto* root = new ui::LayoutCallbackView();
+    toolbar_->setParent(root);
+    root->onLayout = [this] { layOut(); };
+    setView(root);
+}
+
+void SettingsTabsController::layOut()
+{
+    QWidget* root = view();
+    const int bar = toolbar_->sizeHint().height();
+    ui::setFrame(toolbar_, QRectF(0, 0, root->width(), bar));
+    if (ui::ViewController* shown = page(tabs_.selected); shown && shown->isViewLoaded())
+        ui::setFrame(shown->view(), QRectF(0, bar, root->width(), std::max(0, root->height() - bar)));
+}
+
+QSize SettingsTabsController::windowSize(MacSettingsTab tab) const
+{
+    return QSize(int(style_.width), int(MacSettingsTabInfo::pageHeight(tab)) + toolbar_->sizeHint().height());
+}
+
+void SettingsTabsController::attach(ui::Window* window)
+{
+    window_ = window;
+    showSelected();
+    QPointer<SettingsTabsController> weak = this;
+    subscriptions().add(dependencies_.searchAndEditorHasRows.changes.receiveOnMain().sink([weak](const bool& hasRows) {
+        if (weak)
+            weak->applyShownTabs(hasRows);
+    }));
+}
+
+void SettingsTabsController::showSelected()
+{
+    const MacSettingsTab tab = tabs_.selected;
+    ui::ViewController* shown = page(tab);
+    if (!shown && dependencies_.makeTab) {
+        shown = dependencies_.makeTab(tab);
+        screens_[tab] = shown;
+    }
+    for (ui::ViewController* child : std::vector<ui::ViewController*>(childViewControllers()))
+        if (child != shown) {
+            if (QWidget* old = child->viewIfLoaded()) {
+                old->hide();
+                old->setParent(nullptr);
+            }
+            child->removeFromParentViewController();
+        }
+    if (shown && shown->parentViewController() != this) {
+        addChildViewController(shown);
+        shown->view()->setParent(view());
+        shown->view()->show();
+        layOut();
+    }
+    if (QAction* selected = item(tab))
+        selected->setChecked(true);
+    if (dependencies_.windows)
+        dependencies_.windows->settingsTab = tab;
+    if (window_) {
+        window_->setWindowTitle(MacWindows::windowTitle(MacSettingsTabInfo::title(tab)));
+        fitWindow();
+        windowsLog().info("settings: shows {}", runtime::pub(MacSettingsTabInfo::toRaw(tab)));
+    }
+}
+
+void SettingsTabsController::fitWindow()
+{
+    const QSize size = windowSize(tabs_.selected);
+    if (window_->minimumSize() == size && window_->maximumSize() == size)
+        return;
+    window_->setFixedSize(size);
+    if (!placed_) {
+        placed_ = true;
+        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect available = screen->availableGeometry();
+            window_->move(available.x() + int((available.width() - size.width()) * 0.5),
+                          available.y() + (available.height() - size.height()) / 3);
+        }
+    }
+    layOut();
+}
+
+void SettingsTabsController::pick(QAction* picked)
+{
+    const auto tab = MacSettingsTabInfo::fromToolbarIdentifier(picked ? picked->data().toString() : QString());
+    if (!tab)
+        return;
+    if (*tab == tabs_.selected) {
+        // The toolbar unchecks nothing of its own, but keep the selection drawn.
+        picked->setChecked(true);
+        return;
+    }
+    show(*tab);
+}
+
+void SettingsTabsController::show(MacSettingsTab tab)
+{
+    if (tab == tabs_.selected || !tabs_.shows(tab))
+        return;
+    tabs_.selected = tab;
+    showSelected();
+}
+
+void SettingsTabsController::applyShownTabs(bool hasRows)
+{
+    const MacSettingsTabs before = tabs_;
+    tabs_.shown = MacSettingsTabs::shownTabs(hasRows);
+    if (!tabs_.shows(tabs_.selected))
+        tabs_.selected = MacSettingsTab::account;
+    if (tabs_ == before)
+        return;
+    const bool had = before.shows(MacSettingsTab::searchAndEditor);
+    const bool has = tabs_.shows(MacSettingsTab::searchAndEditor);
+    if (had && !has) {
+        if (QAction* gone = item(MacSettingsTab::searchAndEditor)) {
+            toolbar_->removeAction(gone);
+            group_->removeAction(gone);
+            gone->deleteLater();
+        }
+    } else if (!had && has) {
+        const QList<QAction*> actions = toolbar_->actions();
+        toolbar_->insertAction(actions.size() > 1 ? actions.at(1) : nullptr, makeItem(MacSettingsTab::searchAndEditor));
+        nameButtons();
+    }
+    if (tabs_.selected != before.selected)
+        showSelected();
+    else if (QAction* selected = item(tabs_.selected))
+        selected->setChecked(true);
+}
+
+} // namespace Pellora
