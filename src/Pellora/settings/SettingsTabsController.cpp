@@ -41,8 +41,9 @@ void SettingsTabsController::nameButtons()
 
 SettingsTabsController::~SettingsTabsController()
 {
-    if (!isViewLoaded())
-        delete toolbar_;
+    // Until the view holds the toolbar it is ours alone.
+    if (toolbar_ && !toolbar_->parent())
+        delete toolbar_.data();
     for (auto& [tab, screen] : screens_)
         delete screen.data();
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <QToolBar>
 
 #include <functional>
 #include <map>
@@ -26,7 +27,6 @@
 
 class QAction;
 class QActionGroup;
-class QToolBar;
 
 namespace ui {
 class Window;
@@ -82,7 +82,7 @@ private:
     MacSettingsTabs tabs_;
     std::map<MacSettingsTab, QPointer<ui::ViewController>> screens_;
     QPointer<ui::Window> window_;
-    QToolBar* toolbar_;
+    QPointer<QToolBar> toolbar_;
     QActionGroup* group_;
     bool placed_ = false;
 };
