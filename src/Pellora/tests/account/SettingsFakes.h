@@ -5,6 +5,7 @@
 
 #include "Pellora/account/DeleteAccountRouting.h"
 #include "Pellora/account/SettingsRouting.h"
+#include "Pellora/desktop/SoftwareUpdates.h"
 #include "Pellora/synced/AccountLibraryErasing.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
@@ -258,6 +259,19 @@ class RecordingDeleteRouter final : public DeleteAccountRouting {
 public:
     void close() override { ++closes; }
     int closes = 0;
+};
+
+// The updater as the settings see it: running or not, counting checks.
+class FakeUpdates final : public MacUpdating {
+public:
+    bool isRunning() const override { return running; }
+    bool canCheckForUpdates() const override { return running; }
+    bool automaticallyChecksForUpdates() const override { return automatic; }
+    void setAutomaticallyChecksForUpdates(bool on) override { automatic = on; }
+    void checkForUpdates() override { ++checks; }
+    bool running = true;
+    bool automatic = true;
+    int checks = 0;
 };
 
 } // namespace Pellora::testing

@@ -10,6 +10,7 @@
 #include "Pellora/settings/MacSettingsTab.h"
 #include "Pellora/settings/SettingsTabsController.h"
 #include "Pellora/settings/UpdatesTabViewController.h"
+#include "Pellora/tests/account/SettingsFakes.h"
 
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -185,21 +186,10 @@ TEST_F(SettingsWindowTest, ASecondRequestRaisesTheOpenWindowOnTheTabShownLast)
     EXPECT_EQ(tabs->selectedTab(), Tab::updates);
 }
 
-class CountingUpdates final : public MacUpdating {
-public:
-    bool isRunning() const override { return running; }
-    bool canCheckForUpdates() const override { return running; }
-    bool automaticallyChecksForUpdates() const override { return automatic; }
-    void setAutomaticallyChecksForUpdates(bool on) override { automatic = on; }
-    void checkForUpdates() override { ++checks; }
-    bool running = true;
-    bool automatic = true;
-    int checks = 0;
-};
 
 class UpdateFloorTest : public ::testing::Test {
 protected:
-    std::shared_ptr<CountingUpdates> updates = std::make_shared<CountingUpdates>();
+    std::shared_ptr<Pellora::testing::FakeUpdates> updates = std::make_shared<Pellora::testing::FakeUpdates>();
     std::vector<std::unique_ptr<ui::Window>> windows;
     std::shared_ptr<MacUpdateFloor> floor;
 
@@ -261,7 +251,7 @@ TEST_F(UpdateFloorTest, AWindowThatComesWhileRequiredIsCoveredToo)
 
 TEST(UpdatesTab, WithoutAnUpdaterTheTabShowsTheVersionAlone)
 {
-    auto updates = std::make_shared<CountingUpdates>();
+    auto updates = std::make_shared<Pellora::testing::FakeUpdates>();
     updates->running = false;
     UpdatesTabViewController tab(updates, MacSettingsFactory::versionText("2.3", "418"), theme());
     tab.view();
