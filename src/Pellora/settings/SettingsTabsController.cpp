@@ -50,8 +50,11 @@ SettingsTabsController::~SettingsTabsController()
 
 QAction* SettingsTabsController::makeItem(MacSettingsTab tab)
 {
+    // "&" marks a shortcut letter in an action's text: "Search & Editor" shows it doubled.
+    QString label = MacSettingsTabInfo::title(tab);
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
     auto* item = new QAction(QIcon(QPixmap::fromImage(PelloraUI::PelloraSymbols::menuImage(MacSettingsTabInfo::symbol(tab), 2))),
-                             MacSettingsTabInfo::title(tab), toolbar_);
+                             label, toolbar_);
     item->setToolTip(MacSettingsTabInfo::title(tab));
     item->setObjectName(MacSettingsTabInfo::toolbarIdentifier(tab));
     item->setData(MacSettingsTabInfo::toolbarIdentifier(tab));

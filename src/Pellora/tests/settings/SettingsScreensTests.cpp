@@ -13,6 +13,7 @@
 #include "Pellora/settings/SettingsTabsController.h"
 #include "Pellora/settings/UpdatesTabViewController.h"
 #include "Pellora/tests/account/SettingsFakes.h"
+#include "YDScripts/views/ScriptsTextView.h"
 
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
@@ -185,6 +186,8 @@ TEST_F(SettingsScreensTest, EveryTabOfTheSettingsWindow)
         window->setRootViewController(tabs);
         tabs->attach(window.get());
         window->show();
+        runtime::test::drainEvents();
+        ASSERT_EQ(account->reads.pending(), 1u);
         account->reads.answer(Pellora::testing::accountWith(true));
         for (MacSettingsTab tab : MacSettingsTabInfo::allCases()) {
             tabs->show(tab);
@@ -245,13 +248,20 @@ TEST_F(SettingsScreensTest, TheSupportSheetsThreeFacesAndTheCover)
         unconfirmed.draft.replyEmail = QStringLiteral("maya@example.com");
         unconfirmed.draft.attempted = true;
         unconfirmed.notice = PelloraCore::SupportNotice::unconfirmed();
-        client->subject.send(unconfirmed);
+        // A sheet opened on a send whose answer was lost: the saved draft, locked.
+        auto doubtful = std::make_shared<ShownSupport>();
+        doubtful->subject.send(unconfirmed);
+        auto reopened = std::make_shared<SupportViewModel>(doubtful, nullptr);
+        reopened->start();
+        screen = new SupportViewController(reopened, *theme, PelloraUI::PelloraHaptics::shared());
+        window = show(new PelloraUI::PelloraNavigationController(*theme, screen, false, false), QSize(520, 720));
         shoot(window, "support-unconfirmed-" + look.name());
+        EXPECT_EQ(screen->message()->text(), unconfirmed.draft.message);
         EXPECT_FALSE(screen->notice()->isHidden());
 
         PelloraCore::SupportState sent;
         sent.sentTo = QStringLiteral("maya@example.com");
-        client->subject.send(sent);
+        doubtful->subject.send(sent);
         shoot(window, "support-sent-" + look.name());
         EXPECT_TRUE(screen->form()->isHidden());
 
