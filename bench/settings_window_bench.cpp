@@ -37,7 +37,8 @@ void BM_TabSwitchAfterFirstVisit(benchmark::State& state)
             return new UpdatesTabViewController(updates, MacSettingsTabInfo::title(tab), look);
         },
         .searchAndEditorHasRows = {[] { return true; }, runtime::CurrentValueSubject<bool>(true).publisher()},
-        .windows = nullptr};
+        .windows = nullptr,
+        .theme = std::nullopt};
     ui::Window window;
     auto* tabs = new SettingsTabsController(deps, MacSettingsTab::account);
     window.setRootViewController(tabs);

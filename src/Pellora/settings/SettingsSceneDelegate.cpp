@@ -49,7 +49,8 @@ void SettingsSceneDelegate::willConnect(SceneSession& session)
     SettingsTabsController::Dependencies tabs{
         .makeTab = [factory, accountId](MacSettingsTab tab) { return factory.makeTab(tab, accountId); },
         .searchAndEditorHasRows = SettingsFactory{screens.settingsDependencies()}.searchAndEditorHasRows(),
-        .windows = windows};
+        .windows = windows,
+        .theme = *services->theme};
     auto* controller = new SettingsTabsController(std::move(tabs), windows->settingsTab);
     auto* window = new ui::Window;
     window->setRootViewController(controller);

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPainter>
 
 namespace Pellora {
 
@@ -48,13 +49,24 @@ SettingsTabsController::~SettingsTabsController()
         delete screen.data();
 }
 
+QIcon SettingsTabsController::tabIcon(MacSettingsTab tab, const QColor& color)
+{
+    QImage image = PelloraUI::PelloraSymbols::menuImage(MacSettingsTabInfo::symbol(tab), 2);
+    if (color.isValid()) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
 QAction* SettingsTabsController::makeItem(MacSettingsTab tab)
 {
     // "&" marks a shortcut letter in an action's text: "Search & Editor" shows it doubled.
     QString label = MacSettingsTabInfo::title(tab);
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    auto* item = new QAction(QIcon(QPixmap::fromImage(PelloraUI::PelloraSymbols::menuImage(MacSettingsTabInfo::symbol(tab), 2))),
-                             label, toolbar_);
+    auto* item = new QAction(tabIcon(tab, iconColor_), label, toolbar_);
     item->setToolTip(MacSettingsTabInfo::title(tab));
     item->setObjectName(MacSettingsTabInfo::toolbarIdentifier(tab));
     item->setData(MacSettingsTabInfo::toolbarIdentifier(tab));
@@ -87,6 +99,22 @@ void SettingsTabsController::loadView()
     auto* root = new ui::LayoutCallbackView();
     toolbar_->setParent(root);
     root->onLayout = [this] { layOut(); };
+    if (dependencies_.theme)
+        root->subscriptions().add(dependencies_.theme->bindToView<ui::View>(
+            root, [this](ui::View* view, const YDDesignSystem::ThemeState& state) {
+                const ui::TraitCollection traits = view->traitCollection();
+                const QColor text = state.colors.textPrimary.qColor(traits);
+                toolbar_->setStyleSheet(
+                    QStringLiteral("QToolBar { background: %1; border: none; } QToolButton { color: %2; border: none; "
+                                   "border-radius: 6px; padding: 2px 6px; } QToolButton:checked { background: %3; }")
+                        .arg(state.colors.background.qColor(traits).name(), text.name(),
+                             state.colors.secondaryScreenBackground.qColor(traits).name()));
+                // The symbols are masks: drawn in the text colour of the look.
+                for (QAction* action : toolbar_->actions())
+                    if (const auto tab = MacSettingsTabInfo::fromToolbarIdentifier(action->data().toString()))
+                        action->setIcon(tabIcon(*tab, text));
+                iconColor_ = text;
+            }));
     setView(root);
 }
 

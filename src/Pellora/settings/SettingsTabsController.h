@@ -16,14 +16,18 @@
 
 #include "Pellora/settings/MacSettingsTab.h"
 #include "Pellora/shell/RemoteSetting.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <QColor>
+#include <QIcon>
 #include <QToolBar>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -46,6 +50,8 @@ public:
         std::function<ui::ViewController*(MacSettingsTab)> makeTab;
         RemoteSetting<bool> searchAndEditorHasRows;
         std::shared_ptr<MacWindows> windows;
+        // The toolbar's colours; none keeps the platform's.
+        std::optional<YDDesignSystem::ComponentTheme> theme;
     };
 
     SettingsTabsController(Dependencies dependencies, MacSettingsTab first);
@@ -71,6 +77,7 @@ protected:
 
 private:
     QAction* makeItem(MacSettingsTab tab);
+    static QIcon tabIcon(MacSettingsTab tab, const QColor& color);
     void nameButtons();
     void showSelected();
     void fitWindow();
@@ -85,6 +92,7 @@ private:
     QPointer<QToolBar> toolbar_;
     QActionGroup* group_;
     bool placed_ = false;
+    QColor iconColor_;
 };
 
 } // namespace Pellora

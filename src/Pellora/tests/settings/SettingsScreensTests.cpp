@@ -180,7 +180,8 @@ TEST_F(SettingsScreensTest, EveryTabOfTheSettingsWindow)
                 return nullptr;
             },
             .searchAndEditorHasRows = {[] { return true; }, runtime::CurrentValueSubject<bool>(true).publisher()},
-            .windows = nullptr};
+            .windows = nullptr,
+            .theme = pages};
         auto* tabs = new SettingsTabsController(deps, MacSettingsTab::account);
         auto window = std::make_unique<ui::Window>();
         window->setRootViewController(tabs);

@@ -90,7 +90,8 @@ protected:
                 return new ui::ViewController();
             },
             .searchAndEditorHasRows = {[subject = hasRows] { return subject.value(); }, hasRows.publisher()},
-            .windows = windows};
+            .windows = windows,
+            .theme = std::nullopt};
         window = std::make_unique<ui::Window>();
         tabs = new SettingsTabsController(deps, first);
         window->setRootViewController(tabs);
