@@ -4,6 +4,7 @@
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/intake/MacAppCommands.h"
+#include "Pellora/settings/AppMacScreens.h"
 #include "Pellora/intake/MacMenus.h"
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/desktop/MacWindows.h"
@@ -252,7 +253,7 @@ int run(int argc, char** argv)
         .updates = {.canCheck = [updates = services->softwareUpdates] { return updates->canCheckForUpdates(); },
                      .check = [updates = services->softwareUpdates] { updates->checkForUpdates(); }},
         .theme = *services->theme,
-        .screens = nullptr,
+        .screens = std::make_shared<Pellora::AppMacScreens>(services),
         .libraryShell = &Pellora::MacAppCommands::findLibraryShell,
         .frontWindow = &Pellora::MacAppCommands::focusedWindow,
         .windows = nullptr,

@@ -2,6 +2,7 @@
 
 #include "Pellora/shell/AppServices.h"
 #include "Pellora/desktop/EditorSceneDelegate.h"
+#include "Pellora/settings/SettingsSceneDelegate.h"
 
 namespace Pellora {
 
@@ -11,7 +12,9 @@ std::shared_ptr<AppEditorWindows> AppEditorWindows::make(const std::shared_ptr<A
     std::weak_ptr<AppEditorWindows> weak = made;
     made->scenes_ = std::make_shared<LiveSceneRequests>([weak](const QString& configuration) -> std::unique_ptr<WindowSceneDelegate> {
         auto self = weak.lock();
-        // Only editor windows are requested here; the main window is the application's own.
+        if (self && configuration == QStringLiteral("Settings"))
+            return std::make_unique<SettingsSceneDelegate>(self->services_, self->windows_, *self->scenes_);
+        // Otherwise only editor windows are requested here; the main window is the application's own.
         if (!self || configuration != QStringLiteral("Editor"))
             return nullptr;
         return std::make_unique<EditorSceneDelegate>(self->windows_, *self->scenes_, [weak](const QString& editId) -> EditorHosting* {
@@ -37,6 +40,8 @@ std::shared_ptr<AppEditorWindows> AppEditorWindows::make(const std::shared_ptr<A
     });
     made->windows_ = std::make_shared<MacWindows>(made->scenes_, services->session);
     made->windows_->watch();
+    // The sidebar and the menu reach the Settings window through the one window manager.
+    services->windows = made->windows_;
     return made;
 }
 

@@ -28,6 +28,7 @@ public:
     void presentEditor(const QString& editId, ui::ViewController* from) override;
 
     const std::shared_ptr<LiveSceneRequests>& scenes() const { return scenes_; }
+    const std::shared_ptr<MacWindows>& windows() const { return windows_; }
 
 private:
     std::weak_ptr<AppServices> services_;

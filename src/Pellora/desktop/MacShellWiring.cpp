@@ -1,4 +1,5 @@
 #include "Pellora/desktop/MacShellWiring.h"
+#include "Pellora/desktop/MacWindows.h"
 
 #include "Pellora/home/HomeFactory.h"
 #include "Pellora/home/LibraryFactory.h"
@@ -253,7 +254,8 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                     .make();
             },
         .search = {},
-        .settings = {},
+        // The bar chrome's Settings list (the desktop's own way in is the Settings window).
+        .settings = [services](QString accountId) { return AppScreens(services).settingsList(accountId); },
     };
     MacShellFactory::Dependencies made{
         .clips = services->clips,
@@ -262,6 +264,12 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         .theme = theme,
         .editors = editors,
         .main = hub.mainDependencies(editors, std::move(screens)),
+    };
+    // The sidebar's Settings opens the Settings window, or raises it.
+    made.openSettings = [weak = std::weak_ptr<AppServices>(services)](MacShellController& shell) {
+        auto app = weak.lock();
+        if (auto windows = app ? app->windows.lock() : nullptr)
+            windows->showSettings(dynamic_cast<ui::Window*>(shell.view() ? shell.view()->window() : nullptr));
     };
     if (!services->uploads)
         return made;

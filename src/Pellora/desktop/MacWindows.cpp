@@ -370,4 +370,23 @@ void MacWindows::placeWindow(ui::Window* window, QSize preferred, QSize minimum)
     window->setGeometry(placedFrame(available, preferred, minimum));
 }
 
+void MacWindows::setSettings(MacSettingsShowing* settings, QObject* lifetime)
+{
+    settings_ = settings;
+    settingsLifetime_ = lifetime;
+}
+
+void MacWindows::showSettings(ui::Window* requesting)
+{
+    const auto open = scenes_->settingsSessionId();
+    if (!open) {
+        windowsLog().info("mac-windows: Settings opens on {}", runtime::pub(MacSettingsTabInfo::toRaw(settingsTab)));
+        scenes_->request(UserActivity{.type = settingsActivityType, .webpageURL = std::nullopt, .userInfo = {}}, requesting);
+        return;
+    }
+    if (MacSettingsShowing* shown = settings(); shown && shown->selectedTab() != settingsTab && shown->shows(settingsTab))
+        shown->show(settingsTab);
+    scenes_->activate(*open, requesting);
+}
+
 } // namespace Pellora

@@ -16,6 +16,7 @@
 //
 // Main thread only.
 
+#include "Pellora/settings/MacSettingsTab.h"
 #include "Pellora/shell/ContentLink.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
@@ -150,6 +151,15 @@ public:
     const std::optional<QString>& frontMainSessionId() const { return frontMainSessionId_; }
     SceneRequesting& scenes() const { return *scenes_; }
 
+    // The Settings window: the tab it opens on (the one shown last in this process, kept
+    // in memory only), the open window's tabs while it lives, and the way to it from the
+    // sidebar and the menu: opens it on `settingsTab`, or raises the open one, switching
+    // it to `settingsTab` when that differs and is shown.
+    MacSettingsTab settingsTab = MacSettingsTab::account;
+    void setSettings(MacSettingsShowing* settings, QObject* lifetime);
+    MacSettingsShowing* settings() const { return settingsLifetime_ ? settings_ : nullptr; }
+    void showSettings(ui::Window* requesting);
+
     // The main window's title and size.
     static void setUpMainWindow(ui::Window* window);
     // A window's title: `name`, and the launch's marker after it (" — stand-in service"
@@ -168,6 +178,8 @@ private:
     std::shared_ptr<PelloraCore::SessionClientProtocol> session_;
     runtime::AnyCancellable watching_;
     std::optional<QString> frontMainSessionId_;
+    MacSettingsShowing* settings_ = nullptr;
+    QPointer<QObject> settingsLifetime_;
 };
 
 } // namespace Pellora

@@ -1,5 +1,6 @@
 #include "Pellora/desktop/SoftwareUpdates.h"
 
+#include "Pellora/desktop/MacUpdateFloor.h"
 #include "Pellora/shell/LaunchFacts.h"
 #include "platform/runtime/Logger.h"
 
@@ -23,6 +24,14 @@ void SoftwareUpdates::start()
     if (isStarted_)
         return;
     isStarted_ = true;
+    startUpdater();
+    // The floor comes up with or without an updater: without one it offers the download page.
+    if (floor)
+        floor->start();
+}
+
+void SoftwareUpdates::startUpdater()
+{
     if (!updater_) {
         LaunchFacts::updatesLog().error("Updates are off: the plug-in that carries the update framework did not load");
         return;

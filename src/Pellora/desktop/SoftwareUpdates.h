@@ -1,6 +1,7 @@
 #pragma once
 // SoftwareUpdates: the application's side of the update framework that only the plug-in
-// links. Started once per process by the root screen; runs only when the plug-in loaded,
+// links. Started once per process by the root screen, which also starts the update-required
+// floor; the updater runs only when the plug-in loaded,
 // the build names an update feed and the plug-in's updater started. Without any of
 // those the application runs without updates and says why once in the log.
 //
@@ -13,12 +14,15 @@
 #include "Pellora/desktop/Harbormate.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace Pellora {
+
+class MacUpdateFloor;
 
 // The composition root's view of the updater: start it, and check when a user asks.
 class AppUpdating {
@@ -56,7 +60,14 @@ public:
     // The update feed this build names: the build setting "SUFeedURL", none when unset.
     static std::optional<QString> buildFeedURL();
 
+    // Opens a web page in the desktop's browser; the update floor's download button uses it.
+    std::function<void(QUrl)> openURL;
+    // The update-required floor, started by the first start() whatever the updater does.
+    std::shared_ptr<MacUpdateFloor> floor;
+
 private:
+    void startUpdater();
+
     const std::shared_ptr<UpdaterControlling> updater_;
     const std::optional<QString> feedURL_;
     bool isStarted_ = false;

@@ -1,4 +1,7 @@
 #include "Pellora/shell/AppServices.h"
+
+#include "Pellora/desktop/MacUpdateFloor.h"
+#include "platform/openurl/OpenURL.h"
 #include "Pellora/shell/StandInGates.h"
 #include "platform/featureflags/FeatureFlagService.h"
 #include "Pellora/shell/PrivateFolders.h"
@@ -423,6 +426,18 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     openRecuts = std::make_shared<OpenRecuts>();
     showsSavedFile = [reveal = std::make_shared<FinderReveal>(nullptr)](QUrl file) { reveal->reveal(file); };
     softwareUpdates = std::make_shared<SoftwareUpdates>(infrastructure.updater, SoftwareUpdates::buildFeedURL());
+    // The update-required floor over every window, started with the updater.
+    softwareUpdates->openURL = [](QUrl url) {
+        runtime::spawnOnMain([url]() -> runtime::Task<void> { co_await openurl::openURL(url); });
+    };
+    softwareUpdates->floor = std::make_shared<MacUpdateFloor>(MacUpdateFloor::Dependencies{
+        .gate = updates,
+        .theme = *theme,
+        .lifecycle = lifecycle,
+        .updates = std::weak_ptr<SoftwareUpdates>(softwareUpdates),
+        .openURL = softwareUpdates->openURL,
+        .webDomain = webDomain,
+        .windows = {}});
     updater = softwareUpdates;
     feedback = std::make_shared<PelloraCore::LiveFeedbackAPI>(client);
     originalsFinding = relinkPrompt;

@@ -30,6 +30,7 @@
 #include "YDVideoEditorCore/cutout/StillCutting.h"
 #include "Pellora/autoedit/CameraRollViewModel.h"
 #include "Pellora/shell/AppLifecycle.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/shell/InviteTapClaim.h"
 #include "Pellora/shell/LaunchFacts.h"
 #include "Pellora/synced/LibrarySync.h"
@@ -91,6 +92,8 @@
 #include <vector>
 
 namespace Pellora {
+
+class MacWindows;
 
 // The service origin, the defaults and the folders.
 struct LiveBuild {
@@ -258,6 +261,8 @@ public:
     // Keeps renders going while the application is open; the export center's.
     std::shared_ptr<PelloraCore::ContinuedProcessingProtocol> scheduler;
     std::shared_ptr<PelloraUI::PelloraToaster> toaster;
+    // The window manager, once the root made it (the Settings window's way in).
+    std::weak_ptr<MacWindows> windows;
     DebugTools debug;
     // Notifications: permission, the push token's registration per signed-in session, and
     // the delegate that holds or opens a tapped notification.
@@ -265,6 +270,8 @@ public:
     std::shared_ptr<PelloraNotificationPermission> notificationPermission;
     std::shared_ptr<PelloraPushRegistration> push;
     std::shared_ptr<PelloraNotificationDelegate> notifications;
+    // Where "vovuzu-earnings:" links arrive: the payout bank link waiting for its return.
+    std::shared_ptr<EarningsReturnLinks> earningsReturnLinks = std::make_shared<EarningsReturnLinks>();
 
     // The host of one edit's editor window. `shell` says how the window closes and how
     // another edit's window opens; both may be empty.

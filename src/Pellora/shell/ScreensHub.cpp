@@ -2,7 +2,13 @@
 
 #include "platform/runtime/Subject.h"
 
+#include "Pellora/account/SettingsViewController.h"
+#include "Pellora/account/SupportFactory.h"
+#include "Pellora/earnings/EarningsCodeFactory.h"
+#include "Pellora/earnings/EarningsFactory.h"
+#include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/shell/EditorAdapters.h"
+#include "platform/openurl/OpenURL.h"
 #include "Pellora/shell/LaunchFacts.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/project/ReferenceLibrary.h"
@@ -366,6 +372,72 @@ ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary
     router->sheet = navigation;
     videos->controller = navigation;
     return navigation;
+}
+
+// Account and settings.
+SettingsFactory::Dependencies AppScreens::settingsDependencies() const
+{
+    const AppServices& app = *services;
+    return {.account = app.account,
+            .profiles = std::make_shared<PelloraCore::LiveScriptProfiles>(app.client),
+            .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
+            .remoteConfig = app.remoteConfig,
+            .defaults = app.sessionDefaults->defaults,
+            .session = app.session,
+            .notifications = app.notificationPermission,
+            .lifecycle = app.lifecycle,
+            .theme = *app.theme,
+            // The desktop takes takes in from files, never from a camera.
+            .films = false,
+            .buildSetting = &buildSetting};
+}
+
+DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
+{
+    const AppServices& app = *services;
+    return {.apple = app.apple,
+            .account = app.account,
+            .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
+            .remoteConfig = app.remoteConfig,
+            .session = app.session,
+            .keptOriginals = app.keptOriginals,
+            .library = app.librarySync,
+            .theme = *app.theme};
+}
+
+SettingsRouter::Screens AppScreens::settingsScreens() const
+{
+    std::weak_ptr<AppServices> weak = services;
+    return {.support = [weak]() -> ui::ViewController* {
+                auto app = weak.lock();
+                return app ? SupportFactory::make(app->support, *app->theme) : nullptr;
+            },
+            .deleteAccount = [weak]() -> ui::ViewController* {
+                auto app = weak.lock();
+                return app ? DeleteAccountFactory{AppScreens(app).deleteAccountDependencies()}.make() : nullptr;
+            },
+            .earnings = [weak](PelloraCore::Affiliate affiliate) -> ui::ViewController* {
+                auto app = weak.lock();
+                return app ? EarningsFactory{EarningsFactory::Dependencies::from(AppScreens(app))}.make(affiliate) : nullptr;
+            },
+            .earningsCode = [weak]() -> ui::ViewController* {
+                auto app = weak.lock();
+                return app ? EarningsCodeFactory{EarningsCodeFactory::Dependencies::from(AppScreens(app))}.make() : nullptr;
+            },
+            .openURL = [](QUrl url) {
+                runtime::spawnOnMain([url]() -> runtime::Task<void> { co_await openurl::openURL(url); });
+            },
+            .webDomain = services->webDomain};
+}
+
+ui::ViewController* AppScreens::settingsList(const QString& accountId) const
+{
+    const SettingsFactory::Dependencies settings = settingsDependencies();
+    auto router = std::make_shared<SettingsRouter>(settings.account, settings.profiles, settings.theme, settingsScreens());
+    auto* list = new SettingsViewController(SettingsFactory{settings}.make(accountId, router), settings.theme);
+    // The container wraps the list in its own sheet: the router finds that navigation.
+    router->root = list;
+    return list;
 }
 
 } // namespace Pellora

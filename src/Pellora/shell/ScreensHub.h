@@ -22,6 +22,9 @@
 #include "Pellora/home/HomeViewModel.h"
 #include "Pellora/project/ProjectFactory.h"
 #include "Pellora/project/ProjectViewModel.h"
+#include "Pellora/account/DeleteAccountFactory.h"
+#include "Pellora/account/SettingsFactory.h"
+#include "Pellora/account/SettingsRouter.h"
 #include "Pellora/shell/RemoteSetting.h"
 #include "Pellora/onboarding/OnboardingFlowFactory.h"
 #include "Pellora/main/VideoViewModel.h"
@@ -86,6 +89,14 @@ public:
     // account save, the root exit, the pending referral code, the referral-step gate and
     // the invite-tap claim).
     OnboardingFlowFactory onboarding(std::optional<QString> firstName) const;
+
+    // Account and settings: the settings model's services, the screens its router opens
+    // (support, deletion, earnings, pages in the browser), the deletion sheet's services,
+    // and the bar chrome's Settings list for an account, ready for the container's sheet.
+    SettingsFactory::Dependencies settingsDependencies() const;
+    SettingsRouter::Screens settingsScreens() const;
+    DeleteAccountFactory::Dependencies deleteAccountDependencies() const;
+    ui::ViewController* settingsList(const QString& accountId) const;
 
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;

@@ -98,6 +98,7 @@ QByteArray samplePoster(const QString& path)
 struct AppStandIn::AccountState {
     mutable std::mutex mutex;
     bool onboarded = true;
+    bool visualSearchOnUpload = false;
     bool referred = false;
     std::optional<json::Json> answers;
 };
@@ -126,7 +127,9 @@ AppStandIn::AppStandIn(Options options)
         Options now = accountOptions;
         std::lock_guard lock(state->mutex);
         now.onboarded = state->onboarded;
-        return accountJSON(now).dump();
+        nlohmann::json made = accountJSON(now);
+        made["visualSearchOnUpload"] = state->visualSearchOnUpload;
+        return made.dump();
     };
     service.answerWith("signInWithAppleTicket", [account, ticket](const http::testing::RecordedRequest& request) {
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
@@ -141,6 +144,7 @@ AppStandIn::AppStandIn(Options options)
         return http::testing::CannedAnswer{.body = account()};
     });
     serveOnboarding();
+    serveSettings(account, ticket);
     // A creator without a code yet: the earnings section opens on its summary.
     service.answer("getAffiliateSummary",
                    {.body = PelloraAPIContract::Testing::answers::encoded(PelloraAPIContract::Components::Schemas::AffiliateSummary{})});
@@ -251,6 +255,64 @@ void AppStandIn::serveOnboarding()
         return http::testing::CannedAnswer{.status = 204, .body = "", .contentType = ""};
     });
     service.answer("claimReferralClick", {.body = encoded(Schemas::ReferralClickClaimResult{})});
+}
+
+// Settings: the visual-search choice kept and answered with the account; deletion on
+// the stand-in's own ticket, after which the next sign-in starts afresh; the creator
+// profile answered as kept, with the traits following it; support messages accepted
+// under the submission id they came with.
+void AppStandIn::serveSettings(std::function<std::string()> account, std::string ticket)
+{
+    namespace Schemas = PelloraAPIContract::Components::Schemas;
+    using namespace PelloraAPIContract::Testing::answers;
+    const auto state = account_;
+    service.answerWith("setVisualSearch", [state, account](const http::testing::RecordedRequest& request) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("onUpload") || !body["onUpload"].is_boolean())
+            return failure(400, "invalid_body");
+        {
+            std::lock_guard lock(state->mutex);
+            state->visualSearchOnUpload = body["onUpload"].get<bool>();
+        }
+        return http::testing::CannedAnswer{.body = account()};
+    });
+    service.answerWith("deleteAccount", [state, ticket](const http::testing::RecordedRequest& request) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        const bool proven = body.is_object() && body.contains("appleTicket") && body["appleTicket"].is_object() &&
+                            body["appleTicket"].value("ticket", std::string()) == ticket;
+        if (!proven)
+            return failure(401, "unauthorized");
+        std::lock_guard lock(state->mutex);
+        state->onboarded = false;
+        state->referred = false;
+        state->visualSearchOnUpload = false;
+        state->answers.reset();
+        return http::testing::CannedAnswer{.status = 204, .body = "", .contentType = ""};
+    });
+    service.answerWith("saveCreatorProfile", [state](const http::testing::RecordedRequest& request) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object())
+            return failure(400, "invalid_body");
+        std::lock_guard lock(state->mutex);
+        nlohmann::json answers = state->answers ? nlohmann::json::parse(json::dump(*state->answers)) : nlohmann::json::object();
+        nlohmann::json kept = nlohmann::json::object();
+        for (const char* key : {"ageBand", "gender"})
+            if (body.contains(key) && body[key].is_string()) {
+                answers[key] = body[key];
+                kept[key] = body[key];
+            }
+        state->answers = json::parse(std::string_view(answers.dump()));
+        return http::testing::CannedAnswer{.body = kept.dump()};
+    });
+    service.answerWith("submitSupportMessage", [](const http::testing::RecordedRequest& request) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("submissionId") || !body["submissionId"].is_string())
+            return failure(400, "invalid_body");
+        const nlohmann::json accepted{{"submissionId", body["submissionId"]},
+                                      {"threadId", "thread-" + body["submissionId"].get<std::string>()},
+                                      {"acceptedAt", kCreatedAt}};
+        return http::testing::CannedAnswer{.status = 202, .body = accepted.dump()};
+    });
 }
 
 void AppStandIn::seedSampleVideo()

@@ -118,6 +118,7 @@ private:
     // Onboarding.
     struct AccountState;
     void serveOnboarding();
+    void serveSettings(std::function<std::string()> account, std::string ticket);
     std::shared_ptr<AccountState> account_;
 
     void seedSampleVideo();

@@ -1,0 +1,89 @@
+#include "Pellora/account/SearchAndEditorViewController.h"
+
+#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/cells/PelloraRow.h"
+#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/controls/PelloraFootnote.h"
+
+#include <QCoreApplication>
+
+namespace Pellora {
+
+namespace {
+
+QString searchPageWords(const char* text) { return QCoreApplication::translate("SearchAndEditorViewController", text); }
+
+using PelloraUI::PelloraRow;
+
+} // namespace
+
+SearchAndEditorViewController::SearchAndEditorViewController(std::shared_ptr<SettingsViewModel> viewModel,
+                                                             YDDesignSystem::ComponentTheme theme)
+    : viewModel_(std::move(viewModel)), theme_(std::move(theme)), frame_(theme_),
+      searchHeader_(new PelloraUI::PelloraSectionHeader(theme_, searchPageWords("Search"))),
+      searchGroup_(new PelloraUI::PelloraGroupView(theme_, {})),
+      searchFootnote_(new PelloraUI::PelloraFootnote(
+          theme_, searchPageWords("Find takes by what they show, like “red mug on a desk”. Takes are always searchable by what "
+                        "you say, free."))),
+      editorGroup_(new PelloraUI::PelloraGroupView(theme_, {}))
+{
+    navigationItem().title = searchPageWords("Search & Editor");
+}
+
+SearchAndEditorViewController::~SearchAndEditorViewController()
+{
+    if (!viewMade_)
+        delete frame_.root();
+    if (!editorAdded_)
+        delete editorGroup_;
+}
+
+void SearchAndEditorViewController::loadView()
+{
+    viewMade_ = true;
+    setView(frame_.root());
+}
+
+void SearchAndEditorViewController::viewDidLoad()
+{
+    ui::StackView* stack = frame_.stack();
+    stack->addArrangedSubview(searchHeader_);
+    stack->addArrangedSubview(searchGroup_);
+    stack->addArrangedSubview(searchFootnote_);
+    stack->setCustomSpacing(20, searchFootnote_);
+    if (viewModel_->state().showsReplaceClips) {
+        editorAdded_ = true;
+        stack->addArrangedSubview(new PelloraUI::PelloraSectionHeader(theme_, searchPageWords("Editor")));
+        stack->addArrangedSubview(editorGroup_);
+        stack->addArrangedSubview(new PelloraUI::PelloraFootnote(theme_, searchPageWords("Film a new take for any clip, at its length.")));
+    }
+    render(viewModel_->state());
+    bind(viewModel_->statePublisher().dropFirst().receiveOnMain().removeDuplicates(),
+         [this](const SettingsViewModel::State& state) { render(state); });
+}
+
+void SearchAndEditorViewController::render(const SettingsViewModel::State& state)
+{
+    QPointer<SearchAndEditorViewController> weak = this;
+    const std::optional<bool> shown = state.showsVisualSearch ? state.visualSearchOnUpload : std::nullopt;
+    searchHeader_->setVisible(shown.has_value());
+    searchGroup_->setVisible(shown.has_value());
+    searchFootnote_->setVisible(shown.has_value());
+    if (shown)
+        searchGroup_->setRows({PelloraRow::titleTrailing(searchPageWords("Visual search for new takes"),
+                                                         PelloraRow::Trailing::makeToggle(*shown, [weak](bool on) {
+                                                             if (weak)
+                                                                 weak->viewModel_->setVisualSearchOnUpload(on);
+                                                         }))});
+    if (state.showsReplaceClips)
+        editorGroup_->setRows({PelloraRow::titleTrailing(searchPageWords("Replace Clips"),
+                                                         PelloraRow::Trailing::makeToggle(state.replacesClips, [weak](bool on) {
+                                                             if (!weak)
+                                                                 return;
+                                                             weak->viewModel_->replaceClips().setOn(on);
+                                                             weak->viewModel_->setReplacesClips(on);
+                                                         }))});
+    frame_.relayout();
+}
+
+} // namespace Pellora

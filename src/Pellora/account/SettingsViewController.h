@@ -1,0 +1,54 @@
+#pragma once
+// SettingsViewController: the Settings list of the bar chrome: the account row, the main
+// group (the earnings entry while the affiliate gate is on, Your Info, Search & Editor,
+// Notifications with "On" or "Off" once read), Help with Contact Support, Legal with the
+// two pages, and the version footnote. "Done" closes the sheet; the model's notices
+// show as error toasts over the navigation controller.
+//
+//   auto* list = new SettingsViewController(model, theme);
+//
+// Main thread only.
+
+#include "Pellora/account/SettingsPageFrame.h"
+#include "Pellora/account/SettingsViewModel.h"
+#include "PelloraUI/presentation/PelloraToast.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+
+namespace PelloraUI {
+class PelloraFootnote;
+class PelloraGroupView;
+}
+
+namespace Pellora {
+
+class SettingsViewController : public ui::ViewController {
+public:
+    SettingsViewController(std::shared_ptr<SettingsViewModel> viewModel, YDDesignSystem::ComponentTheme theme);
+    ~SettingsViewController() override;
+
+    const std::shared_ptr<SettingsViewModel>& viewModel() const { return viewModel_; }
+    PelloraUI::PelloraGroupView* mainGroup() const { return mainGroup_; }
+    PelloraUI::PelloraFootnote* version() const { return version_; }
+    PelloraUI::PelloraToaster& toaster() { return toaster_; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    void render(const SettingsViewModel::State& state);
+
+    std::shared_ptr<SettingsViewModel> viewModel_;
+    YDDesignSystem::ComponentTheme theme_;
+    SettingsPageFrame frame_;
+    PelloraUI::PelloraGroupView* mainGroup_;
+    PelloraUI::PelloraFootnote* version_ = nullptr;
+    PelloraUI::PelloraToaster toaster_;
+    std::shared_ptr<ui::BarButtonItem> done_;
+    bool viewMade_ = false;
+};
+
+} // namespace Pellora

@@ -1,0 +1,224 @@
+#include "Pellora/desktop/MacUpdateFloor.h"
+
+#include "Pellora/desktop/MacUpdateRequiredViewController.h"
+#include "platform/runtime/Task.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace Pellora {
+
+namespace {
+
+QString floorWords(const char* text) { return QCoreApplication::translate("MacUpdateFloor", text); }
+
+// Tells the floor when a top-level window shows, so windows opened under the floor are covered.
+class WindowShows final : public QObject {
+public:
+    explicit WindowShows(std::function<void()> shown) : shown_(std::move(shown)) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+            dynamic_cast<ui::Window*>(watched))
+            shown_();
+        return false;
+    }
+
+private:
+    std::function<void()> shown_;
+};
+
+// Keeps the cover over the whole window as the window changes size.
+class CoverFit final : public QObject {
+public:
+    CoverFit(QWidget* window, QWidget* cover) : QObject(cover), cover_(cover) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && cover_)
+            ui::setFrame(cover_, QRectF(QPointF(0, 0), static_cast<QWidget*>(watched)->size()));
+        return false;
+    }
+
+private:
+    QPointer<QWidget> cover_;
+};
+
+} // namespace
+
+MacUpdateFloor::MacUpdateFloor(Dependencies dependencies) : dependencies_(std::move(dependencies))
+{
+    if (!dependencies_.windows)
+        dependencies_.windows = &MacUpdateFloor::applicationWindows;
+}
+
+MacUpdateFloor::~MacUpdateFloor()
+{
+    delete showWatcher_.data();
+    for (Cover& cover : covers_)
+        delete cover.controller.data();
+}
+
+std::vector<QWidget*> MacUpdateFloor::applicationWindows()
+{
+    std::vector<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (dynamic_cast<ui::Window*>(widget) && widget->isVisible())
+            windows.push_back(widget);
+    return windows;
+}
+
+QUrl MacUpdateFloor::downloadPage() const
+{
+    if (dependencies_.webDomain.isEmpty())
+        return {};
+    QUrl page;
+    page.setScheme(QStringLiteral("https"));
+    page.setHost(dependencies_.webDomain, QUrl::StrictMode);
+    page.setPath(QStringLiteral("/mac/"));
+    return page.isValid() && !page.host().isEmpty() ? page : QUrl();
+}
+
+void MacUpdateFloor::start()
+{
+    std::weak_ptr<MacUpdateFloor> weak = weak_from_this();
+    if (!dependencies_.gate)
+        return;
+    apply(dependencies_.gate->state().ask);
+    subscriptions_.push_back(dependencies_.gate->statePublisher().dropFirst().receiveOnMain().sink(
+        [weak](const PelloraCore::UpdateGate::State& state) {
+            if (auto self = weak.lock())
+                self->apply(state.ask);
+        }));
+    const auto refresh = [gate = std::weak_ptr<PelloraCore::UpdateGate>(dependencies_.gate)] {
+        runtime::spawnOnMain([gate]() -> runtime::Task<void> {
+            if (auto held = gate.lock())
+                co_await held->refresh();
+        });
+    };
+    if (dependencies_.lifecycle)
+        subscriptions_.push_back(dependencies_.lifecycle->eventPublisher()
+                                     .filter([](YDSync::AppLifecycleEvent event) { return event == YDSync::AppLifecycleEvent::active; })
+                                     .receiveOnMain()
+                                     .sink([refresh](const YDSync::AppLifecycleEvent&) { refresh(); }));
+    showWatcher_ = new WindowShows([weak] {
+        if (auto self = weak.lock())
+            self->coverWindows();
+    });
+    refresh();
+}
+
+void MacUpdateFloor::apply(const std::optional<PelloraCore::UpdateAsk>& ask)
+{
+    if (ask && ask->kind == PelloraCore::UpdateAsk::Kind::required) {
+        if (isRequired_)
+            return;
+        isRequired_ = true;
+        coverWindows();
+        if (auto updates = dependencies_.updates.lock(); updates && updates->isRunning())
+            updates->checkForUpdates();
+        return;
+    }
+    if (!isRequired_)
+        return;
+    isRequired_ = false;
+    uncoverWindows();
+}
+
+std::vector<QWidget*> MacUpdateFloor::covers() const
+{
+    std::vector<QWidget*> up;
+    for (const Cover& cover : covers_)
+        if (cover.view)
+            up.push_back(cover.view);
+    return up;
+}
+
+void MacUpdateFloor::coverWindows()
+{
+    if (!isRequired_)
+        return;
+    std::erase_if(covers_, [](Cover& cover) {
+        const bool gone = !cover.window || !cover.view;
+        if (gone)
+            delete cover.controller.data();
+        return gone;
+    });
+    for (QWidget* window : dependencies_.windows()) {
+        const bool covered = std::any_of(covers_.begin(), covers_.end(), [window](const Cover& cover) { return cover.window == window; });
+        if (!covered)
+            makeCover(window);
+    }
+}
+
+void MacUpdateFloor::makeCover(QWidget* window)
+{
+    Cover cover;
+    cover.window = window;
+    cover.focusBefore = window->focusWidget();
+    if (QWidget* focused = QApplication::focusWidget(); focused && window->isAncestorOf(focused))
+        focused->clearFocus();
+
+    std::weak_ptr<MacUpdateFloor> weak = weak_from_this();
+    QString title;
+    std::function<void()> action;
+    if (auto updates = dependencies_.updates.lock(); updates && updates->isRunning()) {
+        title = floorWords("Update Tovo AI");
+        action = [weak] {
+            auto self = weak.lock();
+            auto updates = self ? self->dependencies_.updates.lock() : nullptr;
+            if (updates && updates->isRunning())
+                updates->checkForUpdates();
+        };
+    } else {
+        title = floorWords("Download from ") + dependencies_.webDomain;
+        action = [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            const QUrl page = self->downloadPage();
+            if (page.isValid() && self->dependencies_.openURL)
+                self->dependencies_.openURL(page);
+        };
+    }
+    auto* controller = new MacUpdateRequiredViewController(dependencies_.theme, title, std::move(action));
+    QWidget* view = controller->view();
+    view->setParent(window);
+    ui::setFrame(view, QRectF(QPointF(0, 0), window->size()));
+    new CoverFit(window, view);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->show();
+    view->raise();
+    view->setFocus(Qt::OtherFocusReason);
+    for (QAction* item : window->findChildren<QAction*>())
+        if (item->isEnabled()) {
+            item->setEnabled(false);
+            cover.disabled.emplace_back(item);
+        }
+    cover.view = view;
+    cover.controller = controller;
+    covers_.push_back(std::move(cover));
+}
+
+void MacUpdateFloor::uncoverWindows()
+{
+    std::vector<Cover> covers = std::move(covers_);
+    covers_.clear();
+    for (Cover& cover : covers) {
+        for (const QPointer<QAction>& item : cover.disabled)
+            if (item)
+                item->setEnabled(true);
+        delete cover.controller.data();
+        if (cover.focusBefore)
+            cover.focusBefore->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace Pellora

@@ -1,0 +1,28 @@
+#include "Pellora/settings/AppMacScreens.h"
+
+#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/settings/MacHelp.h"
+#include "Pellora/shell/AppServices.h"
+
+namespace Pellora {
+
+void AppMacScreens::showSettings(ui::Window* requesting)
+{
+    auto services = services_.lock();
+    if (auto windows = services ? services->windows.lock() : nullptr)
+        windows->showSettings(requesting);
+}
+
+void AppMacScreens::sendFeedback(ui::ViewController* over)
+{
+    if (auto services = services_.lock())
+        MacHelp{AppScreens(services), services->windows.lock()}.sendFeedback(over);
+}
+
+void AppMacScreens::contactSupport(ui::ViewController* over)
+{
+    if (auto services = services_.lock())
+        MacHelp{AppScreens(services), services->windows.lock()}.contactSupport(over);
+}
+
+} // namespace Pellora

@@ -1,0 +1,70 @@
+#include "Pellora/settings/HelpTabViewController.h"
+
+#include "Pellora/settings/UpdatesTabViewController.h"
+#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/cells/PelloraRow.h"
+#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/controls/PelloraFootnote.h"
+
+#include <QCoreApplication>
+
+namespace Pellora {
+
+namespace {
+
+QString helpWords(const char* text) { return QCoreApplication::translate("HelpTabViewController", text); }
+
+using PelloraUI::PelloraRow;
+
+} // namespace
+
+HelpTabViewController::HelpTabViewController(Actions actions, YDDesignSystem::ComponentTheme theme)
+    : actions_(std::move(actions)), theme_(std::move(theme)), frame_(theme_, settingsTabStyle)
+{
+    navigationItem().title = helpWords("Help");
+}
+
+HelpTabViewController::~HelpTabViewController()
+{
+    if (!viewMade_)
+        delete frame_.root();
+}
+
+void HelpTabViewController::loadView()
+{
+    viewMade_ = true;
+    setView(frame_.root());
+}
+
+void HelpTabViewController::viewDidLoad()
+{
+    QPointer<HelpTabViewController> weak = this;
+    const auto chevron = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::chevron);
+    const auto from = [weak](auto member) {
+        return [weak, member] {
+            if (weak && weak->actions_.*member)
+                (weak->actions_.*member)(weak);
+        };
+    };
+    const auto legal = [weak](LegalPage page) {
+        return [weak, page] {
+            if (weak && weak->actions_.openLegalPage)
+                weak->actions_.openLegalPage(page);
+        };
+    };
+    auto* help = new PelloraUI::PelloraGroupView(
+        theme_, {PelloraRow::titleTrailing(helpWords("Send Feedback…"), chevron, from(&Actions::sendFeedback)),
+                 PelloraRow::titleTrailing(helpWords("Contact Support…"), chevron, from(&Actions::contactSupport))});
+    auto* footnote = new PelloraUI::PelloraFootnote(theme_, helpWords("We read every message and answer by email."));
+    auto* legalGroup = new PelloraUI::PelloraGroupView(
+        theme_, {PelloraRow::titleTrailing(helpWords("Privacy Policy"), chevron, legal(LegalPage::privacyPolicy)),
+                 PelloraRow::titleTrailing(helpWords("Terms of Use"), chevron, legal(LegalPage::termsOfUse))});
+    ui::StackView* stack = frame_.stack();
+    stack->addArrangedSubview(help);
+    stack->addArrangedSubview(footnote);
+    stack->addArrangedSubview(new PelloraUI::PelloraSectionHeader(theme_, helpWords("Legal")));
+    stack->addArrangedSubview(legalGroup);
+    stack->setCustomSpacing(20, footnote);
+}
+
+} // namespace Pellora

@@ -1,0 +1,245 @@
+#include "Pellora/settings/SettingsTabsController.h"
+
+#include "Pellora/desktop/MacWindows.h"
+#include "PelloraUI/tokens/PelloraSymbol.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QPainter>
+
+namespace Pellora {
+
+SettingsTabsController::SettingsTabsController(Dependencies dependencies, MacSettingsTab first)
+    : dependencies_(std::move(dependencies)), toolbar_(new QToolBar()), group_(new QActionGroup(toolbar_))
+{
+    const bool hasRows = dependencies_.searchAndEditorHasRows.read ? dependencies_.searchAndEditorHasRows.read() : false;
+    tabs_.shown = MacSettingsTabs::shownTabs(hasRows);
+    tabs_.selected = tabs_.shows(first) ? first : MacSettingsTab::account;
+    toolbar_->setObjectName(QStringLiteral("com.yarrowdune.vovuzu.settings"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    group_->setExclusive(true);
+    for (MacSettingsTab tab : tabs_.shown)
+        toolbar_->addAction(makeItem(tab));
+    nameButtons();
+}
+
+void SettingsTabsController::nameButtons()
+{
+    // The buttons carry their item's identifier, so a driven test finds them by name.
+    for (QAction* action : toolbar_->actions())
+        if (QWidget* button = toolbar_->widgetForAction(action))
+            button->setObjectName(action->objectName());
+}
+
+SettingsTabsController::~SettingsTabsController()
+{
+    // Until the view holds the toolbar it is ours alone.
+    if (toolbar_ && !toolbar_->parent())
+        delete toolbar_.data();
+    for (auto& [tab, screen] : screens_)
+        delete screen.data();
+}
+
+QIcon SettingsTabsController::tabIcon(MacSettingsTab tab, const QColor& color)
+{
+    QImage image = PelloraUI::PelloraSymbols::menuImage(MacSettingsTabInfo::symbol(tab), 2);
+    if (color.isValid()) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QAction* SettingsTabsController::makeItem(MacSettingsTab tab)
+{
+    // "&" marks a shortcut letter in an action's text: "Search & Editor" shows it doubled.
+    QString label = MacSettingsTabInfo::title(tab);
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* item = new QAction(tabIcon(tab, iconColor_), label, toolbar_);
+    item->setToolTip(MacSettingsTabInfo::title(tab));
+    item->setObjectName(MacSettingsTabInfo::toolbarIdentifier(tab));
+    item->setData(MacSettingsTabInfo::toolbarIdentifier(tab));
+    item->setCheckable(true);
+    group_->addAction(item);
+    QPointer<SettingsTabsController> weak = this;
+    QObject::connect(item, &QAction::triggered, this, [weak, item] {
+        if (weak)
+            weak->pick(item);
+    });
+    return item;
+}
+
+QAction* SettingsTabsController::item(MacSettingsTab tab) const
+{
+    for (QAction* action : toolbar_->actions())
+        if (action->data().toString() == MacSettingsTabInfo::toolbarIdentifier(tab))
+            return action;
+    return nullptr;
+}
+
+ui::ViewController* SettingsTabsController::page(MacSettingsTab tab) const
+{
+    const auto found = screens_.find(tab);
+    return found == screens_.end() ? nullptr : found->second.data();
+}
+
+void SettingsTabsController::loadView()
+{
+    auto* root = new ui::LayoutCallbackView();
+    toolbar_->setParent(root);
+    root->onLayout = [this] { layOut(); };
+    if (dependencies_.theme)
+        root->subscriptions().add(dependencies_.theme->bindToView<ui::View>(
+            root, [this](ui::View* view, const YDDesignSystem::ThemeState& state) {
+                const ui::TraitCollection traits = view->traitCollection();
+                const QColor text = state.colors.textPrimary.qColor(traits);
+                toolbar_->setStyleSheet(
+                    QStringLiteral("QToolBar { background: %1; border: none; } QToolButton { color: %2; border: none; "
+                                   "border-radius: 6px; padding: 2px 6px; } QToolButton:checked { background: %3; }")
+                        .arg(state.colors.background.qColor(traits).name(), text.name(),
+                             state.colors.secondaryScreenBackground.qColor(traits).name()));
+                // The symbols are masks: drawn in the text colour of the look.
+                for (QAction* action : toolbar_->actions())
+                    if (const auto tab = MacSettingsTabInfo::fromToolbarIdentifier(action->data().toString()))
+                        action->setIcon(tabIcon(*tab, text));
+                iconColor_ = text;
+            }));
+    setView(root);
+}
+
+void SettingsTabsController::layOut()
+{
+    QWidget* root = view();
+    const int bar = toolbar_->sizeHint().height();
+    ui::setFrame(toolbar_, QRectF(0, 0, root->width(), bar));
+    if (ui::ViewController* shown = page(tabs_.selected); shown && shown->isViewLoaded())
+        ui::setFrame(shown->view(), QRectF(0, bar, root->width(), std::max(0, root->height() - bar)));
+}
+
+QSize SettingsTabsController::windowSize(MacSettingsTab tab) const
+{
+    return QSize(int(style_.width), int(MacSettingsTabInfo::pageHeight(tab)) + toolbar_->sizeHint().height());
+}
+
+void SettingsTabsController::attach(ui::Window* window)
+{
+    window_ = window;
+    showSelected();
+    QPointer<SettingsTabsController> weak = this;
+    subscriptions().add(dependencies_.searchAndEditorHasRows.changes.receiveOnMain().sink([weak](const bool& hasRows) {
+        if (weak)
+            weak->applyShownTabs(hasRows);
+    }));
+}
+
+void SettingsTabsController::showSelected()
+{
+    const MacSettingsTab tab = tabs_.selected;
+    ui::ViewController* shown = page(tab);
+    if (!shown && dependencies_.makeTab) {
+        shown = dependencies_.makeTab(tab);
+        screens_[tab] = shown;
+    }
+    for (ui::ViewController* child : std::vector<ui::ViewController*>(childViewControllers()))
+        if (child != shown) {
+            if (QWidget* old = child->viewIfLoaded()) {
+                old->hide();
+                old->setParent(nullptr);
+            }
+            child->removeFromParentViewController();
+        }
+    if (shown && shown->parentViewController() != this) {
+        addChildViewController(shown);
+        shown->view()->setParent(view());
+        shown->view()->show();
+        layOut();
+    }
+    if (QAction* selected = item(tab))
+        selected->setChecked(true);
+    if (dependencies_.windows)
+        dependencies_.windows->settingsTab = tab;
+    if (window_) {
+        window_->setWindowTitle(MacWindows::windowTitle(MacSettingsTabInfo::title(tab)));
+        fitWindow();
+        windowsLog().info("settings: shows {}", runtime::pub(MacSettingsTabInfo::toRaw(tab)));
+    }
+}
+
+void SettingsTabsController::fitWindow()
+{
+    const QSize size = windowSize(tabs_.selected);
+    if (window_->minimumSize() == size && window_->maximumSize() == size)
+        return;
+    window_->setFixedSize(size);
+    if (!placed_) {
+        placed_ = true;
+        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect available = screen->availableGeometry();
+            window_->move(available.x() + int((available.width() - size.width()) * 0.5),
+                          available.y() + (available.height() - size.height()) / 3);
+        }
+    }
+    layOut();
+}
+
+void SettingsTabsController::pick(QAction* picked)
+{
+    const auto tab = MacSettingsTabInfo::fromToolbarIdentifier(picked ? picked->data().toString() : QString());
+    if (!tab)
+        return;
+    if (*tab == tabs_.selected) {
+        // The toolbar unchecks nothing of its own, but keep the selection drawn.
+        picked->setChecked(true);
+        return;
+    }
+    show(*tab);
+}
+
+void SettingsTabsController::show(MacSettingsTab tab)
+{
+    if (tab == tabs_.selected || !tabs_.shows(tab))
+        return;
+    tabs_.selected = tab;
+    showSelected();
+}
+
+void SettingsTabsController::applyShownTabs(bool hasRows)
+{
+    const MacSettingsTabs before = tabs_;
+    tabs_.shown = MacSettingsTabs::shownTabs(hasRows);
+    if (!tabs_.shows(tabs_.selected))
+        tabs_.selected = MacSettingsTab::account;
+    if (tabs_ == before)
+        return;
+    const bool had = before.shows(MacSettingsTab::searchAndEditor);
+    const bool has = tabs_.shows(MacSettingsTab::searchAndEditor);
+    if (had && !has) {
+        if (QAction* gone = item(MacSettingsTab::searchAndEditor)) {
+            toolbar_->removeAction(gone);
+            group_->removeAction(gone);
+            gone->deleteLater();
+        }
+    } else if (!had && has) {
+        const QList<QAction*> actions = toolbar_->actions();
+        toolbar_->insertAction(actions.size() > 1 ? actions.at(1) : nullptr, makeItem(MacSettingsTab::searchAndEditor));
+        nameButtons();
+    }
+    if (tabs_.selected != before.selected)
+        showSelected();
+    else if (QAction* selected = item(tabs_.selected))
+        selected->setChecked(true);
+}
+
+} // namespace Pellora

@@ -1,0 +1,277 @@
+#pragma once
+// Doubles for the account and settings models: service calls that wait until the test
+// answers them (in the order they came), with the values they were called with, and
+// recorders of what the models asked of their routers and collaborators.
+
+#include "Pellora/account/DeleteAccountRouting.h"
+#include "Pellora/account/SettingsRouting.h"
+#include "Pellora/desktop/SoftwareUpdates.h"
+#include "Pellora/synced/AccountLibraryErasing.h"
+#include "PelloraCore/AccountAPI.h"
+#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/AppleAuthorizing.h"
+#include "PelloraCore/KeptOriginalsProtocol.h"
+#include "PelloraCore/ScriptProfileSaving.h"
+#include "PelloraCore/SessionClient.h"
+#include "platform/runtime/Continuation.h"
+#include "platform/runtime/Subject.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
+namespace Pellora::testing {
+
+using RUZadedaDUR::APIFailure;
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+
+// Calls of one operation, each waiting for its answer.
+template <class T>
+class Held {
+public:
+    runtime::Task<T> wait()
+    {
+        co_return co_await runtime::withContinuation<T>([this](runtime::Continuation<T> continuation) {
+            waiting_.push_back(std::move(continuation));
+        });
+    }
+    std::size_t pending() const { return waiting_.size(); }
+    template <class V>
+    void answer(V value)
+    {
+        auto next = take();
+        if constexpr (std::is_void_v<T>)
+            next.resume();
+        else
+            next.resume(T(std::move(value)));
+    }
+    void answer()
+        requires std::is_void_v<T>
+    {
+        take().resume();
+    }
+    void fail(APIFailure failure) { take().resumeThrowing(std::move(failure)); }
+    // Ends every waiting call: a waiting call's task holds its fake, which holds the call.
+    void release()
+    {
+        while (!waiting_.empty())
+            fail(APIFailure::offline());
+    }
+    template <class E>
+    void failWith(E error)
+    {
+        take().resumeThrowing(std::move(error));
+    }
+
+private:
+    runtime::Continuation<T> take()
+    {
+        auto next = std::move(waiting_.front());
+        waiting_.pop_front();
+        return next;
+    }
+    std::deque<runtime::Continuation<T>> waiting_;
+};
+
+inline Schemas::Account accountWith(bool visualSearch)
+{
+    Schemas::Account account;
+    account.id = QStringLiteral("a1");
+    account.visualSearchOnUpload = visualSearch;
+    return account;
+}
+
+class HeldAccount final : public PelloraCore::AccountAPIProtocol {
+public:
+    runtime::Task<Schemas::SignedIn> signIn(PelloraCore::AppleCredential) override { throw APIFailure::offline(); }
+    runtime::Task<Schemas::Account> read() override { return reads.wait(); }
+    runtime::Task<Schemas::AccountTraits> readTraits() override { return traits.wait(); }
+    runtime::Task<Schemas::Account> saveOnboarding(Schemas::Onboarding) override { throw APIFailure::offline(); }
+    runtime::Task<void> refer(QString) override { co_return; }
+    runtime::Task<std::optional<QString>> claimReferralClick(Schemas::ReferralClickClaim) override { co_return std::nullopt; }
+    runtime::Task<void> signOut() override { co_return; }
+    runtime::Task<void> setPushDevice(QString, bool) override { co_return; }
+    runtime::Task<Schemas::Account> setVisualSearch(bool onUpload) override
+    {
+        sentVisualSearch.push_back(onUpload);
+        return writes.wait();
+    }
+    runtime::Task<void> delete_(PelloraCore::AppleDeletionProof proof) override
+    {
+        proofs.push_back(proof);
+        return deletions.wait();
+    }
+
+    void release()
+    {
+        reads.release();
+        traits.release();
+        writes.release();
+        deletions.release();
+    }
+
+    Held<Schemas::Account> reads;
+    Held<Schemas::AccountTraits> traits;
+    Held<Schemas::Account> writes;
+    Held<void> deletions;
+    std::vector<bool> sentVisualSearch;
+    std::vector<PelloraCore::AppleDeletionProof> proofs;
+};
+
+class HeldAffiliates final : public PelloraCore::AffiliateClientProtocol {
+public:
+    runtime::Task<std::optional<PelloraCore::Affiliate>> summary() override
+    {
+        ++summaryCalls;
+        return summaries.wait();
+    }
+    runtime::Task<std::int64_t> unpaidEarningsCents() override
+    {
+        ++unpaidCalls;
+        return unpaid.wait();
+    }
+    runtime::Task<PelloraCore::Affiliate> createCode(QString) override { throw APIFailure::offline(); }
+    runtime::Task<Schemas::AffiliateEarningsPage> earnings(EarningsState, std::optional<Schemas::AffiliateEarningsCursor>) override
+    {
+        throw APIFailure::offline();
+    }
+    runtime::Task<Schemas::AffiliatePayoutsPage> payouts(std::optional<Schemas::AffiliatePayoutsCursor>) override
+    {
+        throw APIFailure::offline();
+    }
+    runtime::Task<QUrl> bankLink() override { throw APIFailure::offline(); }
+    runtime::Task<void> useScript(QString, ScriptAction) override { co_return; }
+
+    static PelloraCore::Affiliate affiliate(QString code = QStringLiteral("MAYA"))
+    {
+        Schemas::AffiliateSummary summary;
+        summary.code = std::move(code);
+        return *PelloraCore::Affiliate::make(summary);
+    }
+
+    void release()
+    {
+        summaries.release();
+        unpaid.release();
+    }
+
+    Held<std::optional<PelloraCore::Affiliate>> summaries;
+    Held<std::int64_t> unpaid;
+    int summaryCalls = 0;
+    int unpaidCalls = 0;
+};
+
+class HeldProfiles final : public PelloraCore::ScriptProfileSaving {
+public:
+    runtime::Task<PelloraCore::CreatorProfile> save(PelloraCore::CreatorProfile profile) override
+    {
+        sent.push_back(profile);
+        return saves.wait();
+    }
+    Held<PelloraCore::CreatorProfile> saves;
+    std::vector<PelloraCore::CreatorProfile> sent;
+};
+
+// What the models asked of their routers and collaborators, in one order.
+struct Journal {
+    QStringList said;
+};
+
+class RecordingSettingsRouter final : public SettingsRouting {
+public:
+    explicit RecordingSettingsRouter(std::shared_ptr<Journal> journal) : journal(std::move(journal)) {}
+    void openAccount(std::shared_ptr<SettingsViewModel>) override { say("account"); }
+    void openSearchAndEditor(std::shared_ptr<SettingsViewModel>) override { say("searchAndEditor"); }
+    void openYourInfo() override { say("yourInfo"); }
+    void openSupport() override { say("support"); }
+    void openEarnings(PelloraCore::Affiliate affiliate) override { say("earnings " + affiliate.code()); }
+    void openEarningsCode() override { say("earningsCode"); }
+    void openLegal(LegalPage page) override { say(page == LegalPage::termsOfUse ? "terms" : "privacy"); }
+    void openNotificationSettings() override { say("notificationSettings"); }
+    void confirmSignOut(std::function<void()> confirmed) override
+    {
+        say("confirmSignOut");
+        confirm = std::move(confirmed);
+    }
+    void confirmDeleteAccount() override { say("confirmDeleteAccount"); }
+    void close() override { say("close"); }
+
+    void say(const QString& text) { journal->said << text; }
+    std::shared_ptr<Journal> journal;
+    std::function<void()> confirm;
+};
+
+class RecordingSession final : public PelloraCore::SessionClientProtocol {
+public:
+    explicit RecordingSession(std::shared_ptr<Journal> journal) : journal(std::move(journal)) {}
+    PelloraCore::SessionState state() const override { return subject.value(); }
+    runtime::Publisher<PelloraCore::SessionState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    void keep(const Schemas::SignedIn&) override {}
+    void forget() override
+    {
+        journal->said << QStringLiteral("clear session");
+        subject.send(PelloraCore::SessionState::signedOut());
+    }
+    void forgetUnreached() override { journal->said << QStringLiteral("sign out later"); }
+    void endSignedOut() override {}
+    runtime::Task<QString> accessToken() override { co_return QStringLiteral("token"); }
+    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("token"); }
+
+    std::shared_ptr<Journal> journal;
+    runtime::CurrentValueSubject<PelloraCore::SessionState> subject{PelloraCore::SessionState::signedIn(QStringLiteral("acct-1"))};
+};
+
+class HeldApple final : public PelloraCore::AppleAuthorizing {
+public:
+    runtime::Task<std::optional<PelloraCore::AppleCredential>> authorize() override
+    {
+        ++prompts;
+        return answers.wait();
+    }
+    Held<std::optional<PelloraCore::AppleCredential>> answers;
+    int prompts = 0;
+};
+
+class RecordingOriginals final : public PelloraCore::KeptOriginalsProtocol {
+public:
+    explicit RecordingOriginals(std::shared_ptr<Journal> journal) : journal(std::move(journal)) {}
+    std::optional<QUrl> keptFile(const QString&) override { return std::nullopt; }
+    void keep(const QUrl&, const QString&) override {}
+    void forget(const std::vector<QString>&) override {}
+    void forgetAccount(const QString& accountId) override { journal->said << "forget originals of " + accountId; }
+    std::shared_ptr<Journal> journal;
+};
+
+class RecordingErasing final : public AccountLibraryErasing {
+public:
+    explicit RecordingErasing(std::shared_ptr<Journal> journal) : journal(std::move(journal)) {}
+    runtime::Task<void> erase() override
+    {
+        journal->said << QStringLiteral("erase library");
+        co_return;
+    }
+    std::shared_ptr<Journal> journal;
+};
+
+class RecordingDeleteRouter final : public DeleteAccountRouting {
+public:
+    void close() override { ++closes; }
+    int closes = 0;
+};
+
+// The updater as the settings see it: running or not, counting checks.
+class FakeUpdates final : public MacUpdating {
+public:
+    bool isRunning() const override { return running; }
+    bool canCheckForUpdates() const override { return running; }
+    bool automaticallyChecksForUpdates() const override { return automatic; }
+    void setAutomaticallyChecksForUpdates(bool on) override { automatic = on; }
+    void checkForUpdates() override { ++checks; }
+    bool running = true;
+    bool automatic = true;
+    int checks = 0;
+};
+
+} // namespace Pellora::testing

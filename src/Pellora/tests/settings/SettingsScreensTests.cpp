@@ -1,0 +1,298 @@
+// The settings screens drawn offscreen in both looks at the default and the largest text
+// size, saved under TOVO_SCREENSHOT_DIR (or /work/notes/shots/settings) for a person to
+// look at: every tab of the Settings window, the deletion sheet with and without the
+// earnings card, the support sheet's form, unconfirmed send and confirmation, the cover.
+// Each shot also checks what it shows.
+#include "Pellora/account/AccountViewController.h"
+#include "Pellora/account/DeleteAccountViewController.h"
+#include "Pellora/account/SearchAndEditorViewController.h"
+#include "Pellora/account/SupportViewController.h"
+#include "Pellora/desktop/MacUpdateRequiredViewController.h"
+#include "Pellora/settings/HelpTabViewController.h"
+#include "Pellora/settings/MacSettingsFactory.h"
+#include "Pellora/settings/SettingsTabsController.h"
+#include "Pellora/settings/UpdatesTabViewController.h"
+#include "Pellora/tests/account/SettingsFakes.h"
+#include "YDScripts/views/ScriptsTextView.h"
+
+#include "PelloraUI/cells/PelloraCardView.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/presentation/PelloraNavigationController.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/testing/EventLoop.h"
+#include "platform/ui/Traits.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/WidgetTesting.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
+#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/cells/PelloraRowView.h"
+#include "PelloraUI/cells/PelloraRowContentView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Pellora;
+using Pellora::testing::HeldAccount;
+using Pellora::testing::HeldAffiliates;
+using Pellora::testing::HeldApple;
+using Pellora::testing::Journal;
+using Pellora::testing::RecordingDeleteRouter;
+using Pellora::testing::RecordingErasing;
+using Pellora::testing::RecordingOriginals;
+using Pellora::testing::RecordingSession;
+using Pellora::testing::RecordingSettingsRouter;
+
+namespace {
+
+
+class ShownSupport final : public PelloraCore::SupportClientProtocol {
+public:
+    PelloraCore::SupportState state() const override { return subject.value(); }
+    runtime::Publisher<PelloraCore::SupportState> statePublisher() const override { return subject.publisher(); }
+    void start() override {}
+    void edit(QString, QString) override {}
+    runtime::Task<void> submit() override { co_return; }
+    runtime::Task<void> resendUnconfirmed() override { co_return; }
+    void acknowledgeSent() override {}
+    void reset() override {}
+    runtime::CurrentValueSubject<PelloraCore::SupportState> subject{PelloraCore::SupportState{}};
+};
+
+struct Look {
+    YDDesignSystem::AppTheme theme;
+    bool largest;
+    QString name() const
+    {
+        return QString(theme == YDDesignSystem::AppTheme::dark ? "dark" : "light") + (largest ? "-largest" : "-default");
+    }
+};
+
+class SettingsScreensTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+    std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
+    std::shared_ptr<HeldAffiliates> affiliates = std::make_shared<HeldAffiliates>();
+    std::shared_ptr<HeldApple> apple = std::make_shared<HeldApple>();
+    std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
+    std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
+    std::vector<std::unique_ptr<ui::Window>> windows;
+
+    void TearDown() override
+    {
+        account->release();
+        affiliates->release();
+        apple->answers.release();
+        windows.clear();
+        ui::updateSystemSettings([](ui::SystemSettings& s) {
+            s.darkAppearance = false;
+            s.textSize = ui::ContentSizeCategory::large;
+        });
+        ui::test::drainAndDelete();
+    }
+
+    void use(const Look& look)
+    {
+        ui::updateSystemSettings([&look](ui::SystemSettings& s) {
+            s.darkAppearance = look.theme == YDDesignSystem::AppTheme::dark;
+            s.textSize = look.largest ? ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge : ui::ContentSizeCategory::large;
+        });
+        theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(look.theme));
+    }
+
+    std::shared_ptr<SettingsViewModel> settingsModel()
+    {
+        store->set(KeptVisualSearch::key, true);
+        auto model = SettingsViewModel::create(
+            {.accountId = QStringLiteral("3f2a9c1e-77b4-4d0a-9e1f-2c3b4a5d6e7f"),
+             .version = QStringLiteral("Tovo AI 2.3 (418)"),
+             .showsEarnings = false,
+             .affiliate = std::nullopt,
+             .isSigningOut = false,
+             .showsVisualSearch = true,
+             .visualSearchOnUpload = std::nullopt,
+             .showsReplaceClips = false,
+             .replacesClips = true,
+             .notifications = std::nullopt},
+            {.account = account,
+             .affiliateClient = affiliates,
+             .affiliateProgram = {[] { return false; }, runtime::CurrentValueSubject<bool>(false).publisher()},
+             .visualSearch = {[] { return true; }, runtime::CurrentValueSubject<bool>(true).publisher()},
+             .replaceClips = std::make_shared<YDAutoEdits::ReplaceClipsSetting>(store),
+             .keptVisualSearch = std::make_shared<KeptVisualSearch>(store),
+             .accountSignOut = {},
+             .notifications = nullptr,
+             .lifecycle = nullptr,
+             .router = std::make_shared<RecordingSettingsRouter>(journal)});
+        model->start();
+        return model;
+    }
+
+    ui::Window* show(ui::ViewController* root, QSize size)
+    {
+        auto window = std::make_unique<ui::Window>();
+        window->setRootViewController(root);
+        ui::test::showWindow(window.get(), size);
+        windows.push_back(std::move(window));
+        return windows.back().get();
+    }
+
+    void shoot(QWidget* window, const QString& name)
+    {
+        QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            folder = QStringLiteral("/work/notes/shots/settings");
+        for (int turn = 0; turn < 4; ++turn)
+            runtime::test::drainEvents();
+        if (QDir().mkpath(folder))
+            window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    const std::vector<Look> looks{{YDDesignSystem::AppTheme::light, false}, {YDDesignSystem::AppTheme::dark, false},
+                                  {YDDesignSystem::AppTheme::light, true}, {YDDesignSystem::AppTheme::dark, true}};
+};
+
+TEST_F(SettingsScreensTest, EveryTabOfTheSettingsWindow)
+{
+    for (const Look& look : looks) {
+        use(look);
+        auto model = settingsModel();
+        const YDDesignSystem::ComponentTheme pages = *theme;
+        auto stopped = std::make_shared<Pellora::testing::FakeUpdates>();
+        stopped->running = false;
+        SettingsTabsController::Dependencies deps{
+            .makeTab = [model, pages, stopped](MacSettingsTab tab) -> ui::ViewController* {
+                const auto wrapped = [&pages](ui::ViewController* page) {
+                    auto* navigation = new PelloraUI::PelloraNavigationController(pages, page, false, true);
+                    navigation->setNavigationBarHidden(true);
+                    return navigation;
+                };
+                switch (tab) {
+                case MacSettingsTab::account: return wrapped(new AccountViewController(model, pages));
+                case MacSettingsTab::searchAndEditor: return wrapped(new SearchAndEditorViewController(model, pages));
+                case MacSettingsTab::updates:
+                    return new UpdatesTabViewController(stopped, MacSettingsFactory::versionText("2.3", "418"), pages);
+                case MacSettingsTab::help: return new HelpTabViewController({}, pages);
+                }
+                return nullptr;
+            },
+            .searchAndEditorHasRows = {[] { return true; }, runtime::CurrentValueSubject<bool>(true).publisher()},
+            .windows = nullptr,
+            .theme = pages};
+        auto* tabs = new SettingsTabsController(deps, MacSettingsTab::account);
+        auto window = std::make_unique<ui::Window>();
+        window->setRootViewController(tabs);
+        tabs->attach(window.get());
+        window->show();
+        runtime::test::drainEvents();
+        ASSERT_EQ(account->reads.pending(), 1u);
+        account->reads.answer(Pellora::testing::accountWith(true));
+        for (MacSettingsTab tab : MacSettingsTabInfo::allCases()) {
+            tabs->show(tab);
+            EXPECT_EQ(window->size(), tabs->windowSize(tab));
+            shoot(window.get(), "settings-" + MacSettingsTabInfo::toRaw(tab) + "-" + look.name());
+        }
+        tabs->show(MacSettingsTab::account);
+        window.reset();
+        ui::test::drainAndDelete();
+    }
+}
+
+TEST_F(SettingsScreensTest, TheDeletionSheetWithAndWithoutTheEarningsCard)
+{
+    for (const Look& look : looks) {
+        use(look);
+        for (const bool earns : {false, true}) {
+            runtime::CurrentValueSubject<bool> gate(earns);
+            auto session = std::make_shared<RecordingSession>(journal);
+            auto model = DeleteAccountViewModel::create({.apple = apple,
+                                                         .account = account,
+                                                         .affiliateClient = affiliates,
+                                                         .showsAffiliateProgram = {[earns] { return earns; }, gate.publisher()},
+                                                         .session = session,
+                                                         .keptOriginals = std::make_shared<RecordingOriginals>(journal),
+                                                         .library = std::make_shared<RecordingErasing>(journal),
+                                                         .router = std::make_shared<RecordingDeleteRouter>()});
+            model->start();
+            runtime::test::drainEvents();
+            if (earns)
+                affiliates->unpaid.answer(std::int64_t(1250));
+            auto* screen = new DeleteAccountViewController(model, *theme, DeleteAccountViewController::Device::mac);
+            ui::Window* window = show(new PelloraUI::PelloraNavigationController(*theme, screen, false, true), QSize(520, 700));
+            shoot(window, QString("delete-account-") + (earns ? "earnings-" : "") + look.name());
+            EXPECT_EQ(screen->earningsWarning()->isVisible(), earns);
+            if (earns)
+                EXPECT_TRUE(screen->earningsLost()->text().contains(QStringLiteral("12.50")));
+        }
+        windows.clear();
+        ui::test::drainAndDelete();
+    }
+}
+
+TEST_F(SettingsScreensTest, TheSupportSheetsThreeFacesAndTheCover)
+{
+    for (const Look& look : looks) {
+        use(look);
+        auto client = std::make_shared<ShownSupport>();
+        auto model = std::make_shared<SupportViewModel>(client, nullptr);
+        model->start();
+        auto* screen = new SupportViewController(model, *theme, PelloraUI::PelloraHaptics::shared());
+        ui::Window* window = show(new PelloraUI::PelloraNavigationController(*theme, screen, false, false), QSize(520, 720));
+        shoot(window, "support-form-" + look.name());
+
+        PelloraCore::SupportState unconfirmed;
+        unconfirmed.draft.submissionId = QStringLiteral("s1");
+        unconfirmed.draft.message = QStringLiteral("The export stops at 80% on my longest video.");
+        unconfirmed.draft.replyEmail = QStringLiteral("maya@example.com");
+        unconfirmed.draft.attempted = true;
+        unconfirmed.notice = PelloraCore::SupportNotice::unconfirmed();
+        // A sheet opened on a send whose answer was lost: the saved draft, locked.
+        auto doubtful = std::make_shared<ShownSupport>();
+        doubtful->subject.send(unconfirmed);
+        auto reopened = std::make_shared<SupportViewModel>(doubtful, nullptr);
+        reopened->start();
+        screen = new SupportViewController(reopened, *theme, PelloraUI::PelloraHaptics::shared());
+        window = show(new PelloraUI::PelloraNavigationController(*theme, screen, false, false), QSize(520, 720));
+        shoot(window, "support-unconfirmed-" + look.name());
+        EXPECT_EQ(screen->message()->text(), unconfirmed.draft.message);
+        EXPECT_FALSE(screen->notice()->isHidden());
+
+        PelloraCore::SupportState sent;
+        sent.sentTo = QStringLiteral("maya@example.com");
+        doubtful->subject.send(sent);
+        shoot(window, "support-sent-" + look.name());
+        EXPECT_TRUE(screen->form()->isHidden());
+
+        ui::Window* covered = show(new MacUpdateRequiredViewController(*theme, QStringLiteral("Download from tovo.example"), {}),
+                                   QSize(760, 540));
+        shoot(covered, "update-required-" + look.name());
+        windows.clear();
+        ui::test::drainAndDelete();
+    }
+}
+
+TEST_F(SettingsScreensTest, TheAccountPageCopiesTheWholeIdAndAsksBeforeSigningOut)
+{
+    use(looks[0]);
+    auto model = settingsModel();
+    auto* page = new AccountViewController(model, *theme);
+    show(new PelloraUI::PelloraNavigationController(*theme, page, false, true), QSize(680, 360));
+    runtime::test::drainEvents();
+    const auto rows = page->accountGroup()->rowViews();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]->trailingLabel()->text(), QStringLiteral("3F2A9C1E"));
+    QWidget* copy = rows[1]->content()->symbolButton();
+    ASSERT_NE(copy, nullptr);
+    ui::test::tap(copy, QRectF(copy->rect()).center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("3f2a9c1e-77b4-4d0a-9e1f-2c3b4a5d6e7f"));
+
+    QWidget* signOut = page->signOutGroup()->rowViews().front();
+    ui::test::tap(signOut, QRectF(signOut->rect()).center());
+    EXPECT_EQ(journal->said, QStringList{"confirmSignOut"});
+    EXPECT_FALSE(model->state().isSigningOut);
+}
+
+} // namespace
