@@ -1,6 +1,7 @@
 // The process entry of Tovo AI: reads the launch, keeps one instance per user and
 // profile, builds the composition root, starts it and opens the main window.
 
+#include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/intake/MacAppCommands.h"
@@ -89,6 +90,10 @@ void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& ur
         services.pendingReferralCode->offer(*code);
     if (auto destination = reader.firstDestination({}, urls))
         services.pendingLink->keep(*destination);
+    // Stripe's page comes back through "vovuzu-earnings:" links.
+    for (const QUrl& url : urls)
+        if (Pellora::EarningsReturnLinks::isReturnLink(url))
+            services.earningsReturnLinks->deliver(url);
 }
 
 int run(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/shell/AppServices.h"
+#include "Pellora/shell/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/openurl/OpenURL.h"
 
@@ -14,11 +15,25 @@
 
 namespace Pellora {
 
+namespace {
+
+// The stand-in's own bank page is plain http on loopback; only then is it taken.
+std::shared_ptr<PelloraCore::AffiliateClientProtocol> makeAffiliateClient(const AppServices& app)
+{
+    std::optional<QUrl> loopback;
+    if (app.launch.usesStandIn())
+        loopback = app.serverURL;
+    return std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone(),
+                                                              &QDateTime::currentDateTimeUtc, loopback);
+}
+
+} // namespace
+
 EarningsFactory::Dependencies EarningsFactory::Dependencies::from(const AppScreens& screens)
 {
     const AppServices& app = *screens.services;
     return {
-        .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
+        .affiliateClient = makeAffiliateClient(app),
         .remoteConfig = app.remoteConfig,
         .defaults = app.sessionDefaults ? app.sessionDefaults->defaults : app.defaults,
         .notificationAsk = std::make_shared<PelloraNotificationAsk>(app.notificationPermission, *app.theme),
@@ -41,7 +56,7 @@ EarningsViewController* EarningsFactory::make(const PelloraCore::Affiliate& affi
     auto screenBox = std::make_shared<QPointer<EarningsViewController>>();
 
     RemoteSetting<bool> bankGate =
-        d.remoteConfig ? RemoteSetting<bool>::gate(d.remoteConfig, QString::fromUtf8(bankGateKey))
+        d.remoteConfig ? RemoteSetting<bool>::gate(d.remoteConfig, Gates::affiliateStripeConnect)
                        : RemoteSetting<bool>{[] { return false; }, runtime::just(false)};
     auto bankLink = std::make_shared<EarningsBankLink>(EarningsBankLink::Dependencies{
         .window = [screenBox]() -> QWidget* {

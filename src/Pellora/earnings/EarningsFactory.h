@@ -34,9 +34,6 @@ namespace Pellora {
 class EarningsViewController;
 
 struct EarningsFactory {
-    // The remote gate of the payout bank link.
-    static constexpr const char* bankGateKey = "vovuzu_mac_affiliate_stripe_connect";
-
     struct Dependencies {
         std::shared_ptr<PelloraCore::AffiliateClientProtocol> affiliateClient;
         std::shared_ptr<YDRemoteConfigInterface::RemoteConfigClientProtocol> remoteConfig;

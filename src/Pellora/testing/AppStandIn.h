@@ -99,11 +99,21 @@ public:
     bool isReferred() const;
     static const QStringList creatorCodes;
 
+    // Earnings: the bank's state after the stand-in's bank page ("needs_details",
+    // "verifying"); none before the page was finished.
+    std::optional<std::string> affiliateBankState() const;
+
 private:
     // Onboarding.
     struct AccountState;
     void serveOnboarding();
     std::shared_ptr<AccountState> account_;
+
+    // Earnings: an affiliate with the code "SAM", its latest activity and promo scripts,
+    // the bank page "/stand-in/bank" and the bank's state that its Finish sets.
+    struct AffiliateState;
+    void serveAffiliate();
+    std::shared_ptr<AffiliateState> affiliate_;
 
     void seedSampleVideo();
     void serveClipLinks();
