@@ -9,6 +9,7 @@
 #include "platform/runtime/Task.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLocale>
 
@@ -104,6 +105,7 @@ void EarningsViewController::viewDidLoad()
                                                           dayOne_, dashboard()})
         stack_->addArrangedSubview(part);
     root_->onLayout = [this] { layOut(); };
+    root_->installEventFilter(this);
 
     const auto& model = viewModel();
     auto city = model->cityStore();
@@ -270,6 +272,22 @@ void EarningsViewController::sheetDidDismiss(ui::SheetPresentationController*)
 {
     bankPrompt_ = nullptr;
     viewModel()->closeBankPrompt();
+}
+
+bool EarningsViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == root_ && event->type() == QEvent::Show) {
+        // Once the window has taken the view: a prompt can only go over a shown screen.
+        QPointer<EarningsViewController> weak(this);
+        QMetaObject::invokeMethod(
+            this,
+            [weak] {
+                if (weak && weak->root_ && weak->root_->isVisible())
+                    weak->viewDidAppear(false);
+            },
+            Qt::QueuedConnection);
+    }
+    return ui::ViewController::eventFilter(watched, event);
 }
 
 void EarningsViewController::viewDidAppear(bool)

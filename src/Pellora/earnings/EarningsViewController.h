@@ -76,6 +76,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // The view shown in a window counts as an appearance (containers here do not tell).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
