@@ -84,6 +84,7 @@ protected:
                                  YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::light,
                                  ui::ContentSizeCategory size = ui::ContentSizeCategory::large, QSize windowSize = {430, 900})
     {
+        QLocale::setDefault(QLocale("en_US"));
         ui::updateSystemSettings([&](ui::SystemSettings& s) {
             s.darkAppearance = look == YDDesignSystem::AppTheme::dark;
             s.textSize = size;
