@@ -1,6 +1,7 @@
 // The process entry of Tovo AI: reads the launch, keeps one instance per user and
 // profile, builds the composition root, starts it and opens the main window.
 
+#include "Pellora/earnings/EarningsFactory.h"
 #include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -226,6 +228,16 @@ int run(int argc, char** argv)
     }
 #endif
     services->start();
+#ifdef PELLORA_TEST_DRIVER
+    // Driven runs have no desktop browser: the links it would be handed are written down.
+    if (const QString opened = qEnvironmentVariable("TOVO_OPENED_LINKS"); !opened.isEmpty())
+        Pellora::EarningsFactory::desktopOpener() = [opened](QUrl url) -> runtime::Task<bool> {
+            QFile file(opened);
+            if (!file.open(QIODevice::Append | QIODevice::WriteOnly))
+                co_return false;
+            co_return file.write(url.toEncoded() + '\n') > 0;
+        };
+#endif
 
     auto* window = new ui::Window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);

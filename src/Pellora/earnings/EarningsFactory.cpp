@@ -43,8 +43,14 @@ EarningsFactory::Dependencies EarningsFactory::Dependencies::from(const AppScree
         .webDomain = app.webDomain,
         .returnLinks = app.earningsReturnLinks,
         .lifecycle = app.lifecycle,
-        .openURL = [](QUrl url) { return openurl::openURL(std::move(url)); },
+        .openURL = desktopOpener(),
     };
+}
+
+std::function<runtime::Task<bool>(QUrl)>& EarningsFactory::desktopOpener()
+{
+    static std::function<runtime::Task<bool>(QUrl)> opener = [](QUrl url) { return openurl::openURL(std::move(url)); };
+    return opener;
 }
 
 EarningsViewController* EarningsFactory::make(const PelloraCore::Affiliate& affiliate) const

@@ -237,10 +237,11 @@ void EarningsViewController::showBankNotice(const EarningsViewModel::BankNotice&
         feel = Feel::success;
         break;
     }
-    if (bankPrompt_ && viewModel()->showsBankPrompt())
-        bankPrompt_->toaster()->show(text, feel, std::nullopt, bankPrompt_->view());
-    else
-        toaster_->show(text, feel, std::nullopt, view());
+    PelloraUI::PelloraToaster* toaster = bankPrompt_ && viewModel()->showsBankPrompt() ? bankPrompt_->toaster() : toaster_;
+    toaster->show(text, feel, std::nullopt, toaster == toaster_ ? view() : bankPrompt_->view());
+    // The toast's words can be found by what drives the application.
+    if (auto* toast = toaster->showing(); toast && toast->label())
+        toast->label()->setAccessibilityIdentifier(QStringLiteral("earnings.toast"));
 }
 
 void EarningsViewController::syncBankPrompt()
