@@ -4,6 +4,7 @@
 #include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/StackView.h"
 
 #include <QLocale>
@@ -58,8 +59,11 @@ private:
 
 } // namespace
 
-EarningsBankPrompt::EarningsBankPrompt(std::shared_ptr<EarningsViewModel> viewModel, PelloraUI::ComponentTheme theme)
-    : viewModel_(viewModel), held_(std::move(viewModel)), theme_(std::move(theme)),
+EarningsBankPrompt::EarningsBankPrompt(std::shared_ptr<EarningsViewModel> viewModel,
+                                       [[maybe_unused]] PelloraUI::ComponentTheme theme)
+    // The prompt is dark whatever the application's appearance: its own dark theme.
+    : viewModel_(viewModel), held_(std::move(viewModel)),
+      theme_(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::dark)),
       titleLabel_(new PelloraLabel(theme_, PelloraType::Style::title, &ColorTokens::textPrimary)),
       detail_(new PelloraLabel(theme_, PelloraType::Style::body, &ColorTokens::textSecondary)),
       toaster_(new PelloraUI::PelloraToaster(theme_, this))

@@ -4,7 +4,8 @@
 // paid."), when the money goes out, three short facts, "Add my bank" and "Not now". It
 // shows the earnings model's affiliate and prompt flags: while a link runs "Add my bank"
 // spins, "Not now" is off and the sheet cannot be swiped away. The earnings screen
-// presents it fitted to its content and toasts the bank notices on its toaster.
+// presents it fitted to its content and toasts the bank notices on its toaster. It keeps
+// the dark look in the light appearance (its own dark theme).
 //
 //   auto* prompt = new EarningsBankPrompt(model, theme);
 //   PelloraUI::PelloraSheet::configureFitted(prompt, prompt->fittedContent(), screen);

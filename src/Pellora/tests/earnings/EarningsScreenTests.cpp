@@ -274,6 +274,17 @@ TEST_F(EarningsScreenTest, TheBankPromptComesOnlyAfterTheFirstAppearanceAndOnlyW
     delete hidden;
 }
 
+TEST_F(EarningsScreenTest, ThePromptStaysDarkInTheLightAppearance)
+{
+    open(summary());
+    ASSERT_TRUE(screen->bankPrompt());
+    settle();
+    const QImage picture = ui::test::render(screen->bankPrompt()->view());
+    const QColor corner = ui::test::pixelAt(picture, QPointF(4, picture.height() - 4));
+    EXPECT_LT(corner.lightness(), 80) << corner.name().toStdString();
+    EXPECT_EQ(screen->bankPrompt()->titleLabel()->text(), QStringLiteral("Add your bank so you get paid."));
+}
+
 TEST_F(EarningsScreenTest, SwipingThePromptAwayClosesItUnlessALinkRuns)
 {
     open(summary());
