@@ -2,6 +2,7 @@
 // which cards a summary shows, the bank prompt and where bank notices go, copying the
 // link, the city sheet and the script actions behind it. With shots on, the screen and
 // its sheets are saved light and dark at the default and the largest text size.
+#include "Pellora/earnings/EarningsCityRow.h"
 #include "Pellora/earnings/EarningsCitySheet.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
@@ -399,6 +400,51 @@ TEST_F(EarningsScreenTest, CopyingAScriptNeedsTheCityFirstThenCopiesWithoutQuote
     runtime::test::drainEvents();
     ASSERT_EQ(client->uses.size(), 1u);
     EXPECT_EQ(client->uses[0], std::pair(QStringLiteral("s1"), Action::copy));
+}
+
+TEST_F(EarningsScreenTest, TheLinkCardRebuildsItsCodeOnlyForANewCode)
+{
+    theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
+    int qrTaps = 0;
+    int copies = 0;
+    EarningsLinkCard card(*theme, QStringLiteral("tovo.ai"), {}, [&] { ++qrTaps; }, [&] { ++copies; });
+    auto shape = summary();
+    shape.referredFirstMonthBonusPercent = 0;
+    card.show(affiliate(shape));
+    EXPECT_TRUE(card.bonus()->isHidden());
+    EXPECT_EQ(card.words()->accessibilityLabel(), QStringLiteral("Your link, tovo.ai/r/SAM"));
+    ASSERT_TRUE(card.thumbnail()->code()->matrix());
+    EXPECT_EQ(card.link()->value()->accents, (std::vector<PelloraUI::TextRange>{{10, 3}}));
+
+    // The same code with another bonus: the words change, the code is not made again.
+    card.thumbnail()->code()->show(std::nullopt);
+    shape.referredFirstMonthBonusPercent = 20;
+    card.show(affiliate(shape));
+    EXPECT_FALSE(card.bonus()->isHidden());
+    EXPECT_EQ(card.words()->accessibilityLabel(),
+              QStringLiteral("Your link, tovo.ai/r/SAM, Friends get 20% more credits their first month."));
+    EXPECT_FALSE(card.thumbnail()->code()->matrix());
+
+    card.show(affiliate(summary(QStringLiteral("MAYA"))));
+    EXPECT_EQ(card.thumbnail()->code()->matrix(), PelloraUI::PelloraQRMatrix::make(QStringLiteral("https://tovo.ai/r/MAYA")));
+    EXPECT_EQ(card.link()->text(), QStringLiteral("tovo.ai/r/MAYA"));
+}
+
+TEST_F(EarningsScreenTest, TheCityRowSaysWhetherACityIsKept)
+{
+    theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
+    int changes = 0;
+    EarningsCityRow row(*theme, [&] { ++changes; });
+    row.show(std::nullopt);
+    EXPECT_EQ(row.changeButton()->title(), QStringLiteral("Add"));
+    EXPECT_EQ(row.changeButton()->accessibilityLabel(), QStringLiteral("Add your city"));
+    EXPECT_EQ(row.words()->accessibilityLabel(), QStringLiteral("Your city, not added yet"));
+    EXPECT_TRUE(row.cityLabel()->text().isEmpty());
+    row.show(QStringLiteral("Porto"));
+    EXPECT_EQ(row.changeButton()->title(), QStringLiteral("Change"));
+    EXPECT_EQ(row.changeButton()->accessibilityLabel(), QStringLiteral("Change your city"));
+    EXPECT_EQ(row.words()->accessibilityLabel(), QStringLiteral("Your city, Porto"));
+    EXPECT_EQ(row.cityLabel()->value()->strongs, (std::vector<PelloraUI::TextRange>{{0, 5}}));
 }
 
 // The screens to look at: light and dark, at the default and the largest text size.
