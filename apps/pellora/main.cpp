@@ -1,6 +1,8 @@
 // The process entry of Tovo AI: reads the launch, keeps one instance per user and
 // profile, builds the composition root, starts it and opens the main window.
 
+#include "Pellora/earnings/EarningsFactory.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/intake/MacAppCommands.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -90,6 +93,10 @@ void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& ur
         services.pendingReferralCode->offer(*code);
     if (auto destination = reader.firstDestination({}, urls))
         services.pendingLink->keep(*destination);
+    // Stripe's page comes back through "vovuzu-earnings:" links.
+    for (const QUrl& url : urls)
+        if (Pellora::EarningsReturnLinks::isReturnLink(url))
+            services.earningsReturnLinks->deliver(url);
 }
 
 int run(int argc, char** argv)
@@ -222,6 +229,16 @@ int run(int argc, char** argv)
     }
 #endif
     services->start();
+#ifdef PELLORA_TEST_DRIVER
+    // Driven runs have no desktop browser: the links it would be handed are written down.
+    if (const QString opened = qEnvironmentVariable("TOVO_OPENED_LINKS"); !opened.isEmpty())
+        Pellora::EarningsFactory::desktopOpener() = [opened](QUrl url) -> runtime::Task<bool> {
+            QFile file(opened);
+            if (!file.open(QIODevice::Append | QIODevice::WriteOnly))
+                co_return false;
+            co_return file.write(url.toEncoded() + '\n') > 0;
+        };
+#endif
 
     auto* window = new ui::Window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);

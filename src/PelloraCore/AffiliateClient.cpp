@@ -16,8 +16,9 @@ std::optional<Affiliate> Affiliate::make(Schemas::AffiliateSummary summary)
 }
 
 LiveAffiliateClient::LiveAffiliateClient(std::shared_ptr<PelloraAPIContract::APIProtocol> client, QTimeZone timeZone,
-                                         std::function<QDateTime()> now)
-    : client(std::move(client)), timeZone(std::move(timeZone)), now_(std::move(now))
+                                         std::function<QDateTime()> now, std::optional<QUrl> loopbackOrigin)
+    : client(std::move(client)), timeZone(std::move(timeZone)), loopbackOrigin(std::move(loopbackOrigin)),
+      now_(std::move(now))
 {
 }
 
@@ -90,8 +91,12 @@ runtime::Task<QUrl> LiveAffiliateClient::bankLink()
     const auto output = co_await serviceCall([api] { return api->linkAffiliateBank({Schemas::Empty{}}); });
     if (const auto* ok = std::get_if<Operations::LinkAffiliateBank::Output::Ok>(&output.value())) {
         const QUrl url(ok->body.json().url, QUrl::StrictMode);
-        // Exactly "https": the page is opened in a browser, so nothing else may pass.
-        if (!url.isValid() || url.scheme() != QLatin1String("https"))
+        // Exactly "https": the page is opened in a browser, so nothing else may pass, but
+        // for the loopback stand-in's own origin when the service is that stand-in.
+        const bool standInPage = loopbackOrigin && url.scheme() == QLatin1String("http") &&
+                                 url.host() == loopbackOrigin->host() && url.port() == loopbackOrigin->port() &&
+                                 (url.host() == QLatin1String("127.0.0.1") || url.host() == QLatin1String("localhost"));
+        if (!url.isValid() || (url.scheme() != QLatin1String("https") && !standInPage))
             throw APIFailure::invalidResponse();
         co_return url;
     }

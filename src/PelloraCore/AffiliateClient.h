@@ -76,9 +76,12 @@ public:
 
 class LiveAffiliateClient final : public AffiliateClientProtocol {
 public:
-    // `now` is the clock the UTC offset is read at (tests pin it).
+    // `now` is the clock the UTC offset is read at (tests pin it). `loopbackOrigin`, given
+    // only when the service itself is a loopback stand-in, is the one plain-http origin
+    // a bank link may also lead to.
     LiveAffiliateClient(std::shared_ptr<PelloraAPIContract::APIProtocol> client, QTimeZone timeZone,
-                        std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc);
+                        std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc,
+                        std::optional<QUrl> loopbackOrigin = std::nullopt);
 
     runtime::Task<std::optional<Affiliate>> summary() override;
     runtime::Task<std::int64_t> unpaidEarningsCents() override;
@@ -97,6 +100,7 @@ public:
 
     const std::shared_ptr<PelloraAPIContract::APIProtocol> client;
     const QTimeZone timeZone;
+    const std::optional<QUrl> loopbackOrigin;
 
 private:
     runtime::Task<PelloraAPIContract::Components::Schemas::AffiliateSummary> readSummary();

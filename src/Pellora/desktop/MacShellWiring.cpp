@@ -1,6 +1,9 @@
 #include "Pellora/desktop/MacShellWiring.h"
 #include "Pellora/desktop/MacWindows.h"
 
+#include "Pellora/earnings/EarningsCodeFactory.h"
+#include "Pellora/earnings/EarningsFactory.h"
+#include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/home/HomeFactory.h"
 #include "Pellora/home/LibraryFactory.h"
 #include "Pellora/intake/MainWindowIntake.h"
@@ -236,7 +239,14 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         .home = [home](std::optional<QString> folderId, HomeLayout layout) { return HomeFactory{home}.make(std::move(folderId), layout); },
         .library = library,
         .earnings =
-            [theme](std::optional<PelloraCore::Affiliate>) -> ui::ViewController* {
+            [theme, hub](std::optional<PelloraCore::Affiliate> affiliate) -> ui::ViewController* {
+                // With a code the earnings screen, without one the code claim.
+                ui::ViewController* made =
+                    affiliate ? static_cast<ui::ViewController*>(
+                                    EarningsFactory{EarningsFactory::Dependencies::from(hub)}.make(*affiliate))
+                              : EarningsCodeFactory{EarningsCodeFactory::Dependencies::from(hub)}.make();
+                if (made)
+                    return made;
                 return new SectionLaterScreen(theme, QStringLiteral("earnings.later"), wiringText("Earnings"),
                                               wiringText("Earnings come to this window in a later version of this app."));
             },

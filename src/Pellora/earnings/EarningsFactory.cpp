@@ -1,17 +1,39 @@
 #include "Pellora/earnings/EarningsFactory.h"
 
+#include "Pellora/earnings/EarningsBankLink.h"
+#include "Pellora/earnings/EarningsRouter.h"
+#include "Pellora/earnings/EarningsViewController.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/shell/AppServices.h"
+#include "Pellora/shell/RemoteConfigUse.h"
+#include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/openurl/OpenURL.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QTimeZone>
 
 namespace Pellora {
+
+namespace {
+
+// The stand-in's own bank page is plain http on loopback; only then is it taken.
+std::shared_ptr<PelloraCore::AffiliateClientProtocol> makeAffiliateClient(const AppServices& app)
+{
+    std::optional<QUrl> loopback;
+    if (app.launch.usesStandIn())
+        loopback = app.serverURL;
+    return std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone(),
+                                                              &QDateTime::currentDateTimeUtc, loopback);
+}
+
+} // namespace
 
 EarningsFactory::Dependencies EarningsFactory::Dependencies::from(const AppScreens& screens)
 {
     const AppServices& app = *screens.services;
     return {
-        .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
+        .affiliateClient = makeAffiliateClient(app),
         .remoteConfig = app.remoteConfig,
         .defaults = app.sessionDefaults ? app.sessionDefaults->defaults : app.defaults,
         .notificationAsk = std::make_shared<PelloraNotificationAsk>(app.notificationPermission, *app.theme),
@@ -21,10 +43,71 @@ EarningsFactory::Dependencies EarningsFactory::Dependencies::from(const AppScree
         .webDomain = app.webDomain,
         .returnLinks = app.earningsReturnLinks,
         .lifecycle = app.lifecycle,
-        .openURL = [](QUrl url) { return openurl::openURL(std::move(url)); },
+        .openURL = desktopOpener(),
     };
 }
 
-EarningsViewController* EarningsFactory::make(const PelloraCore::Affiliate&) const { return nullptr; }
+std::function<runtime::Task<bool>(QUrl)>& EarningsFactory::desktopOpener()
+{
+    static std::function<runtime::Task<bool>(QUrl)> opener = [](QUrl url) { return openurl::openURL(std::move(url)); };
+    return opener;
+}
+
+EarningsViewController* EarningsFactory::make(const PelloraCore::Affiliate& affiliate) const
+{
+    const auto& d = dependencies;
+    auto cityStore = std::make_shared<EarningsPromoCity>(d.defaults);
+    auto recordedScripts = std::make_shared<EarningsRecordedScripts>(d.defaults);
+    auto router = std::make_shared<EarningsRouter>(d.screens, cityStore, recordedScripts);
+    auto screenBox = std::make_shared<QPointer<EarningsViewController>>();
+
+    RemoteSetting<bool> bankGate =
+        d.remoteConfig ? RemoteSetting<bool>::gate(d.remoteConfig, Gates::affiliateStripeConnect)
+                       : RemoteSetting<bool>{[] { return false; }, runtime::just(false)};
+    auto bankLink = std::make_shared<EarningsBankLink>(EarningsBankLink::Dependencies{
+        .window = [screenBox]() -> QWidget* {
+            const auto& screen = *screenBox;
+            return screen && screen->viewIfLoaded() ? screen->viewIfLoaded()->window() : nullptr;
+        },
+        .links = d.returnLinks,
+        .lifecycle = d.lifecycle,
+        .openURL = d.openURL,
+    });
+    EarningsScriptActions actions{.affiliateClient = d.affiliateClient,
+                                  .router = router,
+                                  .cityStore = cityStore,
+                                  .recordedScripts = recordedScripts};
+    auto model = std::make_shared<EarningsViewModel>(affiliate, EarningsViewModel::Dependencies{
+                                                                    .affiliateClient = d.affiliateClient,
+                                                                    .router = router,
+                                                                    .bankGate = std::move(bankGate),
+                                                                    .bankLink = bankLink,
+                                                                    .cityStore = cityStore,
+                                                                    .actions = std::move(actions),
+                                                                });
+    model->refresh();
+
+    auto* screen = new EarningsViewController({
+        .viewModel = model,
+        .theme = d.theme,
+        // The application's own icon stands in the middle of the QR codes.
+        .icon = QGuiApplication::windowIcon().pixmap(128).toImage(),
+        .notificationAsk = d.notificationAsk,
+        .webDomain = d.webDomain,
+    });
+    screen->navigationItem().title = EarningsWording::earningsTitle();
+    screen->navigationItem().leftBarButtonItem = std::make_shared<PelloraUI::PelloraBackBarItem>(screen, d.theme);
+    // A "vovuzu-earnings:" link with no bank link open reads the summary again.
+    if (d.returnLinks) {
+        std::weak_ptr<EarningsViewModel> weak = model;
+        screen->bind(d.returnLinks->unclaimed(), [weak](const QUrl&) {
+            if (auto held = weak.lock())
+                held->refresh();
+        });
+    }
+    *screenBox = screen;
+    router->setScreen(screen);
+    return screen;
+}
 
 } // namespace Pellora

@@ -58,6 +58,10 @@ struct EarningsFactory {
         static Dependencies from(const AppScreens& screens);
     };
 
+    // How `from` opens links in the desktop's browser: the desktop's handler, unless the
+    // composition root (a build with the test driver) puts a recorder in its place.
+    static std::function<runtime::Task<bool>(QUrl)>& desktopOpener();
+
     // `affiliate` must have a code (what the summary read or the claim gave).
     EarningsViewController* make(const PelloraCore::Affiliate& affiliate) const;
 

@@ -9,6 +9,7 @@
 #include <unicode/currunit.h>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/measunit.h>
 #include <unicode/numberformatter.h>
 #include <unicode/simpletz.h>
 #include <unicode/timezone.h>
@@ -62,6 +63,23 @@ Value* cached(std::map<Key, std::unique_ptr<Value>>& cache, const Key& key, auto
 }
 
 } // namespace
+
+QString percent(double fraction, const QLocale& locale)
+{
+    using Formatter = icu::number::LocalizedNumberFormatter;
+    thread_local std::map<QString, std::unique_ptr<Formatter>> formatters;
+    Formatter* formatter = cached(formatters, locale.name(), [&] {
+        return std::make_unique<Formatter>(icu::number::NumberFormatter::withLocale(icuLocale(locale))
+                                               .unit(icu::MeasureUnit::getPercent())
+                                               .scale(icu::number::Scale::powerOfTen(2))
+                                               .precision(icu::number::Precision::integer()));
+    });
+    UErrorCode status = U_ZERO_ERROR;
+    const auto formatted = formatter->formatDouble(fraction, status);
+    if (U_FAILURE(status))
+        return QString::number(qRound(fraction * 100)) + QLatin1Char('%');
+    return fromICU(formatted.toString(status));
+}
 
 QString dollars(std::int64_t cents, int fractionDigits, const QLocale& locale)
 {

@@ -22,6 +22,9 @@ namespace Pellora::EarningsFormats {
 // after the separator; the cents are formatted as an exact decimal.
 QString dollars(std::int64_t cents, int fractionDigits, const QLocale& locale);
 
+// A fraction (0.33) as a whole percent in `locale` ("33%", "33 %").
+QString percent(double fraction, const QLocale& locale);
+
 // `moment` in `zone` with the fields of an ICU skeleton ("MMMd", "EEEMMMd", "EEEEMMMd")
 // in the locale's order, Gregorian calendar, no date or time style.
 QString date(const QDateTime& moment, const char16_t* skeleton, const QTimeZone& zone, const QLocale& locale);

@@ -49,7 +49,13 @@ QString EarningsScriptTile::accessibilityLabel() const
     return QStringList{tile_.title, tile_.lengthLabel, tile_.opening}.join(QStringLiteral(", "));
 }
 
-QSizeF EarningsScriptTile::sizeThatFits(const QSizeF& size) const { return card_->sizeThatFits(size); }
+QSizeF EarningsScriptTile::sizeThatFits(const QSizeF& size) const
+{
+    // A tile given its width by the row keeps it, whatever its words would take.
+    const double width = maximumWidth() < QWIDGETSIZE_MAX ? double(maximumWidth()) : size.width();
+    const QSizeF fitted = card_->sizeThatFits(QSizeF(width, -1));
+    return QSizeF(width > 0 ? width : fitted.width(), fitted.height());
+}
 
 void EarningsScriptTile::layoutSubviews() { ui::setFrame(card_, QRectF(0, 0, width(), height())); }
 

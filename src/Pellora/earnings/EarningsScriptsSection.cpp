@@ -196,6 +196,7 @@ void EarningsScriptsSection::showTiles(const std::vector<Tile>& tiles)
             if (actions_.open)
                 actions_.open(id);
         });
+        view->setFixedWidth(int(metrics_.tileWidth));
         tiles_->addArrangedSubview(view);
         view->show();
     }
@@ -204,7 +205,12 @@ void EarningsScriptsSection::showTiles(const std::vector<Tile>& tiles)
 
 void EarningsScriptsSection::applyTextSize()
 {
-    buttons_->setAxis(isAccessibilitySize(this) ? ui::StackView::Axis::vertical : ui::StackView::Axis::horizontal);
+    const bool large = isAccessibilitySize(this);
+    buttons_->setAxis(large ? ui::StackView::Axis::vertical : ui::StackView::Axis::horizontal);
+    // At the largest sizes the title takes the whole width and "See all" goes under it.
+    headerRow_->setAxis(large ? ui::StackView::Axis::vertical : ui::StackView::Axis::horizontal);
+    headerRow_->setAlignment(large ? ui::StackView::Alignment::leading : ui::StackView::Alignment::center);
+    headerRow_->setNeedsLayout();
     buttons_->setNeedsLayout();
     setNeedsLayout();
     updateGeometry();

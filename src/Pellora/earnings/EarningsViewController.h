@@ -3,18 +3,105 @@
 // one scroll of cards (the promo scripts to record, the balance, the referral link, the
 // waitlist, and the first-day view or the dashboard), the payout bank prompt when the
 // model wants it, the model's notices as toasts, and the notification ask on the first
-// appearance. Built only by EarningsFactory.
+// appearance. Built only by EarningsFactory; every part is redrawn from the model's
+// affiliate and the kept city.
+//
+//   auto* screen = new EarningsViewController({.viewModel = model, .theme = theme, ...});
 //
 // Main thread only.
 
+#include "Pellora/desktop/PelloraNotificationAsk.h"
+#include "Pellora/earnings/EarningsBankPrompt.h"
+#include "Pellora/earnings/EarningsDashboardView.h"
+#include "Pellora/earnings/EarningsDayOneView.h"
+#include "Pellora/earnings/EarningsLinkCard.h"
+#include "Pellora/earnings/EarningsRow.h"
+#include "Pellora/earnings/EarningsScriptsSection.h"
+#include "Pellora/earnings/EarningsViewModel.h"
+#include "Pellora/earnings/EarningsWaitlistCard.h"
+#include "PelloraUI/cells/PelloraBalanceCard.h"
+#include "PelloraUI/presentation/PelloraToast.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
 
 namespace Pellora {
 
-class EarningsViewController : public ui::ViewController {
+class EarningsViewController : public ui::ViewController, private ui::SheetPresentationControllerDelegate {
 public:
-    EarningsViewController();
+    struct Parts {
+        std::shared_ptr<EarningsViewModel> viewModel;
+        PelloraUI::ComponentTheme theme;
+        // The middle of the QR codes.
+        QImage icon;
+        std::shared_ptr<PelloraNotificationAsk> notificationAsk;
+        // The product's web domain, for the referral link.
+        QString webDomain;
+        EarningsRow::ClockSource clock = &EarningsRow::Clock::current;
+    };
+
+    struct Metrics {
+        double side = 16;
+        double top = 8;
+        double bottom = 16;
+        double spacing = 12;
+    };
+
+    explicit EarningsViewController(Parts parts);
     ~EarningsViewController() override;
+
+    const std::shared_ptr<EarningsViewModel>& viewModel() const { return parts_.viewModel; }
+    PelloraUI::PelloraToaster* toaster() const { return toaster_; }
+    // Made on first use.
+    EarningsScriptsSection* scriptsSection();
+    EarningsLinkCard* linkCard();
+    EarningsDashboardView* dashboard();
+    EarningsWaitlistCard* waitlistCard() const { return waitlistCard_; }
+    EarningsDayOneView* dayOne() const { return dayOne_; }
+    PelloraUI::PelloraBalanceCard* summaryCard() const { return summaryCard_; }
+    ui::ScrollView* content() const { return content_; }
+    ui::StackView* stack() const { return stack_; }
+    EarningsBankPrompt* bankPrompt() const { return bankPrompt_; }
+    // The first-day layout fills the visible height (and would take a large title).
+    bool fillsScreen() const { return fillsScreen_; }
+
+    void copyLink();
+
+    void viewDidAppear(bool animated) override;
+
+protected:
+    void viewDidLoad() override;
+    // The view shown in a window counts as an appearance (containers here do not tell).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOut();
+    void draw(const PelloraCore::Affiliate& affiliate, const std::optional<QString>& city);
+    void handleScriptRequest(const EarningsScriptRequest& request);
+    void showBankNotice(const EarningsViewModel::BankNotice& notice);
+    void syncBankPrompt();
+    void sheetDidDismiss(ui::SheetPresentationController* sheet) override;
+
+    Parts parts_;
+    Metrics metrics_;
+    ui::LayoutCallbackView* root_ = nullptr;
+    ui::ScrollView* content_ = nullptr;
+    ui::StackView* stack_ = nullptr;
+    EarningsScriptsSection* scriptsSection_ = nullptr;
+    EarningsLinkCard* linkCard_ = nullptr;
+    EarningsWaitlistCard* waitlistCard_ = nullptr;
+    EarningsDayOneView* dayOne_ = nullptr;
+    PelloraUI::PelloraBalanceCard* summaryCard_ = nullptr;
+    EarningsDashboardView* dashboard_ = nullptr;
+    PelloraUI::PelloraToaster* toaster_ = nullptr;
+    QPointer<EarningsBankPrompt> bankPrompt_;
+    bool fillsScreen_ = false;
+    bool hasAppeared_ = false;
 };
 
 } // namespace Pellora

@@ -145,9 +145,7 @@ AppStandIn::AppStandIn(Options options)
     });
     serveOnboarding();
     serveSettings(account, ticket);
-    // A creator without a code yet: the earnings section opens on its summary.
-    service.answer("getAffiliateSummary",
-                   {.body = PelloraAPIContract::Testing::answers::encoded(PelloraAPIContract::Components::Schemas::AffiliateSummary{})});
+    serveAffiliate();
     service.answer("signOut", {.status = 204, .contentType = ""});
     serveFeedback();
     service.answer("setPushDevice", {.status = 204, .contentType = ""});
@@ -367,6 +365,128 @@ void AppStandIn::seedSampleVideo()
 
 // Clip links lead back here: the bytes (and poster) a clip's upload sent, else a sample
 // clip's file and poster.
+// MARK: Earnings
+
+struct AppStandIn::AffiliateState {
+    mutable std::mutex mutex;
+    std::optional<std::string> bank;
+};
+
+std::optional<std::string> AppStandIn::affiliateBankState() const
+{
+    std::lock_guard lock(affiliate_->mutex);
+    return affiliate_->bank;
+}
+
+namespace {
+
+std::string isoDay(const QDate& day) { return day.toString(Qt::ISODate).toStdString(); }
+std::string isoMoment(const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toStdString(); }
+
+nlohmann::json affiliateSummary(const std::optional<std::string>& bank)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDate today = now.date();
+    // The next payout is on a Friday.
+    int toFriday = (5 - today.dayOfWeek() + 7) % 7;
+    if (toFriday == 0)
+        toFriday = 7;
+    const QDate friday = today.addDays(toFriday);
+    const auto commission = [&](const char* id, const char* state, int daysAgo, bool first, int cents) {
+        return nlohmann::json{{"kind", "commission"}, {"id", id}, {"state", state},
+                              {"storeProductId", "com.yarrowdune.vovuzu.pro.monthly"},
+                              {"earnedAt", isoMoment(now.addDays(-daysAgo))}, {"isFirstPayment", first},
+                              {"commissionAmountCents", cents}, {"holdingUntil", isoMoment(now.addDays(14 - daysAgo))}};
+    };
+    nlohmann::json latest = nlohmann::json::array({
+        commission("c-1", "holding", 0, true, 1000),
+        {{"kind", "signups"}, {"day", isoDay(today.addDays(-1))}, {"code", "SAM"}, {"count", 2}},
+        {{"kind", "clawback"}, {"id", "k-1"}, {"state", "holding"}, {"storeProductId", "com.yarrowdune.vovuzu.pro.monthly"},
+         {"refundedAt", isoMoment(now.addDays(-2))}, {"clawbackAmountCents", 499}},
+        commission("c-2", "ready", 20, false, 1250),
+        {{"kind", "signups"}, {"day", isoDay(today.addDays(-21))}, {"code", "SAM"}, {"count", 1}},
+        commission("c-3", "paid", 40, true, 1000),
+    });
+    const auto script = [&](const char* id, const char* title, const char* category, const char* text, bool pick,
+                            int seconds, int daysOld) {
+        return nlohmann::json{{"id", id}, {"title", title}, {"category", category}, {"script", text},
+                              {"tip", "Say it to the camera like you would to a friend."}, {"isPick", pick},
+                              {"seconds", seconds}, {"createdAt", isoMoment(now.addDays(-daysOld))}};
+    };
+    nlohmann::json scripts = nlohmann::json::array({
+        script("s-1", "The honest edit", "Hook",
+               "I cut every video I post in {city} with one app. Use my code {code} and get {bonus} more credits. "
+               "It takes the ums out for you.",
+               true, 20, 2),
+        script("s-2", "Before and after", "Story",
+               "Last week I filmed ten takes and kept one. Now the app picks the good parts. Try it with {code}.", false,
+               30, 12),
+        script("s-3", "One tip", "Tip",
+               "Film in one go, fix it later. That is the whole trick. Code {code} gets you started.", false, 15, 30),
+        script("s-4", "From my city", "Hook",
+               "Creators in {city}, this one is for you. My code {code} gives you {bonus} more.", false, 12, 45),
+        script("s-5", "Why I switched", "Story",
+               "I used to spend hours on cuts. Now it is minutes! Sign up with {code}.", false, 25, 60),
+    });
+    nlohmann::json summary{
+        {"code", "SAM"},
+        {"minimumPayoutAmountCents", 5000},
+        {"holdingDays", 14},
+        {"referredFirstMonthBonusPercent", 20},
+        {"nextPayoutDate", isoDay(friday)},
+        {"totals", {{"earnedCents", 3250}, {"readyCents", 1250}, {"holdingCents", 1000}, {"paidCents", 1000},
+                    {"firstEarnedAt", isoMoment(now.addDays(-40))}}},
+        {"counts", {{"signups", 3}, {"subscribed", 1}, {"waitlist", 1200}}},
+        {"latest", latest},
+        {"scripts", scripts},
+    };
+    if (bank)
+        summary["bank"] = {{"state", *bank}};
+    return summary;
+}
+
+const char* kBankPage = R"(<!doctype html><html><head><meta charset="utf-8"><title>Stand-in bank</title></head>
+<body style="font-family:sans-serif;max-width:32em;margin:3em auto">
+<h1>Add your bank</h1><p>The stand-in of Stripe's onboarding page.</p>
+<p><a id="finish" href="/stand-in/bank/finish">Finish</a></p>
+<p><a id="expired" href="vovuzu-earnings://stripe/refresh">Expired</a></p></body></html>)";
+
+const char* kBankFinished = R"(<!doctype html><html><head><meta charset="utf-8"><title>Done</title>
+<meta http-equiv="refresh" content="0;url=vovuzu-earnings://stripe/return"></head>
+<body style="font-family:sans-serif;max-width:32em;margin:3em auto">
+<p>Details sent. <a id="return" href="vovuzu-earnings://stripe/return">Back to Tovo AI</a></p></body></html>)";
+
+} // namespace
+
+void AppStandIn::serveAffiliate()
+{
+    affiliate_ = std::make_shared<AffiliateState>();
+    const auto state = affiliate_;
+    service.answerWith("getAffiliateSummary", [state](const http::testing::RecordedRequest&) {
+        std::optional<std::string> bank;
+        {
+            std::lock_guard lock(state->mutex);
+            bank = state->bank;
+        }
+        return http::testing::CannedAnswer{.body = affiliateSummary(bank).dump()};
+    });
+    const std::string origin = service.origin().toString(QUrl::RemovePath).toStdString();
+    service.answerWith("linkAffiliateBank", [origin](const http::testing::RecordedRequest&) {
+        return http::testing::CannedAnswer{.body = nlohmann::json{{"url", origin + "/stand-in/bank"}}.dump()};
+    });
+    service.answer("recordAffiliateScriptUse", {.body = "{}"});
+    service.server().answerWith("GET", "/stand-in/bank", [](const http::testing::RecordedRequest&) {
+        return http::testing::CannedAnswer{.body = kBankPage, .contentType = "text/html; charset=utf-8"};
+    });
+    service.server().answerWith("GET", "/stand-in/bank/finish", [state](const http::testing::RecordedRequest&) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->bank = "verifying";
+        }
+        return http::testing::CannedAnswer{.body = kBankFinished, .contentType = "text/html; charset=utf-8"};
+    });
+}
+
 void AppStandIn::serveClipLinks()
 {
     namespace Schemas = PelloraAPIContract::Components::Schemas;

@@ -109,6 +109,10 @@ public:
     };
     std::vector<ReceivedFeedback> receivedFeedback() const;
 
+    // Earnings: the bank's state after the stand-in's bank page ("needs_details",
+    // "verifying"); none before the page was finished.
+    std::optional<std::string> affiliateBankState() const;
+
 private:
     // Feedback.
     struct FeedbackState;
@@ -120,6 +124,12 @@ private:
     void serveOnboarding();
     void serveSettings(std::function<std::string()> account, std::string ticket);
     std::shared_ptr<AccountState> account_;
+
+    // Earnings: an affiliate with the code "SAM", its latest activity and promo scripts,
+    // the bank page "/stand-in/bank" and the bank's state that its Finish sets.
+    struct AffiliateState;
+    void serveAffiliate();
+    std::shared_ptr<AffiliateState> affiliate_;
 
     void seedSampleVideo();
     void serveClipLinks();

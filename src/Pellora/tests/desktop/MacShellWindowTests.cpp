@@ -290,16 +290,17 @@ TEST_F(MacShellWindowTest, AFailedEarningsReadSaysSoAndKeepsTheSection)
     EXPECT_EQ(told, std::vector<MainSection>{MainSection::library()});
 }
 
-// The stand-in answers the account's summary: Earnings opens on the screen that says the
-// earnings screens come later, not on a failure.
-TEST_F(MacShellWindowTest, EarningsOnTheStandInSaysTheyComeLater)
+// The stand-in answers an affiliate with a code: Earnings opens on the earnings screen,
+// not on a failure.
+TEST_F(MacShellWindowTest, EarningsOnTheStandInOpensTheEarningsScreen)
 {
     auto* main = shell->mainContainer();
     main->choose(MainSection::earnings());
     ASSERT_TRUE(runtime::test::runUntil([&] { return !main->isReadingEarnings(); }));
     EXPECT_EQ(main->shownSection(), MainSection::earnings());
     settle();
-    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("earnings.later")));
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("earnings.link")));
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("earnings.later")));
 }
 
 TEST_F(MacShellWindowTest, UploadPanelsTargetTheRequestOrWhatShows)

@@ -1,0 +1,47 @@
+#pragma once
+// EarningsDashboardView: under the balance card once there are signups or earnings: the
+// three figures on a plain card, then "Latest" with "See all" (the history) and a group
+// of the latest activity. The earnings screen fills the figures and rows on each redraw
+// and hides the header and group when there is no activity.
+//
+//   auto* dashboard = new EarningsDashboardView(theme, [weak] { if (weak) weak->showHistory(); });
+//   dashboard->stats()->setStats(model->stats());
+//   dashboard->showLatest(rows);
+//
+// Main thread only.
+
+#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/cells/PelloraRow.h"
+#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/cells/PelloraStatsView.h"
+#include "platform/ui/StackView.h"
+
+#include <functional>
+#include <vector>
+
+namespace Pellora {
+
+class EarningsDashboardView final : public ui::View {
+public:
+    EarningsDashboardView(const PelloraUI::ComponentTheme& theme, std::function<void()> onSeeAll);
+
+    // The rows of the latest activity; none hides the header and the group.
+    void showLatest(const std::vector<PelloraUI::PelloraRow>& rows);
+
+    PelloraUI::PelloraStatsView* stats() const { return stats_; }
+    PelloraUI::PelloraGroupView* latest() const { return latest_; }
+    PelloraUI::PelloraSectionHeader* latestHeader() const { return latestHeader_; }
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    PelloraUI::PelloraStatsView* stats_;
+    PelloraUI::PelloraGroupView* latest_;
+    PelloraUI::PelloraSectionHeader* latestHeader_;
+    ui::StackView* stack_;
+};
+
+} // namespace Pellora

@@ -1,0 +1,67 @@
+#pragma once
+// EarningsLinkCard: the creator's referral link on the earnings screen: a QR thumbnail,
+// "YOUR LINK", the link without its scheme with the code in the accent colour, the
+// friends' bonus line (hidden without a bonus), and "Copy link" and "QR card". The
+// thumbnail and "QR card" do the same. The QR is rebuilt only when the code changes.
+// At accessibility text sizes the thumbnail stands above the words and the buttons stack.
+//
+//   auto* card = new EarningsLinkCard(theme, webDomain, icon, onQRCard, onCopy);
+//   card->show(affiliate);
+//
+// Main thread only.
+
+#include "Pellora/earnings/EarningsQRThumbnail.h"
+#include "PelloraCore/AffiliateClient.h"
+#include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "platform/ui/StackView.h"
+
+#include <functional>
+#include <optional>
+
+namespace Pellora {
+
+class EarningsLinkCard final : public ui::View {
+public:
+    EarningsLinkCard(const PelloraUI::ComponentTheme& theme, QString webDomain, QImage icon,
+                     std::function<void()> onQRCard, std::function<void()> onCopy);
+
+    void show(const PelloraCore::Affiliate& affiliate);
+    void applyTextSize();
+
+    // The link as shown (no scheme) and as shared (https).
+    static QString shownLink(const QString& webDomain, const QString& code);
+    static QString fullLink(const QString& webDomain, const QString& code);
+
+    EarningsQRThumbnail* thumbnail() const { return thumbnail_; }
+    PelloraUI::PelloraLabel* yourLink() const { return yourLink_; }
+    PelloraUI::PelloraLabel* link() const { return link_; }
+    PelloraUI::PelloraLabel* bonus() const { return bonus_; }
+    ui::StackView* words() const { return words_; }
+    ui::StackView* top() const { return top_; }
+    ui::StackView* buttons() const { return buttons_; }
+    PelloraUI::PelloraButton* copyButton() const { return copyButton_; }
+    PelloraUI::PelloraButton* qrCardButton() const { return qrCardButton_; }
+    const std::optional<QString>& shownCode() const { return shownCode_; }
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    QString webDomain_;
+    EarningsQRThumbnail* thumbnail_;
+    PelloraUI::PelloraLabel* yourLink_;
+    PelloraUI::PelloraLabel* link_;
+    PelloraUI::PelloraLabel* bonus_;
+    ui::StackView* words_;
+    ui::StackView* top_;
+    PelloraUI::PelloraButton* copyButton_;
+    PelloraUI::PelloraButton* qrCardButton_;
+    ui::StackView* buttons_;
+    QWidget* card_;
+    std::optional<QString> shownCode_;
+};
+
+} // namespace Pellora

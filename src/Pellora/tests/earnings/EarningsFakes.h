@@ -1,0 +1,150 @@
+#pragma once
+// Fakes for the earnings tests: an affiliate client whose summary and bank-link answers
+// the test holds and releases, a router that records its routes, a bank link that
+// answers what the test says, and summaries shaped like the service's.
+
+#include "Pellora/earnings/EarningsBankLinking.h"
+#include "Pellora/earnings/EarningsRouting.h"
+#include "PelloraCore/AffiliateClient.h"
+#include "RUZadedaDUR/APIFailure.h"
+#include "platform/runtime/Continuation.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace Pellora::testing {
+
+namespace Schemas = PelloraAPIContract::Components::Schemas;
+
+inline Schemas::AffiliateScript script(QString id, QString text, QString category = QStringLiteral("Hook"),
+                                       bool pick = false, QString createdAt = QStringLiteral("2025-03-01T10:00:00Z"))
+{
+    Schemas::AffiliateScript made;
+    made.id = std::move(id);
+    made.title = QStringLiteral("Title of ") + made.id;
+    made.category = std::move(category);
+    made.script = std::move(text);
+    made.tip = QStringLiteral("Smile.");
+    made.isPick = pick;
+    made.seconds = 20;
+    made.createdAt = std::move(createdAt);
+    return made;
+}
+
+inline Schemas::AffiliateSummary summary(QString code = QStringLiteral("SAM"))
+{
+    Schemas::AffiliateSummary made;
+    made.code = std::move(code);
+    made.minimumPayoutAmountCents = 5000;
+    made.holdingDays = 14;
+    made.referredFirstMonthBonusPercent = 20;
+    return made;
+}
+
+inline PelloraCore::Affiliate affiliate(const Schemas::AffiliateSummary& shape = summary())
+{
+    return *PelloraCore::Affiliate::make(shape);
+}
+
+inline Schemas::AffiliateBank bank(Schemas::AffiliateBank::StatePayload state)
+{
+    Schemas::AffiliateBank made;
+    made.state = state;
+    return made;
+}
+
+// Each answer is either given at once (queued) or held until the test releases it.
+class FakeAffiliateClient final : public PelloraCore::AffiliateClientProtocol {
+public:
+    using Summary = std::optional<PelloraCore::Affiliate>;
+
+    // Queued answers of summary(); an empty queue holds the call until `releaseSummary`.
+    std::deque<std::variant<Summary, RUZadedaDUR::APIFailure>> summaries;
+    std::optional<std::variant<QUrl, RUZadedaDUR::APIFailure>> link = QUrl(QStringLiteral("https://connect.stripe.test/setup"));
+    int summaryCalls = 0;
+    int bankLinkCalls = 0;
+    std::vector<std::pair<QString, ScriptAction>> uses;
+    std::vector<runtime::Continuation<Summary>> heldSummaries;
+
+    runtime::Task<std::optional<PelloraCore::Affiliate>> summary() override
+    {
+        ++summaryCalls;
+        if (summaries.empty()) {
+            co_return co_await runtime::withContinuation<Summary>(
+                [this](runtime::Continuation<Summary> c) { heldSummaries.push_back(std::move(c)); });
+        }
+        auto next = std::move(summaries.front());
+        summaries.pop_front();
+        if (auto* failure = std::get_if<RUZadedaDUR::APIFailure>(&next))
+            throw *failure;
+        co_return std::get<Summary>(std::move(next));
+    }
+    void releaseSummary(Summary answer)
+    {
+        auto held = std::move(heldSummaries.front());
+        heldSummaries.erase(heldSummaries.begin());
+        held.resume(std::move(answer));
+    }
+    runtime::Task<std::int64_t> unpaidEarningsCents() override { co_return 0; }
+    runtime::Task<PelloraCore::Affiliate> createCode(QString) override { throw RUZadedaDUR::APIFailure::offline(); }
+    runtime::Task<Schemas::AffiliateEarningsPage> earnings(EarningsState, std::optional<Schemas::AffiliateEarningsCursor>) override
+    {
+        co_return Schemas::AffiliateEarningsPage{};
+    }
+    runtime::Task<Schemas::AffiliatePayoutsPage> payouts(std::optional<Schemas::AffiliatePayoutsCursor>) override
+    {
+        co_return Schemas::AffiliatePayoutsPage{};
+    }
+    runtime::Task<QUrl> bankLink() override
+    {
+        ++bankLinkCalls;
+        if (auto* failure = std::get_if<RUZadedaDUR::APIFailure>(&*link))
+            throw *failure;
+        co_return std::get<QUrl>(*link);
+    }
+    runtime::Task<void> useScript(QString id, ScriptAction action) override
+    {
+        uses.emplace_back(std::move(id), action);
+        co_return;
+    }
+};
+
+class RecordingEarningsRouter final : public EarningsRouting {
+public:
+    QStringList routes;
+    void showHistory(const PelloraCore::Affiliate&) override { routes << QStringLiteral("history"); }
+    void showQRCard(const PelloraCore::Affiliate&) override { routes << QStringLiteral("qr"); }
+    void showScripts(const PelloraCore::Affiliate&) override { routes << QStringLiteral("scripts"); }
+    void showScript(const QString& id, const PelloraCore::Affiliate&) override { routes << QStringLiteral("script:") + id; }
+    void record() override { routes << QStringLiteral("record"); }
+};
+
+// Answers every open with `answer`, or holds it until `finish` when `holds` is set.
+class FakeBankLink final : public EarningsBankLinking {
+public:
+    EarningsBankLinkReturn answer = EarningsBankLinkReturn::closed;
+    bool holds = false;
+    std::vector<QUrl> opened;
+    std::optional<runtime::Continuation<EarningsBankLinkReturn>> held;
+
+    runtime::Task<EarningsBankLinkReturn> open(QUrl url) override
+    {
+        opened.push_back(url);
+        if (!holds)
+            co_return answer;
+        co_return co_await runtime::withContinuation<EarningsBankLinkReturn>(
+            [this](runtime::Continuation<EarningsBankLinkReturn> c) { held = std::move(c); });
+    }
+    void finish(EarningsBankLinkReturn value)
+    {
+        auto c = std::move(*held);
+        held.reset();
+        c.resume(value);
+    }
+};
+
+} // namespace Pellora::testing
