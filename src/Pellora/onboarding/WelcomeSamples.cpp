@@ -114,9 +114,12 @@ runtime::Task<std::optional<QImage>> WelcomeCameraRoll::thumbnail(QString videoI
     // Scaled on the pool, handed back on the main thread, once.
     QImage source = *picture;
     co_await runtime::resumeOn(runtime::threadPoolExecutor());
-    QImage scaled = width > 0 && height > 0
-                        ? source.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                        : QImage();
+    // The asked size exactly: filled, then the overflow cut off evenly.
+    QImage scaled;
+    if (width > 0 && height > 0) {
+        const QImage filled = source.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        scaled = filled.copy((filled.width() - width) / 2, (filled.height() - height) / 2, width, height);
+    }
     co_await runtime::resumeOnMain();
     if (scaled.isNull())
         co_return std::nullopt;
