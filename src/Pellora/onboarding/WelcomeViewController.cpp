@@ -193,10 +193,15 @@ void WelcomeViewController::buildViews()
     auto* banners = new ui::View(stage_);
     banners->setObjectName(QStringLiteral("welcome.payouts"));
     banners->setAccessibilityElementsHidden(true);
+    // The stage keeps the default text size, whatever the user's (the phone's screens
+    // cannot be held to it here, its own labels can).
     for (const auto& banner : payouts_) {
         banner->setParent(banners);
         banner->setAlpha(0);
+        for (PelloraUI::PelloraLabel* label : {banner->titleLabel(), banner->noteLabel(), banner->messageLabel()})
+            label->setMaximumContentSizeCategory(ui::ContentSizeCategory::large);
     }
+    burst_->word()->setMaximumContentSizeCategory(ui::ContentSizeCategory::large);
     stage_->setIsAccessibilityElement(true);
     stage_->setAccessibilityLabel(stageLabel());
     stage_->setAccessibilityTraits(ui::AccessibilityTrait::image);
@@ -218,9 +223,16 @@ void WelcomeViewController::buildViews()
     actions_ = new ui::View(root);
     appleButton_->setParent(actions_);
     error_->setParent(actions_);
-    for (QWidget* widget : root->findChildren<QWidget*>())
-        if (widget != error_.data())
-            widget->show();
+    // Only what was placed here: the phone keeps its own screen hidden.
+    for (QWidget* widget : {static_cast<QWidget*>(gradient_), static_cast<QWidget*>(scrim_), static_cast<QWidget*>(stage_),
+                            static_cast<QWidget*>(stack_), static_cast<QWidget*>(showcase_->phone()),
+                            static_cast<QWidget*>(mascot_.data()), static_cast<QWidget*>(burst_.data()),
+                            static_cast<QWidget*>(banners), static_cast<QWidget*>(words_), static_cast<QWidget*>(beatBar_.data()),
+                            static_cast<QWidget*>(headline_.data()), static_cast<QWidget*>(line_.data()),
+                            static_cast<QWidget*>(actions_), static_cast<QWidget*>(appleButton_.data())})
+        widget->show();
+    for (const auto& banner : payouts_)
+        banner->show();
     subscriptions_.add(theme_.bindToView<ui::View>(
         root, [](ui::View* view, const YDDesignSystem::ThemeState& state) { view->setBackgroundColor(state.colors.background); }));
 }
