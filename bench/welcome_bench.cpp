@@ -23,12 +23,18 @@ namespace {
 
 using namespace Pellora;
 
-void BM_WelcomeTick(benchmark::State& state)
+enum class Drawing { none, changed, whole };
+
+// The screen in a 1440 x 900 window, ticked at 60 a second. `changed` draws what the
+// tick marked for repainting (the window system's repaint, into the offscreen backing
+// store); `whole` also draws the whole window again, the worst case.
+void runTicks(benchmark::State& state, Drawing drawing)
 {
     const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
     auto model = std::make_shared<SignInViewModel>(nullptr, nullptr, nullptr, nullptr);
     WelcomeShowcase::Dependencies dependencies{theme, std::make_shared<Pellora::testing::FakeUploads>(),
-                                               std::make_shared<Pellora::testing::RecordingExports>(), std::make_shared<Pellora::testing::AnsweringDestination>(),
+                                               std::make_shared<Pellora::testing::RecordingExports>(),
+                                               std::make_shared<Pellora::testing::AnsweringDestination>(),
                                                std::make_shared<defaults::InMemoryStore>()};
     auto* screen = new WelcomeViewController(model, std::make_unique<WelcomeShowcase>(dependencies), theme);
     ui::Window window;
@@ -42,13 +48,27 @@ void BM_WelcomeTick(benchmark::State& state)
     for (auto _ : state) {
         now += 1.0 / 60;
         screen->tick(now);
+        if (drawing == Drawing::none)
+            continue;
         QCoreApplication::processEvents();
-        QPainter painter(&image);
-        window.render(&painter);
-        benchmark::DoNotOptimize(image.constBits());
+        if (drawing == Drawing::whole) {
+            QPainter painter(&image);
+            window.render(&painter);
+            benchmark::DoNotOptimize(image.constBits());
+        }
     }
 }
+
+void BM_WelcomeTick(benchmark::State& state) { runTicks(state, Drawing::changed); }
 BENCHMARK(BM_WelcomeTick)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+// The halves apart: the frame, showcase and screen without drawing, and the whole
+// window drawn on every tick.
+void BM_WelcomeTickUndrawn(benchmark::State& state) { runTicks(state, Drawing::none); }
+BENCHMARK(BM_WelcomeTickUndrawn)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+void BM_WelcomeTickWholeWindow(benchmark::State& state) { runTicks(state, Drawing::whole); }
+BENCHMARK(BM_WelcomeTickWholeWindow)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 } // namespace
 

@@ -325,6 +325,16 @@ void WelcomeShowcase::layout(const WelcomeFrame& frame)
         place(feedPage_->view(), 0, frame.screen == WelcomeFrame::Screen::feed ? 0 : screenHeight);
 }
 
+void WelcomeShowcase::showCovered(bool all)
+{
+    // A page that fills the screen hides what lies under it, which then need not be drawn.
+    const WelcomeFrame::Screen screen = shown_ ? shown_->screen : WelcomeFrame::Screen::camera;
+    if (camera_)
+        camera_->view()->setVisible(all || screen == WelcomeFrame::Screen::camera);
+    if (cutPage_)
+        cutPage_->view()->setVisible(all || screen != WelcomeFrame::Screen::feed);
+}
+
 void WelcomeShowcase::show(const WelcomeFrame& frame, bool animated)
 {
     const bool first = !shown_;
@@ -345,10 +355,14 @@ void WelcomeShowcase::show(const WelcomeFrame& frame, bool animated)
     bool laidOut = false;
     if (newLoop) {
         if (animate) {
-            welcomeDissolve(phone_, 0.25, [this, frame] { layout(frame); });
+            welcomeDissolve(phone_, 0.25, [this, frame] {
+                layout(frame);
+                showCovered(false);
+            });
             laidOut = true;
         } else if (first) {
             layout(frame);
+            showCovered(false);
             laidOut = true;
         }
     }
@@ -357,7 +371,9 @@ void WelcomeShowcase::show(const WelcomeFrame& frame, bool animated)
             || previous->exportUp != frame.exportUp)) {
         if (!animate) {
             layout(frame);
+            showCovered(false);
         } else {
+            showCovered(true);
             // The spring moves every sheet from where it is now to its place.
             QHash<QWidget*, QRectF> from;
             for (auto it = resting_.constBegin(); it != resting_.constEnd(); ++it)
@@ -378,6 +394,10 @@ void WelcomeShowcase::show(const WelcomeFrame& frame, bool animated)
                             takesDim_->setAlpha(ui::lerp(takesFrom, takesTo, t));
                             exportDim_->setAlpha(ui::lerp(exportFrom, exportTo, t));
                             phone->refresh();
+                        },
+                        [this, phone](bool finished) {
+                            if (phone && finished)
+                                showCovered(false);
                         });
         }
     }
@@ -396,7 +416,10 @@ void WelcomeShowcase::show(const WelcomeFrame& frame, bool animated)
     }
 
     point(frame.fingertip, frame.pressing, animate);
-    phone_->refresh();
+    // The phone draws its screen again only for a new moment; running animations
+    // refresh it on each of their steps.
+    if (first || *previous != frame)
+        phone_->refresh();
 }
 
 QWidget* WelcomeShowcase::targetView(const WelcomeTarget& target)

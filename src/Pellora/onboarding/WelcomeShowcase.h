@@ -115,6 +115,8 @@ private:
     void rebuild(const WelcomeFrame& frame);
     void syncPicks(int count);
     void layout(const WelcomeFrame& frame);
+    // Hides the screens under a full page (all: shows every one, for a move between them).
+    void showCovered(bool all);
     void point(const std::optional<WelcomeTarget>& target, bool pressing, bool animated);
     void hideFingertip(bool animated);
     QWidget* targetView(const WelcomeTarget& target);

@@ -144,11 +144,15 @@ void PelloraPhoneView::draw(QPainter& painter)
         QPainter content(&screenPicture_);
         content.setRenderHint(QPainter::Antialiasing);
         content.setRenderHint(QPainter::SmoothPixmapTransform);
-        content.scale(pixels.width() / screenSize.width(), pixels.height() / screenSize.height());
+        const double sx = pixels.width() / screenSize.width(), sy = pixels.height() / screenSize.height();
+        content.scale(sx, sy);
         screen_->render(&content, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+        // The glass's rounded corners cut once here, so painting the picture needs no clip.
+        content.resetTransform();
+        content.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        content.fillPath(ui::continuousRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), screenRadius * a * ratio), Qt::black);
     }
     painter.save();
-    painter.setClipPath(ui::continuousRoundedRect(host, screenRadius * a));
     painter.drawImage(host, screenPicture_);
     painter.translate(host.center());
     painter.scale(a, a);
