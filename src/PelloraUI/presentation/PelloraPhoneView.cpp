@@ -149,8 +149,12 @@ void PelloraPhoneView::draw(QPainter& painter)
         screen_->render(&content, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
         // The glass's rounded corners cut once here, so painting the picture needs no clip.
         content.resetTransform();
-        content.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        content.fillPath(ui::continuousRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), screenRadius * a * ratio), Qt::black);
+        const QRectF whole(QPointF(0, 0), QSizeF(pixels));
+        QPainterPath corners;
+        corners.addRect(whole);
+        corners = corners.subtracted(ui::continuousRoundedRect(whole, screenRadius * a * ratio));
+        content.setCompositionMode(QPainter::CompositionMode_Clear);
+        content.fillPath(corners, Qt::transparent);
     }
     painter.save();
     painter.drawImage(host, screenPicture_);
