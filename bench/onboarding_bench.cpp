@@ -43,6 +43,34 @@ void BM_SliderStepDrawn(benchmark::State& state)
 }
 BENCHMARK(BM_SliderStepDrawn)->Unit(benchmark::kMillisecond);
 
+// The step as the window repaints it: only the slider, whose region the step changes.
+void BM_SliderStepDrawnRegion(benchmark::State& state)
+{
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
+    const auto question = OnboardingQuestion::currentIncome;
+    OnboardingQuestionView page(theme, question, OnboardingQuestions::choices(question), std::nullopt,
+                                [](OnboardingAnswer) {});
+    page.resize(560, 640);
+    page.show();
+    QCoreApplication::processEvents();
+    QImage image(page.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    QWidget* slider = page.slider();
+    const QRegion region(QRect(slider->mapTo(&page, QPoint(0, 0)), slider->size()));
+    int stop = 0;
+    int direction = 1;
+    for (auto _ : state) {
+        if (stop + direction < 0 || stop + direction > 8)
+            direction = -direction;
+        stop += direction;
+        ui::performWithoutAnimation([&] { page.slider()->setIndex(stop, true); });
+        QPainter painter(&image);
+        page.render(&painter, QPoint(), region);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_SliderStepDrawnRegion)->Unit(benchmark::kMillisecond);
+
 // The two halves apart: the stop shown, and the page drawn.
 void BM_SliderStepShown(benchmark::State& state)
 {

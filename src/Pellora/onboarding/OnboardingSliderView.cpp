@@ -127,7 +127,8 @@ void OnboardingSliderView::rollAmount(bool up, bool reduced)
         label->deleteLater();
     leavingAmounts_ = {amount_};
     amount_ = makeAmountLabel(stops_[std::size_t(index_)].title);
-    layoutSubviews();
+    // A step moves only the amounts: the column's frames stay as they are.
+    layoutAmounts();
     const double height = amountClip_->height();
     rollOffset_ = up ? height : -height;
     rollMoves_ = !reduced;

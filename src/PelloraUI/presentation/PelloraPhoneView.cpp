@@ -51,8 +51,14 @@ PelloraPhoneView::PelloraPhoneView(const ComponentTheme& theme, StatusBar status
     setAccessibilityElementsHidden(true);
     followTheme(this, theme, colors_, [this] {
         YDDesignSystem::applyShadow(*this, PelloraElevation::floating(colors_), traitCollection());
-        update();
+        refresh();
     });
+}
+
+void PelloraPhoneView::refresh()
+{
+    screenDirty_ = true;
+    update();
 }
 
 void PelloraPhoneView::setStatusBar(StatusBar statusBar)
@@ -125,12 +131,36 @@ void PelloraPhoneView::draw(QPainter& painter)
     painter.drawPath(ui::continuousRoundedRect(bounds().adjusted(half, half, -half, -half), bodyRadius * a - half));
     // The screen glass: the content scaled, clipped to the rounded screen.
     const QRectF host = screenHostFrame();
+    // Widgets drawn straight through a painter ignore its clip, so the content is drawn
+    // into a picture first (again only after refresh() or a new size), and the picture
+    // fills the rounded glass.
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QSize pixels(int(std::ceil(host.width() * ratio)), int(std::ceil(host.height() * ratio)));
+    if (screenDirty_ || screenPicture_.size() != pixels) {
+        screenDirty_ = false;
+        if (screenPicture_.size() != pixels)
+            screenPicture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        screenPicture_.fill(Qt::transparent);
+        QPainter content(&screenPicture_);
+        content.setRenderHint(QPainter::Antialiasing);
+        content.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double sx = pixels.width() / screenSize.width(), sy = pixels.height() / screenSize.height();
+        content.scale(sx, sy);
+        screen_->render(&content, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+        // The glass's rounded corners cut once here, so painting the picture needs no clip.
+        content.resetTransform();
+        const QRectF whole(QPointF(0, 0), QSizeF(pixels));
+        QPainterPath corners;
+        corners.addRect(whole);
+        corners = corners.subtracted(ui::continuousRoundedRect(whole, screenRadius * a * ratio));
+        content.setCompositionMode(QPainter::CompositionMode_Clear);
+        content.fillPath(corners, Qt::transparent);
+    }
     painter.save();
-    painter.setClipPath(ui::continuousRoundedRect(host, screenRadius * a));
+    painter.drawImage(host, screenPicture_);
     painter.translate(host.center());
     painter.scale(a, a);
     painter.translate(-screenSize.width() / 2, -screenSize.height() / 2);
-    screen_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
     drawChrome(painter);
     painter.restore();
 }

@@ -13,6 +13,7 @@
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/View.h"
 
+#include <QImage>
 #include <QPainterPath>
 
 namespace PelloraUI {
@@ -48,8 +49,8 @@ public:
     QColor statusBarColor() const;
     static QPainterPath glyphsPath();
     static QPainterPath batteryRimPath();
-    // Draws the screen's content again.
-    void refresh() { update(); }
+    // Draws the screen's content again (it is kept as a picture until then).
+    void refresh();
 
     int heightForWidth(int width) const override { return int(std::round(width / aspectRatio)); }
     bool hasHeightForWidth() const override { return true; }
@@ -64,6 +65,9 @@ private:
     ui::View* screen_;
     StatusBar statusBar_;
     ColorTokens colors_;
+    // The screen's content at the drawn scale, clipped to the glass when painted.
+    QImage screenPicture_;
+    bool screenDirty_ = true;
 };
 
 } // namespace PelloraUI
