@@ -18,16 +18,16 @@ namespace {
 using RUZadedaDUR::APIFailure;
 using Status = OverlaysViewModel::Item::Status;
 
-QString words(const char* text)
+QString overlayWords(const char* text)
 {
     return QCoreApplication::translate("OverlaysViewModel", text);
 }
 
 // How long an overlay without a description counts as being described.
-constexpr qint64 describingSeconds = 3600;
-constexpr auto pollEvery = std::chrono::seconds(10);
+constexpr qint64 overlayDescribingSeconds = 3600;
+constexpr auto overlayPollEvery = std::chrono::seconds(10);
 
-QSet<QString> failedIds(const OverlaysState& client)
+QSet<QString> failedUploadIds(const OverlaysState& client)
 {
     QSet<QString> ids;
     for (const auto& [id, sending] : client.sending)
@@ -36,7 +36,7 @@ QSet<QString> failedIds(const OverlaysState& client)
     return ids;
 }
 
-std::optional<OverlaysState::Sending> uploadOf(const OverlaysState& client, const QString& id)
+std::optional<OverlaysState::Sending> overlayUploadOf(const OverlaysState& client, const QString& id)
 {
     const auto found = client.sending.find(id);
     if (found == client.sending.end())
@@ -44,13 +44,13 @@ std::optional<OverlaysState::Sending> uploadOf(const OverlaysState& client, cons
     return found->second;
 }
 
-QString trimmedQuery(const QString& text)
+QString overlayQuery(const QString& text)
 {
     return PelloraAPIContract::graphemePrefix(text.trimmed(), OverlaysViewModel::queryLimit);
 }
 
 // What a search ends with: the overlays found, or the failure.
-struct SearchOutcome {
+struct OverlaySearchOutcome {
     std::vector<Overlay> found;
     std::optional<APIFailure> failure;
 };
@@ -76,24 +76,24 @@ OverlaysViewModel::Item OverlaysViewModel::makeItem(const Overlay& overlay,
     const auto created = RUZadedaDUR::APIDates::parse(overlay.createdAt);
     if (upload && upload->kind == OverlaysState::Sending::Kind::sending) {
         item.status = Status::sending;
-        item.detail = words("Uploading…");
+        item.detail = overlayWords("Uploading…");
     } else if (upload) {
         item.status = Status::failed;
-        item.detail = words("Couldn’t upload");
+        item.detail = overlayWords("Couldn’t upload");
     } else if (overlay.state == Overlay::StatePayload::uploading) {
         item.status = Status::stranded;
-        item.detail = words("Couldn’t upload");
+        item.detail = overlayWords("Couldn’t upload");
     } else if (overlay.description) {
         item.status = Status::ready;
         item.detail = *overlay.description;
-    } else if (created && created->secsTo(now) < describingSeconds) {
+    } else if (created && created->secsTo(now) < overlayDescribingSeconds) {
         item.status = Status::describing;
-        item.detail = words("Describing…");
+        item.detail = overlayWords("Describing…");
     } else {
         item.status = Status::ready;
     }
     if (created)
-        item.added = words("Added ")
+        item.added = overlayWords("Added ")
             + PelloraCore::monthDay(*created, PelloraCore::FailureCalendar{calendar.timeZone}, calendar.locale);
     return item;
 }
@@ -105,7 +105,7 @@ OverlaysViewModel::State OverlaysViewModel::applied(State state, const OverlaysS
     state.items.clear();
     state.items.reserve(client.overlays.size());
     for (const Overlay& overlay : client.overlays)
-        state.items.push_back(makeItem(overlay, uploadOf(client, overlay.id), now, calendar));
+        state.items.push_back(makeItem(overlay, overlayUploadOf(client, overlay.id), now, calendar));
     state.phase = client.phase;
     if (state.search.kind == Search::Kind::found) {
         std::vector<Item> items;
@@ -130,7 +130,7 @@ void OverlaysViewModel::update(const std::function<void(State&)>& change)
 
 void OverlaysViewModel::start()
 {
-    knownFailures_ = failedIds(dependencies_.overlays->state());
+    knownFailures_ = failedUploadIds(dependencies_.overlays->state());
     apply(dependencies_.overlays->state());
     std::weak_ptr<OverlaysViewModel> weak = weak_from_this();
     subscriptions_.push_back(dependencies_.overlays->statePublisher().receiveOnMain().sink([weak](const OverlaysState& client) {
@@ -141,7 +141,7 @@ void OverlaysViewModel::start()
 
 void OverlaysViewModel::reportNewFailures(const OverlaysState& client)
 {
-    const QSet<QString> failed = failedIds(client);
+    const QSet<QString> failed = failedUploadIds(client);
     for (const QString& id : failed)
         if (!knownFailures_.contains(id))
             notices_.send(Notice{Notice::Kind::failed, client.sending.at(id).failure});
@@ -176,7 +176,7 @@ void OverlaysViewModel::appear()
     polling_ = runtime::spawnOnMain([weak, clock = dependencies_.clock]() -> runtime::Task<void> {
         for (;;) {
             try {
-                co_await runtime::sleepFor(pollEvery, clock);
+                co_await runtime::sleepFor(overlayPollEvery, clock);
             } catch (...) {
                 co_return;
             }
@@ -239,7 +239,7 @@ void OverlaysViewModel::queryChanged(const QString& text)
 
 void OverlaysViewModel::submitSearch()
 {
-    const QString query = trimmedQuery(state_.value().query);
+    const QString query = overlayQuery(state_.value().query);
     if (query.isEmpty())
         return;
     const OverlaySearchMode mode = state_.value().mode;
@@ -249,8 +249,8 @@ void OverlaysViewModel::submitSearch()
     });
     std::weak_ptr<OverlaysViewModel> weak = weak_from_this();
     searching_.start(
-        [overlays = dependencies_.overlays, query, mode]() -> runtime::Task<SearchOutcome> {
-            SearchOutcome outcome;
+        [overlays = dependencies_.overlays, query, mode]() -> runtime::Task<OverlaySearchOutcome> {
+            OverlaySearchOutcome outcome;
             try {
                 outcome.found = co_await overlays->search(query, mode);
             } catch (...) {
@@ -258,7 +258,7 @@ void OverlaysViewModel::submitSearch()
             }
             co_return outcome;
         },
-        YDConcurrency::Then([weak](SearchOutcome outcome) {
+        YDConcurrency::Then([weak](OverlaySearchOutcome outcome) {
             auto self = weak.lock();
             if (!self)
                 return;

@@ -9,12 +9,12 @@ namespace Pellora {
 
 namespace {
 
-QString words(const char* text)
+QString previewWords(const char* text)
 {
     return QCoreApplication::translate("PreviewViewModel", text);
 }
 
-bool within(int index, const std::vector<PreviewItem>& items)
+bool pageWithin(int index, const std::vector<PreviewItem>& items)
 {
     return index >= 0 && index < static_cast<int>(items.size());
 }
@@ -44,7 +44,7 @@ PreviewViewModel::PreviewViewModel(Dependencies dependencies, std::vector<Previe
         dependencies_.pickTitle = [isPicked](QString clipId) { return defaultPickTitle(clipId, isPicked); };
     }
     State first;
-    first.index = within(start, items) ? start : 0;
+    first.index = pageWithin(start, items) ? start : 0;
     first.items = std::move(items);
     first.isLooping = !first.items.empty() && first.item().end.has_value();
     state_.send(std::move(first));
@@ -87,7 +87,7 @@ void PreviewViewModel::loadLinks(int index)
     // The current take first, then the page below, then the one above.
     for (const int page : {index, index + 1, index - 1}) {
         const State state = state_.value();
-        if (within(page, state.items))
+        if (pageWithin(page, state.items))
             loadLink(state.items[std::size_t(page)].clipId);
     }
 }
@@ -121,7 +121,7 @@ void PreviewViewModel::loadLink(const QString& clipId)
 void PreviewViewModel::show(int index)
 {
     const State state = state_.value();
-    if (!within(index, state.items) || index == state.index)
+    if (!pageWithin(index, state.items) || index == state.index)
         return;
     update([&](State& next) { next.index = index; });
     update([&](State& next) { next.isLooping = next.item().end.has_value(); });
@@ -160,7 +160,7 @@ void PreviewViewModel::close()
 QString PreviewViewModel::defaultPickTitle(const QString& clipId, const std::function<std::optional<bool>(QString)>& isPicked)
 {
     const bool picked = isPicked && isPicked(clipId).value_or(false);
-    return picked ? words("Picked") : words("Pick for Auto Edit");
+    return picked ? previewWords("Picked") : previewWords("Pick for Auto Edit");
 }
 
 QString PreviewViewModel::positionText(int index, int count)

@@ -63,6 +63,9 @@ std::vector<Kind> kinds(const std::vector<OverlayChoice>& choices)
 
 class OverlaysModelTest : public ::testing::Test {
 protected:
+    // Tasks still queued run while the fakes they call exist.
+    void TearDown() override { runtime::test::drainEvents(6); }
+
     std::shared_ptr<OverlaysViewModel> make(OverlaysViewModel::Purpose purpose = OverlaysViewModel::Purpose::library)
     {
         auto model = std::make_shared<OverlaysViewModel>(OverlaysViewModel::Dependencies{

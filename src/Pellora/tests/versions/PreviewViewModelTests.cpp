@@ -37,6 +37,9 @@ public:
 
 class PreviewModelTest : public ::testing::Test {
 protected:
+    // Link requests still queued run while the fakes they call exist.
+    void TearDown() override { settle(); }
+
     std::shared_ptr<PreviewViewModel> make(std::vector<PreviewItem> items, int start, bool pickable = true)
     {
         PreviewViewModel::Dependencies dependencies{
