@@ -147,7 +147,9 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                 return held && held->make ? held->make(std::move(id)) : nullptr;
             },
             .makeAllVersions = nullptr,
-            .makeOverlayLibrary = nullptr,
+            .makeOverlayLibrary = [hub]() -> ui::ViewController* {
+                return OverlaysFactory{hub.overlaysDependencies()}.makeLibrary();
+            },
             .makeReferencePicker =
                 [hub](std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
                       std::function<void(YDAutoEdits::AutoEditReference)> picked, std::function<void(QString)> forgot) {
@@ -182,8 +184,7 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         videoPage = [pages](QString projectId) { return pages->make(std::move(projectId)); };
     }
     // The library section and the home screen's library row: All Footage (the takes
-    // screen without a video), Overlays and All Versions. The overlay library is not in
-    // this window yet: its screen says so.
+    // screen without a video), Overlays and All Versions.
     LibraryScreens libraryPages;
     if (services->edits) {
         libraryPages.allVersions = [hub, editors]() -> ui::ViewController* {
@@ -194,10 +195,8 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
             return ProjectFactory{hub.projectFactoryDependencies(editors, footageSheet)}.make(std::nullopt);
         };
     }
-    libraryPages.overlays = [theme]() -> ui::ViewController* {
-        return new SectionLaterScreen(theme, QStringLiteral("overlays.later"), wiringText("Overlays"),
-                                      wiringText("Your overlay library comes to this window in a later version of this app."));
-    };
+    // The overlay library, pushed to manage it.
+    libraryPages.overlays = [hub]() -> ui::ViewController* { return OverlaysFactory{hub.overlaysDependencies()}.makeLibrary(); };
     const auto library = [services, reads, theme, hub, libraryPages]() -> ui::ViewController* {
         return LibraryFactory{{.clips = services->clips, .overlays = reads.overlays, .theme = theme, .screens = hub, .pages = libraryPages}}
             .make();

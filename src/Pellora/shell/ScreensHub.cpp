@@ -238,6 +238,11 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
                   [answer = std::move(answer)](QUuid id) { answer(id.toString(QUuid::WithoutBraces).toLower()); })
             .navigation;
     };
+    // The overlay library picking one overlay for the edit's video.
+    deps.overlayPicker = [screens = *this](QString line, std::function<void(std::optional<QString>)> answer) {
+        return OverlaysFactory{screens.overlaysDependencies()}.makePicker(
+            line.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(line), std::move(answer));
+    };
     // Feedback: the edit as the editor names it, with the editor's picture.
     deps.feedback = [screens = *this](YDAutoEdits::FeedbackEdit edit, QImage screenshot) {
         return FeedbackFactory{screens.feedbackDependencies()}.make(
@@ -292,6 +297,14 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
             edit, allTakes, from, AutoEditRouter::Finishing::into(std::move(started)));
     };
     return deps;
+}
+
+OverlaysFactory::Dependencies AppScreens::overlaysDependencies() const
+{
+    return {.overlays = services->overlays,
+            .pictures = services->overlayPictures,
+            .theme = *services->theme,
+            .createOverlay = [screens = *this] { return screens.createOverlayDependencies(); }};
 }
 
 CreateOverlayFactory::Dependencies AppScreens::createOverlayDependencies() const
