@@ -615,7 +615,8 @@ void OverlaysViewController::openMenu(const QPointF& point, const QPoint& global
 
 bool OverlaysViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == collection_ && event->type() == QEvent::ContextMenu) {
+    // The type first: the collection may be half destroyed when its last events come.
+    if (event->type() == QEvent::ContextMenu && watched == collection_) {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         openMenu(QPointF(menuEvent->pos()), menuEvent->globalPos());
         return true;

@@ -28,7 +28,7 @@
 #include <memory>
 #include <optional>
 
-class QMenu;
+#include <QMenu>
 
 namespace PelloraUI {
 class PelloraCardView;
