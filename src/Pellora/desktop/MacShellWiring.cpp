@@ -1,6 +1,7 @@
 #include "Pellora/desktop/MacShellWiring.h"
 
 #include "Pellora/home/HomeFactory.h"
+#include "Pellora/search/SearchViewController.h"
 #include "Pellora/home/LibraryFactory.h"
 #include "Pellora/intake/MainWindowIntake.h"
 #include "Pellora/main/MoveToFolderFactory.h"
@@ -251,7 +252,21 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                                          .theme = *services->theme}}
                     .make();
             },
-        .search = {},
+        // The take search, which only the bar chrome opens.
+        .search = [hub, weakPages = std::weak_ptr<PageMaker>(pages)]() -> ui::ViewController* {
+            AutoEditScreens screens{
+                .makeVideoPage = [weakPages](QString id) -> ui::ViewController* {
+                    auto held = weakPages.lock();
+                    return held && held->make ? held->make(std::move(id)) : nullptr;
+                },
+                .makeAllVersions = nullptr,
+                .makeOverlayLibrary = [hub]() -> ui::ViewController* {
+                    return OverlaysFactory{hub.overlaysDependencies()}.makeLibrary();
+                },
+                .makeReferencePicker = nullptr,
+            };
+            return SearchFactory{hub.searchDependencies(std::move(screens))}.make();
+        },
         .settings = {},
     };
     MacShellFactory::Dependencies made{

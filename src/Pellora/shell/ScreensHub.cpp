@@ -299,6 +299,22 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     return deps;
 }
 
+SearchFactory::Dependencies AppScreens::searchDependencies(AutoEditScreens screens) const
+{
+    const AppServices& app = *services;
+    std::shared_ptr<RUZadedaDUR::SignedLinkSession> downloads;
+    if (app.downloads)
+        downloads = std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(app.downloads);
+    return {.search = std::make_shared<PelloraCore::LiveSearchAPI>(app.client),
+            .footage = app.footage,
+            .library = app.library,
+            .clips = app.clips,
+            .posters = app.posters,
+            .downloads = std::move(downloads),
+            .theme = *app.theme,
+            .autoEdit = [hub = *this, screens = std::move(screens)] { return hub.autoEditDependencies(screens); }};
+}
+
 OverlaysFactory::Dependencies AppScreens::overlaysDependencies() const
 {
     return {.overlays = services->overlays,
