@@ -219,6 +219,8 @@ void SearchViewModel::openMoment(const QString& clipId, int index)
     }
     std::weak_ptr<SearchViewModel> weak = weak_from_this();
     auto links = [footage = dependencies_.footage](QString clipId) -> runtime::Task<std::optional<QUrl>> {
+        if (!footage)
+            throw APIFailure::invalidResponse();
         const auto answer = co_await footage->clipLinks({clipId}, PelloraCore::ClipLinkPurpose::play);
         if (const auto found = answer.find(clipId); found != answer.end())
             co_return found.value();
