@@ -72,12 +72,13 @@ void searchRebuildAndCards(benchmark::State& state)
         project.name = QStringLiteral("Video %1").arg(i);
         projects.push_back(project);
     }
-    const SearchViewModel::Calendar calendar{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()};
     for (auto _ : state) {
+        // As the model's rebuild does: one pass, one day text per day.
+        MonthDayTexts days(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc());
         SearchViewModel::State search;
         search.phase = SearchViewModel::Phase::found();
         for (const auto& hit : hits)
-            if (auto take = SearchViewModel::makeTake(hit, clips, projects, calendar))
+            if (auto take = SearchViewModel::makeTake(hit, clips, projects, days))
                 search.results.push_back(std::move(*take));
         benchmark::DoNotOptimize(search.cards());
     }

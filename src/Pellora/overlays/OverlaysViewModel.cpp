@@ -72,6 +72,14 @@ OverlaysViewModel::Item OverlaysViewModel::makeItem(const Overlay& overlay,
                                                     const std::optional<OverlaysState::Sending>& upload,
                                                     const QDateTime& now, const Calendar& calendar)
 {
+    MonthDayTexts days(calendar.locale, calendar.timeZone);
+    return makeItem(overlay, upload, now, days);
+}
+
+OverlaysViewModel::Item OverlaysViewModel::makeItem(const Overlay& overlay,
+                                                    const std::optional<OverlaysState::Sending>& upload,
+                                                    const QDateTime& now, MonthDayTexts& days)
+{
     Item item{.overlay = overlay};
     const auto created = RUZadedaDUR::APIDates::parse(overlay.createdAt);
     if (upload && upload->kind == OverlaysState::Sending::Kind::sending) {
@@ -93,8 +101,7 @@ OverlaysViewModel::Item OverlaysViewModel::makeItem(const Overlay& overlay,
         item.status = Status::ready;
     }
     if (created)
-        item.added = overlayWords("Added ")
-            + PelloraCore::monthDay(*created, PelloraCore::FailureCalendar{calendar.timeZone}, calendar.locale);
+        item.added = overlayWords("Added ") + days.text(*created);
     return item;
 }
 
@@ -102,18 +109,19 @@ OverlaysViewModel::State OverlaysViewModel::applied(State state, const OverlaysS
                                                     const std::vector<Overlay>& found, const QDateTime& now,
                                                     const Calendar& calendar)
 {
+    MonthDayTexts days(calendar.locale, calendar.timeZone);
     state.items.clear();
     state.items.reserve(client.overlays.size());
     for (const Overlay& overlay : client.overlays)
-        state.items.push_back(makeItem(overlay, overlayUploadOf(client, overlay.id), now, calendar));
+        state.items.push_back(makeItem(overlay, overlayUploadOf(client, overlay.id), now, days));
     state.phase = client.phase;
     if (state.search.kind == Search::Kind::found) {
         std::vector<Item> items;
         for (const Overlay& result : found) {
             if (auto listed = client.overlay(result.id))
-                items.push_back(makeItem(*listed, std::nullopt, now, calendar));
+                items.push_back(makeItem(*listed, std::nullopt, now, days));
             else if (client.phase.kind != OverlaysState::Phase::Kind::loaded)
-                items.push_back(makeItem(result, std::nullopt, now, calendar));
+                items.push_back(makeItem(result, std::nullopt, now, days));
             // A result the loaded library no longer lists was deleted.
         }
         state.search = Search::found(std::move(items));

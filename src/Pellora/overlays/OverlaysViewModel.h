@@ -15,6 +15,7 @@
 // `describing`. Failures of rename, delete and the search become notices or the search
 // state; refreshes ignore theirs.
 
+#include "Pellora/common/MonthDayTexts.h"
 #include "Pellora/overlays/OverlaysRouting.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
@@ -130,6 +131,8 @@ public:
     // The item of one overlay with its upload entry, if any, at `now`.
     static Item makeItem(const Overlay& overlay, const std::optional<OverlaysState::Sending>& upload,
                          const QDateTime& now, const Calendar& calendar);
+    static Item makeItem(const Overlay& overlay, const std::optional<OverlaysState::Sending>& upload,
+                         const QDateTime& now, MonthDayTexts& days);
     // How the client's state becomes the model's, given the search shown and its found
     // overlays: items, phase, and found results refreshed.
     static State applied(State state, const OverlaysState& client, const std::vector<Overlay>& found,

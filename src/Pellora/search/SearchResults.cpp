@@ -76,6 +76,13 @@ QString SearchViewModel::matchCountText(int matches, int takes)
 std::optional<SearchViewModel::Take> SearchViewModel::makeTake(const Hit& hit, const PelloraCore::ClipsStoreProtocol& clips,
                                                                const std::vector<Project>& projects, const Calendar& calendar)
 {
+    MonthDayTexts days(calendar.locale, calendar.timeZone);
+    return makeTake(hit, clips, projects, days);
+}
+
+std::optional<SearchViewModel::Take> SearchViewModel::makeTake(const Hit& hit, const PelloraCore::ClipsStoreProtocol& clips,
+                                                               const std::vector<Project>& projects, MonthDayTexts& days)
+{
     auto clip = clips.clip(hit.clipId);
     if (!clip)
         return std::nullopt;
@@ -86,7 +93,7 @@ std::optional<SearchViewModel::Take> SearchViewModel::makeTake(const Hit& hit, c
     if (take.video)
         detail << *take.video;
     if (const auto created = RUZadedaDUR::APIDates::parse(clip->createdAt))
-        detail << dayText(*created, calendar);
+        detail << days.text(*created);
     take.detail = detail.join(QStringLiteral(" · "));
     if (clip->durationSeconds)
         take.length = durationText(*clip->durationSeconds);

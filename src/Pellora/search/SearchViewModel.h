@@ -14,6 +14,7 @@
 // one in flight, and a cancelled one drops its answer after the request and after the
 // library read. Library and clip changes rebuild the results without a new request.
 
+#include "Pellora/common/MonthDayTexts.h"
 #include "Pellora/overlays/PreviewItem.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "PelloraCore/ClipPages.h"
@@ -158,6 +159,8 @@ public:
     // The take of a hit, or none when the library does not hold its clip.
     static std::optional<Take> makeTake(const Hit& hit, const PelloraCore::ClipsStoreProtocol& clips,
                                         const std::vector<Project>& projects, const Calendar& calendar);
+    static std::optional<Take> makeTake(const Hit& hit, const PelloraCore::ClipsStoreProtocol& clips,
+                                        const std::vector<Project>& projects, MonthDayTexts& days);
     static std::optional<QString> videoName(const QString& videoId, const std::vector<Project>& projects);
     static QString dayText(const QDateTime& date, const Calendar& calendar);
     static QString momentTime(double seconds);
