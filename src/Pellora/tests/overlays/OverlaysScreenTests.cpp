@@ -20,6 +20,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +319,46 @@ TEST_F(OverlaysScreenTest, ResultsCountAndNothingFound)
     EXPECT_EQ(items(), (QStringList{"field", "modes", OverlaysItem::result("logo"), OverlaysItem::result("shot"), "footnote"}));
     EXPECT_EQ(OverlaysViewController::countHeader(2), QStringLiteral("2 overlays"));
     EXPECT_EQ(OverlaysViewController::countHeader(1), QStringLiteral("1 overlay"));
+}
+
+TEST_F(OverlaysScreenTest, AddingFromThePickerUploadsEachReadablePictureInOrder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QStringList names;
+    for (int n = 0; n < 10; ++n) {
+        const QString path = folder.filePath(QStringLiteral("p%1.png").arg(n));
+        if (n == 4) {
+            QFile junk(path);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("not a picture at all");
+        } else {
+            QImage image(QSize(40 + n, 30), QImage::Format_RGB32);
+            image.fill(QColor(200, 60, 40));
+            ASSERT_TRUE(image.save(path, "PNG"));
+        }
+        names << QFileInfo(path).fileName();
+    }
+    client->send(library());
+    openLibrary();
+    screen->viewModel()->addFromPhotos();
+    auto* router = dynamic_cast<OverlaysRouter*>(&screen->viewModel()->router());
+    ASSERT_TRUE(router);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return router->picker().dialog() && router->picker().dialog()->isVisible(); }));
+    QFileDialog* dialog = router->picker().dialog();
+    dialog->setDirectory(folder.path());
+    const QString typed = "\"" + names.join("\" \"") + "\"";
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(typed);
+    else
+        dialog->selectFile(typed);
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !router->picker().isPending(); }));
+    QStringList uploaded;
+    for (const auto& picture : client->uploads)
+        uploaded << picture.name;
+    EXPECT_EQ(uploaded, (QStringList{"p0", "p1", "p2", "p3", "p5", "p6", "p7", "p8", "p9"}))
+        << "the corrupt one is skipped without a notice, the rest go in the dialog's order";
 }
 
 TEST_F(OverlaysScreenTest, Screenshots)
