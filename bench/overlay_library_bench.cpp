@@ -3,13 +3,15 @@
 // their cards; and one page change of the take preview with the page drawn.
 #include "Pellora/overlays/OverlaysViewModel.h"
 #include "Pellora/search/SearchViewModel.h"
-#include "Pellora/tests/search/SearchFakes.h"
 #include "Pellora/versions/PreviewViewController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QHash>
+
+#include <set>
 
 namespace {
 
@@ -40,9 +42,37 @@ void overlaysApply(benchmark::State& state)
 }
 BENCHMARK(overlaysApply)->Unit(benchmark::kMillisecond);
 
+// The clips by id, as the synced store looks them up (the fake's default walks every page).
+class IndexedClips final : public PelloraCore::ClipsStoreProtocol {
+public:
+    PelloraCore::ClipPagesTable pages() const override { return {}; }
+    runtime::Publisher<PelloraCore::ClipPagesTable> pagesPublisher() const override { return table.publisher(); }
+    runtime::Task<void> read(PelloraCore::ClipScope) override { co_return; }
+    std::function<void(const SearchViewModel::Clip&)> clipKeeper() override { return {}; }
+    runtime::Task<void> takeBackUpload(QString) override { co_return; }
+    std::optional<SearchViewModel::Clip> clip(const QString& clipId) const override
+    {
+        const auto found = byId.constFind(clipId.toLower());
+        return found == byId.constEnd() ? std::nullopt : std::optional<SearchViewModel::Clip>(*found);
+    }
+    runtime::Task<void> renameClip(QString, QString) override { co_return; }
+    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
+    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
+
+    void hold(const std::vector<SearchViewModel::Clip>& clips)
+    {
+        for (const auto& clip : clips)
+            byId.insert(clip.id.toLower(), clip);
+    }
+
+    QHash<QString, SearchViewModel::Clip> byId;
+    runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> table{PelloraCore::ClipPagesTable{}};
+};
+
 void searchRebuildAndCards(benchmark::State& state)
 {
-    testing::ClipTable clips;
+    IndexedClips clips;
     std::vector<SearchViewModel::Clip> held;
     std::vector<SearchViewModel::Hit> hits;
     for (int i = 0; i < 300; ++i) {
