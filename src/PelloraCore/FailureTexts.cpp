@@ -102,6 +102,8 @@ QString shortTime(const QDateTime& moment, const FailureCalendar& calendar, cons
     });
 }
 
+} // namespace
+
 // The locale's abbreviated month and day of the month, in its order.
 QString monthDay(const QDateTime& moment, const FailureCalendar& calendar, const QLocale& locale)
 {
@@ -110,7 +112,11 @@ QString monthDay(const QDateTime& moment, const FailureCalendar& calendar, const
     });
 }
 
-} // namespace
+bool isLimited(const APIFailure& failure)
+{
+    const auto code = failure.knownCode();
+    return code == APIFailure::Code::dailyLimit || code == APIFailure::Code::spendingPaused;
+}
 
 QString message(const APIFailure& failure)
 {

@@ -36,6 +36,13 @@ std::optional<QString> limitMessage(const APIFailure& failure, const QDateTime& 
 QString resetPhrase(const QDateTime& reset, const QDateTime& now, const FailureCalendar& calendar,
                     const QLocale& locale = QLocale::system());
 
+// The locale's abbreviated month and day of the month in its own order ("Mar 5"), in the
+// calendar's zone.
+QString monthDay(const QDateTime& moment, const FailureCalendar& calendar, const QLocale& locale = QLocale::system());
+
+// A usage limit (the day's allowance, or spending paused): trying again now cannot help.
+bool isLimited(const APIFailure& failure);
+
 // The catalogue code of a server failure's code text (exact match), or none.
 std::optional<APIErrorCode> apiCode(const APIFailure& failure);
 APIFailure serverFailure(std::int64_t status, APIErrorCode code, std::optional<QDateTime> resetsAt = std::nullopt);

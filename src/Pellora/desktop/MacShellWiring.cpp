@@ -5,6 +5,7 @@
 #include "Pellora/earnings/EarningsFactory.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/home/HomeFactory.h"
+#include "Pellora/search/SearchViewController.h"
 #include "Pellora/home/LibraryFactory.h"
 #include "Pellora/intake/MainWindowIntake.h"
 #include "Pellora/main/MoveToFolderFactory.h"
@@ -151,7 +152,9 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                 return held && held->make ? held->make(std::move(id)) : nullptr;
             },
             .makeAllVersions = nullptr,
-            .makeOverlayLibrary = nullptr,
+            .makeOverlayLibrary = [hub]() -> ui::ViewController* {
+                return OverlaysFactory{hub.overlaysDependencies()}.makeLibrary();
+            },
             .makeReferencePicker =
                 [hub](std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
                       std::function<void(YDAutoEdits::AutoEditReference)> picked, std::function<void(QString)> forgot) {
@@ -186,8 +189,7 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         videoPage = [pages](QString projectId) { return pages->make(std::move(projectId)); };
     }
     // The library section and the home screen's library row: All Footage (the takes
-    // screen without a video), Overlays and All Versions. The overlay library is not in
-    // this window yet: its screen says so.
+    // screen without a video), Overlays and All Versions.
     LibraryScreens libraryPages;
     if (services->edits) {
         libraryPages.allVersions = [hub, editors]() -> ui::ViewController* {
@@ -198,10 +200,8 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
             return ProjectFactory{hub.projectFactoryDependencies(editors, footageSheet)}.make(std::nullopt);
         };
     }
-    libraryPages.overlays = [theme]() -> ui::ViewController* {
-        return new SectionLaterScreen(theme, QStringLiteral("overlays.later"), wiringText("Overlays"),
-                                      wiringText("Your overlay library comes to this window in a later version of this app."));
-    };
+    // The overlay library, pushed to manage it.
+    libraryPages.overlays = [hub]() -> ui::ViewController* { return OverlaysFactory{hub.overlaysDependencies()}.makeLibrary(); };
     const auto library = [services, reads, theme, hub, libraryPages]() -> ui::ViewController* {
         return LibraryFactory{{.clips = services->clips, .overlays = reads.overlays, .theme = theme, .screens = hub, .pages = libraryPages}}
             .make();
@@ -263,7 +263,21 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                                          .theme = *services->theme}}
                     .make();
             },
-        .search = {},
+        // The take search, which only the bar chrome opens.
+        .search = [hub, weakPages = std::weak_ptr<PageMaker>(pages)]() -> ui::ViewController* {
+            AutoEditScreens screens{
+                .makeVideoPage = [weakPages](QString id) -> ui::ViewController* {
+                    auto held = weakPages.lock();
+                    return held && held->make ? held->make(std::move(id)) : nullptr;
+                },
+                .makeAllVersions = nullptr,
+                .makeOverlayLibrary = [hub]() -> ui::ViewController* {
+                    return OverlaysFactory{hub.overlaysDependencies()}.makeLibrary();
+                },
+                .makeReferencePicker = nullptr,
+            };
+            return SearchFactory{hub.searchDependencies(std::move(screens))}.make();
+        },
         // The bar chrome's Settings list (the desktop's own way in is the Settings window).
         .settings = [services](QString accountId) { return AppScreens(services).settingsList(accountId); },
     };

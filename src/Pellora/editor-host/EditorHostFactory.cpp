@@ -34,6 +34,7 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     parts.videoPicker = deps.videoPicker;
     parts.recut = deps.recut;
     parts.overlayMaker = deps.overlayMaker;
+    parts.overlayPicker = deps.overlayPicker;
     parts.feedback = deps.feedback;
     // A host that gives way to another edit makes that edit's host the same way.
     auto modal = deps;

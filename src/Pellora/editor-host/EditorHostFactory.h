@@ -84,6 +84,8 @@ struct EditorHostFactory {
         EditorHostRouter::Recut recut;
         // The create-overlay sheet for the edit; absent, none opens.
         EditorHostRouter::OverlayMaker overlayMaker;
+        // The overlay library's picking sheet for the edit; absent, none opens.
+        EditorHostRouter::OverlayPicker overlayPicker;
         // The beta feedback form; absent, the host says it is not there yet.
         EditorHostRouter::FeedbackMaker feedback;
     };

@@ -126,10 +126,18 @@ void EditorHostRouter::sayNotYet(const QString& text)
         controller->showToast(text, PelloraUI::PelloraToaster::Feel::neutral);
 }
 
-runtime::Task<std::optional<QString>> EditorHostRouter::pickOverlayImage(QString)
+runtime::Task<std::optional<QString>> EditorHostRouter::pickOverlayImage(QString line)
 {
-    sayNotYet(noOverlayPickerText());
-    co_return std::nullopt;
+    if (!parts.overlayPicker) {
+        sayNotYet(noOverlayPickerText());
+        co_return std::nullopt;
+    }
+    // The picking sheet answers once: a tile, a new overlay, Cancel or a swipe.
+    auto pick = parts.overlayPicker;
+    co_return co_await ask<std::optional<QString>>(
+        controller, std::nullopt, [pick, line = std::move(line)](std::function<void(std::optional<QString>)> answer) {
+            return pick(line, std::move(answer));
+        });
 }
 
 runtime::Task<std::optional<QString>> EditorHostRouter::makeOverlay(QString line)

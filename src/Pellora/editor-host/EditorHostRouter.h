@@ -44,6 +44,11 @@ public:
     // words; it calls `answer` with the new overlay's id once it has closed after a save.
     using OverlayMaker = std::function<ui::ViewController*(QString line, std::function<void(std::optional<QString>)> answer)>;
 
+    // The overlay library's picking sheet for the open video (not presented), its
+    // create-overlay sheet starting with `line`'s words; it calls `answer` once, with the
+    // chosen overlay's id or none.
+    using OverlayPicker = std::function<ui::ViewController*(QString line, std::function<void(std::optional<QString>)> answer)>;
+
     // The beta feedback form for the edit and the editor's picture (not presented).
     using FeedbackMaker = std::function<ui::ViewController*(YDAutoEdits::FeedbackEdit edit, QImage screenshot)>;
 
@@ -64,6 +69,8 @@ public:
         Recut recut;
         // Absent: the host says the maker is not there yet.
         OverlayMaker overlayMaker;
+        // Absent: the host says the picker is not there yet.
+        OverlayPicker overlayPicker;
         // Absent: the host says the form is not there yet.
         FeedbackMaker feedback;
     };

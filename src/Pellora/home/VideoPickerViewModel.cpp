@@ -214,10 +214,7 @@ void VideoPickerViewModel::runSearch()
         if (runtime::isCancelled())
             co_return;
         if (failure) {
-            const auto code = failure->knownCode();
-            const bool isLimit = code == RUZadedaDUR::APIFailure::Code::dailyLimit
-                || code == RUZadedaDUR::APIFailure::Code::spendingPaused;
-            outcome = Search::failed(searchFailureText(*failure), !isLimit);
+            outcome = Search::failed(searchFailureText(*failure), !PelloraCore::isLimited(*failure));
         } else if (const auto readFailure = co_await PelloraCore::loadedClips(*clips)) {
             outcome = Search::failed(*readFailure, true);
         } else {

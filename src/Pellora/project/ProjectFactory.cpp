@@ -2,22 +2,11 @@
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/project/ProjectRouter.h"
+#include "Pellora/versions/PlainVersions.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 
-#include <QCoreApplication>
 
 namespace Pellora {
-
-QString LaterPlainVersions::text()
-{
-    return QCoreApplication::translate("ProjectFactory", "Opening takes in the editor comes in a later version.");
-}
-
-runtime::Task<PlainVersionMaking::Answer> LaterPlainVersions::make(std::vector<QString>, std::optional<QString>)
-{
-    throw PlainVersionUnavailable(text());
-    co_return Answer{};
-}
 
 ProjectViewController* ProjectFactory::make(const std::optional<QString>& projectId) const
 {
@@ -34,7 +23,13 @@ ProjectViewController* ProjectFactory::make(const std::optional<QString>& projec
                                                       .firstLines = deps.firstLines,
                                                       .footage = deps.footage,
                                                       .kept = deps.kept,
-                                                      .versions = std::make_shared<LaterPlainVersions>(),
+                                                      .versions = std::make_shared<PlainVersions>(PlainVersions::Dependencies{
+                                                          .edits = deps.edits,
+                                                          .waiting = deps.waitingEdits,
+                                                          .uploads = deps.uploads,
+                                                          .library = deps.library,
+                                                          .makeId = &PlainVersions::newEditId,
+                                                      }),
                                                       .router = router,
                                                       .play = [](PelloraUI::PelloraHaptic haptic) {
                                                           PelloraUI::PelloraHaptics::shared().play(haptic);

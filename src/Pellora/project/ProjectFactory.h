@@ -32,13 +32,6 @@ namespace Pellora {
 
 class AppScreens;
 
-// Until plain versions can be made in this app, asking for one fails with its text.
-class LaterPlainVersions final : public PlainVersionMaking {
-public:
-    runtime::Task<Answer> make(std::vector<QString> clipIds, std::optional<QString> videoId) override;
-    static QString text();
-};
-
 struct ProjectFactory {
     struct Dependencies {
         std::shared_ptr<LibraryClientProtocol> library;

@@ -244,6 +244,11 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
                   [answer = std::move(answer)](QUuid id) { answer(id.toString(QUuid::WithoutBraces).toLower()); })
             .navigation;
     };
+    // The overlay library picking one overlay for the edit's video.
+    deps.overlayPicker = [screens = *this](QString line, std::function<void(std::optional<QString>)> answer) {
+        return OverlaysFactory{screens.overlaysDependencies()}.makePicker(
+            line.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(line), std::move(answer));
+    };
     // Feedback: the edit as the editor names it, with the editor's picture.
     deps.feedback = [screens = *this](YDAutoEdits::FeedbackEdit edit, QImage screenshot) {
         return FeedbackFactory{screens.feedbackDependencies()}.make(
@@ -298,6 +303,30 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
             edit, allTakes, from, AutoEditRouter::Finishing::into(std::move(started)));
     };
     return deps;
+}
+
+SearchFactory::Dependencies AppScreens::searchDependencies(AutoEditScreens screens) const
+{
+    const AppServices& app = *services;
+    std::shared_ptr<RUZadedaDUR::SignedLinkSession> downloads;
+    if (app.downloads)
+        downloads = std::make_shared<RUZadedaDUR::NetworkSignedLinkSession>(app.downloads);
+    return {.search = std::make_shared<PelloraCore::LiveSearchAPI>(app.client),
+            .footage = app.footage,
+            .library = app.library,
+            .clips = app.clips,
+            .posters = app.posters,
+            .downloads = std::move(downloads),
+            .theme = *app.theme,
+            .autoEdit = [hub = *this, screens = std::move(screens)] { return hub.autoEditDependencies(screens); }};
+}
+
+OverlaysFactory::Dependencies AppScreens::overlaysDependencies() const
+{
+    return {.overlays = services->overlays,
+            .pictures = services->overlayPictures,
+            .theme = *services->theme,
+            .createOverlay = [screens = *this] { return screens.createOverlayDependencies(); }};
 }
 
 CreateOverlayFactory::Dependencies AppScreens::createOverlayDependencies() const

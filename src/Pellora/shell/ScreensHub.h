@@ -17,6 +17,8 @@
 #include "Pellora/editor-host/EditorHostFactory.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/overlays/CreateOverlayFactory.h"
+#include "Pellora/overlays/OverlaysFactory.h"
+#include "Pellora/search/SearchFactory.h"
 #include "Pellora/versions/EditsFactory.h"
 #include "Pellora/versions/ExportFactory.h"
 #include "Pellora/home/HomeViewModel.h"
@@ -71,6 +73,12 @@ public:
     // The create-overlay sheet: the overlay library, the drafting client, its pictures'
     // loader and the cut-out.
     CreateOverlayFactory::Dependencies createOverlayDependencies() const;
+    // The overlay library, pushed or picking: the overlays client, their pictures and the
+    // create-overlay sheet's services.
+    OverlaysFactory::Dependencies overlaysDependencies() const;
+    // The take search: the search and footage clients, the library and its clips, the
+    // posters, the frame pictures' downloads and the auto-edit sheet (opened with `screens`).
+    SearchFactory::Dependencies searchDependencies(AutoEditScreens screens) const;
     // A video's scripts entry (and the hub itself, for the create-overlay sheet).
     ScriptsFactory::Dependencies scriptsDependencies() const;
     // The screen of a video's takes (or of all footage); `editors` opens an edit's editor

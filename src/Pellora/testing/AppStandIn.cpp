@@ -150,6 +150,7 @@ AppStandIn::AppStandIn(Options options)
     serveFeedback();
     service.answer("setPushDevice", {.status = 204, .contentType = ""});
     serveClipLinks();
+    serveFootageSearch();
     if (this->options.sampleVideo)
         seedSampleVideo();
 }

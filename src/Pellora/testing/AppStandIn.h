@@ -133,6 +133,8 @@ private:
 
     void seedSampleVideo();
     void serveClipLinks();
+    // The footage search over the clips' stored words and names.
+    void serveFootageSearch();
 
     // The sample clips' files.
     QTemporaryDir media_;

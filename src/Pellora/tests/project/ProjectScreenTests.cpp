@@ -431,8 +431,4 @@ TEST(ProjectFactory, MakesTheScreenWithItsRouterAndScripts)
     EXPECT_EQ(one->scripts->router->presenter.data(), one.get()) << "the scripts sheets present from the screen";
     EXPECT_FALSE(one->scripts->isStarted) << "nothing loads before the panel shows with the gate on";
 
-    // Open in Editor fails with its later-version text until plain versions come.
-    EXPECT_THROW(runtime::test::runTask([] { return LaterPlainVersions().make({QStringLiteral("c1")}, std::nullopt); }),
-                 PlainVersionUnavailable);
-    EXPECT_EQ(LaterPlainVersions::text(), "Opening takes in the editor comes in a later version.");
 }

@@ -1,0 +1,164 @@
+// The overlay library applying a client state of 2,000 overlays with 100 uploading (it
+// runs on every client state); the take search rebuilding 300 takes of 12 moments and
+// their cards; and one page change of the take preview with the page drawn.
+#include "Pellora/overlays/OverlaysViewModel.h"
+#include "Pellora/search/SearchViewModel.h"
+#include "Pellora/versions/PreviewViewController.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHash>
+
+#include <set>
+
+namespace {
+
+using namespace Pellora;
+
+const QDateTime benchNow(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc());
+
+void overlaysApply(benchmark::State& state)
+{
+    OverlaysState client;
+    client.phase = OverlaysState::Phase::loaded();
+    for (int i = 0; i < 2000; ++i) {
+        Overlay overlay;
+        overlay.id = QStringLiteral("overlay-%1").arg(i);
+        overlay.name = QStringLiteral("Overlay %1").arg(i);
+        overlay.state = i < 100 ? Overlay::StatePayload::uploading : Overlay::StatePayload::ready;
+        if (i % 3 != 0)
+            overlay.description = QStringLiteral("A picture of something the user keeps");
+        overlay.createdAt = benchNow.addSecs(-60 * i).toString(Qt::ISODate);
+        client.overlays.push_back(overlay);
+        if (i < 100)
+            client.sending[overlay.id] = i % 10 == 0 ? OverlaysState::Sending::failed(QStringLiteral("too big"))
+                                                     : OverlaysState::Sending::sending();
+    }
+    const OverlaysViewModel::Calendar calendar{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OverlaysViewModel::applied(OverlaysViewModel::State{}, client, {}, benchNow, calendar));
+}
+BENCHMARK(overlaysApply)->Unit(benchmark::kMillisecond);
+
+// The clips by id, as the synced store looks them up (the fake's default walks every page).
+class IndexedClips final : public PelloraCore::ClipsStoreProtocol {
+public:
+    PelloraCore::ClipPagesTable pages() const override { return {}; }
+    runtime::Publisher<PelloraCore::ClipPagesTable> pagesPublisher() const override { return table.publisher(); }
+    runtime::Task<void> read(PelloraCore::ClipScope) override { co_return; }
+    std::function<void(const SearchViewModel::Clip&)> clipKeeper() override { return {}; }
+    runtime::Task<void> takeBackUpload(QString) override { co_return; }
+    std::optional<SearchViewModel::Clip> clip(const QString& clipId) const override
+    {
+        const auto found = byId.constFind(clipId.toLower());
+        return found == byId.constEnd() ? std::nullopt : std::optional<SearchViewModel::Clip>(*found);
+    }
+    runtime::Task<void> renameClip(QString, QString) override { co_return; }
+    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
+    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
+    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
+
+    void hold(const std::vector<SearchViewModel::Clip>& clips)
+    {
+        for (const auto& clip : clips)
+            byId.insert(clip.id.toLower(), clip);
+    }
+
+    QHash<QString, SearchViewModel::Clip> byId;
+    runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> table{PelloraCore::ClipPagesTable{}};
+};
+
+void searchRebuildAndCards(benchmark::State& state)
+{
+    IndexedClips clips;
+    std::vector<SearchViewModel::Clip> held;
+    std::vector<SearchViewModel::Hit> hits;
+    for (int i = 0; i < 300; ++i) {
+        SearchViewModel::Clip clip;
+        clip.id = QStringLiteral("clip-%1").arg(i, 4, 10, QLatin1Char('0'));
+        clip.name = QStringLiteral("Take %1").arg(i);
+        clip.projectId = QStringLiteral("video-%1").arg(i % 20);
+        clip.createdAt = QStringLiteral("2026-03-05T10:00:00Z");
+        clip.durationSeconds = 90;
+        held.push_back(clip);
+        SearchViewModel::Hit hit;
+        hit.clipId = clip.id;
+        for (int j = 0; j < 12; ++j) {
+            PelloraAPIContract::Components::Schemas::SearchMoment moment;
+            moment.start = 5.0 * j;
+            moment.end = moment.start + 3;
+            moment.text = QStringLiteral("and then we walked down to the beach in the morning");
+            hit.moments.push_back(moment);
+        }
+        hits.push_back(hit);
+    }
+    clips.hold(held);
+    std::vector<SearchViewModel::Project> projects;
+    for (int i = 0; i < 20; ++i) {
+        SearchViewModel::Project project;
+        project.id = QStringLiteral("video-%1").arg(i);
+        project.name = QStringLiteral("Video %1").arg(i);
+        projects.push_back(project);
+    }
+    for (auto _ : state) {
+        // As the model's rebuild does: one pass, one day text per day.
+        MonthDayTexts days(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc());
+        SearchViewModel::State search;
+        search.phase = SearchViewModel::Phase::found();
+        for (const auto& hit : hits)
+            if (auto take = SearchViewModel::makeTake(hit, clips, projects, days))
+                search.results.push_back(std::move(*take));
+        benchmark::DoNotOptimize(search.cards());
+    }
+}
+BENCHMARK(searchRebuildAndCards)->Unit(benchmark::kMillisecond);
+
+void previewPageChange(benchmark::State& state)
+{
+    std::vector<PreviewItem> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back(PreviewItem{.clipId = QStringLiteral("clip-%1").arg(i), .title = QStringLiteral("Take %1").arg(i),
+                                    .subtitle = QStringLiteral("Kitchen"), .start = 2, .end = i % 2 ? std::optional<double>(6) : std::nullopt,
+                                    .marks = {2, 6}, .words = PelloraUI::PelloraText(QStringLiteral("the morning light"))});
+    auto model = std::make_shared<PreviewViewModel>(
+        PreviewViewModel::Dependencies{
+            .links = [](QString) -> runtime::Task<std::optional<QUrl>> { co_return std::nullopt; },
+            .isPicked = [](QString) -> std::optional<bool> { return false; },
+            .pickTake = [](QString) {},
+            .pickTitle = {},
+            .cantPlay = QStringLiteral("This take can’t play until it’s uploaded."),
+            .play = {},
+            .router = nullptr,
+        },
+        items, 0);
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::dark));
+    PreviewViewController screen(model, theme);
+    QWidget* view = screen.view();
+    view->resize(430, 900);
+    view->show();
+    QCoreApplication::processEvents();
+    int page = 0;
+    for (auto _ : state) {
+        page = (page + 1) % 40;
+        model->show(page);
+        screen.render(model->state());
+        benchmark::DoNotOptimize(view->grab());
+    }
+    model->cancelLoads();
+}
+BENCHMARK(previewPageChange)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
