@@ -30,6 +30,7 @@
 #include "YDVideoEditorCore/cutout/StillCutting.h"
 #include "Pellora/autoedit/CameraRollViewModel.h"
 #include "Pellora/shell/AppLifecycle.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/shell/InviteTapClaim.h"
 #include "Pellora/shell/LaunchFacts.h"
 #include "Pellora/synced/LibrarySync.h"
@@ -262,6 +263,8 @@ public:
     std::shared_ptr<PelloraNotificationPermission> notificationPermission;
     std::shared_ptr<PelloraPushRegistration> push;
     std::shared_ptr<PelloraNotificationDelegate> notifications;
+    // Where "vovuzu-earnings:" links arrive: the payout bank link waiting for its return.
+    std::shared_ptr<EarningsReturnLinks> earningsReturnLinks = std::make_shared<EarningsReturnLinks>();
 
     // The host of one edit's editor window. `shell` says how the window closes and how
     // another edit's window opens; both may be empty.

@@ -18,4 +18,16 @@ qsizetype graphemeCount(QStringView text, qsizetype stopAfter)
     return count;
 }
 
+qsizetype graphemePrefixLength(QStringView text, qsizetype count)
+{
+    if (text.isEmpty() || count <= 0)
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype seen = 0;
+    qsizetype boundary = 0;
+    while (seen < count && (boundary = finder.toNextBoundary()) != -1)
+        ++seen;
+    return seen < count ? text.size() : boundary;
+}
+
 } // namespace json

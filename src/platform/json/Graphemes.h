@@ -10,4 +10,8 @@ namespace json {
 // or to the end when `stopAfter` is negative.
 qsizetype graphemeCount(QStringView text, qsizetype stopAfter = -1);
 
+// The UTF-16 length of the first `count` user-perceived characters of `text` (all of it
+// when it has no more than that), so a cut never splits a character.
+qsizetype graphemePrefixLength(QStringView text, qsizetype count);
+
 } // namespace json

@@ -1,0 +1,67 @@
+#pragma once
+// EarningsFactory: builds the earnings screen for a creator who has a code: the city and
+// recorded-scripts stores over the given defaults, the router, the payout bank gate
+// ("vovuzu_mac_affiliate_stripe_connect", off unless the remote configuration says so),
+// the bank link over the screen's window, the script actions, the model (which reads the
+// summary once at once) and the screen, titled "Earnings" with the kit's back button. The
+// main window's earnings section and Settings call it with the affiliate they read; both
+// fill the record from the screens hub with `Dependencies::from(screens)`.
+//
+//   auto* screen = EarningsFactory{EarningsFactory::Dependencies::from(screens)}.make(affiliate);
+//   navigation->push(screen, true);
+//
+// Main thread only. The factory keeps nothing after `make`: the screen owns the model, the
+// model the router, the router holds the screen weakly.
+
+#include "Pellora/desktop/PelloraNotificationAsk.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
+#include "Pellora/shell/ScreensHub.h"
+#include "PelloraCore/AffiliateClient.h"
+#include "YDSync/SyncEnvironment.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/runtime/Task.h"
+#include "platform/ui/ViewController.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace Pellora {
+
+class EarningsViewController;
+
+struct EarningsFactory {
+    struct Dependencies {
+        std::shared_ptr<PelloraCore::AffiliateClientProtocol> affiliateClient;
+        std::shared_ptr<YDRemoteConfigInterface::RemoteConfigClientProtocol> remoteConfig;
+        // Where the promo city and the recorded scripts live (the session suite's defaults).
+        std::shared_ptr<defaults::Store> defaults;
+        std::shared_ptr<PelloraNotificationAsk> notificationAsk;
+        YDDesignSystem::ComponentTheme theme;
+        // The launch options' demo flag; `make` does not read it.
+        bool isDemo = false;
+        AppScreens screens;
+
+        // What the desktop adds for the bank link, which runs in the desktop's browser: the
+        // product's web domain (for the referral link), where "vovuzu-earnings:" links
+        // arrive, the lifecycle that says when the application is back in front, and how a
+        // link is opened (the desktop's handler).
+        QString webDomain;
+        std::shared_ptr<EarningsReturnLinks> returnLinks;
+        std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
+        std::function<runtime::Task<bool>(QUrl)> openURL;
+
+        // The record filled from the composition root, as every caller fills it.
+        static Dependencies from(const AppScreens& screens);
+    };
+
+    // `affiliate` must have a code (what the summary read or the claim gave).
+    EarningsViewController* make(const PelloraCore::Affiliate& affiliate) const;
+
+    Dependencies dependencies;
+};
+
+} // namespace Pellora

@@ -1,0 +1,50 @@
+#pragma once
+// EarningsRouter: the routes out of the earnings screens. One router per screen that
+// routes, each over the same screens hub, city store and recorded-scripts store, so every
+// screen of one earnings stack shares one city and one set of recorded scripts. It holds
+// its screen weakly: a route from a screen that has gone does nothing, and a pushing route
+// also needs the screen's navigation controller. Services and the theme come from the hub
+// at the moment of the route.
+//
+//   auto router = std::make_shared<EarningsRouter>(screens, city, recorded);
+//   router->setScreen(screen);
+//   router->showHistory(affiliate);   // pushes the history on its holding tab
+//
+// Main thread only.
+
+#include "Pellora/earnings/EarningsPromoCity.h"
+#include "Pellora/earnings/EarningsRecordedScripts.h"
+#include "Pellora/earnings/EarningsRouting.h"
+#include "Pellora/shell/ScreensHub.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace Pellora {
+
+class EarningsRouter final : public EarningsRouting {
+public:
+    EarningsRouter(AppScreens screens, std::shared_ptr<EarningsPromoCity> cityStore,
+                   std::shared_ptr<EarningsRecordedScripts> recordedScripts);
+
+    void showHistory(const PelloraCore::Affiliate& affiliate) override;
+    void showQRCard(const PelloraCore::Affiliate& affiliate) override;
+    void showScripts(const PelloraCore::Affiliate& affiliate) override;
+    void showScript(const QString& scriptId, const PelloraCore::Affiliate& affiliate) override;
+    // Asks the takes source to film from the screen (on this computer it only logs).
+    void record() override;
+
+    ui::ViewController* screen() const { return screen_; }
+    void setScreen(ui::ViewController* screen) { screen_ = screen; }
+
+    const AppScreens screens;
+    const std::shared_ptr<EarningsPromoCity> cityStore;
+    const std::shared_ptr<EarningsRecordedScripts> recordedScripts;
+
+private:
+    QPointer<ui::ViewController> screen_;
+};
+
+} // namespace Pellora
