@@ -1,6 +1,8 @@
 #include "Pellora/earnings/EarningsRouter.h"
 
 #include "Pellora/desktop/MacPlatformParts.h"
+#include "Pellora/earnings/EarningsHistoryFactory.h"
+#include "platform/ui/NavigationController.h"
 
 namespace Pellora {
 
@@ -10,9 +12,29 @@ EarningsRouter::EarningsRouter(AppScreens screens, std::shared_ptr<EarningsPromo
 {
 }
 
-// The history, the QR sheet and the scripts screens are built by their own factories;
-// the routes open them once those screens exist.
-void EarningsRouter::showHistory(const PelloraCore::Affiliate&) {}
+namespace {
+
+ui::NavigationController* stackOf(ui::ViewController* controller)
+{
+    for (ui::ViewController* each = controller; each; each = each->parentViewController())
+        if (auto* navigation = dynamic_cast<ui::NavigationController*>(each))
+            return navigation;
+    return nullptr;
+}
+
+} // namespace
+
+void EarningsRouter::showHistory(const PelloraCore::Affiliate& affiliate)
+{
+    auto* navigation = stackOf(screen_);
+    if (!navigation)
+        return;
+    navigation->pushViewController(EarningsHistoryFactory{EarningsHistoryFactory::Dependencies::from(screens)}.make(affiliate),
+                                   true);
+}
+
+// The QR sheet and the scripts screens are built by their own factories; the routes
+// open them once those screens exist.
 void EarningsRouter::showQRCard(const PelloraCore::Affiliate&) {}
 void EarningsRouter::showScripts(const PelloraCore::Affiliate&) {}
 void EarningsRouter::showScript(const QString&, const PelloraCore::Affiliate&) {}
