@@ -2,6 +2,7 @@
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/earnings/EarningsHistoryFactory.h"
+#include "Pellora/earnings/EarningsQRSheetFactory.h"
 #include "platform/ui/NavigationController.h"
 
 namespace Pellora {
@@ -33,9 +34,15 @@ void EarningsRouter::showHistory(const PelloraCore::Affiliate& affiliate)
                                    true);
 }
 
-// The QR sheet and the scripts screens are built by their own factories; the routes
-// open them once those screens exist.
-void EarningsRouter::showQRCard(const PelloraCore::Affiliate&) {}
+void EarningsRouter::showQRCard(const PelloraCore::Affiliate& affiliate)
+{
+    if (!screen_)
+        return;
+    screen_->present(EarningsQRSheetFactory{EarningsQRSheetFactory::Dependencies::from(screens)}.make(affiliate), true);
+}
+
+// The scripts screens are built by their own factories; the routes open them once those
+// screens exist.
 void EarningsRouter::showScripts(const PelloraCore::Affiliate&) {}
 void EarningsRouter::showScript(const QString&, const PelloraCore::Affiliate&) {}
 
