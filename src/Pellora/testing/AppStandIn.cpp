@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QDir>
+#include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
 
@@ -156,6 +157,8 @@ AppStandIn::AppStandIn(Options options)
     });
     service.answer("setPushDevice", {.status = 204, .contentType = ""});
     serveClipLinks();
+    // Earnings.
+    serveAffiliate();
     if (this->options.sampleVideo)
         seedSampleVideo();
 }
@@ -440,6 +443,147 @@ void AppStandIn::restoreState(const QByteArray& stateJSON, const LoadBytes& load
         if (answers != found->end() && answers->is_object())
             account_->answers = *answers;
     }
+}
+
+} // namespace Pellora::testing
+
+// MARK: Earnings
+
+namespace Pellora::testing {
+
+// The account starts without a code; "TOVO" and "MAYA" belong to others.
+struct AppStandIn::AffiliateState {
+    std::mutex mutex;
+    std::optional<std::string> code;
+};
+
+namespace {
+
+namespace AffiliateSchemas = PelloraAPIContract::Components::Schemas;
+
+AffiliateSchemas::AffiliateSummary affiliateSummary(const std::optional<std::string>& code)
+{
+    AffiliateSchemas::AffiliateSummary summary;
+    if (!code)
+        return summary;
+    summary.code = QString::fromStdString(*code);
+    summary.minimumPayoutAmountCents = 5000;
+    summary.holdingDays = 14;
+    summary.referredFirstMonthBonusPercent = 20;
+    summary.nextPayoutDate = QStringLiteral("2027-01-08");
+    summary.totals.holdingCents = 22500;
+    summary.totals.readyCents = 6300;
+    summary.totals.paidCents = 31800;
+    summary.totals.earnedCents = 60600;
+    summary.counts.signups = 52;
+    summary.counts.subscribed = 19;
+    AffiliateSchemas::AffiliateBank bank;
+    bank.state = AffiliateSchemas::AffiliateBank::StatePayload::ready;
+    bank.bankName = QStringLiteral("Chase");
+    bank.last4 = QStringLiteral("1234");
+    summary.bank = bank;
+    return summary;
+}
+
+// A commission of the day `day` days before the stand-in's fixed today.
+AffiliateSchemas::AffiliateEarningRow standInCommission(const QString& id, AffiliateSchemas::AffiliateCommissionRow::StatePayload state,
+                                               int day, std::int64_t cents)
+{
+    AffiliateSchemas::AffiliateCommissionRow row;
+    row.id = id;
+    row.state = state;
+    row.storeProductId = QStringLiteral("ai.tovo.pro.monthly");
+    row.earnedAt = QDateTime(QDate(2026, 12, 27).addDays(-day), QTime(15, 30), QTimeZone::utc()).toString(Qt::ISODate);
+    row.isFirstPayment = day % 3 == 0;
+    row.commissionAmountCents = cents;
+    AffiliateSchemas::AffiliateEarningRow earning;
+    earning.value = row;
+    return earning;
+}
+
+} // namespace
+
+void AppStandIn::serveAffiliate()
+{
+    using namespace PelloraAPIContract::Testing::answers;
+    using State = AffiliateSchemas::AffiliateCommissionRow::StatePayload;
+    affiliate_ = std::make_shared<AffiliateState>();
+    const auto state = affiliate_;
+    service.answerWith("getAffiliateSummary", [state](const http::testing::RecordedRequest&) {
+        std::lock_guard lock(state->mutex);
+        return http::testing::CannedAnswer{.body = encoded(affiliateSummary(state->code))};
+    });
+    service.answerWith("createAffiliateCode", [state](const http::testing::RecordedRequest& request) {
+        const auto body = bodyOf<AffiliateSchemas::AffiliateCodeRequest>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        static const QRegularExpression valid(QStringLiteral("^[A-Z0-9]{3,20}$"));
+        if (!valid.match(body->code).hasMatch())
+            return failure(400, "invalid_referral_code");
+        if (body->code == QLatin1String("TOVO") || body->code == QLatin1String("MAYA"))
+            return failure(409, "referral_code_taken");
+        std::lock_guard lock(state->mutex);
+        if (state->code)
+            return failure(409, "referral_owner_has_code");
+        state->code = body->code.toStdString();
+        return http::testing::CannedAnswer{.body = encoded(affiliateSummary(state->code))};
+    });
+    // Holding: 45 rows in pages of 20, 20 and 5, the second page repeating the first
+    // page's last row; Ready: 7 rows on one page.
+    service.answerWith("listAffiliateEarnings", [](const http::testing::RecordedRequest& request) {
+        const auto body = bodyOf<AffiliateSchemas::AffiliateEarningsRequest>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        AffiliateSchemas::AffiliateEarningsPage page;
+        const auto cursorAt = [](const char* at) {
+            AffiliateSchemas::AffiliateEarningsCursor cursor;
+            cursor.at = QString::fromLatin1(at);
+            cursor.id = QStringLiteral("c-") + QString::fromLatin1(at);
+            return cursor;
+        };
+        if (body->state == AffiliateSchemas::AffiliateEarningsRequest::StatePayload::ready) {
+            for (int i = 0; i < 7; ++i)
+                page.earnings.push_back(standInCommission(QStringLiteral("ready-%1").arg(i + 1), State::ready, 20 + i, 900));
+            return http::testing::CannedAnswer{.body = encoded(page)};
+        }
+        if (body->state != AffiliateSchemas::AffiliateEarningsRequest::StatePayload::holding)
+            return http::testing::CannedAnswer{.body = encoded(page)};
+        const QString at = body->cursor ? body->cursor->at : QString();
+        int first = 0;
+        int count = 20;
+        if (at == QLatin1String("page-2")) {
+            first = 19; // repeats the first page's last row
+            count = 20;
+        } else if (at == QLatin1String("page-3")) {
+            first = 39;
+            count = 5;
+        } else if (!at.isEmpty()) {
+            return failure(400, "invalid_body");
+        }
+        for (int i = first; i < first + count; ++i)
+            page.earnings.push_back(standInCommission(QStringLiteral("holding-%1").arg(i + 1), State::holding, i / 4, 500 + 100 * (i % 3)));
+        if (at.isEmpty())
+            page.next = cursorAt("page-2");
+        else if (at == QLatin1String("page-2"))
+            page.next = cursorAt("page-3");
+        return http::testing::CannedAnswer{.body = encoded(page)};
+    });
+    // Three payouts, the newest still being sent.
+    service.answerWith("listAffiliatePayouts", [](const http::testing::RecordedRequest&) {
+        AffiliateSchemas::AffiliatePayoutsPage page;
+        const auto payout = [](const char* id, std::int64_t cents, const char* created, std::optional<QString> paid) {
+            AffiliateSchemas::AffiliatePayout made;
+            made.id = QString::fromLatin1(id);
+            made.amountCents = cents;
+            made.createdAt = QString::fromLatin1(created);
+            made.paidOutAt = std::move(paid);
+            return made;
+        };
+        page.payouts.push_back(payout("payout-3", 6300, "2026-12-25T09:00:00Z", std::nullopt));
+        page.payouts.push_back(payout("payout-2", 12550, "2026-11-25T09:00:00Z", QStringLiteral("2026-11-27T09:00:00Z")));
+        page.payouts.push_back(payout("payout-1", 19250, "2026-10-25T09:00:00Z", QStringLiteral("2026-10-27T09:00:00Z")));
+        return http::testing::CannedAnswer{.body = encoded(page)};
+    });
 }
 
 } // namespace Pellora::testing

@@ -108,6 +108,12 @@ private:
     void seedSampleVideo();
     void serveClipLinks();
 
+    // Earnings: the claim of a code, the summary that follows it, pages of earnings and
+    // the payouts.
+    struct AffiliateState;
+    void serveAffiliate();
+    std::shared_ptr<AffiliateState> affiliate_;
+
     // The sample clips' files.
     QTemporaryDir media_;
 };
