@@ -3,6 +3,8 @@
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/earnings/EarningsHistoryFactory.h"
 #include "Pellora/earnings/EarningsQRSheetFactory.h"
+#include "Pellora/earnings/EarningsScriptsViewController.h"
+#include "Pellora/shell/AppServices.h"
 #include "platform/ui/NavigationController.h"
 
 namespace Pellora {
@@ -41,9 +43,20 @@ void EarningsRouter::showQRCard(const PelloraCore::Affiliate& affiliate)
     screen_->present(EarningsQRSheetFactory{EarningsQRSheetFactory::Dependencies::from(screens)}.make(affiliate), true);
 }
 
-// The scripts screens are built by their own factories; the routes open them once those
-// screens exist.
-void EarningsRouter::showScripts(const PelloraCore::Affiliate&) {}
+void EarningsRouter::showScripts(const PelloraCore::Affiliate& affiliate)
+{
+    auto* navigation = stackOf(screen_);
+    if (!navigation)
+        return;
+    // The list routes on its own, over the same city and recorded scripts.
+    auto router = std::make_shared<EarningsRouter>(screens, cityStore, recordedScripts);
+    auto model = std::make_shared<EarningsScriptsViewModel>(affiliate, router, cityStore, recordedScripts);
+    auto* list = new EarningsScriptsViewController(std::move(model), *screens.services->theme);
+    router->setScreen(list);
+    navigation->pushViewController(list, true);
+}
+
+// The script screen is not built yet; the route opens nothing.
 void EarningsRouter::showScript(const QString&, const PelloraCore::Affiliate&) {}
 
 void EarningsRouter::record()
