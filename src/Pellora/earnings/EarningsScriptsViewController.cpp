@@ -37,7 +37,6 @@ void EarningsScriptsViewController::viewDidLoad()
     }));
     chips_ = new PelloraUI::PelloraChipBar(root);
     chips_->setAccessibilityIdentifier(QStringLiteral("earnings.scripts.chips"));
-    chips_->setContentInset({.top = 0, .left = 16, .bottom = 0, .right = 16});
     content_ = new ui::ScrollView(root);
     rows_ = new ui::StackView;
     rows_->setAxis(ui::StackView::Axis::vertical);
@@ -48,8 +47,8 @@ void EarningsScriptsViewController::viewDidLoad()
         if (!self)
             return;
         const double chipsHeight = std::max(32.0, double(self->chips_->sizeHint().height()));
-        // The chips scroll across the whole width, their first one 16 in.
-        ui::setFrame(self->chips_, QRectF(0, 8, root->width(), chipsHeight));
+        // The first chip starts 16 in; the bar scrolls out to the trailing edge.
+        ui::setFrame(self->chips_, QRectF(16, 8, std::max(0.0, double(root->width()) - 16), chipsHeight));
         const double top = 8 + chipsHeight + 12;
         ui::setFrame(self->content_, QRectF(0, top, root->width(), std::max(0.0, root->height() - top)));
         const double height = self->rows_->sizeThatFits(QSizeF(root->width(), 1e6)).height();

@@ -50,7 +50,7 @@ protected:
         summary.referredFirstMonthBonusPercent = bonus;
         summary.scripts = {
             script("s1", "Story", "I film in {city}. Use {code}.", listNow.addSecs(-(6 * 24 + 23) * 3600)),
-            script("s2", "Tip", "Use {code} for {bonus}% more.", listNow.addDays(-7)),
+            script("s2", "Tip", "Use {code} for {bonus} more.", listNow.addDays(-7)),
             script("s3", "Story", "Another one with {code}.", listNow.addDays(-30)),
         };
         auto store = std::make_shared<defaults::InMemoryStore>();
