@@ -156,17 +156,7 @@ TEST_F(CodeClaimScreenTest, ARefusalReplacesTheRulesOnceWithAHapticAndAnAnnounce
 
 TEST_F(CodeClaimScreenTest, Pictures)
 {
-    const struct {
-        YDDesignSystem::AppTheme look;
-        ui::ContentSizeCategory size;
-        const char* name;
-    } looks[] = {
-        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::large, "light"},
-        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::large, "dark"},
-        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "light-largest"},
-        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "dark-largest"},
-    };
-    for (const auto& look : looks) {
+    for (const auto& look : Pellora::testing::pictureLooks()) {
         openClaim(look.look, look.size);
         shoot(QStringLiteral("claim-empty-") + look.name);
         type(QStringLiteral("maya"));

@@ -100,6 +100,20 @@ inline Schemas::AffiliateSummary summaryWithCode(std::optional<QString> code)
     return summary;
 }
 
+// A holding commission of `cents`, earned on Dec 20.
+inline Schemas::AffiliateEarningRow holdingCommission(const QString& id, std::int64_t cents = 500)
+{
+    Schemas::AffiliateCommissionRow row;
+    row.id = id;
+    row.state = Schemas::AffiliateCommissionRow::StatePayload::holding;
+    row.storeProductId = QStringLiteral("pro.monthly");
+    row.earnedAt = QStringLiteral("2026-12-20T10:00:00Z");
+    row.commissionAmountCents = cents;
+    Schemas::AffiliateEarningRow earning;
+    earning.value = row;
+    return earning;
+}
+
 inline PelloraCore::Affiliate affiliateWithCode(const QString& code)
 {
     return *PelloraCore::Affiliate::make(summaryWithCode(code));

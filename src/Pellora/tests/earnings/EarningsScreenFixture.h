@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace Pellora::testing {
 
@@ -43,6 +44,23 @@ struct CountingHaptics final : PelloraUI::HapticHardware {
         return engine;
     }
 };
+
+// The four looks every screen is pictured in: light and dark, default and largest text.
+struct PictureLook {
+    YDDesignSystem::AppTheme look;
+    ui::ContentSizeCategory size;
+    const char* name;
+};
+inline const std::vector<PictureLook>& pictureLooks()
+{
+    static const std::vector<PictureLook> looks{
+        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::large, "light"},
+        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::large, "dark"},
+        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "light-largest"},
+        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "dark-largest"},
+    };
+    return looks;
+}
 
 class EarningsScreenFixture : public ::testing::Test {
 protected:

@@ -18,24 +18,11 @@ namespace Schemas = PelloraAPIContract::Components::Schemas;
 
 namespace {
 
-Schemas::AffiliateEarningRow commission(const QString& id)
-{
-    Schemas::AffiliateCommissionRow row;
-    row.id = id;
-    row.state = Schemas::AffiliateCommissionRow::StatePayload::holding;
-    row.storeProductId = QStringLiteral("pro.monthly");
-    row.earnedAt = QStringLiteral("2026-12-01T10:00:00Z");
-    row.commissionAmountCents = 500;
-    Schemas::AffiliateEarningRow earning;
-    earning.value = row;
-    return earning;
-}
-
 Schemas::AffiliateEarningsPage earningsPage(std::vector<QString> ids, std::optional<QString> next)
 {
     Schemas::AffiliateEarningsPage page;
     for (const auto& id : ids)
-        page.earnings.push_back(commission(id));
+        page.earnings.push_back(Pellora::testing::holdingCommission(id));
     if (next) {
         Schemas::AffiliateEarningsCursor cursor;
         cursor.at = QStringLiteral("2026-12-01T10:00:00Z");

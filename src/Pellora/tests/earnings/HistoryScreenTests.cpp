@@ -36,19 +36,6 @@ Schemas::AffiliatePayout payout(const QString& id, std::int64_t cents, std::opti
     return made;
 }
 
-Schemas::AffiliateEarningRow earningRow(const QString& id, std::int64_t cents = 500)
-{
-    Schemas::AffiliateCommissionRow row;
-    row.id = id;
-    row.state = Schemas::AffiliateCommissionRow::StatePayload::holding;
-    row.storeProductId = QStringLiteral("pro.monthly");
-    row.earnedAt = QStringLiteral("2026-12-20T10:00:00Z");
-    row.commissionAmountCents = cents;
-    Schemas::AffiliateEarningRow earning;
-    earning.value = row;
-    return earning;
-}
-
 Schemas::AffiliateBank bank(std::optional<QString> name, std::optional<QString> last4,
                             Schemas::AffiliateBank::StatePayload state = Schemas::AffiliateBank::StatePayload::ready)
 {
@@ -132,7 +119,7 @@ TEST(HistoryRows, PayoutRowsSayWhenAndWhere)
 TEST(HistoryRows, TheStateFollowsThePhaseAndAnIdShowsOnce)
 {
     using Kind = PelloraStateView::State::Kind;
-    const std::vector<Model::Item> some{earningRow("a"), earningRow("b", 700), earningRow("a", 900)};
+    const std::vector<Model::Item> some{Pellora::testing::holdingCommission("a"), Pellora::testing::holdingCommission("b", 700), Pellora::testing::holdingCommission("a", 900)};
     const struct {
         Tab tab;
         std::optional<Model::Page> page;
@@ -200,7 +187,7 @@ protected:
         ASSERT_TRUE(runtime::test::runUntil([&] { return !client->earningCalls.empty(); }));
         Schemas::AffiliateEarningsPage page;
         for (const auto& id : ids)
-            page.earnings.push_back(earningRow(id));
+            page.earnings.push_back(Pellora::testing::holdingCommission(id));
         if (next) {
             Schemas::AffiliateEarningsCursor cursor;
             cursor.at = QStringLiteral("2026-12-20T10:00:00Z");
@@ -292,17 +279,7 @@ TEST_F(HistoryScreenTest, AChosenTabStartsAtTheTop)
 
 TEST_F(HistoryScreenTest, Pictures)
 {
-    const struct {
-        YDDesignSystem::AppTheme look;
-        ui::ContentSizeCategory size;
-        const char* name;
-    } looks[] = {
-        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::large, "light"},
-        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::large, "dark"},
-        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "light-largest"},
-        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "dark-largest"},
-    };
-    for (const auto& look : looks) {
+    for (const auto& look : Pellora::testing::pictureLooks()) {
         openHistory(look.look, look.size);
         answerEarnings({"e1", "e2", "e3"}, QStringLiteral("e3"));
         history->willDisplay({1, 2});

@@ -347,17 +347,7 @@ TEST_F(QRSheetScreenTest, APicturesFolderThatCannotBeWrittenIsRefusedWithShowFol
 
 TEST_F(QRSheetScreenTest, Pictures)
 {
-    const struct {
-        YDDesignSystem::AppTheme look;
-        ui::ContentSizeCategory size;
-        const char* name;
-    } looks[] = {
-        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::large, "light"},
-        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::large, "dark"},
-        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "light-largest"},
-        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "dark-largest"},
-    };
-    for (const auto& look : looks) {
+    for (const auto& look : Pellora::testing::pictureLooks()) {
         openSheet(look.look, look.size);
         if (look.size != ui::ContentSizeCategory::large)
             EXPECT_EQ(sheet->buttons()->axis(), ui::StackView::Axis::vertical);

@@ -122,17 +122,7 @@ TEST_F(ScriptsListTest, WithoutABonusScriptsThatNeedOneAreLeftOut)
 
 TEST_F(ScriptsListTest, Pictures)
 {
-    const struct {
-        YDDesignSystem::AppTheme look;
-        ui::ContentSizeCategory size;
-        const char* name;
-    } looks[] = {
-        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::large, "light"},
-        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::large, "dark"},
-        {YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "light-largest"},
-        {YDDesignSystem::AppTheme::dark, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "dark-largest"},
-    };
-    for (const auto& look : looks) {
+    for (const auto& look : Pellora::testing::pictureLooks()) {
         openList(20, look.look, look.size);
         recorded->markRecorded(QStringLiteral("s3"));
         shoot(QStringLiteral("scripts-list-") + look.name);
