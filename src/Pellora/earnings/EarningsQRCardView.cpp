@@ -145,7 +145,8 @@ QImage EarningsQRCardView::renderImage(const QString& code, std::int64_t bonusPe
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
-    card.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    // The image is already the card's colour: only the card and its children are drawn.
+    card.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 
