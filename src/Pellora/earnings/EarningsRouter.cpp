@@ -3,6 +3,7 @@
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/earnings/EarningsHistoryFactory.h"
 #include "Pellora/earnings/EarningsQRSheetFactory.h"
+#include "Pellora/earnings/EarningsScriptFactory.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
 #include "Pellora/shell/AppServices.h"
 #include "platform/ui/NavigationController.h"
@@ -56,8 +57,15 @@ void EarningsRouter::showScripts(const PelloraCore::Affiliate& affiliate)
     navigation->pushViewController(list, true);
 }
 
-// The script screen is not built yet; the route opens nothing.
-void EarningsRouter::showScript(const QString&, const PelloraCore::Affiliate&) {}
+void EarningsRouter::showScript(const QString& scriptId, const PelloraCore::Affiliate& affiliate)
+{
+    auto* navigation = stackOf(screen_);
+    if (!navigation)
+        return;
+    navigation->pushViewController(EarningsScriptFactory{EarningsScriptFactory::Dependencies::from(screens)}.make(
+                                       scriptId, affiliate, cityStore, recordedScripts),
+                                   true);
+}
 
 void EarningsRouter::record()
 {

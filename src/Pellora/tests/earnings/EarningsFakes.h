@@ -73,7 +73,13 @@ public:
             [this, cursor](runtime::Continuation<Schemas::AffiliatePayoutsPage> c) { payoutCalls.push_back({{c}, cursor}); });
     }
     runtime::Task<QUrl> bankLink() override { co_return QUrl(); }
-    runtime::Task<void> useScript(QString, ScriptAction) override { co_return; }
+    // Script uses are answered at once and kept in order.
+    std::vector<std::pair<QString, ScriptAction>> uses;
+    runtime::Task<void> useScript(QString id, ScriptAction action) override
+    {
+        uses.emplace_back(std::move(id), action);
+        co_return;
+    }
 
     // Answers every call still waiting with a failure, so no continuation is dropped.
     void failAll()
