@@ -69,6 +69,9 @@ EarningsScriptViewController::EarningsScriptViewController(std::shared_ptr<Earni
     titleLabel_->setAccessibilityTraits(titleLabel_->accessibilityTraits() | ui::AccessibilityTrait::header);
     script_->setAccessibilityIdentifier(QStringLiteral("earnings.script.text"));
     navigationItem().leftBarButtonItem = std::make_shared<PelloraUI::PelloraBackBarItem>(this, theme_);
+    // The place in the list does not depend on the city, so the title is set once.
+    if (const auto content = viewModel_->content(std::nullopt))
+        navigationItem().title = content->position;
 }
 
 void EarningsScriptViewController::viewDidLoad()
@@ -152,7 +155,6 @@ void EarningsScriptViewController::draw(const std::optional<QString>& city)
     buttons_->setHidden(!content);
     if (!content)
         return;
-    navigationItem().title = content->position;
     length_->setText(QLocale().toUpper(content->length));
     length_->setAccessibilityLabel(content->lengthLabel);
     titleLabel_->setText(content->title);
