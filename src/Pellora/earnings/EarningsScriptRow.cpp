@@ -7,8 +7,12 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/Traits.h"
 
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Pellora {
 
@@ -21,7 +25,7 @@ EarningsRecordedMark::EarningsRecordedMark(const PelloraUI::ComponentTheme& them
                                               PelloraUI::ColorKey::kit(QStringLiteral("pellora.onReadyWash"))))
 {
     check_->setParent(this);
-    resize(int(side), int(side));
+    resize(sizeHint());
     themeSubscription_ = theme.bindToView<EarningsRecordedMark>(this, [](EarningsRecordedMark* mark,
                                                                          const YDDesignSystem::ThemeState& state) {
         mark->wash_ = PelloraUI::PelloraColors::readyWash(state.colors).qColor();
@@ -29,14 +33,31 @@ EarningsRecordedMark::EarningsRecordedMark(const PelloraUI::ComponentTheme& them
     });
 }
 
-void EarningsRecordedMark::layoutSubviews() { ui::setFrame(check_, QRectF(0, 0, width(), height())); }
+double EarningsRecordedMark::diameter() const
+{
+    const double check = static_cast<const PelloraUI::PelloraSymbolView*>(check_)->pointSize();
+    // A thin ring of wash around a check that grew with the text.
+    return std::max(side, std::ceil(check + 8));
+}
+
+namespace {
+
+QRectF centredSquare(const QRectF& frame)
+{
+    const double edge = std::min(frame.width(), frame.height());
+    return QRectF(frame.center().x() - edge / 2, frame.center().y() - edge / 2, edge, edge);
+}
+
+} // namespace
+
+void EarningsRecordedMark::layoutSubviews() { ui::setFrame(check_, centredSquare(QRectF(rect()))); }
 
 void EarningsRecordedMark::draw(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(wash_);
-    painter.drawEllipse(QRectF(0, 0, side, side));
+    painter.drawEllipse(centredSquare(QRectF(rect())));
 }
 
 EarningsScriptRow::EarningsScriptRow(const PelloraUI::ComponentTheme& theme, EarningsScriptsViewModel::Row row,
@@ -48,7 +69,7 @@ EarningsScriptRow::EarningsScriptRow(const PelloraUI::ComponentTheme& theme, Ear
     pill_ = new EarningsPill(theme, EarningsPill::Tone::highlighter, QLocale().toUpper(EarningsWording::newPill()));
     pill_->setHidden(!row_.isNew);
     auto* rest = new ui::View;
-    auto* top = new ui::StackView;
+    auto* top = top_ = new ui::StackView;
     top->setAxis(ui::StackView::Axis::horizontal);
     top->setAlignment(ui::StackView::Alignment::center);
     top->setSpacing(4);
@@ -102,9 +123,27 @@ QString EarningsScriptRow::accessibilityLabel() const
     return parts.join(QStringLiteral(", "));
 }
 
-QSizeF EarningsScriptRow::sizeThatFits(const QSizeF& size) const { return card_->sizeThatFits(size); }
+void EarningsScriptRow::fitTextSize() const
+{
+    const bool large = ui::traitCollection(this).preferredContentSizeCategory >= ui::ContentSizeCategory::accessibilityMedium;
+    const auto axis = large ? ui::StackView::Axis::vertical : ui::StackView::Axis::horizontal;
+    if (top_->axis() == axis)
+        return;
+    top_->setAxis(axis);
+    top_->setAlignment(large ? ui::StackView::Alignment::leading : ui::StackView::Alignment::center);
+}
 
-void EarningsScriptRow::layoutSubviews() { ui::setFrame(card_, QRectF(0, 0, width(), height())); }
+QSizeF EarningsScriptRow::sizeThatFits(const QSizeF& size) const
+{
+    fitTextSize();
+    return card_->sizeThatFits(size);
+}
+
+void EarningsScriptRow::layoutSubviews()
+{
+    fitTextSize();
+    ui::setFrame(card_, QRectF(0, 0, width(), height()));
+}
 
 void EarningsScriptRow::stateDidChange() { card_->setAlpha(isHighlighted() ? pressedAlpha : 1.0); }
 

@@ -13,6 +13,7 @@
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "platform/runtime/AnyCancellable.h"
+#include "platform/ui/StackView.h"
 
 #include <functional>
 
@@ -20,10 +21,12 @@ namespace Pellora {
 
 class EarningsRecordedMark final : public ui::View {
 public:
+    // At the default text size; the wash grows with the check at larger sizes.
     static constexpr double side = 28;
     explicit EarningsRecordedMark(const PelloraUI::ComponentTheme& theme);
-    QSizeF sizeThatFits(const QSizeF&) const override { return {side, side}; }
-    QSize sizeHint() const override { return {int(side), int(side)}; }
+    double diameter() const;
+    QSizeF sizeThatFits(const QSizeF&) const override { return {diameter(), diameter()}; }
+    QSize sizeHint() const override { return QSizeF(diameter(), diameter()).toSize(); }
 
 protected:
     void layoutSubviews() override;
@@ -55,8 +58,12 @@ protected:
     void stateDidChange() override;
 
 private:
+    // The pill goes under the length at accessibility text sizes, where both would not fit.
+    void fitTextSize() const;
+
     EarningsScriptsViewModel::Row row_;
     QWidget* pill_ = nullptr;
+    ui::StackView* top_ = nullptr;
     QWidget* mark_ = nullptr;
     PelloraUI::PelloraCardView* card_ = nullptr;
 };

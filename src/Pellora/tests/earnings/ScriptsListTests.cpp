@@ -2,6 +2,7 @@
 // check mark once recorded, scripts that need a bonus left out without one), following
 // the recorded scripts without reopening; and pictures of it.
 #include "Pellora/earnings/EarningsRecordedScripts.h"
+#include "Pellora/earnings/EarningsScriptRow.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
 #include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
@@ -10,6 +11,8 @@
 #include "platform/defaults/Defaults.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Pellora;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
@@ -118,6 +121,23 @@ TEST_F(ScriptsListTest, WithoutABonusScriptsThatNeedOneAreLeftOut)
     openList(0);
     EXPECT_EQ(chipTitles(), (std::vector<QString>{EarningsWording::allCategory(), "Story"}));
     EXPECT_EQ(rowIds(), (std::vector<QString>{"s1", "s3"}));
+}
+
+TEST_F(ScriptsListTest, AtTheLargestTextThePillAndTheCheckMarkKeepTheirSize)
+{
+    openList(20, YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge);
+    recorded->markRecorded(QStringLiteral("s3"));
+    settle();
+    auto* pill = list->rowViews()[0]->newPill();
+    EXPECT_GE(pill->width(), std::floor(dynamic_cast<ui::View*>(pill)->sizeThatFits(QSizeF(1e6, 1e6)).width()))
+        << "the pill is not cut";
+    auto* mark = dynamic_cast<EarningsRecordedMark*>(list->rowViews()[2]->recordedMark());
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->width(), mark->height());
+    EXPECT_GT(mark->width(), EarningsRecordedMark::side) << "the wash grows with the check";
+    const auto* check = mark->findChild<PelloraUI::PelloraSymbolView*>();
+    ASSERT_TRUE(check);
+    EXPECT_LT(check->pointSize(), mark->width());
 }
 
 TEST_F(ScriptsListTest, Pictures)
