@@ -1,5 +1,8 @@
 #include "Pellora/earnings/EarningsCodeFactory.h"
 
+#include "Pellora/earnings/EarningsCodeRouter.h"
+#include "Pellora/earnings/EarningsCodeViewController.h"
+#include "Pellora/earnings/EarningsCodeViewModel.h"
 #include "Pellora/shell/AppServices.h"
 
 #include <QTimeZone>
@@ -16,7 +19,13 @@ EarningsCodeFactory::Dependencies EarningsCodeFactory::Dependencies::from(const 
     };
 }
 
-// The code claim screen is built with its own model; until then there is none to show.
-ui::ViewController* EarningsCodeFactory::make() const { return nullptr; }
+ui::ViewController* EarningsCodeFactory::make() const
+{
+    auto router = std::make_shared<EarningsCodeRouter>(dependencies.screens);
+    auto model = EarningsCodeViewModel::create(dependencies.affiliateClient, router);
+    auto* claim = new EarningsCodeViewController(std::move(model), dependencies.theme, PelloraUI::PelloraHaptics::shared());
+    router->setScreen(claim);
+    return claim;
+}
 
 } // namespace Pellora

@@ -1,6 +1,12 @@
 #include "Pellora/earnings/EarningsRouter.h"
 
 #include "Pellora/desktop/MacPlatformParts.h"
+#include "Pellora/earnings/EarningsHistoryFactory.h"
+#include "Pellora/earnings/EarningsQRSheetFactory.h"
+#include "Pellora/earnings/EarningsScriptFactory.h"
+#include "Pellora/earnings/EarningsScriptsViewController.h"
+#include "Pellora/shell/AppServices.h"
+#include "platform/ui/NavigationController.h"
 
 namespace Pellora {
 
@@ -10,12 +16,56 @@ EarningsRouter::EarningsRouter(AppScreens screens, std::shared_ptr<EarningsPromo
 {
 }
 
-// The history, the QR sheet and the scripts screens are built by their own factories;
-// the routes open them once those screens exist.
-void EarningsRouter::showHistory(const PelloraCore::Affiliate&) {}
-void EarningsRouter::showQRCard(const PelloraCore::Affiliate&) {}
-void EarningsRouter::showScripts(const PelloraCore::Affiliate&) {}
-void EarningsRouter::showScript(const QString&, const PelloraCore::Affiliate&) {}
+namespace {
+
+ui::NavigationController* stackOf(ui::ViewController* controller)
+{
+    for (ui::ViewController* each = controller; each; each = each->parentViewController())
+        if (auto* navigation = dynamic_cast<ui::NavigationController*>(each))
+            return navigation;
+    return nullptr;
+}
+
+} // namespace
+
+void EarningsRouter::showHistory(const PelloraCore::Affiliate& affiliate)
+{
+    auto* navigation = stackOf(screen_);
+    if (!navigation)
+        return;
+    navigation->pushViewController(EarningsHistoryFactory{EarningsHistoryFactory::Dependencies::from(screens)}.make(affiliate),
+                                   true);
+}
+
+void EarningsRouter::showQRCard(const PelloraCore::Affiliate& affiliate)
+{
+    if (!screen_)
+        return;
+    screen_->present(EarningsQRSheetFactory{EarningsQRSheetFactory::Dependencies::from(screens)}.make(affiliate), true);
+}
+
+void EarningsRouter::showScripts(const PelloraCore::Affiliate& affiliate)
+{
+    auto* navigation = stackOf(screen_);
+    if (!navigation)
+        return;
+    // The list routes on its own, over the same city and recorded scripts.
+    auto router = std::make_shared<EarningsRouter>(screens, cityStore, recordedScripts);
+    auto model = std::make_shared<EarningsScriptsViewModel>(affiliate, router, cityStore, recordedScripts);
+    auto* list = new EarningsScriptsViewController(std::move(model), *screens.services->theme);
+    router->setScreen(list);
+    navigation->pushViewController(list, true);
+}
+
+void EarningsRouter::showScript(const QString& scriptId, const PelloraCore::Affiliate& affiliate)
+{
+    auto* navigation = stackOf(screen_);
+    if (!navigation)
+        return;
+    navigation->pushViewController(EarningsScriptFactory{EarningsScriptFactory::Dependencies::from(screens)}.make(
+                                       scriptId, affiliate, cityStore, recordedScripts),
+                                   true);
+}
 
 void EarningsRouter::record()
 {

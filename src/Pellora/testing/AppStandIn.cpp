@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QDir>
+#include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
 
@@ -371,6 +372,8 @@ void AppStandIn::seedSampleVideo()
 struct AppStandIn::AffiliateState {
     mutable std::mutex mutex;
     std::optional<std::string> bank;
+    // None until the account claims one; "TOVO" and "MAYA" belong to others.
+    std::optional<std::string> code;
 };
 
 std::optional<std::string> AppStandIn::affiliateBankState() const
@@ -384,8 +387,12 @@ namespace {
 std::string isoDay(const QDate& day) { return day.toString(Qt::ISODate).toStdString(); }
 std::string isoMoment(const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toStdString(); }
 
-nlohmann::json affiliateSummary(const std::optional<std::string>& bank)
+nlohmann::json affiliateSummary(const std::optional<std::string>& code, const std::optional<std::string>& bank)
 {
+    // Without a code the service answers an empty summary: the account claims one first.
+    if (!code)
+        return nlohmann::json::parse(PelloraAPIContract::Testing::answers::encoded(
+            PelloraAPIContract::Components::Schemas::AffiliateSummary{}));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDate today = now.date();
     // The next payout is on a Friday.
@@ -401,11 +408,11 @@ nlohmann::json affiliateSummary(const std::optional<std::string>& bank)
     };
     nlohmann::json latest = nlohmann::json::array({
         commission("c-1", "holding", 0, true, 1000),
-        {{"kind", "signups"}, {"day", isoDay(today.addDays(-1))}, {"code", "SAM"}, {"count", 2}},
+        {{"kind", "signups"}, {"day", isoDay(today.addDays(-1))}, {"code", *code}, {"count", 2}},
         {{"kind", "clawback"}, {"id", "k-1"}, {"state", "holding"}, {"storeProductId", "com.yarrowdune.vovuzu.pro.monthly"},
          {"refundedAt", isoMoment(now.addDays(-2))}, {"clawbackAmountCents", 499}},
         commission("c-2", "ready", 20, false, 1250),
-        {{"kind", "signups"}, {"day", isoDay(today.addDays(-21))}, {"code", "SAM"}, {"count", 1}},
+        {{"kind", "signups"}, {"day", isoDay(today.addDays(-21))}, {"code", *code}, {"count", 1}},
         commission("c-3", "paid", 40, true, 1000),
     });
     const auto script = [&](const char* id, const char* title, const char* category, const char* text, bool pick,
@@ -430,7 +437,7 @@ nlohmann::json affiliateSummary(const std::optional<std::string>& bank)
                "I used to spend hours on cuts. Now it is minutes! Sign up with {code}.", false, 25, 60),
     });
     nlohmann::json summary{
-        {"code", "SAM"},
+        {"code", *code},
         {"minimumPayoutAmountCents", 5000},
         {"holdingDays", 14},
         {"referredFirstMonthBonusPercent", 20},
@@ -462,14 +469,17 @@ const char* kBankFinished = R"(<!doctype html><html><head><meta charset="utf-8">
 void AppStandIn::serveAffiliate()
 {
     affiliate_ = std::make_shared<AffiliateState>();
+    affiliate_->code = options.affiliateCode;
     const auto state = affiliate_;
     service.answerWith("getAffiliateSummary", [state](const http::testing::RecordedRequest&) {
+        std::optional<std::string> code;
         std::optional<std::string> bank;
         {
             std::lock_guard lock(state->mutex);
+            code = state->code;
             bank = state->bank;
         }
-        return http::testing::CannedAnswer{.body = affiliateSummary(bank).dump()};
+        return http::testing::CannedAnswer{.body = affiliateSummary(code, bank).dump()};
     });
     const std::string origin = service.origin().toString(QUrl::RemovePath).toStdString();
     service.answerWith("linkAffiliateBank", [origin](const http::testing::RecordedRequest&) {
@@ -486,6 +496,7 @@ void AppStandIn::serveAffiliate()
         }
         return http::testing::CannedAnswer{.body = kBankFinished, .contentType = "text/html; charset=utf-8"};
     });
+    serveAffiliateClaimAndHistory();
 }
 
 void AppStandIn::serveClipLinks()
@@ -655,6 +666,114 @@ void AppStandIn::restoreState(const QByteArray& stateJSON, const LoadBytes& load
         if (answers != found->end() && answers->is_object())
             account_->answers = *answers;
     }
+}
+
+} // namespace Pellora::testing
+
+// MARK: Earnings
+
+namespace Pellora::testing {
+
+
+namespace {
+
+namespace AffiliateSchemas = PelloraAPIContract::Components::Schemas;
+
+
+// A commission of the day `day` days before the stand-in's fixed today.
+AffiliateSchemas::AffiliateEarningRow standInCommission(const QString& id, AffiliateSchemas::AffiliateCommissionRow::StatePayload state,
+                                               int day, std::int64_t cents)
+{
+    AffiliateSchemas::AffiliateCommissionRow row;
+    row.id = id;
+    row.state = state;
+    row.storeProductId = QStringLiteral("ai.tovo.pro.monthly");
+    row.earnedAt = QDateTime(QDate(2026, 12, 27).addDays(-day), QTime(15, 30), QTimeZone::utc()).toString(Qt::ISODate);
+    row.isFirstPayment = day % 3 == 0;
+    row.commissionAmountCents = cents;
+    AffiliateSchemas::AffiliateEarningRow earning;
+    earning.value = row;
+    return earning;
+}
+
+} // namespace
+
+void AppStandIn::serveAffiliateClaimAndHistory()
+{
+    using namespace PelloraAPIContract::Testing::answers;
+    using State = AffiliateSchemas::AffiliateCommissionRow::StatePayload;
+    const auto state = affiliate_;
+    service.answerWith("createAffiliateCode", [state](const http::testing::RecordedRequest& request) {
+        const auto body = bodyOf<AffiliateSchemas::AffiliateCodeRequest>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        static const QRegularExpression valid(QStringLiteral("^[A-Z0-9]{3,20}$"));
+        if (!valid.match(body->code).hasMatch())
+            return failure(400, "invalid_referral_code");
+        if (body->code == QLatin1String("TOVO") || body->code == QLatin1String("MAYA"))
+            return failure(409, "referral_code_taken");
+        std::lock_guard lock(state->mutex);
+        if (state->code)
+            return failure(409, "referral_owner_has_code");
+        state->code = body->code.toStdString();
+        return http::testing::CannedAnswer{.body = affiliateSummary(state->code, state->bank).dump()};
+    });
+    // Holding: 45 rows in pages of 20, 20 and 5, the second page repeating the first
+    // page's last row; Ready: 7 rows on one page.
+    service.answerWith("listAffiliateEarnings", [](const http::testing::RecordedRequest& request) {
+        const auto body = bodyOf<AffiliateSchemas::AffiliateEarningsRequest>(request);
+        if (!body)
+            return failure(400, "invalid_body");
+        AffiliateSchemas::AffiliateEarningsPage page;
+        const auto cursorAt = [](const char* at) {
+            AffiliateSchemas::AffiliateEarningsCursor cursor;
+            cursor.at = QString::fromLatin1(at);
+            cursor.id = QStringLiteral("c-") + QString::fromLatin1(at);
+            return cursor;
+        };
+        if (body->state == AffiliateSchemas::AffiliateEarningsRequest::StatePayload::ready) {
+            for (int i = 0; i < 7; ++i)
+                page.earnings.push_back(standInCommission(QStringLiteral("ready-%1").arg(i + 1), State::ready, 20 + i, 900));
+            return http::testing::CannedAnswer{.body = encoded(page)};
+        }
+        if (body->state != AffiliateSchemas::AffiliateEarningsRequest::StatePayload::holding)
+            return http::testing::CannedAnswer{.body = encoded(page)};
+        const QString at = body->cursor ? body->cursor->at : QString();
+        int first = 0;
+        int count = 20;
+        if (at == QLatin1String("page-2")) {
+            first = 19; // repeats the first page's last row
+            count = 20;
+        } else if (at == QLatin1String("page-3")) {
+            first = 39;
+            count = 5;
+        } else if (!at.isEmpty()) {
+            return failure(400, "invalid_body");
+        }
+        for (int i = first; i < first + count; ++i)
+            page.earnings.push_back(standInCommission(QStringLiteral("holding-%1").arg(i + 1), State::holding, i / 4, 500 + 100 * (i % 3)));
+        if (at.isEmpty())
+            page.next = cursorAt("page-2");
+        else if (at == QLatin1String("page-2"))
+            page.next = cursorAt("page-3");
+        return http::testing::CannedAnswer{.body = encoded(page)};
+    });
+    // Three payouts, the newest still being sent.
+    service.answerWith("listAffiliatePayouts", [](const http::testing::RecordedRequest&) {
+        AffiliateSchemas::AffiliatePayoutsPage page;
+        const auto payout = [](const char* id, std::int64_t cents, const char* created, std::optional<QString> paid) {
+            AffiliateSchemas::AffiliatePayout made;
+            made.id = QString::fromLatin1(id);
+            made.amountCents = cents;
+            made.createdAt = QString::fromLatin1(created);
+            made.paidOutAt = std::move(paid);
+            return made;
+        };
+        page.payouts.push_back(payout("payout-3", 6300, "2026-12-25T09:00:00Z", std::nullopt));
+        page.payouts.push_back(payout("payout-2", 12550, "2026-11-25T09:00:00Z", QStringLiteral("2026-11-27T09:00:00Z")));
+        page.payouts.push_back(payout("payout-1", 19250, "2026-10-25T09:00:00Z", QStringLiteral("2026-10-27T09:00:00Z")));
+        return http::testing::CannedAnswer{.body = encoded(page)};
+    });
 }
 
 } // namespace Pellora::testing

@@ -53,6 +53,8 @@ public:
         // The time of new rows, edits and clips, as RFC 3339 text; none: fixed times, as
         // tests compare them.
         std::function<std::string()> clock;
+        // The affiliate's code; none: the account has no code yet and claims one.
+        std::optional<std::string> affiliateCode = "SAM";
     };
 
     // The sample video and its clips, in order.
@@ -135,6 +137,9 @@ private:
     void serveClipLinks();
     // The footage search over the clips' stored words and names.
     void serveFootageSearch();
+
+    // Earnings: the claim of a code, pages of earnings and the payouts.
+    void serveAffiliateClaimAndHistory();
 
     // The sample clips' files.
     QTemporaryDir media_;

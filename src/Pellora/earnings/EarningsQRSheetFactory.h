@@ -1,0 +1,36 @@
+#pragma once
+// EarningsQRSheetFactory: builds "Your QR card" for an affiliate: the model with the
+// Pictures saver and the Stories hand-off, and the screen in its own navigation stack,
+// shown as a sheet at the large height only. The card's icon is the application's.
+//
+//   presenter->present(EarningsQRSheetFactory{deps}.make(affiliate), true);
+//
+// Main thread only.
+
+#include "Pellora/shell/ScreensHub.h"
+#include "PelloraCore/AffiliateClient.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "platform/ui/ViewController.h"
+
+#include <QImage>
+
+namespace Pellora {
+
+struct EarningsQRSheetFactory {
+    struct Dependencies {
+        YDDesignSystem::ComponentTheme theme;
+        QString webDomain;
+        QString picturesFolder;
+
+        static Dependencies from(const AppScreens& screens);
+    };
+
+    // The application's icon as the card shows it; empty when the application has none.
+    static QImage applicationIcon();
+
+    ui::ViewController* make(const PelloraCore::Affiliate& affiliate) const;
+
+    Dependencies dependencies;
+};
+
+} // namespace Pellora

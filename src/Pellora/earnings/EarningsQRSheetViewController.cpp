@@ -1,0 +1,292 @@
+#include "Pellora/earnings/EarningsQRSheetViewController.h"
+
+#include "Pellora/earnings/EarningsPhotoLibrary.h"
+#include "Pellora/earnings/EarningsQRCardView.h"
+#include "Pellora/earnings/EarningsWording.h"
+#include "PelloraUI/presentation/PelloraBarItem.h"
+#include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Traits.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Pellora {
+
+using Notice = EarningsQRSheetViewModel::Notice;
+using PelloraUI::PelloraButton;
+using Feel = PelloraUI::PelloraToaster::Feel;
+
+namespace {
+
+QString sheetWords(const char* text) { return QCoreApplication::translate("EarningsQRSheetViewController", text); }
+
+constexpr double previewRadius = 22;
+constexpr double previewHeight = 640;
+
+} // namespace
+
+// The card, fitted in a rounded frame with a hairline.
+class EarningsQRSheetViewController::Preview final : public ui::View {
+public:
+    QImage image;
+    QColor border;
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath clip;
+        clip.addRoundedRect(frame, previewRadius, previewRadius);
+        painter.save();
+        painter.setClipPath(clip);
+        painter.drawImage(frame, image);
+        painter.restore();
+        painter.setPen(QPen(border, 1));
+        painter.drawPath(clip);
+    }
+};
+
+EarningsQRSheetViewController::EarningsQRSheetViewController(std::shared_ptr<EarningsQRSheetViewModel> viewModel,
+                                                             YDDesignSystem::ComponentTheme theme, QImage icon,
+                                                             QString webDomain, bool sharesToInstagram)
+    : viewModel_(std::move(viewModel)), theme_(std::move(theme)), icon_(std::move(icon)), webDomain_(std::move(webDomain)),
+      sharesToInstagram_(sharesToInstagram), toaster_(std::make_unique<PelloraUI::PelloraToaster>(theme_))
+{
+    navigationItem().title = EarningsWording::yourQRCardTitle();
+}
+
+EarningsQRSheetViewController::~EarningsQRSheetViewController()
+{
+    if (shareMenu_)
+        delete shareMenu_.data();
+}
+
+QWidget* EarningsQRSheetViewController::preview() const { return preview_; }
+
+const QImage& EarningsQRSheetViewController::card()
+{
+    if (!card_)
+        card_ = EarningsQRCardView::renderImage(viewModel_->content().code, viewModel_->content().bonusPercent, icon_,
+                                                webDomain_);
+    return *card_;
+}
+
+QString EarningsQRSheetViewController::cardLabel() const
+{
+    const auto& content = viewModel_->content();
+    return EarningsWording::qrAccessibilityLabel(content.bonusPercent, content.code, content.linkText(webDomain_));
+}
+
+void EarningsQRSheetViewController::viewDidLoad()
+{
+    QPointer<EarningsQRSheetViewController> self(this);
+    auto close = PelloraUI::PelloraBarItem::symbol(PelloraUI::PelloraSymbol::close, EarningsWording::closeAction(), theme_,
+                                                   [self] {
+                                                       if (self)
+                                                           self->dismiss(true);
+                                                   });
+    close->accessibilityIdentifier = QStringLiteral("earnings.qrSheet.close");
+    navigationItem().rightBarButtonItems = {close};
+    buildLayout();
+    bind(viewModel_->savingPublisher().receiveOnMain(), [self](bool saving) {
+        if (self)
+            self->saveButton_->setLoading(saving);
+    });
+    bind(viewModel_->notices().receiveOnMain(), [self](Notice notice) {
+        if (self)
+            self->showNotice(notice);
+    });
+}
+
+void EarningsQRSheetViewController::buildLayout()
+{
+    const auto& spacing = YDDesignSystem::spacing();
+    QPointer<EarningsQRSheetViewController> self(this);
+    auto* root = new ui::LayoutCallbackView;
+    root->setAccessibilityIdentifier(QStringLiteral("earnings.qrSheet"));
+
+    preview_ = new Preview;
+    preview_->setParent(root);
+    preview_->image = card();
+    preview_->setIsAccessibilityElement(true);
+    preview_->setAccessibilityTraits(ui::AccessibilityTrait::image);
+    preview_->setAccessibilityIdentifier(QStringLiteral("earnings.qrSheet.card"));
+    preview_->setAccessibilityLabel(cardLabel());
+
+    scansOpen_ = new PelloraUI::PelloraLabel(theme_, PelloraUI::PelloraType::Style::footnote,
+                                             &YDDesignSystem::ColorTokens::textSecondary);
+    scansOpen_->setParent(root);
+    scansOpen_->setText(sheetWords("Scans open %1").arg(viewModel_->content().linkText(webDomain_)));
+    scansOpen_->setTextAlignment(Qt::AlignHCenter);
+
+    const auto button = [this, self](const QString& title, PelloraButton::Treatment treatment, const char* identifier,
+                                     void (EarningsQRSheetViewController::*action)()) {
+        auto* made = new PelloraButton(theme_, title, std::nullopt, treatment, PelloraButton::Size::regular, [self, action] {
+            if (self)
+                (self.data()->*action)();
+        });
+        made->setAccessibilityIdentifier(QString::fromLatin1(identifier));
+        return made;
+    };
+    saveButton_ = button(sheetWords("Save to Pictures"), PelloraButton::Treatment::secondary, "earnings.qrSheet.save",
+                         &EarningsQRSheetViewController::saveCard);
+    shareButton_ = button(EarningsWording::shareAction(),
+                          sharesToInstagram_ ? PelloraButton::Treatment::secondary : PelloraButton::Treatment::primary,
+                          "earnings.qrSheet.share", &EarningsQRSheetViewController::shareCard);
+    buttons_ = new ui::StackView;
+    buttons_->setDistribution(ui::StackView::Distribution::fillEqually);
+    buttons_->setSpacing(spacing.threeQuarters);
+    buttons_->addArrangedSubview(saveButton_);
+    buttons_->addArrangedSubview(shareButton_);
+    actions_ = new ui::StackView(root);
+    actions_->setAxis(ui::StackView::Axis::vertical);
+    actions_->setSpacing(spacing.threeQuarters);
+    if (sharesToInstagram_) {
+        instagramButton_ = button(EarningsWording::shareToStoriesAction(), PelloraButton::Treatment::primary,
+                                  "earnings.qrSheet.instagram", &EarningsQRSheetViewController::shareCardToInstagram);
+        actions_->addArrangedSubview(instagramButton_);
+    }
+    actions_->addArrangedSubview(buttons_);
+    applyTextSize();
+    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, [self](QWidget*, const ui::TraitCollection&) {
+        if (self)
+            self->applyTextSize();
+    });
+
+    root->onLayout = [root, self, gap = spacing.half, below = spacing.regular, above = spacing.regularAndHalf] {
+        if (!self)
+            return;
+        const double width = root->width() - 32;
+        const double actionsHeight = self->actions_->sizeThatFits(QSizeF(width, 1e6)).height();
+        const double scansHeight = self->scansOpen_->sizeThatFits(QSizeF(width, 1e6)).height();
+        // The preview gives way first, keeping 9:16.
+        const double room = root->height() - gap - below - scansHeight - above - actionsHeight - gap;
+        const double height = std::max(0.0, std::min({previewHeight, room, width * 16.0 / 9.0}));
+        const double previewWidth = height * 9.0 / 16.0;
+        ui::setFrame(self->preview_, QRectF((root->width() - previewWidth) / 2, gap, previewWidth, height));
+        ui::setFrame(self->scansOpen_, QRectF(16, gap + height + below, width, scansHeight));
+        ui::setFrame(self->actions_, QRectF(16, root->height() - gap - actionsHeight, width, actionsHeight));
+    };
+    setView(root);
+    subscriptions().add(theme_.bindToView<ui::View>(root, [self](ui::View* view, const YDDesignSystem::ThemeState& state) {
+        view->setBackgroundColor(state.colors.secondaryScreenBackground);
+        if (self) {
+            self->preview_->border = state.colors.border.qColor();
+            self->preview_->update();
+        }
+    }));
+}
+
+void EarningsQRSheetViewController::applyTextSize()
+{
+    const bool large = ui::traitCollection(viewIfLoaded() ? viewIfLoaded() : buttons_).preferredContentSizeCategory >=
+                       ui::ContentSizeCategory::accessibilityMedium;
+    buttons_->setAxis(large ? ui::StackView::Axis::vertical : ui::StackView::Axis::horizontal);
+    if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()))
+        root->setNeedsLayout();
+}
+
+std::optional<QByteArray> EarningsQRSheetViewController::png()
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly) || !card().save(&buffer, "PNG"))
+        return std::nullopt;
+    return data;
+}
+
+void EarningsQRSheetViewController::saveCard()
+{
+    const auto data = png();
+    if (!data) {
+        toaster_->show(EarningsWording::photosFailedNotice(), Feel::error, std::nullopt, view());
+        return;
+    }
+    viewModel_->save(*data);
+}
+
+void EarningsQRSheetViewController::shareCardToInstagram()
+{
+    const auto data = png();
+    if (!data) {
+        toaster_->show(EarningsWording::instagramFailedNotice(), Feel::error, std::nullopt, view());
+        return;
+    }
+    viewModel_->shareToInstagram(*data);
+}
+
+void EarningsQRSheetViewController::shareCard()
+{
+    // No share sheet here: a menu at the button copies the image or the link, or saves
+    // the image where the user picks.
+    if (shareMenu_)
+        delete shareMenu_.data();
+    shareMenu_ = new QMenu(shareButton_);
+    shareMenu_->setObjectName(QStringLiteral("earnings.qrSheet.shareMenu"));
+    QPointer<EarningsQRSheetViewController> self(this);
+    shareMenu_->addAction(sheetWords("Copy Image"), [self] {
+        if (self)
+            QGuiApplication::clipboard()->setImage(self->card());
+    });
+    shareMenu_->addAction(sheetWords("Copy Link"), [self] {
+        if (self)
+            QGuiApplication::clipboard()->setText(self->viewModel_->content().linkAddress(self->webDomain_));
+    });
+    shareMenu_->addAction(sheetWords("Save Image…"), [self] {
+        if (!self)
+            return;
+        auto* dialog = new QFileDialog(self->view(), sheetWords("Save Image"), EarningsPhotoLibrary::picturesFolder(),
+                                       sheetWords("PNG image (*.png)"));
+        dialog->setObjectName(QStringLiteral("earnings.qrSheet.saveDialog"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix(QStringLiteral("png"));
+        dialog->selectFile(EarningsPhotoLibrary::fileName(self->viewModel_->content().code, 1));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QFileDialog::fileSelected, self.data(), [self](const QString& path) {
+            if (self && !self->card().save(path, "PNG"))
+                self->toaster_->show(EarningsWording::photosFailedNotice(), Feel::error, std::nullopt, self->view());
+        });
+        dialog->open();
+    });
+    shareMenu_->popup(shareButton_->mapToGlobal(QPoint(0, shareButton_->height())));
+}
+
+void EarningsQRSheetViewController::showNotice(Notice notice)
+{
+    switch (notice) {
+    case Notice::saved:
+        toaster_->show(sheetWords("Saved to Pictures"), Feel::success, std::nullopt, view());
+        return;
+    case Notice::photosRefused: {
+        const QString folder = QDir(EarningsPhotoLibrary::picturesFolder()).filePath(EarningsPhotoLibrary::folderName);
+        toaster_->show(sheetWords("Tovo AI can’t save to your Pictures folder. Check that you can write to it."),
+                       Feel::error, PelloraUI::PelloraAction{sheetWords("Show Folder"), [folder] {
+                           const QString shown = QDir(folder).exists() ? folder : EarningsPhotoLibrary::picturesFolder();
+                           QDesktopServices::openUrl(QUrl::fromLocalFile(shown));
+                       }},
+                       view());
+        return;
+    }
+    case Notice::failed:
+        toaster_->show(EarningsWording::photosFailedNotice(), Feel::error, std::nullopt, view());
+        return;
+    case Notice::instagramFailed:
+        break;
+    }
+    toaster_->show(EarningsWording::instagramFailedNotice(), Feel::error, std::nullopt, view());
+}
+
+} // namespace Pellora

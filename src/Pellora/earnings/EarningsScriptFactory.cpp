@@ -1,0 +1,36 @@
+#include "Pellora/earnings/EarningsScriptFactory.h"
+
+#include "Pellora/earnings/EarningsRouter.h"
+#include "Pellora/earnings/EarningsScriptViewController.h"
+#include "Pellora/shell/AppServices.h"
+
+#include <QTimeZone>
+
+namespace Pellora {
+
+EarningsScriptFactory::Dependencies EarningsScriptFactory::Dependencies::from(const AppScreens& screens)
+{
+    const AppServices& app = *screens.services;
+    return {
+        .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
+        .theme = *app.theme,
+        .screens = screens,
+    };
+}
+
+ui::ViewController* EarningsScriptFactory::make(const QString& scriptId, const PelloraCore::Affiliate& affiliate,
+                                                std::shared_ptr<EarningsPromoCity> cityStore,
+                                                std::shared_ptr<EarningsRecordedScripts> recordedScripts) const
+{
+    auto router = std::make_shared<EarningsRouter>(dependencies.screens, cityStore, recordedScripts);
+    EarningsScriptActions actions{.affiliateClient = dependencies.affiliateClient,
+                                  .router = router,
+                                  .cityStore = std::move(cityStore),
+                                  .recordedScripts = std::move(recordedScripts)};
+    auto model = std::make_shared<EarningsScriptViewModel>(affiliate, scriptId, std::move(actions));
+    auto* screen = new EarningsScriptViewController(std::move(model), dependencies.theme);
+    router->setScreen(screen);
+    return screen;
+}
+
+} // namespace Pellora

@@ -1,0 +1,117 @@
+#include "Pellora/earnings/EarningsScriptsViewController.h"
+
+#include "Pellora/earnings/EarningsWording.h"
+#include "PelloraUI/presentation/PelloraBarItem.h"
+#include "platform/ui/Geometry.h"
+
+#include <QPointer>
+
+namespace Pellora {
+
+EarningsScriptsViewController::EarningsScriptsViewController(std::shared_ptr<EarningsScriptsViewModel> viewModel,
+                                                             YDDesignSystem::ComponentTheme theme)
+    : viewModel_(std::move(viewModel)), theme_(std::move(theme))
+{
+    navigationItem().title = EarningsWording::scriptsTitle();
+    navigationItem().leftBarButtonItem = std::make_shared<PelloraUI::PelloraBackBarItem>(this, theme_);
+}
+
+std::vector<EarningsScriptRow*> EarningsScriptsViewController::rowViews() const
+{
+    std::vector<EarningsScriptRow*> found;
+    if (!rows_)
+        return found;
+    for (QWidget* view : rows_->arrangedSubviews())
+        if (auto* row = dynamic_cast<EarningsScriptRow*>(view))
+            found.push_back(row);
+    return found;
+}
+
+void EarningsScriptsViewController::viewDidLoad()
+{
+    QPointer<EarningsScriptsViewController> self(this);
+    auto* root = new ui::LayoutCallbackView;
+    root->setAccessibilityIdentifier(QStringLiteral("earnings.scripts.list"));
+    subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
+        view->setBackgroundColor(state.colors.background);
+    }));
+    chips_ = new PelloraUI::PelloraChipBar(root);
+    chips_->setAccessibilityIdentifier(QStringLiteral("earnings.scripts.chips"));
+    content_ = new ui::ScrollView(root);
+    rows_ = new ui::StackView;
+    rows_->setAxis(ui::StackView::Axis::vertical);
+    rows_->setSpacing(8);
+    rows_->setLayoutMargins({.top = 0, .left = 16, .bottom = 0, .right = 16});
+    rows_->setParent(content_->contentView());
+    root->onLayout = [root, self] {
+        if (!self)
+            return;
+        const double chipsHeight = std::max(32.0, double(self->chips_->sizeHint().height()));
+        // The first chip starts 16 in; the bar scrolls out to the trailing edge.
+        ui::setFrame(self->chips_, QRectF(16, 8, std::max(0.0, double(root->width()) - 16), chipsHeight));
+        const double top = 8 + chipsHeight + 12;
+        ui::setFrame(self->content_, QRectF(0, top, root->width(), std::max(0.0, root->height() - top)));
+        const double height = self->rows_->sizeThatFits(QSizeF(root->width(), 1e6)).height();
+        self->content_->setContentSize(QSizeF(root->width(), height + 16));
+        ui::setFrame(self->rows_, QRectF(0, 0, root->width(), height));
+    };
+    setView(root);
+
+    auto& recorded = const_cast<EarningsRecordedScripts&>(*viewModel_->recordedScripts());
+    auto& city = const_cast<EarningsPromoCity&>(*viewModel_->cityStore());
+    bind(viewModel_->selected().publisher().combineLatest(city.subject().publisher(), recorded.subject().publisher()).receiveOnMain(),
+         [self](const std::tuple<EarningsScripts::Category, std::optional<QString>, QSet<QString>>& now) {
+             if (self)
+                 self->update(std::get<0>(now), std::get<1>(now), std::get<2>(now));
+         });
+}
+
+void EarningsScriptsViewController::update(const EarningsScripts::Category& selected, const std::optional<QString>& city,
+                                           const QSet<QString>& recorded)
+{
+    const auto& affiliate = viewModel_->affiliate();
+    const auto usable = EarningsScripts::usableScripts(affiliate.scripts(), affiliate.referredFirstMonthBonusPercent());
+    const QDateTime now = viewModel_->now();
+    std::vector<EarningsScriptsViewModel::Row> rows;
+    for (const auto& script : EarningsScripts::scripts(usable, selected))
+        rows.push_back(EarningsScriptsViewModel::row(script, affiliate, city, now, recorded));
+    draw(EarningsScripts::categories(usable), selected, rows);
+}
+
+void EarningsScriptsViewController::draw(const std::vector<EarningsScripts::Category>& categories,
+                                         const EarningsScripts::Category& selected,
+                                         const std::vector<EarningsScriptsViewModel::Row>& rows)
+{
+    QPointer<EarningsScriptsViewController> self(this);
+    if (categories != drawnCategories_) {
+        drawnCategories_ = categories;
+        chipViews_.clear();
+        for (const auto& category : categories) {
+            chipViews_.push_back(new PelloraUI::PelloraChip(
+                theme_, category.isAll() ? EarningsWording::allCategory() : *category.name, std::nullopt,
+                PelloraUI::PelloraChip::Style::filter, [self, category] {
+                    if (self)
+                        self->viewModel_->select(category);
+                }));
+        }
+        chips_->setChips(chipViews_);
+    }
+    for (std::size_t i = 0; i < chipViews_.size(); ++i)
+        chipViews_[i]->setSelected(drawnCategories_[i] == selected);
+
+    for (EarningsScriptRow* row : rowViews()) {
+        rows_->removeArrangedSubview(row);
+        row->deleteLater();
+        row->hide();
+    }
+    for (const auto& row : rows) {
+        rows_->addArrangedSubview(new EarningsScriptRow(theme_, row, [self, id = row.tile.id] {
+            if (self)
+                self->viewModel_->router()->showScript(id, self->viewModel_->affiliate());
+        }));
+    }
+    if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()))
+        root->setNeedsLayout();
+}
+
+} // namespace Pellora
