@@ -72,34 +72,34 @@ TEST_F(SettingsSceneTest, EachSceneThatCannotBeTheSettingsWindowClosesWithOneLin
     // In order, each on what the one before left.
     struct Step {
         const char* name;
-        std::function<void(SettingsSceneTest&)> ask;
+        std::function<void()> ask;
         std::size_t windowsLeft;
     };
     const std::vector<Step> steps{
         {"brought back by the system without the settings activity",
-         [](SettingsSceneTest& t) { t.editors->scenes()->restore(QStringLiteral("Settings")); }, 0},
+         [this] { editors->scenes()->restore(QStringLiteral("Settings")); }, 0},
         {"a second scene asked for directly while one is open",
-         [](SettingsSceneTest& t) {
-             t.editors->windows()->showSettings(nullptr);
+         [this] {
+             editors->windows()->showSettings(nullptr);
              runtime::test::drainEvents(3);
-             ASSERT_EQ(t.settingsWindows().size(), 1u);
+             ASSERT_EQ(settingsWindows().size(), 1u);
              runtime::test::LogCapture::lines().clear();
-             t.editors->scenes()->request(settingsActivity(), nullptr);
+             editors->scenes()->request(settingsActivity(), nullptr);
          },
          1},
         {"nobody signed in",
-         [](SettingsSceneTest& t) {
-             t.services->session->forget();
+         [this] {
+             services->session->forget();
              runtime::test::drainEvents(3);
              runtime::test::LogCapture::lines().clear();
-             t.editors->windows()->showSettings(nullptr);
+             editors->windows()->showSettings(nullptr);
          },
          0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         runtime::test::LogCapture::lines().clear();
-        step.ask(*this);
+        step.ask();
         runtime::test::drainEvents(3);
         EXPECT_EQ(settingsWindows().size(), step.windowsLeft);
         EXPECT_EQ(log.count(kRefused), 1);
@@ -117,10 +117,12 @@ public:
     {
         auto* window = new ui::Window;
         window->resize(420, 300);
-        QPalette palette = window->palette();
+        auto* content = new QWidget(window);
+        content->setGeometry(0, 0, 420, 300);
+        QPalette palette = content->palette();
         palette.setColor(QPalette::Window, QColor(20, 160, 90));
-        window->setPalette(palette);
-        window->setAutoFillBackground(true);
+        content->setPalette(palette);
+        content->setAutoFillBackground(true);
         session.window = window;
         window->show();
     }

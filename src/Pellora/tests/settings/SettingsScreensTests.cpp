@@ -307,9 +307,11 @@ TEST_F(SettingsScreensTest, TheSettingsListsRowsEachReachTheirPageWhenPressed)
     EXPECT_EQ(list->version()->label()->text(), QStringLiteral("Tovo AI 2.3 (418)"));
 
     std::map<QString, PelloraUI::PelloraRowView*> rows;
-    for (auto* group : list->view()->findChildren<PelloraUI::PelloraGroupView*>())
-        for (auto* row : group->rowViews())
-            rows[row->row().title] = row;
+    // The kit's views carry no meta-object of their own: found by their C++ type.
+    for (QWidget* child : list->view()->findChildren<QWidget*>())
+        if (auto* group = dynamic_cast<PelloraUI::PelloraGroupView*>(child))
+            for (auto* row : group->rowViews())
+                rows[row->row().title] = row;
     EXPECT_FALSE(rows.contains(EarningsWording::earnWithTitle())) << "no earnings entry while the program is off";
     // Pressed where a user presses: at the row's middle in the window, through its hit test.
     const std::vector<std::pair<QString, QString>> cases{
