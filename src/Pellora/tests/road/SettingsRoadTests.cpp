@@ -22,7 +22,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyring.start()) << keyring.why().toStdString();
-        artifacts = Pellora::testing::freshRoadArtifacts(QStringLiteral(SETTINGS_ROAD_ARTIFACTS), QStringLiteral("settings-road"));
+        // A folder per walk: each empties its own.
+        const QString walk = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        artifacts = Pellora::testing::freshRoadArtifacts(QStringLiteral(SETTINGS_ROAD_ARTIFACTS "/") + walk,
+                                                         QStringLiteral("settings-road/") + walk);
     }
 
     // Signed in, the Settings window opened from the sidebar on its Account tab.
@@ -37,6 +40,18 @@ protected:
         walk.waitFor(kWindow + ".account");
         walk.waitFor("account.signOut");
         walk.shoot(prefix + "-01-account-tab");
+    }
+
+    // Waits until `identifier` stays put (a sheet slides in), for a picture of it at rest.
+    static void settled(RoadWalk& walk, const std::string& identifier)
+    {
+        json::Json last;
+        walk.until("\"" + identifier + "\" to settle", [&] {
+            const json::Json now = walk.must({{"command", "find"}, {"identifier", identifier}})["view"];
+            const bool still = now["frame"] == last["frame"];
+            last = now;
+            return still;
+        });
     }
 
     secrets::testing::PrivateKeyring keyring;
@@ -71,6 +86,7 @@ TEST_F(SettingsRoad, DeleteAccountWithTheTicketClosesTheWindowAndTheNextSignInOn
         walk.waitFor("prompt.confirm");
         walk.tapOnceOnScreen("prompt.confirm");
         walk.waitFor("deleteAccount.delete");
+        settled(walk, "deleteAccount.delete");
         walk.shoot("delete-02-sheet");
         walk.tapOnceOnScreen("deleteAccount.delete");
         walk.waitFor(kWindow, "disappears");
@@ -83,6 +99,7 @@ TEST_F(SettingsRoad, DeleteAccountWithTheTicketClosesTheWindowAndTheNextSignInOn
 
         walk.tap("macWelcome.signIn");
         walk.waitFor("onboarding.question.0");
+        walk.waitFor("macWelcome.signIn", "disappears");
         walk.shoot("delete-04-onboarding-afresh");
     } catch (const RoadFailed& failure) {
         FAIL() << failure.what();
