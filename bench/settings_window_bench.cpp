@@ -88,6 +88,41 @@ void BM_CoverSixWindows(benchmark::State& state)
 }
 BENCHMARK(BM_CoverSixWindows)->Unit(benchmark::kMillisecond);
 
+// The first cover of six windows, each cover's view made on the way: what the first
+// required ask of a run costs.
+void BM_CoverSixWindowsFirstTime(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<ui::Window>> windows;
+    for (int n = 0; n < 6; ++n) {
+        auto window = std::make_unique<ui::Window>();
+        window->resize(1200, 800);
+        new QLineEdit(window.get());
+        window->show();
+        windows.push_back(std::move(window));
+    }
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto floor = std::make_shared<MacUpdateFloor>(MacUpdateFloor::Dependencies{
+            .gate = nullptr, .theme = theme(), .lifecycle = nullptr, .updates = {}, .openURL = {},
+            .webDomain = QStringLiteral("tovo.example"), .windows = [&windows] {
+                std::vector<QWidget*> shown;
+                for (const auto& window : windows)
+                    shown.push_back(window.get());
+                return shown;
+            }});
+        state.ResumeTiming();
+        floor->apply(PelloraCore::UpdateAsk::required({}));
+        QCoreApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(floor->covers().size());
+        state.PauseTiming();
+        floor.reset();
+        QCoreApplication::sendPostedEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CoverSixWindowsFirstTime)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

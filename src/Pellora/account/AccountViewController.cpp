@@ -59,6 +59,7 @@ void AccountViewController::viewDidLoad()
             weak->viewModel_->confirmDeleteAccount();
     });
     remove.titleColor = &YDDesignSystem::ColorTokens::destructive;
+    remove.accessibilityIdentifier = QStringLiteral("account.deleteAccount");
     deleteGroup_->setRows({remove});
 
     render(viewModel_->state());
@@ -86,6 +87,7 @@ void AccountViewController::render(const SettingsViewModel::State& state)
                                    if (weak)
                                        weak->viewModel_->confirmSignOut();
                                });
+    signOut.accessibilityIdentifier = QStringLiteral("account.signOut");
     signOut.titleColor = state.isSigningOut ? PelloraUI::ColorKey(&YDDesignSystem::ColorTokens::textSecondary)
                                             : PelloraUI::ColorKey::kit(QStringLiteral("pellora.tint"));
     signOutGroup_->setRows({signOut});

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <algorithm>
+
 namespace Pellora {
 
 namespace {
@@ -136,25 +138,37 @@ std::vector<QWidget*> MacUpdateFloor::covers() const
 {
     std::vector<QWidget*> up;
     for (const Cover& cover : covers_)
-        if (cover.view)
+        if (cover.view && cover.up)
             up.push_back(cover.view);
     return up;
+}
+
+QString MacUpdateFloor::buttonTitle() const
+{
+    if (auto updates = dependencies_.updates.lock(); updates && updates->isRunning())
+        return floorWords("Update Tovo AI");
+    return floorWords("Download from ") + dependencies_.webDomain;
 }
 
 void MacUpdateFloor::coverWindows()
 {
     if (!isRequired_)
         return;
-    std::erase_if(covers_, [](Cover& cover) {
-        const bool gone = !cover.window || !cover.view;
+    const QString title = buttonTitle();
+    std::erase_if(covers_, [&title](Cover& cover) {
+        // A kept cover whose button no longer says what it would do is made afresh.
+        const bool gone = !cover.window || !cover.view || (!cover.up && cover.title != title);
         if (gone)
             delete cover.controller.data();
         return gone;
     });
     for (QWidget* window : dependencies_.windows()) {
-        const bool covered = std::any_of(covers_.begin(), covers_.end(), [window](const Cover& cover) { return cover.window == window; });
-        if (!covered)
+        const auto kept =
+            std::find_if(covers_.begin(), covers_.end(), [window](const Cover& cover) { return cover.window == window; });
+        if (kept == covers_.end())
             makeCover(window);
+        else if (!kept->up)
+            raise(*kept);
     }
 }
 
@@ -162,15 +176,11 @@ void MacUpdateFloor::makeCover(QWidget* window)
 {
     Cover cover;
     cover.window = window;
-    cover.focusBefore = window->focusWidget();
-    if (QWidget* focused = QApplication::focusWidget(); focused && window->isAncestorOf(focused))
-        focused->clearFocus();
+    cover.title = buttonTitle();
 
     std::weak_ptr<MacUpdateFloor> weak = weak_from_this();
-    QString title;
     std::function<void()> action;
     if (auto updates = dependencies_.updates.lock(); updates && updates->isRunning()) {
-        title = floorWords("Update Tovo AI");
         action = [weak] {
             auto self = weak.lock();
             auto updates = self ? self->dependencies_.updates.lock() : nullptr;
@@ -178,7 +188,6 @@ void MacUpdateFloor::makeCover(QWidget* window)
                 updates->checkForUpdates();
         };
     } else {
-        title = floorWords("Download from ") + dependencies_.webDomain;
         action = [weak] {
             auto self = weak.lock();
             if (!self)
@@ -188,34 +197,49 @@ void MacUpdateFloor::makeCover(QWidget* window)
                 self->dependencies_.openURL(page);
         };
     }
-    auto* controller = new MacUpdateRequiredViewController(dependencies_.theme, title, std::move(action));
+    auto* controller = new MacUpdateRequiredViewController(dependencies_.theme, cover.title, std::move(action));
     QWidget* view = controller->view();
     view->setParent(window);
     ui::setFrame(view, QRectF(QPointF(0, 0), window->size()));
     new CoverFit(window, view);
     view->setFocusPolicy(Qt::StrongFocus);
+    cover.view = view;
+    cover.controller = controller;
+    covers_.push_back(std::move(cover));
+    raise(covers_.back());
+}
+
+void MacUpdateFloor::raise(Cover& cover)
+{
+    QWidget* window = cover.window;
+    QWidget* view = cover.view;
+    cover.focusBefore = window->focusWidget();
+    if (QWidget* focused = QApplication::focusWidget(); focused && window->isAncestorOf(focused))
+        focused->clearFocus();
     view->show();
     view->raise();
     view->setFocus(Qt::OtherFocusReason);
+    cover.disabled.clear();
     for (QAction* item : window->findChildren<QAction*>())
         if (item->isEnabled()) {
             item->setEnabled(false);
             cover.disabled.emplace_back(item);
         }
-    cover.view = view;
-    cover.controller = controller;
-    covers_.push_back(std::move(cover));
+    cover.up = true;
 }
 
 void MacUpdateFloor::uncoverWindows()
 {
-    std::vector<Cover> covers = std::move(covers_);
-    covers_.clear();
-    for (Cover& cover : covers) {
+    for (Cover& cover : covers_) {
+        if (!cover.up)
+            continue;
+        cover.up = false;
         for (const QPointer<QAction>& item : cover.disabled)
             if (item)
                 item->setEnabled(true);
-        delete cover.controller.data();
+        cover.disabled.clear();
+        if (cover.view)
+            cover.view->hide();
         if (cover.focusBefore)
             cover.focusBefore->setFocus(Qt::OtherFocusReason);
     }

@@ -3,11 +3,11 @@
 // application is covered by one MacUpdateRequiredViewController over its whole content:
 // raised, taking the keyboard focus (typed text loses it), the window's own actions
 // disabled, so nothing under a cover can be used. Windows that show while the update is
-// required are covered as they come. When the gate stops asking, the covers go and each
-// window gets its focus and actions back. A required ask also starts one update check
-// when the updater runs; the cover's button updates through it, or opens the download
-// page ("/mac/" on the product's web domain) when none runs. An offered update never
-// covers anything.
+// required are covered as they come. When the gate stops asking, the covers hide (each is
+// made once per window and shown again) and each window gets its focus and actions back.
+// A required ask also starts one update check when the updater runs; the cover's button
+// updates through it, or opens the download page ("/mac/" on the product's web domain)
+// when none runs. An offered update never covers anything.
 //
 //   auto floor = std::make_shared<MacUpdateFloor>(MacUpdateFloor::Dependencies{...});
 //   floor->start();   // once, by SoftwareUpdates::start
@@ -69,9 +69,15 @@ private:
         QPointer<QObject> controller;
         QPointer<QWidget> focusBefore;
         std::vector<QPointer<QAction>> disabled;
+        // The button's title the view was made with: a cover is made once per window and
+        // shown again while that still holds.
+        QString title;
+        bool up = false;
     };
 
+    QString buttonTitle() const;
     void makeCover(QWidget* window);
+    void raise(Cover& cover);
     void uncoverWindows();
 
     Dependencies dependencies_;

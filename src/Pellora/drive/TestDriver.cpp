@@ -114,13 +114,19 @@ std::vector<QWidget*> viewsWith(const QString& identifier)
 
 // A view inside one that lets presses through (a cell fading out of its list) is not one
 // a user could press or drop on: the first named view that can be is, else the first.
+// Where a named view holds another of the same name (a prompt and its confirming
+// button), the inner one is what a user presses.
 QWidget* firstPressable(const std::vector<QWidget*>& views)
 {
-    const auto pressable = std::find_if(views.begin(), views.end(), [](QWidget* named) {
+    const auto holdsAnother = [&views](QWidget* named) {
+        return std::any_of(views.begin(), views.end(),
+                           [named](QWidget* other) { return other != named && named->isAncestorOf(other); });
+    };
+    const auto pressable = std::find_if(views.begin(), views.end(), [&](QWidget* named) {
         for (QWidget* above = named->parentWidget(); above; above = above->parentWidget())
             if (above->testAttribute(Qt::WA_TransparentForMouseEvents))
                 return false;
-        return true;
+        return !holdsAnother(named);
     });
     return pressable != views.end() ? *pressable : views.front();
 }

@@ -102,6 +102,8 @@ struct AppStandIn::AccountState {
     bool visualSearchOnUpload = false;
     bool referred = false;
     std::optional<json::Json> answers;
+    // A deleted account's Apple ID signs in again as a new account, with an id of its own.
+    QUuid accountId;
 };
 
 const QString AppStandIn::sampleVideoId = QStringLiteral("5a0e4c1d-2b3f-4a6e-8d9c-1f2e3d4c5b6a");
@@ -121,6 +123,7 @@ AppStandIn::AppStandIn(Options options)
 {
     account_ = std::make_shared<AccountState>();
     account_->onboarded = this->options.onboarded;
+    account_->accountId = this->options.accountId;
     const std::string ticket = StandInAppleSignIn::ticket().toStdString();
     const auto state = account_;
     const Options accountOptions = this->options;
@@ -128,6 +131,7 @@ AppStandIn::AppStandIn(Options options)
         Options now = accountOptions;
         std::lock_guard lock(state->mutex);
         now.onboarded = state->onboarded;
+        now.accountId = state->accountId;
         nlohmann::json made = accountJSON(now);
         made["visualSearchOnUpload"] = state->visualSearchOnUpload;
         return made.dump();
@@ -283,6 +287,7 @@ void AppStandIn::serveSettings(std::function<std::string()> account, std::string
         if (!proven)
             return failure(401, "unauthorized");
         std::lock_guard lock(state->mutex);
+        state->accountId = QUuid::createUuid();
         state->onboarded = false;
         state->referred = false;
         state->visualSearchOnUpload = false;

@@ -6,6 +6,8 @@
 #include "Pellora/account/AccountViewController.h"
 #include "Pellora/account/DeleteAccountViewController.h"
 #include "Pellora/account/SearchAndEditorViewController.h"
+#include "Pellora/account/SettingsViewController.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/account/SupportViewController.h"
 #include "Pellora/desktop/MacUpdateRequiredViewController.h"
 #include "Pellora/settings/HelpTabViewController.h"
@@ -293,6 +295,39 @@ TEST_F(SettingsScreensTest, TheAccountPageCopiesTheWholeIdAndAsksBeforeSigningOu
     ui::test::tap(signOut, QRectF(signOut->rect()).center());
     EXPECT_EQ(journal->said, QStringList{"confirmSignOut"});
     EXPECT_FALSE(model->state().isSigningOut);
+}
+
+TEST_F(SettingsScreensTest, TheSettingsListsRowsEachReachTheirPageWhenPressed)
+{
+    use(looks[0]);
+    auto model = settingsModel();
+    auto* list = new SettingsViewController(model, *theme);
+    ui::Window* window = show(new PelloraUI::PelloraNavigationController(*theme, list, false, true), QSize(420, 900));
+    runtime::test::drainEvents();
+    EXPECT_EQ(list->version()->label()->text(), QStringLiteral("Tovo AI 2.3 (418)"));
+
+    std::map<QString, PelloraUI::PelloraRowView*> rows;
+    // The kit's views carry no meta-object of their own: found by their C++ type.
+    for (QWidget* child : list->view()->findChildren<QWidget*>())
+        if (auto* group = dynamic_cast<PelloraUI::PelloraGroupView*>(child))
+            for (auto* row : group->rowViews())
+                rows[row->row().title] = row;
+    EXPECT_FALSE(rows.contains(EarningsWording::earnWithTitle())) << "no earnings entry while the program is off";
+    // Pressed where a user presses: at the row's middle in the window, through its hit test.
+    const std::vector<std::pair<QString, QString>> cases{
+        {"Account", "account"},           {"Your Info", "yourInfo"},     {"Search & Editor", "searchAndEditor"},
+        {"Notifications", "notificationSettings"}, {"Contact Support", "support"}, {"Privacy Policy", "privacy"},
+        {"Terms of Use", "terms"},
+    };
+    for (const auto& [title, opens] : cases) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(rows.contains(title));
+        journal->said.clear();
+        QWidget* row = rows[title];
+        ui::test::tap(window, row->mapTo(window, row->rect().center()));
+        runtime::test::drainEvents();
+        EXPECT_EQ(journal->said, QStringList{opens});
+    }
 }
 
 } // namespace

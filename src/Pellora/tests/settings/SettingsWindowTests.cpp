@@ -250,6 +250,38 @@ TEST_F(UpdateFloorTest, AWindowThatComesWhileRequiredIsCoveredToo)
     EXPECT_EQ(floor->downloadPage(), QUrl(QStringLiteral("https://tovo.example/mac/")));
 }
 
+TEST_F(UpdateFloorTest, ASecondRequiredAskShowsEachWindowsKeptCoverWithItsActionsAndFocusTakenAgain)
+{
+    auto* action = new QAction(QStringLiteral("Save"), windows[0].get());
+    windows[0]->activateWindow();
+    QLineEdit* typing = windows[0]->findChild<QLineEdit*>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "made" : "kept");
+        typing->setFocus();
+        runtime::test::drainEvents();
+        floor->apply(PelloraCore::UpdateAsk::required({}));
+        const auto covers = floor->covers();
+        ASSERT_EQ(covers.size(), 3u);
+        for (QWidget* cover : covers) {
+            EXPECT_TRUE(cover->isVisible());
+            EXPECT_EQ(cover->size(), cover->window()->size());
+        }
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_FALSE(typing->hasFocus());
+
+        floor->apply(std::nullopt);
+        runtime::test::drainEvents();
+        EXPECT_TRUE(floor->covers().empty());
+        for (QWidget* cover : covers)
+            EXPECT_FALSE(cover->isVisible());
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_TRUE(typing->hasFocus()) << "the focus goes back where it was";
+        // A window resized while uncovered gets a cover of its new size next time.
+        windows[1]->resize(700, 500);
+        runtime::test::drainEvents();
+    }
+}
+
 TEST(UpdatesTab, WithoutAnUpdaterTheTabShowsTheVersionAlone)
 {
     auto updates = std::make_shared<Pellora::testing::FakeUpdates>();
