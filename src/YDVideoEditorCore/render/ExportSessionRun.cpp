@@ -100,14 +100,28 @@ runtime::Task<void> VideoRenderer::runExportSession(std::shared_ptr<mediaexport:
         return watchForStall(relay, stallLimit, exportTask, clock);
     });
 
+    std::exception_ptr failure;
     try {
         runtime::CancellationHandler onCancel([exportTask] { exportTask.cancel(); });
         co_await relay->wait(waiter);
     } catch (...) {
-        stallWatcher.cancel();
-        throw;
+        failure = std::current_exception();
     }
     stallWatcher.cancel();
+    if (!failure)
+        co_return;
+    // Cancelled by the caller: the session stops at its next frame, and its threads must
+    // have ended before the caller hears the export is over. They draw with Qt, and an
+    // application that quits next would tear Qt down under them. A stalled session may
+    // never end, so a stall is not waited for.
+    if (runtime::isCancelled() && !exportTask.isFinished()) {
+        try {
+            co_await exportTask.value();
+        } catch (...) {
+            // The caller's cancellation is what it hears.
+        }
+    }
+    std::rethrow_exception(failure);
 }
 
 } // namespace YDVideoEditorCore

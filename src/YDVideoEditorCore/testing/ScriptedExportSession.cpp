@@ -53,8 +53,11 @@ void ScriptedExportSession::cancelExport()
         cancelled_ = true;
         status_ = Status::cancelled;
     }
-    resume(std::make_exception_ptr(runtime::CancellationError()));
+    if (!endsLate)
+        resume(std::make_exception_ptr(runtime::CancellationError()));
 }
+
+void ScriptedExportSession::endCancelled() { resume(std::make_exception_ptr(runtime::CancellationError())); }
 
 void ScriptedExportSession::complete(const std::optional<QByteArray>& contents)
 {

@@ -37,6 +37,10 @@ public:
     // When set, an export runs it at once (it writes the file, or throws) instead of
     // waiting to be completed.
     std::function<void(const QUrl& url)> script;
+    // When set, a cancelled export ends only at endCancelled(), as a real session first
+    // finishes the frame it is on.
+    bool endsLate = false;
+    void endCancelled();
 
     bool wasCancelled() const;
     std::optional<QUrl> url() const;

@@ -218,7 +218,9 @@ protected:
         auto cleaner = AudioCleaner::create(out.filePath("CleanAudio"));
         return runtime::test::runTask(
             [=, this]() {
-                return VideoRenderer(options).exportVideo(
+                VideoRenderer::Environment environment;
+                environment.temporaryFolder = temporary.path();
+                return VideoRenderer(options, environment).exportVideo(
                     request(project, cleaner, destination, [this](double p) { progress.push_back(p); }));
             },
             180s);
@@ -287,6 +289,9 @@ protected:
     inline static QTemporaryDir* dir_ = nullptr;
     std::shared_ptr<Reference> reference_;
     QTemporaryDir out;
+    // The export's own scratch folder: other test programs export into the shared one
+    // at the same time.
+    QTemporaryDir temporary;
     std::vector<double> progress;
 };
 
@@ -303,7 +308,7 @@ TEST_F(EndToEndTest, AnEditGoesToMPEG4ThroughTheOverlayPass)
     ASSERT_FALSE(progress.empty());
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     checkMovie(project, file);
-    EXPECT_TRUE(QDir::temp().entryList({"ydvideoeditor-*"}).isEmpty());
+    EXPECT_TRUE(QDir(temporary.path()).entryList({"ydvideoeditor-*"}).isEmpty());
 }
 
 TEST_F(EndToEndTest, AnEditGoesToQuickTimeWithItsOverlaysBurnedIn)
@@ -313,7 +318,7 @@ TEST_F(EndToEndTest, AnEditGoesToQuickTimeWithItsOverlaysBurnedIn)
     const ExportReport report = render(project, file, {.usesCoreAnimationTool = false});
     EXPECT_EQ(report.path, ExportReport::Path::burnedIn);
     checkMovie(project, file);
-    EXPECT_TRUE(QDir::temp().entryList({"ydvideoeditor-*"}).isEmpty());
+    EXPECT_TRUE(QDir(temporary.path()).entryList({"ydvideoeditor-*"}).isEmpty());
 }
 
 TEST_F(EndToEndTest, CancellingAtEachStageLeavesNothingUnderTheFinalName)

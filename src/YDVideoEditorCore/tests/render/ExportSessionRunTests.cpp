@@ -149,6 +149,34 @@ TEST_F(ExportSessionRunTest, CancellingTheCallerCancelsTheSessionPromptly)
     EXPECT_FALSE(QFile::exists(url.toLocalFile()));
 }
 
+TEST_F(ExportSessionRunTest, ACancelledCallerHearsTheEndOnlyOnceTheSessionHasStopped)
+{
+    session->endsLate = true;
+    auto handle = start();
+    session->setState(Status::exporting, 0.3);
+    advance(1s);
+    handle.cancel();
+    runtime::test::drainEvents();
+    EXPECT_TRUE(session->wasCancelled());
+    EXPECT_FALSE(handle.isFinished()); // the session's threads are still on their frame
+    session->endCancelled();
+    runtime::test::drainEvents();
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_THROW(handle.get(), runtime::CancellationError);
+}
+
+TEST_F(ExportSessionRunTest, AStalledSessionIsNotWaitedFor)
+{
+    session->endsLate = true;
+    auto handle = start();
+    session->setState(Status::exporting, 0.42);
+    advance(70s);
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_THROW(handle.get(), VideoRendererError);
+    session->endCancelled();
+    runtime::test::drainEvents();
+}
+
 TEST_F(ExportSessionRunTest, TheSessionsErrorPassesUnchangedAndALateCheckChangesNothing)
 {
     auto handle = start();
