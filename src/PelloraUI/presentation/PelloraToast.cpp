@@ -30,13 +30,17 @@ public:
     }
 };
 
-// Re-places a toast when its container changes size.
+// Runs the hide timer's work on the application's thread. The timer may fire after the
+// application has quit (a toast whose toaster went first): there is nothing left to hide.
 void runOnMain(std::function<void()> work)
 {
-    if (QThread::currentThread() == qApp->thread())
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread())
         work();
     else
-        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace
