@@ -164,12 +164,11 @@ TEST(CaptionLineListTest, TheWordsTabShowsTheRightLinesAsItScrollsAndAWordsEditR
         ui::test::tap(chip, QRectF(chip->rect()).center());
         QMenu* menu = chip->findChild<QMenu*>();
         ASSERT_NE(menu, nullptr);
-        QAction* hide = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->text() == QStringLiteral("Hide word"))
-                hide = action;
-        ASSERT_NE(hide, nullptr);
-        hide->trigger();
+        const auto actions = menu->actions();
+        const auto hide = std::find_if(actions.begin(), actions.end(),
+                                       [](QAction* action) { return action->text() == QStringLiteral("Hide word"); });
+        ASSERT_NE(hide, actions.end());
+        (*hide)->trigger();
         menu->hide();
         ui::test::drainEvents();
         const auto& transcript = stage.store->project().transcripts.value(sourceA);
