@@ -1,7 +1,8 @@
 // Caption editing on a 2,000-word transcript: one inline keystroke (the retype step
 // through the store, the caption lines laid out again and the word strip refilled), one
 // look-card frame (a card drawing its caption sample at a moment of its animation), and
-// the Words tab's rows for 300 caption lines with one word chip (and menu) per word. Goals: 16 ms, 4 ms, 50 ms.
+// the Words tab's rows for 300 caption lines with one word chip (and menu) per word, made
+// alone and made and laid out in a panel-sized scroll view. Goals: 16 ms, 4 ms, 50 ms.
 #include "YDVideoEditor/captions/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
@@ -9,6 +10,9 @@
 #include "YDVideoEditor/screen/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/CaptionSample.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/StackView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,8 +99,11 @@ void BM_LookCardFrame(benchmark::State& state)
 }
 BENCHMARK(BM_LookCardFrame)->Unit(benchmark::kMillisecond);
 
+// The tab's rows made (`shown` 0), or made, stacked in a 400 × 700 scroll view as the
+// panel holds them and laid out at that width (`shown` 1): what opening the tab costs.
 void BM_WordsTab(benchmark::State& state)
 {
+    const bool shown = state.range(0) != 0;
     const EditProject project = spokenEdit(1200); // 300 lines of four words
     auto store = std::make_shared<EditorStore>(project, std::vector<EditorSource>{{sourceID, QStringLiteral("A"), 10000, {}}},
                                                VideoEditorFeatures::all);
@@ -107,13 +114,28 @@ void BM_WordsTab(benchmark::State& state)
     EditorContext context{configuration, theme, store, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
     auto host = std::make_shared<NoHost>();
     auto captions = std::make_shared<CaptionEditing>(context, host);
+    ui::ScrollView scroll;
+    scroll.resize(400, 700);
     for (auto _ : state) {
         const auto rows = captions->wordsTabRows([] {});
-        benchmark::DoNotOptimize(rows.size());
-        qDeleteAll(rows);
+        if (shown) {
+            auto* stack = new ui::StackView(scroll.contentView());
+            stack->setAxis(ui::StackView::Axis::vertical);
+            stack->setSpacing(12);
+            for (QWidget* row : rows)
+                stack->addArrangedSubview(row);
+            const double height = stack->sizeThatFits(QSizeF(400, 1e6)).height();
+            scroll.setContentSize(QSizeF(400, height));
+            ui::setFrame(stack, QRectF(0, 0, 400, height));
+            benchmark::DoNotOptimize(height);
+            delete stack;
+        } else {
+            benchmark::DoNotOptimize(rows.size());
+            qDeleteAll(rows);
+        }
     }
 }
-BENCHMARK(BM_WordsTab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordsTab)->Arg(0)->Arg(1)->ArgName("shown")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

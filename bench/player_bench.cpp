@@ -12,8 +12,9 @@
 // the moment the output reports the click's first sample played), and seek latencies.
 // Not a Google Benchmark: playing takes the edit's own length.
 //
-//   taskset -c 0,1 bench/player_bench [seconds] [--sink]   (default 60; --sink: QAudioSink
-//                                                            on a private PulseAudio)
+//   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N]
+//       (default 60 s; --sink: QAudioSink on a private PulseAudio; N seeks of each kind,
+//        default 40)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
@@ -217,9 +218,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool sink = false;
     int seconds = 60;
+    int seeks = 40;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sink") == 0)
             sink = true;
+        else if (std::strcmp(argv[i], "--seeks") == 0 && i + 1 < argc)
+            seeks = std::max(std::atoi(argv[++i]), 1);
         else
             seconds = std::max(std::atoi(argv[i]) / 10 * 10, 10);
     }
@@ -381,7 +385,7 @@ int main(int argc, char** argv)
     };
     std::vector<double> tolerant, tolerantProcessor;
     std::vector<double> exact, exactProcessor;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < seeks; ++i) {
         tolerant.push_back(seekLatency(MediaTime(30, 600)));
         tolerantProcessor.push_back(processor.back());
         exact.push_back(seekLatency(MediaTime::zero()));

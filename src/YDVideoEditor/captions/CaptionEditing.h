@@ -49,6 +49,9 @@ struct EditorTool;
 struct CaptionGalleryEntry;
 enum class CaptionTab;
 
+// The gap between the captions panel's rows (and between the Words tab's lines).
+inline constexpr double captionsPanelRowSpacing = 12;
+
 // The editor screen as the caption controller's host.
 class CaptionEditingHost {
 public:

@@ -67,7 +67,7 @@ EditorPanelController* CaptionEditing::makeCaptionsPanel(const QString& sample)
     panel->showsHeader = false;
     panel->minimumPreviewShare = 0.45;
     panel->showsTimeline = false;
-    panel->setRowSpacing(12);
+    panel->setRowSpacing(captionsPanelRowSpacing);
 
     auto state = std::make_shared<PanelState>();
     state->panel = panel;

@@ -3,6 +3,7 @@
 
 #include "YDVideoEditor/captions/CaptionEditing.h"
 
+#include "YDVideoEditor/captions/CaptionLineList.h"
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
@@ -170,9 +171,19 @@ std::vector<QWidget*> CaptionEditing::wordsTabRows(const Rebuild& rebuild)
     rows.push_back(new PanelNoteRow(QStringLiteral("Tap a word to hide it, supersize it, colour it, give it an emoji, "
                                                    "start a new caption there or nudge its timing."),
                                     context_.theme));
-    const auto lines = captionLinesShowingAllWords(project.limitedToFeatures(context_.configuration.features));
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        rows.push_back(captionLineRow(lines[i].words, int(i), rebuild, lines[i].start, lines[i].end));
+    // One row for all the lines: a line's chips are made as it scrolls near the screen.
+    const auto lines = std::make_shared<const std::vector<YDVideoEditModel::CaptionLine>>(
+        captionLinesShowingAllWords(project.limitedToFeatures(context_.configuration.features)));
+    if (!lines->empty()) {
+        rows.push_back(new CaptionLineList(lines->size(), captionsPanelRowSpacing,
+                                           [weak, lines, rebuild](std::size_t i) -> QWidget* {
+                                               const auto self = weak.lock();
+                                               const auto& line = (*lines)[i];
+                                               return self ? self->captionLineRow(line.words, int(i), rebuild,
+                                                                                  line.start, line.end)
+                                                           : new QWidget;
+                                           }));
+    }
     return rows;
 }
 

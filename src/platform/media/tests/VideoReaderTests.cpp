@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -133,6 +134,47 @@ TEST_F(VideoReaderTest, aKeyFrameJustAfterTheTimeIsTakenWhenInsideTheWindow)
         EXPECT_EQ(readFrameNumber(frame->image), 40);
         EXPECT_EQ(frame->presentationTime, frames30(40));
         EXPECT_LE(reader.decodedFrameCount(), 6);
+    }
+}
+
+TEST_F(VideoReaderTest, aTolerantReadLandsInsideItsWindowAndNeverDecodesMoreThanAnExactOne)
+{
+    // Key frames at pictures 0, 40 and 80, stored ahead of their display time; a ±0.05 s
+    // window is a picture and a half either side. Whatever it lands on lies inside the
+    // window and is the picture of its own time, and a fresh reader gets there decoding
+    // no more pictures than an exact read of the same time does.
+    struct Case {
+        double frame;
+        std::optional<int> expected; // where the landing is known: a key frame inside
+    };
+    const Case cases[] = {
+        {1, {}},       // the first key frame, just before the time
+        {20, {}},      // the middle of a run of pictures: no key frame near
+        {20.5, {}},    // between two pictures
+        {39, 40},      // a key frame just after the time
+        {41, {}},      // just past a key frame
+        {38.4, {}},    // a key frame just outside the window's end, stored inside it
+        {78.8, 80},    // a key frame just inside the window's end
+        {60, {}},
+        {89, {}},      // the last picture; the window passes the end
+    };
+    const auto track = firstTrack(path("h264.mov"), MediaType::video);
+    const MediaTime tolerance(30, 600);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const MediaTime time = MediaTime::fromSeconds(c.frame / 30, 60000);
+        VideoTrackReader tolerant(*track, {.threads = 1});
+        const auto near = tolerant.frameNear(time, tolerance, tolerance);
+        ASSERT_TRUE(near);
+        const int landed = readFrameNumber(near->image);
+        EXPECT_EQ(near->presentationTime, frames30(landed));
+        EXPECT_LE(near->presentationTime, time + tolerance);
+        EXPECT_GE(near->presentationTime, time - tolerance);
+        if (c.expected)
+            EXPECT_EQ(landed, *c.expected);
+        VideoTrackReader exact(*track, {.threads = 1});
+        ASSERT_TRUE(exact.frameAt(time));
+        EXPECT_LE(tolerant.decodedFrameCount(), exact.decodedFrameCount());
     }
 }
 
