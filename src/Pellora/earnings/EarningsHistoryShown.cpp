@@ -95,12 +95,14 @@ PelloraRow EarningsHistoryShown::payoutRow(const EarningsHistoryViewModel::Payou
 
 EarningsHistoryShown EarningsHistoryShown::make(Tab tab, const std::map<Tab, EarningsHistoryViewModel::Page>& pages,
                                                 const Summary& summary, const EarningsRow::Clock& clock,
-                                                const std::function<void()>& retry)
+                                                const std::function<void()>& retry, EarningsHistoryRows* kept)
 {
     static const EarningsHistoryViewModel::Page notYet{};
     const auto found = pages.find(tab);
     const EarningsHistoryViewModel::Page& page = found == pages.end() ? notYet : found->second;
     const auto label = bankLabel(summary);
+    if (kept)
+        kept->begin(tab, clock, label);
 
     EarningsHistoryShown shown;
     shown.note = noteText(tab, summary, clock);
@@ -111,12 +113,20 @@ EarningsHistoryShown EarningsHistoryShown::make(Tab tab, const std::map<Tab, Ear
         // A row repeated across pages is shown once: the first one received.
         if (shown.rows.contains(id))
             continue;
-        if (const auto* payout = std::get_if<EarningsHistoryViewModel::Payout>(&item))
-            shown.rows.insert(id, payoutRow(*payout, label, clock));
-        else
-            shown.rows.insert(id, EarningsRow::earning(std::get<EarningsHistoryViewModel::EarningRow>(item), clock));
+        if (const PelloraRow* row = kept ? kept->find(id, item) : nullptr) {
+            shown.rows.insert(id, *row);
+        } else {
+            PelloraRow made = std::holds_alternative<EarningsHistoryViewModel::Payout>(item)
+                                  ? payoutRow(std::get<EarningsHistoryViewModel::Payout>(item), label, clock)
+                                  : EarningsRow::earning(std::get<EarningsHistoryViewModel::EarningRow>(item), clock);
+            if (kept)
+                kept->keep(id, item, made);
+            shown.rows.insert(id, std::move(made));
+        }
         shown.rowIds.push_back(std::move(id));
     }
+    if (kept)
+        kept->end();
     const bool empty = page.items.empty();
     switch (page.phase.kind) {
     case Phase::Kind::loading:

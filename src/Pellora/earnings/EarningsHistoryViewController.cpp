@@ -146,10 +146,13 @@ void EarningsHistoryViewController::render(const EarningsHistoryViewModel::State
 
     const EarningsRow::Clock clock = clock_();
     QPointer<EarningsHistoryViewController> self(this);
-    shown_ = EarningsHistoryShown::make(state.tab, state.pages, viewModel_->affiliate().summary(), clock, [self] {
-        if (self)
-            self->viewModel_->retry();
-    });
+    shown_ = EarningsHistoryShown::make(
+        state.tab, state.pages, viewModel_->affiliate().summary(), clock,
+        [self] {
+            if (self)
+                self->viewModel_->retry();
+        },
+        &keptRows_);
 
     ui::CollectionSnapshot snapshot;
     std::vector<QString> all;
