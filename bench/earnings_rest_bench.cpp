@@ -72,6 +72,7 @@ void BM_HistoryRows5000(benchmark::State& state)
         Pellora::EarningsHistoryShown::make(Model::Tab::holding, shorter, summary, clock, [] {}, &kept);
     bool grow = true;
     for (auto _ : state) {
+        shown = {}; // as the screen does: the last render's rows let go of first
         shown = Pellora::EarningsHistoryShown::make(Model::Tab::holding, grow ? longer : shorter, summary, clock, [] {},
                                                     &kept);
         benchmark::DoNotOptimize(shown.rowIds.data());

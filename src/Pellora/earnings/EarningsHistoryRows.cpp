@@ -7,48 +7,65 @@ void EarningsHistoryRows::begin(Tab tab, const EarningsRow::Clock& clock, const 
     Words words{.zone = clock.timeZone.id(), .locale = clock.locale, .current = QLocale(), .bankLabel = bankLabel};
     TabRows& rows = tabs_[tab];
     if (!(rows.words == words)) {
+        rows.items.clear();
         rows.rows.clear();
         rows.words = std::move(words);
     }
     open_ = &rows;
+    // Taken out, so that what the caller let go of is changed in place.
+    working_ = std::exchange(rows.rows, Rows());
     ++render_;
-    used_ = 0;
+    seen_ = 0;
 }
 
-const PelloraUI::PelloraRow* EarningsHistoryRows::find(const QString& id, const Item& item)
+EarningsHistoryRows::Seen EarningsHistoryRows::see(const QString& id, const Item& item)
 {
     if (!open_)
-        return nullptr;
-    const auto found = open_->rows.find(id);
-    if (found == open_->rows.end() || !(found->item == item))
-        return nullptr;
+        return Seen::toWord;
+    const auto found = open_->items.find(id);
+    if (found == open_->items.end()) {
+        open_->items.insert(id, Kept{item, render_});
+        ++seen_;
+        return Seen::toWord;
+    }
+    if (found->render == render_)
+        return Seen::again;
     found->render = render_;
-    ++used_;
-    return &found->row;
+    ++seen_;
+    if (found->item == item)
+        return Seen::kept;
+    found->item = item;
+    return Seen::toWord;
 }
 
-void EarningsHistoryRows::keep(const QString& id, const Item& item, const PelloraUI::PelloraRow& row)
+void EarningsHistoryRows::word(const QString& id, PelloraUI::PelloraRow row)
 {
-    if (!open_)
-        return;
-    open_->rows.insert(id, Kept{item, row, render_});
-    ++used_;
+    if (open_)
+        working_.insert(id, std::move(row));
 }
 
-void EarningsHistoryRows::end()
+EarningsHistoryRows::Rows EarningsHistoryRows::end()
 {
     if (!open_)
-        return;
+        return {};
     // Only a reload that dropped items leaves rows behind; most renders skip the sweep.
-    if (open_->rows.size() > used_)
-        open_->rows.removeIf([render = render_](const auto& entry) { return entry.value().render != render; });
+    if (open_->items.size() > seen_) {
+        open_->items.removeIf([this](const auto& entry) {
+            if (entry.value().render == render_)
+                return false;
+            working_.remove(entry.key());
+            return true;
+        });
+    }
+    open_->rows = working_;
     open_ = nullptr;
+    return std::exchange(working_, Rows());
 }
 
 qsizetype EarningsHistoryRows::size(Tab tab) const
 {
     const auto found = tabs_.find(tab);
-    return found == tabs_.end() ? 0 : found->second.rows.size();
+    return found == tabs_.end() ? 0 : found->second.items.size();
 }
 
 } // namespace Pellora

@@ -8,6 +8,7 @@
 // starts the tab over. Ids no longer loaded are forgotten after the render.
 //
 //   EarningsHistoryRows kept;                      // one per screen, kept with it
+//   shown = {};                                    // let go of the last render's rows
 //   shown = EarningsHistoryShown::make(tab, pages, summary, clock, retry, &kept);
 //
 // Main thread only (the screen's render).
@@ -27,14 +28,21 @@ class EarningsHistoryRows {
 public:
     using Tab = EarningsHistoryViewModel::Tab;
     using Item = EarningsHistoryViewModel::Item;
+    using Rows = QHash<QString, PelloraUI::PelloraRow>;
 
     // Opens a render of `tab`: rows worded for another zone, locale or bank label go.
     void begin(Tab tab, const EarningsRow::Clock& clock, const std::optional<QString>& bankLabel);
-    // The kept row of `id` when it was made from an equal item, else none.
-    const PelloraUI::PelloraRow* find(const QString& id, const Item& item);
-    void keep(const QString& id, const Item& item, const PelloraUI::PelloraRow& row);
-    // Closes the render: rows of ids it did not ask for are forgotten.
-    void end();
+    enum class Seen {
+        again,   // the id came earlier in this render: the first one received stays
+        kept,    // the item is as it was: its kept row stands
+        toWord,  // new or changed: give its row with word()
+    };
+    Seen see(const QString& id, const Item& item);
+    void word(const QString& id, PelloraUI::PelloraRow row);
+    // Closes the render and gives its rows: ids it did not see are forgotten. The rows
+    // are shared with what is kept (the next render changes them in place once the
+    // caller has let go of these).
+    Rows end();
 
     // How many rows `tab` keeps.
     qsizetype size(Tab tab) const;
@@ -42,7 +50,6 @@ public:
 private:
     struct Kept {
         Item item;
-        PelloraUI::PelloraRow row;
         unsigned render = 0;
     };
     struct Words {
@@ -54,13 +61,15 @@ private:
     };
     struct TabRows {
         Words words;
-        QHash<QString, Kept> rows;
+        QHash<QString, Kept> items;
+        Rows rows;
     };
 
     std::map<Tab, TabRows> tabs_;
     TabRows* open_ = nullptr;
+    Rows working_;
     unsigned render_ = 0;
-    qsizetype used_ = 0;
+    qsizetype seen_ = 0;
 };
 
 } // namespace Pellora

@@ -101,32 +101,38 @@ EarningsHistoryShown EarningsHistoryShown::make(Tab tab, const std::map<Tab, Ear
     const auto found = pages.find(tab);
     const EarningsHistoryViewModel::Page& page = found == pages.end() ? notYet : found->second;
     const auto label = bankLabel(summary);
-    if (kept)
-        kept->begin(tab, clock, label);
 
     EarningsHistoryShown shown;
     shown.note = noteText(tab, summary, clock);
     shown.rowIds.reserve(page.items.size());
-    shown.rows.reserve(qsizetype(page.items.size()));
-    for (const auto& item : page.items) {
-        QString id = idOf(item);
-        // A row repeated across pages is shown once: the first one received.
-        if (shown.rows.contains(id))
-            continue;
-        if (const PelloraRow* row = kept ? kept->find(id, item) : nullptr) {
-            shown.rows.insert(id, *row);
-        } else {
-            PelloraRow made = std::holds_alternative<EarningsHistoryViewModel::Payout>(item)
-                                  ? payoutRow(std::get<EarningsHistoryViewModel::Payout>(item), label, clock)
-                                  : EarningsRow::earning(std::get<EarningsHistoryViewModel::EarningRow>(item), clock);
-            if (kept)
-                kept->keep(id, item, made);
-            shown.rows.insert(id, std::move(made));
+    const auto wordRow = [&](const EarningsHistoryViewModel::Item& item) {
+        if (const auto* payout = std::get_if<EarningsHistoryViewModel::Payout>(&item))
+            return payoutRow(*payout, label, clock);
+        return EarningsRow::earning(std::get<EarningsHistoryViewModel::EarningRow>(item), clock);
+    };
+    // A row repeated across pages is shown once: the first one received.
+    if (kept) {
+        kept->begin(tab, clock, label);
+        for (const auto& item : page.items) {
+            QString id = idOf(item);
+            const auto seen = kept->see(id, item);
+            if (seen == EarningsHistoryRows::Seen::again)
+                continue;
+            if (seen == EarningsHistoryRows::Seen::toWord)
+                kept->word(id, wordRow(item));
+            shown.rowIds.push_back(std::move(id));
         }
-        shown.rowIds.push_back(std::move(id));
+        shown.rows = kept->end();
+    } else {
+        shown.rows.reserve(qsizetype(page.items.size()));
+        for (const auto& item : page.items) {
+            QString id = idOf(item);
+            if (shown.rows.contains(id))
+                continue;
+            shown.rows.insert(id, wordRow(item));
+            shown.rowIds.push_back(std::move(id));
+        }
     }
-    if (kept)
-        kept->end();
     const bool empty = page.items.empty();
     switch (page.phase.kind) {
     case Phase::Kind::loading:

@@ -146,6 +146,8 @@ void EarningsHistoryViewController::render(const EarningsHistoryViewModel::State
 
     const EarningsRow::Clock clock = clock_();
     QPointer<EarningsHistoryViewController> self(this);
+    // Let go of the last render's rows first: the kept rows then change in place.
+    shown_ = {};
     shown_ = EarningsHistoryShown::make(
         state.tab, state.pages, viewModel_->affiliate().summary(), clock,
         [self] {

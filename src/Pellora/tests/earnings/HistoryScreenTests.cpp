@@ -205,6 +205,7 @@ TEST(HistoryRows, KeptRowsMatchAFreshRender)
         {"a page more", Tab::holding, {a, b, earning("c", Commission::StatePayload::holding, "2026-12-22T10:00:00Z")},
          testClock, summary(), 3},
         {"a changed item", Tab::holding, {aReady, b}, testClock, summary(), 2},
+        {"an id repeated later", Tab::holding, {aReady, b, a}, testClock, summary(), 2},
         {"another zone", Tab::holding, {aReady, b}, tokyo, summary(), 2},
         {"another locale", Tab::holding, {aReady, b}, german, summary(), 2},
         {"payouts", Tab::paid, {p1}, testClock, summary(), 1},
