@@ -1,6 +1,7 @@
 #include "Pellora/earnings/EarningsCityRow.h"
 
 #include "Pellora/earnings/EarningsWording.h"
+#include "platform/ui/Geometry.h"
 
 namespace Pellora {
 
@@ -12,11 +13,63 @@ namespace PelloraType = PelloraUI::PelloraType;
 
 namespace {
 
-// The words of the row: one element that reads "Your city, …".
-class CityWords final : public ui::StackView {
+// The words of the row, one element that reads "Your city, …": the city beside the lead,
+// first lines level, or under it when one of its words would not fit beside.
+class CityWords final : public ui::View {
 public:
+    CityWords(PelloraLabel* lead, PelloraLabel* city, double spacing) : lead_(lead), city_(city), spacing_(spacing)
+    {
+        lead_->setParent(this);
+        city_->setParent(this);
+    }
+
     bool isAccessibilityElement() const override { return true; }
     ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::staticText; }
+
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        const Placement placed = place(size.width());
+        const QRectF both = placed.lead.united(placed.city);
+        return QSizeF(both.right(), both.bottom());
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        Placement placed = place(width());
+        if (layoutDirection() == Qt::RightToLeft)
+            for (QRectF* frame : {&placed.lead, &placed.city})
+                frame->moveLeft(width() - frame->right());
+        ui::setFrame(lead_, placed.lead);
+        ui::setFrame(city_, placed.city);
+    }
+
+private:
+    struct Placement {
+        QRectF lead;
+        QRectF city;
+    };
+
+    // Within `width` (none when not above zero).
+    Placement place(double width) const
+    {
+        const QSizeF lead = lead_->sizeThatFits(QSizeF(-1, -1));
+        const double left = lead.width() + spacing_;
+        if (width <= 0 || city_->text().isEmpty()) {
+            const QSizeF city = city_->sizeThatFits(QSizeF(-1, -1));
+            return {QRectF(QPointF(), lead), QRectF(QPointF(left, 0), city)};
+        }
+        const double beside = std::max(0.0, width - left);
+        // A word wider than its room comes back wider than asked.
+        if (const QSizeF city = city_->sizeThatFits(QSizeF(beside, -1)); city.width() <= beside)
+            return {QRectF(QPointF(), lead), QRectF(left, 0, beside, city.height())};
+        const QSizeF city = city_->sizeThatFits(QSizeF(width, -1));
+        return {QRectF(QPointF(), lead), QRectF(0, lead.height(), width, city.height())};
+    }
+
+    PelloraLabel* lead_;
+    PelloraLabel* city_;
+    double spacing_;
 };
 
 } // namespace
@@ -26,7 +79,7 @@ EarningsCityRow::EarningsCityRow(const PelloraUI::ComponentTheme& theme, std::fu
                                            ColorKey::kit(QStringLiteral("pellora.tint")))),
       lead_(new PelloraLabel(theme, PelloraType::Style::body, &ColorTokens::textSecondary)),
       city_(new PelloraLabel(theme, PelloraType::Style::body, &ColorTokens::textPrimary)),
-      words_(new CityWords),
+      words_(new CityWords(lead_, city_, metrics_.wordSpacing)),
       line_(new ui::StackView),
       changeButton_(new PelloraButton(theme, EarningsWording::changeAction(), std::nullopt, PelloraButton::Treatment::text,
                                       PelloraButton::Size::small, std::move(onChange))),
@@ -36,13 +89,6 @@ EarningsCityRow::EarningsCityRow(const PelloraUI::ComponentTheme& theme, std::fu
     changeButton_->setAccessibilityIdentifier(QStringLiteral("earnings.script.changeCity"));
     lead_->setText(EarningsWording::yourCityLabel());
 
-    // "Your city" keeps its width; the city takes what is left and wraps.
-    words_->setAxis(ui::StackView::Axis::horizontal);
-    words_->setSpacing(4);
-    words_->setAlignment(ui::StackView::Alignment::leading);
-    words_->addArrangedSubview(lead_);
-    words_->addArrangedSubview(city_);
-    words_->setFlexibleView(city_);
     words_->setAccessibilityLabel(EarningsWording::cityAccessibilityLabel(std::nullopt));
 
     line_->setAxis(ui::StackView::Axis::horizontal);

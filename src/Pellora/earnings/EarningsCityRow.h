@@ -3,7 +3,10 @@
 // pin, "Your city" and the city in strong type, and a Change (or Add) button. The owner
 // shows a city with show(city:) and hears the button through the action it gives. The
 // words read as one accessibility element: "Your city, Porto" or "Your city, not added
-// yet". The owner may turn `row()` vertical at accessibility text sizes.
+// yet". The city sits beside "Your city" while each of its words fits there and wraps
+// onto the lines under it otherwise (a label breaks lines only between words, so a city
+// squeezed beside the lead at large text sizes would be cut). The owner may turn `row()`
+// vertical at accessibility text sizes.
 //
 //   auto* city = new EarningsCityRow(theme, [model] { model->askCity(); });
 //   city->show(store->city());
@@ -26,6 +29,7 @@ public:
     struct Metrics {
         ui::EdgeInsets insets{4, 12, 4, 4};
         double cornerRadius = 6;
+        double wordSpacing = 4; // between "Your city" and the city beside it
     };
 
     EarningsCityRow(const PelloraUI::ComponentTheme& theme, std::function<void()> onChange);
@@ -36,7 +40,7 @@ public:
     PelloraUI::PelloraLabel* cityLabel() const { return city_; }
     PelloraUI::PelloraButton* changeButton() const { return changeButton_; }
     // The element VoiceOver reads: "Your city, …".
-    ui::StackView* words() const { return words_; }
+    ui::View* words() const { return words_; }
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
 
@@ -48,7 +52,7 @@ private:
     PelloraUI::PelloraSymbolView* pin_;
     PelloraUI::PelloraLabel* lead_;
     PelloraUI::PelloraLabel* city_;
-    ui::StackView* words_;
+    ui::View* words_;
     ui::StackView* line_;
     PelloraUI::PelloraButton* changeButton_;
     ui::StackView* row_;

@@ -1,5 +1,7 @@
 #include "Pellora/earnings/EarningsFormats.h"
 
+#include <QHash>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@ namespace {
 // A thread's formatters are few (a locale or two, three skeletons, a zone or two); past
 // this many the cache starts over rather than grow without bound.
 constexpr std::size_t cacheLimit = 32;
+// Texts made from them (amounts, days) are many more, and small.
+constexpr qsizetype textLimit = 4096;
 
 QString fromICU(const icu::UnicodeString& text)
 {
@@ -46,6 +50,27 @@ icu::TimeZone* icuZone(const QTimeZone& zone, const QDateTime& moment)
     if (named && *named != icu::TimeZone::getUnknown())
         return named.release();
     return new icu::SimpleTimeZone(zone.offsetFromUtc(moment) * 1000, icu::UnicodeString::fromUTF8(id.constData()));
+}
+
+// What a text made once is kept under.
+struct AmountKey {
+    QLocale locale;
+    int fractionDigits = 0;
+    std::int64_t cents = 0;
+    bool operator==(const AmountKey&) const = default;
+};
+size_t qHash(const AmountKey& key, size_t seed = 0) { return qHashMulti(seed, key.locale, key.fractionDigits, key.cents); }
+
+struct DayKey {
+    const char16_t* skeleton = nullptr; // a literal: its address names it
+    QLocale locale;
+    QByteArray zone;
+    qint64 julianDay = 0;
+    bool operator==(const DayKey&) const = default;
+};
+size_t qHash(const DayKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(key.skeleton), key.locale, key.zone, key.julianDay);
 }
 
 template <class Key, class Value>
@@ -84,6 +109,14 @@ QString percent(double fraction, const QLocale& locale)
 QString dollars(std::int64_t cents, int fractionDigits, const QLocale& locale)
 {
     using Formatter = icu::number::LocalizedNumberFormatter;
+    // A list words the same few amounts over and over: each text is made once.
+    thread_local QHash<AmountKey, QString> texts;
+    const AmountKey key{locale, fractionDigits, cents};
+    if (const auto found = texts.constFind(key); found != texts.cend())
+        return *found;
+    if (texts.size() >= textLimit)
+        texts.clear();
+
     thread_local std::map<std::pair<QString, int>, std::unique_ptr<Formatter>> formatters;
     Formatter* formatter = cached(formatters, std::pair(locale.name(), fractionDigits), [&] {
         UErrorCode status = U_ZERO_ERROR;
@@ -105,7 +138,7 @@ QString dollars(std::int64_t cents, int fractionDigits, const QLocale& locale)
         const auto formatted = formatter->formatDecimal(icu::StringPiece(decimal), status);
         const icu::UnicodeString text = formatted.toString(status);
         if (U_SUCCESS(status))
-            return fromICU(text);
+            return texts.insert(key, fromICU(text)).value();
     }
     // ICU without data for the locale: the plain amount with the code.
     return QStringLiteral("US$") + QString::fromStdString(decimal);
@@ -113,6 +146,16 @@ QString dollars(std::int64_t cents, int fractionDigits, const QLocale& locale)
 
 QString date(const QDateTime& moment, const char16_t* skeleton, const QTimeZone& zone, const QLocale& locale)
 {
+    // Every field of a skeleton here names the day (weekday, month, day), so the text of
+    // a day is made once and every moment of that day in the zone shares it.
+    const QDate day = moment.toTimeZone(zone).date();
+    const DayKey key{skeleton, locale, zone.id(), day.toJulianDay()};
+    thread_local QHash<DayKey, QString> texts;
+    if (const auto found = texts.constFind(key); found != texts.cend())
+        return *found;
+    if (texts.size() >= textLimit)
+        texts.clear();
+
     thread_local std::map<std::tuple<QString, QString, QByteArray>, std::unique_ptr<icu::DateFormat>> formats;
     const QString pattern = QString::fromUtf16(skeleton);
     icu::DateFormat* format = cached(formats, std::tuple(pattern, locale.name(), zone.id()), [&] {
@@ -126,10 +169,10 @@ QString date(const QDateTime& moment, const char16_t* skeleton, const QTimeZone&
         return made;
     });
     if (!format)
-        return moment.toTimeZone(zone).date().toString(Qt::ISODate);
+        return day.toString(Qt::ISODate);
     icu::UnicodeString text;
     format->format(static_cast<UDate>(moment.toMSecsSinceEpoch()), text);
-    return fromICU(text);
+    return texts.insert(key, fromICU(text)).value();
 }
 
 std::vector<Span> sentences(const QString& text)

@@ -95,7 +95,7 @@ PelloraRow EarningsHistoryShown::payoutRow(const EarningsHistoryViewModel::Payou
 
 EarningsHistoryShown EarningsHistoryShown::make(Tab tab, const std::map<Tab, EarningsHistoryViewModel::Page>& pages,
                                                 const Summary& summary, const EarningsRow::Clock& clock,
-                                                const std::function<void()>& retry)
+                                                const std::function<void()>& retry, EarningsHistoryRows* kept)
 {
     static const EarningsHistoryViewModel::Page notYet{};
     const auto found = pages.find(tab);
@@ -105,17 +105,33 @@ EarningsHistoryShown EarningsHistoryShown::make(Tab tab, const std::map<Tab, Ear
     EarningsHistoryShown shown;
     shown.note = noteText(tab, summary, clock);
     shown.rowIds.reserve(page.items.size());
-    shown.rows.reserve(qsizetype(page.items.size()));
-    for (const auto& item : page.items) {
-        QString id = idOf(item);
-        // A row repeated across pages is shown once: the first one received.
-        if (shown.rows.contains(id))
-            continue;
+    const auto wordRow = [&](const EarningsHistoryViewModel::Item& item) {
         if (const auto* payout = std::get_if<EarningsHistoryViewModel::Payout>(&item))
-            shown.rows.insert(id, payoutRow(*payout, label, clock));
-        else
-            shown.rows.insert(id, EarningsRow::earning(std::get<EarningsHistoryViewModel::EarningRow>(item), clock));
-        shown.rowIds.push_back(std::move(id));
+            return payoutRow(*payout, label, clock);
+        return EarningsRow::earning(std::get<EarningsHistoryViewModel::EarningRow>(item), clock);
+    };
+    // A row repeated across pages is shown once: the first one received.
+    if (kept) {
+        kept->begin(tab, clock, label);
+        for (const auto& item : page.items) {
+            QString id = idOf(item);
+            const auto seen = kept->see(id, item);
+            if (seen == EarningsHistoryRows::Seen::again)
+                continue;
+            if (seen == EarningsHistoryRows::Seen::toWord)
+                kept->word(id, wordRow(item));
+            shown.rowIds.push_back(std::move(id));
+        }
+        shown.rows = kept->end();
+    } else {
+        shown.rows.reserve(qsizetype(page.items.size()));
+        for (const auto& item : page.items) {
+            QString id = idOf(item);
+            if (shown.rows.contains(id))
+                continue;
+            shown.rows.insert(id, wordRow(item));
+            shown.rowIds.push_back(std::move(id));
+        }
     }
     const bool empty = page.items.empty();
     switch (page.phase.kind) {

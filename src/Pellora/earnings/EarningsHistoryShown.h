@@ -6,10 +6,11 @@
 // "Try Again"). A payout row is titled by its paid-out day (else its creation day), says
 // "Sending" until it is paid out, and carries the bank label.
 //
-//   const auto shown = EarningsHistoryShown::make(tab, state.pages, summary, clock, retry);
+//   const auto shown = EarningsHistoryShown::make(tab, state.pages, summary, clock, retry, &kept);
 //
 // Pure functions over values; main thread (where the screen calls them).
 
+#include "Pellora/earnings/EarningsHistoryRows.h"
 #include "Pellora/earnings/EarningsHistoryViewModel.h"
 #include "Pellora/earnings/EarningsRow.h"
 #include "PelloraUI/cells/PelloraRow.h"
@@ -32,9 +33,11 @@ struct EarningsHistoryShown {
     QHash<QString, PelloraUI::PelloraRow> rows;
     std::optional<PelloraUI::PelloraStateView::State> state;
 
+    // With `kept`, unchanged items take the rows kept from the last render, and new rows
+    // are kept for the next.
     static EarningsHistoryShown make(Tab tab, const std::map<Tab, EarningsHistoryViewModel::Page>& pages,
                                      const Summary& summary, const EarningsRow::Clock& clock,
-                                     const std::function<void()>& retry);
+                                     const std::function<void()>& retry, EarningsHistoryRows* kept = nullptr);
 
     // "Chase ••1234", "••1234", "Chase", or none, whatever the bank's state.
     static std::optional<QString> bankLabel(const Summary& summary);

@@ -146,10 +146,15 @@ void EarningsHistoryViewController::render(const EarningsHistoryViewModel::State
 
     const EarningsRow::Clock clock = clock_();
     QPointer<EarningsHistoryViewController> self(this);
-    shown_ = EarningsHistoryShown::make(state.tab, state.pages, viewModel_->affiliate().summary(), clock, [self] {
-        if (self)
-            self->viewModel_->retry();
-    });
+    // Let go of the last render's rows first: the kept rows then change in place.
+    shown_ = {};
+    shown_ = EarningsHistoryShown::make(
+        state.tab, state.pages, viewModel_->affiliate().summary(), clock,
+        [self] {
+            if (self)
+                self->viewModel_->retry();
+        },
+        &keptRows_);
 
     ui::CollectionSnapshot snapshot;
     std::vector<QString> all;

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<PelloraUI::PelloraToaster> toaster_;
     ui::CollectionView* collection_ = nullptr;
     EarningsHistoryShown shown_;
+    EarningsHistoryRows keptRows_;
     std::optional<EarningsHistoryViewModel::Tab> drawnTab_;
 };
 

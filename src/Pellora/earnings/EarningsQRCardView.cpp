@@ -22,6 +22,7 @@ namespace {
 constexpr double logoSide = 30;
 constexpr double logoRadius = 7.8; // 0.26 of the side
 constexpr double qrSide = 236;
+constexpr double codePadding = 14;
 constexpr double columnTop = 40;
 constexpr double sideInset = 28;
 constexpr double linkBottom = 30;
@@ -38,7 +39,7 @@ EarningsQRCardView::EarningsQRCardView(const YDDesignSystem::ComponentTheme& the
       name_(new PelloraLabel(theme, Style::cardTitle, &Tokens::textPrimary)),
       headline_(new PelloraLabel(theme, Style::largeTitle, &Tokens::textPrimary)),
       subline_(new PelloraLabel(theme, Style::body, &Tokens::textSecondary)),
-      code_(new PelloraUI::PelloraQRCodeView(theme, 14, 25)),
+      code_(new PelloraUI::PelloraQRCodeView(theme, codePadding, codeCornerRadius)),
       useCode_(new PelloraLabel(theme, Style::captionStrong, &Tokens::textMuted)),
       codeLabel_(new PelloraLabel(theme, Style::title, PelloraUI::ColorKey::kit(QStringLiteral("pellora.tint")))),
       link_(new PelloraLabel(theme, Style::footnote, &Tokens::textSecondary))
@@ -134,6 +135,23 @@ void EarningsQRCardView::draw(QPainter& painter)
     painter.drawImage(QRectF(logoFrame_.center() - QPointF(filled.width() / 2, filled.height() / 2), filled), icon_);
 }
 
+QImage EarningsQRCardView::codePicture(const PelloraUI::PelloraQRCodeView& code, double scale)
+{
+    // The same view at the picture's pixels: every length of its drawing follows its size,
+    // padding and corner radius, so it draws the same code. Drawn scaled instead, its
+    // hundreds of dots cost several times as much to fill.
+    PelloraUI::PelloraQRCodeView pixels(cardTheme(), code.padding() * scale, codeCornerRadius * scale);
+    ui::setOverrideUserInterfaceStyle(&pixels, ui::UserInterfaceStyle::dark);
+    pixels.resize((QSizeF(code.size()) * scale).toSize());
+    pixels.show(code.matrix(), code.icon());
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    pixels.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
 QImage EarningsQRCardView::renderImage(const QString& code, std::int64_t bonusPercent, const QImage& icon,
                                        const QString& webDomain)
 {
@@ -145,8 +163,14 @@ QImage EarningsQRCardView::renderImage(const QString& code, std::int64_t bonusPe
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
-    // The image is already the card's colour: only the card and its children are drawn.
+    // The image is already the card's colour: only the card and its children are drawn,
+    // the code apart, at the image's own pixels.
+    const QRect codeFrame = QRectF(QPointF(card.code_->pos()) * scale, QSizeF(card.code_->size()) * scale).toRect();
+    const QImage codeImage = codePicture(*card.code_, scale);
+    card.code_->hide();
     card.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.resetTransform();
+    painter.drawImage(codeFrame.topLeft(), codeImage);
     return image;
 }
 

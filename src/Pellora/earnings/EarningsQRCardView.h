@@ -24,6 +24,7 @@ class EarningsQRCardView final : public ui::View {
 public:
     static constexpr QSize size{360, 640};
     static constexpr int scale = 3;
+    static constexpr double codeCornerRadius = 25;
 
     EarningsQRCardView(const YDDesignSystem::ComponentTheme& theme, QImage icon, QString webDomain);
 
@@ -32,6 +33,8 @@ public:
     // The card as an opaque image of 1080 × 1920 pixels.
     static QImage renderImage(const QString& code, std::int64_t bonusPercent, const QImage& icon,
                               const QString& webDomain);
+    // `code` drawn at `scale` times its size, on a clear picture.
+    static QImage codePicture(const PelloraUI::PelloraQRCodeView& code, double scale);
     // The theme every card is drawn in: the kit's palette, dark.
     static YDDesignSystem::ComponentTheme cardTheme();
 

@@ -36,7 +36,8 @@ constexpr double previewHeight = 640;
 
 } // namespace
 
-// The card, fitted in a rounded frame with a hairline.
+// The card, fitted in a rounded frame with a hairline. The 1080 × 1920 card is scaled to
+// the pixels shown once per size, not on every paint.
 class EarningsQRSheetViewController::Preview final : public ui::View {
 public:
     QImage image;
@@ -46,17 +47,33 @@ protected:
     void draw(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath clip;
         clip.addRoundedRect(frame, previewRadius, previewRadius);
         painter.save();
         painter.setClipPath(clip);
-        painter.drawImage(frame, image);
+        painter.drawImage(rect(), fitted(devicePixelRatioF()));
         painter.restore();
         painter.setPen(QPen(border, 1));
         painter.drawPath(clip);
     }
+
+private:
+    const QImage& fitted(double ratio)
+    {
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (fitted_.size() != pixels || fittedFrom_ != image.cacheKey()) {
+            fitted_ = image.isNull() || pixels.isEmpty()
+                          ? QImage()
+                          : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            fitted_.setDevicePixelRatio(ratio);
+            fittedFrom_ = image.cacheKey();
+        }
+        return fitted_;
+    }
+
+    QImage fitted_;
+    qint64 fittedFrom_ = 0;
 };
 
 EarningsQRSheetViewController::EarningsQRSheetViewController(std::shared_ptr<EarningsQRSheetViewModel> viewModel,

@@ -113,8 +113,11 @@ PelloraRow::Status commissionStatus(const Commission& commission, const Clock& c
 {
     switch (commission.state) {
     case CommissionState::holding:
-        return {EarningsWording::readyOnLabel(shortDayOf(commission.holdingUntil, clock).value_or(QString())),
-                PelloraRow::Status::Tone::waiting};
+        // Without a day it can be read for, the pill says the money is held: a bare "Ready"
+        // would tell a creator that money still in its refund window is theirs.
+        if (const auto day = shortDayOf(commission.holdingUntil, clock))
+            return {EarningsWording::readyOnLabel(*day), PelloraRow::Status::Tone::waiting};
+        return {EarningsWording::holdingLabel(), PelloraRow::Status::Tone::waiting};
     case CommissionState::ready:
         return {EarningsWording::readyLabel(), PelloraRow::Status::Tone::positive};
     case CommissionState::paid:

@@ -51,7 +51,8 @@ using Commission = PelloraAPIContract::Components::Schemas::AffiliateCommissionR
 PelloraUI::PelloraRow earning(const EarningRow& row, const Clock& clock);
 // The dashboard row of a latest-activity entry.
 PelloraUI::PelloraRow activity(const Activity& entry, const Clock& clock);
-// "Ready Mar 14" (waiting), "Ready" (positive) or "Paid" (accent).
+// "Ready Mar 14" (waiting; "Holding" when the ready day cannot be read), "Ready"
+// (positive) or "Paid" (accent).
 PelloraUI::PelloraRow::Status commissionStatus(const Commission& commission, const Clock& clock);
 
 // "Tue, Mar 4": abbreviated weekday, abbreviated month, day, in the clock's zone and locale.

@@ -116,7 +116,12 @@ TEST(EarningsRows, StatusPillsByState)
               (PelloraRow::Status{QStringLiteral("Ready Mar 14"), Tone::waiting}));
     auto unreadable = commission(State::holding, {});
     unreadable.holdingUntil = QStringLiteral("soon");
-    EXPECT_EQ(EarningsRow::commissionStatus(unreadable, clock()).text, QStringLiteral("Ready "));
+    // Never "Ready" for money still held: without its day the pill says it is held.
+    EXPECT_EQ(EarningsRow::commissionStatus(unreadable, clock()),
+              (PelloraRow::Status{QStringLiteral("Holding"), Tone::waiting}));
+    unreadable.holdingUntil.clear();
+    EXPECT_EQ(EarningsRow::commissionStatus(unreadable, clock()),
+              (PelloraRow::Status{QStringLiteral("Holding"), Tone::waiting}));
     EXPECT_EQ(EarningsRow::commissionStatus(commission(State::ready, {}), clock()),
               (PelloraRow::Status{QStringLiteral("Ready"), Tone::positive}));
     EXPECT_EQ(EarningsRow::commissionStatus(commission(State::paid, {}), clock()),

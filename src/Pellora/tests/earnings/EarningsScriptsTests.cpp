@@ -40,6 +40,20 @@ TEST(EarningsScripts, FillMarksEachValueInUTF8Bytes)
     EXPECT_EQ(cafe.markRanges()[0].length, 6);
 }
 
+// Spoken into a camera in the script's own words: the bonus is plain digits and "%",
+// never the locale's percent format ("1 250 %", Arabic-Indic digits).
+TEST(EarningsScripts, TheBonusIsPlainDigitsAndAPercentInEveryLocale)
+{
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Arabic, QLocale::Egypt),
+                                 QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(S::fill(QStringLiteral("{bonus}"), std::nullopt, QStringLiteral("X"), 1250).text, QStringLiteral("1250%"))
+            << locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(EarningsScripts, FillLeavesOtherBracesAlone)
 {
     for (const char* text : {"{name}", "{City}", "{ city }", "{{code}", "{bonus", "city}"}) {

@@ -114,6 +114,7 @@ inline Schemas::AffiliateEarningRow holdingCommission(const QString& id, std::in
     row.state = Schemas::AffiliateCommissionRow::StatePayload::holding;
     row.storeProductId = QStringLiteral("pro.monthly");
     row.earnedAt = QStringLiteral("2026-12-20T10:00:00Z");
+    row.holdingUntil = QStringLiteral("2027-01-03T10:00:00Z");
     row.commissionAmountCents = cents;
     Schemas::AffiliateEarningRow earning;
     earning.value = row;

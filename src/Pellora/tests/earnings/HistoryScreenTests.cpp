@@ -165,6 +165,75 @@ TEST(HistoryRows, TheStateFollowsThePhaseAndAnIdShowsOnce)
         << "the first row of an id wins";
 }
 
+// What a render shows with the rows kept from earlier renders is what a fresh one shows:
+// a changed item, another time zone or locale, or another bank label words its row anew.
+TEST(HistoryRows, KeptRowsMatchAFreshRender)
+{
+    using Commission = Schemas::AffiliateCommissionRow;
+    const auto earning = [](const QString& id, Commission::StatePayload state, const char* earnedAt) {
+        auto made = Pellora::testing::holdingCommission(id);
+        auto& row = std::get<Commission>(made.value);
+        row.state = state;
+        row.earnedAt = QString::fromLatin1(earnedAt);
+        row.holdingUntil = QStringLiteral("2027-01-03T23:30:00Z");
+        return Model::Item(made);
+    };
+    const Model::Item a = earning("a", Commission::StatePayload::holding, "2026-12-20T23:30:00Z");
+    const Model::Item b = earning("b", Commission::StatePayload::holding, "2026-12-21T10:00:00Z");
+    const Model::Item aReady = earning("a", Commission::StatePayload::ready, "2026-12-20T23:30:00Z");
+    const Model::Item p1 = payout("p1", 1250, std::nullopt);
+    const auto pagesOf = [](Tab tab, std::vector<Model::Item> items) {
+        return std::map<Tab, Model::Page>{{tab, Model::Page{std::move(items), std::nullopt, Phase::loaded()}}};
+    };
+    EarningsRow::Clock tokyo = testClock;
+    tokyo.timeZone = QTimeZone("Asia/Tokyo");
+    EarningsRow::Clock german = testClock;
+    german.locale = QLocale(QLocale::German, QLocale::Germany);
+    auto banked = summary();
+    banked.bank = bank(QStringLiteral("Chase"), QStringLiteral("1234"));
+
+    // Each step renders on the same kept rows, in this order.
+    const struct {
+        const char* what;
+        Tab tab;
+        std::vector<Model::Item> items;
+        EarningsRow::Clock clock;
+        Schemas::AffiliateSummary summary;
+        qsizetype kept;
+    } steps[] = {
+        {"first render", Tab::holding, {a, b}, testClock, summary(), 2},
+        {"a page more", Tab::holding, {a, b, earning("c", Commission::StatePayload::holding, "2026-12-22T10:00:00Z")},
+         testClock, summary(), 3},
+        {"a changed item", Tab::holding, {aReady, b}, testClock, summary(), 2},
+        {"an id repeated later", Tab::holding, {aReady, b, a}, testClock, summary(), 2},
+        {"another zone", Tab::holding, {aReady, b}, tokyo, summary(), 2},
+        {"another locale", Tab::holding, {aReady, b}, german, summary(), 2},
+        {"payouts", Tab::paid, {p1}, testClock, summary(), 1},
+        {"a bank label", Tab::paid, {p1}, testClock, banked, 1},
+        {"back to the kept tab", Tab::holding, {aReady, b}, german, summary(), 2},
+    };
+    EarningsHistoryRows kept;
+    for (const auto& step : steps) {
+        const auto pages = pagesOf(step.tab, step.items);
+        const auto fresh = EarningsHistoryShown::make(step.tab, pages, step.summary, step.clock, [] {});
+        const auto reused = EarningsHistoryShown::make(step.tab, pages, step.summary, step.clock, [] {}, &kept);
+        ASSERT_EQ(reused.rowIds, fresh.rowIds) << step.what;
+        for (const auto& id : fresh.rowIds) {
+            const auto& want = fresh.rows[id];
+            const auto& got = reused.rows[id];
+            EXPECT_EQ(got.title, want.title) << step.what << " " << id.toStdString();
+            EXPECT_EQ(got.subtitle, want.subtitle) << step.what << " " << id.toStdString();
+            EXPECT_EQ(got.status, want.status) << step.what << " " << id.toStdString();
+            EXPECT_EQ(got.trailing.text, want.trailing.text) << step.what << " " << id.toStdString();
+            EXPECT_EQ(got.trailing.kind, want.trailing.kind) << step.what << " " << id.toStdString();
+        }
+        EXPECT_EQ(kept.size(step.tab), step.kept) << step.what << ": ids no longer loaded are forgotten";
+    }
+    // The zone really moved the day, so a row kept from UTC would have shown the wrong one.
+    EXPECT_NE(EarningsHistoryShown::make(Tab::holding, pagesOf(Tab::holding, {a}), summary(), tokyo, [] {}).rows["a"].title,
+              EarningsHistoryShown::make(Tab::holding, pagesOf(Tab::holding, {a}), summary(), testClock, [] {}).rows["a"].title);
+}
+
 class HistoryScreenTest : public Pellora::testing::EarningsScreenFixture {
 protected:
     void openHistory(YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::light,

@@ -15,7 +15,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -57,6 +64,35 @@ TEST(QRCard, IsAnOpaqueDarkPictureThatScansToTheLink)
     reader.start(zbar, {QStringLiteral("--quiet"), QStringLiteral("--raw"), path});
     ASSERT_TRUE(reader.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), QStringLiteral("https://tovo.ai/r/MAYA"));
+}
+
+// The card draws its code apart, at the picture's own pixels: the picture must match the
+// whole card drawn scaled, as the view tree alone would draw it, code in place.
+TEST(QRCard, TheCodeDrawnAtPixelsMatchesTheCardDrawnScaled)
+{
+    EarningsQRCardView card(EarningsQRCardView::cardTheme(), icon(), domain);
+    card.show(QStringLiteral("MAYA"), 20);
+    card.layoutIfNeeded();
+    QImage scaled(EarningsQRCardView::size * EarningsQRCardView::scale, QImage::Format_RGB32);
+    scaled.fill(EarningsQRCardView::renderImage(QStringLiteral("MAYA"), 20, icon(), domain).pixel(0, 0));
+    {
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(EarningsQRCardView::scale, EarningsQRCardView::scale);
+        card.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    const QImage drawn = EarningsQRCardView::renderImage(QStringLiteral("MAYA"), 20, icon(), domain);
+    ASSERT_EQ(drawn.size(), scaled.size());
+    const QRect code(card.code()->pos() * EarningsQRCardView::scale, card.code()->size() * EarningsQRCardView::scale);
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor a(drawn.pixel(x, y)), b(scaled.pixel(x, y));
+            // Edges may round a little differently; a misplaced or resized code does not.
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
+                ++differing;
+        }
+    EXPECT_LT(differing, code.width() * code.height() / 200) << "of " << code.width() * code.height() << " code pixels";
 }
 
 TEST(QRCard, TextsFollowTheBonus)
@@ -276,6 +312,21 @@ protected:
         sheet = new EarningsQRSheetViewController(model, *theme, icon(), domain, false);
         show(sheet);
     }
+    // Share, then the menu's action of that title, each clicked where it is drawn.
+    void chooseShareAction(const QString& title)
+    {
+        tapControl(sheet->shareButton());
+        QMenu* menu = sheet->shareMenu();
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return menu->isVisible(); }));
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == title)
+                chosen = action;
+        ASSERT_TRUE(chosen) << title.toStdString();
+        ui::test::tap(menu, QRectF(menu->actionGeometry(chosen)).center());
+        settle();
+    }
     QString toastText() const
     {
         auto* toast = sheet->toaster()->showing();
@@ -312,6 +363,64 @@ TEST_F(QRSheetScreenTest, TwoButtonsWithSharePrimaryAndTheCardSpoken)
     sheet->shareMenu()->actions().at(1)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "https://tovo.ai/r/MAYA");
     sheet->shareMenu()->close();
+}
+
+// The share menu's picture actions, chosen with a click on the menu.
+TEST_F(QRSheetScreenTest, CopyImagePutsTheCardOnTheClipboard)
+{
+    openSheet();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    chooseShareAction(QStringLiteral("Copy Image"));
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(1080, 1920));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), sheet->card().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(QRSheetScreenTest, SaveImageWritesTheCardAsPNGIntoThePicturesFolder)
+{
+    // A Pictures folder of the test's own, named the way the desktop names it.
+    QTemporaryDir home;
+    const QString picturesPath = QDir(home.path()).filePath(QStringLiteral("Pictures"));
+    ASSERT_TRUE(QDir().mkpath(picturesPath));
+    QFile dirs(QDir(home.path()).filePath(QStringLiteral("user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"" + picturesPath.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    const auto restore = qScopeGuard([&] {
+        if (configHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configHome);
+    });
+    ASSERT_EQ(EarningsPhotoLibrary::picturesFolder(), picturesPath);
+
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    openSheet();
+    chooseShareAction(QStringLiteral("Save Image…"));
+    auto* dialog = sheet->view()->findChild<QFileDialog*>(QStringLiteral("earnings.qrSheet.saveDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->windowModality(), Qt::ApplicationModal) << "the rest of the application stays usable";
+    EXPECT_EQ(dialog->directory().absolutePath(), picturesPath);
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().front()).fileName(), QStringLiteral("Tovo AI QR card MAYA.png"));
+
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    QPushButton* save = buttons->button(QDialogButtonBox::Save);
+    ASSERT_TRUE(save);
+    tapControl(save);
+    const QString path = QDir(picturesPath).filePath(QStringLiteral("Tovo AI QR card MAYA.png"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QFileInfo::exists(path); }));
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), "png");
+    const QImage saved = reader.read();
+    ASSERT_EQ(saved.size(), QSize(1080, 1920));
+    EXPECT_FALSE(saved.hasAlphaChannel());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), sheet->card().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(toastText().isEmpty()) << "a written card tells nothing";
 }
 
 TEST_F(QRSheetScreenTest, SavingTwiceSavesOnceWithOneToast)

@@ -216,6 +216,34 @@ TEST_F(ScriptScreenTest, RowsAndButtonsFollowTheScript)
     EXPECT_EQ(screen->cityRow()->row()->axis(), ui::StackView::Axis::vertical);
 }
 
+// The city is never cut: beside "Your city" while each of its words fits there, on the
+// lines under it when one would not (the largest text size used to cut "Austin,").
+TEST_F(ScriptScreenTest, TheCityWrapsUnderTheLeadRatherThanBeingCut)
+{
+    const struct {
+        ui::ContentSizeCategory size;
+        bool beside;
+    } cases[] = {
+        {ui::ContentSizeCategory::large, true},
+        {ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, false},
+    };
+    for (const auto& c : cases) {
+        city->setCity(QStringLiteral("Austin, TX"));
+        openScript(QStringLiteral("city"), 20, YDDesignSystem::AppTheme::light, c.size);
+        settle();
+        auto* row = screen->cityRow();
+        auto* label = row->cityLabel();
+        const QRectF frame = label->geometry();
+        EXPECT_EQ(frame.top() == 0, c.beside) << int(c.size);
+        EXPECT_LE(label->sizeThatFits(QSizeF(frame.width(), -1)).width(), frame.width()) << "a word runs past the label";
+        EXPECT_GE(frame.height(), label->sizeThatFits(QSizeF(frame.width(), -1)).height());
+        const QRectF inRow(label->mapTo(row, QPoint()), frame.size());
+        EXPECT_TRUE(QRectF(row->rect()).contains(inRow)) << "the city lies inside its row";
+        window.reset();
+        ui::test::drainAndDelete();
+    }
+}
+
 // The list opens the script over the same recorded scripts; recording there shows the
 // check mark on the list once back, without reopening it.
 class OpeningScripts final : public EarningsRouting {
