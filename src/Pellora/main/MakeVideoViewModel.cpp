@@ -18,7 +18,7 @@ using PelloraCore::ClipScope;
 
 namespace {
 
-QString makeWords(const char* text) { return QCoreApplication::translate("MakeVideoViewModel", text); }
+QString modelWords(const char* text) { return QCoreApplication::translate("MakeVideoViewModel", text); }
 
 QString failureText(const std::exception_ptr& error)
 {
@@ -64,7 +64,7 @@ MakeVideoViewModel::MakeVideoViewModel(Private, std::optional<QString> folderId,
 QString MakeVideoViewModel::limitText()
 {
     // Made once: the limit never changes and the sheet shows it on every refused pick.
-    static const QString text = makeWords("A video takes up to %1 takes.").arg(QLocale().toString(limit));
+    static const QString text = modelWords("A video takes up to %1 takes.").arg(QLocale().toString(limit));
     return text;
 }
 
