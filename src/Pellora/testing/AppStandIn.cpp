@@ -156,6 +156,7 @@ AppStandIn::AppStandIn(Options options)
     service.answer("setPushDevice", {.status = 204, .contentType = ""});
     serveClipLinks();
     serveFootageSearch();
+    serveOverlays();
     if (this->options.sampleVideo)
         seedSampleVideo();
 }
