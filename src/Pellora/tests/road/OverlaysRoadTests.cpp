@@ -77,13 +77,19 @@ protected:
         return walk.must({{"command", "find"}, {"identifier", identifier}})["view"];
     }
 
-    // Types into a field after emptying it, as a user selects all and types over it.
+    // Types into a field after emptying it, as a user selects all and types over it; an
+    // empty identifier types into the view that has the focus.
     static void typeOver(RoadWalk& walk, const std::string& field, const std::string& text)
     {
-        walk.must({{"command", "key"}, {"identifier", field}, {"key", "Ctrl+A"}});
-        walk.must({{"command", "key"}, {"identifier", field}, {"key", "Backspace"}});
+        const auto to = [&](Json command) {
+            if (!field.empty())
+                command["identifier"] = field;
+            return command;
+        };
+        walk.must(to({{"command", "key"}, {"key", "Ctrl+A"}}));
+        walk.must(to({{"command", "key"}, {"key", "Backspace"}}));
         if (!text.empty())
-            walk.type(field, text);
+            walk.must(to({{"command", "type"}, {"text", text}}));
     }
     static void submit(RoadWalk& walk, const std::string& field)
     {
@@ -163,15 +169,16 @@ TEST_F(OverlaysRoad, TheLibraryListsTheServicesOverlaysSearchesThemAndRenamesOne
         walk.tapOnceOnScreen("overlays.tile." + kSunscreen);
         walk.waitFor("prompt.name");
         walk.shoot("04-rename");
-        typeOver(walk, "prompt.name", "Sunscreen SPF 50");
+        // The prompt's field has the focus, and no name of its own.
+        typeOver(walk, "", "Sunscreen SPF 50");
         walk.tapOnceOnScreen("prompt.name.confirm");
         walk.waitFor("prompt.name", "disappears");
-        walk.until("the new name to reach the service",
-                   [&] { return row(walk, kSunscreen).value("name", std::string()) == "Sunscreen SPF 50"; });
+        walk.shoot("05-renamed");
         walk.until("the tile to show the new name", [&] {
             return textsOf(view(walk, "overlays.tile." + kSunscreen)).find("Sunscreen SPF 50") != std::string::npos;
         });
-        walk.shoot("05-renamed");
+        walk.until("the new name to reach the service",
+                   [&] { return row(walk, kSunscreen).value("name", std::string()) == "Sunscreen SPF 50"; });
     } catch (const RoadFailed& failure) {
         FAIL() << failure.what();
     }

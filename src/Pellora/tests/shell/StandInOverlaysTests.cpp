@@ -135,3 +135,21 @@ TEST_F(StandInOverlays, TheSearchReadsNamesAndDescriptionsByWordsOrByMeaning)
     service.library.putRow(R"({"domain":"overlay","id":"c4a2e6f8-1b3d-4c5e-9f7a-6b8d0e2f4a1c","version":9,"deleted":true})");
     EXPECT_EQ(names("tin", Mode::words), QStringList{});
 }
+
+TEST_F(StandInOverlays, ARenameReachesTheServiceAndADescriptionKeepsIt)
+{
+    make()->start();
+    services->session->keep(signedIn(service.options.accountId));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value(); }));
+    const QString mug = QStringLiteral("7e1d9a4b-2c3f-4e5a-8b6d-0f9e8d7c6b5a");
+    ASSERT_TRUE(syncUntil([&] { return listed(mug).has_value(); }));
+
+    runtime::test::runTask([&] { return services->overlays->rename(mug, QStringLiteral("Coffee cup")); });
+    const auto name = [&] {
+        return json::parse(service.library.rowJSON("overlay", mug.toStdString()).value_or("{}"))["fields"].value("name", std::string());
+    };
+    EXPECT_TRUE(syncUntil([&] { return name() == "Coffee cup"; }, std::chrono::seconds(20)))
+        << service.library.rowJSON("overlay", mug.toStdString()).value_or("none") << "\n"
+        << (service.service.requests("sync").empty() ? std::string() : service.service.requests("sync").back().body);
+    EXPECT_EQ(listed(mug)->name, QStringLiteral("Coffee cup"));
+}
