@@ -142,6 +142,10 @@ private:
     struct OverlayLibraryState;
     void serveOverlays();
     void seedSampleOverlays();
+    // The uploaded overlays' bytes (named by `keep`) and the descriptions still to come, as
+    // kept with the state; restored without throwing, what cannot be read left out.
+    json::Json overlaysState(const std::function<std::string(const std::string&)>& keep) const;
+    void restoreOverlays(const json::Json& kept, const LoadBytes& load);
     std::shared_ptr<OverlayLibraryState> overlayLibrary_;
 
     void seedSampleVideo();

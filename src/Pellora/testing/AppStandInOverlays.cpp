@@ -204,4 +204,62 @@ void AppStandIn::seedSampleOverlays()
     }
 }
 
+json::Json AppStandIn::overlaysState(const std::function<std::string(const std::string&)>& keep) const
+{
+    Json held = Json::array();
+    for (const Json& row : library.rows("overlay")) {
+        const std::string id = row.value("id", std::string());
+        const auto file = overlays.file(id);
+        const auto preview = overlays.preview(id);
+        if (row.value("deleted", false) || !file || !preview)
+            continue;
+        held.push_back(Json{{"id", id},
+                            {"contentType", overlays.fileContentType(id).value_or("image/png")},
+                            {"file", keep(*file)},
+                            {"preview", keep(*preview)}});
+    }
+    Json undescribed = Json::array();
+    {
+        std::lock_guard lock(overlayLibrary_->mutex);
+        for (const auto& [id, due] : overlayLibrary_->undescribed)
+            undescribed.push_back(Json{{"id", id}, {"due", due.toString(Qt::ISODateWithMs).toStdString()}});
+    }
+    return Json{{"held", std::move(held)}, {"undescribed", std::move(undescribed)}};
+}
+
+void AppStandIn::restoreOverlays(const json::Json& kept, const LoadBytes& load)
+{
+    if (!kept.is_object())
+        return;
+    const auto text = [](const Json& object, const char* key) {
+        const auto found = object.find(key);
+        return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    if (const auto held = kept.find("held"); held != kept.end() && held->is_array())
+        for (const Json& entry : *held) {
+            if (!entry.is_object())
+                continue;
+            const std::string id = text(entry, "id");
+            const std::string type = text(entry, "contentType");
+            if (id.empty() || (type != "image/png" && type != "image/jpeg"))
+                continue;
+            auto file = load(text(entry, "file"));
+            auto preview = load(text(entry, "preview"));
+            if (file && preview)
+                overlays.putOverlay(id, type, std::move(*file), std::move(*preview));
+        }
+    std::vector<std::pair<std::string, QDateTime>> undescribed;
+    if (const auto pending = kept.find("undescribed"); pending != kept.end() && pending->is_array())
+        for (const Json& entry : *pending) {
+            if (!entry.is_object())
+                continue;
+            const std::string id = text(entry, "id");
+            const QDateTime due = timeOf(text(entry, "due"));
+            if (!id.empty() && due.isValid())
+                undescribed.emplace_back(id, due);
+        }
+    std::lock_guard lock(overlayLibrary_->mutex);
+    overlayLibrary_->undescribed = std::move(undescribed);
+}
+
 } // namespace Pellora::testing

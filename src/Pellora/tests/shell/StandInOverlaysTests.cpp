@@ -79,6 +79,20 @@ TEST_F(StandInOverlays, AnUploadIsReadyUndescribedThenDescribedAfter15SecondsOnT
     EXPECT_TRUE(row["fields"]["hasPreview"].get<bool>());
     EXPECT_FALSE(row["fields"].contains("description"));
 
+    // Kept and started again, the stand-in still holds the bytes and describes it in time.
+    QTemporaryDir kept;
+    service.saveState(kept.path());
+    AppStandIn again(onAClock());
+    clockSeconds->store(0);
+    ASSERT_TRUE(again.restoreState(kept.path()));
+    EXPECT_EQ(again.overlays.file(id->toStdString()), service.overlays.file(id->toStdString()));
+    EXPECT_EQ(again.overlays.preview(id->toStdString()), service.overlays.preview(id->toStdString()));
+    clockSeconds->store(AppStandIn::overlayDescribingSeconds);
+    PelloraCore::LiveOverlaysAPI againAPI(AppSync::testing::loopbackAPI(again.origin()));
+    const auto described = runtime::test::runTask([&] { return againAPI.search(QStringLiteral("named"), Mode::words); });
+    EXPECT_TRUE(std::any_of(described.begin(), described.end(), [&](const Overlay& o) { return o.id == *id; }))
+        << "described by the restarted stand-in";
+
     // Not yet at 14 s; at 15 s the next sync brings the description.
     clockSeconds->store(AppStandIn::overlayDescribingSeconds - 1);
     runtime::test::runTask([&] { return services->overlays->refresh(); });
