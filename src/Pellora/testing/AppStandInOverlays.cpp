@@ -88,12 +88,14 @@ struct SampleOverlay {
     const char* id;
     const char* name;
     const char* createdAt;
+    // The drawn picture's seed: one that draws what the name says.
+    const char* picture;
 };
 
 const SampleOverlay kSampleOverlays[] = {
-    {"3b8f2c1e-6d4a-4f0b-9e7c-2a1d5c6b7e80", "Sunscreen bottle", "2025-01-03T10:00:00Z"},
-    {"7e1d9a4b-2c3f-4e5a-8b6d-0f9e8d7c6b5a", "Beach mug", "2025-01-02T09:00:00Z"},
-    {"c4a2e6f8-1b3d-4c5e-9f7a-6b8d0e2f4a1c", "Logo tin", "2025-01-01T08:00:00Z"},
+    {"3b8f2c1e-6d4a-4f0b-9e7c-2a1d5c6b7e80", "Sunscreen bottle", "2025-01-03T10:00:00Z", "bottle-0"},
+    {"7e1d9a4b-2c3f-4e5a-8b6d-0f9e8d7c6b5a", "Beach mug", "2025-01-02T09:00:00Z", "mug-2"},
+    {"c4a2e6f8-1b3d-4c5e-9f7a-6b8d0e2f4a1c", "Logo tin", "2025-01-01T08:00:00Z", "tin-2"},
 };
 
 } // namespace
@@ -185,7 +187,7 @@ void AppStandIn::seedSampleOverlays()
 {
     constexpr int side = 600;
     for (const SampleOverlay& sample : kSampleOverlays) {
-        const QImage picture = PelloraAPIContract::Testing::OverlayStandIn::draftPicture(sample.name, side);
+        const QImage picture = PelloraAPIContract::Testing::OverlayStandIn::draftPicture(sample.picture, side);
         QByteArray png;
         QBuffer pngBuffer(&png);
         pngBuffer.open(QIODevice::WriteOnly);

@@ -7,6 +7,7 @@
 #include "Pellora/overlays/OverlaysRouter.h"
 #include "Pellora/overlays/OverlaysViewController.h"
 #include "Pellora/tests/overlays/OverlaysFakes.h"
+#include "PelloraUI/cells/PelloraSectionHeaderView.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDPresentationUI/YDActionSheet.h"
@@ -317,6 +318,16 @@ TEST_F(OverlaysScreenTest, ResultsCountAndNothingFound)
     screen->viewModel()->submitSearch();
     settle();
     EXPECT_EQ(items(), (QStringList{"field", "modes", OverlaysItem::result("logo"), OverlaysItem::result("shot"), "footnote"}));
+    // The count lines up with the result cards (its header draws 4 points in from its frame).
+    const auto path = screen->collection()->indexPath(OverlaysItem::result("logo"));
+    ASSERT_TRUE(path);
+    screen->collection()->layoutCellsNow();
+    ui::CollectionViewCell* card = screen->collection()->cellForItem(*path);
+    ui::CollectionViewCell* header = screen->collection()->headerForSection(path->section);
+    ASSERT_TRUE(card && header);
+    auto* drawn = header->findChild<PelloraUI::PelloraSectionHeaderView*>();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NEAR(drawn->mapTo(screen->collection(), QPoint(0, 0)).x() + 4, card->mapTo(screen->collection(), QPoint(0, 0)).x(), 1.0);
     EXPECT_EQ(OverlaysViewController::countHeader(2), QStringLiteral("2 overlays"));
     EXPECT_EQ(OverlaysViewController::countHeader(1), QStringLiteral("1 overlay"));
 }
