@@ -198,8 +198,19 @@ TEST_F(OverlaysRoad, AnAddedPictureIsDescribedOnceTheServiceHasLookedAtIt)
         signIn(walk);
         openOverlays(walk);
         walk.waitFor("overlays.addButton");
-        walk.tapOnceOnScreen("overlays.addButton");
-        walk.tapOnceOnScreen("Add from Photos");
+        // The add button's menu: opened again until its item takes the tap, as a menu
+        // opened while the screen still slides in may not show.
+        walk.until("the add menu's \"Add from Photos\"", [&] {
+            if (!walk.drive({{"command", "tap"}, {"identifier", "overlays.addButton"}}).value("ok", false))
+                return false;
+            for (int tries = 0; tries < 20; ++tries) {
+                if (walk.drive({{"command", "tap"}, {"identifier", "Add from Photos"}}).value("ok", false))
+                    return true;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+            walk.drive({{"command", "key"}, {"key", "Escape"}});
+            return false;
+        });
         walk.must({{"command", "answerFileDialog"}, {"paths", Json::array({path.toStdString()})}});
 
         std::string id;
@@ -259,6 +270,10 @@ TEST_F(OverlaysRoad, OpenInEditorOnTheTakesMakesAPlainVersionThatOpens)
         ASSERT_FALSE(walk.requests("createEdits").empty());
         const Json created = json::parse(walk.requests("createEdits").back().body);
         walk.waitFor("editor.topBar.save");
+        walk.until("the first take to show whole in the editor's timeline", [&] {
+            const Json found = walk.drive({{"command", "find"}, {"identifier", "timeline.clip.0"}});
+            return found.value("ok", false) && found["view"].value("whole", false);
+        });
         walk.shoot("02-editor");
         // Plain: no automatic editing asked for.
         EXPECT_NE(created.dump().find(AppStandIn::sampleClipIds.front().toStdString()), std::string::npos) << created.dump();
