@@ -77,8 +77,9 @@ int main(int argc, char** argv)
         ::sigaction(SIGINT, &action, nullptr);
     }
 
-    // The main road starts from one video of two sample clips with words; takes go up in
-    // small parts, so even short ones show their progress. Times are the clock's.
+    // The main road starts from one video of two sample clips with words and three overlay
+    // pictures; takes go up in small parts, so even short ones show their progress. Times
+    // are the clock's.
     Pellora::testing::AppStandIn service({.onboarded = false,
                                           .uploadPartSize = 256 * 1024,
                                           .sampleVideo = true,
@@ -86,7 +87,8 @@ int main(int argc, char** argv)
                                               return QDateTime::currentDateTimeUtc()
                                                   .toString(Qt::ISODateWithMs)
                                                   .toStdString();
-                                          }});
+                                          },
+                                          .sampleOverlays = true});
     bool restored = false;
     try {
         restored = service.restoreState(folder);

@@ -100,10 +100,17 @@ public:
     CountHeaderCell() : view_(new PelloraSectionHeaderView(this)) {}
     void show(PelloraSectionHeader* header) { view_->setHeader(header); }
     PelloraSectionHeaderView* view() const { return view_; }
-    QSizeF sizeThatFits(const QSizeF& size) const override { return view_->sizeThatFits(size); }
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        const QSizeF fits = view_->sizeThatFits(QSizeF(std::max(0.0, size.width() - 2 * side), size.height()));
+        return QSizeF(size.width(), fits.height());
+    }
 
 protected:
-    void layoutSubviews() override { ui::setFrame(view_, QRectF(0, 0, width(), height())); }
+    // Lined up with the result cards' 16-point sides (the header draws 4 points in itself);
+    // a header cell spans the whole collection.
+    static constexpr double side = 12;
+    void layoutSubviews() override { ui::setFrame(view_, QRectF(side, 0, std::max(0.0, width() - 2 * side), height())); }
 
 private:
     PelloraSectionHeaderView* view_;

@@ -156,6 +156,7 @@ AppStandIn::AppStandIn(Options options)
     service.answer("setPushDevice", {.status = 204, .contentType = ""});
     serveClipLinks();
     serveFootageSearch();
+    serveOverlays();
     if (this->options.sampleVideo)
         seedSampleVideo();
 }
@@ -600,6 +601,7 @@ void AppStandIn::saveState(const QString& folder) const
             account["answers"] = *account_->answers;
         state["account"] = std::move(account);
     }
+    state["overlays"] = overlaysState(keep);
     writeFile(root.filePath(kStateFile), json::dumpBytes(state));
     // Bytes no longer named go once the state that names the rest is in place.
     for (const QString& name : bytes.entryList(QDir::Files | QDir::Hidden))
@@ -671,6 +673,8 @@ void AppStandIn::restoreState(const QByteArray& stateJSON, const LoadBytes& load
         if (answers != found->end() && answers->is_object())
             account_->answers = *answers;
     }
+    if (const auto found = state.find("overlays"); found != state.end())
+        restoreOverlays(*found, load);
 }
 
 } // namespace Pellora::testing

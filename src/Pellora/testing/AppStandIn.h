@@ -55,6 +55,8 @@ public:
         std::function<std::string()> clock;
         // The affiliate's code; none: the account has no code yet and claims one.
         std::optional<std::string> affiliateCode = "SAM";
+        // The overlay library starts with three described pictures.
+        bool sampleOverlays = false;
     };
 
     // The sample video and its clips, in order.
@@ -89,8 +91,11 @@ public:
     PelloraAPIContract::Testing::AutoEditStandIn cutting;
 
     // The create-overlay sheet's service: the image model menu, AI drafts and batches
-    // whose pictures are served from this origin, and overlay uploads.
+    // whose pictures are served from this origin, and overlay uploads. A finished upload
+    // becomes a ready row of the library, described this long after on the clock; the
+    // overlay search reads the rows' names and descriptions.
     PelloraAPIContract::Testing::OverlayStandIn overlays{service};
+    static constexpr int overlayDescribingSeconds = 15;
 
     // Scripts: the scripts context, the product card and its fill, the creator profile,
     // script sets and their scripts (ScriptsStandIn.h, with its knobs).
@@ -132,6 +137,16 @@ private:
     struct AffiliateState;
     void serveAffiliate();
     std::shared_ptr<AffiliateState> affiliate_;
+
+    // Overlays: the library rows of finished uploads, their descriptions and the search.
+    struct OverlayLibraryState;
+    void serveOverlays();
+    void seedSampleOverlays();
+    // The uploaded overlays' bytes (named by `keep`) and the descriptions still to come, as
+    // kept with the state; restored without throwing, what cannot be read left out.
+    json::Json overlaysState(const std::function<std::string(const std::string&)>& keep) const;
+    void restoreOverlays(const json::Json& kept, const LoadBytes& load);
+    std::shared_ptr<OverlayLibraryState> overlayLibrary_;
 
     void seedSampleVideo();
     void serveClipLinks();

@@ -145,7 +145,11 @@ std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, 
     QFont base = attributes.font;
     base.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern);
 
-    auto layout = std::make_unique<QTextLayout>(value_->string, base);
+    // A text layout breaks only at the Unicode line separator; a "\n" would vanish and
+    // run the lines together. The same length, so the ranges below still fit.
+    QString laid = value_->string;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    auto layout = std::make_unique<QTextLayout>(laid, base);
     QTextOption option(alignment_);
     option.setWrapMode(QTextOption::WordWrap);
     layout->setTextOption(option);

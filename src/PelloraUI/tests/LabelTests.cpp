@@ -71,6 +71,15 @@ TEST_F(LabelFixture, LinesHaveTheStyleFixedHeightScaledWithTheTextSize)
     EXPECT_EQ(label.sizeThatFits(QSizeF(300, -1)).height(), label.lineHeight());
 }
 
+TEST_F(LabelFixture, ALineBreakStartsANewLineWithRoomToSpare)
+{
+    PelloraLabel label(theme, PelloraType::Style::body, &ColorTokens::textPrimary);
+    label.setText(QStringLiteral("A picture named Logo\nAdded Jan 3"));
+    EXPECT_EQ(label.sizeThatFits(QSizeF(1000, -1)).height(), 2 * label.lineHeight());
+    label.setNumberOfLines(1);
+    EXPECT_EQ(label.sizeThatFits(QSizeF(1000, -1)).height(), label.lineHeight()) << "a line limit still holds";
+}
+
 TEST_F(LabelFixture, AMarkAcrossTwoLinesGivesTwoPatchesAndStopsAtTheNeighbour)
 {
     PelloraLabel label(theme, PelloraType::Style::body, &ColorTokens::textPrimary);

@@ -34,16 +34,16 @@ struct EditsAndSyncStandIn::State {
     std::int64_t position TOVO_GUARDED_BY(mutex) = 0;
     std::int64_t sequence TOVO_GUARDED_BY(mutex) = 0;
     mutable runtime::Mutex hookMutex;
-    std::function<void(std::string_view)> before TOVO_GUARDED_BY(hookMutex);
+    std::map<std::string, std::function<void(std::string_view)>> before TOVO_GUARDED_BY(hookMutex);
 
     void runBefore(std::string_view operationID)
     {
-        std::function<void(std::string_view)> hook;
+        std::map<std::string, std::function<void(std::string_view)>> hooks;
         {
             runtime::MutexLock lock(hookMutex);
-            hook = before;
+            hooks = before;
         }
-        if (hook)
+        for (const auto& [who, hook] : hooks)
             hook(operationID);
     }
 
@@ -622,10 +622,13 @@ void EditsAndSyncStandIn::putEdit(const std::string& editJSON)
     state_->edits[utf8Text(edit.id)] = std::move(edit);
 }
 
-void EditsAndSyncStandIn::beforeAnswering(std::function<void(std::string_view)> before)
+void EditsAndSyncStandIn::beforeAnswering(const std::string& who, std::function<void(std::string_view)> before)
 {
     runtime::MutexLock lock(state_->hookMutex);
-    state_->before = std::move(before);
+    if (before)
+        state_->before[who] = std::move(before);
+    else
+        state_->before.erase(who);
 }
 
 std::vector<Schemas::Edit> EditsAndSyncStandIn::edits() const
@@ -670,6 +673,32 @@ std::optional<std::string> EditsAndSyncStandIn::rowJSON(const std::string& domai
     runtime::MutexLock lock(state_->mutex);
     const Json* row = state_->row(domain, id);
     return row ? std::optional(json::dump(*row)) : std::nullopt;
+}
+
+std::vector<Json> EditsAndSyncStandIn::rows(const std::string& domain) const
+{
+    runtime::MutexLock lock(state_->mutex);
+    std::vector<Json> held;
+    for (auto it = state_->rows.lower_bound({domain, std::string()}); it != state_->rows.end() && it->first.first == domain;
+         ++it)
+        held.push_back(it->second.row);
+    return held;
+}
+
+bool EditsAndSyncStandIn::changeRow(const std::string& domain, const std::string& id,
+                                    const std::function<void(Json& fields)>& change)
+{
+    runtime::MutexLock lock(state_->mutex);
+    const Json* held = state_->row(domain, id);
+    if (!held || held->value("deleted", false))
+        return false;
+    Json row = *held;
+    if (!row.contains("fields") || !row["fields"].is_object())
+        row["fields"] = Json::object();
+    change(row["fields"]);
+    row["version"] = row.value("version", std::int64_t(0)) + 1;
+    state_->write(std::move(row));
+    return true;
 }
 
 std::optional<std::string> EditsAndSyncStandIn::documentJSON(const std::string& editId) const

@@ -62,13 +62,19 @@ public:
     // on the service would write it.
     void putRow(const std::string& rowJSON);
     std::optional<std::string> rowJSON(const std::string& domain, const std::string& id) const;
+    // Every row of the domain, deleted ones too, in id order.
+    std::vector<json::Json> rows(const std::string& domain) const;
+    // Changes a row's "fields" as a later change on the service would: its version moves
+    // on and the feed answers it again. False when no row has the id or it is deleted.
+    bool changeRow(const std::string& domain, const std::string& id, const std::function<void(json::Json& fields)>& change);
     // The document an edit-project save or an edit copy stored.
     std::optional<std::string> documentJSON(const std::string& editId) const;
 
-    // For a stand-in that works on the edits, as the service's cutting does: `before`
+    // For a stand-in that works on the library, as the service's cutting does: `before`
     // runs on the server's thread, outside the library's lock, before each answer of
-    // "sync", "getEdit" and "listEdits" (given the operation's id).
-    void beforeAnswering(std::function<void(std::string_view operationID)> before);
+    // "sync", "getEdit" and "listEdits" (given the operation's id). One hook per `who`,
+    // run in the order of their names; an empty function removes it.
+    void beforeAnswering(const std::string& who, std::function<void(std::string_view operationID)> before);
     // Every edit held, in id order.
     std::vector<Components::Schemas::Edit> edits() const;
     // Changes an edit as the service would: its version moves on and its feed row

@@ -50,10 +50,16 @@ struct OverlayStandIn::State {
     struct Upload {
         std::string overlayId;
         std::string contentType;
+        std::string name;
+        std::int64_t width = 0;
+        std::int64_t height = 0;
     };
     std::map<std::string, Upload> tokens TOVO_GUARDED_BY(mutex); // upload token -> overlay
     std::map<std::string, std::string> files TOVO_GUARDED_BY(mutex), fileTypes TOVO_GUARDED_BY(mutex),
         previews TOVO_GUARDED_BY(mutex);
+    QString overlayLinks; // the origin's overlay bytes address, up to "file" or "preview"
+    mutable runtime::Mutex hookMutex;
+    std::function<void(const Uploaded&)> uploaded TOVO_GUARDED_BY(hookMutex);
 
     struct Followed {
         Schemas::OverlayDraft draft;
@@ -110,6 +116,17 @@ CannedAnswer noContent()
 const QString createdAt = QStringLiteral("2025-03-01T09:30:00.250Z");
 
 constexpr const char* kPicturePath = "/stand-in-overlays/drafts/picture.png";
+constexpr const char* kOverlayFilePath = "/stand-in-overlays/file";
+constexpr const char* kOverlayPreviewPath = "/stand-in-overlays/preview";
+
+// The "id" of a request's query; empty without one.
+QString queryId(const RecordedRequest& request)
+{
+    const auto query = request.target.find('?');
+    if (query == std::string::npos)
+        return {};
+    return QUrlQuery(QString::fromStdString(request.target.substr(query + 1))).queryItemValue(QStringLiteral("id"));
+}
 
 // Three image models, as the service lists them.
 Schemas::OverlayModels modelMenu()
@@ -216,11 +233,7 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
                 return CannedAnswer{.status = 503, .body = "", .contentType = ""};
             }
         }
-        const auto query = request.target.find('?');
-        const QString id = query == std::string::npos
-                               ? QString()
-                               : QUrlQuery(QString::fromStdString(request.target.substr(query + 1)))
-                                     .queryItemValue(QStringLiteral("id"));
+        const QString id = queryId(request);
         if (id.isEmpty())
             return CannedAnswer{.status = 404, .body = "", .contentType = ""};
         QByteArray png;
@@ -236,32 +249,90 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
             return failure(400, "invalid_body");
         runtime::MutexLock lock(state->mutex);
         const std::string token = "ovl+/=" + std::to_string(++state->made);
-        state->tokens[token] = {start->id.toStdString(),
+        state->tokens[token] = {QString(start->id).toLower().toStdString(),
                                 start->contentType == Schemas::StartOverlay::ContentTypePayload::imagePng ? "image/png"
-                                                                                                         : "image/jpeg"};
+                                                                                                         : "image/jpeg",
+                                start->name.toStdString(), start->width, start->height};
         return ok(encoded(Schemas::OverlayStart{{}, QString::fromStdString(token)}));
     });
 
     // The server library has decoded the escaped token already.
+    // An overlay is uploaded once both its file and its preview are held; the hook hears
+    // of it after the lock is let go, so it may call back into this stand-in.
     const auto upload = [state](const RecordedRequest& request, bool preview) {
-        runtime::MutexLock lock(state->mutex);
-        const auto token = request.header("X-Upload-Token");
-        const auto it = token ? state->tokens.find(*token) : state->tokens.end();
-        if (it == state->tokens.end())
-            return failure(403, "link_invalid");
-        const auto type = request.header("Content-Type").value_or("");
-        if (preview ? type != "image/jpeg" : type != it->second.contentType)
-            return failure(400, "invalid_image");
-        if (preview) {
-            state->previews[it->second.overlayId] = request.body;
-        } else {
-            state->files[it->second.overlayId] = request.body;
-            state->fileTypes[it->second.overlayId] = type;
+        std::optional<Uploaded> finished;
+        {
+            runtime::MutexLock lock(state->mutex);
+            const auto token = request.header("X-Upload-Token");
+            const auto it = token ? state->tokens.find(*token) : state->tokens.end();
+            if (it == state->tokens.end())
+                return failure(403, "link_invalid");
+            const auto type = request.header("Content-Type").value_or("");
+            if (preview ? type != "image/jpeg" : type != it->second.contentType)
+                return failure(400, "invalid_image");
+            const State::Upload& started = it->second;
+            const bool wasWhole = state->files.contains(started.overlayId) && state->previews.contains(started.overlayId);
+            if (preview) {
+                state->previews[started.overlayId] = request.body;
+            } else {
+                state->files[started.overlayId] = request.body;
+                state->fileTypes[started.overlayId] = type;
+            }
+            if (!wasWhole && state->files.contains(started.overlayId) && state->previews.contains(started.overlayId))
+                finished = Uploaded{started.overlayId, started.name, started.contentType, started.width, started.height};
+        }
+        if (finished) {
+            std::function<void(const Uploaded&)> hook;
+            {
+                runtime::MutexLock lock(state->hookMutex);
+                hook = state->uploaded;
+            }
+            if (hook)
+                hook(*finished);
         }
         return noContent();
     };
     service.answerWith("uploadOverlayFile", [upload](const RecordedRequest& request) { return upload(request, false); });
     service.answerWith("uploadOverlayPreview", [upload](const RecordedRequest& request) { return upload(request, true); });
+
+    // Links to the bytes held, on this origin; ids without them are left out, as the
+    // service leaves out overlays it cannot link.
+    state->overlayLinks = service.origin().toString(QUrl::RemovePath);
+    service.answerWith("getOverlayLinks", [state](const RecordedRequest& request) {
+        const auto asked = bodyOf<Schemas::OverlayLinksRequest>(request);
+        if (!asked)
+            return failure(400, "invalid_body");
+        const bool file = asked->purpose == Schemas::OverlayLinksRequest::PurposePayload::file;
+        runtime::MutexLock lock(state->mutex);
+        Schemas::OverlayLinks links;
+        for (const QString& asking : asked->ids) {
+            const std::string id = QString(asking).toLower().toStdString();
+            if (!(file ? state->files : state->previews).contains(id))
+                continue;
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("id"), QString::fromStdString(id));
+            links.links.additionalProperties.set(asking, state->overlayLinks +
+                                                             QString::fromLatin1(file ? kOverlayFilePath : kOverlayPreviewPath) +
+                                                             QLatin1Char('?') + query.toString(QUrl::FullyEncoded));
+        }
+        return ok(encoded(links));
+    });
+    const auto serveBytes = [state](const RecordedRequest& request, bool file) {
+        const std::string id = queryId(request).toLower().toStdString();
+        runtime::MutexLock lock(state->mutex);
+        const auto& held = file ? state->files : state->previews;
+        const auto it = held.find(id);
+        if (it == held.end())
+            return CannedAnswer{.status = 404, .body = "", .contentType = ""};
+        const auto type = state->fileTypes.find(id);
+        return CannedAnswer{.status = 200,
+                            .body = it->second,
+                            .contentType = file && type != state->fileTypes.end() ? type->second : "image/jpeg"};
+    };
+    service.server().answerWith("GET", kOverlayFilePath,
+                                [serveBytes](const RecordedRequest& request) { return serveBytes(request, true); });
+    service.server().answerWith("GET", kOverlayPreviewPath,
+                                [serveBytes](const RecordedRequest& request) { return serveBytes(request, false); });
 
     service.answerWith("createOverlayDraft", [state](const RecordedRequest& request) {
         const auto create = bodyOf<Schemas::CreateOverlayDraft>(request);
@@ -346,6 +417,21 @@ void OverlayStandIn::setDraftStates(std::vector<std::string> states)
     runtime::MutexLock lock(state_->mutex);
     if (!states.empty())
         state_->draftStates = std::move(states);
+}
+
+void OverlayStandIn::whenUploaded(std::function<void(const Uploaded&)> uploaded)
+{
+    runtime::MutexLock lock(state_->hookMutex);
+    state_->uploaded = std::move(uploaded);
+}
+
+void OverlayStandIn::putOverlay(const std::string& overlayId, const std::string& contentType, std::string file,
+                                std::string preview)
+{
+    runtime::MutexLock lock(state_->mutex);
+    state_->files[overlayId] = std::move(file);
+    state_->fileTypes[overlayId] = contentType;
+    state_->previews[overlayId] = std::move(preview);
 }
 
 void OverlayStandIn::setReadyWithoutLink(bool withoutLink)

@@ -12,13 +12,17 @@
 // Every draft answers the states in order: its creation the first, each read the next,
 // the last one from then on. A "ready" draft carries a link to its picture on the
 // stand-in's own origin: a drawn object (a tin, a bottle or a mug) on a plain backdrop,
-// chosen by the draft's id. The image model menu offers three models. Answers run on the
-// server's thread; every member is safe to call from the test's.
+// chosen by the draft's id. The image model menu offers three models. An uploaded
+// overlay's file and preview are served back from the same origin through the links
+// "getOverlayLinks" answers. Answers run on the server's thread; every member is safe to
+// call from the test's.
 
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <QImage>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +48,20 @@ public:
     void refuseCreates(int status, std::string code, std::optional<int> times = std::nullopt);
     // The next `times` picture downloads answer 503.
     void failPictures(int times);
+
+    // An overlay whose file and preview have both arrived, as its upload started it.
+    struct Uploaded {
+        std::string id;
+        std::string name;
+        std::string contentType;
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+    };
+    // Runs on the server's thread, outside the stand-in's lock, once per finished upload.
+    void whenUploaded(std::function<void(const Uploaded&)> uploaded);
+    // Holds an overlay's bytes as a finished upload would have left them.
+    void putOverlay(const std::string& overlayId, const std::string& contentType, std::string file,
+                    std::string preview);
 
     // The picture served for a draft, `side` pixels square: the same for the same id.
     static QImage draftPicture(const std::string& draftId, int side = 768);

@@ -8,6 +8,9 @@
 #include "Pellora/desktop/MainController.h"
 #include "Pellora/main/TransfersFactory.h"
 #include "Pellora/main/TransfersViewController.h"
+#include "Pellora/search/SearchFactory.h"
+#include "Pellora/search/SearchViewController.h"
+#include "Pellora/tests/search/SearchFakes.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
@@ -91,7 +94,7 @@ protected:
             .search =
                 [this]() -> ui::ViewController* {
                     opened << QStringLiteral("search");
-                    return new ui::ViewController;
+                    return searchScreen ? searchScreen() : new ui::ViewController;
                 },
             .settings =
                 [this](QString accountId) -> ui::ViewController* {
@@ -113,6 +116,17 @@ protected:
         ui::test::showWindow(window.get(), QSize(430, 800));
         toaster->install(window.get());
         runtime::test::drainEvents(10);
+    }
+    // The home's bar button with this accessibility label.
+    QWidget* barButton(const QString& label) const
+    {
+        const auto& items = main->home()->navigationItem().rightBarButtonItems;
+        auto* group = items.empty() ? nullptr : dynamic_cast<PelloraUI::PelloraBarItemGroup*>(items.front()->customView.data());
+        if (group)
+            for (const auto& view : group->views())
+                if (auto* button = dynamic_cast<PelloraUI::PelloraIconButton*>(view.data()); button && button->accessibilityLabel() == label)
+                    return button;
+        return nullptr;
     }
     // The accessibility labels of the home's bar group, in order.
     QStringList barLabels() const
@@ -150,6 +164,8 @@ protected:
     QPointer<PelloraUI::PelloraToaster> toaster;
     QPointer<MainController> main;
     QStringList opened;
+    // What the bar's Search opens; a bare screen when not set.
+    std::function<ui::ViewController*()> searchScreen;
     QStringList toasted;
     std::vector<runtime::AnyCancellable> toasts;
 };
@@ -229,6 +245,56 @@ TEST_F(MainBarTest, TheButtonsOpenTheirPagesAndTheSettingsSheet)
     runtime::test::drainEvents(5);
     EXPECT_EQ(opened.last(), "search");
     EXPECT_EQ(main->navigation()->viewControllers().size(), 3u);
+}
+
+// The take search has no way in but the bar's Search: tapped, it pushes the search screen
+// its factory makes, whose field searches as typed keys and Return send it.
+TEST_F(MainBarTest, TheBarsSearchOpensTheTakeSearchThatSearches)
+{
+    auto search = std::make_shared<ScriptedSearch>();
+    auto clips = std::make_shared<ClipTable>();
+    SearchViewModel::Clip welcome;
+    welcome.id = QStringLiteral("9c8b7a6d-5e4f-4a3b-9c2d-1e0f9a8b7c6d");
+    welcome.name = QStringLiteral("Welcome take");
+    welcome.createdAt = QStringLiteral("2026-03-05T10:00:00Z");
+    clips->hold({welcome});
+    search->answer = [id = welcome.id](PelloraCore::SearchQuery) -> runtime::Task<std::vector<SearchViewModel::Hit>> {
+        SearchViewModel::Hit hit;
+        hit.clipId = id;
+        PelloraAPIContract::Components::Schemas::SearchMoment moment;
+        moment.kind = PelloraAPIContract::Components::Schemas::SearchMoment::KindPayload::speech;
+        moment.start = 0.2;
+        moment.end = 1.6;
+        moment.text = QStringLiteral("Hi, welcome to the beach.");
+        hit.moments.push_back(moment);
+        co_return std::vector{hit};
+    };
+    searchScreen = [this, search, clips]() -> ui::ViewController* {
+        return SearchFactory{{.search = search, .footage = nullptr, .library = library, .clips = clips, .posters = nullptr,
+                              .downloads = nullptr, .theme = *theme, .autoEdit = nullptr}}
+            .make();
+    };
+    gate.subject.send(true);
+    open(MainChrome::bar);
+    QWidget* button = barButton(QStringLiteral("Search"));
+    ASSERT_NE(button, nullptr);
+    ui::test::tap(window.get(), button->mapTo(window.get(), QPointF(button->rect().center())));
+    runtime::test::drainEvents(20);
+    auto* screen = dynamic_cast<SearchViewController*>(main->navigation()->topViewController());
+    ASSERT_NE(screen, nullptr) << "the bar's Search pushes the take search";
+    EXPECT_EQ(main->navigation()->viewControllers().size(), 2u);
+
+    QWidget* field = screen->field()->field();
+    ui::test::tap(window.get(), field->mapTo(window.get(), QPointF(field->rect().center())));
+    for (const QChar letter : QStringLiteral("beach"))
+        ui::test::keyClick(field, 0, QString(letter));
+    ui::test::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return screen->viewModel()->state().phase.kind == SearchViewModel::Phase::Kind::found; }));
+    ASSERT_EQ(search->queries.size(), 1u);
+    EXPECT_EQ(search->queries[0].text, QStringLiteral("beach"));
+    runtime::test::drainEvents(10);
+    screen->collection()->layoutCellsNow();
+    EXPECT_TRUE(screen->collection()->indexPath(SearchItem::take(welcome.id))) << "the take found is listed";
 }
 
 TEST_F(MainBarTest, LandingsPlaySuccessByWhatLandedAndWhatIsOnTop)

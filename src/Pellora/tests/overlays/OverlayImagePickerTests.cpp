@@ -156,6 +156,18 @@ TEST_F(OverlayImagePickerTest, TenPicturesWithOneCorruptGiveNineInTheDialogsOrde
     EXPECT_EQ(got[8].width, 49);
 }
 
+TEST_F(OverlayImagePickerTest, APictureWithoutANameIsCalledOverlay)
+{
+    // Only blanks before the extension. (".png" alone is a name without an extension.)
+    const QString path = picture(QStringLiteral("  .png"), QSize(30, 20));
+    std::vector<PreparedOverlay> got;
+    picker->pickEach(host, OverlayImagePicker::libraryLimit, [&](PreparedOverlay overlay) { got.push_back(overlay); });
+    answer({path});
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !picker->isPending(); }));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].name, QStringLiteral("Overlay"));
+}
+
 TEST_F(OverlayImagePickerTest, AStillPickWhileALibraryPickRunsIsCancelled)
 {
     picker->pickEach(host, 1, [](PreparedOverlay) {});

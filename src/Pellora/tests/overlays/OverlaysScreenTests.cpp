@@ -7,6 +7,7 @@
 #include "Pellora/overlays/OverlaysRouter.h"
 #include "Pellora/overlays/OverlaysViewController.h"
 #include "Pellora/tests/overlays/OverlaysFakes.h"
+#include "PelloraUI/cells/PelloraSectionHeaderView.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDPresentationUI/YDActionSheet.h"
@@ -72,7 +73,7 @@ protected:
                                 .now = [] { return screenNow; }, .clock = clock}};
     }
 
-    void openWindow(YDDesignSystem::AppTheme look)
+    void openWindow(YDDesignSystem::AppTheme look, QSize size = QSize(430, 860))
     {
         window.reset();
         theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(look));
@@ -81,12 +82,12 @@ protected:
             root->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
         window = std::make_unique<ui::Window>();
         window->setRootViewController(root);
-        ui::test::showWindow(window.get(), QSize(430, 860));
+        ui::test::showWindow(window.get(), size);
     }
 
-    void openLibrary(YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::light)
+    void openLibrary(YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::light, QSize size = QSize(430, 860))
     {
-        openWindow(look);
+        openWindow(look, size);
         auto* library = factory(*theme).makeLibrary();
         auto* navigation = new PelloraUI::PelloraNavigationController(*theme, library, false, true);
         root->present(navigation, false);
@@ -305,7 +306,8 @@ TEST_F(OverlaysScreenTest, ResultsCountAndNothingFound)
         co_return std::vector<Overlay>{overlay("logo", "Logo", QStringLiteral("d"), Overlay::StatePayload::ready, 300),
                                        overlay("shot", "Product shot", std::nullopt, Overlay::StatePayload::ready, 5)};
     };
-    openLibrary();
+    // As wide as the desktop's window, where sheets come as popovers.
+    openLibrary(YDDesignSystem::AppTheme::light, QSize(1180, 800));
     screen->viewModel()->queryChanged(QStringLiteral("nothing"));
     screen->viewModel()->submitSearch();
     settle();
@@ -317,6 +319,28 @@ TEST_F(OverlaysScreenTest, ResultsCountAndNothingFound)
     screen->viewModel()->submitSearch();
     settle();
     EXPECT_EQ(items(), (QStringList{"field", "modes", OverlaysItem::result("logo"), OverlaysItem::result("shot"), "footnote"}));
+    // The count lines up with the result cards (its header draws 4 points in from its frame).
+    const auto path = screen->collection()->indexPath(OverlaysItem::result("logo"));
+    ASSERT_TRUE(path);
+    screen->collection()->layoutCellsNow();
+    ui::CollectionViewCell* card = screen->collection()->cellForItem(*path);
+    ui::CollectionViewCell* header = screen->collection()->headerForSection(path->section);
+    ASSERT_TRUE(card && header);
+    auto* drawn = header->findChild<PelloraUI::PelloraSectionHeaderView*>();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NEAR(drawn->mapTo(screen->collection(), QPoint(0, 0)).x() + 4, card->mapTo(screen->collection(), QPoint(0, 0)).x(), 1.0);
+    // A result's More button offers the overlay's choices under its name.
+    QWidget* more = nullptr;
+    for (auto* view : card->findChildren<ui::View*>())
+        if (view->isVisible() && view->accessibilityLabel() == QStringLiteral("More"))
+            more = view;
+    ASSERT_NE(more, nullptr);
+    ui::test::tap(window.get(), more->mapTo(window.get(), QPointF(more->rect().center())));
+    runtime::test::drainEvents(20);
+    auto* actions = dynamic_cast<YDPresentationUI::YDActionSheetViewController*>(screen->presentedViewController());
+    ASSERT_TRUE(actions) << "More opens the choices";
+    EXPECT_EQ(actions->sheet().title, QStringLiteral("Logo"));
+    EXPECT_EQ(actions->sheet().accessibilityIdentifier, QStringLiteral("overlays.actions"));
     EXPECT_EQ(OverlaysViewController::countHeader(2), QStringLiteral("2 overlays"));
     EXPECT_EQ(OverlaysViewController::countHeader(1), QStringLiteral("1 overlay"));
 }

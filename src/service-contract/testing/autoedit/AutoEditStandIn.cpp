@@ -173,7 +173,7 @@ AutoEditStandIn::AutoEditStandIn(EditsAndSyncStandIn& edits, FootageStandIn& foo
 {
     if (options.pace == Pace::manual)
         return;
-    edits_.beforeAnswering([state = state_](std::string_view operationID) {
+    edits_.beforeAnswering("cutting", [state = state_](std::string_view operationID) {
         if (state->options.pace == Pace::atOnce)
             state->run(true);
         else if (operationID == "sync")
@@ -183,7 +183,7 @@ AutoEditStandIn::AutoEditStandIn(EditsAndSyncStandIn& edits, FootageStandIn& foo
 
 AutoEditStandIn::~AutoEditStandIn()
 {
-    edits_.beforeAnswering({});
+    edits_.beforeAnswering("cutting", {});
 }
 
 void AutoEditStandIn::runCuts()
