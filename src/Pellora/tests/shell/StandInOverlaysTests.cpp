@@ -100,8 +100,11 @@ TEST_F(StandInOverlays, AnUploadIsReadyUndescribedThenDescribedAfter15SecondsOnT
     EXPECT_EQ(listed(*id)->state, Overlay::StatePayload::ready);
     EXPECT_FALSE(listed(*id)->description);
     clockSeconds->store(AppStandIn::overlayDescribingSeconds);
-    runtime::test::runTask([&] { return services->overlays->refresh(); });
-    ASSERT_TRUE(listed(*id));
+    // A pass already under way answered before the clock moved: wait for one after it.
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        runtime::test::runTask([&] { return services->overlays->refresh(); });
+        return listed(*id) && listed(*id)->description;
+    }, std::chrono::seconds(60)));
     EXPECT_EQ(listed(*id)->description, QStringLiteral("A picture named Beach sign"));
 
     // The links lead back to the bytes sent.
