@@ -170,6 +170,88 @@ function(tovo_benchmarks_use_pch)
   endforeach()
 endfunction()
 
+# A module whose own headers pull in most of the stack below it (the application) shares a
+# precompiled header of its own: the shared one and the lower modules' headers it names,
+# built once per build type by <module>_pch for its libraries and by <module>_pch_tests
+# (with the tests' header) for its test programs and test-support libraries. Call it after
+# the folder's targets: it moves every target of the folder that links <module>, directly
+# or through another library, from the shared header to the module's. Targets that do not
+# link the module (fuzzers, which take no precompiled header, and helpers beside it) keep
+# what they had, so no file sees a declaration its target could not link. The headers are
+# named by their path under src/, which keeps the generated header the same in every clone.
+#
+#   tovo_module_pch(<module> HEADERS <header under src/>...)
+function(tovo_module_pch module)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  if(NOT TOVO_PCH)
+    return()
+  endif()
+  set(headers "")
+  foreach(header IN LISTS ARG_HEADERS)
+    list(APPEND headers <${header}>)
+  endforeach()
+  # The carriers compile as the module does: its include paths, definitions and flags,
+  # from the libraries its headers use.
+  get_target_property(public_deps ${module} TOVO_PUBLIC_DEPS)
+  set(carrier ${module}_pch)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${carrier}.cpp CONTENT "// precompiled header carrier\n")
+  add_library(${carrier} STATIC ${CMAKE_CURRENT_BINARY_DIR}/${carrier}.cpp)
+  target_include_directories(${carrier} PRIVATE ${TOVO_SOURCE_ROOT})
+  target_link_libraries(${carrier} PRIVATE Qt6::Core nlohmann_json::nlohmann_json ${public_deps})
+  tovo_warnings(${carrier})
+  target_precompile_headers(${carrier} PRIVATE <pch/common.h> ${headers})
+  tovo_pch_target(${carrier})
+  set(tests_carrier "")
+  if(TOVO_BUILD_TESTS)
+    set(tests_carrier ${module}_pch_tests)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${tests_carrier}.cpp CONTENT "// precompiled header carrier\n")
+    add_library(${tests_carrier} STATIC ${CMAKE_CURRENT_BINARY_DIR}/${tests_carrier}.cpp)
+    target_include_directories(${tests_carrier} PRIVATE ${TOVO_SOURCE_ROOT})
+    target_link_libraries(${tests_carrier} PRIVATE Qt6::Core nlohmann_json::nlohmann_json ${public_deps}
+                          GTest::gtest GTest::gmock)
+    set_property(TARGET ${tests_carrier} PROPERTY TOVO_NO_COVERAGE ON)
+    tovo_test_debug_info(${tests_carrier})
+    tovo_warnings(${tests_carrier})
+    target_precompile_headers(${tests_carrier} PRIVATE <pch/common.h> <pch/tests.h> ${headers})
+    tovo_pch_target(${tests_carrier})
+  endif()
+
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(target STREQUAL module)
+      set(links ON)
+    else()
+      set(links OFF)
+      get_target_property(public ${target} TOVO_PUBLIC_DEPS)
+      get_target_property(private ${target} TOVO_PRIVATE_DEPS)
+      foreach(dep IN LISTS public private)
+        if(TARGET ${dep})
+          get_target_property(registered ${dep} TOVO_KIND)
+          if(registered)
+            tovo_public_closure(${dep} closure)
+            if(module IN_LIST closure)
+              set(links ON)
+            endif()
+          endif()
+        endif()
+      endforeach()
+    endif()
+    if(NOT links)
+      continue()
+    endif()
+    # The property names the header to reuse; setting it again replaces the shared one
+    # (the dependency on it stays, and is built anyway for the modules below).
+    if(reused STREQUAL "tovo_pch")
+      set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${carrier})
+      add_dependencies(${target} ${carrier})
+    elseif(reused STREQUAL "tovo_pch_tests" AND tests_carrier)
+      set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${tests_carrier})
+      add_dependencies(${target} ${tests_carrier})
+    endif()
+  endforeach()
+endfunction()
+
 # Records a target for the layer check: its home folder (where its headers live), the
 # folder of the CMakeLists that made it, and its sources.
 function(tovo_register target kind)
