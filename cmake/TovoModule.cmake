@@ -103,8 +103,9 @@ endfunction()
 
 # A precompiled header's own target, which the targets that use the header reuse
 # (REUSE_FROM): an empty source compiled with HEADERS precompiled, as a target linking LINKS
-# compiles; INCLUDES are folders its headers are found in. TESTS builds it as test code is built (no coverage counters, and no debug info
-# in the sanitizer tree); NO_COVERAGE only leaves the counters out.
+# compiles; INCLUDES are folders its headers are found in. TESTS builds it as test code is
+# built (no coverage counters, and no debug info in the sanitizer tree); NO_COVERAGE only
+# leaves the counters out.
 function(tovo_pch_carrier target)
   cmake_parse_arguments(ARG "TESTS;NO_COVERAGE" "" "INCLUDES;LINKS;HEADERS" ${ARGN})
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${target}.cpp CONTENT "// precompiled header carrier\n")
