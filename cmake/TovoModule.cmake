@@ -101,25 +101,39 @@ function(tovo_pch_target target)
   endif()
 endfunction()
 
+# A precompiled header's own target, which the targets that use the header reuse
+# (REUSE_FROM): an empty source compiled with HEADERS precompiled, as a target linking LINKS
+# compiles; INCLUDES are folders its headers are found in. TESTS builds it as test code is
+# built (no coverage counters, and no debug info in the sanitizer tree); NO_COVERAGE only
+# leaves the counters out.
+function(tovo_pch_carrier target)
+  cmake_parse_arguments(ARG "TESTS;NO_COVERAGE" "" "INCLUDES;LINKS;HEADERS" ${ARGN})
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${target}.cpp CONTENT "// precompiled header carrier\n")
+  add_library(${target} STATIC ${CMAKE_BINARY_DIR}/${target}.cpp)
+  if(ARG_INCLUDES)
+    target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
+  endif()
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  if(ARG_TESTS OR ARG_NO_COVERAGE)
+    set_property(TARGET ${target} PROPERTY TOVO_NO_COVERAGE ON)
+  endif()
+  if(ARG_TESTS)
+    tovo_test_debug_info(${target})
+  endif()
+  tovo_warnings(${target})
+  target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+  tovo_pch_target(${target})
+endfunction()
+
 function(tovo_make_pch_targets)
   if(NOT TOVO_PCH OR TARGET tovo_pch)
     return()
   endif()
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tovo_pch.cpp CONTENT "// precompiled header carrier\n")
-  add_library(tovo_pch STATIC ${CMAKE_BINARY_DIR}/tovo_pch.cpp)
-  target_link_libraries(tovo_pch PUBLIC Qt6::Core nlohmann_json::nlohmann_json)
-  tovo_warnings(tovo_pch)
-  target_precompile_headers(tovo_pch PRIVATE <pch/common.h>)
-  tovo_pch_target(tovo_pch)
+  tovo_pch_carrier(tovo_pch LINKS Qt6::Core nlohmann_json::nlohmann_json HEADERS <pch/common.h>)
   if(TOVO_BUILD_TESTS)
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tovo_pch_tests.cpp CONTENT "// precompiled header carrier\n")
-    add_library(tovo_pch_tests STATIC ${CMAKE_BINARY_DIR}/tovo_pch_tests.cpp)
-    target_link_libraries(tovo_pch_tests PUBLIC Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
-    set_property(TARGET tovo_pch_tests PROPERTY TOVO_NO_COVERAGE ON)
-    tovo_test_debug_info(tovo_pch_tests)
-    tovo_warnings(tovo_pch_tests)
-    target_precompile_headers(tovo_pch_tests PRIVATE <pch/common.h> <pch/tests.h>)
-    tovo_pch_target(tovo_pch_tests)
+    tovo_pch_carrier(tovo_pch_tests TESTS
+      LINKS Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock
+      HEADERS <pch/common.h> <pch/tests.h>)
   endif()
 endfunction()
 
@@ -153,19 +167,85 @@ function(tovo_benchmarks_use_pch)
   set(pch tovo_pch)
   if(TOVO_SANITIZE)
     set(pch tovo_pch_bench)
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tovo_pch_bench.cpp CONTENT "// precompiled header carrier\n")
-    add_library(tovo_pch_bench STATIC ${CMAKE_BINARY_DIR}/tovo_pch_bench.cpp)
-    target_link_libraries(tovo_pch_bench PUBLIC Qt6::Core nlohmann_json::nlohmann_json)
-    set_property(TARGET tovo_pch_bench PROPERTY TOVO_NO_COVERAGE ON)
-    tovo_warnings(tovo_pch_bench)
-    target_precompile_headers(tovo_pch_bench PRIVATE <pch/common.h>)
-    tovo_pch_target(tovo_pch_bench)
+    tovo_pch_carrier(tovo_pch_bench NO_COVERAGE LINKS Qt6::Core nlohmann_json::nlohmann_json
+                     HEADERS <pch/common.h>)
   endif()
   get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_precompile_headers(${target} REUSE_FROM ${pch})
+    endif()
+  endforeach()
+endfunction()
+
+# A module whose own headers pull in most of the stack below it (the application) shares a
+# precompiled header of its own: the shared one and the lower modules' headers it names,
+# built once per build type by <module>_pch for its libraries and by <module>_pch_tests
+# (with the tests' header) for its test programs and test-support libraries. Call it after
+# the folder's targets: it moves every target of the folder that links <module>, directly
+# or through another library, from the shared header to the module's. Targets that do not
+# link the module (fuzzers, which take no precompiled header, and helpers beside it) keep
+# what they had, so no file sees a declaration its target could not link. The headers are
+# named by their path under src/, which keeps the generated header the same in every clone.
+#
+#   tovo_module_pch(<module> HEADERS <header under src/>...)
+function(tovo_module_pch module)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  if(NOT TOVO_PCH)
+    return()
+  endif()
+  set(headers "")
+  foreach(header IN LISTS ARG_HEADERS)
+    list(APPEND headers <${header}>)
+  endforeach()
+  # The carriers compile as the module does: its include paths, definitions and flags,
+  # from the libraries its headers use.
+  get_target_property(public_deps ${module} TOVO_PUBLIC_DEPS)
+  set(carrier_links Qt6::Core nlohmann_json::nlohmann_json ${public_deps})
+  set(carrier ${module}_pch)
+  tovo_pch_carrier(${carrier} INCLUDES ${TOVO_SOURCE_ROOT} LINKS ${carrier_links}
+                   HEADERS <pch/common.h> ${headers})
+  set(tests_carrier "")
+  if(TOVO_BUILD_TESTS)
+    set(tests_carrier ${module}_pch_tests)
+    tovo_pch_carrier(${tests_carrier} TESTS INCLUDES ${TOVO_SOURCE_ROOT}
+                     LINKS ${carrier_links} GTest::gtest GTest::gmock
+                     HEADERS <pch/common.h> <pch/tests.h> ${headers})
+  endif()
+
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(target STREQUAL module)
+      set(links ON)
+    else()
+      set(links OFF)
+      get_target_property(public ${target} TOVO_PUBLIC_DEPS)
+      get_target_property(private ${target} TOVO_PRIVATE_DEPS)
+      foreach(dep IN LISTS public private)
+        if(TARGET ${dep})
+          get_target_property(registered ${dep} TOVO_KIND)
+          if(registered)
+            tovo_public_closure(${dep} closure)
+            if(module IN_LIST closure)
+              set(links ON)
+            endif()
+          endif()
+        endif()
+      endforeach()
+    endif()
+    if(NOT links)
+      continue()
+    endif()
+    # The property names the header to reuse; setting it again replaces the shared one
+    # (the dependency on it stays, and is built anyway for the modules below).
+    if(reused STREQUAL "tovo_pch")
+      set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${carrier})
+      add_dependencies(${target} ${carrier})
+    elseif(reused STREQUAL "tovo_pch_tests" AND tests_carrier)
+      set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${tests_carrier})
+      add_dependencies(${target} ${tests_carrier})
     endif()
   endforeach()
 endfunction()
