@@ -1,5 +1,7 @@
 #include "Pellora/versions/PreviewCache.h"
 
+#include "platform/runtime/Continuation.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,59 @@ std::shared_ptr<PreviewCache> PreviewCache::make(Options options)
 }
 
 PreviewCache::PreviewCache(Private, Options options) : options_(std::move(options)) {}
+
+PreviewCache::Download PreviewCache::throughTransfers(std::shared_ptr<DAVuvuvoziz::BackgroundTransfersProtocol> transfers)
+{
+    return [transfers](QUrl link, QString clipId) -> runtime::Task<QString> {
+        using DAVuvuvoziz::TransferEvent;
+        const auto key = DAVuvuvoziz::TransferKey::takePreview(clipId);
+        // The continuation is resumed once: by the transfer's end or by a cancellation.
+        struct Wait {
+            std::optional<runtime::Continuation<QString>> continuation;
+            runtime::AnyCancellable events;
+            void finish(const std::function<void(runtime::Continuation<QString>&)>& resume)
+            {
+                if (auto taken = std::exchange(continuation, std::nullopt)) {
+                    events = {};
+                    resume(*taken);
+                }
+            }
+        };
+        auto wait = std::make_shared<Wait>();
+        runtime::CancellationHandler onCancel([wait] {
+            runtime::mainExecutor()->enqueue([wait] {
+                wait->finish([](runtime::Continuation<QString>& c) { c.resumeThrowing(runtime::CancellationError()); });
+            });
+        });
+        co_return co_await runtime::withContinuation<QString>([&](runtime::Continuation<QString> continuation) {
+            wait->continuation = continuation;
+            std::weak_ptr<Wait> weakWait = wait;
+            wait->events = transfers->events().sink([weakWait, key](const TransferEvent& event) {
+                auto wait = weakWait.lock();
+                if (!wait || !(event.key == key))
+                    return;
+                if (const auto* done = std::get_if<TransferEvent::Downloaded>(&event.payload)) {
+                    const QString file = done->file.toLocalFile();
+                    const int status = done->status;
+                    wait->finish([&](runtime::Continuation<QString>& c) {
+                        if (status >= 200 && status < 300) {
+                            c.resume(file);
+                        } else {
+                            QFile::remove(file);
+                            c.resumeThrowing(std::runtime_error("the preview download was refused"));
+                        }
+                    });
+                } else if (const auto* failed = std::get_if<TransferEvent::Failed>(&event.payload)) {
+                    const auto message = failed->message.toStdString();
+                    wait->finish([&](runtime::Continuation<QString>& c) {
+                        c.resumeThrowing(std::runtime_error("the preview download failed: " + message));
+                    });
+                }
+            });
+            transfers->download(link, key);
+        });
+    };
+}
 
 bool PreviewCache::isClipId(const QString& clipId)
 {

@@ -12,6 +12,7 @@
 // a kept file counts only when it is a regular file (no link, no folder) within the
 // budget. Nothing in the folder is parsed: the media reader reads the file itself.
 
+#include "DAVuvuvoziz/BackgroundTransfers.h"
 #include "DAVuvuvoziz/OwnedStore.h"
 #include "platform/runtime/Task.h"
 
@@ -48,6 +49,11 @@ public:
     };
 
     static std::shared_ptr<PreviewCache> make(Options options);
+    // Downloads through the transfer service, named by the clip's take-preview key; a
+    // download that ends with a status other than 2xx, or fails, throws; a cancelled
+    // wait throws runtime::CancellationError (the transfer itself goes on into the
+    // transfer folder and is dropped when it lands).
+    static Download throughTransfers(std::shared_ptr<DAVuvuvoziz::BackgroundTransfersProtocol> transfers);
     PreviewCache(Private, Options options);
 
     // The clip's local copy: the kept one, else fetched now. Throws std::invalid_argument

@@ -11,6 +11,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Window.h"
@@ -19,6 +20,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QUuid>
 #include <QTemporaryDir>
 
 #include <set>
@@ -171,6 +174,81 @@ TEST_F(PreviewCacheTest, AWipeEmptiesTheFolderAndAFetchUnderWayLandsNowhere)
     beforeFinish = {};
     auto small = makeCache(50);
     EXPECT_THROW(open(*small, kClipC), std::runtime_error);
+}
+
+// The transfer service as the cache sees it: downloads recorded, events sent by the test.
+class FakeTransfers final : public DAVuvuvoziz::BackgroundTransfersProtocol {
+public:
+    runtime::PassthroughSubject<DAVuvuvoziz::TransferEvent> subject;
+    std::vector<std::pair<QUrl, DAVuvuvoziz::TransferKey>> downloads;
+
+    runtime::Publisher<DAVuvuvoziz::TransferEvent> events() const override { return subject.publisher(); }
+    void start() override {}
+    runtime::Task<QSet<DAVuvuvoziz::TransferKey>> activeKeys() override { co_return QSet<DAVuvuvoziz::TransferKey>{}; }
+    void upload(const QUrl&, const transfers::UploadRequest&, const DAVuvuvoziz::TransferKey&) override {}
+    void download(const QUrl& url, const DAVuvuvoziz::TransferKey& key) override { downloads.emplace_back(url, key); }
+    runtime::Task<void> cancel(QString) override { co_return; }
+    void handleEvents(const QString&, std::function<void()> completion) override { completion(); }
+    QUuid begin() override { return QUuid::createUuid(); }
+    void end(const QUuid&) override {}
+};
+
+TEST_F(PreviewCacheTest, ThroughTheTransferServiceOnlyAFinishedDownloadOfTheTakesPreviewKeyIsKept)
+{
+    using DAVuvuvoziz::TransferEvent;
+    using DAVuvuvoziz::TransferKey;
+    const auto landed = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("movie");
+        return QUrl::fromLocalFile(path);
+    };
+    struct Case {
+        const char* name;
+        std::function<TransferEvent()> end;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"ok", [&] { return TransferEvent{TransferKey::takePreview(kClipA), TransferEvent::Downloaded{landed("a"), 200}}; }, true},
+        {"refused", [&] { return TransferEvent{TransferKey::takePreview(kClipA), TransferEvent::Downloaded{landed("b"), 403}}; }, false},
+        {"failed", [&] { return TransferEvent{TransferKey::takePreview(kClipA), TransferEvent::Failed{"offline", false}}; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto transfers = std::make_shared<FakeTransfers>();
+        auto cache = PreviewCache::make({.directory = dir.filePath(QStringLiteral("Previews-") + c.name),
+                                         .download = PreviewCache::throughTransfers(transfers)});
+        const QUrl link(QStringLiteral("https://cdn.test/a.mp4"));
+        auto handle = runtime::spawnOnMain([cache, link]() { return cache->open(kClipA, link); });
+        ASSERT_TRUE(runUntil([&] { return !transfers->downloads.empty(); }));
+        EXPECT_EQ(transfers->downloads.front().first, link);
+        EXPECT_EQ(transfers->downloads.front().second, TransferKey::takePreview(kClipA));
+        // The same clip's original landing is not the preview.
+        transfers->subject.send(TransferEvent{TransferKey::original(kClipA), TransferEvent::Downloaded{landed("orig"), 200}});
+        drainEvents();
+        EXPECT_FALSE(handle.isFinished());
+        transfers->subject.send(c.end());
+        ASSERT_TRUE(runUntil([&] { return handle.isFinished(); }));
+        if (c.kept) {
+            EXPECT_EQ(handle.get().file, QUrl::fromLocalFile(cache->directory() + QStringLiteral("/") + kClipA));
+            EXPECT_EQ(cache->storedBytes(), 5);
+        } else {
+            EXPECT_ANY_THROW(handle.get());
+            EXPECT_EQ(cache->storedBytes(), 0);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b")))) << "a refused download is not left behind";
+
+    // A wait that is cancelled ends at once.
+    auto transfers = std::make_shared<FakeTransfers>();
+    auto cache = PreviewCache::make({.directory = dir.filePath(QStringLiteral("Previews-cancelled")),
+                                     .download = PreviewCache::throughTransfers(transfers)});
+    auto handle = runtime::spawnOnMain([cache]() { return cache->open(kClipB, QUrl(QStringLiteral("https://cdn.test/b.mp4"))); });
+    ASSERT_TRUE(runUntil([&] { return !transfers->downloads.empty(); }));
+    handle.cancel();
+    ASSERT_TRUE(runUntil([&] { return handle.isFinished(); }));
+    EXPECT_THROW(handle.get(), runtime::CancellationError);
 }
 
 // MARK: One page's playback
