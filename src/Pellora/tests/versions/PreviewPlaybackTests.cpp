@@ -261,6 +261,7 @@ protected:
         // 2 s of numbered portrait pictures at 30 fps, a key frame each half second.
         media::testing::writeTestMedia(portrait(), {.width = 108, .height = 192, .frameCount = 60, .frameNumberBars = true,
                                                     .h264 = true, .gopSize = 15});
+        media::testing::writeTestMedia(landscape(), {.width = 192, .height = 108, .frameCount = 60, .frameNumberBars = true});
     }
     static void TearDownTestSuite()
     {
@@ -268,6 +269,7 @@ protected:
         dir_ = nullptr;
     }
     static QString portrait() { return dir_->filePath(QStringLiteral("portrait.mp4")); }
+    static QString landscape() { return dir_->filePath(QStringLiteral("landscape.mp4")); }
 
     std::shared_ptr<PreviewPlayback> make(double start, std::optional<double> end)
     {
@@ -403,14 +405,15 @@ protected:
         ui::test::drainAndDelete();
     }
 
-    void open(int pages, int start, YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::dark)
+    void open(int pages, int start, YDDesignSystem::AppTheme look = YDDesignSystem::AppTheme::dark,
+              QString take = portrait(), QSize size = QSize(430, 900))
     {
         window.reset();
         theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(look));
         root = new ui::ViewController;
         window = std::make_unique<ui::Window>();
         window->setRootViewController(root);
-        ui::test::showWindow(window.get(), QSize(430, 900));
+        ui::test::showWindow(window.get(), size);
         std::vector<PreviewItem> items;
         for (int i = 0; i < pages; ++i)
             items.push_back({.clipId = QStringLiteral("clip-%1").arg(i), .title = QStringLiteral("Take %1").arg(i + 1),
@@ -419,7 +422,7 @@ protected:
         auto router = std::make_shared<PreviewRouter>();
         auto model = std::make_shared<PreviewViewModel>(
             PreviewViewModel::Dependencies{
-                .links = [](QString) -> runtime::Task<std::optional<QUrl>> { co_return QUrl::fromLocalFile(portrait()); },
+                .links = [take](QString) -> runtime::Task<std::optional<QUrl>> { co_return QUrl::fromLocalFile(take); },
                 .isPicked = [](QString) -> std::optional<bool> { return false; },
                 .pickTake = [](QString) {},
                 .pickTitle = [](QString) { return QStringLiteral("Pick for Auto Edit"); },
@@ -532,18 +535,32 @@ TEST_F(PreviewWindowTest, ADownwardMouseDragAboveTheFootClosesAndOneFromTheFootD
 
 TEST_F(PreviewWindowTest, Screenshots)
 {
-    for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
-        open(3, 0, look);
+    struct Shot {
+        const char* name;
+        YDDesignSystem::AppTheme look;
+        QString take;
+        QSize size;
+        PreviewVideoView::Gravity gravity;
+    };
+    const Shot shots[] = {
+        {"playing-portrait-light", YDDesignSystem::AppTheme::light, portrait(), QSize(430, 900), PreviewVideoView::Gravity::fill},
+        {"playing-portrait-dark", YDDesignSystem::AppTheme::dark, portrait(), QSize(430, 900), PreviewVideoView::Gravity::fill},
+        {"playing-landscape-light", YDDesignSystem::AppTheme::light, landscape(), QSize(430, 900), PreviewVideoView::Gravity::fit},
+        {"playing-landscape-dark", YDDesignSystem::AppTheme::dark, landscape(), QSize(900, 560), PreviewVideoView::Gravity::fit},
+    };
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        open(3, 0, shot.look, shot.take, shot.size);
         ASSERT_TRUE(runUntil([&] { return preview->playbacks().contains(0) && preview->playbacks().at(0)->isReady(); }));
-        clock->advance(300ms);
         ASSERT_TRUE(runUntil([&] {
             preview->pageCell(0)->video()->player()->videoOutput()->tick();
             return !preview->pageCell(0)->isLoading();
         }));
+        EXPECT_EQ(preview->pageCell(0)->video()->gravity(), shot.gravity);
         drainEvents(10);
         QDir().mkpath(QStringLiteral("/work/notes/shots/preview-play"));
-        const QString name = look == YDDesignSystem::AppTheme::light ? QStringLiteral("playing-light") : QStringLiteral("playing-dark");
-        EXPECT_TRUE(window->grab().save(QStringLiteral("/work/notes/shots/preview-play/") + name + QStringLiteral(".png")));
+        EXPECT_TRUE(window->grab().save(QStringLiteral("/work/notes/shots/preview-play/") + QString::fromUtf8(shot.name) +
+                                        QStringLiteral(".png")));
     }
 }
 
