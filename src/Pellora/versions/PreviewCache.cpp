@@ -131,6 +131,30 @@ runtime::Task<PreviewCache::Opened> PreviewCache::open(QString clipId, QUrl link
     if (!options_.download)
         throw std::runtime_error("previews cannot be fetched here");
     std::weak_ptr<PreviewCache> weak = weak_from_this();
+    if (const auto running = fetching_.value(clipId)) {
+        // Two pages of one take: one download. When it ends (however it ends), look again;
+        // a fetch that failed or was cancelled for the other page is started anew here.
+        co_await runtime::withContinuation<void>([&](runtime::Continuation<void> done) { running->push_back(done); });
+        auto self = weak.lock();
+        if (!self)
+            throw std::runtime_error("the preview cache is gone");
+        co_return co_await self->open(clipId, link);
+    }
+    auto waiting = std::make_shared<std::vector<runtime::Continuation<void>>>();
+    fetching_.insert(clipId, waiting);
+    // Whatever happens below, the pages waiting for this fetch look again.
+    struct Release {
+        std::weak_ptr<PreviewCache> cache;
+        QString clipId;
+        std::shared_ptr<std::vector<runtime::Continuation<void>>> waiting;
+        ~Release()
+        {
+            if (auto self = cache.lock(); self && self->fetching_.value(clipId) == waiting)
+                self->fetching_.remove(clipId);
+            for (const auto& done : *waiting)
+                done.resume();
+        }
+    } release{weak, clipId, waiting};
     const auto generation = generation_;
     const QString fetched = co_await options_.download(link, clipId);
     auto self = weak.lock();
@@ -195,6 +219,7 @@ void PreviewCache::wipe()
 {
     ++generation_;
     inUse_.clear();
+    fetching_.clear();
     QDir(options_.directory).removeRecursively();
 }
 

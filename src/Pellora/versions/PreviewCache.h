@@ -14,6 +14,7 @@
 
 #include "DAVuvuvoziz/BackgroundTransfers.h"
 #include "DAVuvuvoziz/OwnedStore.h"
+#include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"
 
 #include <QHash>
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Pellora {
 
@@ -76,6 +78,8 @@ private:
 
     Options options_;
     QHash<QString, int> inUse_;
+    // The fetches under way, with the callers waiting for each.
+    QHash<QString, std::shared_ptr<std::vector<runtime::Continuation<void>>>> fetching_;
     std::uint64_t generation_ = 0;
 };
 

@@ -91,6 +91,7 @@ protected:
             .directory = dir.filePath(QStringLiteral("Previews")),
             .download = [this](QUrl, QString clipId) -> runtime::Task<QString> {
                 downloads.push_back(clipId);
+                co_await runtime::yield(); // a download takes turns of the loop
                 if (beforeFinish)
                     beforeFinish();
                 const QString path = dir.filePath(QStringLiteral("fetched-") + QString::number(downloads.size()));
@@ -160,6 +161,30 @@ TEST_F(PreviewCacheTest, TheLeastRecentlyUsedGoFirstButNeverAFileInUse)
     open(*cache, kClipB);
     EXPECT_FALSE(QFile::exists(a.file.toLocalFile()));
     EXPECT_EQ(cache->storedBytes(), 200);
+}
+
+TEST_F(PreviewCacheTest, TwoPagesOfOneTakeShareOneDownload)
+{
+    auto cache = makeCache(PreviewCache::defaultBudget);
+    const QUrl link(QStringLiteral("https://cdn.test/a"));
+    auto first = runtime::spawnOnMain([cache, link]() { return cache->open(kClipA, link); });
+    auto second = runtime::spawnOnMain([cache, link]() { return cache->open(kClipA, link); });
+    ASSERT_TRUE(runUntil([&] { return first.isFinished() && second.isFinished(); }));
+    EXPECT_EQ(first.get().file, second.get().file);
+    EXPECT_EQ(downloads, std::vector<QString>{kClipA});
+
+    // A fetch that fails for one page is made again for the other.
+    int failures = 1;
+    beforeFinish = [&] {
+        if (failures-- > 0)
+            throw std::runtime_error("offline");
+    };
+    auto failing = runtime::spawnOnMain([cache, link]() { return cache->open(kClipB, link); });
+    auto retrying = runtime::spawnOnMain([cache, link]() { return cache->open(kClipB, link); });
+    ASSERT_TRUE(runUntil([&] { return failing.isFinished() && retrying.isFinished(); }));
+    EXPECT_THROW(failing.get(), std::runtime_error);
+    EXPECT_TRUE(QFileInfo(retrying.get().file.toLocalFile()).isFile());
+    EXPECT_EQ(downloads.size(), 3u);
 }
 
 TEST_F(PreviewCacheTest, AWipeEmptiesTheFolderAndAFetchUnderWayLandsNowhere)
