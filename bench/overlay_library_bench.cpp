@@ -1,15 +1,18 @@
 // The overlay library applying a client state of 2,000 overlays with 100 uploading (it
 // runs on every client state); the take search rebuilding 300 takes of 12 moments and
-// their cards; and one page change of the take preview with the page drawn.
+// their cards; and one page change of the take preview with the page drawn and its
+// playback window moved (a player stopped two pages behind, one made a page ahead).
 #include "Pellora/overlays/OverlaysViewModel.h"
 #include "Pellora/search/SearchViewModel.h"
 #include "Pellora/versions/PreviewViewController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/media/testing/TestMedia.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include <set>
 
@@ -117,6 +120,10 @@ BENCHMARK(searchRebuildAndCards)->Unit(benchmark::kMillisecond);
 
 void previewPageChange(benchmark::State& state)
 {
+    // Every page plays the same portrait take.
+    QTemporaryDir dir;
+    const QString take = dir.filePath(QStringLiteral("take.mp4"));
+    media::testing::writeTestMedia(take, {.width = 360, .height = 640, .frameCount = 60, .audioSeconds = 2});
     std::vector<PreviewItem> items;
     for (int i = 0; i < 40; ++i)
         items.push_back(PreviewItem{.clipId = QStringLiteral("clip-%1").arg(i), .title = QStringLiteral("Take %1").arg(i),
@@ -124,7 +131,7 @@ void previewPageChange(benchmark::State& state)
                                     .marks = {2, 6}, .words = PelloraUI::PelloraText(QStringLiteral("the morning light"))});
     auto model = std::make_shared<PreviewViewModel>(
         PreviewViewModel::Dependencies{
-            .links = [](QString) -> runtime::Task<std::optional<QUrl>> { co_return std::nullopt; },
+            .links = [take](QString) -> runtime::Task<std::optional<QUrl>> { co_return QUrl::fromLocalFile(take); },
             .isPicked = [](QString) -> std::optional<bool> { return false; },
             .pickTake = [](QString) {},
             .pickTitle = {},
@@ -140,9 +147,14 @@ void previewPageChange(benchmark::State& state)
     view->show();
     QCoreApplication::processEvents();
     int page = 0;
+    model->loadLinks(0);
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
     for (auto _ : state) {
         page = (page + 1) % 40;
         model->show(page);
+        // The neighbours' links answer on the next turns.
+        QCoreApplication::processEvents();
         screen.render(model->state());
         benchmark::DoNotOptimize(view->grab());
     }

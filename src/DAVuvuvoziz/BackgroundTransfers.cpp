@@ -18,7 +18,8 @@ transfers::Channel channelOf(const TransferKey& key)
 {
     switch (key.kind()) {
     case TransferKey::Kind::part: return transfers::Channel::sending;
-    case TransferKey::Kind::original: return transfers::Channel::fetching;
+    case TransferKey::Kind::original:
+    case TransferKey::Kind::takePreview: return transfers::Channel::fetching;
     default: return transfers::Channel::other;
     }
 }

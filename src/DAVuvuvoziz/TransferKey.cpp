@@ -54,6 +54,11 @@ TransferKey TransferKey::overlayPreview(QString overlayId)
     return TransferKey(Kind::overlayPreview, std::move(overlayId), 0, 0);
 }
 
+TransferKey TransferKey::takePreview(QString clipId)
+{
+    return TransferKey(Kind::takePreview, std::move(clipId), 0, 0);
+}
+
 QString TransferKey::text() const
 {
     switch (kind_) {
@@ -71,6 +76,8 @@ QString TransferKey::text() const
         return QStringLiteral("overlay-image:") + id_;
     case Kind::overlayPreview:
         return QStringLiteral("overlay-preview:") + id_;
+    case Kind::takePreview:
+        return QStringLiteral("take-preview:") + id_;
     }
     return {};
 }
@@ -105,6 +112,8 @@ std::optional<TransferKey> TransferKey::fromText(QStringView text)
         kind = Kind::overlayImage;
     else if (head == u"overlay-preview")
         kind = Kind::overlayPreview;
+    else if (head == u"take-preview")
+        kind = Kind::takePreview;
     if (!kind || pieces.size() != 2)
         return std::nullopt;
     return TransferKey(*kind, pieces[1].toString(), 0, 0);

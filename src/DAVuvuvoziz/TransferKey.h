@@ -24,23 +24,25 @@ namespace DAVuvuvoziz {
 
 class TransferKey {
 public:
-    enum class Kind { part, original, audio, overlayImage, overlayPreview };
+    enum class Kind { part, original, audio, overlayImage, overlayPreview, takePreview };
 
     static TransferKey part(QString clipId, std::int64_t number, std::int64_t run = 0);
     static TransferKey original(QString clipId);
     static TransferKey audio(QString clipId);
     static TransferKey overlayImage(QString overlayId);
     static TransferKey overlayPreview(QString overlayId);
+    // A take's playable copy for the take preview.
+    static TransferKey takePreview(QString clipId);
 
     Kind kind() const { return kind_; }
-    // The clip id of part, original and audio keys; the overlay id of the others.
+    // The clip id of part, original, audio and take-preview keys; the overlay id of the others.
     const QString& id() const { return id_; }
     // Part keys only (0 for the others).
     std::int64_t number() const { return number_; }
     std::int64_t run() const { return run_; }
 
     // The description text: "part:ID:N" (":R" added when the run is 1 or more),
-    // "original:ID", "audio:ID", "overlay-image:ID", "overlay-preview:ID".
+    // "original:ID", "audio:ID", "overlay-image:ID", "overlay-preview:ID", "take-preview:ID".
     QString text() const;
     // Reads a text back; nothing for any text that text() does not write.
     static std::optional<TransferKey> fromText(QStringView text);

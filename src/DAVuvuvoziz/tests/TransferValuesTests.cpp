@@ -48,6 +48,8 @@ TEST(TransferKeyText, ReadsOnlyWhatItWrites)
         {"original:c1", TransferKey::original("c1")},
         {"overlay-image:o1", TransferKey::overlayImage("o1")},
         {"overlay-preview:o1", TransferKey::overlayPreview("o1")},
+        {"take-preview:c1", TransferKey::takePreview("c1")},
+        {"take-preview:", std::nullopt},
         {"", std::nullopt},
         {":::", std::nullopt},
         {"upload:abc", std::nullopt},
@@ -59,7 +61,8 @@ TEST(TransferKeyText, ReadsOnlyWhatItWrites)
 TEST(TransferKeyText, RoundTripsAndKeepsKeysApart)
 {
     for (const auto& key : {TransferKey::part("c", 1), TransferKey::part("c", 1, 4), TransferKey::original("c"),
-                            TransferKey::audio("c"), TransferKey::overlayImage("o"), TransferKey::overlayPreview("o")})
+                            TransferKey::audio("c"), TransferKey::overlayImage("o"), TransferKey::overlayPreview("o"),
+                            TransferKey::takePreview("c")})
         EXPECT_EQ(TransferKey::fromText(key.text()), key) << key.text().toStdString();
     EXPECT_EQ(TransferKey::part("c", 1).text(), "part:c:1");
     EXPECT_EQ(TransferKey::part("c", -2, 3).text(), "part:c:-2:3");
@@ -68,6 +71,7 @@ TEST(TransferKeyText, RoundTripsAndKeepsKeysApart)
     EXPECT_NE(TransferKey::part("c", 1, 1), TransferKey::part("c", 1, 2));
     EXPECT_NE(TransferKey::audio("c"), TransferKey::original("c"));
     EXPECT_NE(qHash(TransferKey::audio("c")), qHash(TransferKey::original("c")));
+    EXPECT_NE(TransferKey::takePreview("c"), TransferKey::original("c")) << "a preview is no original";
     EXPECT_EQ(TransferKey::overlayImage("o").id(), "o");
 }
 

@@ -13,6 +13,7 @@
 #include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/shell/PosterStore.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/versions/PreviewCache.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/FootageAPIProtocol.h"
 #include "PelloraCore/SearchAPIProtocol.h"
@@ -36,6 +37,8 @@ struct SearchFactory {
         std::shared_ptr<PosterStoreProtocol> posters;
         // Where frame pictures of seen moments are fetched.
         std::shared_ptr<RUZadedaDUR::SignedLinkSession> downloads;
+        // Where the preview keeps the takes it plays; none plays local links only.
+        std::shared_ptr<PreviewCache> previews;
         YDDesignSystem::ComponentTheme theme;
         // The auto-edit sheet's services, asked for when it opens.
         std::function<AutoEditFactory::Dependencies()> autoEdit;

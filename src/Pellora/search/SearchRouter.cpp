@@ -27,6 +27,7 @@ void SearchRouter::openPreview(std::vector<PreviewItem> items, int start, Links 
         .sourceView = [controller = controller, items, start, occurrence](int page) -> ui::View* {
             return previewSource(controller, items, start, occurrence, page);
         },
+        .cache = dependencies_.previews,
     });
     if (preview)
         controller->present(preview, true);

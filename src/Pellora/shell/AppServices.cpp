@@ -198,6 +198,8 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         DAVuvuvoziz::StoredJSON<DAVuvuvoziz::LocalAssetTable>(under(supportFolder, QStringLiteral("local-assets.json"))));
     backgroundTime = std::make_shared<DAVuvuvoziz::BackgroundTime>();
     const QString originalsFolder = under(caches, QStringLiteral("Originals"));
+    previews = PreviewCache::make({.directory = under(caches, QStringLiteral("Previews")),
+                                   .download = PreviewCache::throughTransfers(transfers)});
     originals = DAVuvuvoziz::OriginalsStore::make(std::make_shared<PelloraCore::LiveDownloadLinks>(footage), transfers,
                                                   originalsFolder, LaunchFacts::now);
     std::weak_ptr<PelloraCore::SessionClient> weakSession = session;
@@ -465,6 +467,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             editDrafts,
             originals,
             posters,
+            previews,
             overlayUploads,
             overlayPictures,
             referenceUploads,

@@ -37,6 +37,7 @@
 #include "Pellora/shell/PendingAppLink.h"
 #include "Pellora/shell/PendingReferralCode.h"
 #include "Pellora/shell/PosterStore.h"
+#include "Pellora/versions/PreviewCache.h"
 #include "Pellora/shell/RemoteConfigUse.h"
 #include "Pellora/synced/SyncedClipsStore.h"
 #include "Pellora/relink/OriginalBookmarks.h"
@@ -181,6 +182,8 @@ public:
     std::shared_ptr<PelloraCore::FootageAPIProtocol> footage;
     std::shared_ptr<PelloraCore::PosterLinksProtocol> posterLinks;
     std::shared_ptr<PosterStore> posters;
+    // The take preview's local copies of takes (caches/"Previews").
+    std::shared_ptr<PreviewCache> previews;
     std::shared_ptr<DAVuvuvoziz::LocalAssetRegistry> registry;
     std::shared_ptr<DAVuvuvoziz::BackgroundTimeProtocol> backgroundTime;
     std::shared_ptr<DAVuvuvoziz::OriginalsStore> originals;

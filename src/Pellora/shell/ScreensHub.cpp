@@ -317,6 +317,7 @@ SearchFactory::Dependencies AppScreens::searchDependencies(AutoEditScreens scree
             .clips = app.clips,
             .posters = app.posters,
             .downloads = std::move(downloads),
+            .previews = app.previews,
             .theme = *app.theme,
             .autoEdit = [hub = *this, screens = std::move(screens)] { return hub.autoEditDependencies(screens); }};
 }

@@ -1,9 +1,13 @@
 #include "Pellora/versions/PreviewFactory.h"
 
 #include "Pellora/versions/PreviewViewController.h"
+#include "Pellora/versions/PreviewZoomTransition.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+
+#include <stdexcept>
 
 namespace Pellora::PreviewFactory {
 
@@ -30,9 +34,35 @@ ui::ViewController* make(Request request)
         std::move(request.items), request.start);
     model->refreshPick();
     model->loadLinks(model->state().index);
-    auto* screen = new PreviewViewController(model, std::move(request.theme));
+    PreviewViewController::MakeSource makeSource;
+    if (request.cache) {
+        std::weak_ptr<PreviewCache> weakCache = request.cache;
+        makeSource = [weakCache](const QString& clipId, const QUrl& link) -> PreviewPlayback::ItemSource {
+            // The cache keeps the file while the playback's source (and so this) lives.
+            auto use = std::make_shared<std::shared_ptr<void>>();
+            return [weakCache, clipId, link, use]() -> runtime::Task<std::shared_ptr<media::PlayerItem>> {
+                auto cache = weakCache.lock();
+                if (!cache)
+                    throw std::runtime_error("no preview cache");
+                auto opened = co_await cache->open(clipId, link);
+                *use = opened.use;
+                co_return co_await PreviewPlayback::itemOfFile(opened.file.toLocalFile());
+            };
+        };
+    }
+    auto* screen = new PreviewViewController(model, std::move(request.theme),
+                                             std::make_shared<YDVideoEditor::SystemEditorAudioSession>(),
+                                             std::move(makeSource));
     screen->sourceView = std::move(request.sourceView);
-    screen->setModalPresentationStyle(ui::ModalPresentationStyle::overFullScreen);
+    // Grows out of the presenting screen's view of the page shown, and back into it.
+    QPointer<PreviewViewController> weakScreen = screen;
+    auto zoom = std::make_shared<PreviewZoomTransition>([weakScreen]() -> QWidget* {
+        if (!weakScreen || !weakScreen->sourceView)
+            return nullptr;
+        return weakScreen->sourceView(weakScreen->viewModel()->state().index);
+    });
+    zoom->prepare(screen);
+    screen->transition = zoom;
     router->controller = screen;
     return screen;
 }

@@ -12,6 +12,7 @@
 // router, which holds the screen weakly.
 
 #include "Pellora/overlays/PreviewItem.h"
+#include "Pellora/versions/PreviewCache.h"
 #include "Pellora/versions/PreviewViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/View.h"
@@ -37,6 +38,8 @@ struct Request {
     // The view of a page's take in the presenting screen, to zoom from and into; none
     // zooms without one.
     std::function<ui::View*(int page)> sourceView;
+    // Where the takes' files are fetched into and kept; none plays local links only.
+    std::shared_ptr<PreviewCache> cache;
 };
 
 // The preview screen, for the caller to present animated.

@@ -97,7 +97,17 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     };
     std::map<std::uint64_t, Observer> observers;
     std::uint64_t nextObserver = 0;
+    struct Boundary {
+        std::vector<media::MediaTime> times; // sorted
+        std::function<void()> call;
+        std::shared_ptr<runtime::ClockTimer> timer;
+    };
+    std::map<std::uint64_t, Boundary> boundaries;
     runtime::PassthroughSubject<media::MediaTime> ends;
+    runtime::PassthroughSubject<std::shared_ptr<media::PlayerItem>> ready;
+    // The current item has not yet shown a composed picture.
+    bool readyPending = false;
+    bool isReady = false;
     // Playing stops (or loops) here when set before the item's end.
     media::MediaTime forwardEnd = media::MediaTime::invalid();
     bool loops = false;
@@ -115,7 +125,7 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     void startSound(const media::MediaTime& at);
     void stopSound();
     void startClock(const media::MediaTime& at);
-    void seekLanded(std::uint64_t run, media::MediaTime landed, bool finished);
+    void seekLanded(std::uint64_t run, media::MediaTime landed, bool finished, bool composed);
     void soundFailed(std::uint64_t run);
     void scheduleEnd();
     void checkEnd();
@@ -124,6 +134,8 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     void scheduleObservers();
     void cancelObserverTimers();
     void notifyObservers();
+    void scheduleBoundary(std::uint64_t id);
+    void checkBoundary(std::uint64_t id, media::MediaTime target);
 
     // ---- shared with the threads ----
     struct VideoJob {
@@ -159,6 +171,7 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     std::atomic<std::uint64_t> latestVideoRun{0};
     std::atomic<std::uint64_t> latestAudioRun{0};
     std::atomic<bool> stopping{false};
+    std::atomic<bool> muted{false};
     // Held while the audio thread writes and while the main thread restarts the output,
     // so no sample of an old stream reaches a new one.
     runtime::Mutex outputMutex;
@@ -305,7 +318,7 @@ void Player::Core::startClock(const media::MediaTime& at)
     scheduleObservers();
 }
 
-void Player::Core::seekLanded(std::uint64_t run, media::MediaTime landed, bool finished)
+void Player::Core::seekLanded(std::uint64_t run, media::MediaTime landed, bool finished, bool composed)
 {
     if (!seeking || run != latestVideoRun)
         return;
@@ -313,6 +326,11 @@ void Player::Core::seekLanded(std::uint64_t run, media::MediaTime landed, bool f
     anchorTime = media::MediaTime::minimum(nonNegative(landed), duration);
     anchorAt = clock->now();
     videoOutput->tick();
+    if (composed && readyPending) {
+        readyPending = false;
+        isReady = true;
+        ready.send(item);
+    }
     if (playing)
         startClock(anchorTime);
     notifyObservers();
@@ -420,6 +438,8 @@ void Player::Core::scheduleObservers()
 {
     for (const auto& [id, observer] : observers)
         scheduleObserver(id);
+    for (const auto& [id, boundary] : boundaries)
+        scheduleBoundary(id);
 }
 
 void Player::Core::cancelObserverTimers()
@@ -429,6 +449,55 @@ void Player::Core::cancelObserverTimers()
             observer.timer->cancel();
         observer.timer.reset();
     }
+    for (auto& [id, boundary] : boundaries) {
+        if (boundary.timer)
+            boundary.timer->cancel();
+        boundary.timer.reset();
+    }
+}
+
+// Waits for the first of the observer's times still ahead of the clock and before the
+// end of playing.
+void Player::Core::scheduleBoundary(std::uint64_t id)
+{
+    auto found = boundaries.find(id);
+    if (found == boundaries.end())
+        return;
+    auto& boundary = found->second;
+    if (boundary.timer)
+        boundary.timer->cancel();
+    boundary.timer.reset();
+    if (!playing || seeking || !item)
+        return;
+    const auto at = clockTime();
+    const auto end = playEnd();
+    const auto next = std::find_if(boundary.times.begin(), boundary.times.end(),
+                                   [&](const media::MediaTime& time) { return time > at; });
+    if (next == boundary.times.end() || *next >= end)
+        return;
+    const auto target = *next;
+    // The sound clock may lag the suspending one: checkBoundary waits again until the
+    // clock itself has passed the time, a couple of milliseconds at a time.
+    const auto wait = std::max(toDuration(target - at), runtime::Clock::Duration(std::chrono::milliseconds(2)));
+    std::weak_ptr<Core> weak = weak_from_this();
+    boundary.timer = clock->schedule(clock->now() + wait, [weak, id, target] {
+        if (auto core = weak.lock())
+            core->post([id, target](Core& c) { c.checkBoundary(id, target); });
+    });
+}
+
+void Player::Core::checkBoundary(std::uint64_t id, media::MediaTime target)
+{
+    auto found = boundaries.find(id);
+    if (found == boundaries.end() || !playing || seeking || !item)
+        return;
+    if (clockTime() < target) {
+        scheduleBoundary(id);
+        return;
+    }
+    auto call = found->second.call;
+    scheduleBoundary(id);
+    call();
 }
 
 void Player::Core::notifyObservers()
@@ -541,6 +610,7 @@ void Player::Core::videoLoop()
                                         : media::MediaTime(1, 30);
             media::MediaTime start = job.start;
             bool drawn = true;
+            bool composed = false;
             if (job.seek || job.redraw) {
                 const bool tolerant =
                     job.seek && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero());
@@ -548,6 +618,7 @@ void Player::Core::videoLoop()
                 auto frame =
                     end > media::MediaTime::zero() ? compose(frameTime, tolerant ? &job : nullptr) : std::nullopt;
                 drawn = frame.has_value() || !reader;
+                composed = frame.has_value();
                 if (frame) {
                     // A tolerant seek lands where the frame it took belongs.
                     if (tolerant && start < end)
@@ -559,7 +630,9 @@ void Player::Core::videoLoop()
                 next = start;
             }
             if (job.seek)
-                post([run = handled, start, drawn](Core& core) { core.seekLanded(run, start, drawn); });
+                post([run = handled, start, drawn, composed](Core& core) {
+                    core.seekLanded(run, start, drawn, composed);
+                });
             else if (job.redraw)
                 post([](Core& core) { core.videoOutput->tick(); });
             producing = true;
@@ -607,7 +680,8 @@ void Player::Core::audioLoop()
     media::MediaTime streamStart;
     std::shared_ptr<const media::Composition> composition;
     std::vector<float> chunk;
-    std::size_t consumed = 0; // frames of `chunk` already written
+    std::vector<float> silence; // written in place of the chunk while muted
+    std::size_t consumed = 0;   // frames of `chunk` already written
 
     const auto open = [&](std::shared_ptr<const media::Composition> source, std::shared_ptr<const media::AudioMix> mix,
                           const media::MediaTime& from) {
@@ -699,7 +773,12 @@ void Player::Core::audioLoop()
             if (latestAudioRun.load() != handled)
                 continue;
             const auto left = static_cast<std::int64_t>(chunk.size() / kChannels - consumed);
-            taken = audioOutput->write(chunk.data() + consumed * kChannels, left);
+            if (muted.load()) {
+                silence.assign(static_cast<std::size_t>(left) * kChannels, 0.0f);
+                taken = audioOutput->write(silence.data(), left);
+            } else {
+                taken = audioOutput->write(chunk.data() + consumed * kChannels, left);
+            }
         }
         consumed += static_cast<std::size_t>(taken);
         if (taken == 0) {
@@ -774,6 +853,8 @@ void Player::replaceCurrentItem(std::shared_ptr<media::PlayerItem> item)
     // The first picture is drawn at once; it lands like a seek nobody waits for.
     core.seeking = core.item != nullptr;
     core.seekTarget = media::MediaTime::zero();
+    core.readyPending = core.item != nullptr;
+    core.isReady = false;
     core.startVideoRun(media::MediaTime::zero(), true, media::MediaTime::zero(), media::MediaTime::zero(), false);
     core.scheduleEnd();
 }
@@ -933,7 +1014,42 @@ runtime::AnyCancellable Player::addPeriodicTimeObserver(const media::MediaTime& 
     });
 }
 
+runtime::AnyCancellable Player::addBoundaryTimeObserver(std::vector<media::MediaTime> times,
+                                                        std::function<void()> observer)
+{
+    runtime::assertMainThread("Player::addBoundaryTimeObserver");
+    auto& core = *core_;
+    std::erase_if(times, [](const media::MediaTime& time) { return !time.isNumeric(); });
+    std::sort(times.begin(), times.end());
+    const auto id = core.nextObserver++;
+    core.boundaries[id] = Core::Boundary{.times = std::move(times), .call = std::move(observer), .timer = nullptr};
+    core.scheduleBoundary(id);
+    std::weak_ptr<Core> weak = core_;
+    return runtime::AnyCancellable([weak, id] {
+        if (auto c = weak.lock()) {
+            auto found = c->boundaries.find(id);
+            if (found == c->boundaries.end())
+                return;
+            if (found->second.timer)
+                found->second.timer->cancel();
+            c->boundaries.erase(found);
+        }
+    });
+}
+
 runtime::Publisher<media::MediaTime> Player::itemEnds() const { return core_->ends.publisher(); }
+
+runtime::Publisher<std::shared_ptr<media::PlayerItem>> Player::itemReady() const { return core_->ready.publisher(); }
+
+bool Player::isReadyToPlay() const { return core_->isReady; }
+
+void Player::setMuted(bool muted)
+{
+    runtime::assertMainThread("Player::setMuted");
+    core_->muted = muted;
+}
+
+bool Player::isMuted() const { return core_->muted.load(); }
 
 const std::shared_ptr<VideoOutput>& Player::videoOutput() const { return core_->videoOutput; }
 

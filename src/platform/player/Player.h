@@ -35,6 +35,14 @@
 //
 // Failures (a file that went missing, a broken stream) are logged; the pictures and
 // sound stop where they failed, and the clock goes on to the end.
+//
+// Ready: an item is ready to play once its first picture has been composed after
+// replaceCurrentItem (or after a seek that overtook that first landing); itemReady()
+// publishes the item then, once. An item whose pictures cannot be drawn is never ready.
+// Boundaries: a boundary observer is called when playing crosses one of its times, on
+// the first turn after the clock passed it; starting at a time or seeking over it is no
+// crossing, and a time at or past where playing ends is never crossed.
+// Mute: the sound is written as silence, so the clock still follows the output.
 
 #include "platform/media/AudioMix.h"
 #include "platform/media/MediaTime.h"
@@ -48,6 +56,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace player {
 
@@ -105,8 +114,20 @@ public:
     void setLoops(bool loops);
     bool loops() const;
 
+    // Calls `observer` each time playing crosses one of `times`. Ends with the cancellable.
+    runtime::AnyCancellable addBoundaryTimeObserver(std::vector<media::MediaTime> times,
+                                                    std::function<void()> observer);
+
     // The item time at which the current item played to its end.
     runtime::Publisher<media::MediaTime> itemEnds() const;
+
+    // The current item, once its first picture is composed.
+    runtime::Publisher<std::shared_ptr<media::PlayerItem>> itemReady() const;
+    bool isReadyToPlay() const;
+
+    // Silences the sound (the pictures and the clock go on).
+    void setMuted(bool muted);
+    bool isMuted() const;
 
     const std::shared_ptr<VideoOutput>& videoOutput() const;
     // Frames shown and dropped, and the shown frames' offsets from the clock.

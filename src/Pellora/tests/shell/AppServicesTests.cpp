@@ -134,7 +134,8 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
     const std::vector<std::shared_ptr<DAVuvuvoziz::OwnedStore>> expected{
         services->sessionDefaults, services->uploads,   services->waitingEdits, services->frames,
         services->exports,         services->editDrafts, services->originals,   services->posters,
-        services->overlayUploads,  services->overlayPictures, services->referenceUploads, services->registry};
+        services->previews,        services->overlayUploads,  services->overlayPictures, services->referenceUploads,
+        services->registry};
     const auto stores = services->ownedStores();
     ASSERT_EQ(stores.size(), expected.size() + 2);
     for (std::size_t n = 0; n < expected.size(); ++n)

@@ -107,7 +107,7 @@ TEST_F(PreviewScreenTest, APageShowsItsTakeAndTheControlsAct)
     EXPECT_EQ(preview->viewModel()->state().index, 1);
     EXPECT_FALSE(preview->wordsLabel()->isVisible()) << "a take without words";
     EXPECT_FALSE(preview->loopPill()->isVisible()) << "a whole take does not loop";
-    ASSERT_TRUE(runtime::test::runUntil([&] { return preview->status()->isVisible(); }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return preview->status() && preview->status()->isVisible(); }));
     const auto& shown = preview->status()->shown();
     EXPECT_NE(std::find(shown.begin(), shown.end(), QStringLiteral("This take can’t play until it’s uploaded.")), shown.end());
 

@@ -564,4 +564,123 @@ TEST_F(PlayerTest, AForwardEndTimeEndsPlayingThereAndALoopingPlayerGoesRoundAgai
     ASSERT_TRUE(runUntil([&] { return player.rate() == 1.0 && player.currentTime() < seconds(1); }));
 }
 
+TEST_F(PlayerTest, AnItemIsReadyOnceItsFirstPictureIsComposedAndABrokenOneNever)
+{
+    Player player;
+    std::vector<std::shared_ptr<media::PlayerItem>> ready;
+    auto subscription = player.itemReady().sink([&](std::shared_ptr<media::PlayerItem> item) { ready.push_back(item); });
+    const auto first = numbered();
+    player.replaceCurrentItem(first);
+    EXPECT_FALSE(player.isReadyToPlay());
+    EXPECT_TRUE(ready.empty()); // never inside the call
+    ASSERT_TRUE(runUntil([&] { return !ready.empty(); }));
+    EXPECT_EQ(ready, std::vector<std::shared_ptr<media::PlayerItem>>{first});
+    EXPECT_TRUE(player.isReadyToPlay());
+    EXPECT_EQ(shownNumber(player), 0);
+    // Later seeks are no new readiness.
+    EXPECT_TRUE(seekAndWait(player, seconds(1)));
+    EXPECT_EQ(ready.size(), 1u);
+
+    // A seek that overtakes the first landing makes the item ready where it lands.
+    const auto second = numbered();
+    player.replaceCurrentItem(second);
+    EXPECT_FALSE(player.isReadyToPlay());
+    EXPECT_TRUE(seekAndWait(player, seconds(2)));
+    ASSERT_TRUE(runUntil([&] { return ready.size() == 2; }));
+    EXPECT_EQ(ready.back(), second);
+    EXPECT_EQ(shownNumber(player), 60);
+
+    // Pictures from a file gone before they are drawn: never ready.
+    const QString gone = path("gone.mp4");
+    media::testing::writeTestMedia(gone, {.frameCount = 30});
+    auto broken = test::itemOf(gone, false);
+    ASSERT_TRUE(QFile::remove(gone));
+    player.replaceCurrentItem(broken);
+    bool landed = false;
+    player.seek(seconds(0.5), MediaTime::zero(), MediaTime::zero(), [&](bool) { landed = true; });
+    ASSERT_TRUE(runUntil([&] { return landed; }));
+    drainEvents();
+    EXPECT_FALSE(player.isReadyToPlay());
+    EXPECT_EQ(ready.size(), 2u);
+
+    player.replaceCurrentItem(nullptr);
+    drainEvents();
+    EXPECT_FALSE(player.isReadyToPlay());
+}
+
+TEST_F(PlayerTest, ABoundaryObserverFiresWhenPlayingCrossesItsTimes)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    player.replaceCurrentItem(numbered());
+    waitForFirstFrame(player);
+    std::vector<MediaTime> crossed;
+    // 5 s lies past the item's 3 s: never crossed.
+    auto observer = player.addBoundaryTimeObserver({seconds(2), seconds(1), seconds(5)},
+                                                   [&] { crossed.push_back(player.currentTime()); });
+    const auto advance = [&](std::chrono::milliseconds step, int count) {
+        for (int i = 0; i < count; ++i) {
+            clock->advance(step);
+            drainEvents();
+        }
+    };
+
+    player.play();
+    advance(10ms, 99); // 0.99 s
+    EXPECT_TRUE(crossed.empty());
+    // Crossing 1 s is reported within a display frame of it.
+    advance(16ms, 1);
+    ASSERT_EQ(crossed.size(), 1u);
+    EXPECT_GE(crossed[0], seconds(1));
+    EXPECT_LE(crossed[0], seconds(1) + MediaTime(1, 60));
+
+    // Paused, then seeking over 2 s: no crossing; starting from exactly 1 s neither.
+    player.pause();
+    EXPECT_TRUE(seekAndWait(player, seconds(2.5)));
+    player.play();
+    advance(50ms, 20); // to the end
+    EXPECT_EQ(crossed.size(), 1u);
+    EXPECT_TRUE(seekAndWait(player, seconds(1)));
+    player.play();
+    advance(10ms, 99);
+    EXPECT_EQ(crossed.size(), 1u);
+    advance(16ms, 1);
+    ASSERT_EQ(crossed.size(), 2u);
+    EXPECT_GE(crossed[1], seconds(2));
+
+    // A cancelled observer stays silent.
+    observer.cancel();
+    EXPECT_TRUE(seekAndWait(player, seconds(0.5)));
+    player.play();
+    advance(50ms, 40);
+    EXPECT_EQ(crossed.size(), 2u);
+}
+
+TEST_F(PlayerTest, MutedTheSoundIsSilenceAndTheClockGoesOn)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    auto output = std::make_shared<test::RecordingAudioOutput>(clock, 0.2);
+    Player player({.clock = clock, .audioOutput = output});
+    player.setMuted(true);
+    EXPECT_TRUE(player.isMuted());
+    player.replaceCurrentItem(numbered(true));
+    waitForFirstFrame(player);
+    player.play();
+    ASSERT_TRUE(runUntil([&] { return output->frameCount() >= 9600; }));
+    const auto silent = output->samples();
+    EXPECT_EQ(rms(silent, 0, 9600 * 2), 0.0);
+    clock->advance(1s);
+    EXPECT_EQ(player.currentTime(), seconds(0.2));
+
+    // Unmuted, what follows is the tone again.
+    player.setMuted(false);
+    const std::size_t from = output->frameCount();
+    ASSERT_TRUE(runUntil([&] {
+        clock->advance(10ms);
+        return output->frameCount() >= from + 4800;
+    }));
+    const auto loud = output->samples();
+    EXPECT_GT(rms(loud, (from + 2400) * 2, 2400 * 2), 0.01);
+}
+
 } // namespace player

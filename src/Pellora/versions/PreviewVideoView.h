@@ -1,0 +1,50 @@
+#pragma once
+// A player's picture on a take preview page: portrait and square pictures fill the page
+// (cropped), landscape ones are fitted whole. The gravity follows the picture's size as
+// the player reports frames; each display frame shows what is due.
+//
+//   video->show(playback->player());   // none: nothing is drawn
+//
+// Main thread. The frame watch holds the view weakly and lives as long as the player shown.
+
+#include "platform/player/Player.h"
+#include "platform/runtime/AnyCancellable.h"
+#include "platform/ui/FrameClock.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+
+namespace Pellora {
+
+class PreviewVideoView : public ui::View {
+public:
+    enum class Gravity { fill, fit };
+
+    explicit PreviewVideoView(QWidget* parent = nullptr);
+
+    void show(std::shared_ptr<player::Player> player);
+    const std::shared_ptr<player::Player>& player() const { return player_; }
+    Gravity gravity() const { return gravity_; }
+    // Whether a picture of the shown player is up.
+    bool hasPicture() const;
+    // Called when the first picture of a player comes up.
+    std::function<void()> onPicture;
+    // How many times a frame watch was made (one per player shown).
+    int watchCount() const { return watches_; }
+
+protected:
+    void draw(QPainter& painter) override;
+
+private:
+    void sizeChanged();
+
+    std::shared_ptr<player::Player> player_;
+    runtime::AnyCancellable sizeWatch_;
+    ui::DisplayLink* link_;
+    Gravity gravity_ = Gravity::fill;
+    bool hadPicture_ = false;
+    int watches_ = 0;
+};
+
+} // namespace Pellora
