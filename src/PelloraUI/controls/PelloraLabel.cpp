@@ -16,6 +16,20 @@ namespace {
 constexpr double markOverhang = 2;
 constexpr double markRadius = 4;
 
+// How many widths a label keeps measures for: a container asks at one or two.
+constexpr std::size_t keptMeasures = 4;
+
+// Whether `text` has a character a colour emoji font draws: pictographs, the dingbat and
+// symbol blocks, and the joiners and selector that build emoji sequences.
+bool hasEmoji(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (c >= 0x1F000 || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) || c == 0xFE0F || c == 0x200D)
+            return true;
+    }
+    return false;
+}
+
 QTextLayout::FormatRange formatRange(const TextRange& range, const QTextCharFormat& format)
 {
     QTextLayout::FormatRange out;
@@ -44,43 +58,58 @@ PelloraLabel* PelloraLabel::wordMark(const ComponentTheme& theme, PelloraType::S
     return label;
 }
 
+// Setting what the label already shows lays nothing out again.
 void PelloraLabel::setValue(const PelloraText& value)
 {
+    if (value_ == value)
+        return;
     value_ = value;
     rerender();
 }
 
 void PelloraLabel::setText(const std::optional<QString>& text)
 {
+    std::optional<PelloraText> next;
     if (text)
-        value_ = PelloraText(*text);
-    else
-        value_.reset();
+        next = PelloraText(*text);
+    if (value_ == next)
+        return;
+    value_ = std::move(next);
     rerender();
 }
 
 void PelloraLabel::setStyle(PelloraType::Style style)
 {
+    if (style_ == style)
+        return;
     style_ = style;
     rerender();
 }
 
 void PelloraLabel::setColor(ColorKey color)
 {
+    if (color_ == color)
+        return;
     color_ = std::move(color);
     rerender();
 }
 
 void PelloraLabel::setTextAlignment(Qt::Alignment alignment)
 {
+    if (alignment_ == alignment)
+        return;
     alignment_ = alignment;
     rerender();
 }
+
+void PelloraLabel::setNumberOfLines(int lines) { lines_ = lines; }
 
 QFont PelloraLabel::font() const { return fontAt(fitScale_); }
 
 void PelloraLabel::setMaximumContentSizeCategory(std::optional<ui::ContentSizeCategory> category)
 {
+    if (maximumCategory_ == category)
+        return;
     maximumCategory_ = category;
     rerender();
 }
@@ -102,7 +131,10 @@ QFont PelloraLabel::fontAt(double scale) const
 
 void PelloraLabel::setMinimumScaleFactor(double factor)
 {
-    minimumScale_ = std::clamp(factor, 0.0, 1.0);
+    const double clamped = std::clamp(factor, 0.0, 1.0);
+    if (minimumScale_ == clamped && laidFor_)
+        return;
+    minimumScale_ = clamped;
     rerender();
 }
 
@@ -122,19 +154,57 @@ void PelloraLabel::rerender()
     ++renders_;
     fitScale_ = 1;
     if (minimumScale_ > 0 && lines_ == 1 && value_ && width() > 0) {
-        double natural = 0;
-        layOut(-1, nullptr, &natural, 1);
+        const double natural = measure(-1).widest;
         // Glyph widths do not scale exactly with the size: keep a hair of room.
         if (natural > width())
             fitScale_ = std::max(minimumScale_, width() / natural * 0.98);
     }
     layout_ = value_ ? layOut(width(), &laidLines_) : nullptr;
+    laidFor_ = laidForNow();
+    showsEmoji_ = value_ && hasEmoji(value_->string);
+    ++layoutGeneration_;
+    if (!showsEmoji_)
+        drawnText_ = QImage();
     updateGeometry();
     update();
     rendering_ = false;
 }
 
-void PelloraLabel::layoutSubviews() { rerender(); }
+PelloraLabel::LaidFor PelloraLabel::laidForNow() const
+{
+    const ui::TraitCollection traits = traitCollection();
+    return LaidFor{double(width()), lines_, traits.userInterfaceStyle, traits.accessibilityContrast,
+                   traits.preferredContentSizeCategory};
+}
+
+// A new frame lays the text out again only when the lines could come out different.
+void PelloraLabel::layoutSubviews()
+{
+    if (laidFor_ && *laidFor_ == laidForNow())
+        return;
+    rerender();
+}
+
+PelloraLabel::Measure PelloraLabel::measure(double width) const
+{
+    MeasureKey key{value_, style_, fontAt(1), lines_, alignment_};
+    if (!measureKey_ || !(*measureKey_ == key)) {
+        measuredLineHeight_ = PelloraType::attributes(style_, key.font).lineHeight;
+        measureKey_ = std::move(key);
+        measures_.clear();
+    }
+    for (const Measure& kept : measures_) {
+        if (kept.width == width)
+            return kept;
+    }
+    Measure made;
+    made.width = width;
+    layOut(width, &made.lineCount, &made.widest, 1);
+    if (measures_.size() >= keptMeasures)
+        measures_.erase(measures_.begin());
+    measures_.push_back(made);
+    return made;
+}
 
 std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, double* usedWidth, double scale) const
 {
@@ -208,11 +278,9 @@ QSizeF PelloraLabel::sizeThatFits(const QSizeF& size) const
 {
     if (!value_ || value_->string.isEmpty())
         return QSizeF(0, 0);
-    int count = 0;
-    double widest = 0;
     // The size the text wants: at the style's own size, before any fitting.
-    layOut(size.width() > 0 ? size.width() : -1, &count, &widest, 1);
-    return QSizeF(std::ceil(widest), count * PelloraType::attributes(style_, fontAt(1)).lineHeight);
+    const Measure fits = measure(size.width() > 0 ? size.width() : -1);
+    return QSizeF(std::ceil(fits.widest), fits.lineCount * measuredLineHeight_);
 }
 
 QSize PelloraLabel::sizeHint() const
@@ -275,6 +343,35 @@ void PelloraLabel::draw(QPainter& painter)
         patch.addRoundedRect(rect, markRadius, markRadius);
         painter.fillPath(patch, paint);
     }
+    // The picture stands in for the glyphs only where it lands on whole device pixels.
+    const QTransform toDevice = painter.deviceTransform();
+    const bool pictured = showsEmoji_ && toDevice.type() <= QTransform::TxTranslate
+        && toDevice.dx() == std::round(toDevice.dx()) && toDevice.dy() == std::round(toDevice.dy());
+    if (!pictured) {
+        drawText(painter, traits);
+        return;
+    }
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (drawnText_.isNull() || drawnGeneration_ != layoutGeneration_ || drawnText_.size() != pixels
+        || drawnText_.devicePixelRatio() != ratio || drawnStyle_ != traits.userInterfaceStyle
+        || drawnContrast_ != traits.accessibilityContrast) {
+        drawnText_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawnText_.setDevicePixelRatio(ratio);
+        drawnText_.fill(Qt::transparent);
+        QPainter picture(&drawnText_);
+        picture.setRenderHints(painter.renderHints());
+        drawText(picture, traits);
+        picture.end();
+        drawnGeneration_ = layoutGeneration_;
+        drawnStyle_ = traits.userInterfaceStyle;
+        drawnContrast_ = traits.accessibilityContrast;
+    }
+    painter.drawImage(QPointF(0, 0), drawnText_);
+}
+
+void PelloraLabel::drawText(QPainter& painter, const ui::TraitCollection& traits) const
+{
     const QPointF at = origin(laidLines_);
     const int lineCount = layout_->lineCount();
     const QTextLine last = lineCount > 0 ? layout_->lineAt(lineCount - 1) : QTextLine();
