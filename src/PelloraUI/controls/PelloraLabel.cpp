@@ -58,10 +58,11 @@ PelloraLabel* PelloraLabel::wordMark(const ComponentTheme& theme, PelloraType::S
     return label;
 }
 
-// Setting what the label already shows lays nothing out again.
+// Setting what the label already shows lays nothing out again, unless a new line limit,
+// width or look waits for the next render.
 void PelloraLabel::setValue(const PelloraText& value)
 {
-    if (value_ == value)
+    if (value_ == value && isCurrent())
         return;
     value_ = value;
     rerender();
@@ -72,7 +73,7 @@ void PelloraLabel::setText(const std::optional<QString>& text)
     std::optional<PelloraText> next;
     if (text)
         next = PelloraText(*text);
-    if (value_ == next)
+    if (value_ == next && isCurrent())
         return;
     value_ = std::move(next);
     rerender();
@@ -80,7 +81,7 @@ void PelloraLabel::setText(const std::optional<QString>& text)
 
 void PelloraLabel::setStyle(PelloraType::Style style)
 {
-    if (style_ == style)
+    if (style_ == style && isCurrent())
         return;
     style_ = style;
     rerender();
@@ -88,7 +89,7 @@ void PelloraLabel::setStyle(PelloraType::Style style)
 
 void PelloraLabel::setColor(ColorKey color)
 {
-    if (color_ == color)
+    if (color_ == color && isCurrent())
         return;
     color_ = std::move(color);
     rerender();
@@ -96,7 +97,7 @@ void PelloraLabel::setColor(ColorKey color)
 
 void PelloraLabel::setTextAlignment(Qt::Alignment alignment)
 {
-    if (alignment_ == alignment)
+    if (alignment_ == alignment && isCurrent())
         return;
     alignment_ = alignment;
     rerender();
@@ -108,7 +109,7 @@ QFont PelloraLabel::font() const { return fontAt(fitScale_); }
 
 void PelloraLabel::setMaximumContentSizeCategory(std::optional<ui::ContentSizeCategory> category)
 {
-    if (maximumCategory_ == category)
+    if (maximumCategory_ == category && isCurrent())
         return;
     maximumCategory_ = category;
     rerender();
@@ -132,7 +133,7 @@ QFont PelloraLabel::fontAt(double scale) const
 void PelloraLabel::setMinimumScaleFactor(double factor)
 {
     const double clamped = std::clamp(factor, 0.0, 1.0);
-    if (minimumScale_ == clamped && laidFor_)
+    if (minimumScale_ == clamped && isCurrent())
         return;
     minimumScale_ = clamped;
     rerender();
@@ -177,10 +178,12 @@ PelloraLabel::LaidFor PelloraLabel::laidForNow() const
                    traits.preferredContentSizeCategory};
 }
 
+bool PelloraLabel::isCurrent() const { return laidFor_ && *laidFor_ == laidForNow(); }
+
 // A new frame lays the text out again only when the lines could come out different.
 void PelloraLabel::layoutSubviews()
 {
-    if (laidFor_ && *laidFor_ == laidForNow())
+    if (isCurrent())
         return;
     rerender();
 }
@@ -343,15 +346,17 @@ void PelloraLabel::draw(QPainter& painter)
         patch.addRoundedRect(rect, markRadius, markRadius);
         painter.fillPath(patch, paint);
     }
-    // The picture stands in for the glyphs only where it lands on whole device pixels.
+    // The picture stands in for the glyphs only where it lands on whole device pixels at
+    // the device's own scale (not under a zoom or a turn).
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QTransform toDevice = painter.deviceTransform();
-    const bool pictured = showsEmoji_ && toDevice.type() <= QTransform::TxTranslate
-        && toDevice.dx() == std::round(toDevice.dx()) && toDevice.dy() == std::round(toDevice.dy());
+    const bool pictured = showsEmoji_ && toDevice.type() <= QTransform::TxScale && toDevice.m11() == ratio
+        && toDevice.m22() == ratio && toDevice.dx() == std::round(toDevice.dx())
+        && toDevice.dy() == std::round(toDevice.dy());
     if (!pictured) {
         drawText(painter, traits);
         return;
     }
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
     if (drawnText_.isNull() || drawnGeneration_ != layoutGeneration_ || drawnText_.size() != pixels
         || drawnText_.devicePixelRatio() != ratio || drawnStyle_ != traits.userInterfaceStyle

@@ -110,6 +110,8 @@ private:
 
     void rerender();
     LaidFor laidForNow() const;
+    // Whether the drawn lines are those the label would lay out now.
+    bool isCurrent() const;
     Measure measure(double width) const;
     void drawText(QPainter& painter, const ui::TraitCollection& traits) const;
     // Lays the text out in `width`; lines positioned at the fixed line height from 0.

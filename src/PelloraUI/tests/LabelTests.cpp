@@ -2,9 +2,9 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
-#include <gtest/gtest.h>
-
+#include <QPainter>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -153,6 +153,16 @@ TEST_F(LabelFixture, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
         {"emoji under a dark override", emoji,
          [](PelloraLabel& l) { ui::setOverrideUserInterfaceStyle(&l, ui::UserInterfaceStyle::dark); }},
     };
+    // Drawn as into a window at twice the pixels, where the device scale is the painter's.
+    const auto renderedTwice = [](QWidget& widget) {
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        widget.render(&painter);
+        painter.end();
+        return image;
+    };
     const QSize size(220, 120);
     const std::vector<double> widths = {220, 130, 90, -1};
     for (const Case& c : cases) {
@@ -178,6 +188,7 @@ TEST_F(LabelFixture, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
                 << c.change << " at " << width;
         EXPECT_EQ(changed.sizeHint(), made.sizeHint()) << c.change;
         EXPECT_EQ(ui::test::render(&changed), ui::test::render(&made)) << c.change;
+        EXPECT_EQ(renderedTwice(changed), renderedTwice(made)) << c.change << " at twice the pixels";
     }
 }
 

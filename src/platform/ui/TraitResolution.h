@@ -1,7 +1,7 @@
 #pragma once
 // Inside the ui layer only: what a view's destructor tells the trait resolution, so the
-// override and window it kept for the view are not handed to a later widget that
-// happens to get the same address.
+// override it kept for the view is not handed to a later view that happens to get the
+// same address.
 
 class QWidget;
 

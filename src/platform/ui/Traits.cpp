@@ -195,17 +195,16 @@ void reevaluateSubtree(QWidget* view)
 
 // MARK: Resolution cache
 
-// Resolving a view's traits means walking up its ancestors for the nearest style override
-// and its window; layout and drawing ask for them many times a frame. A ui::View keeps
-// what the walk found until something that can change it happens: an override set or
-// cleared anywhere, or any widget getting a new parent (which moves its whole subtree
-// under other ancestors, or out of its window). Both start a new generation; an entry
-// of an older one is resolved again. The settings, the layout direction and the window's
-// width are read fresh on every call.
+// Resolving a view's traits means walking up its ancestors for the nearest style override,
+// a property read on each; layout and drawing ask for them many times a frame. A ui::View
+// keeps what the walk found until something that can change it happens: an override set
+// or cleared anywhere, or any widget getting a new parent (which moves its whole subtree
+// under other ancestors). Both start a new generation; an entry of an older one is
+// resolved again. The settings, the layout direction and the window's width are read
+// fresh on every call.
 struct Resolved {
     std::uint64_t generation = 0;
     UserInterfaceStyle style = UserInterfaceStyle::unspecified;
-    const QWidget* window = nullptr;
 };
 
 std::uint64_t resolutionGeneration = 1;
@@ -225,17 +224,26 @@ QSet<const QWidget*>& overrideCarriers()
 }
 
 // Sees every widget's new parent: Qt tells only the widget itself, and a move of any
-// ancestor changes what its descendants resolve to.
+// ancestor changes what its descendants resolve to. A widget that kept nothing and holds
+// no widget (one just made inside its parent, the usual case) moves nothing kept.
 class ParentChangeWatcher : public QObject {
 public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ParentChange)
+        if (event->type() == QEvent::ParentChange && watched->isWidgetType()
+            && (resolvedViews().contains(static_cast<QWidget*>(watched)) || holdsWidgets(watched)))
             ++resolutionGeneration;
         return false;
+    }
+
+private:
+    static bool holdsWidgets(const QObject* object)
+    {
+        const QObjectList& children = object->children();
+        return std::any_of(children.begin(), children.end(), [](const QObject* child) { return child->isWidgetType(); });
     }
 };
 
@@ -261,7 +269,7 @@ UserInterfaceStyle ownOverride(const QWidget* widget)
     return overrideCarriers().contains(widget) ? overrideUserInterfaceStyle(widget) : UserInterfaceStyle::unspecified;
 }
 
-// The nearest override on `widget` or an ancestor, and its window (as QWidget::window()).
+// The nearest override on `widget` or an ancestor.
 Resolved resolve(const QWidget* widget, bool keep)
 {
     const bool kept = keep && dynamic_cast<const View*>(widget) != nullptr;
@@ -273,13 +281,9 @@ Resolved resolve(const QWidget* widget, bool keep)
     Resolved out;
     out.generation = resolutionGeneration;
     out.style = ownOverride(widget);
-    out.window = widget;
-    if (const QWidget* parent = widget->parentWidget()) {
-        const Resolved above = resolve(parent, keep);
-        if (out.style == UserInterfaceStyle::unspecified)
-            out.style = above.style;
-        if (!widget->isWindow())
-            out.window = above.window;
+    if (out.style == UserInterfaceStyle::unspecified) {
+        if (const QWidget* parent = widget->parentWidget())
+            out.style = resolve(parent, keep).style;
     }
     if (kept)
         resolvedViews().insert(widget, out);
@@ -321,11 +325,11 @@ TraitCollection traitCollection(const QWidget* view)
     TraitCollection traits = applicationTraitCollection();
     if (!view)
         return traits;
-    const Resolved resolved = resolve(view, watchingParents());
-    if (resolved.style != UserInterfaceStyle::unspecified)
-        traits.userInterfaceStyle = resolved.style;
+    const UserInterfaceStyle style = resolve(view, watchingParents()).style;
+    if (style != UserInterfaceStyle::unspecified)
+        traits.userInterfaceStyle = style;
     traits.layoutDirection = view->layoutDirection();
-    traits.horizontalSizeClass = resolved.window->width() >= regularWidthThreshold ? SizeClass::regular : SizeClass::compact;
+    traits.horizontalSizeClass = view->window()->width() >= regularWidthThreshold ? SizeClass::regular : SizeClass::compact;
     return traits;
 }
 

@@ -4,10 +4,9 @@
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
-#include <gtest/gtest.h>
-
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
