@@ -358,6 +358,8 @@ void PelloraLabel::draw(QPainter& painter)
         return;
     }
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (pixels.isEmpty())
+        return;
     if (drawnText_.isNull() || drawnGeneration_ != layoutGeneration_ || drawnText_.size() != pixels
         || drawnText_.devicePixelRatio() != ratio || drawnStyle_ != traits.userInterfaceStyle
         || drawnContrast_ != traits.accessibilityContrast) {
