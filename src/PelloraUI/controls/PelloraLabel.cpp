@@ -3,6 +3,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 #include <algorithm>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextCharFormat>
@@ -18,6 +19,9 @@ constexpr double markRadius = 4;
 
 // How many widths a label keeps measures for: a container asks at one or two.
 constexpr std::size_t keptMeasures = 4;
+// The raster engine keeps glyphs below this many device pixels; larger ones it fills as
+// outlines each time.
+constexpr int largestCachedGlyph = 64;
 
 // Whether `text` has a character a colour emoji font draws: pictographs, the dingbat and
 // symbol blocks, and the joiners and selector that build emoji sequences.
@@ -219,6 +223,8 @@ std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, 
     base.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern);
 
     auto layout = std::make_unique<QTextLayout>(value_->string, base);
+    // Keeps the shaped glyphs for drawing, which would otherwise shape the text again.
+    layout->setCacheEnabled(true);
     QTextOption option(alignment_);
     option.setWrapMode(QTextOption::WordWrap);
     layout->setTextOption(option);
@@ -346,11 +352,14 @@ void PelloraLabel::draw(QPainter& painter)
         patch.addRoundedRect(rect, markRadius, markRadius);
         painter.fillPath(patch, paint);
     }
-    // The picture stands in for the glyphs only where it lands on whole device pixels at
-    // the device's own scale (not under a zoom or a turn).
+    // Besides colour emoji, glyphs too large for the paint engine's glyph cache are filled
+    // as outlines on every draw: such text is drawn once into the picture too. The picture
+    // stands in for the glyphs only where it lands on whole device pixels at the device's
+    // own scale (not under a zoom or a turn).
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const bool outlined = QFontInfo(layout_->font()).pixelSize() * ratio >= largestCachedGlyph;
     const QTransform toDevice = painter.deviceTransform();
-    const bool pictured = showsEmoji_ && toDevice.type() <= QTransform::TxScale && toDevice.m11() == ratio
+    const bool pictured = (showsEmoji_ || outlined) && toDevice.type() <= QTransform::TxScale && toDevice.m11() == ratio
         && toDevice.m22() == ratio && toDevice.dx() == std::round(toDevice.dx())
         && toDevice.dy() == std::round(toDevice.dy());
     if (!pictured) {

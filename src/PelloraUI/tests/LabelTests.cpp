@@ -122,6 +122,7 @@ TEST_F(LabelFixture, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
         const char* change;
         QString text;
         std::function<void(PelloraLabel&)> apply;
+        PelloraType::Style style = PelloraType::Style::body;
     };
     const std::vector<Case> cases = {
         {"a longer text", words,
@@ -152,6 +153,11 @@ TEST_F(LabelFixture, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
         {"emoji in a narrower frame", emoji, [](PelloraLabel& l) { l.resize(90, 120); }},
         {"emoji under a dark override", emoji,
          [](PelloraLabel& l) { ui::setOverrideUserInterfaceStyle(&l, ui::UserInterfaceStyle::dark); }},
+        // Large enough at twice the pixels to be drawn through the picture too.
+        {"a new large figure", QStringLiteral("$1K"), [](PelloraLabel& l) { l.setText(QStringLiteral("$5K")); },
+         PelloraType::Style::numeral},
+        {"a large figure in another colour", QStringLiteral("$1K"),
+         [](PelloraLabel& l) { l.setColor(&ColorTokens::textMuted); }, PelloraType::Style::numeral},
     };
     // Drawn as into a window at twice the pixels, where the device scale is the painter's.
     const auto renderedTwice = [](QWidget& widget) {
@@ -167,7 +173,7 @@ TEST_F(LabelFixture, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
     const std::vector<double> widths = {220, 130, 90, -1};
     for (const Case& c : cases) {
         ui::updateSystemSettings([](ui::SystemSettings& s) { s = {}; });
-        PelloraLabel changed(theme, PelloraType::Style::body, &ColorTokens::textPrimary);
+        PelloraLabel changed(theme, c.style, &ColorTokens::textPrimary);
         changed.setText(c.text);
         ui::test::showWindow(&changed, size);
         changed.layoutIfNeeded();
@@ -178,7 +184,7 @@ TEST_F(LabelFixture, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
         ui::test::drainEvents();
         changed.layoutIfNeeded();
 
-        PelloraLabel made(theme, PelloraType::Style::body, &ColorTokens::textPrimary);
+        PelloraLabel made(theme, c.style, &ColorTokens::textPrimary);
         made.setText(c.text);
         c.apply(made);
         ui::test::showWindow(&made, changed.size());
