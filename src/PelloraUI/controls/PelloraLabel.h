@@ -141,8 +141,9 @@ private:
     mutable std::optional<MeasureKey> measureKey_;
     mutable double measuredLineHeight_ = 0;
     mutable std::vector<Measure> measures_;
-    // Colour emoji cost a decode of their bitmap on every draw: text with any is drawn
-    // once into a picture, drawn again only after the lines or the look change.
+    // Colour emoji cost a decode of their bitmap on every draw, and glyphs too large for
+    // the glyph cache a fill of their outlines: such text is drawn once into a picture,
+    // drawn again only after the lines, size or look change.
     bool showsEmoji_ = false;
     QImage drawnText_;
     std::uint64_t drawnGeneration_ = 0;

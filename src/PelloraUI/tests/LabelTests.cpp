@@ -111,7 +111,7 @@ TEST_F(LabelFixture, MarksAreDrawnInHighlighterUnderOnHighlighterInk)
     EXPECT_EQ(corner.name().toUpper(), QStringLiteral("#FFD84D"));
 }
 
-// A label keeps its measures and its drawn lines (and, for emoji, its drawn text) between
+// A label keeps its measures and its drawn lines (and, for emoji or large text, a picture) between
 // asks. Each change below comes after the label was measured at several widths and
 // drawn; it must then measure and draw exactly as a new label made that way at once.
 TEST_F(LabelFixture, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
