@@ -3,6 +3,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 #include <algorithm>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextCharFormat>
@@ -15,6 +16,23 @@ namespace {
 // The patch reaches this far beyond its glyphs on each side.
 constexpr double markOverhang = 2;
 constexpr double markRadius = 4;
+
+// How many widths a label keeps measures for: a container asks at one or two.
+constexpr std::size_t keptMeasures = 4;
+// The raster engine keeps glyphs below this many device pixels; larger ones it fills as
+// outlines each time.
+constexpr int largestCachedGlyph = 64;
+
+// Whether `text` has a character a colour emoji font draws: pictographs, the dingbat and
+// symbol blocks, and the joiners and selector that build emoji sequences.
+bool hasEmoji(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (c >= 0x1F000 || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) || c == 0xFE0F || c == 0x200D)
+            return true;
+    }
+    return false;
+}
 
 QTextLayout::FormatRange formatRange(const TextRange& range, const QTextCharFormat& format)
 {
@@ -44,43 +62,59 @@ PelloraLabel* PelloraLabel::wordMark(const ComponentTheme& theme, PelloraType::S
     return label;
 }
 
+// Setting what the label already shows lays nothing out again, unless a new line limit,
+// width or look waits for the next render.
 void PelloraLabel::setValue(const PelloraText& value)
 {
+    if (value_ == value && isCurrent())
+        return;
     value_ = value;
     rerender();
 }
 
 void PelloraLabel::setText(const std::optional<QString>& text)
 {
+    std::optional<PelloraText> next;
     if (text)
-        value_ = PelloraText(*text);
-    else
-        value_.reset();
+        next = PelloraText(*text);
+    if (value_ == next && isCurrent())
+        return;
+    value_ = std::move(next);
     rerender();
 }
 
 void PelloraLabel::setStyle(PelloraType::Style style)
 {
+    if (style_ == style && isCurrent())
+        return;
     style_ = style;
     rerender();
 }
 
 void PelloraLabel::setColor(ColorKey color)
 {
+    if (color_ == color && isCurrent())
+        return;
     color_ = std::move(color);
     rerender();
 }
 
 void PelloraLabel::setTextAlignment(Qt::Alignment alignment)
 {
+    if (alignment_ == alignment && isCurrent())
+        return;
     alignment_ = alignment;
     rerender();
 }
+
+void PelloraLabel::setNumberOfLines(int lines) { lines_ = lines; }
 
 QFont PelloraLabel::font() const { return fontAt(fitScale_); }
 
 void PelloraLabel::setMaximumContentSizeCategory(std::optional<ui::ContentSizeCategory> category)
 {
+    if (maximumCategory_ == category && isCurrent())
+        return;
     maximumCategory_ = category;
     rerender();
 }
@@ -102,7 +136,10 @@ QFont PelloraLabel::fontAt(double scale) const
 
 void PelloraLabel::setMinimumScaleFactor(double factor)
 {
-    minimumScale_ = std::clamp(factor, 0.0, 1.0);
+    const double clamped = std::clamp(factor, 0.0, 1.0);
+    if (minimumScale_ == clamped && isCurrent())
+        return;
+    minimumScale_ = clamped;
     rerender();
 }
 
@@ -122,19 +159,59 @@ void PelloraLabel::rerender()
     ++renders_;
     fitScale_ = 1;
     if (minimumScale_ > 0 && lines_ == 1 && value_ && width() > 0) {
-        double natural = 0;
-        layOut(-1, nullptr, &natural, 1);
+        const double natural = measure(-1).widest;
         // Glyph widths do not scale exactly with the size: keep a hair of room.
         if (natural > width())
             fitScale_ = std::max(minimumScale_, width() / natural * 0.98);
     }
     layout_ = value_ ? layOut(width(), &laidLines_) : nullptr;
+    laidFor_ = laidForNow();
+    showsEmoji_ = value_ && hasEmoji(value_->string);
+    ++layoutGeneration_;
+    if (!showsEmoji_)
+        drawnText_ = QImage();
     updateGeometry();
     update();
     rendering_ = false;
 }
 
-void PelloraLabel::layoutSubviews() { rerender(); }
+PelloraLabel::LaidFor PelloraLabel::laidForNow() const
+{
+    const ui::TraitCollection traits = traitCollection();
+    return LaidFor{double(width()), lines_, traits.userInterfaceStyle, traits.accessibilityContrast,
+                   traits.preferredContentSizeCategory};
+}
+
+bool PelloraLabel::isCurrent() const { return laidFor_ && *laidFor_ == laidForNow(); }
+
+// A new frame lays the text out again only when the lines could come out different.
+void PelloraLabel::layoutSubviews()
+{
+    if (isCurrent())
+        return;
+    rerender();
+}
+
+PelloraLabel::Measure PelloraLabel::measure(double width) const
+{
+    MeasureKey key{value_, style_, fontAt(1), lines_, alignment_};
+    if (!measureKey_ || !(*measureKey_ == key)) {
+        measuredLineHeight_ = PelloraType::attributes(style_, key.font).lineHeight;
+        measureKey_ = std::move(key);
+        measures_.clear();
+    }
+    for (const Measure& kept : measures_) {
+        if (kept.width == width)
+            return kept;
+    }
+    Measure made;
+    made.width = width;
+    layOut(width, &made.lineCount, &made.widest, 1);
+    if (measures_.size() >= keptMeasures)
+        measures_.erase(measures_.begin());
+    measures_.push_back(made);
+    return made;
+}
 
 std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, double* usedWidth, double scale) const
 {
@@ -150,6 +227,8 @@ std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, 
     QString laid = value_->string;
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
     auto layout = std::make_unique<QTextLayout>(laid, base);
+    // Keeps the shaped glyphs for drawing, which would otherwise shape the text again.
+    layout->setCacheEnabled(true);
     QTextOption option(alignment_);
     option.setWrapMode(QTextOption::WordWrap);
     layout->setTextOption(option);
@@ -212,11 +291,9 @@ QSizeF PelloraLabel::sizeThatFits(const QSizeF& size) const
 {
     if (!value_ || value_->string.isEmpty())
         return QSizeF(0, 0);
-    int count = 0;
-    double widest = 0;
     // The size the text wants: at the style's own size, before any fitting.
-    layOut(size.width() > 0 ? size.width() : -1, &count, &widest, 1);
-    return QSizeF(std::ceil(widest), count * PelloraType::attributes(style_, fontAt(1)).lineHeight);
+    const Measure fits = measure(size.width() > 0 ? size.width() : -1);
+    return QSizeF(std::ceil(fits.widest), fits.lineCount * measuredLineHeight_);
 }
 
 QSize PelloraLabel::sizeHint() const
@@ -279,6 +356,42 @@ void PelloraLabel::draw(QPainter& painter)
         patch.addRoundedRect(rect, markRadius, markRadius);
         painter.fillPath(patch, paint);
     }
+    // Besides colour emoji, glyphs too large for the paint engine's glyph cache are filled
+    // as outlines on every draw: such text is drawn once into the picture too. The picture
+    // stands in for the glyphs only where it lands on whole device pixels at the device's
+    // own scale (not under a zoom or a turn).
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const bool outlined = QFontInfo(layout_->font()).pixelSize() * ratio >= largestCachedGlyph;
+    const QTransform toDevice = painter.deviceTransform();
+    const bool pictured = (showsEmoji_ || outlined) && toDevice.type() <= QTransform::TxScale && toDevice.m11() == ratio
+        && toDevice.m22() == ratio && toDevice.dx() == std::round(toDevice.dx())
+        && toDevice.dy() == std::round(toDevice.dy());
+    if (!pictured) {
+        drawText(painter, traits);
+        return;
+    }
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (pixels.isEmpty())
+        return;
+    if (drawnText_.isNull() || drawnGeneration_ != layoutGeneration_ || drawnText_.size() != pixels
+        || drawnText_.devicePixelRatio() != ratio || drawnStyle_ != traits.userInterfaceStyle
+        || drawnContrast_ != traits.accessibilityContrast) {
+        drawnText_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawnText_.setDevicePixelRatio(ratio);
+        drawnText_.fill(Qt::transparent);
+        QPainter picture(&drawnText_);
+        picture.setRenderHints(painter.renderHints());
+        drawText(picture, traits);
+        picture.end();
+        drawnGeneration_ = layoutGeneration_;
+        drawnStyle_ = traits.userInterfaceStyle;
+        drawnContrast_ = traits.accessibilityContrast;
+    }
+    painter.drawImage(QPointF(0, 0), drawnText_);
+}
+
+void PelloraLabel::drawText(QPainter& painter, const ui::TraitCollection& traits) const
+{
     const QPointF at = origin(laidLines_);
     const int lineCount = layout_->lineCount();
     const QTextLine last = lineCount > 0 ? layout_->lineAt(lineCount - 1) : QTextLine();

@@ -16,8 +16,11 @@
 #include "PelloraUI/tokens/PelloraType.h"
 #include "platform/ui/View.h"
 
+#include <QImage>
 #include <QTextLayout>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace PelloraUI {
 
@@ -46,7 +49,7 @@ public:
     std::optional<ui::ContentSizeCategory> maximumContentSizeCategory() const { return maximumCategory_; }
     void setMaximumContentSizeCategory(std::optional<ui::ContentSizeCategory> category);
     int numberOfLines() const { return lines_; }
-    void setNumberOfLines(int lines) { lines_ = lines; }
+    void setNumberOfLines(int lines);
     // A one-line label whose text is wider than the label draws it smaller, down to this
     // fraction of the style's size (then it is cut); 0, the default, never shrinks.
     double minimumScaleFactor() const { return minimumScale_; }
@@ -79,7 +82,38 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // One measure of the text at a width (-1: unlimited), at the style's own size.
+    struct Measure {
+        double width = 0;
+        int lineCount = 0;
+        double widest = 0;
+    };
+    // What the measures were made for; any difference throws them away.
+    struct MeasureKey {
+        std::optional<PelloraText> value;
+        PelloraType::Style style;
+        QFont font;
+        int lines = 0;
+        Qt::Alignment alignment;
+        bool operator==(const MeasureKey&) const = default;
+    };
+    // What the drawn lines were laid out for, besides the inputs every setter renders anew
+    // for: a new frame of the same width keeps them.
+    struct LaidFor {
+        double width = 0;
+        int lines = 0;
+        ui::UserInterfaceStyle style;
+        ui::AccessibilityContrast contrast;
+        ui::ContentSizeCategory category;
+        bool operator==(const LaidFor&) const = default;
+    };
+
     void rerender();
+    LaidFor laidForNow() const;
+    // Whether the drawn lines are those the label would lay out now.
+    bool isCurrent() const;
+    Measure measure(double width) const;
+    void drawText(QPainter& painter, const ui::TraitCollection& traits) const;
     // Lays the text out in `width`; lines positioned at the fixed line height from 0.
     // At the fit scale unless another is given (1: the style's own size).
     std::unique_ptr<QTextLayout> layOut(double width, int* lineCount = nullptr, double* usedWidth = nullptr,
@@ -101,6 +135,21 @@ private:
     int renders_ = 0;
     std::unique_ptr<QTextLayout> layout_;
     int laidLines_ = 0;
+    std::optional<LaidFor> laidFor_;
+    // Measures are asked for far more often than the text changes (every layout pass of
+    // every container): kept for the last few widths.
+    mutable std::optional<MeasureKey> measureKey_;
+    mutable double measuredLineHeight_ = 0;
+    mutable std::vector<Measure> measures_;
+    // Colour emoji cost a decode of their bitmap on every draw, and glyphs too large for
+    // the glyph cache a fill of their outlines: such text is drawn once into a picture,
+    // drawn again only after the lines, size or look change.
+    bool showsEmoji_ = false;
+    QImage drawnText_;
+    std::uint64_t drawnGeneration_ = 0;
+    std::uint64_t layoutGeneration_ = 0;
+    ui::UserInterfaceStyle drawnStyle_ = ui::UserInterfaceStyle::unspecified;
+    ui::AccessibilityContrast drawnContrast_ = ui::AccessibilityContrast::unspecified;
 };
 
 } // namespace PelloraUI

@@ -2,6 +2,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +118,93 @@ TEST_F(LabelFixture, MarksAreDrawnInHighlighterUnderOnHighlighterInk)
     const QRectF patch = label.markRects().at(0);
     const QColor corner = image.pixelColor(QPoint(int(patch.left() + 2), int(patch.bottom() - 2)));
     EXPECT_EQ(corner.name().toUpper(), QStringLiteral("#FFD84D"));
+}
+
+// A label keeps its measures and its drawn lines (and, for emoji or large text, a picture) between
+// asks. Each change below comes after the label was measured at several widths and
+// drawn; it must then measure and draw exactly as a new label made that way at once.
+TEST_F(LabelFixture, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
+{
+    const QString words = QStringLiteral("alpha beta gamma delta epsilon zeta eta");
+    const QString emoji = QStringLiteral("\U0001F4B8 $1K to $3K");
+    struct Case {
+        const char* change;
+        QString text;
+        std::function<void(PelloraLabel&)> apply;
+        PelloraType::Style style = PelloraType::Style::body;
+    };
+    const std::vector<Case> cases = {
+        {"a longer text", words,
+         [](PelloraLabel& l) { l.setText(QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa")); }},
+        {"a strong range on the same text", words,
+         [&](PelloraLabel& l) { l.setValue(PelloraText::withStrongWord(words, QStringLiteral("gamma"))); }},
+        {"a larger style", words, [](PelloraLabel& l) { l.setStyle(PelloraType::Style::title); }},
+        {"one line at the same width", words,
+         [](PelloraLabel& l) {
+             l.setNumberOfLines(1);
+             l.setNeedsLayout();
+         }},
+        {"centred", words, [](PelloraLabel& l) { l.setTextAlignment(Qt::AlignHCenter); }},
+        {"another colour", words, [](PelloraLabel& l) { l.setColor(&ColorTokens::textMuted); }},
+        {"the text size", words,
+         [](PelloraLabel&) {
+             ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::extraExtraLarge; });
+         }},
+        {"a cap under the text size", words,
+         [](PelloraLabel& l) {
+             ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::extraExtraLarge; });
+             l.setMaximumContentSizeCategory(ui::ContentSizeCategory::large);
+         }},
+        {"a narrower frame", words, [](PelloraLabel& l) { l.resize(130, 120); }},
+        {"a taller frame", words, [](PelloraLabel& l) { l.resize(l.width(), 160); }},
+        {"new emoji text", emoji, [](PelloraLabel& l) { l.setText(QStringLiteral("\U0001F4B0 $3K to $5K")); }},
+        {"emoji in another colour", emoji, [](PelloraLabel& l) { l.setColor(&ColorTokens::textMuted); }},
+        {"emoji in a narrower frame", emoji, [](PelloraLabel& l) { l.resize(90, 120); }},
+        {"emoji under a dark override", emoji,
+         [](PelloraLabel& l) { ui::setOverrideUserInterfaceStyle(&l, ui::UserInterfaceStyle::dark); }},
+        // Large enough at twice the pixels to be drawn through the picture too.
+        {"a new large figure", QStringLiteral("$1K"), [](PelloraLabel& l) { l.setText(QStringLiteral("$5K")); },
+         PelloraType::Style::numeral},
+        {"a large figure in another colour", QStringLiteral("$1K"),
+         [](PelloraLabel& l) { l.setColor(&ColorTokens::textMuted); }, PelloraType::Style::numeral},
+    };
+    // Drawn as into a window at twice the pixels, where the device scale is the painter's.
+    const auto renderedTwice = [](QWidget& widget) {
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        widget.render(&painter);
+        painter.end();
+        return image;
+    };
+    const QSize size(220, 120);
+    const std::vector<double> widths = {220, 130, 90, -1};
+    for (const Case& c : cases) {
+        ui::updateSystemSettings([](ui::SystemSettings& s) { s = {}; });
+        PelloraLabel changed(theme, c.style, &ColorTokens::textPrimary);
+        changed.setText(c.text);
+        ui::test::showWindow(&changed, size);
+        changed.layoutIfNeeded();
+        for (double width : widths)
+            (void)changed.sizeThatFits(QSizeF(width, -1));
+        (void)ui::test::render(&changed);
+        c.apply(changed);
+        ui::test::drainEvents();
+        changed.layoutIfNeeded();
+
+        PelloraLabel made(theme, c.style, &ColorTokens::textPrimary);
+        made.setText(c.text);
+        c.apply(made);
+        ui::test::showWindow(&made, changed.size());
+        made.layoutIfNeeded();
+        for (double width : widths)
+            EXPECT_EQ(changed.sizeThatFits(QSizeF(width, -1)), made.sizeThatFits(QSizeF(width, -1)))
+                << c.change << " at " << width;
+        EXPECT_EQ(changed.sizeHint(), made.sizeHint()) << c.change;
+        EXPECT_EQ(ui::test::render(&changed), ui::test::render(&made)) << c.change;
+        EXPECT_EQ(renderedTwice(changed), renderedTwice(made)) << c.change << " at twice the pixels";
+    }
 }
 
 TEST_F(LabelFixture, ThemeAndTextSizeChangesRerenderAndTheWordMarkReadsTovoAI)

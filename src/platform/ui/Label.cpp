@@ -9,6 +9,9 @@
 namespace ui {
 
 namespace {
+// How many (width, line limit) measures a label keeps: a container asks at one or two.
+constexpr std::size_t keptMeasures = 4;
+
 // A text layout breaks only at line separators, so a text's own line breaks become them.
 QString laidOutText(const QString& text)
 {
@@ -112,10 +115,40 @@ QSizeF Label::textSize(double width, int numberOfLines) const
 {
     if (text_.isEmpty())
         return QSizeF(0, 0);
+    const QFont font = effectiveFont();
+    if (measuredText_ != text_ || measuredFont_ != font) {
+        measuredText_ = text_;
+        measuredFont_ = font;
+        measures_.clear();
+    }
+    // Every negative width is the same unlimited one.
+    const double asked = width < 0 ? -1 : width;
+    for (const Measure& kept : measures_) {
+        if (kept.width == asked && kept.lines == numberOfLines)
+            return kept.size;
+    }
     QTextLayout layout(laidOutText(text_));
     Lines lines;
-    layOut(layout, width, numberOfLines, lines);
-    return QSizeF(std::ceil(lines.width), std::ceil(lines.height));
+    layOut(layout, asked, numberOfLines, lines);
+    const QSizeF size(std::ceil(lines.width), std::ceil(lines.height));
+    if (measures_.size() >= keptMeasures)
+        measures_.erase(measures_.begin());
+    measures_.push_back(Measure{asked, numberOfLines, size});
+    return size;
+}
+
+const Label::Lines& Label::drawnLines(double width, const QFont& font) const
+{
+    if (!drawn_ || drawn_->text() != laidOutText(text_) || drawnFont_ != font || drawnWidth_ != width
+        || drawnLineLimit_ != lines_) {
+        drawn_ = std::make_unique<QTextLayout>(laidOutText(text_));
+        drawnLines_ = Lines();
+        layOut(*drawn_, width, lines_, drawnLines_);
+        drawnFont_ = font;
+        drawnWidth_ = width;
+        drawnLineLimit_ = lines_;
+    }
+    return drawnLines_;
 }
 
 QSizeF Label::sizeThatFits(const QSizeF& size) const
@@ -147,9 +180,8 @@ void Label::draw(QPainter& painter)
 {
     if (text_.isEmpty())
         return;
-    QTextLayout layout(laidOutText(text_));
-    Lines lines;
-    layOut(layout, width(), lines_, lines);
+    const QFont font = effectiveFont();
+    const Lines& lines = drawnLines(width(), font);
     double top = 0;
     if (alignment_ & Qt::AlignVCenter)
         top = (height() - lines.height) / 2;
@@ -162,7 +194,6 @@ void Label::draw(QPainter& painter)
     }
     painter.setPen(color_.qColor(traitCollection()));
     const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), alignment_) & Qt::AlignHorizontal_Mask;
-    const QFont font = effectiveFont();
     for (std::size_t i = 0; i < lines.lines.size(); ++i) {
         const QTextLine& line = lines.lines[i];
         const bool last = i + 1 == lines.lines.size();

@@ -8,6 +8,8 @@
 
 #include <QFont>
 #include <QTextLayout>
+#include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -57,6 +59,25 @@ private:
         double width = 0;
     };
     void layOut(QTextLayout& layout, double width, int lines, Lines& out) const;
+    // The lines drawn at `width`: laid out again only when the text, font, width or line
+    // limit differ from the last time.
+    const Lines& drawnLines(double width, const QFont& font) const;
+
+    // Measures per (width, line limit), for the text and font they were made with:
+    // layouts ask for them on every pass, far more often than either changes.
+    struct Measure {
+        double width = 0;
+        int lines = 0;
+        QSizeF size;
+    };
+    mutable QString measuredText_;
+    mutable QFont measuredFont_;
+    mutable std::vector<Measure> measures_;
+    mutable std::unique_ptr<QTextLayout> drawn_;
+    mutable Lines drawnLines_;
+    mutable QFont drawnFont_;
+    mutable double drawnWidth_ = 0;
+    mutable int drawnLineLimit_ = 0;
 
     QString text_;
     QFont font_;

@@ -1,12 +1,18 @@
 #include "platform/ui/Traits.h"
 
 #include "platform/runtime/Subject.h"
+#include "platform/ui/TraitResolution.h"
+#include "platform/ui/View.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace ui {
@@ -187,6 +193,103 @@ void reevaluateSubtree(QWidget* view)
     }
 }
 
+// MARK: Resolution cache
+
+// Resolving a view's traits means walking up its ancestors for the nearest style override,
+// a property read on each; layout and drawing ask for them many times a frame. A ui::View
+// keeps what the walk found until something that can change it happens: an override set
+// or cleared anywhere, or any widget getting a new parent (which moves its whole subtree
+// under other ancestors). Both start a new generation; an entry of an older one is
+// resolved again. The settings, the layout direction and the window's width are read
+// fresh on every call.
+struct Resolved {
+    std::uint64_t generation = 0;
+    UserInterfaceStyle style = UserInterfaceStyle::unspecified;
+};
+
+std::uint64_t resolutionGeneration = 1;
+
+QHash<const QWidget*, Resolved>& resolvedViews()
+{
+    // Never destroyed: views may outlive static destruction's order.
+    static auto* views = new QHash<const QWidget*, Resolved>();
+    return *views;
+}
+
+// The widgets an override was ever set on; only these have the property read.
+QSet<const QWidget*>& overrideCarriers()
+{
+    static auto* carriers = new QSet<const QWidget*>();
+    return *carriers;
+}
+
+// Sees every widget's new parent: Qt tells only the widget itself, and a move of any
+// ancestor changes what its descendants resolve to. A widget that kept nothing and holds
+// no widget (one just made inside its parent, the usual case) moves nothing kept.
+class ParentChangeWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange && watched->isWidgetType()
+            && (resolvedViews().contains(static_cast<QWidget*>(watched)) || holdsWidgets(watched)))
+            ++resolutionGeneration;
+        return false;
+    }
+
+private:
+    static bool holdsWidgets(const QObject* object)
+    {
+        const QObjectList& children = object->children();
+        return std::any_of(children.begin(), children.end(), [](const QObject* child) { return child->isWidgetType(); });
+    }
+};
+
+// Whether parent changes are watched, so that entries may be kept (not without an
+// application to watch them through).
+bool watchingParents()
+{
+    static QPointer<ParentChangeWatcher> watcher;
+    if (watcher)
+        return true;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return false;
+    watcher = new ParentChangeWatcher(application);
+    application->installEventFilter(watcher);
+    // Whatever was kept before could not have been watched.
+    ++resolutionGeneration;
+    return true;
+}
+
+UserInterfaceStyle ownOverride(const QWidget* widget)
+{
+    return overrideCarriers().contains(widget) ? overrideUserInterfaceStyle(widget) : UserInterfaceStyle::unspecified;
+}
+
+// The nearest override on `widget` or an ancestor.
+Resolved resolve(const QWidget* widget, bool keep)
+{
+    const bool kept = keep && dynamic_cast<const View*>(widget) != nullptr;
+    if (kept) {
+        const auto found = resolvedViews().constFind(widget);
+        if (found != resolvedViews().cend() && found->generation == resolutionGeneration)
+            return *found;
+    }
+    Resolved out;
+    out.generation = resolutionGeneration;
+    out.style = ownOverride(widget);
+    if (out.style == UserInterfaceStyle::unspecified) {
+        if (const QWidget* parent = widget->parentWidget())
+            out.style = resolve(parent, keep).style;
+    }
+    if (kept)
+        resolvedViews().insert(widget, out);
+    return out;
+}
+
 } // namespace
 
 std::shared_ptr<SettingsStore> settingsStore() { return TraitCenter::shared().store(); }
@@ -222,13 +325,9 @@ TraitCollection traitCollection(const QWidget* view)
     TraitCollection traits = applicationTraitCollection();
     if (!view)
         return traits;
-    for (const QWidget* w = view; w; w = w->parentWidget()) {
-        const auto style = overrideUserInterfaceStyle(w);
-        if (style != UserInterfaceStyle::unspecified) {
-            traits.userInterfaceStyle = style;
-            break;
-        }
-    }
+    const UserInterfaceStyle style = resolve(view, watchingParents()).style;
+    if (style != UserInterfaceStyle::unspecified)
+        traits.userInterfaceStyle = style;
     traits.layoutDirection = view->layoutDirection();
     traits.horizontalSizeClass = view->window()->width() >= regularWidthThreshold ? SizeClass::regular : SizeClass::compact;
     return traits;
@@ -239,6 +338,12 @@ void setOverrideUserInterfaceStyle(QWidget* view, UserInterfaceStyle style)
     if (overrideUserInterfaceStyle(view) == style)
         return;
     view->setProperty(overrideProperty, static_cast<int>(style));
+    auto& carriers = overrideCarriers();
+    if (!carriers.contains(view)) {
+        carriers.insert(view);
+        QObject::connect(view, &QObject::destroyed, [view] { overrideCarriers().remove(view); });
+    }
+    ++resolutionGeneration;
     reevaluateSubtree(view);
     view->update();
 }
@@ -254,5 +359,11 @@ void registerForTraitChanges(QWidget* view, Traits traits,
 {
     new TraitObserver(view, traits, std::move(handler));
 }
+
+namespace detail {
+
+void forgetResolvedTraits(const QWidget* view) { resolvedViews().remove(view); }
+
+} // namespace detail
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/TraitResolution.h"
 #include "platform/ui/ViewController.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ View::View(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-View::~View() = default;
+View::~View() { detail::forgetResolvedTraits(this); }
 
 void View::setAlpha(double alpha)
 {

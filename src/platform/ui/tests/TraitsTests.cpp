@@ -4,6 +4,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +64,107 @@ TEST(TraitsTest, RegisteredHandlersRunOnlyForTheirTraits)
     delete view;
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = false; });
     EXPECT_EQ(styleCalls, 3);
+}
+
+// Each way a view's traits can change, made after the view's traits were read once (so
+// whatever was kept from that read is in play): the next read shows the change, and the
+// changes that tell the view do so once.
+TEST(TraitsTest, EveryChangeReachesTheNextReadOfAViewReadBefore)
+{
+    // A window holding a plain widget holding the view, and a dark window beside it.
+    struct Tree {
+        ui::View window;
+        QWidget* middle = new QWidget(&window);
+        ui::View* leaf = new ui::View(middle);
+        ui::View dark;
+        Tree()
+        {
+            window.resize(800, 600);
+            dark.resize(800, 600);
+            ui::setOverrideUserInterfaceStyle(&dark, UserInterfaceStyle::dark);
+        }
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> make;
+        std::function<void(TraitCollection&)> expect;
+        bool tellsTheView;
+    };
+    const auto dark = [](TraitCollection& t) { t.userInterfaceStyle = UserInterfaceStyle::dark; };
+    const std::vector<Case> cases = {
+        {"an override on an ancestor",
+         [](Tree& t) { ui::setOverrideUserInterfaceStyle(&t.window, UserInterfaceStyle::dark); }, dark, true},
+        {"an override on a plain ancestor",
+         [](Tree& t) { ui::setOverrideUserInterfaceStyle(t.middle, UserInterfaceStyle::dark); }, dark, true},
+        {"an override on the view over its ancestor's",
+         [](Tree& t) {
+             ui::setOverrideUserInterfaceStyle(&t.window, UserInterfaceStyle::light);
+             ui::setOverrideUserInterfaceStyle(t.leaf, UserInterfaceStyle::dark);
+         },
+         dark, true},
+        {"the view moved under a dark window", [](Tree& t) { t.leaf->setParent(&t.dark); }, dark, true},
+        {"its plain ancestor moved under a dark window", [](Tree& t) { t.middle->setParent(&t.dark); }, dark, false},
+        {"the view made a window of its own",
+         [](Tree& t) {
+             ui::setOverrideUserInterfaceStyle(&t.window, UserInterfaceStyle::dark);
+             (void)ui::traitCollection(t.leaf);
+             t.leaf->setParent(nullptr);
+         },
+         [](TraitCollection& t) { t.horizontalSizeClass = ui::SizeClass::compact; }, false},
+        {"dark appearance in the settings",
+         [](Tree&) { ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = true; }); }, dark, true},
+        {"increased contrast",
+         [](Tree&) { ui::updateSystemSettings([](ui::SystemSettings& s) { s.increaseContrast = true; }); },
+         [](TraitCollection& t) { t.accessibilityContrast = ui::AccessibilityContrast::high; }, true},
+        {"the text size",
+         [](Tree&) {
+             ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::extraLarge; });
+         },
+         [](TraitCollection& t) { t.preferredContentSizeCategory = ui::ContentSizeCategory::extraLarge; }, true},
+        {"the view's layout direction", [](Tree& t) { t.leaf->setLayoutDirection(Qt::RightToLeft); },
+         [](TraitCollection& t) { t.layoutDirection = Qt::RightToLeft; }, true},
+        {"the window narrowed", [](Tree& t) { t.window.resize(400, 600); },
+         [](TraitCollection& t) { t.horizontalSizeClass = ui::SizeClass::compact; }, false},
+    };
+    for (const Case& c : cases) {
+        const ui::SystemSettings saved = ui::systemSettings();
+        ui::updateSystemSettings([](ui::SystemSettings& s) { s = {}; });
+        {
+            Tree tree;
+            int told = 0;
+            ui::registerForTraitChanges(tree.leaf,
+                                        ui::Trait::userInterfaceStyle | ui::Trait::accessibilityContrast
+                                            | ui::Trait::preferredContentSizeCategory | ui::Trait::layoutDirection,
+                                        [&](QWidget*, const TraitCollection&) { ++told; });
+            EXPECT_EQ(ui::traitCollection(tree.leaf), TraitCollection{}) << c.change;
+            c.make(tree);
+            TraitCollection expected;
+            c.expect(expected);
+            EXPECT_EQ(ui::traitCollection(tree.leaf), expected) << c.change;
+            if (c.tellsTheView)
+                EXPECT_EQ(told, 1) << c.change;
+            if (!tree.leaf->parentWidget())
+                delete tree.leaf;
+        }
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s = saved; });
+    }
+}
+
+// A view taken away and a new one made in its place (often at the same address) resolves
+// from its own ancestors, not the old view's.
+TEST(TraitsTest, ANewViewNeverGetsTheTraitsOfAViewThatWasDestroyed)
+{
+    ui::View dark;
+    ui::setOverrideUserInterfaceStyle(&dark, UserInterfaceStyle::dark);
+    ui::View light;
+    for (int round = 0; round < 20; ++round) {
+        auto* gone = new ui::View(&dark);
+        EXPECT_EQ(ui::traitCollection(gone).userInterfaceStyle, UserInterfaceStyle::dark);
+        delete gone;
+        auto* next = new ui::View(&light);
+        EXPECT_EQ(ui::traitCollection(next).userInterfaceStyle, UserInterfaceStyle::light) << round;
+        delete next;
+    }
 }
 
 TEST(TraitsTest, SettingsStoreCanBeReplacedBehindTheSameCalls)

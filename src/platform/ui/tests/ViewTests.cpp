@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QMouseEvent>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -313,6 +314,55 @@ TEST(LabelTest, BreaksAtTheTextsOwnLineBreaks)
     EXPECT_NEAR(label.heightForWidth(1000), oneLine * 2, 2) << "a wide label still takes two lines";
     label.setNumberOfLines(1);
     EXPECT_NEAR(label.heightForWidth(1000), oneLine, 2);
+}
+
+// A label keeps its measures and drawn lines between asks: each change after a measure and
+// a draw must leave it measuring and drawing as a label made that way at once.
+TEST(LabelTest, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
+{
+    struct Case {
+        const char* change;
+        std::function<void(ui::Label&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"a longer text", [](ui::Label& l) { l.setText(QStringLiteral("one two three four five six seven eight nine")); }},
+        {"a larger font", [](ui::Label& l) { l.setFont(ui::systemFont(20)); }},
+        {"one line", [](ui::Label& l) { l.setNumberOfLines(1); }},
+        {"the text size, followed",
+         [](ui::Label& l) {
+             l.setAdjustsFontForContentSizeCategory(true);
+             ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::extraExtraLarge; });
+         }},
+        {"a narrower frame", [](ui::Label& l) { l.resize(70, 120); }},
+    };
+    const std::vector<double> widths = {160, 70, -1};
+    for (const Case& c : cases) {
+        ui::updateSystemSettings([](ui::SystemSettings& s) { s = {}; });
+        const auto setUp = [](ui::Label& l) {
+            l.setText(QStringLiteral("one two three four five six"));
+            l.setFont(ui::systemFont(14));
+            l.setNumberOfLines(0);
+        };
+        ui::Label changed;
+        setUp(changed);
+        ui::test::showWindow(&changed, QSize(160, 120));
+        for (double width : widths)
+            (void)changed.textSize(width);
+        (void)changed.heightForWidth(160);
+        (void)ui::test::render(&changed);
+        c.apply(changed);
+        ui::test::drainEvents();
+
+        ui::Label made;
+        setUp(made);
+        c.apply(made);
+        ui::test::showWindow(&made, changed.size());
+        for (double width : widths)
+            EXPECT_EQ(changed.textSize(width), made.textSize(width)) << c.change << " at " << width;
+        EXPECT_EQ(changed.heightForWidth(100), made.heightForWidth(100)) << c.change;
+        EXPECT_EQ(changed.sizeHint(), made.sizeHint()) << c.change;
+        EXPECT_EQ(ui::test::render(&changed), ui::test::render(&made)) << c.change;
+    }
 }
 
 TEST(ButtonTest, TapKeyAndAssistiveActivationTriggerThePrimaryAction)
