@@ -80,12 +80,14 @@ inline void expectTheOnboardingAnswers(const RoadWalk& walk)
 // Waits until `identifier` stays put (a sheet slides in), for a picture or drag at rest.
 inline void settled(RoadWalk& walk, const std::string& identifier)
 {
+    // Three looks in a row at one place: two can fall between the frames of a slide.
     json::Json last;
+    int still = 0;
     walk.until("\"" + identifier + "\" to settle", [&] {
         const json::Json now = walk.must({{"command", "find"}, {"identifier", identifier}})["view"];
-        const bool still = now["frame"] == last["frame"];
+        still = now["frame"] == last["frame"] ? still + 1 : 0;
         last = now;
-        return still;
+        return still >= 2;
     });
 }
 

@@ -374,14 +374,29 @@ void WholeAppRoad::makeAnOverlay()
     walk->waitFor("createOverlay.crop");
     road::settled(*walk, "createOverlay.crop");
     shoot("create-overlay-made");
-    walk->tapOnceOnScreen("createOverlay.crop");
-    walk->waitFor("createOverlay.crop.shapes");
-    road::settled(*walk, "createOverlay.crop.shapes");
-    // Square, the second of the five shapes.
-    walk->drag("createOverlay.crop.shapes", 0.3, 0.3);
-    shoot("create-overlay-crop-square");
-    walk->tapOnceOnScreen("createOverlay.crop.done");
-    walk->waitFor("createOverlay.crop.done", "disappears");
+    // Square, the second of the five shapes, pressed where it sits once the crop screen
+    // is there, then Done: the pill says "Cropped" once a shape other than the picture's
+    // own took. A press that lands while the screen still slides in is pressed again.
+    bool squareShot = false;
+    Json shapesFrame;
+    walk->until("the overlay to be cropped Square", [&] {
+        if (view("createOverlay.crop").dump().find("Cropped") != std::string::npos)
+            return true;
+        const Json shapes = view("createOverlay.crop.shapes");
+        // Pressed once the control stays put between two looks (the screen slides in).
+        const bool still = !shapes.empty() && shapes.value("frame", Json()) == shapesFrame;
+        shapesFrame = shapes.value("frame", Json());
+        if (shapes.empty()) {
+            walk->drive({{"command", "tap"}, {"identifier", "createOverlay.crop"}});
+        } else if (still) {
+            walk->drag("createOverlay.crop.shapes", 0.3, 0.3);
+            if (!squareShot)
+                shoot("create-overlay-crop-square");
+            squareShot = true;
+            walk->drive({{"command", "tap"}, {"identifier", "createOverlay.crop.done"}});
+        }
+        return false;
+    });
     walk->until("Add to Video", [&] {
         const Json primary = view("createOverlay.primary");
         return primary.dump().find("Add to Video") != std::string::npos && primary.value("enabled", false);
@@ -397,13 +412,23 @@ void WholeAppRoad::makeAnOverlay()
         overlayId = lowered(sent);
         return !sent.empty() && walk->standIn.overlays.file(sent).has_value();
     });
+
     walk->tap("editor.topBar.save");
     walk->tap("Save changes");
+    // The line's image item now shows the overlay (under an id of its own, as a replaced
+    // image is a new item), and the picture-less one is gone.
     walk->until("the saved edit's image item to show the made overlay", [&] {
-        for (const Json& image : json::parse(walk->standIn.library.documentJSON(editId).value_or("{}")).value("images", Json::array()))
-            if (lowered(image.value("id", std::string())) == imageId)
-                return lowered(image.value("overlay", std::string())) == overlayId;
-        return false;
+        std::string showing;
+        bool unmatchedLeft = false;
+        for (const Json& image : json::parse(walk->standIn.library.documentJSON(editId).value_or("{}")).value("images", Json::array())) {
+            if (lowered(image.value("overlay", std::string())) == overlayId)
+                showing = lowered(image.value("id", std::string()));
+            else if (lowered(image.value("id", std::string())) == imageId)
+                unmatchedLeft = true;
+        }
+        if (!showing.empty() && !unmatchedLeft)
+            imageId = showing;
+        return !showing.empty() && !unmatchedLeft;
     });
     shoot("editor-with-overlay");
 }
@@ -473,8 +498,36 @@ void WholeAppRoad::exportAndReadItBack()
 void WholeAppRoad::overlayLibraryAndTakePreview()
 {
     walk->tap("sidebar.row.library");
-    walk->waitFor("overlays.tile." + overlayId);
+    walk->waitFor("library.overlays");
+    walk->tap("library.overlays");
+    const std::string upper = QString::fromStdString(overlayId).toUpper().toStdString();
+    walk->until("the made overlay's tile",
+                [&] { return shows("overlays.tile." + overlayId) || shows("overlays.tile." + upper); });
     shoot("overlay-library");
+    // Search finds the takes by a word both say; the first result's preview pages on.
+    std::vector<std::string> clips;
+    for (const auto& start : walk->requests("startClip"))
+        clips.push_back(json::parse(start.body).value("id", std::string()));
+    walk->tap("main.search");
+    walk->waitFor("search.field");
+    walk->type("search.field", "take");
+    walk->until("both takes among the results", [&] {
+        return shows("search.take." + clips.at(0)) && shows("search.take." + clips.at(1));
+    });
+    shoot("search-results");
+    walk->tap("search.take." + clips.at(0));
+    walk->waitFor("preview.pages");
+    const auto position = [&] { return view("preview.position").value("text", std::string()); };
+    walk->until("the preview's first page", [&] { return position().rfind("1 of ", 0) == 0; });
+    const std::string firstTitle = view("preview.title").value("text", std::string());
+    shoot("take-preview-first");
+    walk->must({{"command", "key"}, {"identifier", "preview.pages"}, {"key", "Down"}});
+    walk->until("the preview's second page", [&] { return position().rfind("2 of ", 0) == 0; });
+    if (view("preview.title").value("text", std::string()) == firstTitle)
+        throw RoadFailed("the preview's second page shows the first one's title \"" + firstTitle + "\"");
+    shoot("take-preview-second");
+    walk->must({{"command", "key"}, {"identifier", "preview.pages"}, {"key", "Escape"}});
+    walk->waitFor("preview.pages", "disappears");
 }
 
 // 7. The Settings window from the sidebar: Account copies the id, Search & Editor shows,
