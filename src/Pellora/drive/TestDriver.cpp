@@ -251,6 +251,7 @@ Json stateOf(const QWidget* widget)
     if (const auto* view = dynamic_cast<const ui::View*>(widget)) {
         state["label"] = view->accessibilityLabel();
         state["value"] = view->accessibilityValue();
+        state["selected"] = view->accessibilityTraits().testFlag(ui::AccessibilityTrait::selected);
     }
     return state;
 }

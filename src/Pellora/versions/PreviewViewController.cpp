@@ -59,8 +59,6 @@ void PreviewViewController::viewDidLoad()
         label->setParent(root);
     title_->setTextAlignment(Qt::AlignHCenter);
     subtitle_->setTextAlignment(Qt::AlignHCenter);
-    title_->setAccessibilityIdentifier(QStringLiteral("preview.title"));
-    subtitle_->setAccessibilityIdentifier(QStringLiteral("preview.position"));
     status_ = new PelloraStateView(theme_);
     status_->setParent(root);
     status_->hide();
