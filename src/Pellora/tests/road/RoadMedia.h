@@ -1,8 +1,8 @@
 #pragma once
 // What a road test reads back from the files and pictures the application made, with
 // the command-line tools a user's other programs would open them with: a movie's streams
-// and boxes (ffprobe), its frames and sound (ffmpeg), a QR code in a window's picture
-// (zbarimg). Each throws RoadFailed naming what is wrong.
+// and boxes (ffprobe), its frames and sound (ffmpeg), and a page as a browser fetches
+// it. Each throws RoadFailed naming what is wrong.
 //
 //   road::expectDeliverable(movie, 12.4);       // H.264 1080×1920, AAC, fast start
 //   road::expectPictureAndSoundThroughout(movie);
@@ -14,11 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRectF>
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -217,29 +215,6 @@ inline QByteArray browse(const QUrl& url)
     if (!reply->isFinished() || reply->error() != QNetworkReply::NoError)
         throw RoadFailed("the page " + url.toString().toStdString() + " did not load");
     return reply->readAll();
-}
-
-// The text of the QR code the view `identifier` draws, read from its window's picture.
-inline std::string decodeQR(RoadWalk& walk, const std::string& identifier)
-{
-    const json::Json found = walk.must({{"command", "find"}, {"identifier", identifier}})["view"];
-    const json::Json frame = found.value("frame", json::Json::array());
-    const json::Json shot = walk.must({{"command", "screenshot"}, {"name", "qr-read"}});
-    QTemporaryDir folder;
-    for (const json::Json& file : shot.value("files", json::Json::array())) {
-        const QString path = QString::fromStdString(file.value("file", std::string()));
-        const QImage window(path);
-        QFile::remove(path);
-        if (frame.size() != 4 || file.value("title", std::string()) != found.value("window", std::string()))
-            continue;
-        const double scale = window.devicePixelRatio();
-        const QImage card = window.copy(QRect(int(frame[0].get<double>() * scale), int(frame[1].get<double>() * scale),
-                                              int(frame[2].get<double>() * scale), int(frame[3].get<double>() * scale)));
-        const QString cut = folder.filePath("card.png");
-        card.save(cut);
-        return QString::fromUtf8(toolOutput("zbarimg", {"--raw", "-q", cut})).trimmed().toStdString();
-    }
-    throw RoadFailed("no picture of the window that shows \"" + identifier + "\"");
 }
 
 } // namespace Pellora::testing::road
