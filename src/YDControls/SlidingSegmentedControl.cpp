@@ -171,6 +171,8 @@ SlidingSegmentedControl::SlidingSegmentedControl(ControlSkin skin, ControlFeedba
                                 [](QWidget* view, const ui::TraitCollection&) {
                                     static_cast<SlidingSegmentedControl*>(view)->applySkin();
                                 });
+    // Each segment is found under the control's name and its place, as "modes.1".
+    QObject::connect(this, &QObject::objectNameChanged, this, [this] { updateSegmentAccessibility(); });
     applySkin();
 }
 
@@ -378,6 +380,8 @@ void SlidingSegmentedControl::updateSegmentAccessibility()
         if (!isEnabled() || !isAvailable(segment->index()))
             traits |= ui::AccessibilityTrait::notEnabled;
         segment->setAccessibilityTraits(traits);
+        segment->setAccessibilityIdentifier(
+            objectName().isEmpty() ? QString() : objectName() + QLatin1Char('.') + QString::number(segment->index()));
         segment->setAccessibilityValue(
             ui::formatLocalized(format, std::vector<std::int64_t>{segment->index() + 1, std::int64_t(titles_.size())}));
         segment->refreshFocusability();

@@ -79,6 +79,7 @@ void AccountViewController::render(const SettingsViewModel::State& state)
                                                            if (weak)
                                                                weak->copyAccountId();
                                                        }));
+    id.accessibilityIdentifier = QStringLiteral("account.id");
     accountGroup_->setRows({apple, id});
 
     PelloraRow signOut = state.isSigningOut

@@ -69,12 +69,15 @@ void SearchAndEditorViewController::render(const SettingsViewModel::State& state
     searchHeader_->setVisible(shown.has_value());
     searchGroup_->setVisible(shown.has_value());
     searchFootnote_->setVisible(shown.has_value());
-    if (shown)
-        searchGroup_->setRows({PelloraRow::titleTrailing(searchPageWords("Visual search for new takes"),
-                                                         PelloraRow::Trailing::makeToggle(*shown, [weak](bool on) {
-                                                             if (weak)
-                                                                 weak->viewModel_->setVisualSearchOnUpload(on);
-                                                         }))});
+    if (shown) {
+        PelloraRow visual = PelloraRow::titleTrailing(searchPageWords("Visual search for new takes"),
+                                                      PelloraRow::Trailing::makeToggle(*shown, [weak](bool on) {
+                                                          if (weak)
+                                                              weak->viewModel_->setVisualSearchOnUpload(on);
+                                                      }));
+        visual.accessibilityIdentifier = QStringLiteral("searchAndEditor.visualSearch");
+        searchGroup_->setRows({visual});
+    }
     if (state.showsReplaceClips)
         editorGroup_->setRows({PelloraRow::titleTrailing(searchPageWords("Replace Clips"),
                                                          PelloraRow::Trailing::makeToggle(state.replacesClips, [weak](bool on) {

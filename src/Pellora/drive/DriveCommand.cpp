@@ -29,9 +29,9 @@ struct Shape {
     std::vector<std::string_view> members;
 };
 
-const std::array<Shape, 9>& shapes()
+const std::array<Shape, 10>& shapes()
 {
-    static const std::array<Shape, 9> table{{
+    static const std::array<Shape, 10> table{{
         {"find", Kind::find, {"identifier"}},
         {"tap", Kind::tap, {"identifier"}},
         {"type", Kind::type, {"identifier", "text"}},
@@ -41,6 +41,7 @@ const std::array<Shape, 9>& shapes()
         {"wait", Kind::wait, {"identifier", "until", "timeoutMs"}},
         {"screenshot", Kind::screenshot, {"name"}},
         {"drag", Kind::drag, {"identifier", "from", "to", "fromY", "toY"}},
+        {"clipboard", Kind::clipboard, {}},
     }};
     return table;
 }
@@ -212,6 +213,8 @@ DriveCommand parseDriveCommand(QByteArrayView line)
         // Across the middle unless told: a slider's track needs no height.
         command.fromY = object.contains("fromY") ? fraction(object, "fromY") : 0.5;
         command.toY = object.contains("toY") ? fraction(object, "toY") : 0.5;
+        break;
+    case Kind::clipboard:
         break;
     }
     return command;

@@ -12,6 +12,7 @@
 //   {"command":"answerFileDialog","paths":["/tmp/a.mp4","/tmp/b.mp4"]}
 //   {"command":"wait","identifier":"home.later","until":"appears","timeoutMs":60000}
 //   {"command":"screenshot","name":"01-welcome"}
+//   {"command":"clipboard"}                                (the clipboard's text)
 //
 // The line is outside input: it is bounded in length and nesting, every member is
 // checked for type and size, and a member the command does not take is refused, so a
@@ -36,7 +37,7 @@ public:
 };
 
 struct DriveCommand {
-    enum class Kind { find, tap, type, key, drop, answerFileDialog, wait, screenshot, drag };
+    enum class Kind { find, tap, type, key, drop, answerFileDialog, wait, screenshot, drag, clipboard };
     enum class Until { appears, changes, disappears };
 
     Kind kind = Kind::find;

@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
@@ -249,6 +251,7 @@ Json stateOf(const QWidget* widget)
     if (const auto* view = dynamic_cast<const ui::View*>(widget)) {
         state["label"] = view->accessibilityLabel();
         state["value"] = view->accessibilityValue();
+        state["selected"] = view->accessibilityTraits().testFlag(ui::AccessibilityTrait::selected);
     }
     return state;
 }
@@ -539,6 +542,10 @@ void TestDriver::run(const DriveCommand& command, std::function<void(Json)> answ
         return;
     case DriveCommand::Kind::screenshot:
         answer(screenshot(command.name));
+        return;
+    case DriveCommand::Kind::clipboard:
+        // What a paste would give: a copy action's result, read where the user would.
+        answer(Json{{"ok", true}, {"text", QGuiApplication::clipboard()->text()}});
         return;
     case DriveCommand::Kind::drag: {
         // Answered before the drag, as a tap is: the drag's events come after.

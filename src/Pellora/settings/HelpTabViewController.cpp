@@ -52,9 +52,11 @@ void HelpTabViewController::viewDidLoad()
                 weak->actions_.openLegalPage(page);
         };
     };
-    auto* help = new PelloraUI::PelloraGroupView(
-        theme_, {PelloraRow::titleTrailing(helpWords("Send Feedback…"), chevron, from(&Actions::sendFeedback)),
-                 PelloraRow::titleTrailing(helpWords("Contact Support…"), chevron, from(&Actions::contactSupport))});
+    PelloraRow feedback = PelloraRow::titleTrailing(helpWords("Send Feedback…"), chevron, from(&Actions::sendFeedback));
+    feedback.accessibilityIdentifier = QStringLiteral("help.sendFeedback");
+    PelloraRow support = PelloraRow::titleTrailing(helpWords("Contact Support…"), chevron, from(&Actions::contactSupport));
+    support.accessibilityIdentifier = QStringLiteral("help.contactSupport");
+    auto* help = new PelloraUI::PelloraGroupView(theme_, {feedback, support});
     auto* footnote = new PelloraUI::PelloraFootnote(theme_, helpWords("We read every message and answer by email."));
     auto* legalGroup = new PelloraUI::PelloraGroupView(
         theme_, {PelloraRow::titleTrailing(helpWords("Privacy Policy"), chevron, legal(LegalPage::privacyPolicy)),

@@ -66,6 +66,7 @@ void UpdatesTabViewController::refreshRows()
     } else {
         rows.push_back(PelloraRow::titleTrailing(version_, PelloraRow::Trailing{}));
     }
+    rows.back().accessibilityIdentifier = QStringLiteral("updates.version");
     group_->setRows(rows);
     frame_.relayout();
 }

@@ -6,6 +6,7 @@
 #include "platform/media/testing/TestMedia.h"
 #include "service-contract/PelloraAPIContract/AccountSchemas.h"
 #include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
+#include "service-contract/PelloraAPIContract/EditSchemas.h"
 #include "service-contract/testing/StandInAnswers.h"
 
 #include "platform/json/Json.h"
@@ -157,8 +158,54 @@ AppStandIn::AppStandIn(Options options)
     serveClipLinks();
     serveFootageSearch();
     serveOverlays();
+    serveScriptUses();
     if (this->options.sampleVideo)
         seedSampleVideo();
+}
+
+// MARK: Unmatched image lines
+
+std::optional<QUuid> AppStandIn::placeUnmatchedImage(const std::string& editId, const QString& line, double start,
+                                                     double end)
+{
+    namespace Schemas = PelloraAPIContract::Components::Schemas;
+    using PelloraAPIContract::Testing::answers::encoded;
+    std::optional<QUuid> placed;
+    library.changeEdit(editId, [&](Schemas::Edit& edit) {
+        if (edit.state != Schemas::EditState::ready || !edit.project)
+            return;
+        nlohmann::json document = nlohmann::json::parse(encoded(*edit.project));
+        const QUuid image = QUuid::createUuid();
+        const auto id = [](const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toLower().toStdString(); };
+        document["images"].push_back({{"id", id(image)}, {"overlay", id(QUuid::createUuid())}, {"start", start},
+                                      {"end", end}, {"x", 0.5}, {"y", 0.5}, {"width", 0.5}});
+        edit.project = SchemaCoding::decode<Schemas::EditDocument>(json::parse(document.dump()));
+        edit.documentVersion = edit.documentVersion.value_or(0) + 1;
+        Schemas::ReferenceOverlayOutcome outcome;
+        outcome.line = line;
+        outcome.outcome = QStringLiteral("unmatched");
+        outcome.imageId = QString::fromStdString(id(image));
+        edit.referenceOverlays = std::vector<Schemas::ReferenceOverlayOutcome>{outcome};
+        placed = image;
+    });
+    return placed;
+}
+
+// MARK: Script uses
+
+void AppStandIn::serveScriptUses()
+{
+    scripts.setOnUse([this](const std::string& projectId, const std::string& text) {
+        const auto row = library.rowJSON("project", projectId);
+        if (!row)
+            return;
+        nlohmann::json changed = nlohmann::json::parse(*row, nullptr, false);
+        if (!changed.is_object())
+            return;
+        changed["fields"]["script"] = text;
+        changed["version"] = changed.value("version", std::int64_t(0)) + 1;
+        library.putRow(changed.dump());
+    });
 }
 
 // Feedback: accepted under the identifier it came with, each note kept with its

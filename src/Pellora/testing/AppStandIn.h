@@ -116,6 +116,13 @@ public:
     };
     std::vector<ReceivedFeedback> receivedFeedback() const;
 
+    // Overlays: gives a ready edit one image line the service found no picture for, as a
+    // cut like a reference video writes one: an image item from `start` to `end` seconds,
+    // in the middle at half the frame's width, whose overlay is none of the user's, and
+    // its reference outcome "unmatched" for `line`. The image's id; none while the edit
+    // is not ready.
+    std::optional<QUuid> placeUnmatchedImage(const std::string& editId, const QString& line, double start, double end);
+
     // Earnings: the bank's state after the stand-in's bank page ("needs_details",
     // "verifying"); none before the page was finished.
     std::optional<std::string> affiliateBankState() const;
@@ -147,6 +154,8 @@ private:
     json::Json overlaysState(const std::function<std::string(const std::string&)>& keep) const;
     void restoreOverlays(const json::Json& kept, const LoadBytes& load);
     std::shared_ptr<OverlayLibraryState> overlayLibrary_;
+    // Scripts: a used script becomes its video's script, in the video's own record.
+    void serveScriptUses();
 
     void seedSampleVideo();
     void serveClipLinks();

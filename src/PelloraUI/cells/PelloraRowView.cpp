@@ -47,6 +47,10 @@ void PelloraRowView::apply(const PelloraRow& row)
     value_ = row.spokenValue();
     setAccessibilityHint(row.accessibilityHint.value_or(QString()));
     setAccessibilityIdentifier(row.accessibilityIdentifier.value_or(QString()));
+    // A row's own button is found under the row's name, as "account.id.button".
+    if (PelloraIconButton* button = content_->symbolButton())
+        button->setAccessibilityIdentifier(row.accessibilityIdentifier ? *row.accessibilityIdentifier + QStringLiteral(".button")
+                                                                       : QString());
     setAccessibilityCustomActions(row.customActions().value_or(std::vector<ui::AccessibilityCustomAction>{}));
     traits_ = {};
     if (row.action || kind == RowTrailing::menu)

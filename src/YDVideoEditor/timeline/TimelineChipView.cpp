@@ -113,6 +113,11 @@ void TimelineChipView::configure(const QString& title, const QString& accessibil
         requestLayout();
 }
 
+QString TimelineChipView::accessibilityIdentifier() const
+{
+    return itemID_ ? QStringLiteral("timeline.chip.") + itemID_->toString(QUuid::WithoutBraces).toLower() : QString();
+}
+
 void TimelineChipView::setNoMatch(bool noMatch)
 {
     if (noMatch == noMatch_)

@@ -15,6 +15,7 @@
 #include "YDVideoEditor/timeline/TimelineChipKind.h"
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
+#include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Node.h"
 
 #include <QFont>
@@ -25,7 +26,7 @@
 
 namespace YDVideoEditor {
 
-class TimelineChipView : public ui::Node, public FilmstripHost {
+class TimelineChipView : public ui::Node, public FilmstripHost, public ui::IdentifiedElement {
 public:
     using Kind = TimelineChipKind;
     using Handle = TimelineView::Handle;
@@ -40,6 +41,8 @@ public:
     bool isNoMatch() const { return noMatch_; }
     std::optional<bool> soundIsOn() const { return soundOn_; }
     const QString& title() const { return title_; }
+    // "timeline.chip." and the item's id in lower case; empty for a chip of no item.
+    QString accessibilityIdentifier() const override;
 
     void configure(const QString& title, const QString& accessibilityLabel, bool selected);
     void setNoMatch(bool noMatch);

@@ -134,6 +134,7 @@ struct ScriptsStandIn::State {
     };
     std::map<std::string, Set> sets TOVO_GUARDED_BY(mutex);                 // by set id
     std::map<std::string, Schemas::Script> scripts TOVO_GUARDED_BY(mutex);  // by script id
+    std::function<void(const std::string&, const std::string&)> onUse TOVO_GUARDED_BY(mutex);
 
     // One second later at every stamp, so later things are always dated later.
     QString now() TOVO_REQUIRES(mutex)
@@ -558,6 +559,11 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service)
         script.usedAt = state->now();
         ++script.revision;
         state->store(script);
+        if (state->onUse) {
+            const auto set = state->sets.find(script.setId.toStdString());
+            if (set != state->sets.end())
+                state->onUse(set->second.projectId, script.text.value_or(QString()).toStdString());
+        }
         return ok(encoded(script));
     });
 }
@@ -568,6 +574,12 @@ void ScriptsStandIn::setFill(std::string fillJSON)
 {
     runtime::MutexLock lock(state_->mutex);
     state_->fill = std::move(fillJSON);
+}
+
+void ScriptsStandIn::setOnUse(std::function<void(const std::string&, const std::string&)> used)
+{
+    runtime::MutexLock lock(state_->mutex);
+    state_->onUse = std::move(used);
 }
 
 void ScriptsStandIn::setWritingReads(int reads)

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     std::vector<std::string> scriptIds(const std::string& setId) const;
     // A script as JSON (as the service answers it), if it is known.
     std::optional<std::string> script(const std::string& scriptId) const;
+    // Runs on the server's thread after each accepted use, with the used script's
+    // project and whole text: where a service writes the video's script.
+    void setOnUse(std::function<void(const std::string& projectId, const std::string& text)> used);
 
     struct State;
 

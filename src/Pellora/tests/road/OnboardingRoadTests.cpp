@@ -5,7 +5,7 @@
 // "zz" (refused at once, nothing sent), then "NOPE1" (the service does not know it),
 // then Skip. Each wait is on an identifier or on what the stand-in recorded.
 
-#include "Pellora/tests/road/RoadWalk.h"
+#include "Pellora/tests/road/RoadSteps.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 
@@ -24,13 +24,6 @@ public:
         : RoadWalk(artifacts, {.onboarded = false}, flags)
     {
     }
-    // Continue, then the next question's page on stage alone.
-    void next(int index)
-    {
-        tap("onboarding.continue");
-        waitFor("onboarding.question." + std::to_string(index + 1));
-        waitFor("onboarding.question." + std::to_string(index), "disappears");
-    }
 };
 
 class OnboardingRoad : public ::testing::Test {
@@ -41,50 +34,16 @@ protected:
         artifacts = Pellora::testing::freshRoadArtifacts(QStringLiteral(ONBOARDING_ROAD_ARTIFACTS), QStringLiteral("onboarding-road"));
     }
 
-    // Signs in and answers the eight questions: cards by clicks, the incomes by drags.
     static void answerTheQuestions(Walk& walk, const std::string& prefix)
     {
-        walk.waitFor("macWelcome.signIn");
-        walk.tap("macWelcome.signIn");
-        walk.waitFor("onboarding.question.0");
-        walk.shoot(prefix + "-01-first-question");
-        walk.tap("onboarding.choice.1_to_2_years");
-        walk.next(0);
-        walk.tap("onboarding.choice.sideshift");
-        walk.tap("onboarding.choice.tiktok_shop");
-        walk.shoot(prefix + "-02-two-platforms");
-        walk.next(1);
-        walk.tap("onboarding.choice.6_to_10");
-        walk.next(2);
-        // From its start ("$500 to $1K") to the right end.
-        walk.drag("onboarding.question.slider.track", 0.3, 1.0);
-        walk.shoot(prefix + "-03-current-income");
-        walk.next(3);
-        // From its start ("$5K to $10K") to the left end.
-        walk.drag("onboarding.question.slider.track", 0.45, 0.0);
-        walk.next(4);
-        walk.tap("onboarding.choice.25_30");
-        walk.next(5);
-        walk.tap("onboarding.choice.woman");
-        walk.next(6);
-        walk.tap("onboarding.choice.creator_community");
+        Pellora::testing::road::answerTheOnboarding(walk, prefix);
     }
-    static void toTheReferralStep(Walk& walk)
-    {
-        walk.tap("onboarding.continue");
-        walk.waitFor("onboarding.referral");
-        walk.waitFor("onboarding.question.7", "disappears");
-    }
-
+    static void toTheReferralStep(Walk& walk) { Pellora::testing::road::toTheReferralStep(walk); }
     static void expectTheAnswers(const Walk& walk)
     {
         const auto saves = walk.requests("saveOnboarding");
         ASSERT_EQ(saves.size(), 1u);
-        EXPECT_EQ(json::parse(saves[0].body),
-                  json::parse(R"({"ageBand":"25_30","gender":"woman","ugcExperience":"1_to_2_years",)"
-                              R"("platforms":["sideshift","tiktok_shop"],"weeklyVideos":"6_to_10",)"
-                              R"("currentMonthlyIncome":"over_100k","targetMonthlyIncome":"1k_to_3k",)"
-                              R"("discoverySource":"creator_community"})"));
+        EXPECT_EQ(json::parse(saves[0].body), Pellora::testing::road::theOnboardingAnswers());
     }
 
     secrets::testing::PrivateKeyring keyring;

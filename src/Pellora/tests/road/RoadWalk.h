@@ -21,7 +21,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,15 +48,23 @@ inline QString freshRoadArtifacts(const QString& beside, const QString& name)
 class RoadWalk {
 public:
     // `flags`, when given, is the stand-in profile's feature-flag file before the launch;
-    // `pixelsPerPoint` is the screen's device pixel ratio.
+    // `pixelsPerPoint` is the screen's device pixel ratio; `arguments` go to `pellora`
+    // after the stand-in's origin and the driver's socket.
     explicit RoadWalk(const QString& artifacts, AppStandIn::Options options, const QByteArray& flags = {},
-                      int pixelsPerPoint = 1)
+                      int pixelsPerPoint = 1, const QStringList& arguments = {})
         : standIn(std::move(options)), artifacts_(artifacts)
     {
         using namespace std::chrono_literals;
         QDir folders(home_.path());
-        for (const char* name : {"data", "cache", "config", "run", "home"})
+        for (const char* name : {"data", "cache", "config", "run", "home", "Videos"})
             folders.mkpath(name);
+        // Qt finds the Videos folder in user-dirs.dirs, as the desktop writes it.
+        {
+            QFile dirs(folders.filePath("config/user-dirs.dirs"));
+            if (!dirs.open(QIODevice::WriteOnly) ||
+                dirs.write("XDG_VIDEOS_DIR=\"" + QFile::encodeName(videosFolder()) + "\"\n") < 0)
+                throw RoadFailed("user-dirs.dirs cannot be written");
+        }
         if (!flags.isEmpty()) {
             folders.mkpath("config/Pellora-stand-in");
             QFile file(folders.filePath("config/Pellora-stand-in/feature-flags.json"));
@@ -72,18 +82,22 @@ public:
         config.write(QByteArrayLiteral(R"({"screens":[{"name":"road","x":0,"y":0,"width":1440,"height":900,"dpi":96,"dpr":)") +
                      QByteArray::number(pixelsPerPoint) + "}]}");
         config.close();
-        auto environment = QProcessEnvironment::systemEnvironment();
+        auto environment = QProcessEnvironment::systemEnvironment(); // carries the private bus
         environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens);
         environment.insert("XDG_DATA_HOME", folders.filePath("data"));
         environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
         environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
         environment.insert("XDG_RUNTIME_DIR", folders.filePath("run"));
         environment.insert("HOME", folders.filePath("home"));
+        environment.insert("XDG_VIDEOS_DIR", videosFolder());
         environment.insert("TOVO_SCREENSHOT_DIR", artifacts_);
+        // The driven build writes down the links it would hand the desktop's browser.
+        environment.insert("TOVO_OPENED_LINKS", folders.filePath("opened.txt"));
+        environment_ = environment;
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(QStringLiteral(PELLORA_EXECUTABLE),
-                       {"--stand-in-origin=" + standIn.origin().toString(), "--drive=" + socketPath_});
+                       QStringList{"--stand-in-origin=" + standIn.origin().toString(), "--drive=" + socketPath_} + arguments);
         if (!process_.waitForStarted(30'000))
             throw RoadFailed("pellora did not start");
         const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -143,12 +157,22 @@ public:
     {
         must({{"command", "wait"}, {"identifier", identifier}, {"until", until}, {"timeoutMs", 60000}});
     }
-    // Turns the loop until `done`, for at most a minute.
-    void until(const std::string& what, const std::function<bool()>& done)
+    // Turns the loop until `done`, for at most a minute; with `progress`, a minute from the
+    // last time its figure moved, so that real work a loaded machine is slow over goes on
+    // while a stalled wait still fails.
+    void until(const std::string& what, const std::function<bool()>& done,
+               const std::function<std::int64_t()>& progress = {})
     {
         using namespace std::chrono_literals;
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        auto deadline = std::chrono::steady_clock::now() + 60s;
+        std::optional<std::int64_t> moved;
         while (!done()) {
+            if (progress) {
+                if (const std::int64_t now = progress(); now != moved) {
+                    moved = now;
+                    deadline = std::chrono::steady_clock::now() + 60s;
+                }
+            }
             if (std::chrono::steady_clock::now() > deadline)
                 throw RoadFailed("timed out waiting for " + what + "\n--- pellora's log ---\n" + log_.toStdString());
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -177,6 +201,36 @@ public:
     {
         return standIn.service.requests(operation);
     }
+    // The text a copy left on the application's clipboard.
+    std::string clipboard() { return must({{"command", "clipboard"}}).value("text", std::string()); }
+    // The links handed to the desktop's browser so far, oldest first.
+    QStringList openedLinks() const
+    {
+        QFile file(QDir(home_.path()).filePath("opened.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // A second `pellora` with `link`, as the desktop starts one for a link: it hands the
+    // link to this one through the single instance and ends; its exit code.
+    int launchWith(const QString& link)
+    {
+        QProcess second;
+        second.setProcessEnvironment(environment_);
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QStringLiteral(PELLORA_EXECUTABLE), {"--stand-in-origin=" + standIn.origin().toString(), link});
+        if (!second.waitForFinished(60'000))
+            throw RoadFailed("the second pellora did not end");
+        return second.exitCode();
+    }
+    // The run's own folders: the XDG folders and HOME are under it.
+    QString home() const { return home_.path(); }
+    QString videosFolder() const { return QDir(home_.path()).filePath("Videos"); }
+    std::string log()
+    {
+        pump();
+        return log_.toStdString();
+    }
 
     AppStandIn standIn;
 
@@ -186,6 +240,7 @@ private:
     QTemporaryDir home_;
     QString artifacts_;
     QString socketPath_;
+    QProcessEnvironment environment_;
     QProcess process_;
     QLocalSocket socket_;
     QByteArray log_;

@@ -4,7 +4,7 @@
 // Account through its sheet with the stand-in's ticket, after which the window closes
 // and the next sign-in starts the account afresh, at the onboarding.
 
-#include "Pellora/tests/road/RoadWalk.h"
+#include "Pellora/tests/road/RoadSteps.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 
@@ -42,17 +42,7 @@ protected:
         walk.shoot(prefix + "-01-account-tab");
     }
 
-    // Waits until `identifier` stays put (a sheet slides in), for a picture of it at rest.
-    static void settled(RoadWalk& walk, const std::string& identifier)
-    {
-        json::Json last;
-        walk.until("\"" + identifier + "\" to settle", [&] {
-            const json::Json now = walk.must({{"command", "find"}, {"identifier", identifier}})["view"];
-            const bool still = now["frame"] == last["frame"];
-            last = now;
-            return still;
-        });
-    }
+    static void settled(RoadWalk& walk, const std::string& identifier) { Pellora::testing::road::settled(walk, identifier); }
 
     secrets::testing::PrivateKeyring keyring;
     QString artifacts;

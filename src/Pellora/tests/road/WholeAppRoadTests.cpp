@@ -1,0 +1,653 @@
+// The whole application in one walk: the real `pellora`, a child driven over its test
+// driver's socket against the stand-in hosted here, as a new creator meets it. A first
+// sign-in onboards (the eight answers by the real hit test, a referral code); a new video
+// from two spoken takes gets its script written and used; the auto edit's cut opens in
+// the editor, whose first clip is replaced by a take recorded on the synthetic camera
+// with the teleprompter on; an image line the cut found no picture for gets an overlay
+// made in the create-overlay sheet; the export is read back frame by frame and second by
+// second; the overlay library lists the overlay; the Settings window's tabs copy the
+// account's id and send feedback with the front window's picture;
+// Earnings claims a code and links a bank through the desktop's browser; Contact Support sends once; Delete Account ends at the
+// welcome with the account's library folder gone, and the next sign-in onboards again.
+//
+// Every wait is on an identifier or on what the stand-in recorded; a step that does not
+// get there within a minute (a minute without progress where it waits on real work)
+// fails naming itself, with the child's log and a screenshot of every window. The
+// screenshots of every step stay in the artifacts folder.
+
+#include "Pellora/tests/road/RoadMedia.h"
+#include "Pellora/tests/road/RoadSteps.h"
+#include "Pellora/tests/road/RoadWalk.h"
+#include "platform/json/Json.h"
+#include "platform/secrets/testing/PrivateKeyring.h"
+#include "platform/speech/testing/SpokenMedia.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <set>
+
+using json::Json;
+using Pellora::testing::AppStandIn;
+using Pellora::testing::RoadFailed;
+using Pellora::testing::RoadWalk;
+namespace road = Pellora::testing::road;
+
+namespace {
+
+const std::string kSettings = "com.yarrowdune.vovuzu.settings";
+
+std::string lowered(const std::string& id) { return QString::fromStdString(id).toLower().toStdString(); }
+
+class WholeAppRoad : public ::testing::Test {
+public:
+    void onboard();
+    void writeAScriptForANewVideo();
+    void retakeTheFirstClip();
+    void makeAnOverlay();
+    void exportAndReadItBack();
+    void overlayLibrary();
+    void settingsTabs();
+    void earnings();
+    void contactSupport();
+    void deleteTheAccount();
+
+protected:
+    void SetUp() override;
+
+    void shoot(const std::string& name)
+    {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", ++shots_);
+        walk->shoot(std::string(number) + "-" + name);
+    }
+    // A figure that moves while takes are prepared and sent, or an export is written.
+    std::int64_t workProgress() const
+    {
+        std::int64_t figure = 0;
+        for (QDirIterator files(walk->home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); files.hasNext();) {
+            files.next();
+            const QString name = files.fileName();
+            if (name.startsWith("working") || name.contains(".partial."))
+                figure += files.fileInfo().size();
+        }
+        for (const char* operation : {"startClip", "uploadClipPart", "completeClip"})
+            figure += std::int64_t(walk->requests(operation).size());
+        return figure;
+    }
+    bool shows(const std::string& identifier)
+    {
+        return walk->drive({{"command", "find"}, {"identifier", identifier}}).value("ok", false);
+    }
+    Json view(const std::string& identifier)
+    {
+        const Json found = walk->drive({{"command", "find"}, {"identifier", identifier}});
+        return found.value("ok", false) ? found["view"] : Json::object();
+    }
+    // The folders under the run's home named after the account's id.
+    QStringList accountFolders(const QString& accountId) const
+    {
+        QStringList found;
+        for (QDirIterator dirs(walk->home(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+             dirs.hasNext();) {
+            const QString path = dirs.next();
+            if (dirs.fileName().compare(accountId, Qt::CaseInsensitive) == 0)
+                found << path;
+        }
+        return found;
+    }
+
+    secrets::testing::PrivateKeyring keyring;
+    QString artifacts;
+    QTemporaryDir media;
+    std::vector<QString> takes;
+    QString cameraMovie;
+    std::unique_ptr<RoadWalk> walk;
+    std::set<std::string> seededEdits;
+    std::string videoId;
+    std::string editId;
+    std::string retakeId;
+    // The image line the cut found no picture for, and the overlay made for it.
+    std::string imageId;
+    std::string overlayId;
+    // The edit's first clip's span in the export, once the retake holds it.
+    double retakeEnds = 0;
+    QString exported;
+    int shots_ = 0;
+};
+
+struct Step {
+    const char* name;
+    void (WholeAppRoad::*walk)();
+};
+
+const Step kRoad[] = {
+    {"1 first sign-in onboards", &WholeAppRoad::onboard},
+    {"2 a new video from two takes gets a script", &WholeAppRoad::writeAScriptForANewVideo},
+    {"3 the first clip retaken on the camera", &WholeAppRoad::retakeTheFirstClip},
+    {"4 an overlay made for an image line without a picture", &WholeAppRoad::makeAnOverlay},
+    {"5 the export read back", &WholeAppRoad::exportAndReadItBack},
+    {"6 the overlay library", &WholeAppRoad::overlayLibrary},
+    {"7 the Settings window's tabs", &WholeAppRoad::settingsTabs},
+    {"8 earnings: a code, the bank, the link", &WholeAppRoad::earnings},
+    {"9 Contact Support", &WholeAppRoad::contactSupport},
+    {"10 Delete Account", &WholeAppRoad::deleteTheAccount},
+};
+
+void WholeAppRoad::SetUp()
+{
+    for (const char* tool : {"ffmpeg", "ffprobe", "espeak-ng", "dbus-daemon", "gnome-keyring-daemon"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is missing";
+    ASSERT_TRUE(keyring.start()) << keyring.why().toStdString();
+    artifacts = Pellora::testing::freshRoadArtifacts(QStringLiteral(WHOLE_APP_ROAD_ARTIFACTS), QStringLiteral("whole-road"));
+    // Two spoken takes over test patterns, each a picture of its own; the camera films a
+    // third sentence over a flat blue neither take has, which no pattern's frame resembles.
+    const struct {
+        const char* sentence;
+        double seconds;
+        const char* picture;
+        QString* path;
+    } movies[] = {
+        {"Hello there. This is the first take of our little road trip video.", 6, "testsrc", nullptr},
+        {"And here is the second take. We made it all the way to the coast today.", 7, "testsrc2", nullptr},
+        {"This is the retake, filmed by the camera for the first clip.", 12, "color=c=0x3060c0", &cameraMovie},
+    };
+    for (const auto& [sentence, seconds, picture, path] : movies) {
+        speech::test::SpokenMediaOptions options;
+        options.pictureSource = QString::fromLatin1(picture);
+        options.width = 1080;
+        options.height = 1920;
+        options.frameRate = 30;
+        options.minimumDuration = seconds;
+        options.speed = 140;
+        QString error;
+        const QString file = media.filePath(QStringLiteral("take-%1.mp4").arg(takes.size() + (path ? 10 : 1)));
+        ASSERT_FALSE(speech::test::spokenMovie(file, sentence, options, &error).isEmpty()) << error.toStdString();
+        if (path)
+            *path = file;
+        else
+            takes.push_back(file);
+    }
+}
+
+// 1. The first sign-in opens the onboarding; the eight answers by clicks and drags, a
+// creator's code, Continue: the stand-in holds the eight answers once, and the main
+// window shows.
+void WholeAppRoad::onboard()
+{
+    walk = std::make_unique<RoadWalk>(artifacts,
+                                      AppStandIn::Options{.onboarded = false, .uploadPartSize = 256 * 1024,
+                                                          .affiliateCode = std::nullopt},
+                                      QByteArray{}, 1, QStringList{"--camera=synthetic:" + cameraMovie});
+    for (const auto& edit : walk->standIn.library.edits())
+        seededEdits.insert(edit.id.toStdString());
+    road::answerTheOnboarding(*walk, "01-onboarding");
+    road::toTheReferralStep(*walk);
+    walk->type("onboarding.referral.codeField", "ma-ya");
+    walk->tap("onboarding.continue");
+    walk->waitFor("macShell.root");
+    walk->waitFor("onboarding.referral", "disappears");
+    shoot("main-window");
+    road::expectTheOnboardingAnswers(*walk);
+    if (!walk->standIn.isReferred())
+        throw RoadFailed("the referral code did not reach the stand-in");
+}
+
+// 2. Make a Video with both takes and its auto edit started; while they go up, the
+// video's takes screen writes scripts from a product brief and one is used: the
+// stand-in's video holds it.
+void WholeAppRoad::writeAScriptForANewVideo()
+{
+    Json paths = Json::array();
+    for (const QString& take : takes)
+        paths.push_back(take);
+    walk->must({{"command", "answerFileDialog"}, {"paths", paths}});
+    walk->tap("sidebar.makeVideo");
+    walk->waitFor("autoEdit.sheet");
+    shoot("auto-edit-sheet");
+    walk->tapOnceOnScreen("autoEdit.submit");
+    walk->waitFor("autoEdit.sheet", "disappears");
+    walk->waitFor("notificationAsk");
+    walk->tapOnceOnScreen("notificationAsk.notNow");
+    walk->waitFor("notificationAsk", "disappears");
+    walk->until("the takes to go up into one new video", [&] {
+        for (const auto& start : walk->requests("startClip"))
+            videoId = json::parse(start.body).value("projectId", std::string());
+        return !videoId.empty();
+    }, [&] { return workProgress(); });
+
+    walk->waitFor("edits.footage");
+    walk->tapOnceOnScreen("edits.footage");
+    walk->waitFor("scripts.entry.write");
+    walk->until("the product card to open", [&] {
+        walk->drive({{"command", "tap"}, {"identifier", "scripts.entry.write"}});
+        return shows("scripts.product.save");
+    });
+    // The card filled from a brief, as a creator pastes one.
+    walk->tapOnceOnScreen("scripts.product.brief");
+    walk->waitFor("scripts.brief.text");
+    walk->type("scripts.brief.text",
+               "Lip balm with beeswax and shea butter. Keeps lips soft all day, for people who work outdoors.");
+    walk->tapOnceOnScreen("scripts.brief.fill");
+    walk->waitFor("scripts.brief.text", "disappears");
+    walk->until("the brief to fill the product's name", [&] {
+        return !view("scripts.field.name").value("text", std::string()).empty();
+    });
+    shoot("scripts-product-from-brief");
+    walk->tapOnceOnScreen("scripts.product.save");
+    walk->waitFor("scripts.about.skip");
+    walk->tapOnceOnScreen("scripts.about.skip");
+    walk->waitFor("scripts.card.0");
+    shoot("scripts-ready");
+    walk->tapOnceOnScreen("scripts.deck.use");
+    walk->waitFor("scripts.card.0", "disappears");
+    walk->until("the video's script on the stand-in", [&] {
+        const Json row = json::parse(walk->standIn.library.rowJSON("project", videoId).value_or("{}"));
+        const Json script = row.value("fields", Json::object()).value("script", Json());
+        return !script.is_null() && !(script.is_string() && script.get<std::string>().empty());
+    });
+    if (walk->requests("useScript").size() != 1)
+        throw RoadFailed("the stand-in took " + std::to_string(walk->requests("useScript").size()) + " uses");
+    shoot("video-with-script");
+}
+
+// 3. The cut opens in the editor; Replace on the first clip opens the camera (the
+// synthetic one filming its spoken movie); a take recorded with the teleprompter on is
+// used from the clip window; it goes up as the video's retake and the saved edit's first
+// clip plays it.
+void WholeAppRoad::retakeTheFirstClip()
+{
+    walk->until("the stand-in to hold the road's edit", [&] {
+        for (const auto& edit : walk->standIn.library.edits())
+            if (!seededEdits.contains(edit.id.toStdString()))
+                editId = edit.id.toStdString();
+        return !editId.empty();
+    }, [&] { return workProgress(); });
+    // The cut like a reference video found no picture for one image line, over the second
+    // clip (the first is retaken below).
+    walk->until("the cut to be ready with an image line", [&] {
+        const std::string document = walk->standIn.library.documentJSON(editId).value_or("{}");
+        const Json clips = json::parse(document).value("clips", Json::array());
+        if (clips.size() < 2)
+            return false;
+        const auto length = [](const Json& clip) {
+            return (clip.value("out", 0.0) - clip.value("in", 0.0)) / clip.value("speed", 1.0);
+        };
+        const double from = length(clips[0]) + 0.2;
+        const auto placed = walk->standIn.placeUnmatchedImage(editId, "A jar of lip balm on a beach towel", from,
+                                                              from + std::min(2.0, length(clips[1]) - 0.4));
+        if (placed)
+            imageId = lowered(placed->toString(QUuid::WithoutBraces).toStdString());
+        return placed.has_value();
+    }, [&] { return workProgress(); });
+    // Back to the video's page the way a user finds it again: Your Videos, its tile.
+    walk->tap("sidebar.row.yourVideos");
+    walk->waitFor("home.video." + videoId);
+    walk->tap("home.video." + videoId);
+    walk->waitFor("edits.version." + editId);
+    shoot("ready-row");
+    walk->tapOnceOnScreen("edits.openInEditor");
+    walk->waitFor("editor.topBar.save");
+    walk->until("the first clip to show whole in the timeline", [&] { return view("timeline.clip.0").value("whole", false); });
+    shoot("editor");
+    walk->tap("timeline.clip.0");
+    walk->waitFor("editor_tool_replace");
+    walk->tapOnceOnScreen("editor_tool_replace");
+    walk->waitFor("recording.zone");
+    walk->until("the camera to be ready",
+                [&] { return view("recording.zone").value("enabled", false) && !shows("recording.permission"); });
+    // The teleprompter shows the clip's lines; on, unless the rail's script button says not.
+    if (!shows("recording.teleprompter"))
+        walk->tapOnceOnScreen("recording.rail.script");
+    walk->waitFor("recording.teleprompter");
+    shoot("camera-teleprompter");
+    const Json first = json::parse(walk->standIn.library.documentJSON(editId).value_or("{}")).value("clips", Json::array()).at(0);
+    const double clipLength = (first.value("out", 0.0) - first.value("in", 0.0)) / first.value("speed", 1.0);
+    const std::size_t startsBefore = walk->requests("startClip").size();
+    walk->tap("recording.zone");
+    walk->until("the take to run past the clip's length", [&] {
+        const std::string text = view("recording.time").value("text", std::string());
+        const auto colon = text.find(':');
+        return colon != std::string::npos &&
+               std::stod(text.substr(0, colon)) * 60 + std::stod(text.substr(colon + 1)) >= std::ceil(clipLength) + 1;
+    });
+    shoot("camera-recording");
+    walk->tap("recording.zone");
+    walk->until("the clip window to offer its take", [&] { return view("clipWindow.use").value("enabled", false); });
+    shoot("clip-window");
+    walk->tap("clipWindow.use");
+    walk->until("\"Clip replaced\"", [&] {
+        const std::string said = view("editor.toast").value("label", std::string());
+        return said.rfind("Clip replaced", 0) == 0;
+    });
+    walk->until("the take to go up as a retake", [&] {
+        const auto starts = walk->requests("startClip");
+        for (std::size_t i = startsBefore; i < starts.size(); ++i) {
+            const Json start = json::parse(starts[i].body);
+            if (start.value("name", std::string()).find("Retake 1") != std::string::npos)
+                retakeId = lowered(start.value("id", std::string()));
+        }
+        return !retakeId.empty();
+    }, [&] { return workProgress(); });
+    walk->until("the retake's upload to reach the stand-in", [&] {
+        for (const auto& complete : walk->requests("completeClip"))
+            if (lowered(complete.path + complete.body).find(retakeId) != std::string::npos)
+                return true;
+        return false;
+    }, [&] { return workProgress(); });
+    walk->tap("editor.topBar.save");
+    walk->tap("Save changes");
+    walk->until("the saved edit's first clip to be the retake", [&] {
+        const Json clips = json::parse(walk->standIn.library.documentJSON(editId).value_or("{}")).value("clips", Json::array());
+        return !clips.empty() && lowered(clips[0].value("source", std::string())) == retakeId;
+    });
+    const Json saved = json::parse(walk->standIn.library.documentJSON(editId).value_or("{}"));
+    const Json kept = saved["clips"][0];
+    retakeEnds = (kept.value("out", 0.0) - kept.value("in", 0.0)) / kept.value("speed", 1.0);
+    shoot("editor-with-retake");
+}
+
+// 4. The image line without a picture: its chip selected on the timeline shows the
+// no-match panel, whose Add an overlay opens the create-overlay sheet on the line's
+// words; described, created, cropped Square and added to the video, the saved edit's
+// image item shows the made overlay.
+void WholeAppRoad::makeAnOverlay()
+{
+    const std::string chip = "timeline.chip." + imageId;
+    walk->until("the image line's chip on the timeline", [&] { return view(chip).value("whole", false); });
+    walk->tap(chip);
+    walk->waitFor("editor_no_match_panel");
+    shoot("no-match-panel");
+    walk->tapOnceOnScreen("editor_no_match_add");
+    walk->waitFor("createOverlay.words");
+    road::settled(*walk, "createOverlay.primary");
+    shoot("create-overlay-describe");
+    walk->tapOnceOnScreen("createOverlay.primary");
+    walk->waitFor("createOverlay.crop");
+    road::settled(*walk, "createOverlay.crop");
+    shoot("create-overlay-made");
+    walk->tapOnceOnScreen("createOverlay.crop");
+    walk->waitFor("createOverlay.crop.shapes.1");
+    road::settled(*walk, "createOverlay.crop.shapes.1");
+    // Square, the second of the five shapes.
+    walk->tap("createOverlay.crop.shapes.1");
+    walk->until("Square to be the crop's shape", [&] { return view("createOverlay.crop.shapes.1").value("selected", false); });
+    shoot("create-overlay-crop-square");
+    walk->tap("createOverlay.crop.done");
+    walk->waitFor("createOverlay.crop.shapes", "disappears");
+    walk->until("Add to Video", [&] {
+        const Json primary = view("createOverlay.primary");
+        return primary.dump().find("Add to Video") != std::string::npos && primary.value("enabled", false);
+    });
+    const std::size_t uploadsBefore = walk->requests("startOverlay").size();
+    walk->tap("createOverlay.primary");
+    walk->waitFor("createOverlay.primary", "disappears");
+    walk->until("the overlay to go up", [&] {
+        const auto starts = walk->requests("startOverlay");
+        if (starts.size() <= uploadsBefore)
+            return false;
+        const std::string sent = json::parse(starts.back().body).value("id", std::string());
+        overlayId = lowered(sent);
+        return !sent.empty() && walk->standIn.overlays.file(sent).has_value();
+    });
+
+    walk->tap("editor.topBar.save");
+    walk->tap("Save changes");
+    // The line's image item now shows the overlay (under an id of its own, as a replaced
+    // image is a new item), and the picture-less one is gone.
+    walk->until("the saved edit's image item to show the made overlay", [&] {
+        std::string showing;
+        bool unmatchedLeft = false;
+        for (const Json& image : json::parse(walk->standIn.library.documentJSON(editId).value_or("{}")).value("images", Json::array())) {
+            if (lowered(image.value("overlay", std::string())) == overlayId)
+                showing = lowered(image.value("id", std::string()));
+            else if (lowered(image.value("id", std::string())) == imageId)
+                unmatchedLeft = true;
+        }
+        if (!showing.empty() && !unmatchedLeft)
+            imageId = showing;
+        return !showing.empty() && !unmatchedLeft;
+    });
+    shoot("editor-with-overlay");
+}
+
+// 5. Export: the file under the Videos folder lasts the edit's duration within a frame,
+// H.264 1080×1920 and AAC with its index first; every second has picture and sound; the
+// retake's span shows the camera's movie, not the take it replaced.
+void WholeAppRoad::exportAndReadItBack()
+{
+    walk->tap("editor.topBar.export");
+    walk->waitFor("editor.export.start");
+    walk->tapOnceOnScreen("editor.export.start");
+    walk->until("the export to finish", [&] { return shows("editor.export.done"); }, [&] { return workProgress(); });
+    shoot("export-done");
+    const QDir folder(QDir(walk->videosFolder()).filePath("Tovo AI"));
+    const QStringList files = folder.entryList(QDir::Files | QDir::NoDotAndDotDot);
+    if (files.size() != 1)
+        throw RoadFailed("the Tovo AI folder holds " + files.join(", ").toStdString());
+    exported = folder.filePath(files.front());
+    const std::string document = walk->standIn.library.documentJSON(editId).value_or("{}");
+    road::expectDeliverable(exported, road::documentDuration(document));
+    road::expectPictureAndSoundThroughout(exported);
+    // The retake's middle is the camera's movie (the clip starts at its "in" there).
+    const Json clip = json::parse(document)["clips"][0];
+    const double middle = retakeEnds / 2;
+    const double source = clip.value("in", 0.0) + middle * clip.value("speed", 1.0);
+    const int toCamera = road::pictureDistance(exported, middle, cameraMovie, source);
+    const int toOldTake = road::pictureDistance(exported, middle, takes[0], source);
+    if (toCamera > 40 || toCamera >= toOldTake)
+        throw RoadFailed("the retake's span at " + std::to_string(middle) + " s is not the camera's movie (" +
+                         std::to_string(toCamera) + " of 256 bits from it, " + std::to_string(toOldTake) +
+                         " from the take it replaced)");
+    // The overlay is burned in: in the middle of its span the picture where it sits is not
+    // the source take's.
+    double at = 0;
+    for (const Json& placed : json::parse(document).value("images", Json::array()))
+        if (lowered(placed.value("id", std::string())) == imageId)
+            at = (placed.value("start", 0.0) + placed.value("end", 0.0)) / 2;
+    if (at == 0)
+        throw RoadFailed("the exported edit has no image item " + imageId);
+    double clipStart = 0;
+    for (const Json& kept : json::parse(document).value("clips", Json::array())) {
+        const double length = (kept.value("out", 0.0) - kept.value("in", 0.0)) / kept.value("speed", 1.0);
+        if (at < clipStart + length) {
+            const std::string source = lowered(kept.value("source", std::string()));
+            const QString take = road::takeOfClip(walk->standIn, source, takes);
+            const double inTake = kept.value("in", 0.0) + (at - clipStart) * kept.value("speed", 1.0);
+            // The overlay's middle: half the frame's width, square, in the frame's middle.
+            const double difference = road::regionDifference(exported, at, take, inTake, QRectF(0.4, 0.47, 0.2, 0.06));
+            if (difference < 12)
+                throw RoadFailed("the overlay is not burned in: at " + std::to_string(at) +
+                                 " s the export's middle is its take's (mean difference " + std::to_string(difference) + ")");
+            break;
+        }
+        clipStart += length;
+    }
+    walk->until("the export's sheet to close", [&] {
+        if (!shows("editor.export.done"))
+            return true;
+        walk->drive({{"command", "tap"}, {"identifier", "editor.export.close"}});
+        return false;
+    });
+}
+
+// 6. The overlay library lists the made overlay. (The take preview is not reached from the
+// desktop's windows yet: its pages and playing join the walk once a screen opens it.)
+void WholeAppRoad::overlayLibrary()
+{
+    walk->tap("sidebar.row.library");
+    walk->waitFor("library.overlays");
+    walk->tap("library.overlays");
+    const std::string upper = QString::fromStdString(overlayId).toUpper().toStdString();
+    walk->until("the made overlay's tile",
+                [&] { return shows("overlays.tile." + overlayId) || shows("overlays.tile." + upper); });
+    shoot("overlay-library");
+}
+
+// 7. The Settings window from the sidebar: Account copies the id, Search & Editor shows,
+// Help's Send Feedback… sends the front window's picture with a note, Updates shows its
+// version.
+void WholeAppRoad::settingsTabs()
+{
+    walk->tapOnceOnScreen("sidebar.settings");
+    walk->waitFor(kSettings);
+    walk->waitFor("account.id");
+    shoot("settings-account");
+    walk->tap("account.id.button");
+    const QString accountId = walk->standIn.options.accountId.toString(QUuid::WithoutBraces);
+    walk->until("the id on the clipboard", [&] {
+        return QString::fromStdString(walk->clipboard()).compare(accountId, Qt::CaseInsensitive) == 0;
+    });
+    walk->tap(kSettings + ".searchAndEditor");
+    walk->waitFor("searchAndEditor.visualSearch");
+    shoot("settings-search-and-editor");
+    walk->tap(kSettings + ".updates");
+    walk->waitFor("updates.version");
+    if (view("updates.version").dump().find("Version") == std::string::npos)
+        throw RoadFailed("the Updates tab's row names no version: " + view("updates.version").dump());
+    shoot("settings-updates");
+    walk->tap(kSettings + ".help");
+    walk->waitFor("help.sendFeedback");
+    shoot("settings-help");
+    walk->tap("help.sendFeedback");
+    walk->waitFor("feedback_note");
+    walk->waitFor("feedback_thumbnail");
+    // The form opens over the Settings window, which is too short for it: its screenshot
+    // row's markup control lies under the Send button, out of a user's reach, so the
+    // screenshot goes unmarked here (the feedback road marks one up from the editor).
+    road::settled(*walk, "feedback_send");
+    walk->type("feedback_note", "The export sheet hides the file's name.");
+    shoot("feedback-form");
+    walk->tap("feedback_send");
+    walk->waitFor("feedback_sent_body");
+    shoot("feedback-sent");
+    walk->tapOnceOnScreen("feedback_done");
+    walk->waitFor("feedback_sent_body", "disappears");
+    const auto received = walk->standIn.receivedFeedback();
+    if (received.size() != 1)
+        throw RoadFailed("the stand-in received " + std::to_string(received.size()) + " feedback messages");
+    const QByteArray& jpeg = received[0].screenshotJPEG;
+    if (!jpeg.startsWith("\xff\xd8") || QImage::fromData(jpeg, "JPEG").isNull())
+        throw RoadFailed("the feedback's screenshot is not a JPEG");
+    if (jpeg.size() >= 1024 * 1024)
+        throw RoadFailed("the feedback's JPEG is " + std::to_string(jpeg.size()) + " bytes, over 1 MiB");
+}
+
+// 8. Earnings: a code claimed, the dashboard with the stand-in's earnings and payouts,
+// the bank linked through the desktop's browser and its return link.
+void WholeAppRoad::earnings()
+{
+    walk->tap("sidebar.row.earnings");
+    walk->waitFor("earnings.code.field");
+    shoot("earnings-claim");
+    walk->type("earnings.code.field", "ROADTRIP");
+    walk->tapOnceOnScreen("earnings.code.claim");
+    walk->waitFor("earnings.dashboard");
+    walk->waitFor("earnings.bankPrompt.addBank");
+    shoot("earnings-dashboard");
+    if (walk->requests("createAffiliateCode").size() != 1)
+        throw RoadFailed("the code was claimed " + std::to_string(walk->requests("createAffiliateCode").size()) + " times");
+    const std::size_t summaries = walk->requests("getAffiliateSummary").size();
+    walk->tap("earnings.bankPrompt.addBank");
+    walk->until("the bank page to go to the desktop's browser", [&] { return !walk->openedLinks().isEmpty(); });
+    const QUrl page(walk->openedLinks().front());
+    if (page.path() != "/stand-in/bank")
+        throw RoadFailed("the browser was handed " + page.toString().toStdString());
+    // The creator finishes on the page; its return link comes back through a second launch.
+    road::browse(page.resolved(QUrl("/stand-in/bank/finish")));
+    if (walk->launchWith("vovuzu-earnings://stripe/return") != 0)
+        throw RoadFailed("the second launch did not hand the return link over");
+    walk->until("the summary to be read again", [&] { return walk->requests("getAffiliateSummary").size() > summaries; });
+    walk->waitFor("earnings.bankPrompt.addBank", "disappears");
+    shoot("earnings-bank-linked");
+    // The link card sits at the fold of the 900-point window, its buttons below it, where
+    // the driver cannot scroll to: its copy and QR sheet join the walk once it can.
+    walk->waitFor("earnings.link");
+}
+
+// 9. Contact Support from the Settings window's Help tab: one message reaches the stand-in.
+void WholeAppRoad::contactSupport()
+{
+    walk->tapOnceOnScreen("sidebar.settings");
+    walk->waitFor(kSettings);
+    walk->tap(kSettings + ".help");
+    walk->waitFor("help.contactSupport");
+    walk->tap("help.contactSupport");
+    walk->waitFor("support_message");
+    walk->type("support_message", "My export finished but I cannot find the file.");
+    walk->type("support_reply_email", "sam@example.com");
+    shoot("support-form");
+    walk->tapOnceOnScreen("support_send");
+    walk->waitFor("support_sent_body");
+    shoot("support-sent");
+    if (walk->requests("submitSupportMessage").size() != 1)
+        throw RoadFailed("the stand-in took " + std::to_string(walk->requests("submitSupportMessage").size()) +
+                         " support messages");
+    walk->tapOnceOnScreen("support_done");
+    walk->waitFor("support_sent_body", "disappears");
+}
+
+// 10. Delete Account with the stand-in's ticket: every window closes, the welcome shows,
+// the account's library folder is gone and the next sign-in onboards again.
+void WholeAppRoad::deleteTheAccount()
+{
+    const QString accountId = walk->standIn.options.accountId.toString(QUuid::WithoutBraces);
+    if (accountFolders(accountId).isEmpty())
+        throw RoadFailed("no library folder of the account before its deletion");
+    walk->tap(kSettings + ".account");
+    walk->waitFor("account.deleteAccount");
+    walk->tap("account.deleteAccount");
+    walk->waitFor("prompt.confirm");
+    walk->tapOnceOnScreen("prompt.confirm");
+    walk->waitFor("deleteAccount.delete");
+    road::settled(*walk, "deleteAccount.delete");
+    shoot("delete-account-sheet");
+    walk->tapOnceOnScreen("deleteAccount.delete");
+    walk->waitFor(kSettings, "disappears");
+    walk->waitFor("macWelcome.signIn");
+    walk->waitFor("macShell.root", "disappears");
+    walk->waitFor("editor.topBar.save", "disappears");
+    shoot("welcome-after-deletion");
+    walk->until("the account's library folder to go", [&] { return accountFolders(accountId).isEmpty(); });
+    walk->tap("macWelcome.signIn");
+    walk->waitFor("onboarding.question.0");
+    shoot("onboarding-again");
+}
+
+TEST_F(WholeAppRoad, walksEveryScreenFromAFirstSignInToAccountDeletion)
+{
+    const auto started = std::chrono::steady_clock::now();
+    for (const Step& step : kRoad) {
+        const auto begun = std::chrono::steady_clock::now();
+        try {
+            (this->*step.walk)();
+        } catch (const RoadFailed& failure) {
+            std::string attached;
+            if (walk) {
+                try {
+                    attached = "\nscreenshots: " +
+                               walk->must({{"command", "screenshot"}, {"name", "failed"}}).value("files", Json::array()).dump();
+                } catch (const RoadFailed&) {
+                }
+            }
+            FAIL() << "step " << step.name << ": " << failure.what() << attached << "\n--- pellora's log ---\n"
+                   << (walk ? walk->log() : std::string("(not running)"));
+        }
+        std::printf("step %s took %.1f s\n", step.name,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+        std::fflush(stdout);
+    }
+    std::printf("the whole road took %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+} // namespace
