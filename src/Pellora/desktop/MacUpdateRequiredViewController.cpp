@@ -28,6 +28,9 @@ void MacUpdateRequiredViewController::viewDidLoad()
     setView(root);
     root->setAccessibilityIdentifier(QStringLiteral("macUpdate.required"));
     root->setAccessibilityViewIsModal(true);
+    // The cover fills the whole window with the opaque background and never fades, so Qt
+    // need not paint the window underneath it first.
+    root->setAttribute(Qt::WA_OpaquePaintEvent);
     root->subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.background);
     }));

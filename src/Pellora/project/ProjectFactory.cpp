@@ -17,6 +17,7 @@ ProjectViewController* ProjectFactory::make(const std::optional<QString>& projec
     // The tag picker and the move-takes sheet read the clips and their posters.
     router->clips = deps.clips;
     router->posters = deps.posters;
+    router->previews = deps.previews;
     auto model = ProjectViewModel::create(projectId, {.library = deps.library,
                                                       .clips = deps.clips,
                                                       .uploads = deps.uploads,

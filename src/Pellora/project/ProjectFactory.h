@@ -16,6 +16,7 @@
 #include "Pellora/project/ProjectViewController.h"
 #include "Pellora/shell/RemoteSetting.h"
 #include "Pellora/project/ScriptsFactory.h"
+#include "Pellora/versions/PreviewCache.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "PelloraCore/ClipFirstLines.h"
 #include "PelloraCore/ClipPages.h"
@@ -53,6 +54,8 @@ struct ProjectFactory {
         // The auto-edit sheet over the screen; none: only logged.
         std::function<void(std::vector<QString> clipIds, std::optional<QString> videoId, ui::ViewController* presenter)>
             autoEditSheet;
+        // Where the take preview fetches and keeps its files.
+        std::shared_ptr<PreviewCache> previews;
     };
 
     Dependencies dependencies;

@@ -5,6 +5,7 @@
 #include "Pellora/main/MoveToProjectFactory.h"
 #include "Pellora/home/PromptAlerts.h"
 #include "Pellora/project/ScriptEditorViewController.h"
+#include "Pellora/versions/PreviewFactory.h"
 #include "Pellora/main/TagsFactory.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "platform/runtime/Logger.h"
@@ -37,11 +38,24 @@ void ProjectRouter::editScript(Project video)
         ScriptEditorRouter::present(video, library_, theme_, controller);
 }
 
-void ProjectRouter::preview(std::vector<PreviewItem> items, int index, Links, std::function<std::optional<bool>(QString)>,
-                            std::function<void(QString)>)
+void ProjectRouter::preview(std::vector<PreviewItem> items, int index, Links links,
+                            std::function<std::optional<bool>(QString)> isPicked, std::function<void(QString)> pickTake)
 {
-    if (controller && index >= 0 && index < static_cast<int>(items.size()))
-        projectLog().notice("The take preview of {} comes in a later version", runtime::pub(items[std::size_t(index)].clipId));
+    if (!controller || controller->presentedViewController() || index < 0 || index >= static_cast<int>(items.size()))
+        return;
+    auto* screen = PreviewFactory::make({
+        .items = std::move(items),
+        .start = index,
+        .links = std::move(links),
+        .isPicked = std::move(isPicked),
+        .pickTake = std::move(pickTake),
+        .pickTitle = {},
+        .theme = theme_,
+        .sourceView = {},
+        .cache = previews,
+    });
+    if (screen)
+        controller->present(screen, true);
 }
 
 void ProjectRouter::editTags(std::vector<QString> clipIds)

@@ -2,8 +2,8 @@
 // The router of the screen of a video's takes: the name prompt, the stop-upload and delete
 // dialogs, the script editor's sheet, the auto-edit sheet, Add Footage (up the responder
 // chain to the window's upload panel), the tag picker, the move-takes sheet and the
-// edit's editor window. The take preview waits for its screen and only logs until then;
-// Record only logs, as the desktop has no camera.
+// edit's editor window and the take preview. Record only logs, as the desktop has no
+// camera.
 //
 //   auto router = std::make_shared<ProjectRouter>(theme, library, windows);
 //   router->controller = screen;
@@ -13,6 +13,7 @@
 #include "Pellora/desktop/EditorPresenting.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/shell/PosterStore.h"
+#include "Pellora/versions/PreviewCache.h"
 #include "Pellora/project/ProjectRouting.h"
 #include "PelloraCore/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
@@ -48,6 +49,8 @@ public:
     // without them those sheets only log.
     std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
     std::shared_ptr<PosterStoreProtocol> posters;
+    // Where the take preview fetches and keeps its files; none plays local links only.
+    std::shared_ptr<PreviewCache> previews;
     // Opens editor windows when the router has no Mac windows service of its own.
     std::shared_ptr<EditorPresenting> editors;
     // Opens the auto-edit sheet for the takes over the given screen; none: only logged.

@@ -374,7 +374,8 @@ ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
             .theme = *app.theme,
             .scripts = scriptsDependencies(),
             .editors = std::move(editors),
-            .autoEditSheet = std::move(autoEditSheet)};
+            .autoEditSheet = std::move(autoEditSheet),
+            .previews = app.previews};
 }
 
 ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,

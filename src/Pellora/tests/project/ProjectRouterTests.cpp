@@ -3,6 +3,7 @@
 // screen is gone.
 
 #include "Pellora/project/ProjectRouter.h"
+#include "Pellora/versions/PreviewViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -47,4 +48,30 @@ TEST(ProjectRouter, DialogsAndAGoneScreen)
     router->confirmDelete("Delete this clip?", "Gone", [&] { ++stops; });
     router->askName("Rename Clip", "Take", [](QString) {});
     EXPECT_EQ(stops, 0);
+}
+
+TEST(ProjectRouter, ThePreviewOpensOnTheTakeAskedForAndNotPastTheEnd)
+{
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
+    ui::Window window;
+    auto* screen = new ui::ViewController();
+    window.setRootViewController(screen);
+    ui::test::showWindow(&window, QSize(800, 600));
+    auto router = std::make_shared<ProjectRouter>(theme, std::make_shared<FakeLibrary>(), nullptr);
+    router->controller = screen;
+    const std::vector<PreviewItem> items{{.clipId = "a", .title = "Take 1"}, {.clipId = "b", .title = "Take 2"}};
+    const auto links = [](QString) -> runtime::Task<std::optional<QUrl>> { co_return std::nullopt; };
+
+    router->preview(items, 2, links, [](QString) { return std::optional<bool>(false); }, [](QString) {});
+    runtime::test::drainEvents(5);
+    EXPECT_FALSE(screen->presentedViewController()) << "no page past the end";
+
+    router->preview(items, 1, links, [](QString) { return std::optional<bool>(false); }, [](QString) {});
+    runtime::test::drainEvents(5);
+    auto* preview = dynamic_cast<PreviewViewController*>(screen->presentedViewController());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->viewModel()->state().index, 1);
+    EXPECT_EQ(preview->titleLabel()->text(), QStringLiteral("Take 2"));
+    delete screen;
+    ui::test::drainAndDelete();
 }
