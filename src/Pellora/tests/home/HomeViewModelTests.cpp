@@ -522,9 +522,10 @@ TEST_F(HomeViewModelTest, AFailedMoveIntoAMadeFolderDeletesItAgain)
     ASSERT_EQ(landed.size(), 1u);
     EXPECT_EQ(said, (std::vector<Notice>{Notice::dropFailed(landed[0], homeServerText())}));
     EXPECT_TRUE(runtime::test::runUntil([&] { return !client->state().folder(*landed[0].folderId); }));
-    settle();
     EXPECT_EQ(folderOf(a), std::nullopt);
-    EXPECT_EQ(folderRows(home->state()), QStringList{QStringLiteral("F 1v 1f")});
+    // The home hears of the delete on a later turn than the store: wait for its rows.
+    EXPECT_TRUE(runtime::test::runUntil([&] { return folderRows(home->state()) == QStringList{QStringLiteral("F 1v 1f")}; }))
+        << folderRows(home->state()).join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(HomeViewModelTest, RenameAndDeleteGoThroughThePrompts)
