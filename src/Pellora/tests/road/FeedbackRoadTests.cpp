@@ -139,8 +139,15 @@ TEST_P(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPictur
         RoadWalk walk(artifacts, {.sampleVideo = true}, {}, pixelsPerPoint);
         const std::string editId = openAnEditInTheEditor(walk);
 
-        walk.tapOnceOnScreen("editor.topBar.feedback");
-        walk.waitFor("feedback_note");
+        // The editor's "Preparing footage" dialog can take a tap as it fades: tap again
+        // until the form opens.
+        walk.until("the feedback form to open", [&] {
+            if (!walk.drive({{"command", "tap"}, {"identifier", "editor.topBar.feedback"}}).value("ok", false))
+                return false;
+            return walk
+                .drive({{"command", "wait"}, {"identifier", "feedback_note"}, {"until", "appears"}, {"timeoutMs", 10000}})
+                .value("ok", false);
+        });
         walk.waitFor("feedback_thumbnail");
         walk.shoot("02-form-with-the-editor");
         walk.tapOnceOnScreen("feedback_markup");
