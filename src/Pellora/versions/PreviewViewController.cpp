@@ -512,6 +512,15 @@ void PreviewViewController::viewWillAppear(bool animated)
     }
 }
 
+void PreviewViewController::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    // The window system gives keys to the focused widget, which is still the screen
+    // underneath: Escape and the arrows must reach the pager.
+    if (auto* root = viewIfLoaded())
+        root->setFocus(Qt::OtherFocusReason);
+}
+
 void PreviewViewController::viewDidDisappear(bool animated)
 {
     ui::ViewController::viewDidDisappear(animated);

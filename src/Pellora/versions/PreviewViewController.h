@@ -74,6 +74,7 @@ public:
     std::shared_ptr<ui::TransitioningDelegate> transition;
 
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 protected:

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSet>
 #include <QWheelEvent>
 
@@ -38,6 +39,12 @@ protected:
         window = std::make_unique<ui::Window>();
         window->setRootViewController(root);
         ui::test::showWindow(window.get(), size);
+        // The presenting screen holds the keyboard, as the take list under a preview does.
+        underneath = new QLineEdit(root->view());
+        underneath->setGeometry(10, 10, 200, 30);
+        underneath->show();
+        underneath->setFocus(Qt::OtherFocusReason);
+        settle();
         std::vector<PreviewItem> items{
             {.clipId = "a", .title = "Welcome take", .subtitle = "Beach day", .start = 1.15, .end = 1.6, .marks = {1.15},
              .words = PelloraUI::PelloraText(QStringLiteral("Hi, welcome to the beach."))},
@@ -82,6 +89,7 @@ protected:
     std::unique_ptr<ui::Window> window;
     QPointer<ui::ViewController> root;
     QPointer<PreviewViewController> preview;
+    QPointer<QLineEdit> underneath;
 };
 
 TEST_F(PreviewScreenTest, APageShowsItsTakeAndTheControlsAct)
@@ -113,6 +121,25 @@ TEST_F(PreviewScreenTest, APageShowsItsTakeAndTheControlsAct)
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(preview->viewIfLoaded(), &escape);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !root->presentedViewController(); })) << "Escape closes";
+}
+
+// The window system gives keys to the focused widget, not to the preview's root: the
+// preview must take the keyboard when it shows, and keep it after a tap on its controls.
+TEST_F(PreviewScreenTest, KeysFromTheKeyboardReachThePreview)
+{
+    open();
+    auto* focused = window->focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(preview->viewIfLoaded()->isAncestorOf(focused) || focused == preview->viewIfLoaded())
+        << "the field underneath kept the keyboard";
+    ui::test::keyClick(focused, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(preview->viewModel()->state().index, 1);
+    EXPECT_TRUE(underneath->text().isEmpty());
+
+    tap(preview->muteButton());
+    ui::test::keyClick(window->focusWidget() ? window->focusWidget() : window.get(), Qt::Key_Escape);
     ASSERT_TRUE(runtime::test::runUntil([&] { return !root->presentedViewController(); })) << "Escape closes";
 }
 
