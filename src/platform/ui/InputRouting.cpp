@@ -91,10 +91,20 @@ private:
         QWidget* hit = target(receiver, event->globalPosition());
         if (!hit || hit == receiver)
             return false;
-        QWheelEvent copy(hit->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
-                         event->angleDelta(), event->buttons(), event->modifiers(), event->phase(), event->inverted());
+        // Qt carries only the window system's own wheel event up to the parents, never a
+        // copy, so a turn over a view that does not scroll would stop there: carry it up
+        // as Qt would, to the first view that takes it.
         routing_ = true;
-        QApplication::sendEvent(hit, &copy);
+        QPointer<QWidget> to = hit;
+        while (to) {
+            QWheelEvent copy(to->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
+                             event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
+                             event->inverted());
+            const bool handled = QApplication::sendEvent(to, &copy);
+            if ((handled && copy.isAccepted()) || !to || to->isWindow() || to->testAttribute(Qt::WA_NoMousePropagation))
+                break;
+            to = to->parentWidget();
+        }
         routing_ = false;
         return true;
     }

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ValueOut.h"
@@ -8,8 +9,10 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleActionInterface>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -57,6 +60,45 @@ TEST(ViewTest, PressesGoToTheViewTheHitTestPicks)
     pad->setAlpha(0.01);
     tap(&window, QPointF(60, 55));
     EXPECT_EQ(pad->presses, 1);
+}
+
+// A mouse wheel's turn goes, as the window system sends it, to the widget under the
+// pointer; the hit test may pick another view (a control's touch area reaches beyond its
+// bounds), and the turn must still climb from there to the first view that scrolls.
+TEST(ViewTest, AWheelTurnClimbsFromTheHitViewToTheFirstThatScrolls)
+{
+    struct Case {
+        const char* where;
+        bool inInner;
+        double outerMoves, innerMoves;
+    };
+    for (const Case& c : {Case{"beside a control in a card", false, 60, 0}, Case{"beside a control in a nested scroller", true, 0, 60}}) {
+        SCOPED_TRACE(c.where);
+        ui::View window;
+        auto* outer = new ui::ScrollView(&window);
+        outer->setGeometry(0, 0, 300, 300);
+        outer->setContentSize(QSizeF(300, 2000));
+        auto* card = new ui::View(outer->contentView());
+        card->setGeometry(20, 20, 260, 200);
+        auto* inner = new ui::ScrollView(outer->contentView());
+        inner->setGeometry(20, 230, 260, 60);
+        inner->setContentSize(QSizeF(260, 500));
+        auto* pad = new Pad(c.inInner ? inner->contentView() : static_cast<QWidget*>(card));
+        pad->setGeometry(10, 20, 100, 20);
+        showWindow(&window, QSize(300, 300));
+
+        // Just above the control: the window system picks what holds it, the hit test the control.
+        const QPointF point = pad->mapTo(&window, QPointF(20, -5));
+        QWidget* receiver = window.childAt(point.toPoint());
+        ASSERT_TRUE(receiver);
+        ASSERT_NE(receiver, pad);
+        // A mouse wheel: two notches down, in angles only.
+        QWheelEvent turn(receiver->mapFrom(&window, point), window.mapToGlobal(point), QPoint(), QPoint(0, -240),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(receiver, &turn);
+        EXPECT_EQ(outer->contentOffset().y(), c.outerMoves);
+        EXPECT_EQ(inner->contentOffset().y(), c.innerMoves);
+    }
 }
 
 TEST(ViewTest, ParentViewsPaintTheShadowsOfTheirChildren)
