@@ -100,6 +100,7 @@ void PelloraNotificationAskSheet::loadView()
         }));
     setView(fittedContent_);
     // Escape, wherever the focus is in the sheet, comes up to its view unanswered.
+    fittedContent_->setFocusPolicy(Qt::StrongFocus);
     fittedContent_->installEventFilter(this);
 }
 
@@ -121,6 +122,14 @@ bool PelloraNotificationAskSheet::accessibilityPerformEscape()
 }
 
 void PelloraNotificationAskSheet::viewDidLoad() {}
+
+void PelloraNotificationAskSheet::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    // Keys go to the focused widget, which is still the screen underneath.
+    if (fittedContent_ && !fittedContent_->isAncestorOf(fittedContent_->window()->focusWidget()))
+        fittedContent_->setFocus(Qt::OtherFocusReason);
+}
 
 void PelloraNotificationAskSheet::countDecline()
 {

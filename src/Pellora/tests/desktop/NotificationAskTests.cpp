@@ -14,6 +14,7 @@
 #include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QDir>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,25 @@ TEST_F(NotificationAskTest, TwoNotNowsAndOneCloseAreThreeDeclinesAndThenNothingS
     EXPECT_FALSE(suggest()) << "three declines";
     EXPECT_EQ(closes, 3) << "nothing shown, nothing closed";
     EXPECT_EQ(client->authorizations, 0);
+}
+
+// The window system gives keys to the focused widget: the sheet takes the keyboard from
+// the screen underneath when it shows, so Escape from the keyboard reaches it.
+TEST_F(NotificationAskTest, EscapeFromTheKeyboardClosesTheSheet)
+{
+    open();
+    auto* field = new QLineEdit(host->view());
+    field->setGeometry(10, 10, 200, 30);
+    field->show();
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(suggest());
+    settle();
+    ASSERT_TRUE(window->focusWidget());
+    ui::test::keyClick(window->focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(field->text().isEmpty());
 }
 
 TEST_F(NotificationAskTest, NotifyMeAsksTheSystemAfterTheSheetAndCountsNoDecline)
