@@ -40,6 +40,24 @@ std::string lowered(std::string text)
     return text;
 }
 
+// An Accept-Encoding value without its "br" codings ("gzip, br;q=1.0" → "gzip").
+std::string withoutBrotli(const std::string& accepted)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start <= accepted.size()) {
+        const std::size_t end = std::min(accepted.find(',', start), accepted.size());
+        std::string coding = accepted.substr(start, end - start);
+        const auto first = coding.find_first_not_of(" \t");
+        coding = first == std::string::npos ? std::string() : coding.substr(first);
+        const std::string name = lowered(coding.substr(0, coding.find_first_of(" \t;")));
+        if (!coding.empty() && name != "br")
+            kept += (kept.empty() ? "" : ", ") + coding;
+        start = end + 1;
+    }
+    return kept;
+}
+
 // The quoted parameter `name` of a Content-Disposition value, if present.
 std::optional<std::string> quotedParameter(const std::string& value, const std::string& name)
 {
@@ -171,6 +189,13 @@ struct LoopbackServer::Impl {
         recorded.body = request.body;
         if (formType)
             readForm(recorded, *formType);
+        // httplib compresses an answer after the handler, by the request's Accept-Encoding;
+        // it writes brotli at its slowest quality, which took most of a large sync's time,
+        // so a client that takes gzip as well is answered in gzip. The recording keeps the
+        // field as sent.
+        for (auto& [name, value] : const_cast<httplib::Request&>(request).headers)
+            if (lowered(name) == "accept-encoding")
+                value = withoutBrotli(value);
 
         Route route;
         bool found = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -116,6 +117,31 @@ TEST_F(NetworkSessionOverLoopback, RedirectsComeBackOrAreFollowedAsAsked)
     const auto followed = send(Request{.url = url("/old"), .redirects = Redirects::follow});
     EXPECT_EQ(followed.status, 200);
     EXPECT_EQ(followed.body, "moved");
+}
+
+// The stand-in answers the client's own "gzip, deflate, br" in gzip: brotli at the
+// server library's quality took most of a large sync's time.
+TEST_F(NetworkSessionOverLoopback, TheLoopbackAnswersInGzipAndRecordsTheFieldAsSent)
+{
+    std::string body = "[";
+    for (int i = 0; i < 2000; ++i)
+        body += std::string(i ? "," : "") + R"({"id":")" + std::to_string(i) + R"(","title":"A clip"})";
+    body += "]";
+    server.answer("GET", "/v1/sync", CannedAnswer{.body = body});
+    const auto reply = send(Request{.url = url("/v1/sync")});
+    EXPECT_EQ(reply.body, QByteArray::fromStdString(body));
+    const auto coding = std::find_if(reply.headers.begin(), reply.headers.end(),
+                                     [](const auto& h) { return h.first.toLower() == "content-encoding"; });
+    ASSERT_NE(coding, reply.headers.end());
+    EXPECT_EQ(coding->second, "gzip");
+    EXPECT_EQ(server.requests().back().header("Accept-Encoding"), "gzip, deflate, br");
+
+    // A client that takes only brotli is answered plainly.
+    const auto only = send(Request{.url = url("/v1/sync"), .headers = {{"Accept-Encoding", "br"}}});
+    EXPECT_EQ(only.body, QByteArray::fromStdString(body));
+    EXPECT_EQ(std::count_if(only.headers.begin(), only.headers.end(),
+                            [](const auto& h) { return h.first.toLower() == "content-encoding"; }),
+              0);
 }
 
 TEST_F(NetworkSessionOverLoopback, BodyOrNone)
