@@ -10,7 +10,10 @@
 // sign-in press to the pass's end (the last answer applied and the process idle), the
 // time to the first home tile, the sync requests, the peak resident memory, the resident
 // memory 5 s after the pass, and the largest size the write-ahead log reached; then the
-// median and the spread (lowest to highest) of each executable's runs.
+// median and the spread (lowest to highest) of each executable's runs. The stand-in
+// answers on this process's server threads: their processor time over the sync is printed
+// beside it (the stand-in's own share of the wall time, the rest being the application's
+// and the waits between them).
 
 #include "Pellora/testing/AppStandIn.h"
 #include "first_sync_library.h"
@@ -38,6 +41,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using json::Json;
@@ -55,6 +59,7 @@ struct Settings {
 struct Figures {
     double syncSeconds = 0;
     double firstTileSeconds = -1;
+    double standInSeconds = 0;
     std::size_t requests = 0;
     double peakMB = 0;
     double afterMB = 0;
@@ -110,6 +115,26 @@ long long cpuTicks(qint64 pid)
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
+// The processor time of this process's threads other than the main one (the stand-in's
+// server threads), in clock ticks.
+long long serverThreadTicks()
+{
+    long long total = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == self)
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const auto fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            total += fields[11].toLongLong() + fields[12].toLongLong();
+    }
+    return total;
+}
+
 std::int64_t largestWal(const QString& root)
 {
     std::int64_t largest = 0;
@@ -139,6 +164,7 @@ public:
         must({{"command", "tap"}, {"identifier", "macWelcome.signIn"}});
         QElapsedTimer clock;
         clock.start();
+        const long long serverTicksBefore = serverThreadTicks();
         const std::size_t pages =
             std::size_t(settings_.videos + settings_.clips + 499) / 500; // the stand-in's page
         const std::string firstTile = "home.video." + uuid('a', 0).toStdString();
@@ -166,6 +192,7 @@ public:
             // The last page asked for and the process idle for a second: the pass has ended.
             if (figures.requests >= pages && now - lastBusy > 1000) {
                 figures.syncSeconds = double(lastBusy) / 1000.0;
+                figures.standInSeconds = double(serverThreadTicks() - serverTicksBefore) / double(sysconf(_SC_CLK_TCK));
                 break;
             }
             if (now > 600'000)
@@ -340,10 +367,10 @@ int main(int argc, char** argv)
             try {
                 const Figures figures = Run(settings, executable).go();
                 results[executable].push_back(figures);
-                std::printf("  %s: sync %.2f s, first tile %.2f s, %zu requests, peak %.0f MB, after %.0f MB, "
-                            "WAL %.1f MB\n",
-                            executable.toUtf8().constData(), figures.syncSeconds, figures.firstTileSeconds,
-                            figures.requests, figures.peakMB, figures.afterMB, figures.walMB);
+                std::printf("  %s: sync %.2f s (stand-in busy %.2f s), first tile %.2f s, %zu requests, peak %.0f MB, "
+                            "after %.0f MB, WAL %.1f MB\n",
+                            executable.toUtf8().constData(), figures.syncSeconds, figures.standInSeconds,
+                            figures.firstTileSeconds, figures.requests, figures.peakMB, figures.afterMB, figures.walMB);
             } catch (const std::exception& error) {
                 std::printf("  %s: failed: %s\n", executable.toUtf8().constData(), error.what());
             }
@@ -353,9 +380,10 @@ int main(int argc, char** argv)
     std::printf("raw insert (anchor)\n");
     summary("wall", anchors, "s");
     for (const QString& executable : settings.executables) {
-        std::vector<double> sync, tile, peak, after, wal;
+        std::vector<double> sync, standIn, tile, peak, after, wal;
         for (const Figures& figures : results[executable]) {
             sync.push_back(figures.syncSeconds);
+            standIn.push_back(figures.standInSeconds);
             tile.push_back(figures.firstTileSeconds);
             peak.push_back(figures.peakMB);
             after.push_back(figures.afterMB);
@@ -363,6 +391,7 @@ int main(int argc, char** argv)
         }
         std::printf("%s (%zu runs)\n", executable.toUtf8().constData(), sync.size());
         summary("first sync", sync, "s");
+        summary("stand-in busy", standIn, "s");
         summary("first tile", tile, "s");
         summary("peak resident", peak, "MB");
         summary("resident after", after, "MB");
