@@ -10,7 +10,11 @@
 // sign-in press to the pass's end (the last answer applied and the process idle), the
 // time to the first home tile, the sync requests, the peak resident memory, the resident
 // memory 5 s after the pass, and the largest size the write-ahead log reached; then the
-// median and the spread (lowest to highest) of each executable's runs.
+// median and the spread (lowest to highest) of each executable's runs. The stand-in
+// answers on this process's server threads: their processor time over the sync is printed
+// beside it (the stand-in's own share of the wall time, the rest being the application's
+// and the waits between them), with when its first and last sync answers began and the
+// longest time between two of them.
 
 #include "Pellora/testing/AppStandIn.h"
 #include "first_sync_library.h"
@@ -34,10 +38,13 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using json::Json;
@@ -55,6 +62,12 @@ struct Settings {
 struct Figures {
     double syncSeconds = 0;
     double firstTileSeconds = -1;
+    double standInSeconds = 0;
+    // When the stand-in began the first and the last sync answer, and the longest time
+    // between the beginnings of two answers, from the sign-in press.
+    double firstRequestSeconds = 0;
+    double lastRequestSeconds = 0;
+    double longestGapSeconds = 0;
     std::size_t requests = 0;
     double peakMB = 0;
     double afterMB = 0;
@@ -110,6 +123,26 @@ long long cpuTicks(qint64 pid)
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
+// The processor time of this process's threads other than the main one (the stand-in's
+// server threads), in clock ticks.
+long long serverThreadTicks()
+{
+    long long total = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == self)
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const auto fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            total += fields[11].toLongLong() + fields[12].toLongLong();
+    }
+    return total;
+}
+
 std::int64_t largestWal(const QString& root)
 {
     std::int64_t largest = 0;
@@ -119,6 +152,38 @@ std::int64_t largestWal(const QString& root)
     }
     return largest;
 }
+
+// The times the stand-in began its sync answers, noted on its server threads.
+class Arrivals {
+public:
+    void start()
+    {
+        std::lock_guard lock(mutex_);
+        clock_.start();
+        times_.clear();
+    }
+    void note()
+    {
+        std::lock_guard lock(mutex_);
+        if (clock_.isValid())
+            times_.push_back(double(clock_.nsecsElapsed()) / 1e9);
+    }
+    void summarise(Figures& figures)
+    {
+        std::lock_guard lock(mutex_);
+        if (times_.empty())
+            return;
+        figures.firstRequestSeconds = times_.front();
+        figures.lastRequestSeconds = times_.back();
+        for (std::size_t i = 1; i < times_.size(); ++i)
+            figures.longestGapSeconds = std::max(figures.longestGapSeconds, times_[i] - times_[i - 1]);
+    }
+
+private:
+    std::mutex mutex_;
+    QElapsedTimer clock_;
+    std::vector<double> times_;
+};
 
 class Run {
 public:
@@ -133,12 +198,19 @@ public:
             standIn.library.putRow(projectRow(video).dump());
         for (int clip = 0; clip < settings_.clips; ++clip)
             standIn.library.putRow(clipRow(clip, settings_.videos).dump());
+        auto arrivals = std::make_shared<Arrivals>();
+        standIn.library.beforeAnswering("first_sync_bench", [arrivals](std::string_view operation) {
+            if (operation == "sync")
+                arrivals->note();
+        });
         launch(standIn.origin());
 
         waitFor("macWelcome.signIn");
         must({{"command", "tap"}, {"identifier", "macWelcome.signIn"}});
         QElapsedTimer clock;
         clock.start();
+        arrivals->start();
+        const long long serverTicksBefore = serverThreadTicks();
         const std::size_t pages =
             std::size_t(settings_.videos + settings_.clips + 499) / 500; // the stand-in's page
         const std::string firstTile = "home.video." + uuid('a', 0).toStdString();
@@ -166,12 +238,14 @@ public:
             // The last page asked for and the process idle for a second: the pass has ended.
             if (figures.requests >= pages && now - lastBusy > 1000) {
                 figures.syncSeconds = double(lastBusy) / 1000.0;
+                figures.standInSeconds = double(serverThreadTicks() - serverTicksBefore) / double(sysconf(_SC_CLK_TCK));
                 break;
             }
             if (now > 600'000)
                 throw std::runtime_error("the sync did not end within 10 minutes");
             std::this_thread::sleep_for(10ms);
         }
+        arrivals->summarise(figures);
         figures.peakMB = residentMB(process_.processId(), "VmHWM:");
         const auto settle = std::chrono::steady_clock::now() + 5s;
         while (std::chrono::steady_clock::now() < settle) {
@@ -340,10 +414,11 @@ int main(int argc, char** argv)
             try {
                 const Figures figures = Run(settings, executable).go();
                 results[executable].push_back(figures);
-                std::printf("  %s: sync %.2f s, first tile %.2f s, %zu requests, peak %.0f MB, after %.0f MB, "
-                            "WAL %.1f MB\n",
-                            executable.toUtf8().constData(), figures.syncSeconds, figures.firstTileSeconds,
-                            figures.requests, figures.peakMB, figures.afterMB, figures.walMB);
+                std::printf("  %s: sync %.2f s (stand-in busy %.2f s; answers begun %.2f-%.2f s, longest gap %.2f s), "
+                            "first tile %.2f s, %zu requests, peak %.0f MB, after %.0f MB, WAL %.1f MB\n",
+                            executable.toUtf8().constData(), figures.syncSeconds, figures.standInSeconds,
+                            figures.firstRequestSeconds, figures.lastRequestSeconds, figures.longestGapSeconds,
+                            figures.firstTileSeconds, figures.requests, figures.peakMB, figures.afterMB, figures.walMB);
             } catch (const std::exception& error) {
                 std::printf("  %s: failed: %s\n", executable.toUtf8().constData(), error.what());
             }
@@ -353,9 +428,11 @@ int main(int argc, char** argv)
     std::printf("raw insert (anchor)\n");
     summary("wall", anchors, "s");
     for (const QString& executable : settings.executables) {
-        std::vector<double> sync, tile, peak, after, wal;
+        std::vector<double> sync, standIn, lastRequest, tile, peak, after, wal;
         for (const Figures& figures : results[executable]) {
             sync.push_back(figures.syncSeconds);
+            standIn.push_back(figures.standInSeconds);
+            lastRequest.push_back(figures.lastRequestSeconds);
             tile.push_back(figures.firstTileSeconds);
             peak.push_back(figures.peakMB);
             after.push_back(figures.afterMB);
@@ -363,6 +440,8 @@ int main(int argc, char** argv)
         }
         std::printf("%s (%zu runs)\n", executable.toUtf8().constData(), sync.size());
         summary("first sync", sync, "s");
+        summary("stand-in busy", standIn, "s");
+        summary("last answer begun", lastRequest, "s");
         summary("first tile", tile, "s");
         summary("peak resident", peak, "MB");
         summary("resident after", after, "MB");

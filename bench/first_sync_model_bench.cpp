@@ -5,13 +5,16 @@
 // synced clips store does (an index by id and a copy per scope). Beside it, in the same
 // run, the anchor: a raw SQLite insert of the same rows in one transaction.
 //
-//   first_sync_model_bench [--videos=10000] [--clips=100000]
+//   first_sync_model_bench [--videos=10000] [--clips=100000] [--without-observers]
 //
 // Prints the pass's wall time, the time until the observations have delivered the whole
 // library, the values they delivered, the peak resident memory, the resident memory 5 s
-// after the pass and the largest size the write-ahead log reached. One sync a process
-// (the peak is the process's): run it several times, builds before and after a change
-// taking turns.
+// after the pass and the largest size the write-ahead log reached; then the processor
+// time over the pass of the pool's writer (the pass's own writes), its readers (the
+// observations' fetches) and the main thread (the deliveries). --without-observers syncs
+// with no observation open: the pass's writes alone against the raw insert. One sync a
+// process (the peak is the process's): run it several times, builds before and after a
+// change taking turns.
 
 #include "YDSync/SyncEngine.h"
 #include "YDSync/testing/SyncTesting.h"
@@ -19,8 +22,10 @@
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/testing/LibraryTesting.h"
 #include "first_sync_library.h"
+#include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/testing/EventLoop.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -34,7 +39,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -87,6 +95,37 @@ double memoryMB(const char* field)
     return 0;
 }
 
+// Processor seconds of this process's threads so far, by thread name ("main" for the
+// process's own thread).
+std::map<std::string, double> threadSeconds()
+{
+    std::map<std::string, double> seconds;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('(');
+        const qsizetype close = text.lastIndexOf(')');
+        const auto fields = text.mid(close + 2).split(' ');
+        if (open < 0 || close < open || fields.size() <= 12)
+            continue;
+        const std::string name = task == self ? std::string("main") : text.mid(open + 1, close - open - 1).toStdString();
+        seconds[name] += double(fields[11].toLongLong() + fields[12].toLongLong()) / tick;
+    }
+    return seconds;
+}
+
+double spent(const std::map<std::string, double>& before, const std::map<std::string, double>& after,
+             const std::string& name)
+{
+    const auto was = before.find(name);
+    const auto now = after.find(name);
+    return (now == after.end() ? 0.0 : now->second) - (was == before.end() ? 0.0 : was->second);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,8 +133,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int videos = 10'000;
     int clips = 100'000;
+    bool observing = true;
     for (const QString& argument : app.arguments().mid(1)) {
-        if (argument.startsWith("--videos="))
+        if (argument == "--without-observers")
+            observing = false;
+        else if (argument.startsWith("--videos="))
             videos = std::max(1, argument.mid(9).toInt());
         else if (argument.startsWith("--clips="))
             clips = std::max(0, argument.mid(8).toInt());
@@ -135,20 +177,23 @@ int main(int argc, char** argv)
     std::vector<AppSync::PelloraLibraryStore::Clip> kept;
     QHash<QString, std::size_t> byId;
     std::vector<AppSync::PelloraLibraryStore::Clip> scoped;
-    auto clipsToken = store.observeClips(std::nullopt, std::nullopt).sink([&](const auto& list) {
-        ++deliveries;
-        clipsSeen = list.size();
-        kept = list;
-        byId.clear();
-        byId.reserve(qsizetype(kept.size()));
-        for (std::size_t i = 0; i < kept.size(); ++i)
-            byId.insert(kept[i].id, i);
-        scoped = kept;
-    });
-    auto projectsToken = store.observeProjects().sink([&](const auto& list) {
-        ++deliveries;
-        projectsSeen = list.size();
-    });
+    std::vector<runtime::AnyCancellable> observations;
+    if (observing) {
+        observations.push_back(store.observeClips(std::nullopt, std::nullopt).sink([&](const auto& list) {
+            ++deliveries;
+            clipsSeen = list.size();
+            kept = list;
+            byId.clear();
+            byId.reserve(qsizetype(kept.size()));
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                byId.insert(kept[i].id, i);
+            scoped = kept;
+        }));
+        observations.push_back(store.observeProjects().sink([&](const auto& list) {
+            ++deliveries;
+            projectsSeen = list.size();
+        }));
+    }
 
     std::atomic<bool> watching{true};
     std::atomic<std::int64_t> largestWal{0};
@@ -159,10 +204,21 @@ int main(int argc, char** argv)
         }
     });
 
+    const auto threadsBefore = threadSeconds();
     QElapsedTimer clock;
     clock.start();
     YDSync::testing::startAndAwaitFirstPass(*engine);
     const double passSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const auto threadsAfter = threadSeconds();
+    if (!observing) {
+        const auto counted = [&](const char* table) {
+            return pool->readSync([table](sql::Connection& db) {
+                return std::size_t(db.fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).value_or(0));
+            });
+        };
+        clipsSeen = counted("clip");
+        projectsSeen = counted("project");
+    }
     runtime::test::runUntil(
         [&] { return clipsSeen == std::size_t(clips) && projectsSeen == std::size_t(videos); }, 600s);
     const double deliveredSeconds = double(clock.nsecsElapsed()) / 1e9;
@@ -179,8 +235,10 @@ int main(int argc, char** argv)
                 "peak %.0f MB, after %.0f MB | largest WAL %.1f MB | pass/raw %.2f\n",
                 raw, passSeconds, pages.load(), deliveredSeconds, deliveries, peak, after,
                 double(largestWal.load()) / (1024.0 * 1024.0), passSeconds / raw);
-    clipsToken.cancel();
-    projectsToken.cancel();
+    std::printf("processor time over the pass: writer %.2f s, readers %.2f s, main %.2f s%s\n",
+                spent(threadsBefore, threadsAfter, "tovo-sql-writer"), spent(threadsBefore, threadsAfter, "tovo-sql-reader"),
+                spent(threadsBefore, threadsAfter, "main"), observing ? "" : " (without observers)");
+    observations.clear();
     YDSync::testing::stopAndAwait(engine);
     pool->close();
     return clipsSeen == std::size_t(clips) ? 0 : 1;
