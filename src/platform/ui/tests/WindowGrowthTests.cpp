@@ -73,6 +73,8 @@ TEST(WindowGrowthTest, ASheetTallerThanItsFixedWindowGrowsItWhileItShowsAndGives
         // 0: as tall as the screen leaves room for, its frame included.
         int whileShown;
         int after;
+        // The owner fixes its size through the growth rather than on the window.
+        bool throughGrowth = false;
     };
     const Case cases[] = {
         {"a sheet that fits", true, 300, std::nullopt, kOwnHeight, kOwnHeight},
@@ -80,6 +82,8 @@ TEST(WindowGrowthTest, ASheetTallerThanItsFixedWindowGrowsItWhileItShowsAndGives
         {"a sheet taller than the screen", true, 5000, std::nullopt, 0, kOwnHeight},
         {"the owner fixes a shorter size while it shows", true, 560, 500, grown, 500},
         {"the owner fixes a taller size while it shows", true, 560, 700, 700, 700},
+        {"the owner fixes a shorter size through the growth", true, 560, 500, grown, 500, true},
+        {"the owner fixes a taller size through the growth", true, 560, 700, 700, 700, true},
         {"a window the user may resize", false, 560, std::nullopt, kOwnHeight, kOwnHeight},
     };
     for (const Case& c : cases) {
@@ -90,7 +94,10 @@ TEST(WindowGrowthTest, ASheetTallerThanItsFixedWindowGrowsItWhileItShowsAndGives
         stage.root->present(sheet.stack, true);
         drainEvents();
         if (c.ownerSets) {
-            stage.window.setFixedSize(kWidth, *c.ownerSets);
+            if (c.throughGrowth)
+                ui::WindowGrowth::fixSize(&stage.window, QSize(kWidth, *c.ownerSets));
+            else
+                stage.window.setFixedSize(kWidth, *c.ownerSets);
             drainEvents();
         }
         const int frame = stage.window.frameGeometry().height() - stage.window.height();
