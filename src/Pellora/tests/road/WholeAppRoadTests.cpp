@@ -580,26 +580,11 @@ std::vector<QImage> WholeAppRoad::windowPictures(const std::string& name)
 }
 
 // The stroke reached the sent picture: along it the picture shows the markup's red where
-// the same window unmarked (its picture of the size sent) does not, and away from it the
-// two agree.
+// the same window unmarked does not; that window is the one of the sent picture's size
+// that the sent picture matches away from the stroke.
 void WholeAppRoad::expectTheStroke(const QImage& sent, QSizeF canvas, const std::vector<QImage>& unmarked)
 {
-    const auto same = std::find_if(unmarked.begin(), unmarked.end(), [&](const QImage& window) { return window.size() == sent.size(); });
-    if (same == unmarked.end())
-        throw RoadFailed("no window of the sent picture's size " + std::to_string(sent.width()) + "×" +
-                         std::to_string(sent.height()) + " was in front");
-    const int reach = std::max(3, std::min(sent.width(), sent.height()) / 200);
-    for (const double along : {0.1, 0.5, 0.9}) {
-        const QPointF at = road::inSentPicture(kStroke.from + (kStroke.to - kStroke.from) * along, canvas, sent.size());
-        const std::string where = "the stroke at " + std::to_string(int(along * 100)) + "% (" + std::to_string(int(at.x())) +
-                                  ", " + std::to_string(int(at.y())) + ")";
-        if (!road::markupRedNear(sent, at, reach))
-            throw RoadFailed(where + " is not red in the sent picture");
-        if (road::markupRedNear(*same, at, reach))
-            throw RoadFailed(where + " is red in the unmarked window already");
-    }
-    // Well clear of the stroke the sent picture is the window's (a patch's mean, past the
-    // JPEG's ringing).
+    // A patch's mean colour, past the JPEG's ringing.
     const auto mean = [](const QImage& image, QPoint middle) {
         int red = 0, green = 0, blue = 0, count = 0;
         for (int dy = -4; dy <= 4; ++dy)
@@ -610,13 +595,32 @@ void WholeAppRoad::expectTheStroke(const QImage& sent, QSizeF canvas, const std:
                 }
         return count ? QColor(red / count, green / count, blue / count) : QColor();
     };
-    const QPoint clear = road::inSentPicture({0.5, 0.85}, canvas, sent.size()).toPoint();
-    const QColor sentColour = mean(sent, clear), windowColour = mean(*same, clear);
-    const int difference = std::abs(sentColour.red() - windowColour.red()) + std::abs(sentColour.green() - windowColour.green()) +
-                           std::abs(sentColour.blue() - windowColour.blue());
-    if (difference > 45)
-        throw RoadFailed("away from the stroke the sent picture is not the window's: " + sentColour.name().toStdString() +
-                         " against " + windowColour.name().toStdString());
+    // Well clear of the stroke.
+    const auto difference = [&](const QImage& window) {
+        int most = 0;
+        for (const QPointF fraction : {QPointF(0.5, 0.85), QPointF(0.15, 0.7), QPointF(0.85, 0.15)}) {
+            const QPoint at = road::inSentPicture(fraction, canvas, sent.size()).toPoint();
+            const QColor a = mean(sent, at), b = mean(window, at);
+            most = std::max(most, std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()));
+        }
+        return most;
+    };
+    const QImage* same = nullptr;
+    for (const QImage& window : unmarked)
+        if (window.size() == sent.size() && (!same || difference(window) < difference(*same)))
+            same = &window;
+    if (!same || difference(*same) > 45)
+        throw RoadFailed("no window in front before the markup is the sent picture away from the stroke");
+    const int reach = std::max(3, std::min(sent.width(), sent.height()) / 200);
+    for (const double along : {0.1, 0.5, 0.9}) {
+        const QPointF at = road::inSentPicture(kStroke.from + (kStroke.to - kStroke.from) * along, canvas, sent.size());
+        const std::string where = "the stroke at " + std::to_string(int(along * 100)) + "% (" + std::to_string(int(at.x())) +
+                                  ", " + std::to_string(int(at.y())) + ")";
+        if (!road::markupRedNear(sent, at, reach))
+            throw RoadFailed(where + " is not red in the sent picture");
+        if (road::markupRedNear(*same, at, reach))
+            throw RoadFailed(where + " is red in the unmarked window already");
+    }
 }
 
 // 8. Earnings: a code claimed, the dashboard with the stand-in's earnings and payouts,
