@@ -154,6 +154,11 @@ void DeleteAccountViewController::layOut()
     const double height = stack_->sizeThatFits(QSizeF(inner, 0)).height();
     ui::setFrame(stack_, QRectF(style_.side, style_.top, inner, height));
     content_->setContentSize(QSizeF(width, style_.top + height + style_.bottom));
+    // Everything that is deleted above the button, unscrolled: a window too short for it
+    // grows for the sheet.
+    if (width > 0)
+        setPreferredContentSize(QSizeF(width, style_.top + height + style_.bottom + style_.spacing +
+                                                  (root->height() - bottom)));
 }
 
 void DeleteAccountViewController::render(const DeleteAccountViewModel::State& state)

@@ -153,6 +153,12 @@ void SupportViewController::layOut()
     const double width = root->width();
     const double inner = std::max(0.0, width - 2 * style_.side);
     ui::setFrame(scroll_, QRectF(0, 0, width, root->height()));
+    // The whole form down to its Send button, unscrolled: a window too short for it grows
+    // for the sheet. Measured from the form in every state, so the window keeps its
+    // height once sent.
+    if (width > 0)
+        setPreferredContentSize(
+            QSizeF(width, style_.top + form_->sizeThatFits(QSizeF(inner, 0)).height() + style_.bottom));
     if (sent_->isHidden()) {
         const double height = form_->sizeThatFits(QSizeF(inner, 0)).height();
         ui::setFrame(form_, QRectF(style_.side, style_.top, inner, height));

@@ -193,6 +193,12 @@ void FeedbackViewController::layOut()
     ui::setFrame(form_, QRectF(style_.side, style_.formTop, inner, formHeight));
     form_->setNeedsLayout();
     scroll_->setContentSize(QSizeF(width, style_.formTop + formHeight + style_.formBottom));
+    // The whole form above Send, unscrolled: a window too short for it grows for the sheet.
+    // Measured from the form in every state, so the window keeps its height once sent.
+    if (width > 0)
+        setPreferredContentSize(QSizeF(width, style_.formTop + formHeight + style_.formBottom + style_.scrollToButtons +
+                                                  sendButton_->sizeThatFits(QSizeF(inner, 0)).height() +
+                                                  style_.buttonsBottom));
 
     const double sentWidth = std::max(0.0, width - 2 * style_.sentSide);
     const double sentHeight = sentMark_->sizeHint().height() + style_.afterMark +

@@ -4,6 +4,7 @@
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowGrowth.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -179,9 +180,13 @@ void SettingsTabsController::showSelected()
 void SettingsTabsController::fitWindow()
 {
     const QSize size = windowSize(tabs_.selected);
-    if (window_->minimumSize() == size && window_->maximumSize() == size)
+    // A sheet taller than the page grows the window while it shows: the tab's size is
+    // then the one the window goes back to.
+    const ui::WindowGrowth* growth = ui::WindowGrowth::existing(window_);
+    if (growth && growth->isGrown() ? growth->ownSize() == size
+                                    : window_->minimumSize() == size && window_->maximumSize() == size)
         return;
-    window_->setFixedSize(size);
+    ui::WindowGrowth::fixSize(window_, size);
     if (!placed_) {
         placed_ = true;
         const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();

@@ -4,7 +4,9 @@
 // are made on first show and kept for the window's life. Choosing a tab swaps the page,
 // titles the window after it, remembers it in the window manager (the next Settings
 // window opens on it) and fixes the window's size to 680 wide by the page's height plus
-// the toolbar; a window placed for the first time goes centred, a third of the way down.
+// the toolbar (through ui::WindowGrowth, so a sheet taller than the page grows the window
+// while it shows and the tab's size comes back after); a window placed for the first time
+// goes centred, a third of the way down.
 // The Search & Editor item follows its remote setting, inserted second or removed in
 // place; losing it while shown falls back to Account.
 //

@@ -274,6 +274,15 @@ void NavigationController::setViewControllers(std::vector<ViewController*> contr
     show(leaving, forward, animated);
 }
 
+void NavigationController::childPreferredContentSizeDidChange(ViewController* child)
+{
+    const QSizeF size = child ? child->preferredContentSize() : QSizeF();
+    if (child != topViewController() || size.isEmpty())
+        return;
+    const double bar = barHidden_ ? 0 : (bar_ ? bar_->preferredHeight() : NavigationBar::rowHeight);
+    setPreferredContentSize(QSizeF(size.width(), size.height() + bar));
+}
+
 void NavigationController::show(ViewController* leaving, bool forward, bool animated)
 {
     if (!content_)

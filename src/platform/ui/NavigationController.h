@@ -94,6 +94,10 @@ public:
     // decides whether the bar shows its scroll-edge look; null when it has none.
     QWidget* observedScrollView() const { return observedScroll_; }
 
+    // The top screen's preferred content size, taller by the bar, becomes the stack's
+    // (a sheet showing the stack is sized after it).
+    void childPreferredContentSizeDidChange(ViewController* child) override;
+
 protected:
     void loadView() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

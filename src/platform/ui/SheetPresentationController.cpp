@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/WindowGrowth.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -28,19 +29,30 @@ public:
             context->completeTransition(false);
             return;
         }
-        QRectF shown = presenting_ ? context->finalFrame(controller) : frame(view);
-        QRectF hidden = shown.translated(0, container->height() - shown.top());
+        const QRectF shown = presenting_ ? context->finalFrame(controller) : frame(view);
+        const QRectF hidden = shown.translated(0, container->height() - shown.top());
         if (presenting_) {
             addSubview(container, view);
             setFrame(view, hidden);
         }
         const QRectF from = presenting_ ? hidden : shown, to = presenting_ ? shown : hidden;
         QPointer<QWidget> target = view;
+        QPointer<QWidget> within = container;
+        QPointer<ViewController> moved = controller;
+        const bool presenting = presenting_;
         ui::animate(view, "transition",
                     Animation::spring(transitionDuration(context), 0.9, 0, QStringLiteral("sheet")),
-                    [target, from, to](double t) {
-                        if (target)
-                            setFrame(target, lerp(from, to, t));
+                    [target, within, moved, context, presenting, from, to](double t) {
+                        if (!target)
+                            return;
+                        // The content may grow the window as it comes in: aim at where the
+                        // sheet rests now, from below the window's bottom edge now.
+                        if (presenting && within && moved) {
+                            const QRectF now = context->finalFrame(moved);
+                            setFrame(target, lerp(now.translated(0, within->height() - now.top()), now, t));
+                            return;
+                        }
+                        setFrame(target, lerp(from, to, t));
                     },
                     [context](bool) { context->completeTransition(true); });
     }
@@ -202,10 +214,45 @@ QRectF SheetPresentationController::frameOfPresentedViewInContainerView() const
     return frame;
 }
 
+bool SheetPresentationController::fitWindow()
+{
+    QWidget* window = container_ ? container_->window() : nullptr;
+    const double content = presented_ ? presented_->preferredContentSize().height() : 0;
+    // The window keeps its height until the sheet has slid out.
+    if (presented_ && presented_->isBeingDismissed())
+        return false;
+    if (!window || window == container_ || content <= 0) {
+        releaseWindow();
+        return false;
+    }
+    const QSize before = window->size();
+    const double margins = isFormSheet() ? 2 * topMargin : topMargin;
+    WindowGrowth::of(window)->hold(this, int(std::ceil(content + margins)));
+    if (window->size() == before)
+        return false;
+    // The container follows the window's resize event, which may come later.
+    container_->setGeometry(window->rect());
+    return true;
+}
+
+void SheetPresentationController::releaseWindow()
+{
+    QWidget* window = container_ ? container_->window() : nullptr;
+    if (WindowGrowth* growth = window ? WindowGrowth::existing(window) : nullptr) {
+        growth->release(this);
+        if (container_ && container_->size() != window->size())
+            container_->setGeometry(window->rect());
+    }
+}
+
 void SheetPresentationController::preferredContentSizeDidChange(ViewController*)
 {
-    if (!isFormSheet())
+    const bool resized = fitWindow();
+    if (!isFormSheet()) {
+        if (resized)
+            layoutContainer();
         return;
+    }
     // A card that grows takes its size at once: its content is already laid out for the
     // new size, and a frame still growing towards it would show that content cut off.
     // Shrinking leaves nothing cut off, so it moves.
@@ -224,6 +271,7 @@ void SheetPresentationController::presentationTransitionWillBegin()
 {
     if (!container_)
         return;
+    fitWindow();
     dimming_ = new View(container_);
     dimming_->setObjectName(QStringLiteral("ui.sheet.dimming"));
     dimming_->setBackgroundColor(QColor(0, 0, 0, 51));
@@ -265,6 +313,7 @@ void SheetPresentationController::presentationTransitionDidEnd(bool completed)
     if (!completed) {
         delete dimming_;
         delete grabber_;
+        releaseWindow();
         return;
     }
     if (QWidget* view = presentedView()) {
@@ -294,6 +343,7 @@ void SheetPresentationController::dismissalTransitionDidEnd(bool completed)
 {
     // Later: the dismissal may come from a tap whose gesture is still being handled.
     if (completed) {
+        releaseWindow();
         if (dimming_)
             dimming_->deleteLater();
         if (grabber_)

@@ -30,7 +30,10 @@ public:
 };
 
 // The page and form sheet: a card attached to the bottom of the window, as tall as its
-// detent, over a dimmed backdrop, with an optional grabber to swipe it away.
+// detent, over a dimmed backdrop, with an optional grabber to swipe it away. A sheet
+// whose content prefers a height (its presented controller's preferredContentSize) that
+// a window of fixed size cannot hold grows that window while it shows (WindowGrowth) and
+// gives the window back its size once it is gone.
 class SheetPresentationController : public PresentationController {
 public:
     struct DetentResolutionContext {
@@ -109,6 +112,10 @@ public:
 private:
     QRectF restingFrame() const;
     bool isFormSheet() const;
+    // Asks the window for the height the content prefers, or gives it back; true when
+    // the window's size changed.
+    bool fitWindow();
+    void releaseWindow();
     void applyDimming();
     std::vector<Detent> detents_;
     std::optional<QString> selected_;

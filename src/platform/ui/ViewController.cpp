@@ -220,6 +220,8 @@ void ViewController::setPreferredContentSize(const QSizeF& size)
     preferredContentSize_ = size;
     if (presentation_ && presenting_)
         presentation_->preferredContentSizeDidChange(this);
+    if (parentController_)
+        parentController_->childPreferredContentSizeDidChange(this);
 }
 
 void ViewController::setOverrideUserInterfaceStyle(UserInterfaceStyle style)

@@ -128,6 +128,9 @@ public:
     bool isModalInPresentation() const { return modalInPresentation_; }
     void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
 
+    // The size the content would like (a popover's or form sheet's card; a sheet a
+    // fixed window grows for). A change is told to this controller's presentation and to
+    // its parent.
     QSizeF preferredContentSize() const { return preferredContentSize_; }
     void setPreferredContentSize(const QSizeF& size);
 
@@ -152,6 +155,10 @@ public:
     const std::vector<ViewController*>& childViewControllers() const { return children_; }
     void addChildViewController(ViewController* child);
     void removeFromParentViewController();
+
+    // A child's preferred content size changed; a container that is sized after its
+    // children answers (the navigation stack takes its top screen's).
+    virtual void childPreferredContentSizeDidChange(ViewController*) {}
 
     // Set by containers while they take a child away.
     void setMovingFromParent(bool moving) { movingFromParent_ = moving; }

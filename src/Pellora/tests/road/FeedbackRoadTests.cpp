@@ -6,6 +6,7 @@
 // they are written, and a JPEG within 500,000 bytes whose pixels show both marks where
 // the drags drew them.
 
+#include "Pellora/tests/road/RoadMarkup.h"
 #include "Pellora/tests/road/RoadWalk.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
@@ -27,6 +28,8 @@ using json::Json;
 using Pellora::testing::AppStandIn;
 using Pellora::testing::RoadFailed;
 using Pellora::testing::RoadWalk;
+using Pellora::testing::road::inSentPicture;
+using Pellora::testing::road::markupRedNear;
 
 namespace {
 
@@ -45,32 +48,6 @@ std::vector<std::string> keysOf(const nlohmann::ordered_json& object)
     for (auto it = object.begin(); it != object.end(); ++it)
         keys.push_back(it.key());
     return keys;
-}
-
-// Where a canvas fraction lands in the sent picture: the canvas shows the picture aspect
-// fitted and centred, and the sent picture is the marked one at most scaled down whole.
-QPointF inPicture(QPointF fraction, QSizeF canvas, QSize picture)
-{
-    const double scale = std::min(canvas.width() / picture.width(), canvas.height() / picture.height());
-    const QPointF origin((canvas.width() - picture.width() * scale) / 2, (canvas.height() - picture.height() * scale) / 2);
-    const QPointF view(fraction.x() * canvas.width(), fraction.y() * canvas.height());
-    return (view - origin) / scale;
-}
-
-// The marks' red: well above green and blue. The JPEG's chroma is halved, so the nearest
-// pixels within `reach` count.
-bool redNear(const QImage& picture, QPointF point, int reach)
-{
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const QPoint at = point.toPoint() + QPoint(dx, dy);
-            if (!picture.valid(at))
-                continue;
-            const QColor colour = picture.pixelColor(at);
-            if (colour.red() > 170 && colour.green() < 110 && colour.blue() < 110)
-                return true;
-        }
-    return false;
 }
 
 class FeedbackRoad : public ::testing::TestWithParam<int> {
@@ -214,8 +191,8 @@ TEST_P(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPictur
         // The circle's ellipse passes through the middles of its box's sides; its middle
         // stays the picture's own. The arrow's shaft is red all along.
         const int reach = std::max(3, std::min(picture.width(), picture.height()) / 200);
-        const QPointF corner = inPicture(kCircle.from, canvasSize, picture.size());
-        const QPointF opposite = inPicture(kCircle.to, canvasSize, picture.size());
+        const QPointF corner = inSentPicture(kCircle.from, canvasSize, picture.size());
+        const QPointF opposite = inSentPicture(kCircle.to, canvasSize, picture.size());
         const QPointF centre = (corner + opposite) / 2;
         const struct {
             const char* where;
@@ -227,12 +204,12 @@ TEST_P(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPictur
             {"circle, top", {centre.x(), corner.y()}, true},
             {"circle, bottom", {centre.x(), opposite.y()}, true},
             {"circle, inside", centre, false},
-            {"arrow, tail", inPicture(kArrow.from, canvasSize, picture.size()), true},
-            {"arrow, middle", inPicture((kArrow.from + kArrow.to) / 2, canvasSize, picture.size()), true},
-            {"arrow, head", inPicture(kArrow.to, canvasSize, picture.size()), true},
+            {"arrow, tail", inSentPicture(kArrow.from, canvasSize, picture.size()), true},
+            {"arrow, middle", inSentPicture((kArrow.from + kArrow.to) / 2, canvasSize, picture.size()), true},
+            {"arrow, head", inSentPicture(kArrow.to, canvasSize, picture.size()), true},
         };
         for (const auto& c : cases)
-            EXPECT_EQ(redNear(picture, c.point, reach), c.red)
+            EXPECT_EQ(markupRedNear(picture, c.point, reach), c.red)
                 << c.where << " at (" << c.point.x() << ", " << c.point.y() << ") of " << picture.width() << "×"
                 << picture.height();
     } catch (const RoadFailed& failure) {

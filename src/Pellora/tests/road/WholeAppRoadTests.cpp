@@ -15,6 +15,7 @@
 // fails naming itself, with the child's log and a screenshot of every window. The
 // screenshots of every step stay in the artifacts folder.
 
+#include "Pellora/tests/road/RoadMarkup.h"
 #include "Pellora/tests/road/RoadMedia.h"
 #include "Pellora/tests/road/RoadSteps.h"
 #include "Pellora/tests/road/RoadWalk.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -45,6 +47,12 @@ namespace road = Pellora::testing::road;
 namespace {
 
 const std::string kSettings = "com.yarrowdune.vovuzu.settings";
+// The pen's one stroke on the markup canvas, as fractions of its width and height: across
+// the picture's upper half, from left to right and a little down.
+struct CanvasStroke {
+    QPointF from, to;
+};
+const CanvasStroke kStroke{{0.2, 0.3}, {0.8, 0.4}};
 
 std::string lowered(const std::string& id) { return QString::fromStdString(id).toLower().toStdString(); }
 
@@ -57,6 +65,8 @@ public:
     void exportAndReadItBack();
     void overlayLibrary();
     void settingsTabs();
+    std::vector<QImage> windowPictures(const std::string& name);
+    void expectTheStroke(const QImage& sent, QSizeF canvas, const std::vector<QImage>& unmarked);
     void earnings();
     void contactSupport();
     void deleteTheAccount();
@@ -494,8 +504,8 @@ void WholeAppRoad::overlayLibrary()
 }
 
 // 7. The Settings window from the sidebar: Account copies the id, Search & Editor shows,
-// Help's Send Feedback… sends the front window's picture with a note, Updates shows its
-// version.
+// Help's Send Feedback… sends the front window's picture with one stroke drawn on it and a
+// note, Updates shows its version.
 void WholeAppRoad::settingsTabs()
 {
     walk->tapOnceOnScreen("sidebar.settings");
@@ -521,10 +531,22 @@ void WholeAppRoad::settingsTabs()
     walk->tap("help.sendFeedback");
     walk->waitFor("feedback_note");
     walk->waitFor("feedback_thumbnail");
-    // The form opens over the Settings window, which is too short for it: its screenshot
-    // row's markup control lies under the Send button, out of a user's reach, so the
-    // screenshot goes unmarked here (the feedback road marks one up from the editor).
+    // The Settings window grows for the form while it shows: the screenshot row's markup
+    // control lies above Send, where the press reaches it.
     road::settled(*walk, "feedback_send");
+    const std::vector<QImage> unmarked = windowPictures("feedback-form-opened");
+    const Json pressed = walk->must({{"command", "tap"}, {"identifier", "feedback_markup"}});
+    if (!pressed.value("reached", false))
+        throw RoadFailed("the press meant for the markup control went to " + pressed["pressed"].dump());
+    walk->waitFor("markup_canvas");
+    road::settled(*walk, "markup_canvas");
+    const Json canvas = view("markup_canvas");
+    const QSizeF canvasSize(canvas["frame"][2].get<double>(), canvas["frame"][3].get<double>());
+    walk->tap("markup_tool_pen");
+    walk->drag("markup_canvas", kStroke.from.x(), kStroke.to.x(), kStroke.from.y(), kStroke.to.y());
+    shoot("feedback-markup-stroke");
+    walk->tap("markup_done");
+    walk->waitFor("markup_canvas", "disappears");
     walk->type("feedback_note", "The export sheet hides the file's name.");
     shoot("feedback-form");
     walk->tap("feedback_send");
@@ -536,10 +558,69 @@ void WholeAppRoad::settingsTabs()
     if (received.size() != 1)
         throw RoadFailed("the stand-in received " + std::to_string(received.size()) + " feedback messages");
     const QByteArray& jpeg = received[0].screenshotJPEG;
-    if (!jpeg.startsWith("\xff\xd8") || QImage::fromData(jpeg, "JPEG").isNull())
+    const QImage picture = QImage::fromData(jpeg, "JPEG").convertToFormat(QImage::Format_RGB32);
+    if (!jpeg.startsWith("\xff\xd8") || picture.isNull())
         throw RoadFailed("the feedback's screenshot is not a JPEG");
     if (jpeg.size() >= 1024 * 1024)
         throw RoadFailed("the feedback's JPEG is " + std::to_string(jpeg.size()) + " bytes, over 1 MiB");
+    picture.save(QDir(artifacts).filePath("feedback-sent-picture.png"));
+    expectTheStroke(picture, canvasSize, unmarked);
+}
+
+// The front window as it looked before the markup: each window's picture of a shot.
+std::vector<QImage> WholeAppRoad::windowPictures(const std::string& name)
+{
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", ++shots_);
+    const Json shot = walk->must({{"command", "screenshot"}, {"name", std::string(number) + "-" + name}});
+    std::vector<QImage> pictures;
+    for (const Json& file : shot["files"])
+        pictures.push_back(QImage(QString::fromStdString(file["file"].get<std::string>())).convertToFormat(QImage::Format_RGB32));
+    return pictures;
+}
+
+// The stroke reached the sent picture: along it the picture shows the markup's red where
+// the same window unmarked does not; that window is the one of the sent picture's size
+// that the sent picture matches away from the stroke.
+void WholeAppRoad::expectTheStroke(const QImage& sent, QSizeF canvas, const std::vector<QImage>& unmarked)
+{
+    // A patch's mean colour, past the JPEG's ringing.
+    const auto mean = [](const QImage& image, QPoint middle) {
+        int red = 0, green = 0, blue = 0, count = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                if (const QPoint at = middle + QPoint(dx, dy); image.valid(at)) {
+                    const QColor colour = image.pixelColor(at);
+                    red += colour.red(), green += colour.green(), blue += colour.blue(), ++count;
+                }
+        return count ? QColor(red / count, green / count, blue / count) : QColor();
+    };
+    // Well clear of the stroke.
+    const auto difference = [&](const QImage& window) {
+        int most = 0;
+        for (const QPointF fraction : {QPointF(0.5, 0.85), QPointF(0.15, 0.7), QPointF(0.85, 0.15)}) {
+            const QPoint at = road::inSentPicture(fraction, canvas, sent.size()).toPoint();
+            const QColor a = mean(sent, at), b = mean(window, at);
+            most = std::max(most, std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()));
+        }
+        return most;
+    };
+    const QImage* same = nullptr;
+    for (const QImage& window : unmarked)
+        if (window.size() == sent.size() && (!same || difference(window) < difference(*same)))
+            same = &window;
+    if (!same || difference(*same) > 45)
+        throw RoadFailed("no window in front before the markup is the sent picture away from the stroke");
+    const int reach = std::max(3, std::min(sent.width(), sent.height()) / 200);
+    for (const double along : {0.1, 0.5, 0.9}) {
+        const QPointF at = road::inSentPicture(kStroke.from + (kStroke.to - kStroke.from) * along, canvas, sent.size());
+        const std::string where = "the stroke at " + std::to_string(int(along * 100)) + "% (" + std::to_string(int(at.x())) +
+                                  ", " + std::to_string(int(at.y())) + ")";
+        if (!road::markupRedNear(sent, at, reach))
+            throw RoadFailed(where + " is not red in the sent picture");
+        if (road::markupRedNear(*same, at, reach))
+            throw RoadFailed(where + " is red in the unmarked window already");
+    }
 }
 
 // 8. Earnings: a code claimed, the dashboard with the stand-in's earnings and payouts,

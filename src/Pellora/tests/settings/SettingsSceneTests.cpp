@@ -1,17 +1,25 @@
 // The Settings window as a scene of the application's own registry over the composition
 // root and the in-process stand-in: one window for any number of requests, and a scene
 // with no account, no settings activity or a window already open refused with one log
-// line; and the Help tab's Send Feedback, which opens the form with a picture of the front
-// window as the window looks.
+// line; the Help tab's Send Feedback, which opens the form with a picture of the front
+// window as the window looks; and the sheets taller than the window (feedback, support,
+// account deletion), which grow it while they show so their last controls lie whole
+// inside it, where a press reaches them.
 
 #include "Pellora/desktop/AppEditorWindows.h"
 #include "Pellora/desktop/MacWindows.h"
+#include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/feedback/FeedbackViewController.h"
 #include "Pellora/settings/MacHelp.h"
+#include "Pellora/settings/SettingsTabsController.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 
+#include "PelloraUI/cells/PelloraGroupView.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +189,132 @@ TEST_F(SettingsSceneTest, SendFeedbackOpensTheFormWithAPictureOfTheFrontWindowOr
         EXPECT_EQ(picture.size(), QSize(420, 300) * picture.devicePixelRatio());
         EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2).rgb(), QColor(20, 160, 90).rgb())
             << "the picture is the front window's, not the requesting one's";
+    }
+}
+
+// The innermost shown widget of that name (a prompt's button carries its prompt's).
+QWidget* named(QWidget* within, const QString& name)
+{
+    QWidget* found = nullptr;
+    for (QWidget* widget : within->findChildren<QWidget*>(name))
+        if (widget->isVisible() && (!found || found->isAncestorOf(widget)))
+            found = widget;
+    return found;
+}
+
+// Whole inside each view above it up to its window: cut by no scroll view and no edge.
+bool shownWhole(const QWidget* widget)
+{
+    for (const QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (!above->rect().contains(QRect(widget->mapTo(above, QPoint(0, 0)), widget->size())))
+            return false;
+        if (above->isWindow())
+            break;
+    }
+    return true;
+}
+
+// A press at its middle reaches it through the window's hit test.
+bool reached(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QWidget* hit = ui::hitTestWidget(window, widget->mapTo(window, widget->rect().center()));
+    return hit == widget || widget->isAncestorOf(hit);
+}
+
+QRect inWindow(const QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()); }
+
+void tapNamed(QWidget* within, const QString& name)
+{
+    QWidget* widget = named(within, name);
+    ASSERT_TRUE(widget) << name.toStdString();
+    ui::test::tap(widget, widget->rect().center());
+    runtime::test::drainEvents(4);
+}
+
+TEST_F(SettingsSceneTest, SheetsTallerThanTheWindowGrowItWhileTheyShowWithTheirLastControlsWhole)
+{
+    editors->windows()->showSettings(nullptr);
+    runtime::test::drainEvents(3);
+    ASSERT_EQ(settingsWindows().size(), 1u);
+    ui::Window* window = settingsWindows().front();
+    auto* tabs = dynamic_cast<SettingsTabsController*>(window->rootViewController());
+    ASSERT_TRUE(tabs);
+
+    struct Case {
+        const char* name;
+        const char* shot;
+        MacSettingsTab tab;
+        std::function<void()> open;
+        // The sheet's lowest controls, top to bottom: each whole, reached by a press, and
+        // above the next.
+        std::vector<std::function<QWidget*()>> lowest;
+    };
+    const auto byName = [window](const char* name) { return [window, name] { return named(window, QString::fromLatin1(name)); }; };
+    // The group of what is deleted, in the deletion sheet.
+    const auto deletedRows = [window]() -> QWidget* {
+        QWidget* button = named(window, QStringLiteral("deleteAccount.delete"));
+        for (QWidget* widget : button ? button->parentWidget()->findChildren<QWidget*>() : QList<QWidget*>())
+            if (dynamic_cast<PelloraUI::PelloraGroupView*>(widget) && widget->isVisible())
+                return widget;
+        return nullptr;
+    };
+    const std::vector<Case> cases{
+        {"the feedback form with a picture, as Send Feedback opens it over a front window", "feedback", MacSettingsTab::help,
+         [&] {
+             // This fixture has no main window in front: the form gets the Settings window's picture.
+             const QImage picture = window->grab().toImage();
+             tabs->page(MacSettingsTab::help)
+                 ->present(FeedbackFactory{AppScreens(services).feedbackDependencies()}.make(
+                               std::nullopt, picture, PickedScreenshot::Source::window),
+                           true);
+         },
+         {byName("feedback_markup"), byName("feedback_send")}},
+        {"the support form from the Help tab", "support", MacSettingsTab::help, [&] { tapNamed(window, "help.contactSupport"); },
+         {byName("support_send")}},
+        {"the deletion sheet from the Account tab", "delete-account", MacSettingsTab::account,
+         [&] {
+             tapNamed(window, "account.deleteAccount");
+             tapNamed(window, "prompt.confirm");
+         },
+         {deletedRows, byName("deleteAccount.delete")}},
+    };
+    QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral("/work/notes/shots/80e");
+    int shot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapNamed(window, MacSettingsTabInfo::toolbarIdentifier(c.tab));
+        ASSERT_EQ(tabs->selectedTab(), c.tab);
+        const QSize own = tabs->windowSize(c.tab);
+        ASSERT_EQ(window->size(), own);
+        c.open();
+        runtime::test::drainEvents(6);
+        EXPECT_GT(window->height(), own.height()) << "the sheet is taller than the page";
+        EXPECT_EQ(window->width(), own.width());
+        QWidget* above = nullptr;
+        for (const auto& find : c.lowest) {
+            QWidget* control = find();
+            ASSERT_TRUE(control);
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(shownWhole(control)) << "at " << inWindow(control).y() << "+" << control->height() << " of "
+                                             << window->height();
+            EXPECT_TRUE(reached(control));
+            if (above)
+                EXPECT_LE(inWindow(above).bottom(), inWindow(control).top());
+            above = control;
+        }
+        if (QDir().mkpath(folder))
+            window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(++shot).arg(QLatin1String(c.shot))));
+
+        for (const MacSettingsTab tab : MacSettingsTabInfo::allCases())
+            if (ui::ViewController* page = tabs->page(tab); page && page->presentedViewController())
+                page->dismiss(false);
+        runtime::test::drainEvents(4);
+        EXPECT_EQ(window->size(), own) << "the window goes back to the tab's size";
+        EXPECT_EQ(window->minimumSize(), own);
+        EXPECT_EQ(window->maximumSize(), own);
     }
 }
 
