@@ -10,11 +10,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
 jobs=${TOVO_JOBS:-$(nproc 2>/dev/null || echo 2)}
-# -g1 (line tables) keeps stack traces readable at a third less compile time than -g.
+# -g1 (line tables) keeps stack traces readable at a third less compile time than -g. The
+# optimised trees take no debug info unless -DTOVO_LINE_TABLES=ON (CMakeLists.txt says why).
 args=(-G Ninja -DTOVO_WERROR=ON
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
   -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
   "$@")
 stamp="$dir/.tovo-configure-args"
 wanted=$(printf '%s\n' "${args[@]}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds the application (pellora, its plug-in and icons, and the stand-in service
-# for --stand-in) and starts Tovo AI; or, with --open-edit or --sample, the editor alone on
+# Sets up, builds the application (pellora, its plug-in and icons, and, with --stand-in, the
+# stand-in service) and starts Tovo AI; or, with --open-edit or --sample, the editor alone on
 # one edit file. Tests, fuzzers and benchmarks are test.sh's; an unchanged tree builds nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +11,15 @@ esac
 "$root/scripts/setup.sh"
 # The stand-in service links the test-support libraries, so tests stay configured; only the
 # application's targets are built. No test driver: that is a build made for tests.
-TOVO_BUILD_TARGETS="pellora harbormate pellora_icons pellora-stand-in" \
+targets="pellora harbormate pellora_icons"
+# The stand-in and the test-support libraries it is made of are built when they are asked
+# for, so the first window does not wait on them; the tree is configured the same either way.
+for arg in "$@"; do
+  if [ "$arg" = --stand-in ]; then
+    targets="$targets pellora-stand-in"
+  fi
+done
+TOVO_BUILD_TARGETS="$targets" \
   "$root/scripts/build.sh" "$root/build" -DTOVO_BUILD_TESTS=ON -DTOVO_TEST_DRIVER=OFF
 app="$root/build/apps/pellora/pellora"
 if [ -x "$app" ]; then
