@@ -105,8 +105,9 @@ void StandInService::end(std::chrono::milliseconds wait)
 
 QString StandInService::unavailableText()
 {
-    return QStringLiteral("pellora: this build has no stand-in service (pellora-stand-in is built with the tests: "
-                          "configure with -DTOVO_BUILD_TESTS=ON).");
+    // The run command builds the stand-in only when asked for it.
+    return QStringLiteral("pellora: there is no stand-in service beside this program "
+                          "(./scripts/run.sh --stand-in builds it; a tree of your own needs -DTOVO_BUILD_TESTS=ON).");
 }
 
 } // namespace Pellora
