@@ -82,7 +82,12 @@ void OnboardingSliderView::showStop(int previous, bool immediate)
 {
     const Stop& stop = stops_[std::size_t(index_)];
     setAccessibilityValue(stop.title);
-    caption_->setText(stop.caption);
+    // The first stop's caption is longer, and at large text sizes takes two lines: the
+    // column is laid out again for a new caption.
+    if (caption_->text() != stop.caption) {
+        caption_->setText(stop.caption);
+        setNeedsLayout();
+    }
     const bool reduced = PelloraUI::PelloraMotion::isReduced();
     track_->show(index_, stop.emoji + QStringLiteral(" ") + stop.amount, !immediate);
     if (!immediate && window() && isVisible()) {
