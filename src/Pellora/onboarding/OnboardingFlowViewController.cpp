@@ -282,7 +282,10 @@ void OnboardingFlowViewController::render(const State& state)
     backButton_->setEnabled(state.index >= 1 && !busy && !checking);
     backButton_->setAlpha(state.index > 0 ? 1.0 : 0.0);
     continueButton_->setEnabled(viewModel_->canContinue() || busy || checking);
-    continueButton_->setLoading(busy || checking);
+    // The kit's button draws itself again on every set; a step of the slider re-renders
+    // an unchanged state, so only a change reaches it.
+    if (continueButton_->isLoading() != (busy || checking))
+        continueButton_->setLoading(busy || checking);
     const auto step = state.currentStep();
     const bool onReferral = step && step->isReferral();
     skipButton_->setVisible(onReferral && !state.referred);
@@ -292,29 +295,41 @@ void OnboardingFlowViewController::render(const State& state)
         haptics_.play(*haptic);
     // 6. The phase.
     const auto previous = shownState_ ? std::optional<OnboardingFlowViewModel::Phase>(shownState_->phase) : std::nullopt;
+    const auto setTitle = [this](const QString& title) {
+        if (continueButton_->title() != title)
+            continueButton_->setTitle(title);
+    };
     switch (state.phase.kind) {
     case Kind::failed:
-        continueButton_->setTitle(QObject::tr("Try Again"));
+        setTitle(QObject::tr("Try Again"));
         error_->setText(state.phase.message);
         error_->show();
         if (!previous || *previous != state.phase)
             ui::postAccessibilityAnnouncement(state.phase.message);
         break;
     case Kind::codeRejected:
-        continueButton_->setTitle(QObject::tr("Continue"));
+        setTitle(QObject::tr("Continue"));
         error_->hide();
         if (!previous || previous->kind != Kind::codeRejected)
             ui::postAccessibilityAnnouncement(kCodeRejected);
         break;
     default:
-        continueButton_->setTitle(QObject::tr("Continue"));
+        setTitle(QObject::tr("Continue"));
         error_->hide();
         break;
     }
     // 7.
+    // A new answer alone (each stop of a slider drag is one) changes no frame here: the
+    // page lays itself out.
+    bool onlyAnswers = false;
+    if (shownState_) {
+        State before = *shownState_;
+        before.answers = state.answers;
+        onlyAnswers = before == state;
+    }
     shownState_ = state;
     updateProgress();
-    if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()))
+    if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()); root && !onlyAnswers)
         root->setNeedsLayout();
 }
 
@@ -432,7 +447,9 @@ void OnboardingFlowViewController::updateProgress()
         return;
     const double before = bar_->progress();
     const double progress = viewModel_->progress();
-    bar_->setProgress(progress, true);
+    // An unchanged value would restart the bar's spring and redraw it.
+    if (progress != before)
+        bar_->setProgress(progress, true);
     if (before == 0 && progress > 0)
         haptics_.play(PelloraHaptic::progress);
 }

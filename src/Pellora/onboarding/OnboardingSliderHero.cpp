@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Pellora {
 
@@ -20,6 +21,9 @@ struct OnboardingSliderHero::Glyph {
     QPointF fromOffset, toOffset;
     double fromTilt = 0, toTilt = 0;
     double fromScale = 1, toScale = 1;
+    // The scale of the stop the emoji belongs to: its picture is drawn at that scale, so
+    // a resting emoji is painted pixel for pixel.
+    double restingScale = 1;
     ui::AnimatedValue<double> alpha;
     ui::AnimatedValue<double> move;
 };
@@ -60,7 +64,7 @@ void OnboardingSliderHero::show(int index, const QString& emoji, int previous, b
         leaving_.clear();
         emoji_ = std::make_unique<Glyph>(this);
         emoji_->text = emoji;
-        emoji_->fromScale = emoji_->toScale = emojiScale(index);
+        emoji_->fromScale = emoji_->toScale = emoji_->restingScale = emojiScale(index);
         wash_.set(washScale(index));
         update();
         return;
@@ -75,7 +79,7 @@ void OnboardingSliderHero::show(int index, const QString& emoji, int previous, b
         direction = -direction;
     const double v = travel();
     const double finalScale = emojiScale(index);
-    emoji_->toScale = finalScale;
+    emoji_->toScale = emoji_->restingScale = finalScale;
     if (reduced) {
         emoji_->fromScale = finalScale;
     } else {
@@ -116,20 +120,59 @@ void OnboardingSliderHero::show(int index, const QString& emoji, int previous, b
     });
 }
 
+const QImage& OnboardingSliderHero::picture(const QString& text, double scale, double ratio, const QColor& ink) const
+{
+    const double points = emojiPointSize();
+    const QRgb rgba = ink.rgba();
+    for (const Picture& kept : pictures_)
+        if (kept.text == text && kept.points == points && kept.scale == scale && kept.ratio == ratio && kept.ink == rgba)
+            return kept.image;
+    // A stop each, and the last few sizes or looks: a drag reuses them all.
+    if (pictures_.size() >= std::size_t(count_) + 2)
+        pictures_.erase(pictures_.begin());
+    const double box = points * 2 * scale;
+    const int side = std::max(1, int(std::ceil(box * ratio)));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter drawing(&image);
+    drawing.setRenderHint(QPainter::Antialiasing);
+    drawing.setRenderHint(QPainter::TextAntialiasing);
+    const double centre = side / ratio / 2;
+    drawing.translate(centre, centre);
+    drawing.scale(scale, scale);
+    drawing.setFont(PelloraUI::PelloraType::baseFont(PelloraUI::PelloraType::Style::numeral, points));
+    drawing.setPen(ink);
+    drawing.drawText(QRectF(-points, -points, 2 * points, 2 * points), Qt::AlignCenter, text);
+    drawing.end();
+    pictures_.push_back(Picture{text, points, scale, ratio, rgba, std::move(image)});
+    return pictures_.back().image;
+}
+
 void OnboardingSliderHero::drawGlyph(QPainter& painter, const Glyph& glyph) const
 {
+    if (glyph.text.isEmpty())
+        return;
     const double t = glyph.move.value();
     const QPointF offset = ui::lerp(glyph.fromOffset, glyph.toOffset, t);
     const double tilt = ui::lerp(glyph.fromTilt, glyph.toTilt, t);
     const double size = ui::lerp(glyph.fromScale, glyph.toScale, t);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage& image = picture(glyph.text, glyph.restingScale, ratio, painter.pen().color());
     painter.save();
     painter.setOpacity(painter.opacity() * std::clamp(glyph.alpha.value(), 0.0, 1.0));
     painter.translate(rect().center() + offset);
     painter.rotate(tilt);
-    painter.scale(size, size);
-    painter.setFont(PelloraUI::PelloraType::baseFont(PelloraUI::PelloraType::Style::numeral, emojiPointSize()));
-    const double box = emojiPointSize() * 2;
-    painter.drawText(QRectF(-box / 2, -box / 2, box, box), Qt::AlignCenter, glyph.text);
+    // The picture is at the stop's own scale: between stops it is drawn a little larger
+    // or smaller, and turned, as it moves.
+    // At rest exactly 1 for the shown emoji (the spring's last step can miss its end by a
+    // rounding), so it is painted pixel for pixel.
+    const double drawnScale = (t >= 1 ? glyph.toScale : size) / glyph.restingScale;
+    if (drawnScale != 1 || tilt != 0)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(drawnScale, drawnScale);
+    const QSizeF drawn = image.deviceIndependentSize();
+    painter.drawImage(QRectF(QPointF(-drawn.width() / 2, -drawn.height() / 2), drawn), image);
     painter.restore();
 }
 

@@ -12,6 +12,8 @@
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/View.h"
 
+#include <QImage>
+
 #include <memory>
 #include <vector>
 
@@ -56,7 +58,18 @@ protected:
 
 private:
     struct Glyph;
+    // An emoji drawn once at one size, scale and look; a step paints it again as a
+    // picture (colour emoji otherwise decode their bitmap on every draw).
+    struct Picture {
+        QString text;
+        double points = 0;
+        double scale = 0;
+        double ratio = 0;
+        QRgb ink = 0;
+        QImage image;
+    };
     void drawGlyph(QPainter& painter, const Glyph& glyph) const;
+    const QImage& picture(const QString& text, double scale, double ratio, const QColor& ink) const;
 
     Metrics metrics_;
     int count_;
@@ -65,6 +78,8 @@ private:
     std::unique_ptr<Glyph> emoji_;
     std::vector<std::unique_ptr<Glyph>> leaving_;
     ui::AnimatedValue<double> wash_{1.0, [this] { update(); }};
+    // One picture per emoji and resting scale seen lately (a stop each), newest last.
+    mutable std::vector<Picture> pictures_;
 };
 
 } // namespace Pellora

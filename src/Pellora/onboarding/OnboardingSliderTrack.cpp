@@ -8,6 +8,7 @@
 #include "platform/ui/StackView.h"
 
 #include <QMoveEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,47 @@ ui::View* plainView(QWidget* parent)
     return view;
 }
 
+// The thumb's shadow reaches beyond it, and the base view repaints the whole parent when
+// a view with a shadow moves: for the thumb that is the whole track on every step. This
+// one repaints only where its shadows were and where they go.
+class ThumbView final : public ui::View {
+public:
+    explicit ThumbView(QWidget* parent) : ui::View(parent) { setUserInteractionEnabled(false); }
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        repaintShadows(QRect(event->oldPos(), size()));
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        repaintShadows(QRect(pos(), event->oldSize()));
+    }
+
+private:
+    // The parent's area a shadow of a view at `frame` covers (as the painter blurs it,
+    // with a point to spare).
+    QRect shadowArea(const QRect& frame, const ui::Shadow& shadow) const
+    {
+        const QRectF local = shadow.path ? shadow.path->boundingRect() : QRectF(QPointF(0, 0), QSizeF(frame.size()));
+        const QRectF shape = local.united(QRectF(QPointF(0, 0), QSizeF(frame.size()))).translated(frame.topLeft());
+        const int margin = int(std::lround(std::max(0.0, shadow.radius) / 2.0 * 0.9)) * 3 + 3;
+        return shape.united(shape.translated(shadow.offset)).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    }
+    void repaintShadows(const QRect& old)
+    {
+        QWidget* parent = parentWidget();
+        if (!parent)
+            return;
+        for (const ui::Shadow& shadow : shadows()) {
+            parent->update(shadowArea(old, shadow));
+            parent->update(shadowArea(geometry(), shadow));
+        }
+    }
+};
+
 } // namespace
 
 OnboardingSliderTrack::OnboardingSliderTrack(const YDDesignSystem::ComponentTheme& theme, int count)
@@ -31,15 +73,16 @@ OnboardingSliderTrack::OnboardingSliderTrack(const YDDesignSystem::ComponentThem
 }
 
 OnboardingSliderTrack::OnboardingSliderTrack(const YDDesignSystem::ComponentTheme& theme, int count, Metrics metrics)
-    : metrics_(metrics), count_(std::max(count, 0))
+    : theme_(theme), metrics_(metrics), count_(std::max(count, 0))
 {
+    bubbleTexts_.resize(std::size_t(std::max(count_, 1)));
     rail_ = plainView(this);
     fill_ = plainView(this);
     for (int i = 0; i < count_; ++i) {
         ticks_.push_back(plainView(this));
         ticks_.back()->setCornerRadius(metrics_.tickSize / 2);
     }
-    thumb_ = plainView(this);
+    thumb_ = new ThumbView(this);
     thumb_->setCornerRadius(metrics_.thumbRadius);
     rail_->setCornerRadius(metrics_.railHeight / 2);
     fill_->setCornerRadius(metrics_.railHeight / 2);
@@ -80,8 +123,16 @@ void OnboardingSliderTrack::pickNearestStop(double x)
 void OnboardingSliderTrack::show(int index, const QString& text, bool animated)
 {
     index_ = index;
-    if (bubbleText_)
-        bubbleText_->setText(text);
+    if (bubble_) {
+        PelloraUI::PelloraLabel* shown = bubbleTextFor(index);
+        shown->setText(text);
+        if (bubbleText_ != shown) {
+            if (bubbleText_)
+                bubbleText_->hide();
+            bubbleText_ = shown;
+            bubbleText_->show();
+        }
+    }
     applyColors();
     if (animated)
         position_.animateTo(double(index), ui::Animation::easeOut(metrics_.glideSeconds, QStringLiteral("slider.glide")));
@@ -90,10 +141,28 @@ void OnboardingSliderTrack::show(int index, const QString& text, bool animated)
     layoutSubviews();
 }
 
-void OnboardingSliderTrack::attachBubble(ui::View* bubble, PelloraUI::PelloraLabel* text)
+PelloraUI::PelloraLabel* OnboardingSliderTrack::bubbleTextFor(int index)
+{
+    const std::size_t slot = std::size_t(std::clamp(index, 0, int(bubbleTexts_.size()) - 1));
+    if (!bubbleTexts_[slot]) {
+        auto* text = new PelloraUI::PelloraLabel(theme_, PelloraUI::PelloraType::Style::footnoteStrong,
+                                                 &YDDesignSystem::ColorTokens::textInverted);
+        text->setTextAlignment(Qt::AlignCenter);
+        text->setNumberOfLines(1);
+        text->setParent(bubble_);
+        text->hide();
+        bubbleTexts_[slot] = text;
+    }
+    return bubbleTexts_[slot];
+}
+
+PelloraUI::PelloraLabel* OnboardingSliderTrack::bubbleText() const { return bubbleText_; }
+
+void OnboardingSliderTrack::attachBubble(ui::View* bubble)
 {
     bubble_ = bubble;
-    bubbleText_ = text;
+    bubbleText_ = bubbleTextFor(index_);
+    bubbleText_->show();
     bubble->setUserInteractionEnabled(false);
     bubble->setCornerRadius(12);
     bubble->setContinuousCorners(true);
@@ -149,8 +218,6 @@ void OnboardingSliderTrack::applyColors()
         ticks_[std::size_t(i)]->setBackgroundColor(tickColor(i));
     if (bubble_)
         bubble_->setBackgroundColor(colors_.invertedBg);
-    if (bubbleText_)
-        bubbleText_->setColor(&YDDesignSystem::ColorTokens::textInverted);
 }
 
 void OnboardingSliderTrack::layoutSubviews()

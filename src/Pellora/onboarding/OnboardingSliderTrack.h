@@ -59,8 +59,11 @@ public:
     // Shows stop `index` with the bubble's text; gliding when animated.
     void show(int index, const QString& text, bool animated);
 
-    // The bubble the host keeps over the track (it stands beyond the track's top).
-    void attachBubble(ui::View* bubble, PelloraUI::PelloraLabel* text);
+    // The bubble the host keeps over the track (it stands beyond the track's top); the
+    // track puts the text in it.
+    void attachBubble(ui::View* bubble);
+    // The bubble's text as shown now.
+    PelloraUI::PelloraLabel* bubbleText() const;
     // The bubble's frame in the track's coordinates at its resting place (it is moved and
     // faded by the lift).
     QRectF bubbleFrame() const;
@@ -82,11 +85,15 @@ protected:
 
 private:
     void applyColors();
+    // The bubble's text for stop `index`: one label a stop, kept once made, so a step
+    // shows a text that is laid out and drawn already.
+    PelloraUI::PelloraLabel* bubbleTextFor(int index);
     void setLifted(bool lifted);
     bool rightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
     // The thumb's place for a fractional stop position.
     double xAt(double position) const;
 
+    YDDesignSystem::ComponentTheme theme_;
     Metrics metrics_;
     int count_;
     int index_ = 0;
@@ -99,6 +106,7 @@ private:
     ui::View* thumb_;
     QPointer<ui::View> bubble_;
     QPointer<PelloraUI::PelloraLabel> bubbleText_;
+    std::vector<QPointer<PelloraUI::PelloraLabel>> bubbleTexts_;
     // The stop the thumb is at, in stops (between two while gliding).
     ui::AnimatedValue<double> position_{0.0, [this] { layoutSubviews(); }};
     // 0 resting, 1 lifted.

@@ -28,26 +28,34 @@ OnboardingSliderView::OnboardingSliderView(const YDDesignSystem::ComponentTheme&
     amountClip_ = new ui::View(this);
     hero_ = new OnboardingSliderHero(theme, count);
     track_ = new OnboardingSliderTrack(theme, count);
-    amount_ = makeAmountLabel(QString());
+    amountLabels_.assign(std::size_t(count), nullptr);
+    amount_ = amountLabel(0);
+    ui::addSubview(amountClip_, amount_);
     caption_ = new PelloraLabel(theme, Style::callout, &Tokens::textSecondary);
     caption_->setTextAlignment(Qt::AlignHCenter);
     bubble_ = new ui::View;
-    bubbleText_ = new PelloraLabel(theme, Style::footnoteStrong, &Tokens::textInverted);
-    bubbleText_->setTextAlignment(Qt::AlignCenter);
-    bubbleText_->setNumberOfLines(1);
     setIsAccessibilityElement(true);
     setAccessibilityTraits(ui::AccessibilityTrait::adjustable);
 }
 
-PelloraLabel* OnboardingSliderView::makeAmountLabel(const QString& title)
+PelloraLabel* OnboardingSliderView::amountLabel(int index)
 {
-    auto* label = new PelloraLabel(theme_, Style::numeral, &Tokens::textPrimary);
+    PelloraLabel*& kept = amountLabels_[std::size_t(index)];
+    if (!kept) {
+        kept = new PelloraLabel(theme_, Style::numeral, &Tokens::textPrimary);
+        configureAmountLabel(kept, stops_[std::size_t(index)].title);
+        kept->setParent(amountClip_);
+        kept->hide();
+    }
+    return kept;
+}
+
+void OnboardingSliderView::configureAmountLabel(PelloraLabel* label, const QString& title)
+{
     label->setTextAlignment(Qt::AlignHCenter);
     label->setNumberOfLines(1);
     label->setMinimumScaleFactor(metrics_.amountMinimumScale);
     label->setText(title);
-    ui::addSubview(amountClip_, label);
-    return label;
 }
 
 void OnboardingSliderView::configure(const OnboardingSlider& slider)
@@ -64,8 +72,7 @@ void OnboardingSliderView::configure(const OnboardingSlider& slider)
     ui::addSubview(this, endLabel_);
     // The bubble stands on the track's top edge, beyond its bounds, so it lives here.
     ui::addSubview(this, bubble_);
-    ui::addSubview(bubble_, bubbleText_);
-    track_->attachBubble(bubble_, bubbleText_);
+    track_->attachBubble(bubble_);
     setNeedsLayout();
 }
 
@@ -75,7 +82,12 @@ void OnboardingSliderView::showStop(int previous, bool immediate)
 {
     const Stop& stop = stops_[std::size_t(index_)];
     setAccessibilityValue(stop.title);
-    caption_->setText(stop.caption);
+    // The first stop's caption is longer, and at large text sizes takes two lines: the
+    // column is laid out again for a new caption.
+    if (caption_->text() != stop.caption) {
+        caption_->setText(stop.caption);
+        setNeedsLayout();
+    }
     const bool reduced = PelloraUI::PelloraMotion::isReduced();
     track_->show(index_, stop.emoji + QStringLiteral(" ") + stop.amount, !immediate);
     if (!immediate && window() && isVisible()) {
@@ -83,10 +95,13 @@ void OnboardingSliderView::showStop(int previous, bool immediate)
         rollAmount(index_ > previous, reduced);
     } else {
         hero_->show(index_, stop.emoji, previous, true, reduced);
-        amount_->setText(stop.title);
         for (auto* label : leavingAmounts_)
-            label->deleteLater();
+            label->hide();
         leavingAmounts_.clear();
+        if (amount_ != amountLabel(index_))
+            amount_->hide();
+        amount_ = amountLabel(index_);
+        ui::addSubview(amountClip_, amount_);
         roll_.set(1.0);
         rollFade_.set(1.0);
     }
@@ -124,9 +139,10 @@ void OnboardingSliderView::setIndex(int index, bool animated)
 void OnboardingSliderView::rollAmount(bool up, bool reduced)
 {
     for (auto* label : leavingAmounts_)
-        label->deleteLater();
+        label->hide();
     leavingAmounts_ = {amount_};
-    amount_ = makeAmountLabel(stops_[std::size_t(index_)].title);
+    amount_ = amountLabel(index_);
+    ui::addSubview(amountClip_, amount_);
     // A step moves only the amounts: the column's frames stay as they are.
     layoutAmounts();
     const double height = amountClip_->height();
@@ -143,7 +159,7 @@ void OnboardingSliderView::rollAmount(bool up, bool reduced)
         if (!self || !finished)
             return;
         for (auto* label : self->leavingAmounts_)
-            label->deleteLater();
+            label->hide();
         self->leavingAmounts_.clear();
     });
 }

@@ -86,7 +86,10 @@ private:
     int clamped(int index) const;
     // The user's change: shown at once, then sent out.
     void moveTo(int index);
-    PelloraUI::PelloraLabel* makeAmountLabel(const QString& title);
+    // The big title of stop `index`: one label a stop, made on first use and kept (hidden
+    // while not shown), so a step shows text that is laid out and drawn already.
+    PelloraUI::PelloraLabel* amountLabel(int index);
+    void configureAmountLabel(PelloraUI::PelloraLabel* label, const QString& title);
     void rollAmount(bool up, bool reduced);
     void layoutAmounts();
 
@@ -99,10 +102,10 @@ private:
     ui::View* amountClip_;
     PelloraUI::PelloraLabel* amount_;
     std::vector<PelloraUI::PelloraLabel*> leavingAmounts_;
+    std::vector<PelloraUI::PelloraLabel*> amountLabels_;
     PelloraUI::PelloraLabel* caption_;
     OnboardingSliderTrack* track_;
     ui::View* bubble_;
-    PelloraUI::PelloraLabel* bubbleText_;
     PelloraUI::PelloraLabel* startLabel_ = nullptr;
     PelloraUI::PelloraLabel* endLabel_ = nullptr;
     // The roll: 0 as it starts, 1 once the new title is in place.

@@ -1,11 +1,13 @@
 // The money slider through the real hit test: which stop a touch picks, what a drag
 // reports, the host's setIndex while the track is held, clamping, right-to-left, a
-// single stop, a hero without a width, and the bubble kept inside the track.
+// single stop, a hero without a width, the bubble kept inside the track, and the kept
+// pictures of titles, bubble texts and emoji never showing a stale look.
 
 #include "Pellora/onboarding/OnboardingQuestionView.h"
 #include "Pellora/onboarding/OnboardingSliderView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/ui/Traits.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +160,163 @@ TEST_F(SliderTest, TheIncomeStopsReadTheirCaptionsAndAmounts)
     const auto target = OnboardingQuestionView::stops(OnboardingQuestions::choices(OnboardingQuestion::targetIncome));
     EXPECT_EQ(target.front().amount, "$1K+");
     EXPECT_EQ(target.front().caption, "a month");
+}
+
+namespace {
+
+// The slider's kept pictures (each stop's title and bubble text, the hero's emoji at each
+// size) must never show a stale look: after a run of steps, a new look or text size and
+// a new width, a slider or hero looks exactly like one made there at once.
+class SliderPicturesTest : public ::testing::Test {
+protected:
+    ~SliderPicturesTest() override { settle({}); }
+
+    static void settle(const ui::SystemSettings& settings)
+    {
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s = settings; });
+        ui::test::drainEvents(3);
+    }
+    // At 1x (the window's own) and at 2x.
+    static std::vector<QImage> pictures(QWidget* widget)
+    {
+        if (widget->size().isEmpty())
+            return {};
+        QImage twice(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        twice.setDevicePixelRatio(2);
+        twice.fill(Qt::transparent);
+        widget->render(&twice);
+        return {ui::test::render(widget), twice};
+    }
+    // An income question's nine stops in a window of its own.
+    std::unique_ptr<ui::View> makeSlider(OnboardingSliderView*& slider)
+    {
+        auto window = std::make_unique<ui::View>();
+        const auto question = OnboardingQuestion::currentIncome;
+        slider = new OnboardingSliderView(theme, OnboardingQuestionView::stops(OnboardingQuestions::choices(question)),
+                                          [](int) {});
+        slider->setParent(window.get());
+        slider->configure(*OnboardingSlider::forQuestion(question));
+        slider->track()->addAction(ui::ControlEvent::valueChanged, [slider] { slider->touched(); });
+        slider->showStop(0, true);
+        ui::setFrame(slider, QRectF(0, 40, 360, 560));
+        ui::test::showWindow(window.get(), QSize(360, 600));
+        slider->layoutIfNeeded();
+        return window;
+    }
+    static QPointF at(OnboardingSliderTrack* track, int stop) { return {track->stopX(stop), track->height() / 2.0}; }
+
+    // Follows the look and text size set with ui::updateSystemSettings.
+    YDDesignSystem::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::system)};
+};
+
+} // namespace
+
+TEST_F(SliderPicturesTest, AfterARunOfStepsTheHeldSliderLooksLikeOneMadeAtThatStop)
+{
+    using Size = ui::ContentSizeCategory;
+    struct Case {
+        int stop;
+        Size size;
+        bool dark;
+    };
+    const std::vector<Case> cases{
+        {6, Size::large, false},
+        {6, Size::large, true},
+        {0, Size::accessibilityExtraExtraExtraLarge, false},
+        {8, Size::accessibilityExtraExtraExtraLarge, true},
+        {3, Size::extraSmall, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.stop) + (c.dark ? " dark " : " light ") + std::to_string(int(c.size));
+        settle({});
+        OnboardingSliderView* stepped = nullptr;
+        auto steppedWindow = makeSlider(stepped);
+        OnboardingSliderTrack* track = stepped->track();
+        // Every stop shown and left in the default look, then the new look and size arrive
+        // while the thumb is held, and the drag ends on the stop.
+        ui::test::press(track, at(track, 0));
+        for (int stop : {1, 2, 3, 4, 5, 6, 7, 8, 5, 2})
+            ui::test::move(track, at(track, stop));
+        settle({.darkAppearance = c.dark, .textSize = c.size});
+        // The host lays the page out again for a new text size.
+        stepped->setNeedsLayout();
+        stepped->layoutIfNeeded();
+        ui::test::move(track, at(track, c.stop == 2 ? 3 : 2));
+        ui::test::move(track, at(track, c.stop));
+        ui::test::drainEvents(3);
+
+        // The first drawing of a large text at a new size can differ from later ones by a
+        // shade (the font engine's own first use), so a throwaway slider draws first.
+        OnboardingSliderView* fresh = nullptr;
+        std::unique_ptr<ui::View> freshWindow;
+        for (int pass = 0; pass < 2; ++pass) {
+            freshWindow = makeSlider(fresh);
+            fresh->setIndex(c.stop, false);
+            ui::test::press(fresh->track(), at(fresh->track(), c.stop));
+            ui::test::drainEvents(3);
+            if (pass == 0) {
+                (void)pictures(freshWindow.get());
+                ui::test::release(fresh->track(), at(fresh->track(), c.stop));
+            }
+        }
+
+        ASSERT_EQ(stepped->index(), c.stop) << name;
+        ASSERT_TRUE(track->isLifted() && fresh->track()->isLifted()) << "both bubbles are up";
+        EXPECT_EQ(stepped->amount()->text(), fresh->amount()->text()) << name;
+        EXPECT_EQ(track->bubbleText()->text(), fresh->track()->bubbleText()->text()) << name;
+        const auto want = pictures(freshWindow.get());
+        const auto got = pictures(steppedWindow.get());
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_TRUE(got[i] == want[i]) << name << (i ? " at 2x" : " at 1x");
+        ui::test::release(track, at(track, c.stop));
+        ui::test::release(fresh->track(), at(fresh->track(), c.stop));
+    }
+}
+
+TEST_F(SliderPicturesTest, AfterScaleChangesTheHeroLooksLikeOneMadeAtThatScale)
+{
+    struct Case {
+        std::vector<double> widths; // the hero's widths in turn, with steps at each
+        int stop;
+        bool dark;
+    };
+    const std::vector<Case> cases{
+        {{240, 150}, 4, false},
+        {{150, 240}, 4, true},
+        {{0, 200}, 8, false},
+        // More sizes than it keeps pictures for, then back to the first.
+        {{240, 200, 180, 160, 150, 240}, 2, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.stop) + (c.dark ? " dark" : " light");
+        settle({});
+        OnboardingSliderHero stepped(theme, 9);
+        int shown = 0;
+        // The last stop's emoji is drawn at every width on the way.
+        const auto emoji = [&](int stop) { return stop == c.stop ? QStringLiteral("💸") : QStringLiteral("💰"); };
+        for (double width : c.widths) {
+            stepped.resize(int(width), int(width));
+            for (int stop : {3, c.stop, 8, 1}) {
+                if (stop == shown)
+                    continue;
+                stepped.show(stop, emoji(stop), shown, false, false);
+                ui::test::drainEvents(1);
+                (void)pictures(&stepped);
+                shown = stop;
+            }
+        }
+        settle({.darkAppearance = c.dark});
+        stepped.show(c.stop, emoji(c.stop), shown, false, false);
+        ui::test::drainEvents(3);
+        ASSERT_EQ(stepped.leavingCount(), 0) << name;
+
+        OnboardingSliderHero fresh(theme, 9);
+        fresh.resize(stepped.size());
+        fresh.show(c.stop, QStringLiteral("💸"), 0, true, false);
+        EXPECT_DOUBLE_EQ(stepped.discDiameter(), fresh.discDiameter()) << name;
+        const auto want = pictures(&fresh);
+        const auto got = pictures(&stepped);
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_TRUE(got[i] == want[i]) << name << (i ? " at 2x" : " at 1x");
+    }
 }
