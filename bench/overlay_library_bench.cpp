@@ -172,6 +172,7 @@ void searchRebuildAndCards(benchmark::State& state)
         MonthDayTexts days(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc());
         SearchViewModel::State search;
         search.phase = SearchViewModel::Phase::found();
+        search.results.reserve(hits.size());
         for (const auto& hit : hits)
             if (auto take = SearchViewModel::makeTake(hit, clips, projects, days))
                 search.results.push_back(std::move(*take));
