@@ -1,7 +1,9 @@
-// The overlay library applying a client state of 2,000 overlays with 100 uploading (it
-// runs on every client state); the take search rebuilding 300 takes of 12 moments and
+// The overlay library applying a client state of 2,000 overlays with 100 uploading, from
+// nothing (the screen opening) and as the open model takes one changed state after another
+// (it runs on every client state); the take search rebuilding 300 takes of 12 moments and
 // their cards; and one page change of the take preview with the page drawn and its
-// playback window moved (a player stopped two pages behind, one made a page ahead).
+// playback window moved (a player stopped two pages behind, one made a page ahead), also
+// with the window's players ready and the front one playing.
 #include "Pellora/overlays/OverlaysViewModel.h"
 #include "Pellora/search/SearchViewModel.h"
 #include "Pellora/versions/PreviewViewController.h"
