@@ -2,7 +2,6 @@
 
 #include "Pellora/overlays/OverlayImagePicker.h"
 #include "PelloraCore/FailureTexts.h"
-#include "RUZadedaDUR/APIDates.h"
 #include "platform/runtime/Sleep.h"
 #include "service-contract/PelloraAPIContract/ContractText.h"
 
@@ -10,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace Pellora {
 
@@ -36,12 +36,80 @@ QSet<QString> failedUploadIds(const OverlaysState& client)
     return ids;
 }
 
-std::optional<OverlaysState::Sending> overlayUploadOf(const OverlaysState& client, const QString& id)
+// The client's uploads by overlay id, for one pass over the library: a hash beats the
+// ordered table's string comparisons when every tile looks itself up.
+class OverlayUploads {
+public:
+    explicit OverlayUploads(const OverlaysState& client)
+    {
+        byId_.reserve(qsizetype(client.sending.size()));
+        for (const auto& [id, sending] : client.sending)
+            byId_.insert(id, &sending);
+    }
+    const OverlaysState::Sending* of(const QString& id) const { return byId_.isEmpty() ? nullptr : byId_.value(id); }
+
+private:
+    QHash<QString, const OverlaysState::Sending*> byId_;
+};
+
+// The status texts, looked up once per pass over the library rather than once a tile.
+struct OverlayStatusWords {
+    QString uploading = overlayWords("Uploading…");
+    QString notUploaded = overlayWords("Couldn’t upload");
+    QString describing = overlayWords("Describing…");
+};
+
+OverlaysViewModel::Item overlayItem(const Overlay& overlay, const OverlaysState::Sending* upload, const QDateTime& now,
+                                    OverlayAddedDates& dates, const OverlayStatusWords& words)
 {
-    const auto found = client.sending.find(id);
-    if (found == client.sending.end())
-        return std::nullopt;
-    return found->second;
+    OverlaysViewModel::Item item{.overlay = overlay};
+    const auto when = dates.of(overlay.createdAt);
+    if (upload && upload->kind == OverlaysState::Sending::Kind::sending) {
+        item.status = Status::sending;
+        item.detail = words.uploading;
+    } else if (upload) {
+        item.status = Status::failed;
+        item.detail = words.notUploaded;
+    } else if (overlay.state == Overlay::StatePayload::uploading) {
+        item.status = Status::stranded;
+        item.detail = words.notUploaded;
+    } else if (overlay.description) {
+        item.status = Status::ready;
+        item.detail = *overlay.description;
+    } else if (when.created && when.created->secsTo(now) < overlayDescribingSeconds) {
+        item.status = Status::describing;
+        item.detail = words.describing;
+    } else {
+        item.status = Status::ready;
+    }
+    item.added = when.added;
+    return item;
+}
+
+// The results of the last search as the library now lists them: a listed copy where the
+// library has one, dropped once the loaded library no longer lists it, else as found.
+std::vector<OverlaysViewModel::Item> overlayFoundItems(const OverlaysState& client, const std::vector<Overlay>& found,
+                                                       const QDateTime& now, OverlayAddedDates& dates,
+                                                       const OverlayStatusWords& words)
+{
+    std::vector<OverlaysViewModel::Item> items;
+    if (found.empty())
+        return items;
+    // The library by id; filled from the back, so the first of an id wins as a lookup from
+    // the front would find it.
+    QHash<QString, const Overlay*> byId;
+    byId.reserve(qsizetype(client.overlays.size()));
+    for (auto overlay = client.overlays.rbegin(); overlay != client.overlays.rend(); ++overlay)
+        byId.insert(overlay->id, &*overlay);
+    items.reserve(found.size());
+    for (const Overlay& result : found) {
+        if (const Overlay* listed = byId.value(result.id))
+            items.push_back(overlayItem(*listed, nullptr, now, dates, words));
+        else if (client.phase.kind != OverlaysState::Phase::Kind::loaded)
+            items.push_back(overlayItem(result, nullptr, now, dates, words));
+        // A result the loaded library no longer lists was deleted.
+    }
+    return items;
 }
 
 QString overlayQuery(const QString& text)
@@ -58,7 +126,9 @@ struct OverlaySearchOutcome {
 } // namespace
 
 OverlaysViewModel::OverlaysViewModel(Dependencies dependencies)
-    : dependencies_(std::move(dependencies)), state_(State{})
+    : dependencies_(std::move(dependencies))
+    , state_(State{})
+    , dates_(dependencies_.calendar.locale, dependencies_.calendar.timeZone)
 {
 }
 
@@ -72,60 +142,41 @@ OverlaysViewModel::Item OverlaysViewModel::makeItem(const Overlay& overlay,
                                                     const std::optional<OverlaysState::Sending>& upload,
                                                     const QDateTime& now, const Calendar& calendar)
 {
-    MonthDayTexts days(calendar.locale, calendar.timeZone);
-    return makeItem(overlay, upload, now, days);
+    OverlayAddedDates dates(calendar.locale, calendar.timeZone);
+    return makeItem(overlay, upload, now, dates);
 }
 
 OverlaysViewModel::Item OverlaysViewModel::makeItem(const Overlay& overlay,
                                                     const std::optional<OverlaysState::Sending>& upload,
-                                                    const QDateTime& now, MonthDayTexts& days)
+                                                    const QDateTime& now, OverlayAddedDates& dates)
 {
-    Item item{.overlay = overlay};
-    const auto created = RUZadedaDUR::APIDates::parse(overlay.createdAt);
-    if (upload && upload->kind == OverlaysState::Sending::Kind::sending) {
-        item.status = Status::sending;
-        item.detail = overlayWords("Uploading…");
-    } else if (upload) {
-        item.status = Status::failed;
-        item.detail = overlayWords("Couldn’t upload");
-    } else if (overlay.state == Overlay::StatePayload::uploading) {
-        item.status = Status::stranded;
-        item.detail = overlayWords("Couldn’t upload");
-    } else if (overlay.description) {
-        item.status = Status::ready;
-        item.detail = *overlay.description;
-    } else if (created && created->secsTo(now) < overlayDescribingSeconds) {
-        item.status = Status::describing;
-        item.detail = overlayWords("Describing…");
-    } else {
-        item.status = Status::ready;
-    }
-    if (created)
-        item.added = overlayWords("Added ") + days.text(*created);
-    return item;
+    return overlayItem(overlay, upload ? &*upload : nullptr, now, dates, OverlayStatusWords{});
 }
 
 OverlaysViewModel::State OverlaysViewModel::applied(State state, const OverlaysState& client,
                                                     const std::vector<Overlay>& found, const QDateTime& now,
                                                     const Calendar& calendar)
 {
-    MonthDayTexts days(calendar.locale, calendar.timeZone);
+    OverlayAddedDates dates(calendar.locale, calendar.timeZone);
+    return applied(std::move(state), client, found, now, dates);
+}
+
+OverlaysViewModel::State OverlaysViewModel::applied(State state, const OverlaysState& client,
+                                                    const std::vector<Overlay>& found, const QDateTime& now,
+                                                    OverlayAddedDates& dates)
+{
+    const OverlayStatusWords words;
+    const OverlayUploads uploads(client);
+    dates.reserve(qsizetype(client.overlays.size() + found.size()));
     state.items.clear();
     state.items.reserve(client.overlays.size());
     for (const Overlay& overlay : client.overlays)
-        state.items.push_back(makeItem(overlay, overlayUploadOf(client, overlay.id), now, days));
+        state.items.push_back(overlayItem(overlay, uploads.of(overlay.id), now, dates, words));
     state.phase = client.phase;
-    if (state.search.kind == Search::Kind::found) {
-        std::vector<Item> items;
-        for (const Overlay& result : found) {
-            if (auto listed = client.overlay(result.id))
-                items.push_back(makeItem(*listed, std::nullopt, now, days));
-            else if (client.phase.kind != OverlaysState::Phase::Kind::loaded)
-                items.push_back(makeItem(result, std::nullopt, now, days));
-            // A result the loaded library no longer lists was deleted.
-        }
-        state.search = Search::found(std::move(items));
-    }
+    if (state.search.kind == Search::Kind::found)
+        state.search = Search::found(overlayFoundItems(client, found, now, dates, words));
+    // Dates of overlays gone from the library and the results are not kept for ever.
+    dates.keepAtMost(2 * qsizetype(client.overlays.size() + found.size()) + 64);
     return state;
 }
 
@@ -159,16 +210,18 @@ void OverlaysViewModel::reportNewFailures(const OverlaysState& client)
 void OverlaysViewModel::apply(const OverlaysState& client)
 {
     reportNewFailures(client);
-    const State next = applied(state_.value(), client, found_, dependencies_.now(), dependencies_.calendar);
-    if (!(next == state_.value()))
-        state_.send(next);
+    // The tiles are made anew, so the state before is copied without them, once.
+    State before = state_.value();
+    std::vector<Item> tiles = std::exchange(before.items, {});
+    State next = applied(before, client, found_, dependencies_.now(), dates_);
+    before.items = std::move(tiles);
+    if (!(next == before))
+        state_.send(std::move(next));
 }
 
-std::vector<OverlaysViewModel::Item> OverlaysViewModel::foundItems(const OverlaysState& client) const
+std::vector<OverlaysViewModel::Item> OverlaysViewModel::foundItems(const OverlaysState& client)
 {
-    State probe;
-    probe.search = Search::found({});
-    return applied(std::move(probe), client, found_, dependencies_.now(), dependencies_.calendar).search.items;
+    return overlayFoundItems(client, found_, dependencies_.now(), dates_, OverlayStatusWords{});
 }
 
 void OverlaysViewModel::appear()

@@ -15,7 +15,7 @@
 // `describing`. Failures of rename, delete and the search become notices or the search
 // state; refreshes ignore theirs.
 
-#include "Pellora/common/MonthDayTexts.h"
+#include "Pellora/overlays/OverlayAddedDates.h"
 #include "Pellora/overlays/OverlaysRouting.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
@@ -132,16 +132,19 @@ public:
     static Item makeItem(const Overlay& overlay, const std::optional<OverlaysState::Sending>& upload,
                          const QDateTime& now, const Calendar& calendar);
     static Item makeItem(const Overlay& overlay, const std::optional<OverlaysState::Sending>& upload,
-                         const QDateTime& now, MonthDayTexts& days);
+                         const QDateTime& now, OverlayAddedDates& dates);
     // How the client's state becomes the model's, given the search shown and its found
     // overlays: items, phase, and found results refreshed.
     static State applied(State state, const OverlaysState& client, const std::vector<Overlay>& found,
                          const QDateTime& now, const Calendar& calendar);
+    // The same with the dates already read, as the model keeps them between states.
+    static State applied(State state, const OverlaysState& client, const std::vector<Overlay>& found,
+                         const QDateTime& now, OverlayAddedDates& dates);
 
 private:
     void apply(const OverlaysState& client);
     void reportNewFailures(const OverlaysState& client);
-    std::vector<Item> foundItems(const OverlaysState& client) const;
+    std::vector<Item> foundItems(const OverlaysState& client);
     void rename(const Item& item);
     void remove(const Item& item);
     void update(const std::function<void(State&)>& change);
@@ -150,6 +153,7 @@ private:
     runtime::CurrentValueSubject<State> state_;
     runtime::PassthroughSubject<Notice> notices_;
     std::vector<Overlay> found_;
+    OverlayAddedDates dates_;
     YDConcurrency::LatestTask searching_;
     QSet<QString> knownFailures_;
     std::optional<runtime::TaskHandle<void>> polling_;

@@ -82,7 +82,7 @@ PreviewPageCell* PreviewViewController::pageCell(int page) const
 
 PelloraStateView* PreviewViewController::status() const
 {
-    auto* cell = pageCell(viewModel_->state().index);
+    auto* cell = pageCell(viewModel_->currentState().index);
     return cell ? cell->status() : nullptr;
 }
 
@@ -183,7 +183,7 @@ void PreviewViewController::viewDidLoad()
 
 std::shared_ptr<PreviewPlayback> PreviewViewController::front() const
 {
-    const auto found = playbacks_.find(viewModel_->state().index);
+    const auto found = playbacks_.find(viewModel_->currentState().index);
     return found == playbacks_.end() ? nullptr : found->second;
 }
 
@@ -240,7 +240,7 @@ void PreviewViewController::syncPlaybacks(const PreviewViewModel::State& state)
         auto playback = std::make_shared<PreviewPlayback>(std::make_shared<player::Player>(), item.start, item.end,
                                                           std::move(source));
         playback->onTime = [this, alive, page](double) {
-            if (!alive.expired() && page == viewModel_->state().index)
+            if (!alive.expired() && page == viewModel_->currentState().index)
                 refreshTime();
         };
         playback->observe();
@@ -284,7 +284,7 @@ void PreviewViewController::refreshTime()
 {
     if (!scrubber_ || scrubber_->isScrubbing())
         return;
-    const auto state = viewModel_->state();
+    const auto& state = viewModel_->currentState();
     if (!within(state.index, state.items))
         return;
     const PreviewItem& item = state.item();
@@ -341,7 +341,7 @@ void PreviewViewController::relayout()
     const double width = root->width();
     const double height = root->height();
     ui::setFrame(pages_, QRectF(0, 0, width, height));
-    const int index = viewModel_->state().index;
+    const int index = viewModel_->currentState().index;
     for (auto& [page, cell] : cells_) {
         if (!cell)
             continue;
@@ -389,7 +389,7 @@ bool PreviewViewController::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            const int index = viewModel_->state().index;
+            const int index = viewModel_->currentState().index;
             if (key == Qt::Key_Escape) {
                 viewModel_->close();
                 return true;
@@ -405,7 +405,7 @@ bool PreviewViewController::eventFilter(QObject* watched, QEvent* event)
             const auto* wheel = static_cast<QWheelEvent*>(event);
             const int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->pixelDelta().y();
             if (delta != 0)
-                viewModel_->show(viewModel_->state().index + (delta < 0 ? 1 : -1));
+                viewModel_->show(viewModel_->currentState().index + (delta < 0 ? 1 : -1));
             return true;
         }
         case QEvent::MouseButtonPress:

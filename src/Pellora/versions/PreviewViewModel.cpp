@@ -47,6 +47,7 @@ PreviewViewModel::PreviewViewModel(Dependencies dependencies, std::vector<Previe
     first.index = pageWithin(start, items) ? start : 0;
     first.items = std::move(items);
     first.isLooping = !first.items.empty() && first.item().end.has_value();
+    current_ = first;
     state_.send(std::move(first));
 }
 
@@ -54,10 +55,12 @@ PreviewViewModel::~PreviewViewModel() = default;
 
 void PreviewViewModel::update(const std::function<void(State&)>& change)
 {
-    State next = state_.value();
+    State next = current_;
     change(next);
-    if (!(next == state_.value()))
-        state_.send(std::move(next));
+    if (next == current_)
+        return;
+    current_ = next;
+    state_.send(std::move(next));
 }
 
 void PreviewViewModel::setMuted(bool muted)
@@ -72,7 +75,7 @@ void PreviewViewModel::setLooping(bool looping)
 
 void PreviewViewModel::refreshPick()
 {
-    const QString clipId = state_.value().item().clipId;
+    const QString clipId = current_.item().clipId;
     const auto picked = dependencies_.isPicked ? dependencies_.isPicked(clipId) : std::nullopt;
     update([&](State& state) {
         if (picked)
@@ -85,17 +88,17 @@ void PreviewViewModel::refreshPick()
 void PreviewViewModel::loadLinks(int index)
 {
     // The current take first, then the page below, then the one above.
-    for (const int page : {index, index + 1, index - 1}) {
-        const State state = state_.value();
-        if (pageWithin(page, state.items))
-            loadLink(state.items[std::size_t(page)].clipId);
-    }
+    for (const int page : {index, index + 1, index - 1})
+        if (pageWithin(page, current_.items)) {
+            // A copy: loading changes the state the id was read from.
+            const QString clipId = current_.items[std::size_t(page)].clipId;
+            loadLink(clipId);
+        }
 }
 
 void PreviewViewModel::loadLink(const QString& clipId)
 {
-    const State state = state_.value();
-    if (const auto known = state.links.find(clipId); known != state.links.end() && known->second.kind != Link::Kind::failed)
+    if (const auto known = current_.links.find(clipId); known != current_.links.end() && known->second.kind != Link::Kind::failed)
         return;
     update([&](State& next) { next.links[clipId] = Link::loading(); });
     std::weak_ptr<PreviewViewModel> weak = weak_from_this();
@@ -120,8 +123,7 @@ void PreviewViewModel::loadLink(const QString& clipId)
 
 void PreviewViewModel::show(int index)
 {
-    const State state = state_.value();
-    if (!pageWithin(index, state.items) || index == state.index)
+    if (!pageWithin(index, current_.items) || index == current_.index)
         return;
     update([&](State& next) { next.index = index; });
     update([&](State& next) { next.isLooping = next.item().end.has_value(); });
@@ -133,13 +135,13 @@ void PreviewViewModel::show(int index)
 
 void PreviewViewModel::pick()
 {
-    const auto before = state_.value().pick;
+    const auto before = current_.pick;
     if (!before)
         return;
     if (dependencies_.pickTake)
-        dependencies_.pickTake(state_.value().item().clipId);
+        dependencies_.pickTake(current_.item().clipId);
     refreshPick();
-    const auto after = state_.value().pick;
+    const auto after = current_.pick;
     if ((!after || after->isPicked != before->isPicked) && dependencies_.play)
         dependencies_.play(PelloraUI::PelloraHaptic::pick);
 }

@@ -80,7 +80,9 @@ public:
     PreviewViewModel(Dependencies dependencies, std::vector<PreviewItem> items, int start);
     ~PreviewViewModel();
 
-    State state() const { return state_.value(); }
+    State state() const { return current_; }
+    // The state as it stands now, without a copy (valid until the next change).
+    const State& currentState() const { return current_; }
     runtime::Publisher<State> statePublisher() const { return state_.publisher(); }
     // The screen's own changes: mute, and the loop ended by a scrub.
     void setMuted(bool muted);
@@ -102,6 +104,9 @@ private:
     void update(const std::function<void(State&)>& change);
 
     Dependencies dependencies_;
+    // What was last sent, kept here so reading it copies nothing: the pager reads it
+    // several times a page change and 20 times a second.
+    State current_;
     runtime::CurrentValueSubject<State> state_;
     QHash<QString, runtime::TaskHandle<void>> loads_;
 };

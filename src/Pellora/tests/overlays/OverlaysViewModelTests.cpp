@@ -411,3 +411,170 @@ TEST_F(OverlaysModelTest, AddingAndCreatingAnswerByPurpose)
 }
 
 } // namespace
+
+// MARK: What the model keeps between client states
+
+namespace {
+
+struct Tile {
+    QString id;
+    QString name;
+    Status status;
+    QString detail;
+    QString added;
+    bool operator==(const Tile&) const = default;
+};
+
+std::vector<Tile> tiles(const std::vector<Item>& items)
+{
+    std::vector<Tile> out;
+    for (const Item& item : items)
+        out.push_back({item.overlay.id, item.overlay.name, item.status, item.detail, item.added});
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Tile& tile)
+{
+    return out << tile.id.toStdString() << " " << tile.name.toStdString() << " " << int(tile.status) << " \""
+               << tile.detail.toStdString() << "\" \"" << tile.added.toStdString() << "\"";
+}
+
+// A model whose clock the test moves.
+class OverlaysKeptTest : public OverlaysModelTest {
+protected:
+    std::shared_ptr<OverlaysViewModel> makeAt()
+    {
+        auto model = std::make_shared<OverlaysViewModel>(OverlaysViewModel::Dependencies{
+            .overlays = client,
+            .router = router,
+            .calendar = english(),
+            .now = [this] { return at; },
+            .clock = clock,
+        });
+        model->start();
+        return model;
+    }
+    QDateTime at = now;
+};
+
+} // namespace
+
+TEST_F(OverlaysKeptTest, EveryClientStateShowsWhatChangedThoughDatesAreKeptBetweenStates)
+{
+    const auto ready = Overlay::StatePayload::ready;
+    const Overlay logo = overlay("a", "Logo");
+    const Overlay mug = overlay("b", "Mug", std::nullopt, ready, minutesAgo(30));
+    const Overlay tin = overlay("c", "Tin", QStringLiteral("A tin"), ready, QStringLiteral("2026-03-01T09:00:00Z"));
+    Overlay renamed = logo;
+    renamed.name = QStringLiteral("Logo 2");
+    Overlay described = mug;
+    described.description = QStringLiteral("A mug");
+    Overlay redated = tin;
+    redated.createdAt = QStringLiteral("2026-02-27T09:00:00Z");
+    Overlay undated = tin;
+    undated.createdAt = QStringLiteral("yesterday");
+
+    const Tile logoTile{"a", "Logo", Status::ready, "A logo", "Added Mar 4"};
+    const Tile renamedTile{"a", "Logo 2", Status::ready, "A logo", "Added Mar 4"};
+    const Tile mugTile{"b", "Mug", Status::describing, "Describing…", "Added Mar 4"};
+    const Tile describedTile{"b", "Mug", Status::ready, "A mug", "Added Mar 4"};
+    const Tile tinTile{"c", "Tin", Status::ready, "A tin", "Added Mar 1"};
+    struct Step {
+        const char* name;
+        std::vector<Overlay> library;
+        std::map<QString, OverlaysState::Sending> sending;
+        std::vector<Tile> shown;
+    };
+    const std::vector<Step> steps{
+        {"first", {logo, mug}, {}, {logoTile, mugTile}},
+        {"added", {tin, logo, mug}, {}, {tinTile, logoTile, mugTile}},
+        {"renamed", {tin, renamed, mug}, {}, {tinTile, renamedTile, mugTile}},
+        {"described", {tin, renamed, described}, {}, {tinTile, renamedTile, describedTile}},
+        {"reordered", {described, renamed, tin}, {}, {describedTile, renamedTile, tinTile}},
+        {"uploading again", {described, renamed, tin}, {{"a", OverlaysState::Sending::sending()}},
+         {describedTile, {"a", "Logo 2", Status::sending, "Uploading…", "Added Mar 4"}, tinTile}},
+        {"removed", {described, tin}, {}, {describedTile, tinTile}},
+        {"dated anew", {described, redated}, {}, {describedTile, {"c", "Tin", Status::ready, "A tin", "Added Feb 27"}}},
+        {"date unreadable", {described, undated}, {}, {describedTile, {"c", "Tin", Status::ready, "A tin", ""}}},
+        {"back to the first", {logo, mug}, {}, {logoTile, mugTile}},
+        {"emptied", {}, {}, {}},
+    };
+    const auto model = makeAt();
+    for (const auto& step : steps) {
+        send(loaded(step.library, step.sending));
+        EXPECT_EQ(tiles(model->state().items), step.shown) << step.name;
+    }
+}
+
+TEST_F(OverlaysKeptTest, AKeptDateStillTurnsDescribingIntoReadyAfterAnHour)
+{
+    const OverlaysState library = loaded({overlay("b", "Mug", std::nullopt, Overlay::StatePayload::ready, minutesAgo(59))});
+    const auto model = makeAt();
+    send(library);
+    EXPECT_EQ(model->state().items.at(0).status, Status::describing);
+    at = now.addSecs(2 * 60);
+    send(library);
+    EXPECT_EQ(tiles(model->state().items), (std::vector<Tile>{{"b", "Mug", Status::ready, "", "Added Mar 4"}}))
+        << "61 minutes old with the date read an apply earlier";
+}
+
+TEST_F(OverlaysKeptTest, ALibraryWhoseOverlaysComeAndGoKeepsItsDatesRight)
+{
+    // Each round lists 40 other overlays, one a day, so the kept texts outgrow the library
+    // and are forgotten along the way.
+    const auto model = makeAt();
+    for (int round = 0; round < 6; ++round) {
+        std::vector<Overlay> library;
+        for (int i = 0; i < 40; ++i) {
+            const QDate day = QDate(2026, 1, 1).addDays(round * 40 + i);
+            library.push_back(overlay(QStringLiteral("o-%1-%2").arg(round).arg(i), QStringLiteral("O"), QStringLiteral("d"),
+                                      Overlay::StatePayload::ready, QDateTime(day, QTime(10, 0), QTimeZone::utc()).toString(Qt::ISODate)));
+        }
+        send(loaded(library));
+        const auto items = model->state().items;
+        ASSERT_EQ(items.size(), 40u);
+        for (int i = 0; i < 40; ++i) {
+            const QDate day = QDate(2026, 1, 1).addDays(round * 40 + i);
+            EXPECT_EQ(items[std::size_t(i)].added, QStringLiteral("Added ") + QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("MMM d")))
+                << round << " " << i;
+        }
+    }
+}
+
+TEST(OverlayAddedDatesTest, EachTextIsReadOnceAndTheKeptTextsStayBounded)
+{
+    OverlayAddedDates dates(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+    const auto late = dates.of(QStringLiteral("2026-03-04T23:30:00Z"));
+    ASSERT_TRUE(late.created);
+    EXPECT_EQ(*late.created, QDateTime(QDate(2026, 3, 4), QTime(23, 30), QTimeZone::utc()));
+    EXPECT_EQ(late.added, QStringLiteral("Added Mar 5")) << "the day in the calendar's zone";
+    EXPECT_EQ(dates.of(QStringLiteral("2026-03-04T23:30:00Z")).added, late.added);
+    const auto unreadable = dates.of(QStringLiteral("2026-13-40T00:00:00Z"));
+    EXPECT_FALSE(unreadable.created);
+    EXPECT_TRUE(unreadable.added.isEmpty());
+    EXPECT_EQ(dates.size(), 2);
+
+    dates.keepAtMost(2);
+    EXPECT_EQ(dates.size(), 2) << "within the bound nothing is forgotten";
+    dates.keepAtMost(1);
+    EXPECT_EQ(dates.size(), 0);
+    EXPECT_EQ(dates.of(QStringLiteral("2026-03-04T23:30:00Z")).added, QStringLiteral("Added Mar 5")) << "read again";
+}
+
+TEST_F(OverlaysKeptTest, ResultsKeepTheServicesOrderAndShowTheListedCopies)
+{
+    send(loaded({overlay("a", "A"), overlay("b", "B"), overlay("c", "C")}));
+    client->answer = [](QString, OverlaySearchMode) -> runtime::Task<std::vector<Overlay>> {
+        co_return std::vector<Overlay>{overlay("c", "C"), overlay("a", "A")};
+    };
+    const auto model = makeAt();
+    model->queryChanged(QStringLiteral("logo"));
+    model->submitSearch();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return model->state().search.kind == Search::Kind::found; }));
+    Overlay renamed = overlay("a", "A 2");
+    renamed.description = QStringLiteral("Now described");
+    send(loaded({overlay("b", "B"), renamed, overlay("c", "C 2")}));
+    EXPECT_EQ(tiles(model->state().search.items),
+              (std::vector<Tile>{{"c", "C 2", Status::ready, "A logo", "Added Mar 4"},
+                                 {"a", "A 2", Status::ready, "Now described", "Added Mar 4"}}));
+}

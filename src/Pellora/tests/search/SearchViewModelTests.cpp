@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Pellora;
 using namespace Pellora::testing;
 using RUZadedaDUR::APIFailure;
@@ -90,6 +92,19 @@ TEST(SearchTextsTest, MomentClockTexts)
 {
     const std::vector<std::pair<double, const char*>> cases{
         {0, "0:00"}, {59.99, "0:59"}, {60, "1:00"}, {75.9, "1:15"}, {3599.9, "59:59"}, {3600, "1:00:00"}, {3725, "1:02:05"}, {-2, "0:00"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(SearchViewModel::momentTime(seconds), QString::fromLatin1(text)) << seconds;
+}
+
+// The clock texts are written digit by digit: padding at every width, many hours, and
+// starts that are not numbers.
+TEST(SearchTextsTest, MomentClockTextsOfLongAndUndefinedStarts)
+{
+    const std::vector<std::pair<double, const char*>> cases{
+        {9, "0:09"},           {600, "10:00"},          {3601, "1:00:01"},         {36000, "10:00:00"},
+        {359999, "99:59:59"},  {1e12, "277777:46:40"},  {std::nan(""), "0:00"},    {-INFINITY, "0:00"},
+        {INFINITY, "0:00"},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(SearchViewModel::momentTime(seconds), QString::fromLatin1(text)) << seconds;

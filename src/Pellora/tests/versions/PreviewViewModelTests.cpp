@@ -203,3 +203,35 @@ TEST_F(PreviewModelTest, CancelledLoadsStoreNothingAndCloseGoesThroughTheRouter)
 }
 
 } // namespace
+
+// The state read back without a copy is always the one last published, page after page,
+// forth and back and past both ends.
+TEST_F(PreviewModelTest, TheStateReadBackIsTheLastPublishedThroughPagesForthAndBack)
+{
+    auto items = pages(4, QStringLiteral("Beach"));
+    items[1].end = 3;
+    const auto model = make(items, 0);
+    std::vector<PreviewViewModel::State> published;
+    const auto token = model->statePublisher().sink([&](const PreviewViewModel::State& state) { published.push_back(state); });
+    struct Step {
+        int show;
+        int index;
+        bool isLooping;
+    };
+    const std::vector<Step> steps{{1, 1, true}, {2, 2, false}, {3, 3, false}, {4, 3, false}, {2, 2, false},
+                                  {1, 1, true}, {0, 0, false}, {-1, 0, false}, {0, 0, false}};
+    for (const auto& step : steps) {
+        model->show(step.show);
+        settle();
+        SCOPED_TRACE(step.show);
+        ASSERT_FALSE(published.empty());
+        EXPECT_EQ(model->state(), published.back());
+        EXPECT_EQ(model->currentState(), published.back());
+        EXPECT_EQ(model->currentState().index, step.index);
+        EXPECT_EQ(model->currentState().isLooping, step.isLooping);
+        EXPECT_EQ(model->currentState().subtitleLine(), QStringLiteral("Beach · %1 of 4").arg(step.index + 1));
+        for (const int page : {step.index - 1, step.index, step.index + 1})
+            if (page >= 0 && page < 4)
+                EXPECT_TRUE(model->currentState().links.contains(QStringLiteral("clip-%1").arg(page + 1))) << page;
+    }
+}
