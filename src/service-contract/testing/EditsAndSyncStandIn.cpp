@@ -53,6 +53,16 @@ struct EditsAndSyncStandIn::State {
     void publishDeleted(const std::string& id) TOVO_REQUIRES(mutex);
     // The edit as its row now says, after a synced change of it.
     void absorb(const std::string& id, const std::optional<std::string>& copyOf) TOVO_REQUIRES(mutex);
+    // The same for a row a test put or changed: the service serves every edit its feed
+    // lists. A row that does not read as an edit's leaves the edits as they were, so that
+    // tests can still hand the client rows it must refuse.
+    void absorbPut(const std::string& id) TOVO_REQUIRES(mutex)
+    {
+        try {
+            absorb(id, std::nullopt);
+        } catch (const std::exception&) {
+        }
+    }
 
     std::string now() const { return options.clock ? options.clock() : options.now; }
 
@@ -665,7 +675,11 @@ void EditsAndSyncStandIn::putRow(const std::string& rowJSON)
 {
     auto row = json::parse(rowJSON);
     runtime::MutexLock lock(state_->mutex);
+    const bool edit = row.value("domain", std::string()) == "edit";
+    const std::string id = row.value("id", std::string());
     state_->write(std::move(row));
+    if (edit)
+        state_->absorbPut(id);
 }
 
 std::optional<std::string> EditsAndSyncStandIn::rowJSON(const std::string& domain, const std::string& id) const
@@ -698,6 +712,8 @@ bool EditsAndSyncStandIn::changeRow(const std::string& domain, const std::string
     change(row["fields"]);
     row["version"] = row.value("version", std::int64_t(0)) + 1;
     state_->write(std::move(row));
+    if (domain == "edit")
+        state_->absorbPut(id);
     return true;
 }
 

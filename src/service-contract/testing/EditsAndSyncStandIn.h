@@ -59,7 +59,9 @@ public:
     void putEdit(const std::string& editJSON);
     std::optional<std::string> editJSON(const std::string& id) const;
     // A row of the feed ({"domain","id","version","deleted","fields"}), as a later change
-    // on the service would write it.
+    // on the service would write it. A row of domain "edit" is the edit too: "getEdit"
+    // and "listEdits" answer it as the row says (a deleted one is gone), as they answer a
+    // synced change; so does `changeRow`.
     void putRow(const std::string& rowJSON);
     std::optional<std::string> rowJSON(const std::string& domain, const std::string& id) const;
     // Every row of the domain, deleted ones too, in id order.

@@ -5,6 +5,8 @@
 
 #include "Pellora/synced/EditorReadAhead.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "PelloraCore/LiveEditsAPI.h"
+#include "app-sync/testing/LoopbackAPI.h"
 
 #include "platform/runtime/testing/LogCapture.h"
 
@@ -22,12 +24,12 @@ QString clipId(int n)
 
 // A ready edit of the service made of `clips` clips: the library wants its timeline and
 // its clips' words.
-std::string readyEdit(int clips)
+std::string readyEdit(int clips, const std::string& id = "5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f")
 {
     std::string ids;
     for (int n = 0; n < clips; ++n)
         ids += (n ? ",\"" : "\"") + clipId(n).toStdString() + "\"";
-    return R"({"domain":"edit","id":"5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f","version":3,"deleted":false,"fields":{)"
+    return R"({"domain":"edit","id":")" + id + R"(","version":3,"deleted":false,"fields":{)"
            R"("name":"Launch cut","clipIds":[)" + ids + R"(],"cutState":"ready","options":{"auto":true,)"
            R"("overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},"cutNumber":2,)"
            R"("documentVersion":4,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-02T00:00:00Z"}})";
@@ -180,4 +182,28 @@ TEST_F(EditorReadAheadTest, AReadyEditsTimelineIsFetchedOnceAndAServiceErrorIsLo
 
     pass(0);
     EXPECT_EQ(api->ids.size(), 1u);
+}
+
+// As a launch finds the library: ready edits the service knows only by their rows in the
+// feed, read through the service's own edit operations. Each is served, so none is
+// logged as gone.
+TEST_F(EditorReadAheadTest, TheTimelinesOfEditsTheFeedListsAreServed)
+{
+    const std::vector<std::string> ids{"5a0d3e8c-1f2b-4c3d-9e8f-000000000001", "5a0d3e8c-1f2b-4c3d-9e8f-000000000002",
+                                       "5a0d3e8c-1f2b-4c3d-9e8f-000000000003"};
+    for (const auto& id : ids)
+        standIn.putRow(readyEdit(0, id));
+    const auto live = SyncedEditDocuments::create(
+        library, std::make_shared<PelloraCore::LiveEditsAPI>(AppSync::testing::loopbackAPI(service.origin())),
+        std::make_shared<NoDrafts>());
+    const auto launchReadAhead = std::make_shared<EditorReadAhead>(library, live, footage);
+    runtime::test::LogCapture log;
+    library->start();
+    openAs(accountA);
+    launchReadAhead->start();
+    pass(0);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return service.requests("getEdit").size() >= ids.size(); }));
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(service.requests("getEdit").size(), ids.size());
+    EXPECT_EQ(log.count("A timeline wasn't read ahead:"), 0) << log.lines().join('\n').toStdString();
 }

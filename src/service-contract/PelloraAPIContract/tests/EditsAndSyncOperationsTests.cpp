@@ -107,6 +107,34 @@ TEST_F(EditsAndSyncOverHTTP, CreateListAndReadEditsPageByPage)
     EXPECT_THROW(missing.ok(), apiclient::UnexpectedStatusError);
 }
 
+// The service serves every edit its feed lists: a client that learns of an edit by sync
+// and then reads it must not be told it is gone.
+TEST_F(EditsAndSyncOverHTTP, AnEditRowInTheFeedIsTheEditTheEditOperationsAnswer)
+{
+    const auto read = [&](const char* id) {
+        return run([api = api, id] { return api->getEdit(Operations::GetEdit::Input::Body{{.id = id}}); });
+    };
+    library.putRow(R"({"domain":"edit","id":"e7","version":4,"deleted":false,"fields":{"name":"Feed cut","clipIds":["c1"],"cutState":"ready","options":{"auto":true,"overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},"cutNumber":1,"documentVersion":2,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-02T00:00:00Z"}})");
+    const auto put = read("e7");
+    ASSERT_EQ(put.ok().body.json().edit.name, "Feed cut");
+    EXPECT_EQ(put.ok().body.json().edit.version, 4);
+    EXPECT_EQ(put.ok().body.json().edit.state, Schemas::EditState::ready);
+    EXPECT_EQ(put.ok().body.json().edit.clipIds, std::vector<QString>{"c1"});
+
+    ASSERT_TRUE(library.changeRow("edit", "e7", [](json::Json& fields) { fields["name"] = "Renamed cut"; }));
+    const auto changed = read("e7");
+    EXPECT_EQ(changed.ok().body.json().edit.name, "Renamed cut");
+    EXPECT_EQ(changed.ok().body.json().edit.version, 5);
+
+    library.putRow(R"({"domain":"edit","id":"e7","version":6,"deleted":true})");
+    EXPECT_EQ(read("e7").default_().statusCode, 404);
+
+    // A row that does not read as an edit's still goes into the feed, for the client to refuse.
+    library.putRow(R"({"domain":"edit","id":"e8","version":1,"deleted":false,"fields":{"name":7}})");
+    EXPECT_TRUE(library.rowJSON("edit", "e8"));
+    EXPECT_EQ(read("e8").default_().statusCode, 404);
+}
+
 TEST_F(EditsAndSyncOverHTTP, SaveUnderAStaleVersionAnswersTheCurrentEdit)
 {
     library.putEdit(readyEdit);
