@@ -9,6 +9,38 @@
 namespace Pellora {
 
 using PelloraUI::PelloraButton;
+using PelloraUI::PelloraRow;
+
+namespace {
+
+// What a row view would show the same for both rows. A row that carries something to run
+// (a tap, a switch, a menu, a picture still to load) is never taken for the last one:
+// callbacks cannot be compared, so such a row is applied again.
+bool carriesBehaviour(const PelloraRow& row)
+{
+    const PelloraRow::Trailing& trailing = row.trailing;
+    return row.action || row.leading.loadImage || trailing.changed || trailing.stepper || trailing.action
+           || !trailing.menu.empty() || trailing.perform;
+}
+
+bool showsTheSame(const PelloraRow& a, const PelloraRow& b)
+{
+    if (carriesBehaviour(a) || carriesBehaviour(b))
+        return false;
+    const PelloraRow::Leading& la = a.leading;
+    const PelloraRow::Leading& lb = b.leading;
+    const PelloraRow::Trailing& ta = a.trailing;
+    const PelloraRow::Trailing& tb = b.trailing;
+    return a.title == b.title && a.titleColor == b.titleColor && a.titleStyle == b.titleStyle
+           && a.subtitle == b.subtitle && a.subtitleLook == b.subtitleLook && a.status == b.status
+           && a.accessibilityIdentifier == b.accessibilityIdentifier && a.accessibilityHint == b.accessibilityHint
+           && a.progress == b.progress && la.kind == lb.kind && la.symbol == lb.symbol && la.image == lb.image
+           && la.tone == lb.tone && la.size == lb.size && ta.kind == tb.kind && ta.text == tb.text
+           && ta.isOn == tb.isOn && ta.symbol == tb.symbol && ta.label == tb.label && a.isDimmed == b.isDimmed
+           && a.isToggleEnabled == b.isToggleEnabled && a.isChosen == b.isChosen && a.depth == b.depth;
+}
+
+} // namespace
 
 EarningsDashboardView::EarningsDashboardView(const PelloraUI::ComponentTheme& theme, std::function<void()> onSeeAll)
     : stats_(new PelloraUI::PelloraStatsView(theme)), latest_(new PelloraUI::PelloraGroupView(theme, {})),
@@ -28,11 +60,26 @@ EarningsDashboardView::EarningsDashboardView(const PelloraUI::ComponentTheme& th
     stack_->setCustomSpacing(8, latestHeader_);
 }
 
-void EarningsDashboardView::showLatest(const std::vector<PelloraUI::PelloraRow>& rows)
+void EarningsDashboardView::showLatest(const std::vector<PelloraRow>& rows)
 {
-    latest_->setRows(rows);
+    // Rows are kept across redraws: a new count builds the group again, otherwise only the
+    // rows that show something else are applied (a redraw of the same activity touches none).
+    const std::vector<PelloraRow>& shown = latest_->rows();
+    bool changed = rows.size() != shown.size();
+    if (changed) {
+        latest_->setRows(rows);
+    } else {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (showsTheSame(shown[i], rows[i]))
+                continue;
+            latest_->setRow(i, rows[i]);
+            changed = true;
+        }
+    }
     latest_->setHidden(rows.empty());
     latestHeader_->setHidden(rows.empty());
+    if (!changed)
+        return;
     stack_->setNeedsLayout();
     updateGeometry();
 }
