@@ -58,6 +58,21 @@ EarningsDashboardView::EarningsDashboardView(const PelloraUI::ComponentTheme& th
     stack_->addArrangedSubview(latestHeader_);
     stack_->addArrangedSubview(latest_);
     stack_->setCustomSpacing(8, latestHeader_);
+    PelloraUI::followTextSize(this, [this] { fitted_.reset(); });
+}
+
+void EarningsDashboardView::showStats(const std::vector<PelloraUI::PelloraStatsView::Stat>& stats)
+{
+    const auto& columns = stats_->columns();
+    bool same = columns.size() == stats.size();
+    for (std::size_t i = 0; same && i < stats.size(); ++i)
+        same = columns[i]->figure()->text() == stats[i].figure && columns[i]->name()->text() == stats[i].name;
+    if (same)
+        return;
+    stats_->setStats(stats);
+    fitted_.reset();
+    stack_->setNeedsLayout();
+    updateGeometry();
 }
 
 void EarningsDashboardView::showLatest(const std::vector<PelloraRow>& rows)
@@ -80,14 +95,20 @@ void EarningsDashboardView::showLatest(const std::vector<PelloraRow>& rows)
     latestHeader_->setHidden(rows.empty());
     if (!changed)
         return;
+    fitted_.reset();
     stack_->setNeedsLayout();
     updateGeometry();
 }
 
 QSizeF EarningsDashboardView::sizeThatFits(const QSizeF& size) const
 {
+    // Fifty rows take about a millisecond to measure, and the screen asks on every layout.
+    if (fitted_ && fitted_->first == size.width())
+        return fitted_->second;
     const QSizeF fitted = stack_->sizeThatFits(QSizeF(size.width(), -1));
-    return QSizeF(size.width() > 0 ? size.width() : fitted.width(), std::ceil(fitted.height()));
+    const QSizeF answer(size.width() > 0 ? size.width() : fitted.width(), std::ceil(fitted.height()));
+    fitted_ = std::pair(size.width(), answer);
+    return answer;
 }
 
 void EarningsDashboardView::layoutSubviews() { ui::setFrame(stack_, QRectF(0, 0, width(), height())); }

@@ -1,8 +1,8 @@
 // The earnings screen drawn again over the rows and cards it keeps: after each change of
 // the summary (a row's figure, words, state or place, rows added or taken away, the same
-// rows again, the figures, the split, the code) it shows pixel for pixel, and tells
-// accessibility exactly, what a screen made with that summary shows; a redraw with the
-// same rows makes and destroys no widget and applies no row again.
+// rows again, the figures, the split, the code) and of the text size it shows pixel for
+// pixel, and tells accessibility exactly, what a screen made with that summary shows; a
+// redraw with the same rows makes and destroys no widget and applies no row again.
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
 
@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 
 using namespace Pellora;
 using namespace Pellora::testing;
@@ -178,12 +179,15 @@ struct ShownScreen {
 
     QImage picture() const { return window->grab().toImage(); }
 
-    QStringList accessibility() const
+    std::vector<std::string> accessibility() const
     {
         QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window.get());
         QStringList lines;
         told(root, root ? root->rect().topLeft() : QPoint(), 0, lines);
-        return lines;
+        std::vector<std::string> readable;
+        for (const QString& line : lines)
+            readable.push_back(line.toStdString());
+        return readable;
     }
 
     std::vector<PelloraUI::PelloraRowView*> rowViews() const { return screen->dashboard()->latest()->rowViews(); }
@@ -277,6 +281,31 @@ TEST_P(EarningsRedrawTest, EveryChangeShowsAndSpeaksAsAScreenMadeWithIt)
         if (!kept.screen->dashboard()->isHidden())
             EXPECT_EQ(kept.screen->dashboard()->latest()->rows().size(), changed.latest.size());
     }
+}
+
+// What the cards measured is kept between redraws: a new text size measures again.
+TEST_P(EarningsRedrawTest, ANewTextSizeShowsAsAScreenMadeAtIt)
+{
+    // The fonts of the larger size are loaded once beforehand: the first text drawn at a
+    // size in a process can differ in a few pixels from later ones, which is not what this
+    // test is about.
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityExtraLarge; });
+    ShownScreen(busySummary(), *theme).picture();
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
+
+    ShownScreen kept(busySummary(), *theme);
+    kept.picture();
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityExtraLarge; });
+    ShownScreen::settle();
+    ShownScreen fresh(busySummary(), *theme);
+
+    const auto [pixels, at] = difference(kept.picture(), fresh.picture());
+    EXPECT_EQ(pixels, 0) << "first at " << at.x() << "," << at.y();
+    if (pixels != 0) {
+        ui::test::saveScreenshot(kept.picture(), QStringLiteral("text-size-kept"));
+        ui::test::saveScreenshot(fresh.picture(), QStringLiteral("text-size-fresh"));
+    }
+    EXPECT_EQ(kept.accessibility(), fresh.accessibility());
 }
 
 TEST_P(EarningsRedrawTest, ARedrawWithTheSameRowsMakesNoWidgetAndAppliesNoRow)
