@@ -64,12 +64,19 @@ EarningsDashboardView::EarningsDashboardView(const PelloraUI::ComponentTheme& th
 void EarningsDashboardView::showStats(const std::vector<PelloraUI::PelloraStatsView::Stat>& stats)
 {
     const auto& columns = stats_->columns();
-    bool same = columns.size() == stats.size();
-    for (std::size_t i = 0; same && i < stats.size(); ++i)
-        same = columns[i]->figure()->text() == stats[i].figure && columns[i]->name()->text() == stats[i].name;
-    if (same)
+    bool sameNames = columns.size() == stats.size();
+    bool sameFigures = sameNames;
+    for (std::size_t i = 0; sameNames && i < stats.size(); ++i) {
+        sameNames = columns[i]->name()->text() == stats[i].name;
+        sameFigures = sameFigures && columns[i]->figure()->text() == stats[i].figure;
+    }
+    if (sameNames && sameFigures)
         return;
     stats_->setStats(stats);
+    // A figure is one line that shrinks to fit: new figures under the same names keep the
+    // stats' height, and the rows below keep their places.
+    if (sameNames)
+        return;
     fitted_.reset();
     stack_->setNeedsLayout();
     updateGeometry();
