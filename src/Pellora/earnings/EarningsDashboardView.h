@@ -2,10 +2,11 @@
 // EarningsDashboardView: under the balance card once there are signups or earnings: the
 // three figures on a plain card, then "Latest" with "See all" (the history) and a group
 // of the latest activity. The earnings screen fills the figures and rows on each redraw
-// and hides the header and group when there is no activity.
+// and hides the header and group when there is no activity; rows and figures as shown are
+// kept, so a redraw touches only what reads otherwise.
 //
 //   auto* dashboard = new EarningsDashboardView(theme, [weak] { if (weak) weak->showHistory(); });
-//   dashboard->stats()->setStats(model->stats());
+//   dashboard->showStats(model->stats());
 //   dashboard->showLatest(rows);
 //
 // Main thread only.
@@ -17,6 +18,8 @@
 #include "platform/ui/StackView.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Pellora {
@@ -27,6 +30,8 @@ public:
 
     // The rows of the latest activity; none hides the header and the group.
     void showLatest(const std::vector<PelloraUI::PelloraRow>& rows);
+    // The three figures.
+    void showStats(const std::vector<PelloraUI::PelloraStatsView::Stat>& stats);
 
     PelloraUI::PelloraStatsView* stats() const { return stats_; }
     PelloraUI::PelloraGroupView* latest() const { return latest_; }
@@ -42,6 +47,8 @@ private:
     PelloraUI::PelloraGroupView* latest_;
     PelloraUI::PelloraSectionHeader* latestHeader_;
     ui::StackView* stack_;
+    // The fitted size for one width, kept until the rows, the figures or the text size change.
+    mutable std::optional<std::pair<double, QSizeF>> fitted_;
 };
 
 } // namespace Pellora

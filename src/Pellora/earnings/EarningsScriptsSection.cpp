@@ -159,6 +159,11 @@ std::vector<EarningsScriptTile*> EarningsScriptsSection::tileViews() const
 
 void EarningsScriptsSection::show(const Content& content)
 {
+    // A redraw with the scripts as shown leaves the section and its layout alone.
+    if (shown_ == content)
+        return;
+    shown_ = content;
+    fitted_.reset();
     lead_ = content.lead;
     seeAllButton_->setTitle(EarningsWording::seeAllCount(content.count));
     pill_->setVisible(content.lead.isPick);
@@ -205,6 +210,7 @@ void EarningsScriptsSection::showTiles(const std::vector<Tile>& tiles)
 
 void EarningsScriptsSection::applyTextSize()
 {
+    fitted_.reset();
     const bool large = isAccessibilitySize(this);
     buttons_->setAxis(large ? ui::StackView::Axis::vertical : ui::StackView::Axis::horizontal);
     // At the largest sizes the title takes the whole width and "See all" goes under it.
@@ -216,32 +222,38 @@ void EarningsScriptsSection::applyTextSize()
     updateGeometry();
 }
 
-double EarningsScriptsSection::tileRowHeight() const
+const EarningsScriptsSection::Fitted& EarningsScriptsSection::fitted(double width) const
 {
-    double tallest = 0;
-    for (auto* view : tileViews())
-        tallest = std::max(tallest, view->sizeThatFits(QSizeF(metrics_.tileWidth, -1)).height());
-    return std::ceil(tallest);
+    // Measured once per content, text size and width: the screen asks on every layout,
+    // and moving the section asks again for the tile row's place.
+    if (!fitted_ || fitted_->width != width) {
+        double tallest = 0;
+        for (auto* view : tileViews())
+            tallest = std::max(tallest, view->sizeThatFits(QSizeF(metrics_.tileWidth, -1)).height());
+        fitted_ = Fitted{width, stack_->sizeThatFits(QSizeF(width, -1)).height(), std::ceil(tallest)};
+    }
+    return *fitted_;
 }
 
 QSizeF EarningsScriptsSection::sizeThatFits(const QSizeF& size) const
 {
     const double width = size.width() > 0 ? size.width() : 360;
-    double height = stack_->sizeThatFits(QSizeF(width, -1)).height();
+    const Fitted& measured = fitted(width);
+    double height = measured.stack;
     if (!tileViews().empty())
-        height += rowGap_ + tileRowHeight();
+        height += rowGap_ + measured.tileRow;
     return QSizeF(width, std::ceil(height));
 }
 
 QRectF EarningsScriptsSection::tileRowFrame() const
 {
-    const double stackHeight = stack_->sizeThatFits(QSizeF(width(), -1)).height();
-    return QRectF(-metrics_.rowOverhang, stackHeight + rowGap_, width() + 2 * metrics_.rowOverhang, tileRowHeight());
+    const Fitted& measured = fitted(width());
+    return QRectF(-metrics_.rowOverhang, measured.stack + rowGap_, width() + 2 * metrics_.rowOverhang, measured.tileRow);
 }
 
 void EarningsScriptsSection::layoutSubviews()
 {
-    const double stackHeight = stack_->sizeThatFits(QSizeF(width(), -1)).height();
+    const double stackHeight = fitted(width()).stack;
     ui::setFrame(stack_, QRectF(0, 0, width(), stackHeight));
     placeTileRow();
 }

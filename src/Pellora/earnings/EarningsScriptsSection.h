@@ -4,7 +4,9 @@
 // spoken length, the title, its first two sentences with the city, code and bonus marked,
 // "Read it" and "Record it"), then a row of tiles for the other scripts that reaches past
 // the section's sides and scrolls sideways, and "See all" with the count above. The tile
-// row is rebuilt only when the tiles change, so it keeps its scroll position otherwise.
+// row is rebuilt only when the tiles change, so it keeps its scroll position otherwise;
+// the same content again changes nothing, and the section's measures are kept until the
+// content or the text size changes.
 //
 //   auto* section = new EarningsScriptsSection(theme, {.seeAll = ..., .open = ..., .record = ...});
 //   section->show(*model->scriptsContent(affiliate, city));
@@ -112,7 +114,12 @@ private:
     void showTiles(const std::vector<Tile>& tiles);
     void applyTextSize();
     void placeTileRow();
-    double tileRowHeight() const;
+    struct Fitted {
+        double width = 0;
+        double stack = 0;
+        double tileRow = 0;
+    };
+    const Fitted& fitted(double width) const;
 
     Metrics metrics_;
     PelloraUI::ComponentTheme theme_;
@@ -133,6 +140,8 @@ private:
     ui::StackView* stack_;
     double rowGap_;
     std::optional<Lead> lead_;
+    std::optional<Content> shown_;
+    mutable std::optional<Fitted> fitted_;
 };
 
 } // namespace Pellora

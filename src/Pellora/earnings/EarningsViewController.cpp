@@ -106,6 +106,11 @@ void EarningsViewController::viewDidLoad()
         stack_->addArrangedSubview(part);
     root_->onLayout = [this] { layOut(); };
     root_->installEventFilter(this);
+    // The cards measure again at a new text size; the scroll is laid out again to match.
+    PelloraUI::followTextSize(root_, [this] {
+        stack_->setNeedsLayout();
+        root_->setNeedsLayout();
+    });
 
     const auto& model = viewModel();
     auto city = model->cityStore();
@@ -178,7 +183,7 @@ void EarningsViewController::draw(const PelloraCore::Affiliate& affiliate, const
         const auto clock = parts_.clock();
         const auto card = EarningsSummaryCard::content(summary, clock);
         summaryCard_->configure(card.balance, card.detail, card.split, card.spoken);
-        dashboard()->stats()->setStats(viewModel()->stats());
+        dashboard()->showStats(viewModel()->stats());
         std::vector<PelloraUI::PelloraRow> rows;
         rows.reserve(summary.latest.size());
         for (const auto& entry : summary.latest)

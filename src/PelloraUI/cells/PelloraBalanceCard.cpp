@@ -51,21 +51,25 @@ void PelloraBalanceCard::configure(const QString& balance, const QString& detail
     balance_->setText(balance);
     detail_->setText(detail);
     detail_->setVisible(!detail.isEmpty());
-    const std::vector<QWidget*> old = split_->arrangedSubviews();
-    for (QWidget* row : old) {
-        split_->removeArrangedSubview(row);
-        delete row;
-    }
-    if (split) {
-        caption_->setText(split->caption);
-        for (const Row& row : split->rows)
-            split_->addArrangedSubview(new PelloraBalanceSplitRow(theme_, row));
-    } else {
-        caption_->setText(std::nullopt);
-    }
-    caption_->setVisible(split.has_value());
-    split_->setVisible(split.has_value());
     setAccessibilityLabel(spoken);
+    // The split's rows are made again only for a split that reads otherwise.
+    if (split != shownSplit_) {
+        shownSplit_ = split;
+        const std::vector<QWidget*> old = split_->arrangedSubviews();
+        for (QWidget* row : old) {
+            split_->removeArrangedSubview(row);
+            delete row;
+        }
+        if (split) {
+            caption_->setText(split->caption);
+            for (const Row& row : split->rows)
+                split_->addArrangedSubview(new PelloraBalanceSplitRow(theme_, row));
+        } else {
+            caption_->setText(std::nullopt);
+        }
+        caption_->setVisible(split.has_value());
+        split_->setVisible(split.has_value());
+    }
     card_->updateGeometry();
     updateGeometry();
     setNeedsLayout();

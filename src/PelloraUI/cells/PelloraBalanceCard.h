@@ -58,6 +58,7 @@ private:
     PelloraLabel* caption_;
     ui::StackView* split_;
     PelloraCardView* card_;
+    std::optional<Split> shownSplit_;
 };
 
 class PelloraBalanceSplitRow : public ui::View {

@@ -64,6 +64,20 @@ void PelloraGroupView::setRows(const std::vector<PelloraRow>& rows, QWidget* lea
     rebuild(former);
 }
 
+void PelloraGroupView::setRow(std::size_t index, const PelloraRow& row)
+{
+    if (index >= rows_.size())
+        return;
+    rows_[index] = row;
+    // The stack holds the lead, then the rows with a hairline before each but a first
+    // row without a lead.
+    const std::size_t position = (lead_ ? 2 : 0) + 2 * index;
+    const std::vector<QWidget*>& arranged = stack_->arrangedSubviews();
+    if (position < arranged.size())
+        if (auto* view = dynamic_cast<PelloraRowView*>(arranged[position]))
+            view->apply(row);
+}
+
 void PelloraGroupView::rebuild(QWidget* formerLead)
 {
     for (QWidget* view : std::vector<QWidget*>(stack_->arrangedSubviews())) {

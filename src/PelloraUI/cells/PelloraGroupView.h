@@ -27,6 +27,9 @@ public:
     void setRows(const std::vector<PelloraRow>& rows, QWidget* lead);
     // Keeps the current lead.
     void setRows(const std::vector<PelloraRow>& rows);
+    // Replaces the row at `index` (an existing one) and applies it to that row's view
+    // alone: a screen that knows which rows changed leaves the others as they are.
+    void setRow(std::size_t index, const PelloraRow& row);
 
     QWidget* lead() const { return lead_; }
     const std::vector<PelloraRow>& rows() const { return rows_; }

@@ -29,15 +29,13 @@ PelloraStatsView::StatColumn::StatColumn(const ComponentTheme& theme, const Stat
       name_(new PelloraLabel(theme, PelloraType::Style::caption, &ColorTokens::textSecondary))
 {
     figure_->setParent(this);
-    figure_->setText(stat.figure);
     figure_->setTextAlignment(Qt::AlignHCenter);
     figure_->setNumberOfLines(1);
     figure_->setMinimumScaleFactor(metrics_.figureMinimumScale);
     name_->setParent(this);
-    name_->setText(stat.name);
     name_->setTextAlignment(Qt::AlignHCenter);
     setIsAccessibilityElement(true);
-    setAccessibilityLabel(stat.figure + QLatin1Char(' ') + stat.name);
+    setStat(stat);
 }
 
 void PelloraStatsView::StatColumn::setHairlineAxis(Axis axis)
@@ -99,8 +97,31 @@ PelloraStatsView::PelloraStatsView(const ComponentTheme& theme, Metrics metrics)
     followTheme(this, theme, colors_, [this] { colourHairlines(); });
 }
 
+bool PelloraStatsView::StatColumn::setStat(const Stat& stat)
+{
+    const QString spoken = stat.figure + QLatin1Char(' ') + stat.name;
+    if (figure_->text() == stat.figure && name_->text() == stat.name && accessibilityLabel() == spoken)
+        return false;
+    figure_->setText(stat.figure);
+    name_->setText(stat.name);
+    setAccessibilityLabel(spoken);
+    setNeedsLayout();
+    return true;
+}
+
 void PelloraStatsView::setStats(const std::vector<Stat>& stats)
 {
+    // As many stats as shown: the columns stay and take the new words.
+    if (stats.size() == columns_.size()) {
+        bool changed = false;
+        for (std::size_t i = 0; i < stats.size(); ++i)
+            changed = columns_[i]->setStat(stats[i]) || changed;
+        if (changed) {
+            updateGeometry();
+            setNeedsLayout();
+        }
+        return;
+    }
     for (StatColumn* column : columns_)
         delete column;
     columns_.clear();

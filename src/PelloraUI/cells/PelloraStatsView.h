@@ -39,6 +39,8 @@ public:
     class StatColumn : public ui::View {
     public:
         StatColumn(const ComponentTheme& theme, const Stat& stat, bool showsHairline, const Metrics& metrics);
+        // New words for the figure and its name; whether they differ from the shown ones.
+        bool setStat(const Stat& stat);
         Axis hairlineAxis() const { return axis_; }
         void setHairlineAxis(Axis axis);
         void setHairlineColor(const QColor& color);
@@ -66,6 +68,7 @@ public:
     explicit PelloraStatsView(const ComponentTheme& theme);
     PelloraStatsView(const ComponentTheme& theme, Metrics metrics);
 
+    // The same number of stats as shown keeps the columns and gives them the new words.
     void setStats(const std::vector<Stat>& stats);
     const std::vector<StatColumn*>& columns() const { return columns_; }
     // The direction the columns run: vertical at the accessibility text sizes.

@@ -1,5 +1,6 @@
 #pragma once
-// The kit's QR codes, drawn as vector work at the view's size:
+// The kit's QR codes, drawn as vector work at the view's size (kept as a picture at the
+// device's scale between paints):
 //
 // - PelloraQRMatrix: the modules of a text's QR symbol (libqrencode, 8-bit bytes of the
 //   text's UTF-8, the highest correction level "H"), row by row from the top-left,
@@ -65,6 +66,7 @@ protected:
 
 private:
     bool inHole(int row, int column) const;
+    void drawCode(QPainter& painter, const ui::TraitCollection& traits) const;
 
     Metrics metrics_;
     double padding_;
@@ -72,6 +74,12 @@ private:
     std::optional<PelloraQRMatrix> matrix_;
     QImage icon_;
     ColorTokens colors_;
+    // The code as last drawn, for the look and the code it was drawn with.
+    QImage drawn_;
+    int generation_ = 0;
+    int drawnGeneration_ = -1;
+    ui::UserInterfaceStyle drawnStyle_ = ui::UserInterfaceStyle::unspecified;
+    ui::AccessibilityContrast drawnContrast_ = ui::AccessibilityContrast::unspecified;
 };
 
 } // namespace PelloraUI
