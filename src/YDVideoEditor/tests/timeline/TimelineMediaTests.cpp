@@ -57,6 +57,17 @@ protected:
         timelineMedia = std::make_shared<TimelineMedia>(library, store);
     }
 
+    // Turns the event loop until every tile of `host` shows a picture.
+    static bool fills(const FilmstripHost& host)
+    {
+        return runtime::test::runUntil([&] {
+            for (const auto& [index, tile] : host.tiles)
+                if (tile->picture().isNull())
+                    return false;
+            return true;
+        });
+    }
+
     static YDVideoEditModel::EditClip clipOf(const QUuid& source, double seconds)
     {
         return YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .outPoint = seconds};
@@ -115,13 +126,7 @@ TEST_F(TimelineRealMediaTest, TilesFillAndAToneDrawsAWaveformWhereSilenceDrawsNo
     footage.line.source = kTone;
     view.setShowsCuts(true, {footage});
     ASSERT_FALSE(piece->tiles.empty());
-    const bool grey = runtime::test::runUntil([&] {
-        for (const auto& [index, tile] : piece->tiles)
-            if (tile->picture().isNull())
-                return false;
-        return true;
-    });
-    ASSERT_TRUE(grey);
+    ASSERT_TRUE(fills(*piece));
     for (const auto& [index, tile] : piece->tiles) {
         EXPECT_EQ(tile->picture().format(), QImage::Format_Grayscale8) << index;
         EXPECT_TRUE(tile->key->endsWith(QStringLiteral("-grey"))) << index;
@@ -164,13 +169,7 @@ TEST_F(TimelineRealMediaTest, TilesAskedAgainWhileHeldFillOnRelease)
         // The waveform is not held: once it is in, nothing lays the timeline out again.
         ASSERT_TRUE(runtime::test::runUntil([&] { return !block->peaks().empty(); }));
         held->releaseThumbnails();
-        const bool filled = runtime::test::runUntil([&] {
-            for (const auto& [index, tile] : block->tiles)
-                if (tile->picture().isNull())
-                    return false;
-            return true;
-        });
-        EXPECT_TRUE(filled);
+        EXPECT_TRUE(fills(*block));
         // Sized from the loaded source, whenever it loaded.
         EXPECT_NEAR(block->tiles.begin()->second->frame().width(), 56 * 1280.0 / 720, 1e-6);
     }
