@@ -18,14 +18,18 @@ void EditorProgressBar::setProgress(double progress, bool animated)
     progress_ = std::clamp(progress, 0.0, 1.0);
     if (!animated) {
         ui::stopAnimation(this, "editor.progress");
-        shown_ = progress_;
-        update();
+        setShown(progress_);
         return;
     }
-    ui::animate(this, "editor.progress", ui::Animation{.duration = 0.25}, [this, from](double t) {
-        shown_ = ui::lerp(from, progress_, t);
-        update();
-    });
+    ui::animate(this, "editor.progress", ui::Animation{.duration = 0.25},
+                [this, from](double t) { setShown(ui::lerp(from, progress_, t)); });
+}
+
+void EditorProgressBar::setShown(double shown)
+{
+    shown_ = shown;
+    update();
+    onShownChange.send(shown_);
 }
 
 void EditorProgressBar::draw(QPainter& painter)
@@ -70,6 +74,9 @@ void EditorLoadingView::setUp()
     detailLabel_->setCentered(true);
     progressView_->progressTint = colors.accent;
     progressView_->trackTint = colors.raisedHigh;
+    // The percentage reads the bar's drawn figure: a busy main thread can hold the bar
+    // part way through its fill, and the card must not claim more than it shows.
+    progressView_->onShownChange = [this](double shown) { showPercent(shown); };
 
     EditorButton::Configuration retry;
     retry.title = QStringLiteral("Try again");
@@ -116,8 +123,7 @@ void EditorLoadingView::showProgress(const QString& title, double fraction)
     titleLabel_->setText(title, theme_.scaledFont(ui::TextStyle::headline, [&](double p) {
         return theme_.uiFont(p, QFont::DemiBold); }, traits), colors.textPrimary);
     const int number = percent(fraction);
-    detailLabel_->setText(QString::number(number) + QLatin1Char('%'), theme_.scaledFont(ui::TextStyle::subheadline, [&](double p) {
-        return theme_.uiFont(p, QFont::Normal); }, traits), colors.textSecondary);
+    showPercent(progressView_->shownProgress());
     progressView_->show();
     progressView_->setProgress(fraction, !ui::isReduceMotionEnabled());
     retryButton_->hide();
@@ -129,10 +135,21 @@ void EditorLoadingView::showProgress(const QString& title, double fraction)
     setNeedsLayout();
 }
 
+void EditorLoadingView::showPercent(double fraction)
+{
+    detailLabel_->setText(QString::number(percent(fraction)) + QLatin1Char('%'),
+                          theme_.scaledFont(ui::TextStyle::subheadline,
+                                            [&](double p) { return theme_.uiFont(p, QFont::Normal); },
+                                            traitCollection()),
+                          theme_.colors().textSecondary);
+}
+
 void EditorLoadingView::showFailure(const QString& message)
 {
     const auto& colors = theme_.colors();
     const auto traits = traitCollection();
+    // The fill stops here, so it cannot write a percentage over the message.
+    progressView_->setProgress(progressView_->shownProgress(), false);
     show();
     spinner_->stopAnimating();
     icon_->setImage(theme_.image(EditorIcon::warning, 26, QStringLiteral("exclamationmark.triangle"), ui::SymbolWeight::medium));

@@ -18,12 +18,18 @@
 
 namespace YDVideoEditor {
 
-// A bar of the done fraction over a track.
+// A bar of the done fraction over a track. An animated change fills from the fraction
+// drawn now to the new one.
 class EditorProgressBar : public ui::View {
 public:
     explicit EditorProgressBar(QWidget* parent = nullptr);
+    // The fraction last set; the bar draws it once its animation ends.
     double progress() const { return progress_; }
     void setProgress(double progress, bool animated);
+    // The fraction the bar draws now, and each new one as it fills (a label that reads
+    // the bar's figure follows it).
+    double shownProgress() const { return shown_; }
+    ui::ValueOut<double> onShownChange;
     ui::Color progressTint = Qt::white;
     ui::Color trackTint = Qt::gray;
     QSizeF sizeThatFits(const QSizeF& size) const override { return {size.width(), 4}; }
@@ -32,6 +38,8 @@ protected:
     void draw(QPainter& painter) override;
 
 private:
+    void setShown(double shown);
+
     double progress_ = 0;
     double shown_ = 0;
 };
@@ -64,6 +72,7 @@ protected:
 
 private:
     void setCloseTitle(const QString& title);
+    void showPercent(double fraction);
 
     EditorTheme theme_;
     ui::View* card_;

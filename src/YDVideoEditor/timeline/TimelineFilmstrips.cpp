@@ -265,7 +265,10 @@ void TimelineView::requestThumbnail(FrameTileView& tile, const QUuid& source, bo
             picture = shaded.isNull() ? std::nullopt : std::optional<QImage>(shaded);
         }
         if (!picture) {
-            if (!tileAlive.expired() && target->key == key)
+            // Forgetting the key lets a later pass ask again. A superseded request (the
+            // tile asked again, often with the same key, or went back to the pool) leaves
+            // the key to the one that replaced it, whose picture would be dropped.
+            if (!runtime::isCancelled() && !tileAlive.expired() && target->key == key)
                 target->key.reset();
             co_return;
         }

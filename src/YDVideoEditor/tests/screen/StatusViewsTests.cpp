@@ -13,6 +13,7 @@ namespace YDVideoEditor {
 namespace {
 
 using test::standardTheme;
+using test::testAccent;
 using namespace std::chrono_literals;
 
 TEST(EditorLoadingViewTest, PercentagesRoundHalvesUpAndClamp)
@@ -33,6 +34,61 @@ TEST(EditorLoadingViewTest, PercentagesRoundHalvesUpAndClamp)
     EXPECT_EQ(view.card()->accessibilityLabel(), QStringLiteral("Preparing footage, 13 percent"));
     EXPECT_DOUBLE_EQ(view.progressView()->progress(), 0.125);
     EXPECT_TRUE(view.accessibilityViewIsModal());
+}
+
+// Animations the test moves by hand: every step run so far goes to the curve value given.
+class SteppedAnimator : public ui::Animator {
+public:
+    void run(QObject*, const QByteArray&, const ui::Animation&, std::function<void(double)> step,
+             std::function<void(bool)>) override
+    {
+        steps.push_back(std::move(step));
+    }
+    void stop(QObject*, const QByteArray&) override {}
+    bool isRunning(QObject*, const QByteArray&) const override { return false; }
+    void moveTo(double value)
+    {
+        for (const auto& step : steps)
+            if (step)
+                step(value);
+    }
+    std::vector<std::function<void(double)>> steps;
+};
+
+// The share of the bar's middle row drawn in the accent.
+double filledShare(EditorProgressBar* bar)
+{
+    const QImage image = ui::test::render(bar);
+    const int row = image.height() / 2;
+    int filled = 0;
+    for (int x = 0; x < image.width(); ++x)
+        filled += ui::test::isNear(image.pixelColor(x, row), testAccent().qColor(), 24) ? 1 : 0;
+    return image.width() > 0 ? double(filled) / image.width() : 0;
+}
+
+// The load reports its last fraction while the bar is still filling (and the main thread
+// may stay busy then): what the card reads must be what its bar shows.
+TEST(EditorLoadingViewTest, ThePercentageReadsWhatTheFillingBarShows)
+{
+    EditorLoadingView view(standardTheme());
+    view.setUp();
+    view.resize(600, 400);
+    view.setAlpha(1); // as the editor shows it
+    view.showProgress(QStringLiteral("Preparing footage"), 0);
+    view.layoutIfNeeded();
+    auto stepped = std::make_shared<SteppedAnimator>();
+    ui::setAnimator(stepped);
+    view.showProgress(QStringLiteral("Preparing footage"), 1);
+    stepped->moveTo(0.5);
+    const double half = filledShare(view.progressView());
+    ui::setAnimator(std::shared_ptr<ui::Animator>(&ui::test::recordingAnimator(), [](ui::Animator*) {}));
+    EXPECT_NEAR(half, 0.5, 0.05);
+    EXPECT_EQ(view.detailLabel()->text(), QStringLiteral("50%"));
+    // The screen reader hears where the load is.
+    EXPECT_EQ(view.card()->accessibilityLabel(), QStringLiteral("Preparing footage, 100 percent"));
+    stepped->moveTo(1);
+    EXPECT_NEAR(filledShare(view.progressView()), 1, 0.05);
+    EXPECT_EQ(view.detailLabel()->text(), QStringLiteral("100%"));
 }
 
 TEST(EditorLoadingViewTest, AFailureAfterProgressOffersTryAgainAndClose)

@@ -57,6 +57,17 @@ protected:
         timelineMedia = std::make_shared<TimelineMedia>(library, store);
     }
 
+    // Turns the event loop until every tile of `host` shows a picture.
+    static bool fills(const FilmstripHost& host)
+    {
+        return runtime::test::runUntil([&] {
+            for (const auto& [index, tile] : host.tiles)
+                if (tile->picture().isNull())
+                    return false;
+            return true;
+        });
+    }
+
     static YDVideoEditModel::EditClip clipOf(const QUuid& source, double seconds)
     {
         return YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .outPoint = seconds};
@@ -65,6 +76,8 @@ protected:
     std::shared_ptr<EditorMediaLibrary> library;
     std::shared_ptr<EditorStore> store;
     std::shared_ptr<TimelineMedia> timelineMedia;
+
+    static QString folder() { return folder_->path(); }
 
 private:
     static inline QTemporaryDir* folder_ = nullptr;
@@ -113,16 +126,52 @@ TEST_F(TimelineRealMediaTest, TilesFillAndAToneDrawsAWaveformWhereSilenceDrawsNo
     footage.line.source = kTone;
     view.setShowsCuts(true, {footage});
     ASSERT_FALSE(piece->tiles.empty());
-    const bool grey = runtime::test::runUntil([&] {
-        for (const auto& [index, tile] : piece->tiles)
-            if (tile->picture().isNull())
-                return false;
-        return true;
-    });
-    ASSERT_TRUE(grey);
+    ASSERT_TRUE(fills(*piece));
     for (const auto& [index, tile] : piece->tiles) {
         EXPECT_EQ(tile->picture().format(), QImage::Format_Grayscale8) << index;
         EXPECT_TRUE(tile->key->endsWith(QStringLiteral("-grey"))) << index;
+    }
+}
+
+// The editor holds pictures back until the preview's first frame, and asks again for the
+// tiles still blank each time its media is reloaded (the load's end, the host's reload):
+// an older request of a tile, superseded and answering nothing on release, must leave the
+// newer one's picture to reach the tile.
+TEST_F(TimelineRealMediaTest, TilesAskedAgainWhileHeldFillOnRelease)
+{
+    struct Case {
+        const char* name;
+        bool loadedFirst;
+    };
+    for (const Case& c : {Case{"a working copy loaded before the timeline asks", true},
+                          Case{"a download that loads after the timeline asked", false}}) {
+        SCOPED_TRACE(c.name);
+        const auto held = c.loadedFirst ? library
+                                        : EditorMediaLibrary::make(std::make_shared<testing::FolderMediaProvider>(folder()),
+                                                                   std::make_shared<NoImages>());
+        held->holdThumbnails();
+        ShownTimeline shown(QSize(1440, 300));
+        auto& view = shown.view;
+        const auto media = std::make_shared<TimelineMedia>(held, store);
+        view.media = media;
+        const auto tone = clipOf(kTone, 2);
+        view.reload(projectOf({tone}), EditorSelection::none());
+        ClipBlockView* block = view.blocks.value(tone.id);
+        ASSERT_FALSE(block->tiles.empty());
+        // Each ask reaches the library before the next one, as they do in the editor.
+        runtime::test::drainEvents();
+        if (!c.loadedFirst) // answered none: not loaded yet
+            runtime::test::runTask([held] { return held->loadSources({kTone}); });
+        for (int reload = 0; reload < 2; ++reload) {
+            view.retryMissingMedia();
+            runtime::test::drainEvents();
+        }
+        // The waveform is not held: once it is in, nothing lays the timeline out again.
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !block->peaks().empty(); }));
+        held->releaseThumbnails();
+        EXPECT_TRUE(fills(*block));
+        // Sized from the loaded source, whenever it loaded.
+        EXPECT_NEAR(block->tiles.begin()->second->frame().width(), 56 * 1280.0 / 720, 1e-6);
     }
 }
 
