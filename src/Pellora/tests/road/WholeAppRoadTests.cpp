@@ -663,18 +663,25 @@ void WholeAppRoad::earnings()
     // The link card sits at the fold of the 900-point window, its buttons under it: the
     // wheel brings them up.
     walk->waitFor("earnings.link");
+    // Once the bank's toast, which lies over the window's foot, has gone.
+    walk->waitFor("earnings.toast", "disappears");
     walk->must({{"command", "scroll"}, {"identifier", "earnings.link.copy"}});
     road::settled(*walk, "earnings.link.copy");
     shoot("earnings-link-card");
-    walk->tap("earnings.link.copy");
+    const auto press = [&](const std::string& identifier) {
+        const Json pressed = walk->must({{"command", "tap"}, {"identifier", identifier}});
+        if (!pressed.value("reached", false))
+            throw RoadFailed("the press on " + identifier + " went to " + pressed.value("pressed", Json()).dump());
+    };
+    press("earnings.link.copy");
     std::string link;
     walk->until("the code's link on the clipboard", [&] {
         link = walk->clipboard();
-        return link.rfind("https://", 0) == 0 && link.size() > 12 && link.substr(link.size() - 12) == "/r/ROADTRIP";
+        return link.starts_with("https://") && link.ends_with("/r/ROADTRIP");
     });
     // The QR sheet's card saved to Pictures through the sheet's own button: a phone's
     // camera, as zbarimg, reads the same link off it.
-    walk->tap("earnings.link.qrCard");
+    press("earnings.link.qrCard");
     walk->waitFor("earnings.qrSheet.save");
     road::settled(*walk, "earnings.qrSheet.save");
     shoot("earnings-qr-sheet");
