@@ -42,7 +42,7 @@ inline QByteArray toolOutput(const QString& tool, const QStringList& arguments)
 // The text of the QR codes in a picture, as zbarimg reads them, one a line.
 inline std::string decodedQRCodes(const QString& picture)
 {
-    return toolOutput("zbarimg", {"--raw", "--quiet", "-Sdisable", "-Sqrcode.enable", picture}).trimmed().toStdString();
+    return toolOutput("zbarimg", {"--raw", "--quiet", "--nodbus", "-Sdisable", "-Sqrcode.enable", picture}).trimmed().toStdString();
 }
 
 inline QByteArray ffmpegOutput(const QStringList& arguments)

@@ -199,6 +199,7 @@ void WholeAppRoad::onboard()
     road::toTheReferralStep(*walk);
     walk->type("onboarding.referral.codeField", "ma-ya");
     walk->tap("onboarding.continue");
+    walk->until("the onboarding's answers to reach the stand-in", [&] { return !walk->requests("saveOnboarding").empty(); });
     walk->waitFor("macShell.root");
     walk->waitFor("onboarding.referral", "disappears");
     shoot("main-window");
