@@ -48,6 +48,7 @@ const runtime::Logger& driveLog()
 }
 
 Json failure(const QString& why) { return Json{{"ok", false}, {"error", why}}; }
+Json success() { return Json{{"ok", true}}; }
 
 // A click with the command's button at a point of `widget`.
 void click(QWidget* widget, QPointF point, Qt::MouseButton button)
@@ -57,7 +58,6 @@ void click(QWidget* widget, QPointF point, Qt::MouseButton button)
     else
         ui::test::tap(widget, point);
 }
-Json success() { return Json{{"ok", true}}; }
 
 // Refuses what a socket path must not be; makes a missing folder, 0700. A stale socket
 // of ours (a killed run's) is removed.
@@ -885,7 +885,7 @@ void TestDriver::scroll(const QString& identifier, std::function<void(Json)> ans
             answer(reply);
             return;
         }
-        // Towards the user (content up) when the view lies below the area's middle.
+        // The content up (the wheel turned towards the user) for a view below the middle.
         const bool down = whole.center().y() > room.center().y();
         const QPoint middle = area->mapFrom(area->window(), room.center());
         ui::test::wheel(area, QPointF(middle), QPoint(0, down ? -120 : 120));
