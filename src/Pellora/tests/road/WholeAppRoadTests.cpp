@@ -88,6 +88,20 @@ protected:
             figure += std::int64_t(walk->requests(operation).size());
         return figure;
     }
+    // Saves the edit from its top bar's menu while it has unsaved changes, until `saved`
+    // (an edit that saved itself first offers no Save changes, and needs none).
+    void saveTheEdit(const std::string& what, const std::function<bool()>& saved)
+    {
+        walk->until(what, [&] {
+            if (saved())
+                return true;
+            if (view("editor.topBar.save").value("label", std::string()).ends_with("Unsaved changes")) {
+                walk->tap("editor.topBar.save");
+                walk->drive({{"command", "tap"}, {"identifier", "Save changes"}});
+            }
+            return false;
+        });
+    }
     bool shows(const std::string& identifier)
     {
         return walk->drive({{"command", "find"}, {"identifier", identifier}}).value("ok", false);
@@ -350,9 +364,7 @@ void WholeAppRoad::retakeTheFirstClip()
                 return true;
         return false;
     }, [&] { return workProgress(); });
-    walk->tap("editor.topBar.save");
-    walk->tap("Save changes");
-    walk->until("the saved edit's first clip to be the retake", [&] {
+    saveTheEdit("the saved edit's first clip to be the retake", [&] {
         const Json clips = json::parse(walk->standIn.library.documentJSON(editId).value_or("{}")).value("clips", Json::array());
         return !clips.empty() && lowered(clips[0].value("source", std::string())) == retakeId;
     });
@@ -406,11 +418,9 @@ void WholeAppRoad::makeAnOverlay()
         return !sent.empty() && walk->standIn.overlays.file(sent).has_value();
     });
 
-    walk->tap("editor.topBar.save");
-    walk->tap("Save changes");
     // The line's image item now shows the overlay (under an id of its own, as a replaced
     // image is a new item), and the picture-less one is gone.
-    walk->until("the saved edit's image item to show the made overlay", [&] {
+    saveTheEdit("the saved edit's image item to show the made overlay", [&] {
         std::string showing;
         bool unmatchedLeft = false;
         for (const Json& image : json::parse(walk->standIn.library.documentJSON(editId).value_or("{}")).value("images", Json::array())) {
@@ -522,9 +532,13 @@ void WholeAppRoad::takePreview()
         }
         return !tile.empty();
     });
-    // Play is offered once the take can play; until then the menu is closed again.
+    // The tile wheeled into sight; Play is offered once the take can play, and until then
+    // the menu is closed again.
+    walk->must({{"command", "scroll"}, {"identifier", tile}});
     walk->until("the take's menu to offer Play", [&] {
-        walk->must({{"command", "tap"}, {"identifier", tile}, {"button", "right"}});
+        const Json pressed = walk->must({{"command", "tap"}, {"identifier", tile}, {"button", "right"}});
+        if (!pressed.value("reached", false))
+            throw RoadFailed("the right click on the take went to " + pressed.value("pressed", Json()).dump());
         walk->waitFor("project.tileMenu");
         if (walk->drive({{"command", "tap"}, {"identifier", "Play"}}).value("ok", false))
             return true;
