@@ -88,37 +88,24 @@ private:
         auto* receiver = qobject_cast<QWidget*>(watched);
         if (!receiver)
             return false;
-        // An ignored turn travels on to the parents, the same event at each: it was routed
-        // at its first stop. (A later turn may reuse the event's address, not its time.)
-        const auto same = [&](const Turn& turn) {
-            return turn.event == event && turn.timestamp == event->timestamp() && turn.at == event->globalPosition();
-        };
-        if (same(lastWheel_) && lastWheel_.receiver && receiver != lastWheel_.receiver
-            && receiver->isAncestorOf(lastWheel_.receiver))
-            return false;
-        lastWheel_ = Turn{event, event->timestamp(), event->globalPosition(), receiver};
         QWidget* hit = target(receiver, event->globalPosition());
         if (!hit || hit == receiver)
             return false;
-        // The hit view, then its parents while they ignore it, as a turn travels up from
-        // the widget under the pointer: a scroll view takes what its content leaves.
+        // Qt carries only the window system's own wheel event up to the parents, never a
+        // copy, so a turn over a view that does not scroll would stop there: carry it up
+        // as Qt would, to the first view that takes it.
+        routing_ = true;
         QPointer<QWidget> to = hit;
         while (to) {
             QWheelEvent copy(to->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
-                             event->angleDelta(), event->buttons(), event->modifiers(), event->phase(), event->inverted());
-            copy.setTimestamp(event->timestamp());
-            routing_ = true;
+                             event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
+                             event->inverted());
             const bool handled = QApplication::sendEvent(to, &copy);
-            routing_ = false;
-            if (handled && copy.isAccepted()) {
-                event->accept();
-                return true;
-            }
-            if (!to || to->isWindow() || to->testAttribute(Qt::WA_NoMousePropagation))
+            if ((handled && copy.isAccepted()) || !to || to->isWindow() || to->testAttribute(Qt::WA_NoMousePropagation))
                 break;
             to = to->parentWidget();
         }
-        event->ignore();
+        routing_ = false;
         return true;
     }
 
@@ -137,12 +124,6 @@ private:
     QPointer<QWidget> grabber_;
     QPointer<QObject> receiverOfPress_;
     const QEvent* lastPress_ = nullptr;
-    struct Turn {
-        const QEvent* event = nullptr;
-        quint64 timestamp = 0;
-        QPointF at;
-        QPointer<QWidget> receiver;
-    } lastWheel_;
     bool routing_ = false;
 };
 
