@@ -29,11 +29,11 @@ struct Shape {
     std::vector<std::string_view> members;
 };
 
-const std::array<Shape, 10>& shapes()
+const std::array<Shape, 11>& shapes()
 {
-    static const std::array<Shape, 10> table{{
+    static const std::array<Shape, 11> table{{
         {"find", Kind::find, {"identifier"}},
-        {"tap", Kind::tap, {"identifier"}},
+        {"tap", Kind::tap, {"identifier", "button"}},
         {"type", Kind::type, {"identifier", "text"}},
         {"key", Kind::key, {"identifier", "key"}},
         {"drop", Kind::drop, {"identifier", "paths"}},
@@ -42,6 +42,7 @@ const std::array<Shape, 10>& shapes()
         {"screenshot", Kind::screenshot, {"name"}},
         {"drag", Kind::drag, {"identifier", "from", "to", "fromY", "toY"}},
         {"clipboard", Kind::clipboard, {}},
+        {"scroll", Kind::scroll, {"identifier"}},
     }};
     return table;
 }
@@ -98,6 +99,18 @@ QKeyCombination key(const Json& object)
     if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown || sequence[0].key() == Qt::Key(0))
         refuse("\"key\" must name one key, as \"Return\" or \"Ctrl+Z\"");
     return sequence[0];
+}
+
+Qt::MouseButton button(const Json& object)
+{
+    if (!object.contains("button"))
+        return Qt::LeftButton;
+    const QString text = string(object, "button", 16);
+    if (text == QLatin1String("left"))
+        return Qt::LeftButton;
+    if (text == QLatin1String("right"))
+        return Qt::RightButton;
+    refuse("\"button\" must be \"left\" or \"right\"");
 }
 
 DriveCommand::Until until(const Json& object)
@@ -180,8 +193,12 @@ DriveCommand parseDriveCommand(QByteArrayView line)
     command.kind = shape->kind;
     switch (shape->kind) {
     case Kind::find:
+    case Kind::scroll:
+        command.identifier = identifier(object, true);
+        break;
     case Kind::tap:
         command.identifier = identifier(object, true);
+        command.button = button(object);
         break;
     case Kind::type:
         command.identifier = identifier(object, false);

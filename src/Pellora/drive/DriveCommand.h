@@ -4,6 +4,7 @@
 //
 //   {"command":"find","identifier":"macWelcome.signIn"}
 //   {"command":"tap","identifier":"macWelcome.signIn"}
+//   {"command":"tap","identifier":"project.tile.7","button":"right"}  (a right click)
 //   {"command":"drag","identifier":"onboarding.question.slider.track","from":0.1,"to":0.9}
 //   {"command":"drag","identifier":"markup_canvas","from":0.2,"fromY":0.3,"to":0.4,"toY":0.6}
 //   {"command":"type","identifier":"rename.field","text":"Trip"}
@@ -13,6 +14,7 @@
 //   {"command":"wait","identifier":"home.later","until":"appears","timeoutMs":60000}
 //   {"command":"screenshot","name":"01-welcome"}
 //   {"command":"clipboard"}                                (the clipboard's text)
+//   {"command":"scroll","identifier":"earnings.link.copy"} (wheels the view into sight)
 //
 // The line is outside input: it is bounded in length and nesting, every member is
 // checked for type and size, and a member the command does not take is refused, so a
@@ -37,13 +39,14 @@ public:
 };
 
 struct DriveCommand {
-    enum class Kind { find, tap, type, key, drop, answerFileDialog, wait, screenshot, drag, clipboard };
+    enum class Kind { find, tap, type, key, drop, answerFileDialog, wait, screenshot, drag, clipboard, scroll };
     enum class Until { appears, changes, disappears };
 
     Kind kind = Kind::find;
     // The accessibility identifier of the view; empty where the command allows none
     // (type and key then go to the focused view).
     QString identifier;
+    Qt::MouseButton button = Qt::LeftButton; // tap: left or right
     QString text;                 // type
     QKeyCombination key;          // key
     QStringList paths;            // drop, answerFileDialog: absolute paths

@@ -4,10 +4,12 @@
 #include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -47,6 +49,15 @@ const runtime::Logger& driveLog()
 
 Json failure(const QString& why) { return Json{{"ok", false}, {"error", why}}; }
 Json success() { return Json{{"ok", true}}; }
+
+// A click with the command's button at a point of `widget`.
+void click(QWidget* widget, QPointF point, Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        ui::test::rightClick(widget, point);
+    else
+        ui::test::tap(widget, point);
+}
 
 // Refuses what a socket path must not be; makes a missing folder, 0700. A stale socket
 // of ours (a killed run's) is removed.
@@ -543,6 +554,9 @@ void TestDriver::run(const DriveCommand& command, std::function<void(Json)> answ
     case DriveCommand::Kind::screenshot:
         answer(screenshot(command.name));
         return;
+    case DriveCommand::Kind::scroll:
+        scroll(command.identifier, std::move(answer));
+        return;
     case DriveCommand::Kind::clipboard:
         // What a paste would give: a copy action's result, read where the user would.
         answer(Json{{"ok", true}, {"text", QGuiApplication::clipboard()->text()}});
@@ -602,9 +616,9 @@ Json TestDriver::tap(const DriveCommand& command, std::function<void()>* press)
             const QPointF middle = QRectF(menu->actionGeometry(item->second)).center();
             Json answer = success();
             answer["view"] = Json{{"identifier", command.identifier}, {"class", "QAction"}, {"text", item->second->text()}};
-            *press = [menu, middle] {
+            *press = [menu, middle, button = command.button] {
                 if (menu)
-                    ui::test::tap(menu, middle);
+                    click(menu, middle, button);
             };
             return answer;
         }
@@ -625,9 +639,9 @@ Json TestDriver::tap(const DriveCommand& command, std::function<void()>* press)
             return failure(QStringLiteral("\"%1\" is covered where it shows").arg(command.identifier));
         Json answer = success();
         answer["view"] = describe(named);
-        *press = [view = QPointer<ui::NodeView>(named.view), middle] {
+        *press = [view = QPointer<ui::NodeView>(named.view), middle, button = command.button] {
             if (view)
-                ui::test::tap(view, middle);
+                click(view, middle, button);
         };
         return answer;
     }
@@ -655,9 +669,9 @@ Json TestDriver::tap(const DriveCommand& command, std::function<void()>* press)
     answer["reached"] = reached;
     if (!reached)
         answer["pressed"] = describe(hit);
-    *press = [guard = QPointer<QWidget>(view), at = *point] {
+    *press = [guard = QPointer<QWidget>(view), at = *point, button = command.button] {
         if (guard)
-            ui::test::tap(guard, at);
+            click(guard, at, button);
     };
     return answer;
 }
@@ -803,6 +817,81 @@ void TestDriver::wait(const DriveCommand& command, std::function<void(Json)> ans
     };
     connect(poll, &QTimer::timeout, poll, check);
     poll->start();
+}
+
+namespace {
+
+// The part of `widget` its window shows, in window coordinates: clipped by every view it
+// lies in.
+QRect shownInWindow(const QWidget* widget)
+{
+    const QWidget* window = widget->window();
+    QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (const QWidget* above = widget->parentWidget(); above && above != window; above = above->parentWidget())
+        shown &= QRect(above->mapTo(window, QPoint(0, 0)), above->size());
+    return shown & window->rect();
+}
+
+// The nearest view around `widget` that scrolls its content.
+QWidget* scrollAreaAround(const QWidget* widget)
+{
+    for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget())
+        if (dynamic_cast<ui::ScrollView*>(above) || qobject_cast<QAbstractScrollArea*>(above))
+            return above;
+    return nullptr;
+}
+
+constexpr int maxScrollNotches = 200;
+
+} // namespace
+
+void TestDriver::scroll(const QString& identifier, std::function<void(Json)> answer)
+{
+    const auto views = viewsWith(identifier);
+    if (views.empty()) {
+        answer(missing(identifier));
+        return;
+    }
+    QPointer<QWidget> view = firstPressable(views);
+    QPointer<QWidget> area = scrollAreaAround(view);
+    if (!area) {
+        answer(failure(QStringLiteral("\"%1\" lies in no scroll area").arg(identifier)));
+        return;
+    }
+    // A notch, then a look once the loop has laid the page out again, until the view shows.
+    // The hop to the next look holds the step; the step itself only weakly.
+    using Step = std::function<void(int, std::optional<QRect>)>;
+    auto step = std::make_shared<Step>();
+    *step = [this, weak = std::weak_ptr<Step>(step), view, area, identifier,
+             answer = std::move(answer)](int notches, std::optional<QRect> before) {
+        if (!view || !area || !view->isVisible()) {
+            answer(failure(QStringLiteral("\"%1\" went away while scrolling").arg(identifier)));
+            return;
+        }
+        const QRect whole(view->mapTo(view->window(), QPoint(0, 0)), view->size());
+        const QRect shown = shownInWindow(view);
+        const QRect room = shownInWindow(area);
+        const bool fills = whole.height() > room.height() && shown.height() >= room.height();
+        if ((shown == whole || fills) && !whole.isEmpty()) {
+            Json reply = success();
+            reply["view"] = describe(view.data());
+            reply["notches"] = notches;
+            answer(reply);
+            return;
+        }
+        if (before == whole || notches >= maxScrollNotches || room.isEmpty()) {
+            Json reply = failure(QStringLiteral("\"%1\" cannot be scrolled into view").arg(identifier));
+            reply["view"] = describe(view.data());
+            answer(reply);
+            return;
+        }
+        // The content up (the wheel turned towards the user) for a view below the middle.
+        const bool down = whole.center().y() > room.center().y();
+        const QPoint middle = area->mapFrom(area->window(), room.center());
+        ui::test::wheel(area, QPointF(middle), QPoint(0, down ? -120 : 120));
+        IdleHop::after(this, [next = weak.lock(), notches, whole] { (*next)(notches + 1, whole); });
+    };
+    (*step)(0, std::nullopt);
 }
 
 Json TestDriver::screenshot(const QString& name) const

@@ -14,7 +14,10 @@
 // press "reached" a view of that name and, when not, which view it "pressed"),
 // drops go to the view under the point that accepts drops, and the open file dialog (or
 // the next one to open) is answered by typing the paths into it and accepting it, as a
-// user would. Waiting polls the views on the event loop until the identifier appears,
+// user would. A right tap is a right click, whose press asks for the context menu as the
+// window system asks. Scrolling turns the wheel over the named view's scroll area, a notch
+// a turn of the loop, until the view shows whole (or fills the area) and refuses one that
+// stops moving before then. Waiting polls the views on the event loop until the identifier appears,
 // changes from what it was when the command came, or disappears, or the time-out passes;
 // nothing blocks.
 //
@@ -72,6 +75,7 @@ private:
     json::Json drop(const DriveCommand& command);
     json::Json answerFileDialog(const QStringList& paths);
     void wait(const DriveCommand& command, std::function<void(json::Json)> answer);
+    void scroll(const QString& identifier, std::function<void(json::Json)> answer);
     json::Json screenshot(const QString& name) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

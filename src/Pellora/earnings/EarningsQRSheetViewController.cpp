@@ -112,8 +112,14 @@ void EarningsQRSheetViewController::viewDidLoad()
     QPointer<EarningsQRSheetViewController> self(this);
     auto close = PelloraUI::PelloraBarItem::symbol(PelloraUI::PelloraSymbol::close, EarningsWording::closeAction(), theme_,
                                                    [self] {
-                                                       if (self)
-                                                           self->dismiss(true);
+                                                       if (!self)
+                                                           return;
+                                                       // The stack the sheet sits in was presented, not
+                                                       // the sheet itself: that is what goes.
+                                                       ui::ViewController* shown = self;
+                                                       while (shown->parentViewController() && !shown->presentingViewController())
+                                                           shown = shown->parentViewController();
+                                                       shown->dismiss(true);
                                                    });
     close->accessibilityIdentifier = QStringLiteral("earnings.qrSheet.close");
     navigationItem().rightBarButtonItems = {close};

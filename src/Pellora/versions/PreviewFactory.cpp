@@ -38,6 +38,9 @@ ui::ViewController* make(Request request)
     if (request.cache) {
         std::weak_ptr<PreviewCache> weakCache = request.cache;
         makeSource = [weakCache](const QString& clipId, const QUrl& link) -> PreviewPlayback::ItemSource {
+            // A take kept on this machine plays where it lies: only a remote link is fetched.
+            if (link.isLocalFile())
+                return [path = link.toLocalFile()] { return PreviewPlayback::itemOfFile(path); };
             // The cache keeps the file while the playback's source (and so this) lives.
             auto use = std::make_shared<std::shared_ptr<void>>();
             return [weakCache, clipId, link, use]() -> runtime::Task<std::shared_ptr<media::PlayerItem>> {

@@ -107,6 +107,8 @@ void PreviewViewController::viewDidLoad()
     subtitle_->setAlpha(0.75);
     title_->setTextAlignment(Qt::AlignHCenter);
     subtitle_->setTextAlignment(Qt::AlignHCenter);
+    title_->setAccessibilityIdentifier(QStringLiteral("preview.title"));
+    subtitle_->setAccessibilityIdentifier(QStringLiteral("preview.subtitle"));
     title_->setParent(root);
     subtitle_->setParent(root);
     close_ = new PelloraIconButton(theme_, PelloraIconButton::Style::glass, PelloraSymbol::collapse, previewText("Close"), [weakModel] {
@@ -289,6 +291,9 @@ void PreviewViewController::refreshTime()
         return;
     const PreviewItem& item = state.item();
     const auto playback = front();
+    // Said with the page, as a player view says whether it plays.
+    if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()))
+        root->setAccessibilityValue(playback && playback->player()->rate() > 0 ? previewText("Playing") : previewText("Paused"));
     const auto d = playback ? durationOf(*playback) : std::nullopt;
     const bool enabled = d && std::isfinite(*d) && *d > 0;
     scrubber_->setEnabled(enabled);

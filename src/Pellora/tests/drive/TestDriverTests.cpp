@@ -7,6 +7,7 @@
 #include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/NodeGestures.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -308,6 +310,113 @@ TEST_F(Driver, answersAPressThatOpensAMenuAndPressesItsItems)
         return answers.size() == 2;
     }));
     EXPECT_EQ(answers, (std::vector<bool>{false, true})); // "Off" is disabled
+}
+
+// A right tap is a right click: its press asks for the context menu, which reaches the
+// view that offers one through the view it lands on, and the menu's items are pressed
+// by their text. A left tap asks for none.
+TEST_F(Driver, rightTapsAskForTheContextMenuOfTheViewUnderThePress)
+{
+    QWidget window;
+    window.setWindowTitle("Tiles");
+    auto* tiles = new QWidget(&window);
+    tiles->setGeometry(0, 0, 300, 100);
+    tiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* tile = new QLabel("Take 2", tiles);
+    tile->setObjectName("tile.2");
+    tile->setGeometry(150, 0, 150, 100);
+    QString played;
+    std::vector<QPoint> asked;
+    QObject::connect(tiles, &QWidget::customContextMenuRequested, tiles, [&](const QPoint& at) {
+        asked.push_back(at);
+        auto* menu = new QMenu(tiles);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setObjectName("tile.menu");
+        menu->addAction("Play", [&] { played = "tile.2"; });
+        menu->popup(tiles->mapToGlobal(at));
+    });
+    ui::test::showWindow(&window, {300, 100});
+
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"tile.2"})")["ok"], true);
+    EXPECT_TRUE(asked.empty()) << "a left click asks for no menu";
+    const Json right = send(R"({"command":"tap","identifier":"tile.2","button":"right"})");
+    EXPECT_EQ(right["reached"], true) << right.dump();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], QPoint(225, 50)) << "in the coordinates of the view that offers the menu";
+    ASSERT_EQ(send(R"({"command":"find","identifier":"tile.menu"})")["ok"], true);
+    EXPECT_EQ(send(R"({"command":"tap","identifier":"Play"})")["ok"], true);
+    EXPECT_EQ(played, "tile.2");
+}
+
+// Scrolling turns the wheel over the area a view lies in, as a user does, until the view
+// shows whole, down and back up, in the kit's scroll view and in Qt's, under a layer that
+// takes no touch of its own; one that the content's end keeps out of sight, or that lies
+// in no scroll area, is refused.
+TEST_F(Driver, scrollsAViewIntoSightWithTheWheel)
+{
+    struct Area {
+        const char* name;
+        std::function<QWidget*(QWidget* window, QWidget** content)> make;
+    };
+    const Area areas[] = {
+        {"the kit's", [](QWidget* window, QWidget** content) {
+             auto* scroll = new ui::ScrollView(window);
+             scroll->setGeometry(0, 0, 200, 150);
+             scroll->setContentSize(QSizeF(200, 1000));
+             scroll->contentView()->setGeometry(0, 0, 200, 1000);
+             *content = scroll->contentView();
+             return static_cast<QWidget*>(scroll);
+         }},
+        {"Qt's", [](QWidget* window, QWidget** content) {
+             auto* scroll = new QScrollArea(window);
+             scroll->setGeometry(0, 0, 200, 150);
+             *content = new QWidget;
+             (*content)->setFixedSize(180, 1000);
+             scroll->setWidget(*content);
+             return static_cast<QWidget*>(scroll);
+         }},
+    };
+    for (const Area& area : areas) {
+        SCOPED_TRACE(area.name);
+        QWidget window;
+        window.setWindowTitle("Scrolling");
+        QWidget* content = nullptr;
+        area.make(&window, &content);
+        auto* top = new QLabel("Top", content);
+        top->setObjectName("page.top");
+        top->setGeometry(10, 10, 100, 30);
+        auto* far = new QPushButton("Far", content);
+        far->setObjectName("page.far");
+        far->setGeometry(10, 800, 100, 30);
+        int presses = 0;
+        QObject::connect(far, &QPushButton::clicked, far, [&] { ++presses; });
+        // Beside the area, in no scroll area at all.
+        auto* beside = new QLabel("Beside", &window);
+        beside->setObjectName("page.beside");
+        beside->setGeometry(10, 160, 100, 30);
+        PassThroughLayer layer(&window);
+        layer.setGeometry(0, 0, 200, 200);
+        ui::test::showWindow(&window, {200, 200});
+
+        EXPECT_EQ(send(R"({"command":"tap","identifier":"page.far"})")["ok"], false) << "out of its window at first";
+        const Json down = send(R"({"command":"scroll","identifier":"page.far"})");
+        ASSERT_EQ(down["ok"], true) << down.dump();
+        EXPECT_GT(down["notches"].get<int>(), 0);
+        const QRect shown(far->mapTo(&window, QPoint(0, 0)), far->size());
+        EXPECT_TRUE(QRect(0, 0, 200, 150).contains(shown)) << shown.y();
+        EXPECT_EQ(send(R"({"command":"tap","identifier":"page.far"})")["reached"], true);
+        EXPECT_EQ(presses, 1);
+        // Already in sight: no turn at all.
+        EXPECT_EQ(send(R"({"command":"scroll","identifier":"page.far"})")["notches"], 0);
+        ASSERT_EQ(send(R"({"command":"scroll","identifier":"page.top"})")["ok"], true);
+        EXPECT_GE(top->mapTo(&window, QPoint(0, 0)).y(), 0);
+
+        EXPECT_EQ(send(R"({"command":"scroll","identifier":"page.beside"})")["error"], "\"page.beside\" lies in no scroll area");
+        // Past the content's end: the wheel stops moving it short of sight.
+        far->move(10, 1200);
+        EXPECT_EQ(send(R"({"command":"scroll","identifier":"page.far"})")["error"], "\"page.far\" cannot be scrolled into view");
+        EXPECT_EQ(send(R"({"command":"scroll","identifier":"page.gone"})")["error"], "no visible view \"page.gone\"");
+    }
 }
 
 TEST_F(Driver, waitsUntilAViewAppearsChangesOrDisappearsAndTimesOutNamingIt)

@@ -366,6 +366,17 @@ TEST_F(QRSheetScreenTest, TwoButtonsWithSharePrimaryAndTheCardSpoken)
 }
 
 // The share menu's picture actions, chosen with a click on the menu.
+// The sheet sits in a navigation stack that was presented: its close button takes the
+// stack away.
+TEST_F(QRSheetScreenTest, TheCloseButtonTakesTheSheetAway)
+{
+    openSheet();
+    auto* close = window->findChild<QWidget*>(QStringLiteral("earnings.qrSheet.close"));
+    ASSERT_TRUE(close);
+    ui::test::tap(window.get(), close->mapTo(window.get(), QPointF(close->rect().center())));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return !host->presentedViewController(); }));
+}
+
 TEST_F(QRSheetScreenTest, CopyImagePutsTheCardOnTheClipboard)
 {
     openSheet();

@@ -2,7 +2,7 @@
 // What a road test reads back from the files and pictures the application made, with
 // the command-line tools a user's other programs would open them with: a movie's streams
 // and boxes (ffprobe), its frames and sound (ffmpeg), and a page as a browser fetches
-// it. Each throws RoadFailed naming what is wrong.
+// it, and a picture's QR codes (zbarimg). Each throws RoadFailed naming what is wrong.
 //
 //   road::expectDeliverable(movie, 12.4);       // H.264 1080×1920, AAC, fast start
 //   road::expectPictureAndSoundThroughout(movie);
@@ -37,6 +37,12 @@ inline QByteArray toolOutput(const QString& tool, const QStringList& arguments)
         throw RoadFailed(tool.toStdString() + " failed on " + arguments.join(' ').toStdString() + ": " +
                          process.readAllStandardError().toStdString());
     return process.readAllStandardOutput();
+}
+
+// The text of the QR codes in a picture, as zbarimg reads them, one a line.
+inline std::string decodedQRCodes(const QString& picture)
+{
+    return toolOutput("zbarimg", {"--raw", "--quiet", "--nodbus", "-Sdisable", "-Sqrcode.enable", picture}).trimmed().toStdString();
 }
 
 inline QByteArray ffmpegOutput(const QStringList& arguments)

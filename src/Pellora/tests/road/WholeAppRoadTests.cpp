@@ -5,9 +5,11 @@
 // the editor, whose first clip is replaced by a take recorded on the synthetic camera
 // with the teleprompter on; an image line the cut found no picture for gets an overlay
 // made in the create-overlay sheet; the export is read back frame by frame and second by
-// second; the overlay library lists the overlay; the Settings window's tabs copy the
+// second; the overlay library lists the overlay; the take preview pages through the
+// video's takes and plays; the Settings window's tabs copy the
 // account's id and send feedback with the front window's picture;
-// Earnings claims a code and links a bank through the desktop's browser; Contact Support sends once; Delete Account ends at the
+// Earnings claims a code, links a bank through the desktop's browser, copies the code's
+// link and reads its QR card back; Contact Support sends once; Delete Account ends at the
 // welcome with the account's library folder gone, and the next sign-in onboards again.
 //
 // Every wait is on an identifier or on what the stand-in recorded; a step that does not
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -64,6 +67,7 @@ public:
     void makeAnOverlay();
     void exportAndReadItBack();
     void overlayLibrary();
+    void takePreview();
     void settingsTabs();
     std::vector<QImage> windowPictures(const std::string& name);
     void expectTheStroke(const QImage& sent, QSizeF canvas, const std::vector<QImage>& unmarked);
@@ -93,6 +97,20 @@ protected:
         for (const char* operation : {"startClip", "uploadClipPart", "completeClip"})
             figure += std::int64_t(walk->requests(operation).size());
         return figure;
+    }
+    // Saves the edit from its top bar's menu while it has unsaved changes, until `saved`
+    // (an edit that saved itself first offers no Save changes, and needs none).
+    void saveTheEdit(const std::string& what, const std::function<bool()>& saved)
+    {
+        walk->until(what, [&] {
+            if (saved())
+                return true;
+            if (view("editor.topBar.save").value("label", std::string()).ends_with("Unsaved changes")) {
+                walk->tap("editor.topBar.save");
+                walk->drive({{"command", "tap"}, {"identifier", "Save changes"}});
+            }
+            return false;
+        });
     }
     bool shows(const std::string& identifier)
     {
@@ -147,6 +165,7 @@ const Step kRoad[] = {
     {"4 an overlay made for an image line without a picture", &WholeAppRoad::makeAnOverlay},
     {"5 the export read back", &WholeAppRoad::exportAndReadItBack},
     {"6 the overlay library", &WholeAppRoad::overlayLibrary},
+    {"6 a take preview pages through the video's takes and plays", &WholeAppRoad::takePreview},
     {"7 the Settings window's tabs", &WholeAppRoad::settingsTabs},
     {"8 earnings: a code, the bank, the link", &WholeAppRoad::earnings},
     {"9 Contact Support", &WholeAppRoad::contactSupport},
@@ -155,7 +174,7 @@ const Step kRoad[] = {
 
 void WholeAppRoad::SetUp()
 {
-    for (const char* tool : {"ffmpeg", "ffprobe", "espeak-ng", "dbus-daemon", "gnome-keyring-daemon"})
+    for (const char* tool : {"ffmpeg", "ffprobe", "espeak-ng", "dbus-daemon", "gnome-keyring-daemon", "zbarimg"})
         ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is missing";
     ASSERT_TRUE(keyring.start()) << keyring.why().toStdString();
     artifacts = Pellora::testing::freshRoadArtifacts(QStringLiteral(WHOLE_APP_ROAD_ARTIFACTS), QStringLiteral("whole-road"));
@@ -204,6 +223,7 @@ void WholeAppRoad::onboard()
     road::toTheReferralStep(*walk);
     walk->type("onboarding.referral.codeField", "ma-ya");
     walk->tap("onboarding.continue");
+    walk->until("the onboarding's answers to reach the stand-in", [&] { return !walk->requests("saveOnboarding").empty(); });
     walk->waitFor("macShell.root");
     walk->waitFor("onboarding.referral", "disappears");
     shoot("main-window");
@@ -354,9 +374,7 @@ void WholeAppRoad::retakeTheFirstClip()
                 return true;
         return false;
     }, [&] { return workProgress(); });
-    walk->tap("editor.topBar.save");
-    walk->tap("Save changes");
-    walk->until("the saved edit's first clip to be the retake", [&] {
+    saveTheEdit("the saved edit's first clip to be the retake", [&] {
         const Json clips = json::parse(walk->standIn.library.documentJSON(editId).value_or("{}")).value("clips", Json::array());
         return !clips.empty() && lowered(clips[0].value("source", std::string())) == retakeId;
     });
@@ -410,11 +428,9 @@ void WholeAppRoad::makeAnOverlay()
         return !sent.empty() && walk->standIn.overlays.file(sent).has_value();
     });
 
-    walk->tap("editor.topBar.save");
-    walk->tap("Save changes");
     // The line's image item now shows the overlay (under an id of its own, as a replaced
     // image is a new item), and the picture-less one is gone.
-    walk->until("the saved edit's image item to show the made overlay", [&] {
+    saveTheEdit("the saved edit's image item to show the made overlay", [&] {
         std::string showing;
         bool unmatchedLeft = false;
         for (const Json& image : json::parse(walk->standIn.library.documentJSON(editId).value_or("{}")).value("images", Json::array())) {
@@ -490,8 +506,7 @@ void WholeAppRoad::exportAndReadItBack()
     });
 }
 
-// 6. The overlay library lists the made overlay. (The take preview is not reached from the
-// desktop's windows yet: its pages and playing join the walk once a screen opens it.)
+// 6. The overlay library lists the made overlay.
 void WholeAppRoad::overlayLibrary()
 {
     walk->tap("sidebar.row.library");
@@ -501,6 +516,96 @@ void WholeAppRoad::overlayLibrary()
     walk->until("the made overlay's tile",
                 [&] { return shows("overlays.tile." + overlayId) || shows("overlays.tile." + upper); });
     shoot("overlay-library");
+}
+
+// 6. The video's takes: a take's right-click Play opens the preview, which pages down
+// through every take and back up again, each page its own take, and plays the one shown.
+void WholeAppRoad::takePreview()
+{
+    walk->tap("sidebar.row.yourVideos");
+    walk->waitFor("home.video." + videoId);
+    walk->tap("home.video." + videoId);
+    walk->waitFor("edits.footage");
+    walk->tapOnceOnScreen("edits.footage");
+    // The video's first take, as its tile names it.
+    std::string tile;
+    walk->until("the video's first take on its page", [&] {
+        for (const auto& start : walk->requests("startClip")) {
+            const Json body = json::parse(start.body);
+            if (body.value("projectId", std::string()) != videoId)
+                continue;
+            const QString id = QString::fromStdString(body.value("id", std::string()));
+            for (const QString& named : {id.toLower(), id.toUpper()})
+                if (shows("project.tile." + named.toStdString()))
+                    tile = "project.tile." + named.toStdString();
+            break;
+        }
+        return !tile.empty();
+    });
+    // The tile wheeled into sight; Play is offered once the take can play, and until then
+    // the menu is closed again.
+    walk->must({{"command", "scroll"}, {"identifier", tile}});
+    walk->until("the take's menu to offer Play", [&] {
+        const Json pressed = walk->must({{"command", "tap"}, {"identifier", tile}, {"button", "right"}});
+        if (!pressed.value("reached", false))
+            throw RoadFailed("the right click on the take went to " + pressed.value("pressed", Json()).dump());
+        walk->waitFor("project.tileMenu");
+        if (walk->drive({{"command", "tap"}, {"identifier", "Play"}}).value("ok", false))
+            return true;
+        walk->must({{"command", "key"}, {"identifier", "project.tileMenu"}, {"key", "Escape"}});
+        walk->waitFor("project.tileMenu", "disappears");
+        return false;
+    });
+    walk->waitFor("preview.pages");
+    walk->waitFor("preview.subtitle");
+    // A page: its take's title and its place, "<video> · 2 of 3".
+    const auto page = [&] {
+        return view("preview.title").value("label", std::string()) + " | " +
+               view("preview.subtitle").value("label", std::string());
+    };
+    const auto place = [](const std::string& shown) {
+        const auto of = shown.rfind(" of ");
+        const auto before = shown.rfind(' ', of == std::string::npos ? 0 : of - 1);
+        if (of == std::string::npos || before == std::string::npos)
+            return std::pair{0, 0};
+        return std::pair{std::atoi(shown.c_str() + before + 1), std::atoi(shown.c_str() + of + 4)};
+    };
+    const auto [opened, count] = place(page());
+    if (count < 2 || opened < 1 || opened > count)
+        throw RoadFailed("the preview opened on \"" + page() + "\", not one of the video's takes");
+    shoot("take-preview");
+    // Down to the last take and up to the first, a page a key: each place shows one take,
+    // another than every other place's.
+    std::map<int, std::string> pages{{opened, page()}};
+    const auto turnTo = [&](int to, const char* key) {
+        walk->must({{"command", "key"}, {"identifier", "preview.pages"}, {"key", key}});
+        walk->until("page " + std::to_string(to) + " of the preview", [&] { return place(page()).first == to; });
+        const std::string shown = page();
+        for (const auto& [at, other] : pages)
+            if ((at == to) != (other == shown))
+                throw RoadFailed("page " + std::to_string(to) + " shows \"" + shown + "\", page " + std::to_string(at) +
+                                 " showed \"" + other + "\"");
+        pages[to] = shown;
+    };
+    for (int to = opened + 1; to <= count; ++to)
+        turnTo(to, "Down");
+    shoot("take-preview-last-page");
+    for (int to = count - 1; to >= 1; --to)
+        turnTo(to, "Up");
+    // The take shown plays: its player says so and its time moves on.
+    walk->until("the take to play", [&] { return view("preview.pages").value("value", std::string()) == "Playing"; });
+    const auto seconds = [&] {
+        const std::string text = view("preview.scrubber").value("value", std::string());
+        const auto colon = text.find(':');
+        return colon == std::string::npos ? -1 : std::stoi(text.substr(0, colon)) * 60 + std::stoi(text.substr(colon + 1));
+    };
+    const int from = seconds();
+    walk->until("the take's time to move on from " + std::to_string(from) + " s", [&] {
+        return seconds() > from && view("preview.pages").value("value", std::string()) == "Playing";
+    });
+    shoot("take-preview-playing");
+    walk->tapOnceOnScreen("preview.close");
+    walk->waitFor("preview.pages", "disappears");
 }
 
 // 7. The Settings window from the sidebar: Account copies the id, Search & Editor shows,
@@ -624,7 +729,8 @@ void WholeAppRoad::expectTheStroke(const QImage& sent, QSizeF canvas, const std:
 }
 
 // 8. Earnings: a code claimed, the dashboard with the stand-in's earnings and payouts,
-// the bank linked through the desktop's browser and its return link.
+// the bank linked through the desktop's browser and its return link; the link card copies
+// the code's link, and its QR card reads back as that link.
 void WholeAppRoad::earnings()
 {
     walk->tap("sidebar.row.earnings");
@@ -650,9 +756,44 @@ void WholeAppRoad::earnings()
     walk->until("the summary to be read again", [&] { return walk->requests("getAffiliateSummary").size() > summaries; });
     walk->waitFor("earnings.bankPrompt.addBank", "disappears");
     shoot("earnings-bank-linked");
-    // The link card sits at the fold of the 900-point window, its buttons below it, where
-    // the driver cannot scroll to: its copy and QR sheet join the walk once it can.
+    // The link card sits at the fold of the 900-point window, its buttons under it: the
+    // wheel brings them up.
     walk->waitFor("earnings.link");
+    // Once the bank's toast, which lies over the window's foot, has gone.
+    walk->waitFor("earnings.toast", "disappears");
+    walk->must({{"command", "scroll"}, {"identifier", "earnings.link.copy"}});
+    road::settled(*walk, "earnings.link.copy");
+    shoot("earnings-link-card");
+    const auto press = [&](const std::string& identifier) {
+        const Json pressed = walk->must({{"command", "tap"}, {"identifier", identifier}});
+        if (!pressed.value("reached", false))
+            throw RoadFailed("the press on " + identifier + " went to " + pressed.value("pressed", Json()).dump());
+    };
+    press("earnings.link.copy");
+    std::string link;
+    walk->until("the code's link on the clipboard", [&] {
+        link = walk->clipboard();
+        return link.starts_with("https://") && link.ends_with("/r/ROADTRIP");
+    });
+    // The QR sheet's card saved to Pictures through the sheet's own button: a phone's
+    // camera, as zbarimg, reads the same link off it.
+    press("earnings.link.qrCard");
+    walk->waitFor("earnings.qrSheet.save");
+    road::settled(*walk, "earnings.qrSheet.save");
+    shoot("earnings-qr-sheet");
+    walk->tap("earnings.qrSheet.save");
+    QString card;
+    walk->until("the QR card in the Pictures folder", [&] {
+        for (QDirIterator files(walk->home(), {"Tovo AI QR card ROADTRIP*.png"}, QDir::Files, QDirIterator::Subdirectories);
+             files.hasNext();)
+            card = files.next();
+        return !card.isEmpty() && QImage(card).width() > 0;
+    });
+    const std::string decoded = road::decodedQRCodes(card);
+    if (decoded != link)
+        throw RoadFailed("the QR card reads \"" + decoded + "\", the copied link is \"" + link + "\"");
+    walk->tapOnceOnScreen("earnings.qrSheet.close");
+    walk->waitFor("earnings.qrSheet", "disappears");
 }
 
 // 9. Contact Support from the Settings window's Help tab: one message reaches the stand-in.

@@ -558,6 +558,58 @@ TEST_F(PreviewWindowTest, ADownwardMouseDragAboveTheFootClosesAndOneFromTheFootD
     ASSERT_TRUE(runUntil([&] { return !root->presentedViewController(); })) << "past 120 points, not moving up";
 }
 
+// Made by the factory with a cache, as the app makes it: a take kept on this machine
+// plays where it lies, and only a remote link goes to the cache's fetch; the pages view
+// says whether the page's take plays.
+TEST_F(PreviewWindowTest, AKeptTakePlaysWhereItLiesAndOnlyARemoteOneIsFetched)
+{
+    QTemporaryDir caches;
+    std::vector<QUrl> fetched;
+    auto cache = PreviewCache::make({
+        .directory = caches.filePath(QStringLiteral("Previews")),
+        .download = [&](QUrl link, QString) -> runtime::Task<QString> {
+            fetched.push_back(link);
+            co_await runtime::yield();
+            throw std::runtime_error("offline");
+        },
+    });
+    const QUrl remote(QStringLiteral("https://cdn.test/b"));
+    theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::dark));
+    root = new ui::ViewController;
+    window = std::make_unique<ui::Window>();
+    window->setRootViewController(root);
+    ui::test::showWindow(window.get(), QSize(430, 900));
+    preview = dynamic_cast<PreviewViewController*>(PreviewFactory::make({
+        .items = {{.clipId = kClipA, .title = QStringLiteral("Kept")}, {.clipId = kClipB, .title = QStringLiteral("Remote")}},
+        .start = 0,
+        .links = [remote](QString clipId) -> runtime::Task<std::optional<QUrl>> {
+            co_return clipId == kClipA ? QUrl::fromLocalFile(portrait()) : remote;
+        },
+        .isPicked = {},
+        .pickTake = {},
+        .pickTitle = {},
+        .theme = *theme,
+        .sourceView = {},
+        .cache = cache,
+    }));
+    ASSERT_TRUE(preview);
+    root->present(preview, false);
+    const auto pages = [&] { return dynamic_cast<ui::View*>(preview->viewIfLoaded()); };
+    ASSERT_TRUE(runUntil([&] {
+        return preview->playbacks().contains(0) && preview->playbacks().at(0)->isReady() &&
+               preview->playbacks().at(0)->player()->rate() == 1.0;
+    })) << "the kept take plays";
+    ASSERT_TRUE(runUntil([&] { return pages()->accessibilityValue() == QStringLiteral("Playing"); }));
+    ASSERT_TRUE(runUntil([&] { return !fetched.empty(); })) << "the neighbour's remote link is fetched";
+    drainEvents(10);
+    EXPECT_EQ(fetched, std::vector<QUrl>{remote}) << "never the kept file";
+
+    // A page whose fetch failed waits, and says it does not play.
+    preview->viewModel()->show(1);
+    ASSERT_TRUE(runUntil([&] { return pages()->accessibilityValue() == QStringLiteral("Paused"); }));
+    EXPECT_FALSE(preview->playbacks().at(1)->isReady());
+}
+
 TEST_F(PreviewWindowTest, Screenshots)
 {
     struct Shot {

@@ -98,6 +98,35 @@ TEST(ViewTest, AWheelTurnClimbsFromTheHitViewToTheFirstThatScrolls)
         QApplication::sendEvent(receiver, &turn);
         EXPECT_EQ(outer->contentOffset().y(), c.outerMoves);
         EXPECT_EQ(inner->contentOffset().y(), c.innerMoves);
+
+// A layer over the window that takes no touch of its own, as the toasts' layer.
+class PassThrough : public ui::View {
+public:
+    using View::View;
+    QWidget* hitTest(const QPointF&) override { return nullptr; }
+};
+
+// The wheel over a scroll view's content scrolls it: the content takes no turns, so they
+// go on up to the scroll view, under a layer that passes touches through too.
+TEST(ViewTest, AWheelTurnOverContentThatTakesNoneScrollsTheScrollViewAroundIt)
+{
+    for (const bool layered : {false, true}) {
+        SCOPED_TRACE(layered ? "under a pass-through layer" : "over the content");
+        ui::View window;
+        auto* scroll = new ui::ScrollView(&window);
+        scroll->setGeometry(0, 0, 200, 150);
+        scroll->setContentSize(QSizeF(200, 1000));
+        auto* card = new ui::View(scroll->contentView());
+        card->setGeometry(0, 0, 200, 400);
+        PassThrough layer(&window);
+        layer.setGeometry(0, 0, 200, 200);
+        layer.setVisible(layered);
+        showWindow(&window, QSize(200, 200));
+        wheel(&window, QPointF(100, 75), QPoint(0, -120));
+        EXPECT_GT(scroll->contentOffset().y(), 0);
+        const double once = scroll->contentOffset().y();
+        wheel(&window, QPointF(100, 75), QPoint(0, 120));
+        EXPECT_LT(scroll->contentOffset().y(), once) << "and back";
     }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace ui::test {
@@ -67,6 +69,40 @@ void drag(QWidget* widget, QPointF from, QPointF to, int steps)
     for (int i = 1; i <= steps; ++i)
         move(widget, from + (to - from) * (double(i) / steps));
     release(widget, to);
+}
+
+void rightClick(QWidget* widget, QPointF point)
+{
+    QPointer<QWidget> guard(widget);
+    sendMouse(QEvent::MouseButtonPress, widget, point, Qt::RightButton, Qt::RightButton);
+    if (!guard)
+        return;
+    QWidget* window = widget->window();
+    const QPoint global = widget->mapToGlobal(point).toPoint();
+    QWidget* receiver = widgetAt(window, window->mapFromGlobal(global));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, receiver->mapFromGlobal(global), global);
+    QApplication::sendEvent(receiver, &request);
+    if (guard)
+        sendMouse(QEvent::MouseButtonRelease, widget, point, Qt::RightButton, Qt::NoButton);
+}
+
+void wheel(QWidget* widget, QPointF point, QPoint angleDelta)
+{
+    QWidget* window = widget->window();
+    const QPointF global = widget->mapToGlobal(point);
+    clockMs += 16;
+    // A sent event does not travel on to the parents as the window system's does: each
+    // stop is sent its own, up to the window, until one takes it, as Qt passes it on.
+    for (QPointer<QWidget> receiver = widgetAt(window, window->mapFromGlobal(global).toPoint()); receiver;
+         receiver = receiver->parentWidget()) {
+        QWheelEvent event(receiver->mapFromGlobal(global), global, QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        event.setTimestamp(clockMs);
+        const bool handled = QApplication::sendEvent(receiver, &event);
+        if ((handled && event.isAccepted()) || !receiver || receiver->isWindow()
+            || receiver->testAttribute(Qt::WA_NoMousePropagation))
+            return;
+    }
 }
 
 void keyPress(QWidget* widget, int key, const QString& text, Qt::KeyboardModifiers modifiers)

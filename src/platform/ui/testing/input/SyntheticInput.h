@@ -8,6 +8,7 @@
 //   ui::test::tap(button, button->rect().center());
 //   ui::test::keyClick(field, Qt::Key_A, "a");
 
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 
@@ -23,6 +24,12 @@ void release(QWidget* widget, QPointF point);
 void tap(QWidget* widget, QPointF point);
 // Press at `from`, move in `steps` steps to `to`, release there.
 void drag(QWidget* widget, QPointF from, QPointF to, int steps = 4);
+// A right-button click: the press, the context menu request the window system makes on
+// it (to the widget under the pointer, passed up to its parents while ignored), the release.
+void rightClick(QWidget* widget, QPointF point);
+// One turn of a mouse wheel at `point`, in eighths of a degree (120 is one notch; a
+// negative y scrolls the content up, as turning the wheel towards the user does).
+void wheel(QWidget* widget, QPointF point, QPoint angleDelta);
 
 void keyPress(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void keyRelease(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
