@@ -98,6 +98,8 @@ TEST(ViewTest, AWheelTurnClimbsFromTheHitViewToTheFirstThatScrolls)
         QApplication::sendEvent(receiver, &turn);
         EXPECT_EQ(outer->contentOffset().y(), c.outerMoves);
         EXPECT_EQ(inner->contentOffset().y(), c.innerMoves);
+    }
+}
 
 // A layer over the window that takes no touch of its own, as the toasts' layer.
 class PassThrough : public ui::View {
