@@ -346,8 +346,12 @@ void ViewController::dismiss(bool animated, std::function<void()> completion)
 {
     runtime::assertMainThread("ViewController::dismiss");
     if (!presented_) {
+        // Nothing above it: it is the one to go, or it sits inside one that is (a screen in
+        // a presented stack), which its parent answers for.
         if (presenting_)
             presenting_->dismiss(animated, std::move(completion));
+        else if (parentController_)
+            parentController_->dismiss(animated, std::move(completion));
         return;
     }
     QPointer<ViewController> dismissed = presented_;

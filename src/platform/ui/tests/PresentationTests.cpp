@@ -1,4 +1,5 @@
 #include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -85,6 +86,33 @@ TEST(PresentationTest, PresentingAndDismissingRunInTheOrderControllersRelyOn)
     EXPECT_EQ(stage.root->presentedViewController(), nullptr);
     drainAndDelete();
     EXPECT_TRUE(card.isNull()); // deleted once dismissed
+}
+
+// A screen inside a presented stack that dismisses itself dismisses the stack, however
+// deep it sits; one that is in no presentation changes nothing.
+TEST(PresentationTest, AScreenInsideAPresentedStackDismissesTheStack)
+{
+    Stage stage;
+    auto* top = new ui::ViewController();
+    QPointer<ui::NavigationController> stack = new ui::NavigationController(top);
+    auto* pushed = new ui::ViewController();
+    stage.root->present(stack, false);
+    stack->pushViewController(pushed, false);
+    drainEvents();
+    ASSERT_EQ(stage.root->presentedViewController(), stack.data());
+
+    bool done = false;
+    pushed->dismiss(false, [&] { done = true; });
+    drainEvents();
+    EXPECT_EQ(stage.root->presentedViewController(), nullptr);
+    EXPECT_TRUE(done);
+
+    auto* alone = new ui::ViewController();
+    auto* lone = new ui::NavigationController(alone);
+    alone->dismiss(false);
+    EXPECT_EQ(lone->viewControllers().size(), 1u);
+    delete lone;
+    drainAndDelete();
 }
 
 TEST(PresentationTest, SheetsFitTheirDetentAtTheBottomOfTheWindow)
