@@ -291,9 +291,6 @@ void PreviewViewController::refreshTime()
         return;
     const PreviewItem& item = state.item();
     const auto playback = front();
-    // Said with the page, as a player view says whether it plays.
-    if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()))
-        root->setAccessibilityValue(playback && playback->player()->rate() > 0 ? previewText("Playing") : previewText("Paused"));
     const auto d = playback ? durationOf(*playback) : std::nullopt;
     const bool enabled = d && std::isfinite(*d) && *d > 0;
     scrubber_->setEnabled(enabled);

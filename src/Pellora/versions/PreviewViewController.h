@@ -5,8 +5,7 @@
 // spoken words, a scrubber with the take's marks, its time and length, the loop pill
 // while a moment loops and the pick control. A wheel or trackpad scroll, or the arrow
 // keys, page; a mouse drag down above the foot pulls the screen away and closes it;
-// Escape closes. It activates the audio session while on screen. The pages view's
-// accessibility value says whether the page's take is "Playing" or "Paused".
+// Escape closes. It activates the audio session while on screen.
 //
 //   auto* preview = new PreviewViewController(model, theme, audioSession, makeSource);
 //   from->present(preview, true);

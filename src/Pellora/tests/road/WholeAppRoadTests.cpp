@@ -592,8 +592,7 @@ void WholeAppRoad::takePreview()
     shoot("take-preview-last-page");
     for (int to = count - 1; to >= 1; --to)
         turnTo(to, "Up");
-    // The take shown plays: its player says so and its time moves on.
-    walk->until("the take to play", [&] { return view("preview.pages").value("value", std::string()) == "Playing"; });
+    // The take shown plays: its time moves on.
     const auto seconds = [&] {
         const std::string text = view("preview.scrubber").value("value", std::string());
         const auto colon = text.find(':');
@@ -601,7 +600,7 @@ void WholeAppRoad::takePreview()
     };
     const int from = seconds();
     walk->until("the take's time to move on from " + std::to_string(from) + " s", [&] {
-        return seconds() > from && view("preview.pages").value("value", std::string()) == "Playing";
+        return seconds() > from;
     });
     shoot("take-preview-playing");
     walk->tapOnceOnScreen("preview.close");

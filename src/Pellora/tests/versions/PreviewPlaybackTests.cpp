@@ -594,20 +594,19 @@ TEST_F(PreviewWindowTest, AKeptTakePlaysWhereItLiesAndOnlyARemoteOneIsFetched)
     }));
     ASSERT_TRUE(preview);
     root->present(preview, false);
-    const auto pages = [&] { return dynamic_cast<ui::View*>(preview->viewIfLoaded()); };
     ASSERT_TRUE(runUntil([&] {
         return preview->playbacks().contains(0) && preview->playbacks().at(0)->isReady() &&
                preview->playbacks().at(0)->player()->rate() == 1.0;
     })) << "the kept take plays";
-    ASSERT_TRUE(runUntil([&] { return pages()->accessibilityValue() == QStringLiteral("Playing"); }));
     ASSERT_TRUE(runUntil([&] { return !fetched.empty(); })) << "the neighbour's remote link is fetched";
     drainEvents(10);
     EXPECT_EQ(fetched, std::vector<QUrl>{remote}) << "never the kept file";
 
     // A page whose fetch failed waits, and says it does not play.
     preview->viewModel()->show(1);
-    ASSERT_TRUE(runUntil([&] { return pages()->accessibilityValue() == QStringLiteral("Paused"); }));
+    drainEvents(10);
     EXPECT_FALSE(preview->playbacks().at(1)->isReady());
+    EXPECT_EQ(preview->playbacks().at(1)->player()->rate(), 0.0);
 }
 
 TEST_F(PreviewWindowTest, Screenshots)
