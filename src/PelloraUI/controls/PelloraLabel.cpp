@@ -169,7 +169,7 @@ void PelloraLabel::rerender()
     showsEmoji_ = value_ && hasEmoji(value_->string);
     ++layoutGeneration_;
     if (!showsEmoji_)
-        drawnText_ = QImage();
+        drawnText_.forget();
     updateGeometry();
     update();
     rendering_ = false;
@@ -362,32 +362,11 @@ void PelloraLabel::draw(QPainter& painter)
     // own scale (not under a zoom or a turn).
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const bool outlined = QFontInfo(layout_->font()).pixelSize() * ratio >= largestCachedGlyph;
-    const QTransform toDevice = painter.deviceTransform();
-    const bool pictured = (showsEmoji_ || outlined) && toDevice.type() <= QTransform::TxScale && toDevice.m11() == ratio
-        && toDevice.m22() == ratio && toDevice.dx() == std::round(toDevice.dx())
-        && toDevice.dy() == std::round(toDevice.dy());
-    if (!pictured) {
+    if (!(showsEmoji_ || outlined) || !PelloraKeptDrawing::landsOnWholePixels(painter)) {
         drawText(painter, traits);
         return;
     }
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (pixels.isEmpty())
-        return;
-    if (drawnText_.isNull() || drawnGeneration_ != layoutGeneration_ || drawnText_.size() != pixels
-        || drawnText_.devicePixelRatio() != ratio || drawnStyle_ != traits.userInterfaceStyle
-        || drawnContrast_ != traits.accessibilityContrast) {
-        drawnText_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        drawnText_.setDevicePixelRatio(ratio);
-        drawnText_.fill(Qt::transparent);
-        QPainter picture(&drawnText_);
-        picture.setRenderHints(painter.renderHints());
-        drawText(picture, traits);
-        picture.end();
-        drawnGeneration_ = layoutGeneration_;
-        drawnStyle_ = traits.userInterfaceStyle;
-        drawnContrast_ = traits.accessibilityContrast;
-    }
-    painter.drawImage(QPointF(0, 0), drawnText_);
+    drawnText_.paint(painter, size(), layoutGeneration_, traits, [&](QPainter& picture) { drawText(picture, traits); });
 }
 
 void PelloraLabel::drawText(QPainter& painter, const ui::TraitCollection& traits) const

@@ -10,13 +10,13 @@
 //     auto* title = new PelloraLabel(theme, PelloraType::Style::headline, &ColorTokens::textPrimary);
 //     title->setValue(PelloraText(name, PelloraText::ranges(query, name)));
 
+#include "PelloraUI/controls/PelloraKeptDrawing.h"
 #include "PelloraUI/tokens/ColorKey.h"
 #include "PelloraUI/tokens/PelloraText.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "PelloraUI/tokens/PelloraType.h"
 #include "platform/ui/View.h"
 
-#include <QImage>
 #include <QTextLayout>
 #include <cstdint>
 #include <optional>
@@ -145,11 +145,8 @@ private:
     // the glyph cache a fill of their outlines: such text is drawn once into a picture,
     // drawn again only after the lines, size or look change.
     bool showsEmoji_ = false;
-    QImage drawnText_;
-    std::uint64_t drawnGeneration_ = 0;
+    PelloraKeptDrawing drawnText_;
     std::uint64_t layoutGeneration_ = 0;
-    ui::UserInterfaceStyle drawnStyle_ = ui::UserInterfaceStyle::unspecified;
-    ui::AccessibilityContrast drawnContrast_ = ui::AccessibilityContrast::unspecified;
 };
 
 } // namespace PelloraUI

@@ -106,31 +106,11 @@ void PelloraQRCodeView::draw(QPainter& painter)
     // Hundreds of round dots cost more to fill than a picture of them costs to copy: the
     // code is drawn once into a picture at the device's scale and copied on each paint,
     // where the copy lands on whole device pixels (not under a zoom or a turn).
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QTransform toDevice = painter.deviceTransform();
-    const bool pictured = toDevice.type() <= QTransform::TxScale && toDevice.m11() == ratio && toDevice.m22() == ratio
-                          && toDevice.dx() == std::round(toDevice.dx()) && toDevice.dy() == std::round(toDevice.dy());
-    if (!pictured) {
+    if (!PelloraKeptDrawing::landsOnWholePixels(painter)) {
         drawCode(painter, traits);
         return;
     }
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (pixels.isEmpty())
-        return;
-    if (drawn_.isNull() || drawnGeneration_ != generation_ || drawn_.size() != pixels || drawn_.devicePixelRatio() != ratio
-        || drawnStyle_ != traits.userInterfaceStyle || drawnContrast_ != traits.accessibilityContrast) {
-        drawn_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        drawn_.setDevicePixelRatio(ratio);
-        drawn_.fill(Qt::transparent);
-        QPainter picture(&drawn_);
-        picture.setRenderHints(painter.renderHints());
-        drawCode(picture, traits);
-        picture.end();
-        drawnGeneration_ = generation_;
-        drawnStyle_ = traits.userInterfaceStyle;
-        drawnContrast_ = traits.accessibilityContrast;
-    }
-    painter.drawImage(QPointF(0, 0), drawn_);
+    drawn_.paint(painter, size(), std::uint64_t(generation_), traits, [&](QPainter& picture) { drawCode(picture, traits); });
 }
 
 void PelloraQRCodeView::drawCode(QPainter& painter, const ui::TraitCollection& traits) const

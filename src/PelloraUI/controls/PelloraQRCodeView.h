@@ -14,6 +14,7 @@
 //     auto* code = new PelloraQRCodeView(theme, 14, 25);
 //     code->show(PelloraQRMatrix::make(link), logo);
 
+#include "PelloraUI/controls/PelloraKeptDrawing.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 
 #include <QImage>
@@ -75,11 +76,8 @@ private:
     QImage icon_;
     ColorTokens colors_;
     // The code as last drawn, for the look and the code it was drawn with.
-    QImage drawn_;
+    PelloraKeptDrawing drawn_;
     int generation_ = 0;
-    int drawnGeneration_ = -1;
-    ui::UserInterfaceStyle drawnStyle_ = ui::UserInterfaceStyle::unspecified;
-    ui::AccessibilityContrast drawnContrast_ = ui::AccessibilityContrast::unspecified;
 };
 
 } // namespace PelloraUI
