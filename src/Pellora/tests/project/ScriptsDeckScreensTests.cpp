@@ -580,7 +580,9 @@ TEST_F(DeckScreens, SavedScriptsListsDatedSetsMarksTheUsedOneAndOpensARow)
     settle();
     auto* saved = find<SavedScriptsViewController>();
     ASSERT_TRUE(saved);
-    // The first page of two sets shows; the third comes as the last section shows.
+    // The first page of two sets shows; the third comes as the last section shows (on a
+    // loaded machine, after the settle).
+    runtime::test::runUntil([&] { return saved->shown() && saved->shown()->sets.size() >= 3u && api->inFlight == 0; });
     EXPECT_EQ(saved->shown()->sets.size(), 3u);
     EXPECT_EQ(api->count("sets"), 2);
     ui::CollectionViewCell* header = saved->table()->headerForSection(0);
