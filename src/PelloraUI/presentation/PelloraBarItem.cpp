@@ -93,6 +93,7 @@ PelloraBackBarItem::PelloraBackBarItem(ui::ViewController* viewController, const
     button_->resize(button_->sizeHint());
     customView = button_.data();
     hidesSharedBackground = true;
+    goesBack = true;
     title = label;
 }
 

@@ -39,6 +39,9 @@ public:
     QPointer<QWidget> customView;
     // Whether the item stands without the bar's shared item background.
     bool hidesSharedBackground = false;
+    // An item that returns to the screen before: the bar leaves it out on the first screen
+    // of a stack, where there is none and a press would do nothing.
+    bool goesBack = false;
     // A disabled item is drawn dimmed and takes no presses; a screen that changes it on
     // a shown item calls NavigationBar::refreshItemStates.
     bool isEnabled = true;

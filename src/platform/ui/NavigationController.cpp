@@ -378,7 +378,10 @@ void NavigationController::updateNavigationBar()
         return;
     }
     const NavigationItem& item = top->navigationItem();
-    bar_->setContent(item.title, isBackButtonShown(), item.leftBarButtonItem, item.rightBarButtonItems);
+    std::shared_ptr<BarButtonItem> left = item.leftBarButtonItem;
+    if (left && left->goesBack && stack_.size() < 2)
+        left = nullptr;
+    bar_->setContent(item.title, isBackButtonShown(), left, item.rightBarButtonItems);
     observeScrollEdge();
     layoutContent();
     bar_->layoutIfNeeded();

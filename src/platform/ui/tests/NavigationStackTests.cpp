@@ -139,6 +139,45 @@ TEST(NavigationStackTest, ALeftItemReplacesTheBackButtonAndRightItemsStandAtTheT
     delete navigation->view();
 }
 
+TEST(NavigationStackTest, AnItemThatGoesBackIsLeftOutWhereThereIsNoScreenBefore)
+{
+    auto item = [](ui::ViewController* controller, bool goesBack) {
+        auto left = std::make_shared<ui::BarButtonItem>();
+        left->customView = new ui::View();
+        left->customView->resize(34, 34);
+        left->goesBack = goesBack;
+        controller->navigationItem().leftBarButtonItem = left;
+        return left;
+    };
+    auto* root = screen(QStringLiteral("Earnings"));
+    const auto rootBack = item(root, true);
+    auto* navigation = new ui::NavigationController(root);
+    ui::test::showWindow(navigation->view(), QSize(400, 500));
+    ui::NavigationBar* bar = navigation->navigationBar();
+    EXPECT_EQ(bar->leftView(), nullptr) << "the first screen has nothing to go back to";
+    EXPECT_FALSE(rootBack->customView->isVisible());
+
+    auto* history = screen(QStringLiteral("History"));
+    const auto historyBack = item(history, true);
+    navigation->pushViewController(history, false);
+    EXPECT_EQ(bar->leftView(), historyBack->customView.data());
+    EXPECT_TRUE(historyBack->customView->isVisible());
+
+    navigation->popViewController(false);
+    EXPECT_EQ(bar->leftView(), nullptr);
+
+    // The same stack made afresh with a screen before: the item shows.
+    navigation->setViewControllers({screen(QStringLiteral("Home")), root}, false);
+    EXPECT_EQ(bar->leftView(), rootBack->customView.data());
+
+    // Any other item stands on the first screen too.
+    auto* plain = screen(QStringLiteral("Sheet"));
+    const auto cancel = item(plain, false);
+    navigation->setViewControllers({plain}, false);
+    EXPECT_EQ(bar->leftView(), cancel->customView.data());
+    delete navigation->view();
+}
+
 TEST(NavigationStackTest, TheEdgeDragAndTheTrackpadSwipeGoBackWhenAllowed)
 {
     auto* navigation = new ui::NavigationController(screen(QStringLiteral("Home")));
