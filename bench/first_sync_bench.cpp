@@ -3,7 +3,7 @@
 // and watched until its library holds every row. Beside it, in the same run, the anchor:
 // a raw SQLite insert of the same rows into the same schema in one transaction.
 //
-//   first_sync_bench [--videos=10000] [--clips=100000] [--runs=3] PELLORA [PELLORA...]
+//   first_sync_bench [--videos=10000] [--clips=100000] [--runs=3] [--launches=0] PELLORA [PELLORA...]
 //
 // Each named executable is run in turn, once per round, so a build before a change and
 // one after it meet the same machine load. Per run it prints the wall time from the
@@ -15,6 +15,12 @@
 // beside it (the stand-in's own share of the wall time, the rest being the application's
 // and the waits between them), with when its first and last sync answers began and the
 // longest time between two of them.
+//
+// With --launches=N, each run then quits `pellora` (as quitting does: the session stays in
+// the keyring, the library in its file) and starts it N times more, each to the signed-in
+// shell and the home's first tile over the kept library. Per launch it prints the time
+// from the process's start to the driver's answer, to the shell, and to the first tile
+// (found by the bench every 5 ms), and a median and spread of each over every launch.
 
 #include "Pellora/testing/AppStandIn.h"
 #include "first_sync_library.h"
@@ -56,6 +62,7 @@ struct Settings {
     int videos = 10'000;
     int clips = 100'000;
     int runs = 3;
+    int launches = 0;
     std::vector<QString> executables;
 };
 
@@ -72,6 +79,13 @@ struct Figures {
     double peakMB = 0;
     double afterMB = 0;
     double walMB = 0;
+};
+
+// One start with a kept session, in seconds from the process's start.
+struct Launch {
+    double connected = 0;
+    double shell = 0;
+    double firstTile = 0;
 };
 
 using first_sync::createdAt;
@@ -189,6 +203,8 @@ class Run {
 public:
     Run(const Settings& settings, const QString& executable) : settings_(settings), executable_(executable) {}
 
+    const std::vector<Launch>& launches() const { return launches_; }
+
     Figures go()
     {
         if (!keyring_.start())
@@ -257,10 +273,33 @@ public:
         figures.peakMB = std::max(figures.peakMB, residentMB(process_.processId(), "VmHWM:"));
         end();
         verify();
+        for (int launch = 0; launch < settings_.launches; ++launch)
+            launches_.push_back(relaunch(standIn.origin(), firstTile));
         return figures;
     }
 
 private:
+    // A start over the kept session and library: the signed-in shell, then the first tile.
+    Launch relaunch(const QUrl& origin, const std::string& firstTile)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        launch(origin);
+        Launch times;
+        times.connected = double(clock.nsecsElapsed()) / 1e9;
+        for (const auto& [identifier, time] :
+             {std::pair<std::string, double*>{"macShell.root", &times.shell}, {firstTile, &times.firstTile}}) {
+            while (!drive({{"command", "find"}, {"identifier", identifier}}).value("ok", false)) {
+                if (clock.elapsed() > 60'000)
+                    throw std::runtime_error("no " + identifier + " within a minute of the start");
+                std::this_thread::sleep_for(5ms);
+            }
+            *time = double(clock.nsecsElapsed()) / 1e9;
+        }
+        end();
+        return times;
+    }
+
     void launch(const QUrl& origin)
     {
         QDir folders(home_.path());
@@ -361,6 +400,7 @@ private:
     QProcess process_;
     QLocalSocket socket_;
     QByteArray log_;
+    std::vector<Launch> launches_;
 };
 
 Settings parse(const QStringList& arguments)
@@ -373,6 +413,8 @@ Settings parse(const QStringList& arguments)
             settings.clips = std::max(0, argument.mid(8).toInt());
         else if (argument.startsWith("--runs="))
             settings.runs = std::clamp(argument.mid(7).toInt(), 1, 20);
+        else if (argument.startsWith("--launches="))
+            settings.launches = std::clamp(argument.mid(11).toInt(), 0, 50);
         else
             settings.executables.push_back(argument);
     }
@@ -386,12 +428,12 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void summary(const char* name, const std::vector<double>& values, const char* unit)
+void summary(const char* name, const std::vector<double>& values, const char* unit, double scale = 1)
 {
     if (values.empty())
         return;
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    std::printf("  %-16s median %8.2f %s  (%.2f-%.2f)\n", name, median(values), unit, *low, *high);
+    std::printf("  %-16s median %8.2f %s  (%.2f-%.2f)\n", name, median(values) * scale, unit, *low * scale, *high * scale);
 }
 
 } // namespace
@@ -401,24 +443,32 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const Settings settings = parse(app.arguments());
     if (settings.executables.empty()) {
-        std::fprintf(stderr, "usage: first_sync_bench [--videos=N] [--clips=N] [--runs=N] PELLORA [PELLORA...]\n");
+        std::fprintf(stderr,
+                     "usage: first_sync_bench [--videos=N] [--clips=N] [--runs=N] [--launches=N] PELLORA [PELLORA...]\n");
         return 2;
     }
     std::printf("first sync of %d videos and %d clips, %d runs each\n", settings.videos, settings.clips, settings.runs);
     std::map<QString, std::vector<Figures>> results;
+    std::map<QString, std::vector<Launch>> launches;
     std::vector<double> anchors;
     for (int round = 0; round < settings.runs; ++round) {
         anchors.push_back(first_sync::rawInsertSeconds(settings.videos, settings.clips));
         std::printf("round %d: raw insert of the same rows %.3f s\n", round + 1, anchors.back());
         for (const QString& executable : settings.executables) {
             try {
-                const Figures figures = Run(settings, executable).go();
+                Run run(settings, executable);
+                const Figures figures = run.go();
                 results[executable].push_back(figures);
                 std::printf("  %s: sync %.2f s (stand-in busy %.2f s; answers begun %.2f-%.2f s, longest gap %.2f s), "
                             "first tile %.2f s, %zu requests, peak %.0f MB, after %.0f MB, WAL %.1f MB\n",
                             executable.toUtf8().constData(), figures.syncSeconds, figures.standInSeconds,
                             figures.firstRequestSeconds, figures.lastRequestSeconds, figures.longestGapSeconds,
                             figures.firstTileSeconds, figures.requests, figures.peakMB, figures.afterMB, figures.walMB);
+                for (const Launch& launch : run.launches()) {
+                    launches[executable].push_back(launch);
+                    std::printf("    launch: driver %.0f ms, signed-in shell %.0f ms, first tile %.0f ms\n",
+                                launch.connected * 1000, launch.shell * 1000, launch.firstTile * 1000);
+                }
             } catch (const std::exception& error) {
                 std::printf("  %s: failed: %s\n", executable.toUtf8().constData(), error.what());
             }
@@ -446,6 +496,18 @@ int main(int argc, char** argv)
         summary("peak resident", peak, "MB");
         summary("resident after", after, "MB");
         summary("largest WAL", wal, "MB");
+        std::vector<double> connected, shell, launchTile;
+        for (const Launch& launch : launches[executable]) {
+            connected.push_back(launch.connected);
+            shell.push_back(launch.shell);
+            launchTile.push_back(launch.firstTile);
+        }
+        if (!shell.empty()) {
+            std::printf("  %zu launches with the kept session:\n", shell.size());
+            summary("driver", connected, "ms", 1000);
+            summary("signed-in shell", shell, "ms", 1000);
+            summary("first tile", launchTile, "ms", 1000);
+        }
     }
     return 0;
 }

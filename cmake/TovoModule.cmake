@@ -325,8 +325,21 @@ endfunction()
 
 # For test programs that run Chromium (the web engine): it is not built with our
 # sanitizers, and its own sized deletes and process-lifetime allocations read as faults
-# there. Our code in those programs is still checked for every other error.
+# there. Our code in those programs is still checked for every other error. The engine's
+# module is linked into a "PlugIns" folder beside the program (a symbolic link, so that it
+# follows the module when only the module is built again), where the sign-in window looks
+# for it as it does beside `pellora`.
 function(tovo_tests_hosting_web_engine target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  add_dependencies(${target} webauth_engine)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/PlugIns
+    COMMAND ${CMAKE_COMMAND} -E rm -f $<TARGET_FILE_DIR:${target}>/PlugIns/$<TARGET_FILE_NAME:webauth_engine>
+    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:webauth_engine>
+            $<TARGET_FILE_DIR:${target}>/PlugIns/$<TARGET_FILE_NAME:webauth_engine>
+    VERBATIM)
   if(TOVO_SANITIZE AND TEST ${target})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_init_order=1:new_delete_type_mismatch=0")

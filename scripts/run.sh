@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds the application (pellora, its plug-in and icons, and, with --stand-in, the
+# Sets up, builds the application (pellora, its plug-ins and icons, and, with --stand-in, the
 # stand-in service) and starts Tovo AI; or, with --open-edit or --sample, the editor alone on
 # one edit file. Tests, fuzzers and benchmarks are test.sh's; an unchanged tree builds nothing.
 set -euo pipefail
@@ -11,7 +11,7 @@ esac
 "$root/scripts/setup.sh"
 # The stand-in service links the test-support libraries, so tests stay configured; only the
 # application's targets are built. No test driver: that is a build made for tests.
-targets="pellora harbormate pellora_icons"
+targets="pellora webauth_engine harbormate pellora_icons"
 # The stand-in and the test-support libraries it is made of are built when they are asked
 # for, so the first window does not wait on them; the tree is configured the same either way.
 for arg in "$@"; do

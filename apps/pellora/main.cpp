@@ -101,6 +101,9 @@ void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& ur
 
 int run(int argc, char** argv)
 {
+    // The web sign-in's engine, loaded later from its module, wants OpenGL contexts shared,
+    // which can only be asked before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Presses go where the kit's hit tests say (a layer such as the toasts' lets them
     // through to the window under it), as in the widget tests.

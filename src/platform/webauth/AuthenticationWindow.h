@@ -14,6 +14,9 @@
 // the main thread: the callback URL; `closed` when the user (or anyone) closed the
 // window; `loadFailed` when the first page could not be loaded. Main thread only.
 //
+// The web engine is loaded on the first start, from its module (EngineModule.h): a start
+// that cannot load it reports `loadFailed` at once and logs why.
+//
 // Chromium's sandbox cannot run for root: the first window of a process that runs as
 // root turns it off (QTWEBENGINE_DISABLE_SANDBOX=1), and only then.
 

@@ -1,0 +1,32 @@
+#pragma once
+// One sign-in window over the web engine, as the engine module makes it: the work behind
+// AuthenticationWindow, which forwards to it (AuthenticationWindow.h says what is reported
+// and when). Everything the module needs of the caller comes in the page, so the module
+// links nothing of ours. Main thread only.
+
+#include "platform/webauth/AuthenticationWindow.h"
+
+#include <functional>
+
+#include <QString>
+#include <QUrl>
+#include <QWindow>
+
+namespace webauth {
+
+class EngineWindow {
+public:
+    struct Page {
+        QUrl url;
+        QString windowName;                          // the window's object name
+        std::function<bool(const QUrl&)> isCallback; // a navigation to stop at and report
+        QWindow* anchor = nullptr;
+    };
+
+    virtual ~EngineWindow() = default;
+
+    virtual void start(Page page, std::function<void(AuthenticationWindow::Result)> finished) = 0;
+    virtual void abandon() = 0;
+};
+
+} // namespace webauth

@@ -1,0 +1,28 @@
+#pragma once
+// The sign-in window over Qt WebEngine: a modal QDialog holding a QWebEngineView with an
+// off-the-record profile, whose page and request interceptor stop at the callback URL
+// (AuthenticationWindow.h says what is reported and when). Lives in the engine module.
+
+#include "platform/webauth/EngineWindow.h"
+
+#include <memory>
+
+namespace webauth {
+
+class WebEngineWindow final : public EngineWindow {
+public:
+    WebEngineWindow();
+    ~WebEngineWindow() override;
+    WebEngineWindow(const WebEngineWindow&) = delete;
+    WebEngineWindow& operator=(const WebEngineWindow&) = delete;
+
+    void start(Page page, std::function<void(AuthenticationWindow::Result)> finished) override;
+    void abandon() override;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace webauth
