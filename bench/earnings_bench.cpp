@@ -1,5 +1,6 @@
 // The earnings screen: one redraw with 50 latest rows and 20 promo scripts (the model's
-// new state reaching the screen, the cards filled, laid out and painted), and the promo
+// new state reaching the screen, the cards filled and laid out, then either the whole
+// window painted or only what changed, as the window's backing store does), and the promo
 // scripts' text work for 100 scripts (fill, a two-sentence opening, quotes), which every
 // draw of the scripts section and list repeats.
 
@@ -94,44 +95,111 @@ public:
     runtime::Task<void> useScript(QString, ScriptAction) override { co_return; }
 };
 
-void BM_EarningsScreenRedraw50Rows20Scripts(benchmark::State& state)
-{
-    QLocale::setDefault(QLocale("en_US"));
-    YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
-    auto defaults = std::make_shared<defaults::InMemoryStore>();
-    auto city = std::make_shared<EarningsPromoCity>(defaults);
-    auto client = std::make_shared<AlternatingClient>();
-    auto other = busySummary(50, 20);
-    other.counts.signups += 1;
-    other.totals.earnedCents += 1000;
-    client->answers = {*PelloraCore::Affiliate::make(other), *PelloraCore::Affiliate::make(busySummary(50, 20))};
-    auto model = std::make_shared<EarningsViewModel>(
-        *PelloraCore::Affiliate::make(busySummary(50, 20)),
-        EarningsViewModel::Dependencies{
-            .affiliateClient = client, .bankGate = {[] { return false; }, runtime::just(false)}, .cityStore = city});
-    auto* screen = new EarningsViewController({.viewModel = model, .theme = theme, .webDomain = QStringLiteral("tovo.ai")});
+// Counts the paint events any widget takes while it is installed.
+class PaintCount final : public QObject {
+public:
+    PaintCount() { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The earnings screen with 50 latest rows and 20 scripts in a 430 × 900 window, over a
+// client that answers each summary read with the next of two affiliates (other figures,
+// the same rows and scripts).
+struct BusyScreen {
+    YDDesignSystem::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
+    std::shared_ptr<AlternatingClient> client = std::make_shared<AlternatingClient>();
+    std::shared_ptr<EarningsViewModel> model;
+    EarningsViewController* screen = nullptr;
     ui::Window window;
-    window.setRootViewController(screen);
-    window.resize(430, 900);
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.show();
-    QCoreApplication::processEvents();
-    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        // A summary read again with new figures: every card is drawn again from it.
+
+    BusyScreen()
+    {
+        QLocale::setDefault(QLocale("en_US"));
+        auto defaults = std::make_shared<defaults::InMemoryStore>();
+        auto city = std::make_shared<EarningsPromoCity>(defaults);
+        auto other = busySummary(50, 20);
+        other.counts.signups += 1;
+        other.totals.earnedCents += 1000;
+        client->answers = {*PelloraCore::Affiliate::make(other), *PelloraCore::Affiliate::make(busySummary(50, 20))};
+        model = std::make_shared<EarningsViewModel>(
+            *PelloraCore::Affiliate::make(busySummary(50, 20)),
+            EarningsViewModel::Dependencies{
+                .affiliateClient = client, .bankGate = {[] { return false; }, runtime::just(false)}, .cityStore = city});
+        screen = new EarningsViewController({.viewModel = model, .theme = theme, .webDomain = QStringLiteral("tovo.ai")});
+        window.setRootViewController(screen);
+        window.resize(430, 900);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    // A summary read again with new figures reaches the screen: every card is drawn again
+    // from it, laid out, and what changed is painted into the window's backing store.
+    void redraw()
+    {
         const auto before = client->next;
         model->refresh();
         while (client->next == before || model->state() != client->answers[before % 2])
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         static_cast<ui::View*>(screen->view())->layoutIfNeeded();
+        // The backing store's repaint of what changed (Qt asks for it with a posted event).
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // The whole window painted again, as on an exposure.
+    void renderAll(QImage& target)
+    {
         QPainter painter(&target);
         window.render(&painter);
         painter.end();
         benchmark::DoNotOptimize(target.bits());
     }
+
+    void count(benchmark::State& state, bool renderAll)
+    {
+        QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+        PaintCount painted;
+        redraw();
+        if (renderAll)
+            this->renderAll(target);
+        state.counters["painted"] = painted.paints;
+        state.counters["widgets"] = double(window.findChildren<QWidget*>().size());
+    }
+};
+
+// What an exposure costs: the whole window painted after each new state.
+void BM_EarningsScreenRedraw50Rows20Scripts(benchmark::State& state)
+{
+    BusyScreen busy;
+    QImage target(busy.window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        busy.redraw();
+        busy.renderAll(target);
+    }
+    busy.count(state, true);
 }
 BENCHMARK(BM_EarningsScreenRedraw50Rows20Scripts)->Unit(benchmark::kMillisecond);
+
+// What a creator sees on a summary read: the new state applied and the changed parts
+// painted again by the window's backing store.
+void BM_EarningsScreenRedrawChanged50Rows20Scripts(benchmark::State& state)
+{
+    BusyScreen busy;
+    for (auto _ : state)
+        busy.redraw();
+    busy.count(state, false);
+}
+BENCHMARK(BM_EarningsScreenRedrawChanged50Rows20Scripts)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptsFillOpeningQuote100(benchmark::State& state)
 {

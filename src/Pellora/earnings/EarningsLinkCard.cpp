@@ -88,6 +88,7 @@ void EarningsLinkCard::applyTextSize()
     buttons_->setAxis(large ? ui::StackView::Axis::vertical : ui::StackView::Axis::horizontal);
     top_->setNeedsLayout();
     buttons_->setNeedsLayout();
+    fitted_.reset();
     setNeedsLayout();
     updateGeometry();
 }
@@ -95,12 +96,16 @@ void EarningsLinkCard::applyTextSize()
 void EarningsLinkCard::show(const PelloraCore::Affiliate& affiliate)
 {
     const QString& code = affiliate.code();
+    const auto percent = affiliate.referredFirstMonthBonusPercent();
+    if (shownContent_ && shownContent_->first == code && shownContent_->second == percent)
+        return;
+    shownContent_ = std::pair(code, percent);
+    fitted_.reset();
     const QString shown = shownLink(webDomain_, code);
     PelloraUI::PelloraText text(shown);
     text.accents.push_back({int(shown.size() - code.size()), int(code.size())});
     link_->setValue(text);
 
-    const auto percent = affiliate.referredFirstMonthBonusPercent();
     bonus_->setHidden(percent < 1);
     bonus_->setText(percent < 1 ? QString() : EarningsWording::friendsBonusLine(percent));
     QStringList spoken{EarningsWording::yourLinkTitle(), shown};
@@ -113,13 +118,21 @@ void EarningsLinkCard::show(const PelloraCore::Affiliate& affiliate)
         thumbnail_->code()->show(PelloraUI::PelloraQRMatrix::make(fullLink(webDomain_, code)), thumbnail_->icon());
     }
     words_->setNeedsLayout();
+    // The words sit centred beside the code: a bonus line shown or hidden moves them
+    // without changing the card's size, so the row is laid out again itself.
+    top_->setNeedsLayout();
     updateGeometry();
 }
 
 QSizeF EarningsLinkCard::sizeThatFits(const QSizeF& size) const
 {
+    // The screen measures every card on each of its layouts.
+    if (fitted_ && fitted_->first == size.width())
+        return fitted_->second;
     const QSizeF fitted = ui::fittingSize(card_, size.width());
-    return QSizeF(size.width() > 0 ? size.width() : fitted.width(), std::ceil(fitted.height()));
+    const QSizeF answer(size.width() > 0 ? size.width() : fitted.width(), std::ceil(fitted.height()));
+    fitted_ = std::pair(size.width(), answer);
+    return answer;
 }
 
 void EarningsLinkCard::layoutSubviews() { ui::setFrame(card_, QRectF(0, 0, width(), height())); }

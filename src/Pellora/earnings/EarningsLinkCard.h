@@ -16,8 +16,10 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/StackView.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace Pellora {
 
@@ -62,6 +64,10 @@ private:
     ui::StackView* buttons_;
     QWidget* card_;
     std::optional<QString> shownCode_;
+    // The code and bonus shown: the same again changes nothing.
+    std::optional<std::pair<QString, std::int64_t>> shownContent_;
+    // The fitted size for one width, kept until the content or the text size changes.
+    mutable std::optional<std::pair<double, QSizeF>> fitted_;
 };
 
 } // namespace Pellora

@@ -184,11 +184,16 @@ void EarningsViewController::draw(const PelloraCore::Affiliate& affiliate, const
         const auto card = EarningsSummaryCard::content(summary, clock);
         summaryCard_->configure(card.balance, card.detail, card.split, card.spoken);
         dashboard()->showStats(viewModel()->stats());
-        std::vector<PelloraUI::PelloraRow> rows;
-        rows.reserve(summary.latest.size());
-        for (const auto& entry : summary.latest)
-            rows.push_back(EarningsRow::activity(entry, clock));
-        dashboard()->showLatest(rows);
+        LatestWording wording{summary.latest, clock.now.toTimeZone(clock.timeZone).date(), clock.timeZone.id(),
+                              clock.locale};
+        if (wording != wordedLatest_) {
+            std::vector<PelloraUI::PelloraRow> rows;
+            rows.reserve(summary.latest.size());
+            for (const auto& entry : summary.latest)
+                rows.push_back(EarningsRow::activity(entry, clock));
+            dashboard()->showLatest(rows);
+            wordedLatest_ = std::move(wording);
+        }
     }
     stack_->setNeedsLayout();
     root_->setNeedsLayout();
@@ -282,6 +287,9 @@ void EarningsViewController::sheetDidDismiss(ui::SheetPresentationController*)
 
 bool EarningsViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    // Other translations word the rows otherwise.
+    if (watched == root_ && event->type() == QEvent::LanguageChange)
+        wordedLatest_.reset();
     if (watched == root_ && event->type() == QEvent::Show) {
         // Once the window has taken the view: a prompt can only go over a shown screen.
         QPointer<EarningsViewController> weak(this);

@@ -29,6 +29,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Pellora {
 
@@ -87,8 +89,19 @@ private:
     void syncBankPrompt();
     void sheetDidDismiss(ui::SheetPresentationController* sheet) override;
 
+    // What the latest rows were last worded from: the same entries on the same day, in
+    // the same zone and locale, word the same rows.
+    struct LatestWording {
+        std::vector<PelloraAPIContract::Components::Schemas::AffiliateActivity> entries;
+        QDate today;
+        QByteArray zone;
+        QLocale locale;
+        bool operator==(const LatestWording&) const = default;
+    };
+
     Parts parts_;
     Metrics metrics_;
+    std::optional<LatestWording> wordedLatest_;
     ui::LayoutCallbackView* root_ = nullptr;
     ui::ScrollView* content_ = nullptr;
     ui::StackView* stack_ = nullptr;

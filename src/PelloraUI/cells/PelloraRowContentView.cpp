@@ -97,48 +97,147 @@ struct PelloraRowContentView::Plan {
 };
 
 PelloraRowContentView::PelloraRowContentView(const ComponentTheme& theme)
-    : theme_(theme),
-      leadingSymbol_(new PelloraSymbolView(theme, PelloraSymbol::add, PelloraSymbolSize::regular, kitTint())),
-      leadingPoster_(new PelloraPosterView(theme, 6)), leadingOverlay_(new PelloraOverlayPaper(theme, 6, 6)),
-      leadingMark_(new PelloraMarkView(theme)),
-      title_(new PelloraLabel(theme, PelloraType::Style::body, &ColorTokens::textPrimary)),
-      chip_(new TextChip(theme)),
-      subtitle_(new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary)),
-      status_(new PelloraStatusPill(theme)),
-      progress_(new PelloraProgressBar(theme, &ColorTokens::surfaceBgSecondary, &ColorTokens::accent)),
-      value_(new ValueLabel(theme, PelloraType::Style::body, &ColorTokens::textSecondary)),
-      chevron_(new PelloraSymbolView(theme, PelloraSymbol::chevron, PelloraSymbolSize::tiny, &ColorTokens::textMuted)),
-      expand_(new PelloraSymbolView(theme, PelloraSymbol::chevron, PelloraSymbolSize::tiny, &ColorTokens::textMuted)),
-      check_(new PelloraSymbolView(theme, PelloraSymbol::check, PelloraSymbolSize::small, kitTint())),
-      dash_(new PelloraSymbolView(theme, PelloraSymbol::mixed, PelloraSymbolSize::small, &ColorTokens::textSecondary)),
-      selectionMark_(new PelloraSelectionMark(theme)),
-      toggle_(new YDControls::SoftSwitch(pelloraControlSkin(theme.state().colors), pelloraControlFeedback(), false)),
+    : theme_(theme), title_(new PelloraLabel(theme, PelloraType::Style::body, &ColorTokens::textPrimary)),
       colors_(theme.state().colors)
 {
     setHeightFollowsWidth();
-    value_->setNumberOfLines(1);
-    expand_->setRotation(std::numbers::pi / 2);
-    for (QWidget* view : std::initializer_list<QWidget*>{leadingSymbol_, leadingPoster_, leadingOverlay_, leadingMark_,
-                                                          title_, subtitle_, status_, progress_}) {
-        view->setParent(this);
-        view->hide();
-        view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    place(title_, Part::title);
     title_->show();
-    for (QWidget* view : std::initializer_list<QWidget*>{chip_, value_, chevron_, expand_, check_, dash_,
-                                                          selectionMark_}) {
-        view->setAttribute(Qt::WA_TransparentForMouseEvents);
-        view->setParent(this);
-        view->hide();
-    }
-    toggle_->setParent(this);
-    toggle_->hide();
-    toggle_->addAction(ui::ControlEvent::valueChanged, [this] {
-        toggleChanged_.send(toggle_->isOn());
-    });
-    toggle_->addAction(ui::ControlEvent::touchDown, [] { PelloraHaptics::shared().prepare(); });
     followTextSize(this, [this] { applyLook(); });
     followTheme(this, theme, colors_, [this] { applyLook(); });
+}
+
+void PelloraRowContentView::place(QWidget* view, Part which) const
+{
+    auto* self = const_cast<PelloraRowContentView*>(this);
+    placed_[std::size_t(which)] = view;
+    view->setParent(self);
+    // Hidden until a row shows it (a view never hidden would show with its parent).
+    view->hide();
+    if (which != Part::toggle)
+        view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Under the first view that comes after it: a later part, else a control made on first use.
+    for (std::size_t later = std::size_t(which) + 1; later < placed_.size(); ++later)
+        if (placed_[later]) {
+            view->stackUnder(placed_[later]);
+            return;
+        }
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget != view && std::find(placed_.begin(), placed_.end(), widget) == placed_.end()) {
+            view->stackUnder(widget);
+            return;
+        }
+    }
+}
+
+template <class T, class Make>
+T* PelloraRowContentView::part(T*& slot, Part which, Make make) const
+{
+    if (!slot) {
+        slot = make();
+        place(slot, which);
+    }
+    return slot;
+}
+
+PelloraSymbolView* PelloraRowContentView::leadingSymbol() const
+{
+    return part(leadingSymbol_, Part::leadingSymbol,
+                [this] { return new PelloraSymbolView(theme_, PelloraSymbol::add, PelloraSymbolSize::regular, kitTint()); });
+}
+
+PelloraPosterView* PelloraRowContentView::leadingPoster() const
+{
+    return part(leadingPoster_, Part::leadingPoster, [this] { return new PelloraPosterView(theme_, 6); });
+}
+
+PelloraOverlayPaper* PelloraRowContentView::leadingOverlay() const
+{
+    return part(leadingOverlay_, Part::leadingOverlay, [this] { return new PelloraOverlayPaper(theme_, 6, 6); });
+}
+
+PelloraMarkView* PelloraRowContentView::leadingMark() const
+{
+    return part(leadingMark_, Part::leadingMark, [this] { return new PelloraMarkView(theme_); });
+}
+
+PelloraLabel* PelloraRowContentView::subtitleLabel() const
+{
+    return part(subtitle_, Part::subtitle,
+                [this] { return new PelloraLabel(theme_, PelloraType::Style::footnote, &ColorTokens::textSecondary); });
+}
+
+PelloraStatusPill* PelloraRowContentView::statusPill() const
+{
+    return part(status_, Part::status, [this] { return new PelloraStatusPill(theme_); });
+}
+
+PelloraProgressBar* PelloraRowContentView::progressBar() const
+{
+    return part(progress_, Part::progress,
+                [this] { return new PelloraProgressBar(theme_, &ColorTokens::surfaceBgSecondary, &ColorTokens::accent); });
+}
+
+PelloraRowContentView::TextChip* PelloraRowContentView::chip() const
+{
+    return part(chip_, Part::chip, [this] { return new TextChip(theme_); });
+}
+
+PelloraRowContentView::ValueLabel* PelloraRowContentView::value() const
+{
+    return part(value_, Part::value, [this] {
+        auto* made = new ValueLabel(theme_, PelloraType::Style::body, &ColorTokens::textSecondary);
+        made->setNumberOfLines(1);
+        return made;
+    });
+}
+
+PelloraLabel* PelloraRowContentView::valueLabel() const { return value(); }
+
+PelloraSymbolView* PelloraRowContentView::chevron() const
+{
+    return part(chevron_, Part::chevron, [this] {
+        return new PelloraSymbolView(theme_, PelloraSymbol::chevron, PelloraSymbolSize::tiny, &ColorTokens::textMuted);
+    });
+}
+
+PelloraSymbolView* PelloraRowContentView::expand() const
+{
+    return part(expand_, Part::expand, [this] {
+        auto* made = new PelloraSymbolView(theme_, PelloraSymbol::chevron, PelloraSymbolSize::tiny, &ColorTokens::textMuted);
+        made->setRotation(std::numbers::pi / 2);
+        return made;
+    });
+}
+
+PelloraSymbolView* PelloraRowContentView::check() const
+{
+    return part(check_, Part::check,
+                [this] { return new PelloraSymbolView(theme_, PelloraSymbol::check, PelloraSymbolSize::small, kitTint()); });
+}
+
+PelloraSymbolView* PelloraRowContentView::dash() const
+{
+    return part(dash_, Part::dash, [this] {
+        return new PelloraSymbolView(theme_, PelloraSymbol::mixed, PelloraSymbolSize::small, &ColorTokens::textSecondary);
+    });
+}
+
+PelloraSelectionMark* PelloraRowContentView::selectionMark() const
+{
+    return part(selectionMark_, Part::selectionMark, [this] { return new PelloraSelectionMark(theme_); });
+}
+
+YDControls::SoftSwitch* PelloraRowContentView::toggle() const
+{
+    return part(toggle_, Part::toggle, [this] {
+        auto* made = new YDControls::SoftSwitch(pelloraControlSkin(colors_), pelloraControlFeedback(), false);
+        auto* self = const_cast<PelloraRowContentView*>(this);
+        made->addAction(ui::ControlEvent::valueChanged, [self, made] { self->toggleChanged_.send(made->isOn()); });
+        made->addAction(ui::ControlEvent::touchDown, [] { PelloraHaptics::shared().prepare(); });
+        return made;
+    });
 }
 
 void PelloraRowContentView::apply(const PelloraRow& row)
@@ -148,30 +247,31 @@ void PelloraRowContentView::apply(const PelloraRow& row)
 
     // 2. Leading.
     for (QWidget* view : std::initializer_list<QWidget*>{leadingSymbol_, leadingPoster_, leadingOverlay_, leadingMark_})
-        view->hide();
+        if (view)
+            view->hide();
     using Leading = PelloraRow::Leading::Kind;
     switch (row.leading.kind) {
     case Leading::symbol:
     case Leading::mutedSymbol:
-        leadingSymbol_->setColor(row.leading.kind == Leading::symbol ? kitTint() : ColorKey(&ColorTokens::textSecondary));
+        leadingSymbol()->setColor(row.leading.kind == Leading::symbol ? kitTint() : ColorKey(&ColorTokens::textSecondary));
         leadingSymbol_->setSymbol(row.leading.symbol);
         leadingSymbol_->show();
         break;
     case Leading::poster:
         if (!row.leading.image.isNull() || !row.leading.loadImage)
-            leadingPoster_->setImage(row.leading.image);
+            leadingPoster()->setImage(row.leading.image);
         else
-            leadingPoster_->loadImage(row.leading.loadImage);
+            leadingPoster()->loadImage(row.leading.loadImage);
         leadingPoster_->setTone(row.leading.tone);
         posterSide_ = row.leading.size == PelloraRow::PosterSize::large ? metrics_.largePoster : metrics_.smallPoster;
         leadingPoster_->show();
         break;
     case Leading::overlay:
-        leadingOverlay_->setImage(row.leading.image);
+        leadingOverlay()->setImage(row.leading.image);
         leadingOverlay_->show();
         break;
     case Leading::mark:
-        leadingMark_->setSymbol(row.leading.symbol);
+        leadingMark()->setSymbol(row.leading.symbol);
         leadingMark_->show();
         break;
     case Leading::none:
@@ -202,28 +302,36 @@ void PelloraRowContentView::apply(const PelloraRow& row)
         subtitleColor = &ColorTokens::textPrimary;
         break;
     }
-    if (subtitle_->style() != subtitleStyle || !(subtitle_->color() == subtitleColor)) {
-        subtitle_->setStyle(subtitleStyle);
-        subtitle_->setColor(subtitleColor);
-        subtitle_->setNumberOfLines(spoken ? 3 : 0);
-    }
-    subtitle_->setText(row.subtitle);
     hasSubtitle_ = row.subtitle.has_value();
-    subtitle_->setVisible(hasSubtitle_);
+    // A row without one leaves the subtitle unmade (or as the last row left it, hidden).
+    if (hasSubtitle_ || subtitle_) {
+        PelloraLabel* subtitle = subtitleLabel();
+        if (subtitle->style() != subtitleStyle || !(subtitle->color() == subtitleColor)) {
+            subtitle->setStyle(subtitleStyle);
+            subtitle->setColor(subtitleColor);
+            subtitle->setNumberOfLines(spoken ? 3 : 0);
+        }
+        subtitle->setText(row.subtitle);
+        subtitle->setVisible(hasSubtitle_);
+    }
 
     // 5. Status.
     hasStatus_ = row.status.has_value();
     if (row.status) {
-        status_->label()->setText(row.status->text);
+        statusPill()->label()->setText(row.status->text);
         status_->setTone(row.status->tone);
     }
-    status_->setVisible(hasStatus_);
+    if (status_)
+        status_->setVisible(hasStatus_);
 
     // 7. Progress.
     hasProgress_ = row.progress.has_value();
-    progress_->setVisible(hasProgress_);
-    progress_->setProgress(row.progress.value_or(0));
-    progress_->setAccessibilityValue(percentText(std::clamp(row.progress.value_or(0), 0.0, 1.0)));
+    if (hasProgress_ || progress_) {
+        PelloraProgressBar* progress = progressBar();
+        progress->setVisible(hasProgress_);
+        progress->setProgress(row.progress.value_or(0));
+        progress->setAccessibilityValue(percentText(std::clamp(row.progress.value_or(0), 0.0, 1.0)));
+    }
 
     // 8, 9.
     applyTrailing(row);
@@ -234,7 +342,8 @@ void PelloraRowContentView::apply(const PelloraRow& row)
 
 void PelloraRowContentView::setValueLook(PelloraType::Style style, ColorKey color)
 {
-    if (value_->style() == style && value_->color() == color)
+    // An unmade value takes its look when a row first needs it.
+    if (!value_ || (value_->style() == style && value_->color() == color))
         return;
     value_->setStyle(style);
     value_->setColor(color);
@@ -244,7 +353,20 @@ void PelloraRowContentView::applyTrailing(const PelloraRow& row)
 {
     const PelloraRow::Trailing& trailing = row.trailing;
     toggleChanged_.setHandler({});
-    value_->setSpelledOut(false);
+    if (value_)
+        value_->setSpelledOut(false);
+    switch (trailing.kind) {
+    case ContentTrailing::value:
+    case ContentTrailing::amount:
+    case ContentTrailing::valueAndChevron:
+    case ContentTrailing::menu:
+    case ContentTrailing::struckAmount:
+    case ContentTrailing::valueAndSymbolButton:
+        value();
+        break;
+    default:
+        break;
+    }
     if (trailing.kind == ContentTrailing::amount)
         setValueLook(PelloraType::Style::headline, &ColorTokens::textPrimary);
     else if (trailing.kind == ContentTrailing::struckAmount)
@@ -283,11 +405,11 @@ void PelloraRowContentView::applyTrailing(const PelloraRow& row)
         break;
     case ContentTrailing::valueAndChevron:
         value_->setText(trailing.text);
-        views = {value_, chevron_};
+        views = {value_, chevron()};
         break;
     case ContentTrailing::menu:
         value_->setText(trailing.text);
-        views = {value_, expand_};
+        views = {value_, expand()};
         break;
     case ContentTrailing::struckAmount: {
         PelloraText struck;
@@ -298,15 +420,15 @@ void PelloraRowContentView::applyTrailing(const PelloraRow& row)
         break;
     }
     case ContentTrailing::chip:
-        chip_->setText(trailing.text);
+        chip()->setText(trailing.text);
         views = {chip_};
         break;
     case ContentTrailing::selection:
-        selectionMark_->setOn(trailing.isOn);
+        selectionMark()->setOn(trailing.isOn);
         views = {selectionMark_};
         break;
     case ContentTrailing::toggle:
-        toggle_->setOn(trailing.isOn, true);
+        toggle()->setOn(trailing.isOn, true);
         toggle_->setEnabled(row.isToggleEnabled);
         toggle_->setAccessibilityLabel(row.spokenLabel());
         toggleChanged_ = trailing.changed;
@@ -349,7 +471,7 @@ void PelloraRowContentView::applyTrailing(const PelloraRow& row)
     case ContentTrailing::none:
         break;
     case ContentTrailing::chevron:
-        views = {chevron_};
+        views = {chevron()};
         break;
     case ContentTrailing::spinner:
         if (!spinner_)
@@ -357,10 +479,10 @@ void PelloraRowContentView::applyTrailing(const PelloraRow& row)
         views = {spinner_};
         break;
     case ContentTrailing::check:
-        views = {check_};
+        views = {check()};
         break;
     case ContentTrailing::mixed:
-        views = {dash_};
+        views = {dash()};
         break;
     }
 
@@ -381,7 +503,8 @@ void PelloraRowContentView::applyTrailing(const PelloraRow& row)
 
 void PelloraRowContentView::applyLook()
 {
-    toggle_->setSkin(pelloraControlSkin(colors_));
+    if (toggle_)
+        toggle_->setSkin(pelloraControlSkin(colors_));
     update();
 }
 
@@ -393,7 +516,7 @@ QSizeF PelloraRowContentView::leadingSize(const QWidget* view) const
         return QSizeF(metrics_.overlaySide, metrics_.overlaySide);
     if (view == leadingMark_)
         return QSizeF(metrics_.markSide, metrics_.markSide);
-    const QSizeF symbol = leadingSymbol_->sizeThatFits(QSizeF(-1, -1));
+    const QSizeF symbol = leadingSymbol()->sizeThatFits(QSizeF(-1, -1));
     return QSizeF(std::max(metrics_.symbolMinimumWidth, symbol.width()), symbol.height());
 }
 
@@ -474,7 +597,7 @@ PelloraRowContentView::Plan PelloraRowContentView::plan(double width) const
     plan.textColumn = QRectF(left, top, textWidth, textHeight);
     plan.title = QRectF(left, top, textWidth, titleHeight);
     plan.subtitle = QRectF(left, top + subtitleTop, textWidth, subtitleHeight);
-    const QSizeF pill = status_->sizeThatFits(QSizeF(-1, -1));
+    const QSizeF pill = status_ ? status_->sizeThatFits(QSizeF(-1, -1)) : QSizeF();
     plan.status = QRectF(left, top + statusTop, std::min(textWidth, pill.width()), statusHeight);
     plan.progress = QRectF(left, top + progressTop, textWidth, progressHeight);
     if (trailingBelow) {
@@ -512,19 +635,18 @@ void PelloraRowContentView::layoutSubviews()
     if (QWidget* view = visibleLeadingView())
         ui::setFrame(view, laid.leading);
     ui::setFrame(title_, laid.title);
-    ui::setFrame(subtitle_, laid.subtitle);
-    ui::setFrame(status_, laid.status);
-    ui::setFrame(progress_, laid.progress);
+    for (auto [view, frame] : {std::pair<QWidget*, QRectF>{subtitle_, laid.subtitle}, {status_, laid.status},
+                               {progress_, laid.progress}})
+        if (view)
+            ui::setFrame(view, frame);
     for (std::size_t i = 0; i < trailing_.size(); ++i)
         ui::setFrame(trailing_[i], laid.trailing[i]);
 }
 
-PelloraLabel* PelloraRowContentView::valueLabel() const { return value_; }
-
 QWidget* PelloraRowContentView::visibleLeadingView() const
 {
     for (QWidget* view : std::initializer_list<QWidget*>{leadingSymbol_, leadingPoster_, leadingOverlay_, leadingMark_})
-        if (!view->isHidden())
+        if (view && !view->isHidden())
             return view;
     return nullptr;
 }

@@ -39,7 +39,9 @@ void PelloraRowView::apply(const PelloraRow& row)
     // Rows whose trailing element is a control of its own let VoiceOver visit it; a
     // toggle row speaks for its switch.
     element_ = kind == RowTrailing::toggle || !row.trailing.isInteractiveControl();
-    content_->toggle()->setIsAccessibilityElement(false);
+    // The switch is made by the first toggle row and never speaks for itself.
+    if (YDControls::SoftSwitch* toggle = content_->madeToggle())
+        toggle->setIsAccessibilityElement(false);
     if (kind == RowTrailing::toggle && row.subtitle)
         label_ = row.spokenLabel() + QStringLiteral(", ") + *row.subtitle;
     else

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace row_tests {
 namespace {
 
@@ -163,6 +165,71 @@ TEST_F(RowFixture, ContentReusesItsControlsAndKeepsAnUnchangedTrailingRow)
     content.resize(343, 50);
     EXPECT_TRUE(content.trailingViews().empty());
     EXPECT_EQ(content.textColumnFrame().right(), 343 - 16);
+}
+
+// A row view holds only what its rows showed; the parts made later sit among the children
+// (painting and accessibility order) where they would have been made from the start.
+TEST_F(RowFixture, PartsAreMadeOnFirstUseInTheirPlaces)
+{
+    auto withSubtitleAndStatus = [](PelloraRow row) {
+        row.subtitle = QStringLiteral("Today");
+        row.status = PelloraRow::Status{QStringLiteral("Ready"), PelloraStatusTone::positive};
+        return row;
+    };
+    PelloraRow marked = titled("Earned", T::makeAmount("+$10"));
+    marked.leading = PelloraRow::Leading::makeMark(PelloraSymbol::add);
+    PelloraRow poster = titled("Trip", T::makeToggle(true, {}));
+    poster.leading = PelloraRow::Leading::makePoster(QImage(), 2, PelloraRow::PosterSize::small);
+    PelloraRow progress = titled("Upload", T::makeSelection(true));
+    progress.progress = 0.5;
+    PelloraRow symbol = titled("Folder", T::of(TK::chevron));
+    symbol.leading = PelloraRow::Leading::makeSymbol(PelloraSymbol::folder);
+    struct Case {
+        const char* name;
+        std::vector<PelloraRow> rows;
+        int madeAfterLast; // the direct children once the rows were applied in turn
+    };
+    const std::vector<Case> cases{
+        {"a title alone", {titled("Alone")}, 1},
+        {"a mark, a value", {marked}, 3},
+        {"then a pill and a subtitle", {marked, withSubtitleAndStatus(marked)}, 5},
+        {"the pill shown, hidden, shown", {withSubtitleAndStatus(marked), marked, withSubtitleAndStatus(marked)}, 5},
+        {"controls before passive parts", {titled("Go", T::makeButton({"Go", {}})), poster, progress, symbol}, 8},
+        {"the reverse", {symbol, progress, poster, titled("Go", T::makeButton({"Go", {}}))}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PelloraRowContentView content(theme);
+        for (const PelloraRow& row : c.rows)
+            content.apply(row);
+        EXPECT_EQ(content.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), c.madeAfterLast);
+
+        // Asking for every part makes the rest; the parts then stand in the order of a
+        // view that made them all at once, before the controls made on first use.
+        const std::vector<QWidget*> parts{content.leadingSymbol(), content.leadingPoster(), content.leadingOverlay(),
+                                          content.leadingMark(),   content.titleLabel(),    content.subtitleLabel(),
+                                          content.statusPill(),    content.progressBar(),   content.valueLabel(),
+                                          content.selectionMark(), content.toggle()};
+        std::vector<QWidget*> inOrder;
+        bool controlSeen = false;
+        for (QObject* child : content.children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget)
+                continue;
+            if (std::find(parts.begin(), parts.end(), widget) != parts.end()) {
+                EXPECT_FALSE(controlSeen) << "a part after a control made on first use";
+                inOrder.push_back(widget);
+            } else if (widget == content.button()) {
+                controlSeen = true;
+            }
+        }
+        EXPECT_EQ(inOrder, parts);
+        // What the last row shows still shows; the parts made for asking stay hidden.
+        const PelloraRow& last = c.rows.back();
+        EXPECT_EQ(content.subtitleLabel()->isHidden(), !last.subtitle.has_value());
+        EXPECT_EQ(content.statusPill()->isHidden(), !last.status.has_value());
+        EXPECT_EQ(content.toggle()->isHidden(), last.trailing.kind != TK::toggle);
+    }
 }
 
 TEST_F(RowFixture, SymbolButtonValuesAreSpelledOutUntilAPlainValueFollows)

@@ -140,8 +140,12 @@ struct ShownScreen {
     std::shared_ptr<EarningsViewModel> model;
     EarningsViewController* screen = nullptr;
     std::unique_ptr<ui::Window> window;
+    // The clock's present instant; a test may move it on.
+    std::shared_ptr<QDateTime> now;
 
-    ShownScreen(const Summary& shape, const YDDesignSystem::ComponentTheme& theme)
+    ShownScreen(const Summary& shape, const YDDesignSystem::ComponentTheme& theme,
+                QDateTime at = QDateTime(QDate(2025, 3, 16), QTime(10, 0), QTimeZone("America/Los_Angeles")))
+        : now(std::make_shared<QDateTime>(std::move(at)))
     {
         model = std::make_shared<EarningsViewModel>(
             affiliate(shape), EarningsViewModel::Dependencies{.affiliateClient = client,
@@ -151,10 +155,9 @@ struct ShownScreen {
         screen = new EarningsViewController({.viewModel = model,
                                              .theme = theme,
                                              .webDomain = QStringLiteral("tovo.ai"),
-                                             .clock = [] {
-                                                 const QTimeZone zone("America/Los_Angeles");
-                                                 return EarningsRow::Clock{QDateTime(QDate(2025, 3, 16), QTime(10, 0), zone),
-                                                                           zone, QLocale("en_US")};
+                                             .clock = [now = now] {
+                                                 return EarningsRow::Clock{*now, QTimeZone("America/Los_Angeles"),
+                                                                           QLocale("en_US")};
                                              }});
         window = std::make_unique<ui::Window>();
         window->setRootViewController(screen);
@@ -254,6 +257,7 @@ const std::vector<Change>& changes()
         {"the same rows, another split", [](Summary& s) { s.totals.readyCents = 2250; }},
         {"the same rows, the split's words", [](Summary& s) { s.minimumPayoutAmountCents = 2500; }},
         {"another code", [](Summary& s) { s.code = QStringLiteral("MAYA"); }},
+        {"no friends' bonus", [](Summary& s) { s.referredFirstMonthBonusPercent = 0; }},
         {"the first day again",
          [](Summary& s) {
              s.counts = {};
@@ -277,10 +281,92 @@ TEST_P(EarningsRedrawTest, EveryChangeShowsAndSpeaksAsAScreenMadeWithIt)
 
         const auto [pixels, at] = difference(kept.picture(), fresh.picture());
         EXPECT_EQ(pixels, 0) << "first at " << at.x() << "," << at.y();
+        if (pixels != 0) {
+            ui::test::saveScreenshot(kept.picture(), QStringLiteral("change-kept"));
+            ui::test::saveScreenshot(fresh.picture(), QStringLiteral("change-fresh"));
+        }
         EXPECT_EQ(kept.accessibility(), fresh.accessibility());
         if (!kept.screen->dashboard()->isHidden())
             EXPECT_EQ(kept.screen->dashboard()->latest()->rows().size(), changed.latest.size());
     }
+}
+
+// Steps through summaries where a view made on first use, a kept row or a kept measure
+// could go stale: after the last, the screen matches one made with it.
+TEST_P(EarningsRedrawTest, EverySequenceShowsAndSpeaksAsAScreenMadeWithItsLast)
+{
+    auto refunded = [](Summary s) {
+        commissionAt(s, 0).refundedAt = QStringLiteral("2025-03-16T08:00:00Z");
+        return s;
+    };
+    auto signupsFirst = [](Summary s) {
+        std::swap(s.latest[0], s.latest[2]);
+        return s;
+    };
+    auto firstDayKeepingRows = [](Summary s) {
+        s.counts = {};
+        s.totals = {};
+        return s;
+    };
+    auto noBonus = [](Summary s) {
+        s.referredFirstMonthBonusPercent = 0;
+        return s;
+    };
+    auto noRows = [](Summary s) {
+        s.latest.clear();
+        return s;
+    };
+    auto otherFigures = [](Summary s) {
+        s.counts.signups = 4;
+        return s;
+    };
+    const Summary busy = busySummary();
+    struct Sequence {
+        const char* name;
+        std::vector<Summary> steps;
+    };
+    const std::vector<Sequence> sequences{
+        {"a refunded pill shown, hidden, shown", {refunded(busy), busy, refunded(busy)}},
+        {"a row's amount hidden under signups and shown again", {signupsFirst(busy), busy}},
+        {"the first day with the same rows, then the dashboard", {firstDayKeepingRows(busy), otherFigures(busy)}},
+        {"every row removed and back", {noRows(busy), busy}},
+        {"the bonus gone and back", {noBonus(busy), busy}},
+    };
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        ShownScreen kept(busy, *theme);
+        kept.picture();
+        for (const Summary& step : sequence.steps) {
+            ASSERT_NO_FATAL_FAILURE(kept.redraw(step));
+            kept.picture();
+        }
+        ShownScreen fresh(sequence.steps.back(), *theme);
+        const auto [pixels, at] = difference(kept.picture(), fresh.picture());
+        EXPECT_EQ(pixels, 0) << "first at " << at.x() << "," << at.y();
+        EXPECT_EQ(kept.accessibility(), fresh.accessibility());
+    }
+}
+
+// The rows' days are worded for the clock's day: a redraw on the next day words the same
+// rows again ("yesterday" becomes the date).
+TEST_P(EarningsRedrawTest, ARedrawOnTheNextDayWordsTheSameRowsAgain)
+{
+    ShownScreen kept(busySummary(), *theme);
+    kept.picture();
+    const QString before = kept.rowViews()[0]->subtitleLabel()->text();
+    ASSERT_TRUE(before.endsWith(QStringLiteral("yesterday"))) << before.toStdString();
+    const QDateTime nextDay = kept.now->addDays(1);
+    *kept.now = nextDay;
+    auto shape = busySummary();
+    shape.counts.signups = 4;
+    ASSERT_NO_FATAL_FAILURE(kept.redraw(shape));
+    ShownScreen fresh(shape, *theme, nextDay);
+
+    EXPECT_NE(kept.rowViews()[0]->subtitleLabel()->text(), before);
+    EXPECT_EQ(kept.rowViews()[0]->subtitleLabel()->text(), fresh.rowViews()[0]->subtitleLabel()->text());
+    const auto [pixels, at] = difference(kept.picture(), fresh.picture());
+    EXPECT_EQ(pixels, 0) << "first at " << at.x() << "," << at.y();
+    EXPECT_EQ(kept.accessibility(), fresh.accessibility());
 }
 
 // What the cards measured is kept between redraws: a new text size measures again.
