@@ -6,6 +6,7 @@
 #include "platform/media/WideMath.h"
 #include "platform/mediaexport/FrameComposer.h"
 #include "platform/mediaexport/MovieWriter.h"
+#include "platform/mediaexport/PictureQueue.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
 
@@ -27,6 +28,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,11 +37,24 @@ namespace mediaexport {
 
 namespace {
 
-// Pictures waiting between the stages: enough to keep every stage busy, few enough
-// that a 1080 × 1920 export stays far below its memory budget.
+// Sources waiting to be composed: enough to keep the composers busy. The pictures
+// waiting for the encoder have a deeper window of their own (PictureQueue).
 constexpr std::size_t kReadAhead = 4;
 constexpr int kComposeThreads = 2;
-constexpr int kDecoderThreads = 4;
+// Decoding forward costs a small share of what encoding costs, so the decoder gets a
+// quarter of the cores the process may run on, 1 to 4 frame threads. On few cores frame
+// threads add no speed the encoder would see, only their own work (about a tenth more
+// decoding) and pictures in flight; a cut's decode from its key frame hides behind the
+// pictures already waiting for the encoder.
+int decoderThreads()
+{
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+    return static_cast<int>(std::clamp(cores / 4, 1u, 4u));
+}
 // A movie read again by a second pass: generation loss far below what the final
 // encode (CRF 18 or 20) leaves.
 constexpr int kSecondPassRateFactor = 8;
@@ -83,17 +98,23 @@ class Pipeline {
 public:
     void fail(std::exception_ptr error)
     {
-        runtime::MutexLock lock(mutex_);
-        if (!error_)
-            error_ = std::move(error);
-        stopped_ = true;
-        changed_.notify_all();
+        {
+            runtime::MutexLock lock(mutex_);
+            if (!error_)
+                error_ = std::move(error);
+            stopped_ = true;
+            changed_.notify_all();
+        }
+        pictures_.stop();
     }
     void stop()
     {
-        runtime::MutexLock lock(mutex_);
-        stopped_ = true;
-        changed_.notify_all();
+        {
+            runtime::MutexLock lock(mutex_);
+            stopped_ = true;
+            changed_.notify_all();
+        }
+        pictures_.stop();
     }
     bool stopped() const
     {
@@ -137,32 +158,11 @@ public:
         return front;
     }
 
-    // Pictures converted for the encoder, handed out in frame order.
-    bool pushPicture(std::int64_t index, detail::FramePtr picture)
-    {
-        runtime::UniqueLock lock(mutex_);
-        while (!(stopped_ || index < nextPicture_ + static_cast<std::int64_t>(kReadAhead)))
-            lock.wait(changed_);
-        if (stopped_)
-            return false;
-        pictures_.emplace(index, std::move(picture));
-        changed_.notify_all();
-        return true;
-    }
-    detail::FramePtr popPicture()
-    {
-        runtime::UniqueLock lock(mutex_);
-        while (!(stopped_ || pictures_.contains(nextPicture_)))
-            lock.wait(changed_);
-        if (stopped_)
-            return nullptr;
-        auto found = pictures_.find(nextPicture_);
-        detail::FramePtr picture = std::move(found->second);
-        pictures_.erase(found);
-        ++nextPicture_;
-        changed_.notify_all();
-        return picture;
-    }
+    // Pictures converted for the encoder, handed out in frame order; stopped with the
+    // pipeline. The window is set before the stages start.
+    void setPicturesAhead(std::size_t frames) { pictures_.setWindow(frames); }
+    bool pushPicture(std::int64_t index, detail::FramePtr picture) { return pictures_.push(index, std::move(picture)); }
+    detail::FramePtr popPicture() { return pictures_.pop(); }
 
 private:
     mutable runtime::Mutex mutex_;
@@ -171,8 +171,7 @@ private:
     std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
     std::deque<ReadFrame> sources_ TOVO_GUARDED_BY(mutex_);
     bool sourcesEnded_ TOVO_GUARDED_BY(mutex_) = false;
-    std::map<std::int64_t, detail::FramePtr> pictures_ TOVO_GUARDED_BY(mutex_);
-    std::int64_t nextPicture_ TOVO_GUARDED_BY(mutex_) = 0;
+    detail::PictureQueue pictures_;
 };
 
 // The number of frames of `duration` at one frame per `frameDuration`, rounded up.
@@ -554,12 +553,13 @@ void ExportSession::perform(Run& run)
         if (size.isEmpty() || size.width() > 8192 || size.height() > 8192)
             throw ExportError(ExportError::Code::invalidSettings, "The picture size cannot be exported");
         const std::int64_t frames = std::max<std::int64_t>(frameCount(range.duration, frameDuration), 1);
+        run.pipeline.setPicturesAhead(detail::PictureQueue::windowFor(size));
         const bool withAudio = hasMedia(*composition_, media::MediaType::audio);
 
         // Reading strictly forward needs few cached pictures; the encoder takes most cores.
         media::CompositionFrameReader::Options readerOptions;
         readerOptions.trackOptions.cachedFrames = 2;
-        readerOptions.trackOptions.threads = kDecoderThreads;
+        readerOptions.trackOptions.threads = decoderThreads();
         run.setReaders(std::make_shared<media::CompositionFrameReader>(composition_, videoComposition_, readerOptions),
                        withAudio ? std::make_shared<media::CompositionAudioReader>(
                                        composition_, audioMix_, range,
