@@ -28,7 +28,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,20 +40,7 @@ namespace {
 // waiting for the encoder have a deeper window of their own (PictureQueue).
 constexpr std::size_t kReadAhead = 4;
 constexpr int kComposeThreads = 2;
-// Decoding forward costs a small share of what encoding costs, so the decoder gets a
-// quarter of the cores the process may run on, 1 to 4 frame threads. On few cores frame
-// threads add no speed the encoder would see, only their own work (about a tenth more
-// decoding) and pictures in flight; a cut's decode from its key frame hides behind the
-// pictures already waiting for the encoder.
-int decoderThreads()
-{
-    unsigned cores = std::thread::hardware_concurrency();
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-    return static_cast<int>(std::clamp(cores / 4, 1u, 4u));
-}
+constexpr int kDecoderThreads = 4;
 // A movie read again by a second pass: generation loss far below what the final
 // encode (CRF 18 or 20) leaves.
 constexpr int kSecondPassRateFactor = 8;
@@ -559,7 +545,7 @@ void ExportSession::perform(Run& run)
         // Reading strictly forward needs few cached pictures; the encoder takes most cores.
         media::CompositionFrameReader::Options readerOptions;
         readerOptions.trackOptions.cachedFrames = 2;
-        readerOptions.trackOptions.threads = decoderThreads();
+        readerOptions.trackOptions.threads = kDecoderThreads;
         run.setReaders(std::make_shared<media::CompositionFrameReader>(composition_, videoComposition_, readerOptions),
                        withAudio ? std::make_shared<media::CompositionAudioReader>(
                                        composition_, audioMix_, range,
