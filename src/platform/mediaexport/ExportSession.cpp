@@ -36,8 +36,8 @@ namespace mediaexport {
 
 namespace {
 
-// Sources waiting to be composed: enough to keep the composers busy. The pictures
-// waiting for the encoder have a deeper window of their own (PictureQueue).
+// Pictures waiting between the stages: enough to keep every stage busy, few enough
+// that a 1080 × 1920 export stays far below its memory budget.
 constexpr std::size_t kReadAhead = 4;
 constexpr int kComposeThreads = 2;
 constexpr int kDecoderThreads = 4;
@@ -145,8 +145,7 @@ public:
     }
 
     // Pictures converted for the encoder, handed out in frame order; stopped with the
-    // pipeline. The window is set before the stages start.
-    void setPicturesAhead(std::size_t frames) { pictures_.setWindow(frames); }
+    // pipeline.
     bool pushPicture(std::int64_t index, detail::FramePtr picture) { return pictures_.push(index, std::move(picture)); }
     detail::FramePtr popPicture() { return pictures_.pop(); }
 
@@ -157,7 +156,7 @@ private:
     std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
     std::deque<ReadFrame> sources_ TOVO_GUARDED_BY(mutex_);
     bool sourcesEnded_ TOVO_GUARDED_BY(mutex_) = false;
-    detail::PictureQueue pictures_;
+    detail::PictureQueue pictures_{detail::PictureQueue::kExportWindow};
 };
 
 // The number of frames of `duration` at one frame per `frameDuration`, rounded up.
@@ -539,7 +538,6 @@ void ExportSession::perform(Run& run)
         if (size.isEmpty() || size.width() > 8192 || size.height() > 8192)
             throw ExportError(ExportError::Code::invalidSettings, "The picture size cannot be exported");
         const std::int64_t frames = std::max<std::int64_t>(frameCount(range.duration, frameDuration), 1);
-        run.pipeline.setPicturesAhead(detail::PictureQueue::windowFor(size));
         const bool withAudio = hasMedia(*composition_, media::MediaType::audio);
 
         // Reading strictly forward needs few cached pictures; the encoder takes most cores.

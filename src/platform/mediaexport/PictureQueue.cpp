@@ -5,27 +5,7 @@
 
 namespace mediaexport::detail {
 
-std::size_t PictureQueue::windowFor(QSize size)
-{
-    const std::size_t bytes = static_cast<std::size_t>(std::max(size.width(), 1))
-        * static_cast<std::size_t>(std::max(size.height(), 1)) * 3 / 2;
-    return std::clamp(kBytes / std::max<std::size_t>(bytes, 1), kFewest, kMost);
-}
-
 PictureQueue::PictureQueue(std::size_t window) : window_(std::max<std::size_t>(window, 1)) {}
-
-void PictureQueue::setWindow(std::size_t window)
-{
-    runtime::MutexLock lock(mutex_);
-    window_ = std::max<std::size_t>(window, 1);
-    changed_.notify_all();
-}
-
-std::size_t PictureQueue::window() const
-{
-    runtime::MutexLock lock(mutex_);
-    return window_;
-}
 
 bool PictureQueue::push(std::int64_t index, FramePtr picture)
 {

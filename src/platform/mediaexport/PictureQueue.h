@@ -1,15 +1,11 @@
 #pragma once
 // The pictures an export hands its encoder, in frame order. The composing threads put
 // them in as they finish (in any order, each under its frame index); the encoding
-// thread takes them out strictly in order. A picture more than `window` frames ahead of
-// the next one to encode waits, so memory stays bounded, but the window is deep enough
-// that a stage that pauses (a cut's file opening, the decode from its key frame, a
-// thread taken off a core) leaves the encoder pictures to work on meanwhile.
+// thread takes them out strictly in order. A picture `window` or more frames ahead of
+// the next one to encode waits, so memory stays bounded.
 
 #include "platform/mediaexport/MovieWriter.h"
 #include "platform/runtime/ThreadSafety.h"
-
-#include <QSize>
 
 #include <condition_variable>
 #include <cstddef>
@@ -20,19 +16,12 @@ namespace mediaexport::detail {
 
 class PictureQueue {
 public:
-    // Pictures waiting for the encoder take at most about this much memory...
-    static constexpr std::size_t kBytes = std::size_t(64) << 20;
-    // ...and never fewer or more than this many are let ahead.
-    static constexpr std::size_t kFewest = 4;
-    static constexpr std::size_t kMost = 16;
+    // An export's window. Sixteen measured no faster on 2 cores (the encoder was kept
+    // as busy either way, 1.93-1.95 of 2 cores) and took 76 MB more at 1080 x 1920.
+    static constexpr std::size_t kExportWindow = 4;
 
-    // The window for 4:2:0 pictures of `size`.
-    static std::size_t windowFor(QSize size);
-
-    explicit PictureQueue(std::size_t window = kFewest);
-
-    // Before the first push: the frames let ahead (at least 1).
-    void setWindow(std::size_t window);
+    // At least 1.
+    explicit PictureQueue(std::size_t window);
 
     // Blocks while `index` is `window` or more frames past the next one taken. False
     // (the picture dropped) once stopped.
@@ -43,11 +32,11 @@ public:
     // Wakes and ends every wait; later calls return at once.
     void stop();
 
-    std::size_t window() const;
+    std::size_t window() const { return window_; }
 
 private:
+    const std::size_t window_;
     mutable runtime::Mutex mutex_;
-    std::size_t window_ TOVO_GUARDED_BY(mutex_);
     std::condition_variable changed_;
     bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
     std::map<std::int64_t, FramePtr> pictures_ TOVO_GUARDED_BY(mutex_);

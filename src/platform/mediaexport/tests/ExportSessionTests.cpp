@@ -626,7 +626,7 @@ TEST_F(ExportSessionTest, destroyingTheSessionMidExportOrMidCancelStopsAndWaitsF
 // its place, however the edit falls on the queue's window.
 TEST_F(ExportSessionTest, everyFrameArrivesOnceAndInItsPlace)
 {
-    const auto window = static_cast<int>(detail::PictureQueue::windowFor(QSize(160, 96)));
+    const auto window = static_cast<int>(detail::PictureQueue::kExportWindow);
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> cuts;

@@ -25,23 +25,6 @@ FramePtr picture(std::int64_t index)
     return frame;
 }
 
-TEST(PictureQueue, theWindowHoldsAboutItsBytesWithinItsBounds)
-{
-    struct Case {
-        QSize size;
-        std::size_t window;
-    };
-    const Case cases[] = {
-        {QSize(160, 96), PictureQueue::kMost},          // small pictures: the most
-        {QSize(1080, 1920), PictureQueue::kMost},       // 3.1 MB each: 21 fit, 16 let ahead
-        {QSize(3840, 2160), 5},                         // 12.4 MB each
-        {QSize(8192, 8192), PictureQueue::kFewest},     // 100 MB each: never fewer than 4
-        {QSize(0, 0), PictureQueue::kMost},             // no size: bounded all the same
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PictureQueue::windowFor(c.size), c.window) << c.size.width() << 'x' << c.size.height();
-}
-
 TEST(PictureQueue, handsOutInFrameOrderWhateverOrderTheyCameIn)
 {
     // One picture; exactly a window's worth; a window and one more (which must wait for
