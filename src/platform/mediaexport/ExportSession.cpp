@@ -6,6 +6,7 @@
 #include "platform/media/WideMath.h"
 #include "platform/mediaexport/FrameComposer.h"
 #include "platform/mediaexport/MovieWriter.h"
+#include "platform/mediaexport/PictureQueue.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
 
@@ -83,17 +84,23 @@ class Pipeline {
 public:
     void fail(std::exception_ptr error)
     {
-        runtime::MutexLock lock(mutex_);
-        if (!error_)
-            error_ = std::move(error);
-        stopped_ = true;
-        changed_.notify_all();
+        {
+            runtime::MutexLock lock(mutex_);
+            if (!error_)
+                error_ = std::move(error);
+            stopped_ = true;
+            changed_.notify_all();
+        }
+        pictures_.stop();
     }
     void stop()
     {
-        runtime::MutexLock lock(mutex_);
-        stopped_ = true;
-        changed_.notify_all();
+        {
+            runtime::MutexLock lock(mutex_);
+            stopped_ = true;
+            changed_.notify_all();
+        }
+        pictures_.stop();
     }
     bool stopped() const
     {
@@ -137,32 +144,10 @@ public:
         return front;
     }
 
-    // Pictures converted for the encoder, handed out in frame order.
-    bool pushPicture(std::int64_t index, detail::FramePtr picture)
-    {
-        runtime::UniqueLock lock(mutex_);
-        while (!(stopped_ || index < nextPicture_ + static_cast<std::int64_t>(kReadAhead)))
-            lock.wait(changed_);
-        if (stopped_)
-            return false;
-        pictures_.emplace(index, std::move(picture));
-        changed_.notify_all();
-        return true;
-    }
-    detail::FramePtr popPicture()
-    {
-        runtime::UniqueLock lock(mutex_);
-        while (!(stopped_ || pictures_.contains(nextPicture_)))
-            lock.wait(changed_);
-        if (stopped_)
-            return nullptr;
-        auto found = pictures_.find(nextPicture_);
-        detail::FramePtr picture = std::move(found->second);
-        pictures_.erase(found);
-        ++nextPicture_;
-        changed_.notify_all();
-        return picture;
-    }
+    // Pictures converted for the encoder, handed out in frame order; stopped with the
+    // pipeline.
+    bool pushPicture(std::int64_t index, detail::FramePtr picture) { return pictures_.push(index, std::move(picture)); }
+    detail::FramePtr popPicture() { return pictures_.pop(); }
 
 private:
     mutable runtime::Mutex mutex_;
@@ -171,8 +156,7 @@ private:
     std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
     std::deque<ReadFrame> sources_ TOVO_GUARDED_BY(mutex_);
     bool sourcesEnded_ TOVO_GUARDED_BY(mutex_) = false;
-    std::map<std::int64_t, detail::FramePtr> pictures_ TOVO_GUARDED_BY(mutex_);
-    std::int64_t nextPicture_ TOVO_GUARDED_BY(mutex_) = 0;
+    detail::PictureQueue pictures_{detail::PictureQueue::kExportWindow};
 };
 
 // The number of frames of `duration` at one frame per `frameDuration`, rounded up.

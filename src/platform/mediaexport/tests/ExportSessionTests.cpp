@@ -1,4 +1,5 @@
 #include "platform/mediaexport/ExportSession.h"
+#include "platform/mediaexport/PictureQueue.h"
 
 #include "platform/frames/CompositionRequest.h"
 #include "platform/media/CompositionAudioReader.h"
@@ -15,15 +16,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <ctime>
 #include <map>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <utime.h>
@@ -186,6 +190,30 @@ protected:
         auto made = ExportSession::make(composition_, preset);
         made->setVideoComposition(videoComposition_);
         made->setShouldOptimizeForNetworkUse(true);
+        return made;
+    }
+
+    // An export of cuts (source start frame, frame count) in a row, sound following.
+    std::shared_ptr<ExportSession> cutsSession(const std::vector<std::pair<int, int>>& cuts) const
+    {
+        auto composition = std::make_shared<media::Composition>();
+        const auto v = composition->addMutableTrack(MediaType::video);
+        const auto a = composition->addMutableTrack(MediaType::audio);
+        MediaTime at = MediaTime::zero();
+        for (const auto& [start, count] : cuts) {
+            v->insertTimeRange({MediaTime(start, 30), MediaTime(count, 30)}, video_, at);
+            a->insertTimeRange({MediaTime(start, 30), MediaTime(count, 30)}, audio_, at);
+            at = at + MediaTime(count, 30);
+        }
+        auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+        instruction->setTimeRange({MediaTime::zero(), composition->duration()});
+        instruction->setLayerInstructions({media::LayerInstruction(v->trackID())});
+        auto videoComposition = std::make_shared<media::VideoComposition>();
+        videoComposition->setRenderSize(QSizeF(160, 96));
+        videoComposition->setFrameDuration(MediaTime(1, 30));
+        videoComposition->setInstructions({instruction});
+        auto made = ExportSession::make(composition, ExportPreset::highestQuality);
+        made->setVideoComposition(videoComposition);
         return made;
     }
 
@@ -592,6 +620,121 @@ TEST_F(ExportSessionTest, destroyingTheSessionMidExportOrMidCancelStopsAndWaitsF
         EXPECT_EQ(completions->load(), 1);
         EXPECT_EQ(leftovers(), QStringList());
     }
+}
+
+// Whole exports through the pictures' queue: every frame reaches the movie, once and in
+// its place, however the edit falls on the queue's window.
+TEST_F(ExportSessionTest, everyFrameArrivesOnceAndInItsPlace)
+{
+    const auto window = static_cast<int>(detail::PictureQueue::kExportWindow);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> cuts;
+    };
+    const std::vector<Case> cases = {
+        {"one frame", {{40, 1}}},
+        {"a window's worth", {{10, window}}},
+        {"a window and one", {{10, window + 1}}},
+        // The second cut's first frame is the first one past the first window.
+        {"a cut at the window's edge", {{50, window}, {5, 12}}},
+        {"a cut just inside it", {{50, window - 1}, {70, 3}, {0, window + 2}}},
+        {"three windows of short cuts", {{60, 7}, {2, 9}, {33, 11}, {80, 10}, {20, 11}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> expected;
+        for (const auto& [start, count] : c.cuts)
+            for (int k = 0; k < count; ++k)
+                expected.push_back(start + k);
+        const QString path = output(QStringLiteral("%1.mp4").arg(&c - cases.data()));
+        auto exporting = cutsSession(c.cuts);
+        exportNow(exporting, path);
+        ASSERT_EQ(exporting->status(), ExportSession::Status::completed) << c.name;
+
+        const auto video = loadTrack(path, MediaType::video);
+        ASSERT_TRUE(video) << c.name;
+        EXPECT_NEAR(video->timeRange.duration.seconds(), double(expected.size()) / 30, 1e-3) << c.name;
+        media::VideoTrackReader reader(*video);
+        std::vector<int> read;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const auto frame = reader.frameAt(MediaTime(static_cast<std::int64_t>(i), 30));
+            ASSERT_TRUE(frame) << c.name << ' ' << i;
+            read.push_back(readFrameNumber(frame->image));
+        }
+        EXPECT_EQ(read, expected) << c.name;
+        // Read straight through, each stored picture decoded once: nothing more is there.
+        EXPECT_EQ(reader.decodedFrameCount(), static_cast<std::int64_t>(expected.size())) << c.name;
+    }
+}
+
+TEST_F(ExportSessionTest, cancellingWithTheQueueFullLeavesNothing)
+{
+    // Cancelled from the composing side while the encoder has a full window waiting, and
+    // at the last frame, when the queue drains.
+    for (int at : {40, 89}) {
+        auto exporting = cutsSession({{0, 90}});
+        std::atomic<int> frame{0};
+        exporting->setOverlayPass([&, at](QImage&, const MediaTime&) {
+            if (frame++ == at)
+                exporting->cancelExport();
+        });
+        EXPECT_THROW(exportNow(exporting, output("cancelled.mp4")), runtime::CancellationError) << at;
+        EXPECT_EQ(exporting->status(), ExportSession::Status::cancelled) << at;
+        EXPECT_EQ(leftovers(), QStringList()) << at;
+    }
+}
+
+// Files this process writes may grow to `bytes` at most, for the guard's life; writes
+// past it fail (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(ExportSessionTest, aWriteFailingMidwayOnTheEncodingThreadFailsTheExport)
+{
+    // 9 s of the clip three times over, drawn over with noise so that each picture
+    // takes some 10 KB; the file stops growing at 16 KB. Writes go out 32 KB at a time
+    // once the encoder's look-ahead lets its first packets go, so the failing write
+    // comes some 50 frames in, with a window of pictures queued behind.
+    auto exporting = cutsSession({{0, 90}, {0, 90}, {0, 90}});
+    std::atomic<int> drawn{0};
+    exporting->setOverlayPass([&](QImage& image, const MediaTime&) {
+        QRandomGenerator noise(static_cast<quint32>(++drawn));
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = noise.generate() | 0xff000000u;
+        }
+    });
+    try {
+        const FileSizeLimit limit(16 * 1024);
+        exportNow(exporting, output("full.mp4"));
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::cannotWrite) << error.what();
+    }
+    EXPECT_EQ(exporting->status(), ExportSession::Status::failed);
+    EXPECT_GT(drawn.load(), 0);
+    EXPECT_LT(drawn.load(), 180);
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 } // namespace
