@@ -7,6 +7,7 @@
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/PelloraSyncStoreError.h"
 #include "app-sync/StoreTasks.h"
+#include "platform/json/Json.h"
 
 
 #include <algorithm>
@@ -166,11 +167,21 @@ std::map<QString, std::vector<QString>> PelloraLibraryStore::liveTagIdsByClip(co
     std::map<QString, std::vector<QString>> result;
     if (clipIds.empty())
         return result;
-    const std::vector<sql::Value> ids(clipIds.begin(), clipIds.end());
-    const auto links = sql::fetchAll(db, sql::Query<PelloraClipTagRecord>()
-                                             .filter(sql::Column(QStringLiteral("clipId")).in(ids))
-                                             .filter(sql::Column(QStringLiteral("isDeleted")) == false)
-                                             .order(sql::Column(QStringLiteral("tagId")).asc()));
+    // The ids go in as one JSON array so that the statement's text is the same for every
+    // list: compiled once per connection, where a placeholder per id made a new statement
+    // (of up to a whole library's placeholders) on every read.
+    const QByteArray idList = json::TextWriter::writeBytes([&](json::TextWriter& writer) {
+        writer.beginArray();
+        for (const auto& id : clipIds)
+            writer.string(QStringView(id));
+        writer.endArray();
+    });
+    const auto links = sql::fetchAll(
+        db, sql::Query<PelloraClipTagRecord>()
+                .filter(sql::Expression::literal(QStringLiteral("clipId IN (SELECT value FROM json_each(?))"),
+                                                 {QString::fromUtf8(idList)}))
+                .filter(sql::Column(QStringLiteral("isDeleted")) == false)
+                .order(sql::Column(QStringLiteral("tagId")).asc()));
     for (const auto& link : links)
         if (liveTagIds.contains(link.tagId))
             result[link.clipId].push_back(link.tagId);
