@@ -544,7 +544,8 @@ TEST_F(PreviewWindowTest, PagesGivenUpAndTheScreenGoneWhileTheirPlayersStillWind
     window.reset();
     ui::test::drainAndDelete();
     EXPECT_FALSE(preview);
-    runUntil([] { return false; }, std::chrono::milliseconds(150));
+    const auto woundDown = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    runUntil([&] { return std::chrono::steady_clock::now() >= woundDown; });
     for (const auto& [key, weak] : seen)
         EXPECT_TRUE(weak.expired()) << "page " << key << " outlived the screen";
 }

@@ -586,7 +586,8 @@ TEST_F(PlayerTest, ADestroyedPlayerCallsNothingBackWhileItsThreadsWindDown)
         delete owner;
         ASSERT_TRUE(runUntil([&] { return abandoned.has_value(); }));
         EXPECT_FALSE(*abandoned) << "the seek in flight is abandoned";
-        runUntil([] { return false; }, 30ms);
+        const auto settled = std::chrono::steady_clock::now() + 30ms;
+        runUntil([&] { return std::chrono::steady_clock::now() >= settled; });
         EXPECT_EQ(*calls, callsWhenGone);
         tokens.clear();
     }
