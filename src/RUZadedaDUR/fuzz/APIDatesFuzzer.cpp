@@ -1,9 +1,11 @@
-// Feeds arbitrary text to the reader of the service's dates. A date that reads is a
-// valid date in UTC, and what the encoder writes of it reads back as the same second
-// whenever the encoder can write it. Anything else (a crash, a sanitizer report, an
+// Feeds arbitrary text to the reader of the service's dates. It reads, or refuses, each
+// text as the form's regular expression does; a date that reads is a valid date in UTC,
+// and what the encoder writes of it reads back as the same second whenever the encoder
+// can write it. Anything else (a crash, a sanitizer report, an
 // exception other than the encoder's refusal) is a finding.
 
 #include "RUZadedaDUR/APIDates.h"
+#include "RUZadedaDUR/APIDatesPattern.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const auto parsed = APIDates::parse(text);
+    const auto pattern = APIDatesPattern::parse(text);
+    if (parsed.has_value() != pattern.has_value() || (parsed && *parsed != *pattern)) {
+        std::fprintf(stderr, "the reader and the form's pattern disagree\n");
+        std::abort();
+    }
     if (!parsed)
         return 0;
     if (!parsed->isValid() || parsed->timeSpec() != Qt::UTC) {

@@ -105,6 +105,8 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     std::map<std::uint64_t, Boundary> boundaries;
     runtime::PassthroughSubject<media::MediaTime> ends;
     runtime::PassthroughSubject<std::shared_ptr<media::PlayerItem>> ready;
+    // The player is gone: whatever was posted back does nothing.
+    bool released = false;
     // The current item has not yet shown a composed picture.
     bool readyPending = false;
     bool isReady = false;
@@ -219,7 +221,7 @@ void Player::Core::post(std::function<void(Core&)> job)
 {
     std::weak_ptr<Core> weak = weak_from_this();
     runtime::mainExecutor()->enqueue([weak, job = std::move(job)] {
-        if (auto core = weak.lock())
+        if (auto core = weak.lock(); core && !core->released)
             job(*core);
     });
 }
@@ -770,7 +772,8 @@ void Player::Core::audioLoop()
         std::int64_t taken = 0;
         {
             runtime::MutexLock lock(outputMutex);
-            if (latestAudioRun.load() != handled)
+            // Once stopping, the output is the main thread's to stop and let go.
+            if (stopping.load() || latestAudioRun.load() != handled)
                 continue;
             const auto left = static_cast<std::int64_t>(chunk.size() / kChannels - consumed);
             if (muted.load()) {
@@ -811,30 +814,56 @@ Player::Player(Options options) : core_(std::make_shared<Core>(std::move(options
     pthread_setname_np(core_->audioThread.native_handle(), "player-audio");
 }
 
+namespace {
+
+// Joins the threads of destroyed players. A decoder winding down (closing its file, its
+// codec) takes a millisecond or more, which the thread that lets a player go (the UI's)
+// must not wait for.
+runtime::Executor& teardowns()
+{
+    // Made before the teardown thread, so they outlive it when the process exits: its
+    // destructor finishes the teardowns still queued.
+    playerLog();
+    runtime::mainExecutor();
+    static runtime::ThreadExecutor executor("player-teardown");
+    return executor;
+}
+
+} // namespace
+
 Player::~Player()
 {
-    core_->stopping = true;
+    auto& core = *core_;
+    core.released = true;
+    core.stopping = true;
     {
-        runtime::MutexLock lock(core_->mutex);
-        core_->quit = true;
-        if (core_->activeFrameReader)
-            core_->activeFrameReader->cancel();
-        if (core_->activeAudioReader)
-            core_->activeAudioReader->cancel();
+        runtime::MutexLock lock(core.mutex);
+        core.quit = true;
+        if (core.activeFrameReader)
+            core.activeFrameReader->cancel();
+        if (core.activeAudioReader)
+            core.activeAudioReader->cancel();
     }
-    core_->wake.notify_all();
-    core_->videoOutput->wake();
-    core_->videoThread.join();
-    core_->audioThread.join();
+    core.wake.notify_all();
+    core.videoOutput->wake();
     {
-        runtime::MutexLock lock(core_->outputMutex);
-        core_->audioOutput->stop();
+        // With `stopping` set the sound thread writes no more.
+        runtime::MutexLock lock(core.outputMutex);
+        core.audioOutput->stop();
     }
-    core_->abandonSeek();
-    if (core_->endTimer)
-        core_->endTimer->cancel();
-    core_->cancelObserverTimers();
-    core_->videoOutput->setClock({});
+    core.abandonSeek();
+    if (core.endTimer)
+        core.endTimer->cancel();
+    core.cancelObserverTimers();
+    core.videoOutput->setClock({});
+    // The threads end on the teardown thread, and the core comes back here to be let go,
+    // so everything the owner handed in (observers, the output, the item) ends on this
+    // thread, as it always did.
+    teardowns().enqueue([core = std::move(core_)]() mutable {
+        core->videoThread.join();
+        core->audioThread.join();
+        runtime::mainExecutor()->enqueue([core = std::move(core)] {});
+    });
 }
 
 void Player::replaceCurrentItem(std::shared_ptr<media::PlayerItem> item)

@@ -520,6 +520,36 @@ TEST_F(PreviewWindowTest, PagingKeepsThreePlayersMuteReachesEveryOneAndClosingSt
     EXPECT_EQ(audio->deactivations, 1) << "a refusal is ignored";
 }
 
+// Paging fast gives up pages whose players are still busy (a decoder opening its take,
+// a ready seek in flight); the screen then goes away at once, while those players still
+// wind down: nothing calls back into a page, a playback or the screen once they are gone
+// (an address sanitizer build shows such a call).
+TEST_F(PreviewWindowTest, PagesGivenUpAndTheScreenGoneWhileTheirPlayersStillWindDown)
+{
+    open(10, 0);
+    ASSERT_TRUE(runUntil([&] { return keys() == std::set<int>{0, 1}; }));
+    std::vector<std::pair<int, std::weak_ptr<PreviewPlayback>>> seen;
+    for (int page = 1; page < 9; ++page) {
+        for (const auto& [key, playback] : preview->playbacks())
+            seen.emplace_back(key, playback);
+        preview->viewModel()->show(page);
+        drainEvents(page % 3);
+    }
+    ASSERT_TRUE(runUntil([&] { return keys() == std::set<int>{7, 8, 9}; }));
+    for (const auto& [key, weak] : seen)
+        if (key < 7)
+            EXPECT_TRUE(weak.expired()) << "page " << key << " was given up";
+
+    // Gone with its players, before any of them has wound down.
+    window.reset();
+    ui::test::drainAndDelete();
+    EXPECT_FALSE(preview);
+    const auto woundDown = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    runUntil([&] { return std::chrono::steady_clock::now() >= woundDown; });
+    for (const auto& [key, weak] : seen)
+        EXPECT_TRUE(weak.expired()) << "page " << key << " outlived the screen";
+}
+
 TEST_F(PreviewWindowTest, AScrubHoldsTheTakeOnTheDraggedFrameAndItsReleasePlaysThrough)
 {
     open(3, 0);

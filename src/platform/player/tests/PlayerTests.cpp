@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -534,6 +535,84 @@ TEST_F(PlayerTest, DestroyingThePlayerAsItsItemOpensLeavesNoReaderBehind)
 }
 
 } // namespace
+// The threads of this process that decode for a player.
+int decodeThreads()
+{
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "player-video")
+            ++count;
+    }
+    return count;
+}
+
+// A destroyed player's threads end on another thread: nothing it was handed is called
+// once it is gone, though its observers' tokens outlive it and its owner goes with it
+// while the decoder still winds down (an address sanitizer build shows a call into the
+// freed owner), and every thread does end.
+TEST_F(PlayerTest, ADestroyedPlayerCallsNothingBackWhileItsThreadsWindDown)
+{
+    struct Owner {
+        int calls = 0;
+    };
+    const int before = decodeThreads();
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        SCOPED_TRACE(attempt);
+        auto* owner = new Owner;
+        auto calls = std::make_shared<int>(0);
+        const auto call = [owner, calls] {
+            ++owner->calls;
+            ++*calls;
+        };
+        std::vector<runtime::AnyCancellable> tokens;
+        std::optional<bool> abandoned;
+        {
+            Player player;
+            tokens.push_back(player.itemReady().sink([call](const std::shared_ptr<media::PlayerItem>&) { call(); }));
+            tokens.push_back(player.itemEnds().sink([call](MediaTime) { call(); }));
+            tokens.push_back(player.addPeriodicTimeObserver(MediaTime(1, 100), [call](MediaTime) { call(); }));
+            tokens.push_back(player.addBoundaryTimeObserver({seconds(0.05), seconds(0.1)}, call));
+            player.replaceCurrentItem(numbered(attempt % 3 != 0));
+            player.play();
+            if (attempt % 2 == 1)
+                runUntil([&] {
+                    player.videoOutput()->tick();
+                    return player.stats().shownFrames >= 2;
+                });
+            player.seek(seconds(2), {}, {}, [&abandoned](bool done) { abandoned = done; });
+        }
+        const int callsWhenGone = *calls;
+        delete owner;
+        ASSERT_TRUE(runUntil([&] { return abandoned.has_value(); }));
+        EXPECT_FALSE(*abandoned) << "the seek in flight is abandoned";
+        const auto settled = std::chrono::steady_clock::now() + 30ms;
+        runUntil([&] { return std::chrono::steady_clock::now() >= settled; });
+        EXPECT_EQ(*calls, callsWhenGone);
+        tokens.clear();
+    }
+    EXPECT_TRUE(runUntil([&] { return decodeThreads() == before; })) << "every decoder ended";
+}
+
+// The process may end while destroyed players still wind down: their threads are
+// joined on the way out, with nothing left behind for the leak checker.
+TEST_F(PlayerTest, TheProcessEndsCleanlyWhileTeardownsArePending)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 4; ++i) {
+                Player player;
+                player.replaceCurrentItem(numbered(i % 2 == 0));
+                player.play();
+                if (i == 3)
+                    runUntil([&] { return player.isReadyToPlay(); });
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(PlayerTest, AForwardEndTimeEndsPlayingThereAndALoopingPlayerGoesRoundAgain)
 {
     auto clock = std::make_shared<runtime::ManualClock>();
