@@ -1,0 +1,188 @@
+#pragma once
+// What a Player shares with its video and audio threads: the core both sides hold, and the
+// clock arithmetic and limits they use. Included only by the player's own sources.
+
+#include "platform/player/Player.h"
+
+#include "platform/media/CompositionAudioReader.h"
+#include "platform/media/CompositionFrameReader.h"
+#include "platform/media/MediaError.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Logger.h"
+#include "platform/runtime/Subject.h"
+#include "platform/runtime/Task.h"
+#include "platform/runtime/ThreadSafety.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <thread>
+
+namespace player {
+
+namespace player_core {
+
+inline constexpr int kSampleRate = 48000;
+inline constexpr int kChannels = 2;
+// Frames mixed at a time: 10 ms.
+inline constexpr int kAudioChunk = 480;
+// How long the audio thread rests when the output is full.
+inline constexpr auto kAudioRest = std::chrono::milliseconds(4);
+
+inline const runtime::Logger& playerLog()
+{
+    static const runtime::Logger log("com.yarrowdune.vovuzu", "player");
+    return log;
+}
+
+// How late a picture may be and still be drawn while playing: two frames at 30 fps.
+inline const media::MediaTime kLateLimit(1, 15);
+
+inline media::MediaTime fromDuration(runtime::Clock::Duration duration)
+{
+    return media::MediaTime(duration.count(), 1'000'000'000);
+}
+
+inline runtime::Clock::Duration toDuration(const media::MediaTime& time)
+{
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(time.seconds() * 1e9));
+}
+
+inline media::MediaTime nonNegative(const media::MediaTime& time)
+{
+    return time.isNumeric() && time > media::MediaTime::zero() ? time : media::MediaTime::zero();
+}
+
+// The frame length the item's pictures come at: the video composition's, else the
+// first video track's frame rate, else 30 per second.
+inline media::MediaTime frameDurationOf(const media::Composition& composition,
+                                 const media::VideoComposition* videoComposition)
+{
+    if (videoComposition && videoComposition->frameDuration().isNumeric()
+        && videoComposition->frameDuration() > media::MediaTime::zero())
+        return videoComposition->frameDuration();
+    for (const auto& track : composition.tracks(media::MediaType::video))
+        for (const auto& segment : track->segments())
+            if (segment.sourceTrack && segment.sourceTrack->nominalFrameRate >= 1
+                && segment.sourceTrack->nominalFrameRate <= 240)
+                return media::MediaTime::fromSeconds(1.0 / segment.sourceTrack->nominalFrameRate);
+    return media::MediaTime(1, 30);
+}
+
+} // namespace player_core
+
+struct Player::Core : std::enable_shared_from_this<Player::Core> {
+    explicit Core(Options options);
+
+    // ---- main thread ----
+    std::shared_ptr<runtime::Clock> clock;
+    std::shared_ptr<AudioOutput> audioOutput;
+    std::shared_ptr<VideoOutput> videoOutput;
+    std::shared_ptr<media::PlayerItem> item;
+    media::MediaTime duration = media::MediaTime::zero();
+    bool hasSound = false;
+    bool playing = false;
+    // The clock: the item time at `anchorAt`, and the time the sound stream began at.
+    media::MediaTime anchorTime = media::MediaTime::zero();
+    runtime::Clock::Instant anchorAt{0};
+    bool audioRunning = false;
+    media::MediaTime audioStart = media::MediaTime::zero();
+    bool seeking = false;
+    media::MediaTime seekTarget = media::MediaTime::zero();
+    SeekCompletion seekCompletion;
+    std::shared_ptr<runtime::ClockTimer> endTimer;
+    struct Observer {
+        media::MediaTime interval;
+        std::function<void(media::MediaTime)> call;
+        std::shared_ptr<runtime::ClockTimer> timer;
+    };
+    std::map<std::uint64_t, Observer> observers;
+    std::uint64_t nextObserver = 0;
+    struct Boundary {
+        std::vector<media::MediaTime> times; // sorted
+        std::function<void()> call;
+        std::shared_ptr<runtime::ClockTimer> timer;
+    };
+    std::map<std::uint64_t, Boundary> boundaries;
+    runtime::PassthroughSubject<media::MediaTime> ends;
+    runtime::PassthroughSubject<std::shared_ptr<media::PlayerItem>> ready;
+    // The player is gone: whatever was posted back does nothing.
+    bool released = false;
+    // The current item has not yet shown a composed picture.
+    bool readyPending = false;
+    bool isReady = false;
+    // Playing stops (or loops) here when set before the item's end.
+    media::MediaTime forwardEnd = media::MediaTime::invalid();
+    bool loops = false;
+
+    // Where playing ends: the item's end, or the forward end time before it.
+    media::MediaTime playEnd() const;
+    void seekTo(const media::MediaTime& time, const media::MediaTime& before, const media::MediaTime& after,
+                SeekCompletion completion);
+    media::MediaTime now() const;
+    media::MediaTime clockTime() const;
+    void post(std::function<void(Core&)> job);
+    void abandonSeek();
+    void startVideoRun(const media::MediaTime& start, bool seek, const media::MediaTime& before,
+                       const media::MediaTime& after, bool redraw);
+    void startSound(const media::MediaTime& at);
+    void stopSound();
+    void startClock(const media::MediaTime& at);
+    void seekLanded(std::uint64_t run, media::MediaTime landed, bool finished, bool composed);
+    void soundFailed(std::uint64_t run);
+    void scheduleEnd();
+    void checkEnd();
+    void finishAtEnd();
+    void scheduleObserver(std::uint64_t id);
+    void scheduleObservers();
+    void cancelObserverTimers();
+    void notifyObservers();
+    void scheduleBoundary(std::uint64_t id);
+    void checkBoundary(std::uint64_t id, media::MediaTime target);
+
+    // ---- shared with the threads ----
+    struct VideoJob {
+        std::uint64_t run = 0;
+        std::shared_ptr<const media::Composition> composition;
+        std::shared_ptr<const media::VideoComposition> videoComposition;
+        media::MediaTime start;
+        bool seek = false;
+        bool redraw = false;
+        media::MediaTime before;
+        media::MediaTime after;
+    };
+    enum class AudioKind { stop, start };
+    struct AudioJob {
+        std::uint64_t run = 0;
+        AudioKind kind = AudioKind::stop;
+        std::shared_ptr<const media::Composition> composition;
+        media::MediaTime start;
+    };
+    runtime::Mutex mutex;
+    std::condition_variable wake;
+    bool quit TOVO_GUARDED_BY(mutex) = false;
+    VideoJob videoJob TOVO_GUARDED_BY(mutex);
+    bool videoPlaying TOVO_GUARDED_BY(mutex) = false;
+    AudioJob audioJob TOVO_GUARDED_BY(mutex);
+    // The item's mix, and how often it changed: a change while a stream plays goes on
+    // in that stream.
+    std::shared_ptr<const media::AudioMix> mix TOVO_GUARDED_BY(mutex);
+    std::uint64_t mixVersion TOVO_GUARDED_BY(mutex) = 0;
+    // What a destruction cancels.
+    media::CompositionFrameReader* activeFrameReader TOVO_GUARDED_BY(mutex) = nullptr;
+    media::CompositionAudioReader* activeAudioReader TOVO_GUARDED_BY(mutex) = nullptr;
+    std::atomic<std::uint64_t> latestVideoRun{0};
+    std::atomic<std::uint64_t> latestAudioRun{0};
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> muted{false};
+    // Held while the audio thread writes and while the main thread restarts the output,
+    // so no sample of an old stream reaches a new one.
+    runtime::Mutex outputMutex;
+
+    void videoLoop();
+    void audioLoop();
+    std::thread videoThread;
+    std::thread audioThread;
+};
+
+} // namespace player

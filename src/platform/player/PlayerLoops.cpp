@@ -1,0 +1,293 @@
+#include "platform/player/Player.h"
+#include "platform/player/PlayerCore.h"
+#include "platform/mediaexport/FrameComposer.h"
+
+#include <algorithm>
+
+#include <pthread.h>
+
+// The player's two threads: the video thread reads, composes and hands on pictures; the
+// audio thread mixes and writes sound. The rest of the player is in Player.cpp.
+
+namespace player {
+
+using namespace player_core;
+
+void Player::Core::videoLoop()
+{
+    std::uint64_t handled = 0;
+    std::shared_ptr<const media::Composition> composition;
+    std::shared_ptr<const media::VideoComposition> videoComposition;
+    std::unique_ptr<media::CompositionFrameReader> reader;
+    std::unique_ptr<mediaexport::FrameComposer> composer;
+    media::MediaTime next;
+    media::MediaTime frameDuration(1, 30);
+    media::MediaTime end;
+    bool producing = false;
+    bool failed = false;
+
+    // With a tolerant seek's job, any frame inside its window will do.
+    const auto compose = [&](const media::MediaTime& time,
+                             const VideoJob* near = nullptr) -> std::optional<VideoOutput::Frame> {
+        if (!reader || !composer || failed)
+            return std::nullopt;
+        try {
+            auto sources = near ? reader->framesNear(time, near->before, near->after) : reader->framesAt(time);
+            const auto at = sources.compositionTime;
+            auto frame = composer->compose(sources);
+            return VideoOutput::Frame{.image = std::move(frame.image), .time = at};
+        } catch (const runtime::CancellationError&) {
+            failed = true;
+        } catch (const std::exception& error) {
+            playerLog().error("A frame at {} s could not be drawn: {}", time.seconds(),
+                              runtime::pub(std::string(error.what())));
+            failed = true;
+        }
+        return std::nullopt;
+    };
+    const auto isStale = [&] { return stopping.load() || latestVideoRun.load() != handled; };
+
+    for (;;) {
+        VideoJob job;
+        bool fresh = false;
+        {
+            runtime::UniqueLock lock(mutex);
+            while (!quit && videoJob.run == handled && !(producing && videoPlaying))
+                lock.wait(wake);
+            if (quit)
+                break;
+            if (videoJob.run != handled) {
+                job = videoJob;
+                handled = job.run;
+                fresh = true;
+            }
+        }
+        if (fresh) {
+            if (job.composition != composition) {
+                {
+                    runtime::MutexLock lock(mutex);
+                    activeFrameReader = nullptr;
+                }
+                reader.reset();
+                composer.reset();
+                failed = false;
+                composition = job.composition;
+                videoComposition = job.videoComposition;
+                if (composition && (videoComposition || !composition->tracks(media::MediaType::video).empty())) {
+                    try {
+                        reader = std::make_unique<media::CompositionFrameReader>(composition, videoComposition);
+                        composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition);
+                    } catch (const std::exception& error) {
+                        playerLog().error("The item's pictures cannot be drawn: {}",
+                                          runtime::pub(std::string(error.what())));
+                        reader.reset();
+                        composer.reset();
+                    }
+                    runtime::MutexLock lock(mutex);
+                    activeFrameReader = reader.get();
+                }
+            } else if (job.videoComposition != videoComposition) {
+                videoComposition = job.videoComposition;
+                if (reader) {
+                    reader->setVideoComposition(videoComposition);
+                    try {
+                        composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition);
+                    } catch (const std::exception& error) {
+                        playerLog().error("The new video composition cannot draw: {}",
+                                          runtime::pub(std::string(error.what())));
+                        composer.reset();
+                    }
+                }
+            }
+            if (stopping)
+                break;
+            end = composition ? composition->duration() : media::MediaTime::zero();
+            frameDuration = composition ? frameDurationOf(*composition, videoComposition.get())
+                                        : media::MediaTime(1, 30);
+            media::MediaTime start = job.start;
+            bool drawn = true;
+            bool composed = false;
+            if (job.seek || job.redraw) {
+                const bool tolerant =
+                    job.seek && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero());
+                const auto frameTime = start < end ? start : media::MediaTime::maximum(end - frameDuration, {0, 1});
+                auto frame =
+                    end > media::MediaTime::zero() ? compose(frameTime, tolerant ? &job : nullptr) : std::nullopt;
+                drawn = frame.has_value() || !reader;
+                composed = frame.has_value();
+                if (frame) {
+                    // A tolerant seek lands where the frame it took belongs.
+                    if (tolerant && start < end)
+                        start = frame->time;
+                    videoOutput->push(handled, std::move(*frame), true);
+                }
+                next = start + frameDuration;
+            } else {
+                next = start;
+            }
+            if (job.seek)
+                post([run = handled, start, drawn, composed](Core& core) {
+                    core.seekLanded(run, start, drawn, composed);
+                });
+            else if (job.redraw)
+                post([](Core& core) { core.videoOutput->tick(); });
+            producing = true;
+            continue;
+        }
+        // Playing: the next frame, once the output has room for it.
+        if (!reader || failed || next >= end) {
+            producing = false;
+            continue;
+        }
+        if (!videoOutput->waitForRoom(handled, isStale))
+            continue;
+        // Fallen behind (a busy machine): pictures whose time passed more than
+        // kLateLimit ago would only be shown late or dropped, so they are not composed;
+        // drawing goes on at the clock, and the skipped ones count as dropped.
+        if (const auto reading = videoOutput->lastReading(); reading && reading->playing) {
+            const media::MediaTime now = reading->time + fromDuration(clock->now() - reading->at);
+            if (next + kLateLimit < now) {
+                std::int64_t skipped = 0;
+                while (next + frameDuration <= now && next + frameDuration < end) {
+                    next += frameDuration;
+                    ++skipped;
+                }
+                videoOutput->noteSkipped(handled, skipped);
+            }
+        }
+        auto frame = compose(next);
+        if (frame)
+            videoOutput->push(handled, std::move(*frame));
+        next += frameDuration;
+    }
+    // The destructor cancels the active reader under the lock; once this loop leaves
+    // (on `stopping`, before the destructor takes the lock) the reader goes with it.
+    runtime::MutexLock lock(mutex);
+    activeFrameReader = nullptr;
+}
+
+// ---- the audio thread ----
+
+void Player::Core::audioLoop()
+{
+    std::uint64_t handled = 0;
+    std::uint64_t handledMix = 0;
+    std::unique_ptr<media::CompositionAudioReader> reader;
+    media::MediaTime streamStart;
+    std::shared_ptr<const media::Composition> composition;
+    std::vector<float> chunk;
+    std::vector<float> silence; // written in place of the chunk while muted
+    std::size_t consumed = 0;   // frames of `chunk` already written
+
+    const auto open = [&](std::shared_ptr<const media::Composition> source, std::shared_ptr<const media::AudioMix> mix,
+                          const media::MediaTime& from) {
+        {
+            runtime::MutexLock lock(mutex);
+            activeAudioReader = nullptr;
+        }
+        reader.reset();
+        if (!source || from >= source->duration())
+            return;
+        try {
+            reader = std::make_unique<media::CompositionAudioReader>(
+                source, std::move(mix), media::MediaTimeRange(from, source->duration() - from),
+                media::CompositionAudioReader::Options{.sampleRate = kSampleRate, .channels = kChannels});
+        } catch (const std::exception& error) {
+            playerLog().error("The item's sound cannot be read: {}", runtime::pub(std::string(error.what())));
+            post([run = handled](Core& core) { core.soundFailed(run); });
+            return;
+        }
+        runtime::MutexLock lock(mutex);
+        activeAudioReader = reader.get();
+    };
+
+    for (;;) {
+        AudioJob job;
+        std::shared_ptr<const media::AudioMix> newMix;
+        bool fresh = false;
+        bool mixChanged = false;
+        {
+            runtime::UniqueLock lock(mutex);
+            while (!quit && audioJob.run == handled && mixVersion == handledMix && !reader)
+                lock.wait(wake);
+            if (quit)
+                break;
+            if (audioJob.run != handled) {
+                job = audioJob;
+                handled = job.run;
+                fresh = true;
+            } else if (mixVersion != handledMix) {
+                mixChanged = true;
+            }
+            handledMix = mixVersion;
+            newMix = mix;
+        }
+        if (fresh) {
+            chunk.clear();
+            consumed = 0;
+            if (job.kind == AudioKind::start) {
+                streamStart = job.start;
+                composition = job.composition;
+                open(job.composition, newMix, job.start);
+            } else {
+                open(nullptr, nullptr, {});
+            }
+            continue;
+        }
+        if (mixChanged) {
+            if (reader) {
+                // The new mix begins at the first frame not yet handed to the output.
+                const auto unwritten = static_cast<std::int64_t>(chunk.size() / kChannels - consumed);
+                streamStart = streamStart + media::MediaTime(reader->position() - unwritten, kSampleRate);
+                chunk.clear();
+                consumed = 0;
+                open(composition, newMix, streamStart);
+            }
+            continue;
+        }
+        if (!reader)
+            continue;
+        if (consumed * kChannels >= chunk.size()) {
+            try {
+                if (!reader->read(chunk, kAudioChunk)) {
+                    open(nullptr, nullptr, {});
+                    continue;
+                }
+            } catch (const std::exception& error) {
+                if (!stopping) {
+                    playerLog().error("The item's sound stopped: {}", runtime::pub(std::string(error.what())));
+                    post([run = handled](Core& core) { core.soundFailed(run); });
+                }
+                open(nullptr, nullptr, {});
+                continue;
+            }
+            consumed = 0;
+        }
+        std::int64_t taken = 0;
+        {
+            runtime::MutexLock lock(outputMutex);
+            // Once stopping, the output is the main thread's to stop and let go.
+            if (stopping.load() || latestAudioRun.load() != handled)
+                continue;
+            const auto left = static_cast<std::int64_t>(chunk.size() / kChannels - consumed);
+            if (muted.load()) {
+                silence.assign(static_cast<std::size_t>(left) * kChannels, 0.0f);
+                taken = audioOutput->write(silence.data(), left);
+            } else {
+                taken = audioOutput->write(chunk.data() + consumed * kChannels, left);
+            }
+        }
+        consumed += static_cast<std::size_t>(taken);
+        if (taken == 0) {
+            runtime::UniqueLock lock(mutex);
+            if (!quit && audioJob.run == handled && mixVersion == handledMix)
+                lock.waitUntil(wake, std::chrono::steady_clock::now() + kAudioRest);
+        }
+    }
+    runtime::MutexLock lock(mutex);
+    activeAudioReader = nullptr;
+}
+
+// ---- Player ----
+
+} // namespace player
