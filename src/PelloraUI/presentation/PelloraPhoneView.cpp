@@ -129,6 +129,15 @@ bool PelloraPhoneView::event(QEvent* event)
     return View::event(event);
 }
 
+QRectF PelloraPhoneView::pictureFrame(QSize pixels, double ratio) const
+{
+    // Pixel for pixel on whole device pixels, so that a paint of a part of the glass
+    // gives the same pixels as a paint of all of it.
+    const QPointF origin = screenHostFrame().topLeft();
+    return {QPointF(std::round(origin.x() * ratio) / ratio, std::round(origin.y() * ratio) / ratio),
+            QSizeF(pixels) / ratio};
+}
+
 QSize PelloraPhoneView::picturePixels(double ratio) const
 {
     const QRectF host = screenHostFrame();
@@ -166,30 +175,38 @@ void PelloraPhoneView::drawPicture(QImage& picture, QSize pixels, double ratio)
 void PelloraPhoneView::redrawChanged()
 {
     if (!screenDirty_)
-        return; // a paint drew it already
-    const double a = scale();
+        return; // a paint drew it already, and asked for what it changed
     const double ratio = devicePixelRatioF();
     const QSize pixels = picturePixels(ratio);
-    if (a <= 0 || !isVisible() || pixels.isEmpty() || screenPicture_.size() != pixels) {
+    if (scale() <= 0 || !isVisible() || pixels.isEmpty() || screenPicture_.size() != pixels) {
         update();
         return;
     }
+    const QRegion area = redrawPicture(pixels, ratio);
+    if (!area.isEmpty())
+        update(area);
+}
+
+QRegion PelloraPhoneView::redrawPicture(QSize pixels, double ratio)
+{
     screenDirty_ = false;
+    if (screenPicture_.size() != pixels) {
+        // A first or resized picture: the paint that asks for it covers the whole phone.
+        drawPicture(screenPicture_, pixels, ratio);
+        lastChange_ = QRegion(rect());
+        return {};
+    }
     drawPicture(spare_, pixels, ratio);
     const QRegion changed = changedBands(spare_, screenPicture_);
     std::swap(screenPicture_, spare_);
-    // The picture fills the glass scaled by a hair (its size is rounded up to whole
-    // pixels), so each band is widened by a point for the smoothing around it.
-    const QRectF host = screenHostFrame();
-    const double sx = host.width() / pixels.width(), sy = host.height() / pixels.height();
+    const QRectF glass = pictureFrame(pixels, ratio);
     QRegion area;
     for (const QRect& band : changed)
-        area += QRectF(host.left() + band.left() * sx, host.top() + band.top() * sy, band.width() * sx, band.height() * sy)
-                    .toAlignedRect()
-                    .adjusted(-1, -1, 1, 1);
+        area += QRectF(glass.left() + band.left() / ratio, glass.top() + band.top() / ratio, band.width() / ratio,
+                       band.height() / ratio)
+                    .toAlignedRect();
     lastChange_ = area;
-    if (!area.isEmpty())
-        update(area);
+    return area;
 }
 
 void PelloraPhoneView::setStatusBar(StatusBar statusBar)
@@ -267,12 +284,21 @@ void PelloraPhoneView::draw(QPainter& painter)
     // fills the rounded glass.
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QSize pixels = picturePixels(ratio);
-    if (screenDirty_ || screenPicture_.size() != pixels) {
-        screenDirty_ = false;
-        drawPicture(screenPicture_, pixels, ratio);
+    const QImage* picture = &screenPicture_;
+    QImage elsewhere;
+    if (ratio != devicePixelRatioF()) {
+        // Drawn for another pixel ratio (a sharper picture of the phone): a picture of
+        // its own, so the kept one stays what the window shows.
+        drawPicture(elsewhere, pixels, ratio);
+        picture = &elsewhere;
+    } else if (screenDirty_ || screenPicture_.size() != pixels) {
+        // A refresh not yet drawn: what changed outside this paint is painted next.
+        const QRegion area = redrawPicture(pixels, ratio);
+        if (!area.isEmpty())
+            update(area);
     }
     painter.save();
-    painter.drawImage(host, screenPicture_);
+    painter.drawImage(pictureFrame(pixels, ratio), *picture);
     painter.translate(host.center());
     painter.scale(a, a);
     painter.translate(-screenSize.width() / 2, -screenSize.height() / 2);

@@ -73,12 +73,17 @@ protected:
 private:
     void drawChrome(QPainter& painter) const;
     QSize picturePixels(double ratio) const;
+    // Where the picture is painted: the glass's corner on a whole device pixel.
+    QRectF pictureFrame(QSize pixels, double ratio) const;
     // Draws the screen's content into `picture` (made at `pixels` when it is not that
     // size), its rounded corners cut.
     void drawPicture(QImage& picture, QSize pixels, double ratio);
     // The refresh asked for: the picture drawn again beside the shown one, and only the
     // pixels that differ repainted.
     void redrawChanged();
+    // Draws the kept picture again; answers the part of the phone whose pixels changed
+    // (nothing for a first or resized picture, which a whole paint shows).
+    QRegion redrawPicture(QSize pixels, double ratio);
 
     ui::View* screen_;
     StatusBar statusBar_;

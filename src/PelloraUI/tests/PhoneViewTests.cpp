@@ -180,6 +180,22 @@ TEST_F(PhonePictureTest, AChildShownAgainAndAnotherPixelRatioDrawAfresh)
     EXPECT_EQ(changed.shown(), fresh.shown()) << "back at the window's own pixels";
 }
 
+TEST_F(PhonePictureTest, APaintBeforeTheRefreshIsDrawnStillShowsEveryChange)
+{
+    // Something over the phone repaints a corner of it after a change at the bottom and
+    // before the refresh's own turn: the rest of the change still reaches the window.
+    Phone changed(theme, Content{});
+    Content after;
+    after.badge = false;
+    after.title = QStringLiteral("Posted");
+    changed.apply(after);
+    changed.phone->refresh();
+    changed.phone->repaint(QRect(0, 0, 30, 30));
+    ui::test::drainEvents(3);
+    Phone fresh(theme, after);
+    EXPECT_EQ(changed.shown(), fresh.shown());
+}
+
 TEST_F(PhonePictureTest, OnlyWhatChangedIsRepaintedAndOnceATurn)
 {
     Phone phone(theme, Content{});

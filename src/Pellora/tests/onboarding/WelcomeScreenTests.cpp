@@ -511,7 +511,8 @@ TEST_F(WelcomeScreenTest, AfterTheFifthLoopsPayoutFourPostsRemain)
 TEST_F(WelcomeScreenTest, WhatTheWindowShowsAfterEachFrameIsTheWholeScreenDrawnAgain)
 {
     // The phone repaints only what changed on its screen; at moments across two loops,
-    // at the display's pace, the window holds what drawing everything again gives.
+    // at the display's pace, the window holds what drawing everything again gives (to a
+    // shade: translucent layers painted in parts may round a channel by one).
     make(lightTheme(), QSize(1440, 900));
     frameAt(now);
     struct Moment {
@@ -528,7 +529,14 @@ TEST_F(WelcomeScreenTest, WhatTheWindowShowsAfterEachFrameIsTheWholeScreenDrawnA
         const QImage shown = window->windowHandle()->screen()->grabWindow(window->winId()).toImage().convertToFormat(
             QImage::Format_ARGB32_Premultiplied);
         const QImage whole = ui::test::render(window.get()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(shown, whole) << m.loop << " " << int(m.beat) << " at " << m.t;
+        ASSERT_EQ(shown.size(), whole.size());
+        QRect differs;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!ui::test::isNear(shown.pixelColor(x, y), whole.pixelColor(x, y), 2))
+                    differs |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(differs.isEmpty()) << m.loop << " " << int(m.beat) << " at " << m.t << ": differs in " << differs.x()
+                                       << "," << differs.y() << " " << differs.width() << "x" << differs.height();
     }
 }
 
