@@ -113,9 +113,11 @@ void PelloraPhoneView::refresh()
         update();
         return;
     }
+    // At the paint's own low priority: what the screen's views are still to be told
+    // this turn (a model's state delivered on the main queue) reaches them first.
     if (!redrawPosted_) {
         redrawPosted_ = true;
-        QCoreApplication::postEvent(this, new QEvent(redrawEvent()));
+        QCoreApplication::postEvent(this, new QEvent(redrawEvent()), Qt::LowEventPriority);
     }
 }
 

@@ -1,14 +1,16 @@
 // The phone's kept picture of its screen: after a change of what the screen shows (a
 // text, a picture, a child shown or hidden), of the phone's size, of light and dark or
 // of the pixel ratio it is drawn at, what the window shows is what a phone made afresh
-// with that content shows; a refresh that changes nothing repaints nothing, and refreshes
-// within one turn draw the picture once.
+// with that content shows, also when a paint or a queued change comes between the
+// refresh and its drawing; a refresh that changes nothing repaints nothing, and
+// refreshes within one turn draw the picture once.
 
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/presentation/PelloraPhoneView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QMetaObject>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -191,6 +193,22 @@ TEST_F(PhonePictureTest, APaintBeforeTheRefreshIsDrawnStillShowsEveryChange)
     changed.apply(after);
     changed.phone->refresh();
     changed.phone->repaint(QRect(0, 0, 30, 30));
+    ui::test::drainEvents(3);
+    Phone fresh(theme, after);
+    EXPECT_EQ(changed.shown(), fresh.shown());
+}
+
+TEST_F(PhonePictureTest, AChangeDeliveredLaterInTheSameTurnIsInTheDrawing)
+{
+    // A model's new state reaches the screen's views on the main queue after the owner
+    // refreshed: the drawing of that turn shows it.
+    Phone changed(theme, Content{});
+    Content after;
+    after.title = QStringLiteral("Next (2)");
+    after.badge = false;
+    changed.phone->refresh();
+    QMetaObject::invokeMethod(
+        changed.phone.get(), [&changed, after] { changed.apply(after); }, Qt::QueuedConnection);
     ui::test::drainEvents(3);
     Phone fresh(theme, after);
     EXPECT_EQ(changed.shown(), fresh.shown());
