@@ -7,6 +7,11 @@
 // the screen's content scaled: call refresh() after changing it). Decoration: hidden
 // from accessibility, takes no touches. Main thread.
 //
+// The content is kept as a picture. refresh() draws it again on the next turn of the
+// event loop (however often it was called), and the phone repaints only the part of
+// the glass whose pixels changed; a paint that finds the picture out of date (a new
+// size or pixel ratio, or a refresh not yet drawn) draws the whole picture first.
+//
 //     auto* phone = new PelloraPhoneView(theme, PelloraPhoneView::StatusBar::dark);
 //     page->setParent(phone->screen());  phone->refresh();
 
@@ -15,6 +20,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QRegion>
 
 namespace PelloraUI {
 
@@ -51,6 +57,10 @@ public:
     static QPainterPath batteryRimPath();
     // Draws the screen's content again (it is kept as a picture until then).
     void refresh();
+    // How many times the picture was drawn again, and what the last drawing found
+    // changed, in this view's coordinates (empty when nothing did).
+    int pictureDrawings() const { return pictureDrawings_; }
+    const QRegion& lastChange() const { return lastChange_; }
 
     int heightForWidth(int width) const override { return int(std::round(width / aspectRatio)); }
     bool hasHeightForWidth() const override { return true; }
@@ -58,16 +68,38 @@ public:
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
+    bool event(QEvent* event) override;
 
 private:
     void drawChrome(QPainter& painter) const;
+    QSize picturePixels(double ratio) const;
+    // Where the picture is painted: the glass's corner on a whole device pixel.
+    QRectF pictureFrame(QSize pixels, double ratio) const;
+    // Draws the screen's content into `picture` (made at `pixels` when it is not that
+    // size), its rounded corners cut.
+    void drawPicture(QImage& picture, QSize pixels, double ratio);
+    // The refresh asked for: the picture drawn again beside the shown one, and only the
+    // pixels that differ repainted.
+    void redrawChanged();
+    // Draws the kept picture again; answers the part of the phone whose pixels changed
+    // (nothing for a first or resized picture, which a whole paint shows).
+    QRegion redrawPicture(QSize pixels, double ratio);
 
     ui::View* screen_;
     StatusBar statusBar_;
     ColorTokens colors_;
-    // The screen's content at the drawn scale, clipped to the glass when painted.
+    // The screen's content at the drawn scale, clipped to the glass when painted, and
+    // the picture before it, kept to draw the next one into.
     QImage screenPicture_;
+    QImage spare_;
     bool screenDirty_ = true;
+    bool redrawPosted_ = false;
+    // The glass's corners outside its rounded outline, for the picture's size.
+    QPainterPath corners_;
+    QSize cornersPixels_;
+    double cornersRadius_ = -1;
+    int pictureDrawings_ = 0;
+    QRegion lastChange_;
 };
 
 } // namespace PelloraUI

@@ -30,6 +30,9 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QScreen>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 using namespace Pellora;
@@ -503,6 +506,38 @@ TEST_F(WelcomeScreenTest, AfterTheFifthLoopsPayoutFourPostsRemain)
     // The newest sits in the fifth slot, which is slot 0 again, and is fully shown.
     ASSERT_TRUE(screen->stacked().back());
     EXPECT_EQ(screen->stacked().back()->alpha(), 1);
+}
+
+TEST_F(WelcomeScreenTest, WhatTheWindowShowsAfterEachFrameIsTheWholeScreenDrawnAgain)
+{
+    // The phone repaints only what changed on its screen; at moments across two loops,
+    // at the display's pace, the window holds what drawing everything again gives (to a
+    // shade: translucent layers painted in parts may round a channel by one).
+    make(lightTheme(), QSize(1440, 900));
+    frameAt(now);
+    struct Moment {
+        int loop;
+        WelcomeBeat beat;
+        double t;
+    };
+    for (const Moment& m : {Moment{0, WelcomeBeat::start, 1.2}, Moment{0, WelcomeBeat::autoEdit, 0.9},
+                            Moment{0, WelcomeBeat::cut, 1.4}, Moment{0, WelcomeBeat::exportPack, 2.1},
+                            Moment{0, WelcomeBeat::paid, 1.5}, Moment{1, WelcomeBeat::start, 0.6},
+                            Moment{1, WelcomeBeat::cut, 2.0}}) {
+        runUntil(m.loop, m.beat, m.t, 1.0 / 30);
+        runtime::test::drainEvents(5);
+        const QImage shown = window->windowHandle()->screen()->grabWindow(window->winId()).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        const QImage whole = ui::test::render(window.get()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), whole.size());
+        QRect differs;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!ui::test::isNear(shown.pixelColor(x, y), whole.pixelColor(x, y), 2))
+                    differs |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(differs.isEmpty()) << m.loop << " " << int(m.beat) << " at " << m.t << ": differs in " << differs.x()
+                                       << "," << differs.y() << " " << differs.width() << "x" << differs.height();
+    }
 }
 
 TEST_F(WelcomeScreenTest, TheAppleButtonFollowsTheSignInModel)
