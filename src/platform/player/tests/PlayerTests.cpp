@@ -556,7 +556,9 @@ TEST_F(PlayerTest, ADestroyedPlayerCallsNothingBackWhileItsThreadsWindDown)
     struct Owner {
         int calls = 0;
     };
-    const int before = decodeThreads();
+    // Players of earlier tests may still be winding down: counted now, their threads would
+    // end during this test and the count would never come back to where it started.
+    ASSERT_TRUE(runUntil([] { return decodeThreads() == 0; })) << "earlier players wound down";
     for (int attempt = 0; attempt < 12; ++attempt) {
         SCOPED_TRACE(attempt);
         auto* owner = new Owner;
@@ -591,7 +593,7 @@ TEST_F(PlayerTest, ADestroyedPlayerCallsNothingBackWhileItsThreadsWindDown)
         EXPECT_EQ(*calls, callsWhenGone);
         tokens.clear();
     }
-    EXPECT_TRUE(runUntil([&] { return decodeThreads() == before; })) << "every decoder ended";
+    EXPECT_TRUE(runUntil([] { return decodeThreads() == 0; })) << "every decoder ended";
 }
 
 // The process may end while destroyed players still wind down: their threads are
