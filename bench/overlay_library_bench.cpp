@@ -25,7 +25,8 @@ using namespace Pellora;
 
 const QDateTime benchNow(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc());
 
-void overlaysApply(benchmark::State& state)
+// 2,000 overlays, the first 100 uploading (one in ten of those failed), two in three described.
+OverlaysState benchLibrary()
 {
     OverlaysState client;
     client.phase = OverlaysState::Phase::loaded();
@@ -42,6 +43,12 @@ void overlaysApply(benchmark::State& state)
             client.sending[overlay.id] = i % 10 == 0 ? OverlaysState::Sending::failed(QStringLiteral("too big"))
                                                      : OverlaysState::Sending::sending();
     }
+    return client;
+}
+
+void overlaysApply(benchmark::State& state)
+{
+    OverlaysState client = benchLibrary();
     const OverlaysViewModel::Calendar calendar{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()};
     for (auto _ : state)
         benchmark::DoNotOptimize(OverlaysViewModel::applied(OverlaysViewModel::State{}, client, {}, benchNow, calendar));
@@ -70,21 +77,7 @@ public:
 // describes one more overlay, so each differs from the last in one tile.
 void overlaysApplyEachState(benchmark::State& state)
 {
-    OverlaysState client;
-    client.phase = OverlaysState::Phase::loaded();
-    for (int i = 0; i < 2000; ++i) {
-        Overlay overlay;
-        overlay.id = QStringLiteral("overlay-%1").arg(i);
-        overlay.name = QStringLiteral("Overlay %1").arg(i);
-        overlay.state = i < 100 ? Overlay::StatePayload::uploading : Overlay::StatePayload::ready;
-        if (i % 3 != 0)
-            overlay.description = QStringLiteral("A picture of something the user keeps");
-        overlay.createdAt = benchNow.addSecs(-60 * i).toString(Qt::ISODate);
-        client.overlays.push_back(overlay);
-        if (i < 100)
-            client.sending[overlay.id] = i % 10 == 0 ? OverlaysState::Sending::failed(QStringLiteral("too big"))
-                                                     : OverlaysState::Sending::sending();
-    }
+    OverlaysState client = benchLibrary();
     auto overlays = std::make_shared<SentOverlays>();
     overlays->subject.send(client);
     auto model = std::make_shared<OverlaysViewModel>(OverlaysViewModel::Dependencies{
