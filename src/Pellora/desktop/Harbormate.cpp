@@ -1,11 +1,10 @@
 #include "Pellora/desktop/Harbormate.h"
 
+#include "platform/files/OwnedFile.h"
 #include "platform/openurl/RevealFiles.h"
 #include "platform/runtime/Logger.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QPluginLoader>
 
@@ -17,11 +16,6 @@ const runtime::Logger& updatesLog()
 {
     static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("updates"));
     return log;
-}
-
-bool writableByOthers(const QFileInfo& info)
-{
-    return info.permission(QFileDevice::WriteGroup) || info.permission(QFileDevice::WriteOther);
 }
 
 QString metadataText(const QJsonObject& metaData, const QString& key)
@@ -39,37 +33,32 @@ void Harbormate::startUpdater()
         throw UpdaterStartFailure(error);
 }
 
-QString plugInsFolder()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PlugIns"));
-}
+QString plugInsFolder() { return files::plugInsFolder(); }
 
 std::shared_ptr<Harbormate> loadHarbormate(const QString& folder)
 {
-    const QFileInfo folderInfo(folder);
-    if (folder.isEmpty() || !folderInfo.isDir()) {
-        updatesLog().error("Harbormate isn't loaded: the app has no PlugIns folder");
-        return nullptr;
-    }
-    const QString path = QDir(folderInfo.absoluteFilePath()).filePath(harbormateFileName);
-    const QFileInfo fileInfo(path);
-    if (!fileInfo.exists() || !QFileInfo(fileInfo.canonicalFilePath()).isFile()) {
-        updatesLog().error("Harbormate isn't loaded: no bundle at {}", runtime::pub(path));
-        return nullptr;
-    }
     // Code is loaded only from where nobody but its owner could have put it: the folder,
     // the file and, for a link, the file it names.
-    const QFileInfo target(fileInfo.canonicalFilePath());
-    const QFileInfo targetFolder(target.absolutePath());
-    for (const QFileInfo& info : {QFileInfo(folderInfo.canonicalFilePath()), fileInfo, target, targetFolder}) {
-        if (writableByOthers(info)) {
-            updatesLog().error("Harbormate isn't loaded: {} may be written by others", runtime::pub(info.absoluteFilePath()));
-            return nullptr;
+    using Refusal = files::OwnedFileCheck::Refusal;
+    const files::OwnedFileCheck check = files::checkOwnedFile(folder, harbormateFileName);
+    if (check.refusal) {
+        switch (*check.refusal) {
+        case Refusal::noFolder:
+            updatesLog().error("Harbormate isn't loaded: the app has no PlugIns folder");
+            break;
+        case Refusal::missing:
+        case Refusal::notAFile:
+            updatesLog().error("Harbormate isn't loaded: no bundle at {}", runtime::pub(check.path));
+            break;
+        case Refusal::writableByOthers:
+            updatesLog().error("Harbormate isn't loaded: {} may be written by others", runtime::pub(check.path));
+            break;
         }
+        return nullptr;
     }
 
     // Never unloaded: the instance lives until the process ends.
-    auto* loader = new QPluginLoader(target.absoluteFilePath(), QCoreApplication::instance());
+    auto* loader = new QPluginLoader(check.target, QCoreApplication::instance());
     if (!loader->load()) {
         updatesLog().error("Harbormate isn't loaded: {}", runtime::pub(loader->errorString()));
         delete loader;

@@ -1,18 +1,13 @@
 #include "platform/webauth/EngineModule.h"
 
+#include "platform/files/OwnedFile.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPluginLoader>
 
 namespace webauth {
 
 namespace {
-
-bool writableByOthers(const QFileInfo& info)
-{
-    return info.permission(QFileDevice::WriteGroup) || info.permission(QFileDevice::WriteOther);
-}
 
 EngineModule::Loaded refused(QString why)
 {
@@ -23,30 +18,28 @@ EngineModule::Loaded refused(QString why)
 
 const QString EngineModule::fileName = QStringLiteral("libtovo-webauth-engine.so");
 
-QString EngineModule::folder()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PlugIns"));
-}
+QString EngineModule::folder() { return files::plugInsFolder(); }
 
 EngineModule::Loaded EngineModule::load(const QString& folder)
 {
-    const QFileInfo folderInfo(folder);
-    if (folder.isEmpty() || !folderInfo.isDir())
-        return refused(QStringLiteral("there is no folder %1").arg(folder));
-    const QString path = QDir(folderInfo.absoluteFilePath()).filePath(fileName);
-    const QFileInfo fileInfo(path);
-    if (!fileInfo.exists())
-        return refused(QStringLiteral("%1 is missing").arg(path));
-    const QFileInfo target(fileInfo.canonicalFilePath());
-    if (!target.isFile())
-        return refused(QStringLiteral("%1 is not a file").arg(path));
-    const QFileInfo targetFolder(target.absolutePath());
-    for (const QFileInfo& info : {QFileInfo(folderInfo.canonicalFilePath()), fileInfo, target, targetFolder})
-        if (writableByOthers(info))
-            return refused(QStringLiteral("%1 may be written by others").arg(info.absoluteFilePath()));
+    using Refusal = files::OwnedFileCheck::Refusal;
+    const files::OwnedFileCheck check = files::checkOwnedFile(folder, fileName);
+    if (check.refusal) {
+        switch (*check.refusal) {
+        case Refusal::noFolder:
+            return refused(QStringLiteral("there is no folder %1").arg(folder));
+        case Refusal::missing:
+            return refused(QStringLiteral("%1 is missing").arg(check.path));
+        case Refusal::notAFile:
+            return refused(QStringLiteral("%1 is not a file").arg(check.path));
+        case Refusal::writableByOthers:
+            return refused(QStringLiteral("%1 may be written by others").arg(check.path));
+        }
+    }
+    const QString path = check.path;
 
     // Never unloaded: the windows it makes may outlive any one caller.
-    auto* loader = new QPluginLoader(target.absoluteFilePath(), QCoreApplication::instance());
+    auto* loader = new QPluginLoader(check.target, QCoreApplication::instance());
     if (!loader->load()) {
         Loaded failed = refused(loader->errorString());
         delete loader;
