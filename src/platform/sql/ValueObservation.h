@@ -22,16 +22,22 @@
 // - A failing fetch ends the observation: its error is delivered (on the main thread),
 //   and nothing follows. Closing the pool ends it quietly (the publisher finishes).
 // - Cancelling stops it: nothing is delivered after cancel() on the main thread.
+// - Paced (`paced(interval)`), a fetch that commits ask for starts no sooner than
+//   `interval` after the previous fetch ended: a burst of commits (the pages of a first
+//   sync) makes one fetch per interval rather than one per commit, and the last fetch
+//   still comes after the last commit. A commit after a quiet interval fetches at once.
 //
 // The region is the set of whole tables the fetch's statements read; a fetch that reads
 // different tables from one run to the next gets the region of its latest run.
 
 #include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/sql/DatabasePool.h"
 
+#include <chrono>
 #include <concepts>
 #include <exception>
 #include <functional>
@@ -44,6 +50,12 @@ namespace sql {
 
 namespace detail {
 
+// How long a paced observation leaves between the end of one fetch and the next.
+struct ObservationPacing {
+    runtime::Clock::Duration interval{0};
+    std::shared_ptr<runtime::Clock> clock;
+};
+
 template <class T>
 class ObservationCore final : public ObserverBase, public std::enable_shared_from_this<ObservationCore<T>> {
 public:
@@ -53,8 +65,9 @@ public:
         std::function<void()> finish;
     };
 
-    ObservationCore(std::shared_ptr<PoolCore> pool, std::function<T(Connection&)> fetch, Handlers handlers)
-        : pool_(std::move(pool)), fetch_(std::move(fetch)), handlers_(std::move(handlers))
+    ObservationCore(std::shared_ptr<PoolCore> pool, std::function<T(Connection&)> fetch, Handlers handlers,
+                    ObservationPacing pacing = {})
+        : pool_(std::move(pool)), fetch_(std::move(fetch)), handlers_(std::move(handlers)), pacing_(std::move(pacing))
     {
     }
 
@@ -73,15 +86,20 @@ public:
     void cancel()
     {
         cancelled_.store(true);
+        std::shared_ptr<runtime::ClockTimer> timer;
         {
             runtime::MutexLock lock(mutex_);
             stopped_ = true;
+            timer = std::exchange(timer_, nullptr);
         }
+        if (timer)
+            timer->cancel();
         removeObserver(pool_, this);
     }
 
     void databaseDidCommit(const QSet<QString>& tables) override
     {
+        std::optional<runtime::Clock::Instant> deadline;
         {
             runtime::MutexLock lock(mutex_);
             if (stopped_)
@@ -92,19 +110,33 @@ public:
                 again_ = true;
                 return;
             }
-            fetching_ = true;
+            if (scheduled_)
+                return;
+            if (paced() && lastEnded_ && pacing_.clock->now() < *lastEnded_ + pacing_.interval) {
+                scheduled_ = true;
+                deadline = *lastEnded_ + pacing_.interval;
+            } else {
+                fetching_ = true;
+            }
         }
-        fetch();
+        if (deadline)
+            schedule(*deadline);
+        else
+            fetch();
     }
 
     void databaseDidClose() override
     {
+        std::shared_ptr<runtime::ClockTimer> timer;
         {
             runtime::MutexLock lock(mutex_);
             if (stopped_)
                 return;
             stopped_ = true;
+            timer = std::exchange(timer_, nullptr);
         }
+        if (timer)
+            timer->cancel();
         post([](ObservationCore& self) {
             if (self.handlers_.finish)
                 self.handlers_.finish();
@@ -112,6 +144,40 @@ public:
     }
 
 private:
+    bool paced() const { return pacing_.clock && pacing_.interval > runtime::Clock::Duration::zero(); }
+
+    // Starts the fetch that commits asked for once the pacing interval has passed.
+    void schedule(runtime::Clock::Instant deadline)
+    {
+        std::weak_ptr<ObservationCore> weak = this->shared_from_this();
+        auto timer = pacing_.clock->schedule(deadline, [weak] {
+            if (auto self = weak.lock())
+                self->scheduledFetch();
+        });
+        bool stopped = false;
+        {
+            runtime::MutexLock lock(mutex_);
+            stopped = stopped_;
+            if (!stopped && scheduled_)
+                timer_ = timer;
+        }
+        if (stopped)
+            timer->cancel();
+    }
+
+    void scheduledFetch()
+    {
+        {
+            runtime::MutexLock lock(mutex_);
+            if (stopped_ || !scheduled_)
+                return;
+            scheduled_ = false;
+            timer_ = nullptr;
+            fetching_ = true;
+        }
+        fetch();
+    }
+
     void fetch()
     {
         submit(pool_, AccessKind::read,
@@ -144,6 +210,7 @@ private:
                 continue;
             bool changed = false;
             bool again = false;
+            std::optional<runtime::Clock::Instant> deadline;
             {
                 runtime::MutexLock lock(mutex_);
                 region_ = std::move(region);
@@ -152,11 +219,22 @@ private:
                     changed = true;
                 }
                 again = std::exchange(again_, false);
+                if (paced()) {
+                    lastEnded_ = pacing_.clock->now();
+                    // Commits that came meanwhile wait out the interval.
+                    if (again && !stopped_) {
+                        scheduled_ = true;
+                        deadline = *lastEnded_ + pacing_.interval;
+                    }
+                    again = false;
+                }
                 if (!again)
                     fetching_ = false;
             }
             if (changed)
                 deliver(std::move(*value));
+            if (deadline)
+                schedule(*deadline);
             if (!again)
                 return;
         }
@@ -218,6 +296,7 @@ private:
     const std::shared_ptr<PoolCore> pool_;
     const std::function<T(Connection&)> fetch_;
     const Handlers handlers_;
+    const ObservationPacing pacing_;
     std::atomic<bool> cancelled_{false};
 
     runtime::Mutex mutex_;
@@ -225,6 +304,9 @@ private:
     bool fetching_ TOVO_GUARDED_BY(mutex_) = false;
     bool again_ TOVO_GUARDED_BY(mutex_) = false;
     bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
+    bool scheduled_ TOVO_GUARDED_BY(mutex_) = false; // a paced fetch waits for its deadline
+    std::optional<runtime::Clock::Instant> lastEnded_ TOVO_GUARDED_BY(mutex_); // of the latest paced fetch
+    std::shared_ptr<runtime::ClockTimer> timer_ TOVO_GUARDED_BY(mutex_);
     std::optional<T> last_ TOVO_GUARDED_BY(mutex_);
     std::optional<T> pending_ TOVO_GUARDED_BY(mutex_); // the value on its way
 };
@@ -239,6 +321,16 @@ public:
     static ValueObservation tracking(std::function<T(Connection&)> fetch)
     {
         return ValueObservation(std::move(fetch));
+    }
+
+    // The same observation, paced: a fetch that commits ask for waits until `interval`
+    // has passed since the previous fetch ended (on `clock`).
+    ValueObservation paced(runtime::Clock::Duration interval,
+                           std::shared_ptr<runtime::Clock> clock = runtime::suspendingClock()) const
+    {
+        ValueObservation copy = *this;
+        copy.pacing_ = {interval, std::move(clock)};
+        return copy;
     }
 
     // Starts observing `pool`. `onChange` gets every value and `onError` the failure
@@ -277,12 +369,13 @@ private:
     runtime::AnyCancellable startOn(const std::shared_ptr<detail::PoolCore>& pool,
                                     typename detail::ObservationCore<T>::Handlers handlers) const
     {
-        auto core = std::make_shared<detail::ObservationCore<T>>(pool, fetch_, std::move(handlers));
+        auto core = std::make_shared<detail::ObservationCore<T>>(pool, fetch_, std::move(handlers), pacing_);
         core->start();
         return runtime::AnyCancellable([core] { core->cancel(); });
     }
 
     std::function<T(Connection&)> fetch_;
+    detail::ObservationPacing pacing_;
 };
 
 } // namespace sql

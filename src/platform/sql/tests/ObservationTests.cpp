@@ -301,5 +301,120 @@ TEST_F(ObservationTest, PublisherReportsAFailureThenFinishes)
     EXPECT_EQ(recorder.errors.size(), 1u);
 }
 
+// Paced on a manual clock: a burst of commits inside the interval makes one fetch, at
+// the interval's end, of the state after the last commit; a commit after a quiet
+// interval fetches at once.
+TEST_F(ObservationTest, PacedCommitsInsideTheIntervalMakeOneFetchOfTheLastState)
+{
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    const auto interval = std::chrono::milliseconds(100);
+    Recorder recorder;
+    auto token = names(recorder).paced(interval, clock).start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    ASSERT_EQ(recorder.fetches, 1);
+
+    for (const char* name : {"a", "b", "c"})
+        write(QStringLiteral("INSERT INTO item (name) VALUES ('%1')").arg(QString::fromUtf8(name)));
+    drainEvents(10);
+    EXPECT_EQ(recorder.fetches, 1); // waiting out the interval
+    EXPECT_EQ(clock->pendingCount(), 1u);
+    clock->advance(interval - std::chrono::milliseconds(1));
+    drainEvents(10);
+    EXPECT_EQ(recorder.fetches, 1);
+    clock->advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    EXPECT_EQ(recorder.values[1], (Names{"a", "b", "c"}));
+    EXPECT_EQ(recorder.fetches, 2);
+
+    // Quiet for an interval: the next commit is read at once, without the clock.
+    clock->advance(interval);
+    write("INSERT INTO item (name) VALUES ('d')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 3; }));
+    EXPECT_EQ(recorder.values[2], (Names{"a", "b", "c", "d"}));
+    EXPECT_EQ(clock->pendingCount(), 0u);
+
+    // Commits elsewhere neither fetch nor wait.
+    write("INSERT INTO other (name) VALUES ('o')");
+    drainEvents(10);
+    EXPECT_EQ(clock->pendingCount(), 0u);
+    EXPECT_EQ(recorder.fetches, 3);
+    EXPECT_TRUE(recorder.errors.empty());
+}
+
+// A commit that lands while a paced fetch runs is read one interval after that fetch
+// ended, and the observation ends on it.
+TEST_F(ObservationTest, PacedCommitDuringAFetchIsReadAfterIt)
+{
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    const auto interval = std::chrono::milliseconds(100);
+    Gate fetching;
+    Gate release;
+    std::atomic<bool> holdNext{false};
+    auto fetched = std::make_shared<std::atomic<int>>(0);
+    auto observation = ValueObservation<Names>::tracking([&, fetched](Connection& db) {
+        ++*fetched;
+        auto names = db.fetchValues<QString>(QStringLiteral("SELECT name FROM item ORDER BY 1"));
+        if (holdNext.exchange(false)) {
+            fetching.open();
+            release.wait();
+        }
+        return names;
+    });
+    Recorder recorder;
+    auto token = observation.paced(interval, clock).start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+
+    clock->advance(interval);
+    holdNext = true;
+    write("INSERT INTO item (name) VALUES ('a')"); // read at once, and held
+    ASSERT_TRUE(runUntil([&] { return fetching.isOpen(); }));
+    write("INSERT INTO item (name) VALUES ('b')"); // lands while the read runs
+    release.open();
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    EXPECT_EQ(recorder.values[1], (Names{"a"}));
+    ASSERT_TRUE(runUntil([&] { return clock->pendingCount() == 1u; }));
+    EXPECT_EQ(*fetched, 2);
+    clock->advance(interval);
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 3; }));
+    EXPECT_EQ(recorder.values[2], (Names{"a", "b"}));
+    EXPECT_EQ(*fetched, 3);
+}
+
+// Cancelled or closed while a paced fetch waits: the wait is dropped, nothing is read
+// or delivered after it, and closing still finishes the publisher.
+TEST_F(ObservationTest, PacedWaitEndsWithCancelAndClose)
+{
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    const auto interval = std::chrono::milliseconds(100);
+    {
+        Recorder recorder;
+        auto token = names(recorder).paced(interval, clock).start(pool, recorder.onChange(), recorder.onError());
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+        write("INSERT INTO item (name) VALUES ('a')");
+        ASSERT_EQ(clock->pendingCount(), 1u);
+        token.cancel();
+        EXPECT_EQ(clock->pendingCount(), 0u);
+        clock->advance(interval);
+        drainEvents(10);
+        EXPECT_EQ(recorder.fetches, 1);
+        EXPECT_EQ(recorder.values.size(), 1u);
+    }
+    Recorder recorder;
+    auto token = names(recorder)
+                     .paced(interval, clock)
+                     .publisher(pool, recorder.onError())
+                     .sink(recorder.onChange(), [&] { recorder.finished = true; });
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    write("INSERT INTO item (name) VALUES ('b')");
+    ASSERT_EQ(clock->pendingCount(), 1u);
+    pool->close();
+    ASSERT_TRUE(runUntil([&] { return recorder.finished; }));
+    EXPECT_EQ(clock->pendingCount(), 0u);
+    clock->advance(interval);
+    drainEvents(10);
+    EXPECT_EQ(recorder.fetches, 1);
+    EXPECT_TRUE(recorder.errors.empty());
+}
+
 } // namespace
 } // namespace sql
