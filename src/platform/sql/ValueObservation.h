@@ -25,7 +25,8 @@
 // - Paced (`paced(interval)`), a fetch that commits ask for starts no sooner than
 //   `interval` after the previous fetch ended: a burst of commits (the pages of a first
 //   sync) makes one fetch per interval rather than one per commit, and the last fetch
-//   still comes after the last commit. A commit after a quiet interval fetches at once.
+//   still comes after the last commit. A commit after a quiet interval, or the first
+//   one after the first value, fetches at once.
 //
 // The region is the set of whole tables the fetch's statements read; a fetch that reads
 // different tables from one run to the next gets the region of its latest run.
@@ -219,7 +220,9 @@ private:
                     changed = true;
                 }
                 again = std::exchange(again_, false);
-                if (paced()) {
+                // The first value is not paced, so the first change after it (a first
+                // sync's first page) is read at once.
+                if (paced() && std::exchange(firstFetched_, true)) {
                     lastEnded_ = pacing_.clock->now();
                     // Commits that came meanwhile wait out the interval.
                     if (again && !stopped_) {
@@ -305,6 +308,7 @@ private:
     bool again_ TOVO_GUARDED_BY(mutex_) = false;
     bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
     bool scheduled_ TOVO_GUARDED_BY(mutex_) = false; // a paced fetch waits for its deadline
+    bool firstFetched_ TOVO_GUARDED_BY(mutex_) = false;
     std::optional<runtime::Clock::Instant> lastEnded_ TOVO_GUARDED_BY(mutex_); // of the latest paced fetch
     std::shared_ptr<runtime::ClockTimer> timer_ TOVO_GUARDED_BY(mutex_);
     std::optional<T> last_ TOVO_GUARDED_BY(mutex_);

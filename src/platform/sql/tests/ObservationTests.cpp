@@ -302,8 +302,8 @@ TEST_F(ObservationTest, PublisherReportsAFailureThenFinishes)
 }
 
 // Paced on a manual clock: a burst of commits inside the interval makes one fetch, at
-// the interval's end, of the state after the last commit; a commit after a quiet
-// interval fetches at once.
+// the interval's end, of the state after the last commit; the first commit after the
+// first value and a commit after a quiet interval fetch at once.
 TEST_F(ObservationTest, PacedCommitsInsideTheIntervalMakeOneFetchOfTheLastState)
 {
     const auto clock = std::make_shared<runtime::ManualClock>();
@@ -313,31 +313,36 @@ TEST_F(ObservationTest, PacedCommitsInsideTheIntervalMakeOneFetchOfTheLastState)
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
     ASSERT_EQ(recorder.fetches, 1);
 
-    for (const char* name : {"a", "b", "c"})
+    // The first change after the first value is read at once.
+    write("INSERT INTO item (name) VALUES ('a')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    EXPECT_EQ(clock->pendingCount(), 0u);
+
+    for (const char* name : {"b", "c", "d"})
         write(QStringLiteral("INSERT INTO item (name) VALUES ('%1')").arg(QString::fromUtf8(name)));
     drainEvents(10);
-    EXPECT_EQ(recorder.fetches, 1); // waiting out the interval
+    EXPECT_EQ(recorder.fetches, 2); // waiting out the interval
     EXPECT_EQ(clock->pendingCount(), 1u);
     clock->advance(interval - std::chrono::milliseconds(1));
     drainEvents(10);
-    EXPECT_EQ(recorder.fetches, 1);
-    clock->advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
-    EXPECT_EQ(recorder.values[1], (Names{"a", "b", "c"}));
     EXPECT_EQ(recorder.fetches, 2);
+    clock->advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 3; }));
+    EXPECT_EQ(recorder.values[2], (Names{"a", "b", "c", "d"}));
+    EXPECT_EQ(recorder.fetches, 3);
 
     // Quiet for an interval: the next commit is read at once, without the clock.
     clock->advance(interval);
-    write("INSERT INTO item (name) VALUES ('d')");
-    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 3; }));
-    EXPECT_EQ(recorder.values[2], (Names{"a", "b", "c", "d"}));
+    write("INSERT INTO item (name) VALUES ('e')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 4; }));
+    EXPECT_EQ(recorder.values[3], (Names{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(clock->pendingCount(), 0u);
 
     // Commits elsewhere neither fetch nor wait.
     write("INSERT INTO other (name) VALUES ('o')");
     drainEvents(10);
     EXPECT_EQ(clock->pendingCount(), 0u);
-    EXPECT_EQ(recorder.fetches, 3);
+    EXPECT_EQ(recorder.fetches, 4);
     EXPECT_TRUE(recorder.errors.empty());
 }
 
@@ -391,13 +396,15 @@ TEST_F(ObservationTest, PacedWaitEndsWithCancelAndClose)
         auto token = names(recorder).paced(interval, clock).start(pool, recorder.onChange(), recorder.onError());
         ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
         write("INSERT INTO item (name) VALUES ('a')");
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+        write("INSERT INTO item (name) VALUES ('b')");
         ASSERT_EQ(clock->pendingCount(), 1u);
         token.cancel();
         EXPECT_EQ(clock->pendingCount(), 0u);
         clock->advance(interval);
         drainEvents(10);
-        EXPECT_EQ(recorder.fetches, 1);
-        EXPECT_EQ(recorder.values.size(), 1u);
+        EXPECT_EQ(recorder.fetches, 2);
+        EXPECT_EQ(recorder.values.size(), 2u);
     }
     Recorder recorder;
     auto token = names(recorder)
@@ -405,14 +412,16 @@ TEST_F(ObservationTest, PacedWaitEndsWithCancelAndClose)
                      .publisher(pool, recorder.onError())
                      .sink(recorder.onChange(), [&] { recorder.finished = true; });
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
-    write("INSERT INTO item (name) VALUES ('b')");
+    write("INSERT INTO item (name) VALUES ('c')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    write("INSERT INTO item (name) VALUES ('d')");
     ASSERT_EQ(clock->pendingCount(), 1u);
     pool->close();
     ASSERT_TRUE(runUntil([&] { return recorder.finished; }));
     EXPECT_EQ(clock->pendingCount(), 0u);
     clock->advance(interval);
     drainEvents(10);
-    EXPECT_EQ(recorder.fetches, 1);
+    EXPECT_EQ(recorder.fetches, 2);
     EXPECT_TRUE(recorder.errors.empty());
 }
 
