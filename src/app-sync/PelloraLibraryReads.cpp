@@ -43,16 +43,23 @@ runtime::Publisher<T> observation(const std::shared_ptr<sql::DatabasePool>& data
 }
 
 // The clips and the projects (whose counts read every clip) are read whole: while a sync
-// writes page after page, reading them once per page took more processor time than
-// the pages' writes. Paced, a burst of pages makes one read per interval, the last one
-// after the last page; a single edit after a quiet moment is read at once.
-constexpr auto wholeLibraryPacing = std::chrono::milliseconds(100);
+// wrote page after page into a large library, reading them once per page took more
+// processor time than the pages' writes. Once a read takes 10 ms or more, a burst of
+// pages makes one read per 100 ms, the last one after the last page; quicker reads (a
+// small library), a single edit after a quiet moment and a sync's first page are read
+// at once.
+const sql::ObservationPacing& wholeLibraryPacing()
+{
+    static const sql::ObservationPacing pacing{.interval = std::chrono::milliseconds(100),
+                                               .slowFetch = std::chrono::milliseconds(10)};
+    return pacing;
+}
 
 template <class T>
 runtime::Publisher<T> pacedObservation(const std::shared_ptr<sql::DatabasePool>& database,
                                        std::function<T(sql::Connection&)> fetch, PelloraLibraryStore::ErrorHandler onError)
 {
-    return sql::ValueObservation<T>::tracking(std::move(fetch)).paced(wholeLibraryPacing).publisher(database, std::move(onError));
+    return sql::ValueObservation<T>::tracking(std::move(fetch)).paced(wholeLibraryPacing()).publisher(database, std::move(onError));
 }
 
 std::int64_t unsentCreations(const QString& table, const std::vector<sql::Value>& ids, sql::Connection& db)

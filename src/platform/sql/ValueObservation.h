@@ -22,11 +22,12 @@
 // - A failing fetch ends the observation: its error is delivered (on the main thread),
 //   and nothing follows. Closing the pool ends it quietly (the publisher finishes).
 // - Cancelling stops it: nothing is delivered after cancel() on the main thread.
-// - Paced (`paced(interval)`), a fetch that commits ask for starts no sooner than
-//   `interval` after the previous fetch ended: a burst of commits (the pages of a first
-//   sync) makes one fetch per interval rather than one per commit, and the last fetch
-//   still comes after the last commit. A commit after a quiet interval, or the first
-//   one after the first value, fetches at once.
+// - Paced (`paced(pacing)`), a fetch that commits ask for starts no sooner than
+//   `interval` after the previous fetch ended, when that fetch took `slowFetch` or
+//   longer: a burst of commits (the pages of a first sync) makes one costly fetch per
+//   interval rather than one per commit, and the last fetch still comes after the last
+//   commit. A commit after a quiet interval, after a quick fetch, or the first one after
+//   the first value, fetches at once.
 //
 // The region is the set of whole tables the fetch's statements read; a fetch that reads
 // different tables from one run to the next gets the region of its latest run.
@@ -49,13 +50,16 @@
 
 namespace sql {
 
-namespace detail {
-
-// How long a paced observation leaves between the end of one fetch and the next.
+// How a paced observation spaces its fetches: `interval` between the end of one fetch
+// and the start of the next, once a fetch has taken at least `slowFetch` (quicker
+// fetches are not paced), timed on `clock`.
 struct ObservationPacing {
     runtime::Clock::Duration interval{0};
-    std::shared_ptr<runtime::Clock> clock;
+    runtime::Clock::Duration slowFetch{0};
+    std::shared_ptr<runtime::Clock> clock = runtime::suspendingClock();
 };
+
+namespace detail {
 
 template <class T>
 class ObservationCore final : public ObserverBase, public std::enable_shared_from_this<ObservationCore<T>> {
@@ -67,7 +71,7 @@ public:
     };
 
     ObservationCore(std::shared_ptr<PoolCore> pool, std::function<T(Connection&)> fetch, Handlers handlers,
-                    ObservationPacing pacing = {})
+                    ObservationPacing pacing = {.clock = nullptr})
         : pool_(std::move(pool)), fetch_(std::move(fetch)), handlers_(std::move(handlers)), pacing_(std::move(pacing))
     {
     }
@@ -200,6 +204,7 @@ private:
             }
             QSet<QString> region;
             std::optional<T> value;
+            const runtime::Clock::Instant began = paced() ? pacing_.clock->now() : runtime::Clock::Instant{};
             ConnectionTracking::setReadRegion(*db, &region);
             try {
                 value.emplace(db->inTransaction(TransactionKind::deferred, [&] { return fetch_(*db); }));
@@ -223,13 +228,18 @@ private:
                 // The first value is not paced, so the first change after it (a first
                 // sync's first page) is read at once.
                 if (paced() && std::exchange(firstFetched_, true)) {
-                    lastEnded_ = pacing_.clock->now();
-                    // Commits that came meanwhile wait out the interval.
-                    if (again && !stopped_) {
-                        scheduled_ = true;
-                        deadline = *lastEnded_ + pacing_.interval;
+                    const runtime::Clock::Instant ended = pacing_.clock->now();
+                    if (ended - began >= pacing_.slowFetch) {
+                        lastEnded_ = ended;
+                        // Commits that came meanwhile wait out the interval.
+                        if (again && !stopped_) {
+                            scheduled_ = true;
+                            deadline = ended + pacing_.interval;
+                        }
+                        again = false;
+                    } else {
+                        lastEnded_.reset();
                     }
-                    again = false;
                 }
                 if (!again)
                     fetching_ = false;
@@ -327,13 +337,12 @@ public:
         return ValueObservation(std::move(fetch));
     }
 
-    // The same observation, paced: a fetch that commits ask for waits until `interval`
-    // has passed since the previous fetch ended (on `clock`).
-    ValueObservation paced(runtime::Clock::Duration interval,
-                           std::shared_ptr<runtime::Clock> clock = runtime::suspendingClock()) const
+    // The same observation, paced: after a fetch of `slowFetch` or longer, a fetch that
+    // commits ask for waits until `interval` has passed since it ended.
+    ValueObservation paced(ObservationPacing pacing) const
     {
         ValueObservation copy = *this;
-        copy.pacing_ = {interval, std::move(clock)};
+        copy.pacing_ = std::move(pacing);
         return copy;
     }
 
@@ -379,7 +388,7 @@ private:
     }
 
     std::function<T(Connection&)> fetch_;
-    detail::ObservationPacing pacing_;
+    ObservationPacing pacing_{.clock = nullptr};
 };
 
 } // namespace sql

@@ -309,7 +309,7 @@ TEST_F(ObservationTest, PacedCommitsInsideTheIntervalMakeOneFetchOfTheLastState)
     const auto clock = std::make_shared<runtime::ManualClock>();
     const auto interval = std::chrono::milliseconds(100);
     Recorder recorder;
-    auto token = names(recorder).paced(interval, clock).start(pool, recorder.onChange(), recorder.onError());
+    auto token = names(recorder).paced({.interval = interval, .clock = clock}).start(pool, recorder.onChange(), recorder.onError());
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
     ASSERT_EQ(recorder.fetches, 1);
 
@@ -366,7 +366,7 @@ TEST_F(ObservationTest, PacedCommitDuringAFetchIsReadAfterIt)
         return names;
     });
     Recorder recorder;
-    auto token = observation.paced(interval, clock).start(pool, recorder.onChange(), recorder.onError());
+    auto token = observation.paced({.interval = interval, .clock = clock}).start(pool, recorder.onChange(), recorder.onError());
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
 
     clock->advance(interval);
@@ -385,6 +385,25 @@ TEST_F(ObservationTest, PacedCommitDuringAFetchIsReadAfterIt)
     EXPECT_EQ(*fetched, 3);
 }
 
+// Fetches quicker than the pacing's threshold are not paced: each commit reads at once.
+TEST_F(ObservationTest, PacingLeavesQuickFetchesAlone)
+{
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    Recorder recorder;
+    auto token = names(recorder)
+                     .paced({.interval = std::chrono::milliseconds(100), .slowFetch = std::chrono::milliseconds(1), .clock = clock})
+                     .start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    std::size_t expected = 1;
+    for (const char* name : {"a", "b", "c"}) {
+        write(QStringLiteral("INSERT INTO item (name) VALUES ('%1')").arg(QString::fromUtf8(name)));
+        EXPECT_EQ(clock->pendingCount(), 0u);
+        ++expected;
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == expected; }));
+    }
+    EXPECT_EQ(recorder.values.back(), (Names{"a", "b", "c"}));
+}
+
 // Cancelled or closed while a paced fetch waits: the wait is dropped, nothing is read
 // or delivered after it, and closing still finishes the publisher.
 TEST_F(ObservationTest, PacedWaitEndsWithCancelAndClose)
@@ -393,7 +412,7 @@ TEST_F(ObservationTest, PacedWaitEndsWithCancelAndClose)
     const auto interval = std::chrono::milliseconds(100);
     {
         Recorder recorder;
-        auto token = names(recorder).paced(interval, clock).start(pool, recorder.onChange(), recorder.onError());
+        auto token = names(recorder).paced({.interval = interval, .clock = clock}).start(pool, recorder.onChange(), recorder.onError());
         ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
         write("INSERT INTO item (name) VALUES ('a')");
         ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
@@ -408,7 +427,7 @@ TEST_F(ObservationTest, PacedWaitEndsWithCancelAndClose)
     }
     Recorder recorder;
     auto token = names(recorder)
-                     .paced(interval, clock)
+                     .paced({.interval = interval, .clock = clock})
                      .publisher(pool, recorder.onError())
                      .sink(recorder.onChange(), [&] { recorder.finished = true; });
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
