@@ -214,15 +214,19 @@ private:
             ConnectionTracking::setReadRegion(*db, nullptr);
             if (failure)
                 continue;
-            bool changed = false;
+            bool handOn = false;
             bool again = false;
             std::optional<runtime::Clock::Instant> deadline;
             {
                 runtime::MutexLock lock(mutex_);
                 region_ = std::move(region);
+                // Put on its way under the same lock that ends the fetch: a read that a
+                // later commit starts on another reader can only hand on a newer value
+                // after this one, never before it.
                 if (!last_ || !(*last_ == *value)) {
                     last_ = value;
-                    changed = true;
+                    handOn = !pending_.has_value();
+                    pending_ = std::move(*value);
                 }
                 again = std::exchange(again_, false);
                 // The first value is not paced, so the first change after it (a first
@@ -244,8 +248,8 @@ private:
                 if (!again)
                     fetching_ = false;
             }
-            if (changed)
-                deliver(std::move(*value));
+            if (handOn)
+                postPending();
             if (deadline)
                 schedule(*deadline);
             if (!again)
@@ -253,16 +257,10 @@ private:
         }
     }
 
-    // Puts the value on its way, or in the place of the one still on its way.
-    void deliver(T value)
+    // Sends the value on its way to the main thread; a newer one may take its place
+    // before it arrives.
+    void postPending()
     {
-        {
-            runtime::MutexLock lock(mutex_);
-            const bool onItsWay = pending_.has_value();
-            pending_ = std::move(value);
-            if (onItsWay)
-                return;
-        }
         post([](ObservationCore& self) {
             std::optional<T> value;
             {
