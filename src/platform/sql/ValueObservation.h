@@ -15,7 +15,9 @@
 // - At most one value of an observation is ever on its way to the main thread: a value
 //   fetched while the one before still waits there takes its place. A main thread
 //   slower than the writer (a first sync of a large library) is handed the latest
-//   state, not a queued copy of the whole result per commit.
+//   state, not a queued copy of the whole result per commit. Values arrive in the
+//   order of the states they were read from, even when two reads overlap on two
+//   readers: the last one delivered is of the newest read.
 // - A value equal to the one delivered before is dropped.
 // - Every value, the first one included, is delivered on the main thread on a later
 //   turn of the event loop, in order, never while start() runs.

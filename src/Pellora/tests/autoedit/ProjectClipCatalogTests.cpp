@@ -7,6 +7,8 @@
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/LibraryFixture.h"
 
+#include <algorithm>
+
 using namespace Pellora;
 using namespace Pellora::testing;
 using Clip = PelloraAPIContract::Components::Schemas::Clip;

@@ -542,9 +542,13 @@ TEST_F(ObservationTest, PacedReadsFollowEveryCommitInAnyTiming)
                 deliveredAtCancel = recorder.values.size();
                 break;
             case Do::expect:
+                // Each read sees a new name, so until a cancel every read ends with a
+                // value: waiting for it waits for the read's end, when it notes the time.
                 EXPECT_TRUE(runUntil([&] {
-                    return *fetched == step.fetches && clock->pendingCount() == static_cast<std::size_t>(step.waiting);
-                })) << "fetches " << *fetched << ", waiting " << clock->pendingCount();
+                    return *fetched == step.fetches && clock->pendingCount() == static_cast<std::size_t>(step.waiting) &&
+                           (deliveredAtCancel || recorder.values.size() == static_cast<std::size_t>(step.fetches));
+                })) << "fetches " << *fetched << ", waiting " << clock->pendingCount() << ", values "
+                    << recorder.values.size();
                 break;
             }
         }
