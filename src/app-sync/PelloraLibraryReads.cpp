@@ -42,6 +42,26 @@ runtime::Publisher<T> observation(const std::shared_ptr<sql::DatabasePool>& data
     return sql::ValueObservation<T>::tracking(std::move(fetch)).publisher(database, std::move(onError));
 }
 
+// The clips and the projects (whose counts read every clip) are read whole: while a sync
+// wrote page after page into a large library, reading them once per page took more
+// processor time than the pages' writes. Once a read takes 10 ms or more, a burst of
+// pages makes one read per 100 ms, the last one after the last page; quicker reads (a
+// small library), a single edit after a quiet moment and a sync's first page are read
+// at once.
+const sql::ObservationPacing& wholeLibraryPacing()
+{
+    static const sql::ObservationPacing pacing{.interval = std::chrono::milliseconds(100),
+                                               .slowFetch = std::chrono::milliseconds(10)};
+    return pacing;
+}
+
+template <class T>
+runtime::Publisher<T> pacedObservation(const std::shared_ptr<sql::DatabasePool>& database,
+                                       std::function<T(sql::Connection&)> fetch, PelloraLibraryStore::ErrorHandler onError)
+{
+    return sql::ValueObservation<T>::tracking(std::move(fetch)).paced(wholeLibraryPacing()).publisher(database, std::move(onError));
+}
+
 std::int64_t unsentCreations(const QString& table, const std::vector<sql::Value>& ids, sql::Connection& db)
 {
     if (ids.empty())
@@ -93,7 +113,7 @@ runtime::Task<bool> PelloraLibraryStore::hasUnsentCreations(std::optional<QStrin
 
 runtime::Publisher<std::vector<Project>> PelloraLibraryStore::observeProjects(ErrorHandler onError) const
 {
-    return observation<std::vector<Project>>(database_, &readProjects, std::move(onError));
+    return pacedObservation<std::vector<Project>>(database_, &readProjects, std::move(onError));
 }
 
 runtime::Publisher<std::vector<PelloraFolder>> PelloraLibraryStore::observeFolders(ErrorHandler onError) const
@@ -117,7 +137,7 @@ runtime::Publisher<std::vector<Clip>> PelloraLibraryStore::observeClips(std::opt
                                                                         std::optional<QString> tagId,
                                                                         ErrorHandler onError) const
 {
-    return observation<std::vector<Clip>>(
+    return pacedObservation<std::vector<Clip>>(
         database_, [projectId, tagId](sql::Connection& db) { return clipsInScope(projectId, tagId, db); },
         std::move(onError));
 }

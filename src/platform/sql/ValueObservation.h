@@ -15,23 +15,33 @@
 // - At most one value of an observation is ever on its way to the main thread: a value
 //   fetched while the one before still waits there takes its place. A main thread
 //   slower than the writer (a first sync of a large library) is handed the latest
-//   state, not a queued copy of the whole result per commit.
+//   state, not a queued copy of the whole result per commit. Values arrive in the
+//   order of the states they were read from, even when two reads overlap on two
+//   readers: the last one delivered is of the newest read.
 // - A value equal to the one delivered before is dropped.
 // - Every value, the first one included, is delivered on the main thread on a later
 //   turn of the event loop, in order, never while start() runs.
 // - A failing fetch ends the observation: its error is delivered (on the main thread),
 //   and nothing follows. Closing the pool ends it quietly (the publisher finishes).
 // - Cancelling stops it: nothing is delivered after cancel() on the main thread.
+// - Paced (`paced(pacing)`), a fetch that commits ask for starts no sooner than
+//   `interval` after the previous fetch ended, when that fetch took `slowFetch` or
+//   longer: a burst of commits (the pages of a first sync) makes one costly fetch per
+//   interval rather than one per commit, and the last fetch still comes after the last
+//   commit. A commit after a quiet interval, after a quick fetch, or the first one after
+//   the first value, fetches at once.
 //
 // The region is the set of whole tables the fetch's statements read; a fetch that reads
 // different tables from one run to the next gets the region of its latest run.
 
 #include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/sql/DatabasePool.h"
 
+#include <chrono>
 #include <concepts>
 #include <exception>
 #include <functional>
@@ -41,6 +51,15 @@
 #include <utility>
 
 namespace sql {
+
+// How a paced observation spaces its fetches: `interval` between the end of one fetch
+// and the start of the next, once a fetch has taken at least `slowFetch` (quicker
+// fetches are not paced), timed on `clock`.
+struct ObservationPacing {
+    runtime::Clock::Duration interval{0};
+    runtime::Clock::Duration slowFetch{0};
+    std::shared_ptr<runtime::Clock> clock = runtime::suspendingClock();
+};
 
 namespace detail {
 
@@ -53,8 +72,9 @@ public:
         std::function<void()> finish;
     };
 
-    ObservationCore(std::shared_ptr<PoolCore> pool, std::function<T(Connection&)> fetch, Handlers handlers)
-        : pool_(std::move(pool)), fetch_(std::move(fetch)), handlers_(std::move(handlers))
+    ObservationCore(std::shared_ptr<PoolCore> pool, std::function<T(Connection&)> fetch, Handlers handlers,
+                    ObservationPacing pacing = {.clock = nullptr})
+        : pool_(std::move(pool)), fetch_(std::move(fetch)), handlers_(std::move(handlers)), pacing_(std::move(pacing))
     {
     }
 
@@ -73,15 +93,20 @@ public:
     void cancel()
     {
         cancelled_.store(true);
+        std::shared_ptr<runtime::ClockTimer> timer;
         {
             runtime::MutexLock lock(mutex_);
             stopped_ = true;
+            timer = std::exchange(timer_, nullptr);
         }
+        if (timer)
+            timer->cancel();
         removeObserver(pool_, this);
     }
 
     void databaseDidCommit(const QSet<QString>& tables) override
     {
+        std::optional<runtime::Clock::Instant> deadline;
         {
             runtime::MutexLock lock(mutex_);
             if (stopped_)
@@ -92,19 +117,33 @@ public:
                 again_ = true;
                 return;
             }
-            fetching_ = true;
+            if (scheduled_)
+                return;
+            if (paced() && lastEnded_ && pacing_.clock->now() < *lastEnded_ + pacing_.interval) {
+                scheduled_ = true;
+                deadline = *lastEnded_ + pacing_.interval;
+            } else {
+                fetching_ = true;
+            }
         }
-        fetch();
+        if (deadline)
+            schedule(*deadline);
+        else
+            fetch();
     }
 
     void databaseDidClose() override
     {
+        std::shared_ptr<runtime::ClockTimer> timer;
         {
             runtime::MutexLock lock(mutex_);
             if (stopped_)
                 return;
             stopped_ = true;
+            timer = std::exchange(timer_, nullptr);
         }
+        if (timer)
+            timer->cancel();
         post([](ObservationCore& self) {
             if (self.handlers_.finish)
                 self.handlers_.finish();
@@ -112,6 +151,40 @@ public:
     }
 
 private:
+    bool paced() const { return pacing_.clock && pacing_.interval > runtime::Clock::Duration::zero(); }
+
+    // Starts the fetch that commits asked for once the pacing interval has passed.
+    void schedule(runtime::Clock::Instant deadline)
+    {
+        std::weak_ptr<ObservationCore> weak = this->shared_from_this();
+        auto timer = pacing_.clock->schedule(deadline, [weak] {
+            if (auto self = weak.lock())
+                self->scheduledFetch();
+        });
+        bool stopped = false;
+        {
+            runtime::MutexLock lock(mutex_);
+            stopped = stopped_;
+            if (!stopped && scheduled_)
+                timer_ = timer;
+        }
+        if (stopped)
+            timer->cancel();
+    }
+
+    void scheduledFetch()
+    {
+        {
+            runtime::MutexLock lock(mutex_);
+            if (stopped_ || !scheduled_)
+                return;
+            scheduled_ = false;
+            timer_ = nullptr;
+            fetching_ = true;
+        }
+        fetch();
+    }
+
     void fetch()
     {
         submit(pool_, AccessKind::read,
@@ -133,6 +206,7 @@ private:
             }
             QSet<QString> region;
             std::optional<T> value;
+            const runtime::Clock::Instant began = paced() ? pacing_.clock->now() : runtime::Clock::Instant{};
             ConnectionTracking::setReadRegion(*db, &region);
             try {
                 value.emplace(db->inTransaction(TransactionKind::deferred, [&] { return fetch_(*db); }));
@@ -142,36 +216,53 @@ private:
             ConnectionTracking::setReadRegion(*db, nullptr);
             if (failure)
                 continue;
-            bool changed = false;
+            bool handOn = false;
             bool again = false;
+            std::optional<runtime::Clock::Instant> deadline;
             {
                 runtime::MutexLock lock(mutex_);
                 region_ = std::move(region);
+                // Put on its way under the same lock that ends the fetch: a read that a
+                // later commit starts on another reader can only hand on a newer value
+                // after this one, never before it.
                 if (!last_ || !(*last_ == *value)) {
                     last_ = value;
-                    changed = true;
+                    handOn = !pending_.has_value();
+                    pending_ = std::move(*value);
                 }
                 again = std::exchange(again_, false);
+                // The first value is not paced, so the first change after it (a first
+                // sync's first page) is read at once.
+                if (paced() && std::exchange(firstFetched_, true)) {
+                    const runtime::Clock::Instant ended = pacing_.clock->now();
+                    if (ended - began >= pacing_.slowFetch) {
+                        lastEnded_ = ended;
+                        // Commits that came meanwhile wait out the interval.
+                        if (again && !stopped_) {
+                            scheduled_ = true;
+                            deadline = ended + pacing_.interval;
+                        }
+                        again = false;
+                    } else {
+                        lastEnded_.reset();
+                    }
+                }
                 if (!again)
                     fetching_ = false;
             }
-            if (changed)
-                deliver(std::move(*value));
+            if (handOn)
+                postPending();
+            if (deadline)
+                schedule(*deadline);
             if (!again)
                 return;
         }
     }
 
-    // Puts the value on its way, or in the place of the one still on its way.
-    void deliver(T value)
+    // Sends the value on its way to the main thread; a newer one may take its place
+    // before it arrives.
+    void postPending()
     {
-        {
-            runtime::MutexLock lock(mutex_);
-            const bool onItsWay = pending_.has_value();
-            pending_ = std::move(value);
-            if (onItsWay)
-                return;
-        }
         post([](ObservationCore& self) {
             std::optional<T> value;
             {
@@ -218,6 +309,7 @@ private:
     const std::shared_ptr<PoolCore> pool_;
     const std::function<T(Connection&)> fetch_;
     const Handlers handlers_;
+    const ObservationPacing pacing_;
     std::atomic<bool> cancelled_{false};
 
     runtime::Mutex mutex_;
@@ -225,6 +317,10 @@ private:
     bool fetching_ TOVO_GUARDED_BY(mutex_) = false;
     bool again_ TOVO_GUARDED_BY(mutex_) = false;
     bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
+    bool scheduled_ TOVO_GUARDED_BY(mutex_) = false; // a paced fetch waits for its deadline
+    bool firstFetched_ TOVO_GUARDED_BY(mutex_) = false;
+    std::optional<runtime::Clock::Instant> lastEnded_ TOVO_GUARDED_BY(mutex_); // of the latest paced fetch
+    std::shared_ptr<runtime::ClockTimer> timer_ TOVO_GUARDED_BY(mutex_);
     std::optional<T> last_ TOVO_GUARDED_BY(mutex_);
     std::optional<T> pending_ TOVO_GUARDED_BY(mutex_); // the value on its way
 };
@@ -239,6 +335,15 @@ public:
     static ValueObservation tracking(std::function<T(Connection&)> fetch)
     {
         return ValueObservation(std::move(fetch));
+    }
+
+    // The same observation, paced: after a fetch of `slowFetch` or longer, a fetch that
+    // commits ask for waits until `interval` has passed since it ended.
+    ValueObservation paced(ObservationPacing pacing) const
+    {
+        ValueObservation copy = *this;
+        copy.pacing_ = std::move(pacing);
+        return copy;
     }
 
     // Starts observing `pool`. `onChange` gets every value and `onError` the failure
@@ -277,12 +382,13 @@ private:
     runtime::AnyCancellable startOn(const std::shared_ptr<detail::PoolCore>& pool,
                                     typename detail::ObservationCore<T>::Handlers handlers) const
     {
-        auto core = std::make_shared<detail::ObservationCore<T>>(pool, fetch_, std::move(handlers));
+        auto core = std::make_shared<detail::ObservationCore<T>>(pool, fetch_, std::move(handlers), pacing_);
         core->start();
         return runtime::AnyCancellable([core] { core->cancel(); });
     }
 
     std::function<T(Connection&)> fetch_;
+    ObservationPacing pacing_{.clock = nullptr};
 };
 
 } // namespace sql

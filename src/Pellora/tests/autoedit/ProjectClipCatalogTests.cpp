@@ -7,6 +7,8 @@
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/LibraryFixture.h"
 
+#include <algorithm>
+
 using namespace Pellora;
 using namespace Pellora::testing;
 using Clip = PelloraAPIContract::Components::Schemas::Clip;
@@ -60,9 +62,16 @@ protected:
         }));
     }
 
+    // Made, and in the client's state: the library's reads may deliver it after the
+    // creation's task has ended.
     QString makeVideo(const QString& name)
     {
-        return runtime::test::runTask([this, name] { return videos->createProject(name); }).id;
+        const QString id = runtime::test::runTask([this, name] { return videos->createProject(name); }).id;
+        EXPECT_TRUE(runtime::test::runUntil([&] {
+            const auto& projects = videos->state().projects;
+            return std::any_of(projects.begin(), projects.end(), [&](const auto& project) { return project.id == id; });
+        }));
+        return id;
     }
 
     std::shared_ptr<SyncedClipsStore> clips = SyncedClipsStore::create(library, std::make_shared<NoKeptOriginals>());

@@ -456,6 +456,26 @@ protected:
         ASSERT_TRUE(runtime::test::runUntil([&] { return client->state().phase == LibraryState::Phase::loaded(); }));
         trip = runtime::test::runTask([&] { return client->createProject("Trip", std::nullopt); }).id;
         zoo = runtime::test::runTask([&] { return client->createProject("Zoo", std::nullopt); }).id;
+        // The takes are the service's, as a kept upload is: an edit of one it never had
+        // is refused, and the refused take leaves the library at the end of that pass.
+        for (const std::string id : {"c1", "c2"}) {
+            standIn.putRow(json::Json{{"domain", "clip"},
+                                      {"id", id},
+                                      {"version", 1},
+                                      {"deleted", false},
+                                      {"fields",
+                                       {{"name", QString::fromStdString(id).toUpper().toStdString()},
+                                        {"projectId", trip.toStdString()},
+                                        {"contentType", "video/mp4"},
+                                        {"size", 0},
+                                        {"durationSeconds", 5},
+                                        {"uploadState", "ready"},
+                                        {"hasAudio", false},
+                                        {"hasPoster", false},
+                                        {"wordsState", "none"},
+                                        {"createdAt", "2026-01-01T00:00:00Z"}}}}
+                               .dump());
+        }
         const auto keeper = store->clipKeeper();
         for (const char* id : {"c1", "c2"}) {
             Clip made = takeClip(id, trip);

@@ -7,6 +7,8 @@
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/FailureTexts.h"
 
+#include <algorithm>
+
 using namespace Pellora;
 using namespace Pellora::testing;
 using RUZadedaDUR::APIFailure;
@@ -42,6 +44,15 @@ TEST_F(ScriptDestinationTest, AUsedScriptShowsOnTheVideoAtOnce)
     openAs(accountA);
     const auto bare = runtime::test::runTask([&] { return client->createProject("Bare", std::nullopt); });
     const auto empty = runtime::test::runTask([&] { return client->createProject("Empty", std::nullopt); });
+    // A script is applied to a video the client's state shows: the library's reads may
+    // deliver the new videos after their creation has ended.
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        const auto& projects = client->state().projects;
+        const auto shown = [&](const QString& id) {
+            return std::any_of(projects.begin(), projects.end(), [&](const auto& project) { return project.id == id; });
+        };
+        return shown(bare.id) && shown(empty.id);
+    }));
     client->applyScript(QString(), empty.id);
     EXPECT_TRUE(ProjectScriptDestination(client, empty.id).hasScript()) << "an empty script is a script";
     ProjectScriptDestination destination(client, bare.id);

@@ -465,4 +465,111 @@ TEST_F(LibraryStoreTest, publishersDeliverOncePerChangeOfTheirView)
     EXPECT_FALSE(offMain);
 }
 
+// The clip and project views are read whole and paced while pages land one after
+// another (a first sync): after every run of pages they must still end on the library
+// as a fresh read sees it, in every scope.
+TEST_F(LibraryStoreTest, observedClipsAndProjectsEndOnEachRunOfPagesAsAFreshRead)
+{
+    const QString first = project(QStringLiteral("First"), std::nullopt, QStringLiteral("2025-01-01"));
+    const QString second = project(QStringLiteral("Second"), std::nullopt, QStringLiteral("2025-01-02"));
+    const QString liked = tag(QStringLiteral("liked"));
+    const QString spare = tag(QStringLiteral("spare"));
+    const auto clipId = [](int index) { return QStringLiteral("c%1").arg(index, 3, 10, QChar('0')); };
+    const auto addClips = [&](int from, int to) {
+        return [=](sql::Connection& db) {
+            for (int index = from; index < to; ++index) {
+                auto clip = clipRow(clipId(index));
+                clip.projectId = index % 2 ? first : second;
+                clip.createdAt = QStringLiteral("2025-02-%1").arg(10 + index % 7);
+                sql::insert(db, clip);
+            }
+        };
+    };
+    const auto run = [](const char* sql) { return [sql](sql::Connection& db) { db.execute(QString::fromUtf8(sql)); }; };
+    const auto link = [&](int clip, const QString& tagId) {
+        return [=](sql::Connection& db) {
+            sql::insert(db, PelloraClipTagRecord{.id = PelloraClipTagRecord::linkID(clipId(clip), tagId),
+                                                 .clipId = clipId(clip),
+                                                 .tagId = tagId,
+                                                 .version = 1});
+        };
+    };
+    using Page = std::function<void(sql::Connection&)>;
+    struct Run {
+        const char* name;
+        std::vector<Page> pages;
+        std::chrono::milliseconds between{0};
+    };
+    const std::vector<Run> runs = {
+        {"clips added in pages back to back", {addClips(0, 20), addClips(20, 40), addClips(40, 60), addClips(60, 80)}},
+        {"clips renamed and moved", {run("UPDATE clip SET name = name || ' renamed' WHERE id < 'c010'"),
+                                     [&](sql::Connection& db) {
+                                         db.execute(QStringLiteral("UPDATE clip SET projectId = ? WHERE id >= 'c070'"), {first});
+                                     }}},
+        {"clips tombstoned and removed", {run("UPDATE clip SET isDeleted = 1 WHERE id IN ('c001', 'c002')"),
+                                          run("DELETE FROM clip WHERE id = 'c003'")}},
+        {"tags linked, unlinked and deleted", {link(4, liked), link(5, liked), link(5, spare), link(6, spare),
+                                               run("UPDATE clipTag SET isDeleted = 1 WHERE clipId = 'c004'"),
+                                               [&](sql::Connection& db) {
+                                                   db.execute(QStringLiteral("UPDATE tag SET isDeleted = 1 WHERE id = ?"), {spare});
+                                               }}},
+        {"a video deleted under its clips", {[&](sql::Connection& db) {
+             db.execute(QStringLiteral("UPDATE project SET isDeleted = 1 WHERE id = ?"), {second});
+         }}},
+        {"pages landing while reads run", {addClips(80, 90), addClips(90, 100), addClips(100, 110), addClips(110, 120),
+                                           run("UPDATE clip SET name = 'late' WHERE id = 'c111'")},
+         std::chrono::milliseconds(30)},
+        {"the last page alone after a quiet moment", {run("UPDATE clip SET name = 'last' WHERE id = 'c000'")},
+         std::chrono::milliseconds(150)},
+    };
+
+    struct Scope {
+        std::optional<QString> projectId;
+        std::optional<QString> tagId;
+    };
+    const std::vector<Scope> scopes = {{}, {first, {}}, {{}, liked}, {second, {}}};
+    std::vector<std::unique_ptr<runtime::test::Recorder<std::vector<Schemas::Clip>>>> clips;
+    std::vector<runtime::AnyCancellable> tokens;
+    for (const auto& scope : scopes) {
+        clips.push_back(std::make_unique<runtime::test::Recorder<std::vector<Schemas::Clip>>>());
+        tokens.push_back(clips.back()->attach(store().observeClips(scope.projectId, scope.tagId)));
+    }
+    runtime::test::Recorder<std::vector<Schemas::Project>> projects;
+    tokens.push_back(projects.attach(store().observeProjects()));
+    const auto onFreshRead = [&] {
+        const auto freshProjects =
+            read([](sql::Connection& db) { return PelloraLibraryStore::projectsWithClipCounts(std::nullopt, db); });
+        if (projects.snapshot().empty() || projects.snapshot().back() != freshProjects)
+            return false;
+        for (std::size_t i = 0; i < scopes.size(); ++i) {
+            const auto fresh = read([&](sql::Connection& db) {
+                return PelloraLibraryStore::clipsInScope(scopes[i].projectId, scopes[i].tagId, db);
+            });
+            const auto seen = clips[i]->snapshot();
+            if (seen.empty() || seen.back() != fresh)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(runtime::test::runUntil(onFreshRead));
+
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        for (const auto& page : run.pages) {
+            // Events keep turning meanwhile, so pages land amid reads and deliveries.
+            const auto due = std::chrono::steady_clock::now() + run.between;
+            while (std::chrono::steady_clock::now() < due)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            write(page);
+        }
+        EXPECT_TRUE(runtime::test::runUntil(onFreshRead));
+    }
+    // Spot checks that the runs did what they say.
+    const auto all = clips[0]->snapshot().back();
+    EXPECT_EQ(all.size(), 117u);
+    EXPECT_TRUE(clips[3]->snapshot().back().empty()); // the deleted video shows no clips
+    ASSERT_EQ(clips[2]->snapshot().back().size(), 1u);
+    EXPECT_EQ(clips[2]->snapshot().back().front().id, clipId(5));
+}
+
 } // namespace

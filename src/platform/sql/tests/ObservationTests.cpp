@@ -301,5 +301,353 @@ TEST_F(ObservationTest, PublisherReportsAFailureThenFinishes)
     EXPECT_EQ(recorder.errors.size(), 1u);
 }
 
+// Paced on a manual clock: a burst of commits inside the interval makes one fetch, at
+// the interval's end, of the state after the last commit; the first commit after the
+// first value and a commit after a quiet interval fetch at once.
+TEST_F(ObservationTest, PacedCommitsInsideTheIntervalMakeOneFetchOfTheLastState)
+{
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    const auto interval = std::chrono::milliseconds(100);
+    Recorder recorder;
+    auto token = names(recorder).paced({.interval = interval, .clock = clock}).start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    ASSERT_EQ(recorder.fetches, 1);
+
+    // The first change after the first value is read at once.
+    write("INSERT INTO item (name) VALUES ('a')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    EXPECT_EQ(clock->pendingCount(), 0u);
+
+    for (const char* name : {"b", "c", "d"})
+        write(QStringLiteral("INSERT INTO item (name) VALUES ('%1')").arg(QString::fromUtf8(name)));
+    drainEvents(10);
+    EXPECT_EQ(recorder.fetches, 2); // waiting out the interval
+    EXPECT_EQ(clock->pendingCount(), 1u);
+    clock->advance(interval - std::chrono::milliseconds(1));
+    drainEvents(10);
+    EXPECT_EQ(recorder.fetches, 2);
+    clock->advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 3; }));
+    EXPECT_EQ(recorder.values[2], (Names{"a", "b", "c", "d"}));
+    EXPECT_EQ(recorder.fetches, 3);
+
+    // Quiet for an interval: the next commit is read at once, without the clock.
+    clock->advance(interval);
+    write("INSERT INTO item (name) VALUES ('e')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 4; }));
+    EXPECT_EQ(recorder.values[3], (Names{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(clock->pendingCount(), 0u);
+
+    // Commits elsewhere neither fetch nor wait.
+    write("INSERT INTO other (name) VALUES ('o')");
+    drainEvents(10);
+    EXPECT_EQ(clock->pendingCount(), 0u);
+    EXPECT_EQ(recorder.fetches, 4);
+    EXPECT_TRUE(recorder.errors.empty());
+}
+
+// A commit that lands while a paced fetch runs is read one interval after that fetch
+// ended, and the observation ends on it.
+TEST_F(ObservationTest, PacedCommitDuringAFetchIsReadAfterIt)
+{
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    const auto interval = std::chrono::milliseconds(100);
+    Gate fetching;
+    Gate release;
+    std::atomic<bool> holdNext{false};
+    auto fetched = std::make_shared<std::atomic<int>>(0);
+    auto observation = ValueObservation<Names>::tracking([&, fetched](Connection& db) {
+        ++*fetched;
+        auto names = db.fetchValues<QString>(QStringLiteral("SELECT name FROM item ORDER BY 1"));
+        if (holdNext.exchange(false)) {
+            fetching.open();
+            release.wait();
+        }
+        return names;
+    });
+    Recorder recorder;
+    auto token = observation.paced({.interval = interval, .clock = clock}).start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+
+    clock->advance(interval);
+    holdNext = true;
+    write("INSERT INTO item (name) VALUES ('a')"); // read at once, and held
+    ASSERT_TRUE(runUntil([&] { return fetching.isOpen(); }));
+    write("INSERT INTO item (name) VALUES ('b')"); // lands while the read runs
+    release.open();
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    EXPECT_EQ(recorder.values[1], (Names{"a"}));
+    ASSERT_TRUE(runUntil([&] { return clock->pendingCount() == 1u; }));
+    EXPECT_EQ(*fetched, 2);
+    clock->advance(interval);
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 3; }));
+    EXPECT_EQ(recorder.values[2], (Names{"a", "b"}));
+    EXPECT_EQ(*fetched, 3);
+}
+
+// Fetches quicker than the pacing's threshold are not paced: each commit reads at once.
+TEST_F(ObservationTest, PacingLeavesQuickFetchesAlone)
+{
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    Recorder recorder;
+    auto token = names(recorder)
+                     .paced({.interval = std::chrono::milliseconds(100), .slowFetch = std::chrono::milliseconds(1), .clock = clock})
+                     .start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    std::size_t expected = 1;
+    for (const char* name : {"a", "b", "c"}) {
+        write(QStringLiteral("INSERT INTO item (name) VALUES ('%1')").arg(QString::fromUtf8(name)));
+        EXPECT_EQ(clock->pendingCount(), 0u);
+        ++expected;
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == expected; }));
+    }
+    EXPECT_EQ(recorder.values.back(), (Names{"a", "b", "c"}));
+}
+
+// Cancelled or closed while a paced fetch waits: the wait is dropped, nothing is read
+// or delivered after it, and closing still finishes the publisher.
+TEST_F(ObservationTest, PacedWaitEndsWithCancelAndClose)
+{
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    const auto interval = std::chrono::milliseconds(100);
+    {
+        Recorder recorder;
+        auto token = names(recorder).paced({.interval = interval, .clock = clock}).start(pool, recorder.onChange(), recorder.onError());
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+        write("INSERT INTO item (name) VALUES ('a')");
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+        write("INSERT INTO item (name) VALUES ('b')");
+        ASSERT_EQ(clock->pendingCount(), 1u);
+        token.cancel();
+        EXPECT_EQ(clock->pendingCount(), 0u);
+        clock->advance(interval);
+        drainEvents(10);
+        EXPECT_EQ(recorder.fetches, 2);
+        EXPECT_EQ(recorder.values.size(), 2u);
+    }
+    Recorder recorder;
+    auto token = names(recorder)
+                     .paced({.interval = interval, .clock = clock})
+                     .publisher(pool, recorder.onError())
+                     .sink(recorder.onChange(), [&] { recorder.finished = true; });
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    write("INSERT INTO item (name) VALUES ('c')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    write("INSERT INTO item (name) VALUES ('d')");
+    ASSERT_EQ(clock->pendingCount(), 1u);
+    pool->close();
+    ASSERT_TRUE(runUntil([&] { return recorder.finished; }));
+    EXPECT_EQ(clock->pendingCount(), 0u);
+    clock->advance(interval);
+    drainEvents(10);
+    EXPECT_EQ(recorder.fetches, 2);
+    EXPECT_TRUE(recorder.errors.empty());
+}
+
+// Commits and reads against a paced observation on a manual clock, step by step. Each
+// case starts with a first value and the first change read at once (the interval now
+// runs from that read's end), then plays its steps; at the end the clock runs on until
+// nothing waits, and the last value delivered is the state after the last commit, unless
+// the observation was cancelled: then nothing came after the cancel.
+TEST_F(ObservationTest, PacedReadsFollowEveryCommitInAnyTiming)
+{
+    constexpr auto interval = std::chrono::milliseconds(100);
+    enum class Do { commit, advance, holdNextRead, release, cancel, drop, expect };
+    struct Step {
+        Do what;
+        const char* name = nullptr; // commit
+        int ms = 0;                 // advance
+        int fetches = -1;           // expect: fetches so far, and timers waiting
+        int waiting = -1;
+    };
+    const auto commit = [](const char* name) { return Step{.what = Do::commit, .name = name}; };
+    const auto advance = [](int ms) { return Step{.what = Do::advance, .ms = ms}; };
+    const auto expect = [](int fetches, int waiting) { return Step{.what = Do::expect, .fetches = fetches, .waiting = waiting}; };
+    const Step hold{.what = Do::holdNextRead};
+    const Step release{.what = Do::release};
+    const Step cancel{.what = Do::cancel};
+    const Step drop{.what = Do::drop}; // the last token goes
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    // After the prelude: 2 fetches, the clock at 0, the interval running until 100.
+    const std::vector<Case> cases{
+        {"commits during the wait make one read, at its end",
+         {advance(10), commit("b"), expect(2, 1), advance(40), commit("c"), expect(2, 1), advance(49), expect(2, 1),
+          advance(1), expect(3, 0)}},
+        {"a commit exactly as the interval ends is read at once", {advance(100), commit("b"), expect(3, 0)}},
+        {"a commit one tick before the interval ends waits", {advance(99), commit("b"), expect(2, 1), advance(1), expect(3, 0)}},
+        {"a commit at the instant the waited read ran waits for the next interval",
+         {commit("b"), advance(100), expect(3, 0), commit("c"), expect(3, 1), advance(100), expect(4, 0)}},
+        {"a commit during a read is read one interval after it, with the commits of the wait",
+         {advance(100), hold, commit("b"), commit("c"), release, expect(3, 1), commit("d"), expect(3, 1), advance(100),
+          expect(4, 0)}},
+        {"a quiet interval after a waited read reads at once again",
+         {commit("b"), advance(100), expect(3, 0), advance(100), commit("c"), expect(4, 0)}},
+        {"cancelled during the wait: nothing is read or delivered", {commit("b"), expect(2, 1), cancel, expect(2, 0)}},
+        {"cancelled during a read: its value is not delivered and nothing waits",
+         {advance(100), hold, commit("b"), commit("c"), cancel, release, expect(3, 0), commit("d")}},
+        {"let go of during a read that commits came to: nothing waits or comes after",
+         {advance(100), hold, commit("b"), commit("c"), drop, release, expect(3, 0), commit("d"), advance(100)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("DELETE FROM item");
+        const auto clock = std::make_shared<runtime::ManualClock>();
+        Gate held;
+        Gate released;
+        std::atomic<bool> holdNext{false};
+        auto fetched = std::make_shared<std::atomic<int>>(0);
+        auto observation = ValueObservation<Names>::tracking([&, fetched](Connection& db) {
+            auto names = db.fetchValues<QString>(QStringLiteral("SELECT name FROM item ORDER BY 1"));
+            if (holdNext.exchange(false)) {
+                held.open();
+                released.wait();
+            }
+            ++*fetched;
+            return names;
+        });
+        Recorder recorder;
+        auto token = observation.paced({.interval = interval, .clock = clock}).start(pool, recorder.onChange(), recorder.onError());
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+        write("INSERT INTO item (name) VALUES ('a')");
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+        ASSERT_EQ(clock->pendingCount(), 0u);
+
+        Names committed{"a"};
+        std::optional<std::size_t> deliveredAtCancel;
+        for (const auto& step : c.steps) {
+            switch (step.what) {
+            case Do::commit:
+                write(QStringLiteral("INSERT INTO item (name) VALUES ('%1')").arg(QString::fromUtf8(step.name)));
+                committed.push_back(QString::fromUtf8(step.name));
+                break;
+            case Do::advance:
+                clock->advance(std::chrono::milliseconds(step.ms));
+                break;
+            case Do::holdNextRead:
+                holdNext = true;
+                break;
+            case Do::release:
+                ASSERT_TRUE(runUntil([&] { return held.isOpen(); }));
+                released.open();
+                break;
+            case Do::cancel:
+                token.cancel();
+                deliveredAtCancel = recorder.values.size();
+                break;
+            case Do::drop:
+                token = runtime::AnyCancellable();
+                deliveredAtCancel = recorder.values.size();
+                break;
+            case Do::expect:
+                // Each read sees a new name, so until a cancel every read ends with a
+                // value: waiting for it waits for the read's end, when it notes the time.
+                EXPECT_TRUE(runUntil([&] {
+                    return *fetched == step.fetches && clock->pendingCount() == static_cast<std::size_t>(step.waiting) &&
+                           (deliveredAtCancel || recorder.values.size() == static_cast<std::size_t>(step.fetches));
+                })) << "fetches " << *fetched << ", waiting " << clock->pendingCount() << ", values "
+                    << recorder.values.size();
+                break;
+            }
+        }
+        clock->advance(std::chrono::seconds(1));
+        EXPECT_EQ(clock->pendingCount(), 0u);
+        if (deliveredAtCancel) {
+            drainEvents(10);
+            EXPECT_EQ(recorder.values.size(), *deliveredAtCancel);
+        } else {
+            EXPECT_TRUE(runUntil([&] { return recorder.values.back() == committed; }));
+            drainEvents(10);
+            EXPECT_EQ(recorder.values.back(), committed);
+        }
+        EXPECT_TRUE(recorder.errors.empty());
+        EXPECT_FALSE(recorder.offMainThread);
+    }
+}
+
+// A value whose move can be held on a reader's thread: the first move after a copy of
+// `target` there (the observation keeps a copy of each new value, then moves it on)
+// waits for `release`.
+struct HeldNames {
+    struct Hook {
+        Names target;
+        std::atomic<bool> armed{false};
+        Gate held;
+        Gate release;
+    };
+    static inline Hook* hook = nullptr;
+    static inline thread_local bool copiedTarget = false;
+
+    Names names;
+
+    HeldNames() = default;
+    explicit HeldNames(Names value) : names(std::move(value)) {}
+    HeldNames(const HeldNames& other) : names(other.names) { noteCopy(); }
+    HeldNames& operator=(const HeldNames& other)
+    {
+        names = other.names;
+        noteCopy();
+        return *this;
+    }
+    HeldNames(HeldNames&& other) noexcept : names(std::move(other.names)) { holdIfArmed(); }
+    HeldNames& operator=(HeldNames&& other) noexcept
+    {
+        names = std::move(other.names);
+        holdIfArmed();
+        return *this;
+    }
+    bool operator==(const HeldNames& other) const { return names == other.names; }
+
+private:
+    void noteCopy()
+    {
+        if (hook && !runtime::isMainThread() && names == hook->target)
+            copiedTarget = true;
+    }
+    void holdIfArmed()
+    {
+        if (!std::exchange(copiedTarget, false) || !hook || names != hook->target || !hook->armed.exchange(false))
+            return;
+        hook->held.open();
+        hook->release.wait();
+    }
+};
+
+// A read that is slow to hand its value on while a commit's read, on another reader,
+// hands on a newer one: the observation still ends on the newer state.
+TEST_F(ObservationTest, TheNewestReadIsDeliveredLastWhenAnOlderOneHandsItsValueOnLate)
+{
+    HeldNames::Hook hook;
+    hook.target = Names{"a"};
+    HeldNames::hook = &hook;
+    std::vector<Names> values;
+    auto observation = ValueObservation<HeldNames>::tracking([](Connection& db) {
+        return HeldNames(db.fetchValues<QString>(QStringLiteral("SELECT name FROM item ORDER BY 1")));
+    });
+    auto token = observation.start(pool, [&](const HeldNames& value) { values.push_back(value.names); });
+    ASSERT_TRUE(runUntil([&] { return values.size() == 1; }));
+
+    hook.armed = true;
+    std::thread first([this] { pool->writeSync([](Connection& db) { db.execute("INSERT INTO item (name) VALUES ('a')"); }); });
+    ASSERT_TRUE(runUntil([&] { return hook.held.isOpen(); }));
+    first.join();
+    // The read of 'a' is held as it hands its value on; 'b' commits meanwhile.
+    std::thread second([this] { pool->writeSync([](Connection& db) { db.execute("INSERT INTO item (name) VALUES ('b')"); }); });
+    // Long enough for the read of 'b' to hand its value on, where nothing holds it.
+    for (int turn = 0; turn < 60 && values.back() != Names{"a", "b"}; ++turn) {
+        drainEvents(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    hook.release.open();
+    second.join();
+    ASSERT_TRUE(runUntil([&] { return values.back() == (Names{"a", "b"}); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a late value would be on its way by now
+    drainEvents(10);
+    EXPECT_EQ(values.back(), (Names{"a", "b"}));
+    HeldNames::hook = nullptr;
+}
+
 } // namespace
 } // namespace sql
