@@ -2,6 +2,7 @@
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 
+#include <QDataStream>
 #include <QPainter>
 #include <cmath>
 
@@ -95,11 +96,24 @@ void PelloraVideoFrameView::setHasRim(bool rim)
 
 void PelloraVideoFrameView::draw(QPainter& painter)
 {
-    painter.setClipPath(backgroundShape());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    drawFilled(painter, image_, size());
-    if (caption_)
-        drawFilled(painter, caption_->picture, size());
+    if (image_.isNull() && !caption_)
+        return;
+    // A full-size still smoothed into the frame costs milliseconds a paint, so the
+    // frame is kept as drawn until the pictures, the size or the corners change.
+    QByteArray key;
+    QDataStream inputs(&key, QIODevice::WriteOnly);
+    inputs << image_.cacheKey() << (caption_ ? caption_->picture.cacheKey() : qint64(-1)) << size() << cornerRadius()
+           << continuousCorners();
+    picture_.paint(
+        painter, bounds(), key,
+        [this](QPainter& p) {
+            p.setClipPath(backgroundShape());
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            drawFilled(p, image_, size());
+            if (caption_)
+                drawFilled(p, caption_->picture, size());
+        },
+        caption_ ? ui::DevicePicture::Overlap::some : ui::DevicePicture::Overlap::none);
 }
 
 void PelloraVideoFrameView::paintEvent(QPaintEvent* event)

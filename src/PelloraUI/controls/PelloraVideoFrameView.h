@@ -10,6 +10,7 @@
 //     frame->setImage(still);  frame->setMade(QStringLiteral("$1,240"));
 
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "platform/ui/DevicePicture.h"
 
 #include <QImage>
 #include <optional>
@@ -64,6 +65,8 @@ private:
     Metrics metrics_;
     QImage image_;
     std::optional<Caption> caption_;
+    // The pictures as the last paint drew them.
+    ui::DevicePicture picture_;
     std::optional<QString> length_;
     std::optional<QString> made_;
     bool rim_ = false;
