@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -245,7 +246,10 @@ void PreviewViewController::syncPlaybacks(const PreviewViewModel::State& state)
             if (!alive.expired() && page == viewModel_->currentState().index)
                 refreshTime();
         };
-        playback->observe();
+        if (page == index)
+            playback->observe();
+        else
+            startLater(playback);
         playbacks_[page] = std::move(playback);
     }
     for (auto& [page, playback] : playbacks_) {
@@ -255,6 +259,30 @@ void PreviewViewController::syncPlaybacks(const PreviewViewModel::State& state)
         playback->setFront(page == index);
     }
     configureCells(state);
+}
+
+// A neighbour's player starts making its item once the events already waiting (the page
+// change's paint among them) have run: opening its file and decoding its first pictures
+// would otherwise take the cores from that paint.
+void PreviewViewController::startLater(const std::shared_ptr<PreviewPlayback>& playback)
+{
+    waiting_.push_back(playback);
+    if (!starter_) {
+        starter_ = new QTimer(viewIfLoaded());
+        starter_->setSingleShot(true);
+        std::weak_ptr<bool> alive = alive_;
+        QObject::connect(starter_, &QTimer::timeout, starter_, [this, alive] {
+            if (alive.expired())
+                return;
+            auto waiting = std::move(waiting_);
+            waiting_.clear();
+            for (const auto& weak : waiting)
+                if (auto playback = weak.lock(); playback && !playback->isStopped() && !tornDown_)
+                    playback->observe();
+        });
+    }
+    // An interval of 0 runs once the event loop has nothing else waiting.
+    starter_->start(0);
 }
 
 void PreviewViewController::configureCells(const PreviewViewModel::State& state)

@@ -24,6 +24,7 @@
 #include <QUuid>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -548,6 +549,63 @@ TEST_F(PreviewWindowTest, PagesGivenUpAndTheScreenGoneWhileTheirPlayersStillWind
     runUntil([&] { return std::chrono::steady_clock::now() >= woundDown; });
     for (const auto& [key, weak] : seen)
         EXPECT_TRUE(weak.expired()) << "page " << key << " outlived the screen";
+}
+
+// A neighbour's player starts making its item only once the turn that made it is over
+// (its paint first); one given up before then never opens its take, and the window made
+// after it still comes up.
+TEST_F(PreviewWindowTest, ANeighbourOpensItsTakeAfterThePageChangeAndOneGivenUpFirstNever)
+{
+    theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::dark));
+    root = new ui::ViewController;
+    window = std::make_unique<ui::Window>();
+    window->setRootViewController(root);
+    ui::test::showWindow(window.get(), QSize(430, 900));
+    std::vector<PreviewItem> items;
+    for (int i = 0; i < 6; ++i)
+        items.push_back({.clipId = QStringLiteral("clip-%1").arg(i), .title = QStringLiteral("Take %1").arg(i + 1)});
+    auto model = std::make_shared<PreviewViewModel>(
+        PreviewViewModel::Dependencies{
+            .links = [](QString) -> runtime::Task<std::optional<QUrl>> { co_return QUrl::fromLocalFile(portrait()); },
+            .isPicked = {},
+            .pickTake = {},
+            .pickTitle = {},
+            .cantPlay = PreviewFactory::cantPlayText(),
+            .play = {},
+            .router = nullptr,
+        },
+        items, 0);
+    std::vector<QString> opened;
+    preview = new PreviewViewController(model, *theme, nullptr, [&](const QString& clipId, const QUrl& link) {
+        return PreviewPlayback::ItemSource([&opened, clipId, path = link.toLocalFile()] {
+            opened.push_back(clipId);
+            return PreviewPlayback::itemOfFile(path);
+        });
+    });
+    preview->setModalPresentationStyle(ui::ModalPresentationStyle::overFullScreen);
+    root->present(preview, false);
+    // Every link known before paging, so each page change makes its players at once.
+    model->loadLinks(1);
+    model->loadLinks(4);
+    ASSERT_TRUE(runUntil([&] { return model->state().links.size() == 6 && keys() == std::set<int>{0, 1}; }));
+    ASSERT_TRUE(runUntil([&] { return opened.size() == 2; }));
+    opened.clear();
+
+    // To page 2 and, before the loop is idle, on to page 5.
+    model->show(2);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(keys(), (std::set<int>{1, 2, 3}));
+    const std::weak_ptr<PreviewPlayback> third = preview->playbacks().at(3);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-3")), 0) << "not within the page change";
+    model->show(5);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(keys(), (std::set<int>{4, 5}));
+    EXPECT_TRUE(third.expired());
+
+    ASSERT_TRUE(runUntil([&] { return preview->playbacks().at(4)->isReady() && preview->playbacks().at(5)->isReady(); }));
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-3")), 0) << "given up before it started";
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-4")), 1);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-5")), 1);
 }
 
 TEST_F(PreviewWindowTest, AScrubHoldsTheTakeOnTheDraggedFrameAndItsReleasePlaysThrough)
