@@ -256,14 +256,19 @@ void PreviewViewController::syncPlaybacks(const PreviewViewModel::State& state)
         playback->player()->setMuted(state.isMuted);
         if (page == index)
             playback->setLooping(state.isLooping);
-        playback->setFront(page == index);
+        // A page left pauses at once; the new front plays once the change is painted.
+        if (page != index)
+            playback->setFront(false);
+        else if (!playback->isFront())
+            startLater(playback);
     }
     configureCells(state);
 }
 
-// A neighbour's player starts making its item once the events already waiting (the page
-// change's paint among them) have run: opening its file and decoding its first pictures
-// would otherwise take the cores from that paint.
+// A neighbour's player starts making its item, and the new front page starts playing,
+// once the events already waiting (the page change's paint among them) have run: opening
+// a take, and the pictures and sound decoded when playing starts, would otherwise take
+// the cores from that paint. The front still shows its ready picture in that paint.
 void PreviewViewController::startLater(const std::shared_ptr<PreviewPlayback>& playback)
 {
     waiting_.push_back(playback);
@@ -276,9 +281,15 @@ void PreviewViewController::startLater(const std::shared_ptr<PreviewPlayback>& p
                 return;
             auto waiting = std::move(waiting_);
             waiting_.clear();
-            for (const auto& weak : waiting)
-                if (auto playback = weak.lock(); playback && !playback->isStopped() && !tornDown_)
+            for (const auto& weak : waiting) {
+                auto playback = weak.lock();
+                if (!playback || playback->isStopped() || tornDown_)
+                    continue;
+                if (!playback->isObserving())
                     playback->observe();
+                if (playback == front())
+                    playback->setFront(true);
+            }
         });
     }
     // An interval of 0 runs once the event loop has nothing else waiting.

@@ -551,10 +551,10 @@ TEST_F(PreviewWindowTest, PagesGivenUpAndTheScreenGoneWhileTheirPlayersStillWind
         EXPECT_TRUE(weak.expired()) << "page " << key << " outlived the screen";
 }
 
-// A neighbour's player starts making its item only once the turn that made it is over
-// (its paint first); one given up before then never opens its take, and the window made
-// after it still comes up.
-TEST_F(PreviewWindowTest, ANeighbourOpensItsTakeAfterThePageChangeAndOneGivenUpFirstNever)
+// A neighbour's player starts making its item, and a new front page starts playing, only
+// once the turn that made the change is over (its paint first); a page given up before
+// then never opens its take nor plays, and the window made after it still comes up.
+TEST_F(PreviewWindowTest, ANeighbourOpensItsTakeAndTheFrontPlaysAfterThePageChangeAndOneGivenUpFirstNever)
 {
     theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::dark));
     root = new ui::ViewController;
@@ -562,7 +562,7 @@ TEST_F(PreviewWindowTest, ANeighbourOpensItsTakeAfterThePageChangeAndOneGivenUpF
     window->setRootViewController(root);
     ui::test::showWindow(window.get(), QSize(430, 900));
     std::vector<PreviewItem> items;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 8; ++i)
         items.push_back({.clipId = QStringLiteral("clip-%1").arg(i), .title = QStringLiteral("Take %1").arg(i + 1)});
     auto model = std::make_shared<PreviewViewModel>(
         PreviewViewModel::Dependencies{
@@ -585,27 +585,45 @@ TEST_F(PreviewWindowTest, ANeighbourOpensItsTakeAfterThePageChangeAndOneGivenUpF
     preview->setModalPresentationStyle(ui::ModalPresentationStyle::overFullScreen);
     root->present(preview, false);
     // Every link known before paging, so each page change makes its players at once.
-    model->loadLinks(1);
-    model->loadLinks(4);
-    ASSERT_TRUE(runUntil([&] { return model->state().links.size() == 6 && keys() == std::set<int>{0, 1}; }));
+    for (const int page : {1, 4, 6})
+        model->loadLinks(page);
+    ASSERT_TRUE(runUntil([&] { return model->state().links.size() == 8 && keys() == std::set<int>{0, 1}; }));
     ASSERT_TRUE(runUntil([&] { return opened.size() == 2; }));
+    const auto first = preview->playbacks().at(0);
+    const auto second = preview->playbacks().at(1);
+    ASSERT_TRUE(runUntil([&] { return first->player()->rate() == 1.0 && second->isReady(); }));
     opened.clear();
 
-    // To page 2 and, before the loop is idle, on to page 5.
-    model->show(2);
+    // To page 1: the page left pauses in the change, the new front plays after it.
+    model->show(1);
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(keys(), (std::set<int>{1, 2, 3}));
-    const std::weak_ptr<PreviewPlayback> third = preview->playbacks().at(3);
-    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-3")), 0) << "not within the page change";
-    model->show(5);
-    QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(keys(), (std::set<int>{4, 5}));
-    EXPECT_TRUE(third.expired());
+    EXPECT_EQ(first->player()->rate(), 0.0);
+    EXPECT_EQ(second->player()->rate(), 0.0) << "not within the page change";
+    ASSERT_TRUE(runUntil([&] { return second->player()->rate() == 1.0; }));
+    ASSERT_TRUE(runUntil([&] { return keys() == std::set<int>{0, 1, 2} && preview->playbacks().at(2)->isReady(); }));
+    opened.clear();
 
-    ASSERT_TRUE(runUntil([&] { return preview->playbacks().at(4)->isReady() && preview->playbacks().at(5)->isReady(); }));
-    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-3")), 0) << "given up before it started";
-    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-4")), 1);
-    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-5")), 1);
+    // To page 3 and, before the loop is idle, on to page 6.
+    model->show(3);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(keys(), (std::set<int>{2, 3, 4}));
+    const std::weak_ptr<PreviewPlayback> given = preview->playbacks().at(4);
+    EXPECT_EQ(second->player()->rate(), 0.0);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-4")), 0) << "not within the page change";
+    model->show(6);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(keys(), (std::set<int>{5, 6, 7}));
+    EXPECT_TRUE(given.expired());
+
+    ASSERT_TRUE(runUntil([&] {
+        const auto& shown = preview->playbacks();
+        return shown.at(6)->player()->rate() == 1.0 && shown.at(5)->isReady() && shown.at(7)->isReady();
+    }));
+    EXPECT_EQ(preview->playbacks().at(5)->player()->rate(), 0.0);
+    EXPECT_EQ(preview->playbacks().at(7)->player()->rate(), 0.0);
+    for (const char* clip : {"clip-5", "clip-6", "clip-7"})
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), QString::fromUtf8(clip)), 1) << clip;
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-4")), 0) << "given up before it started";
 }
 
 TEST_F(PreviewWindowTest, AScrubHoldsTheTakeOnTheDraggedFrameAndItsReleasePlaysThrough)
