@@ -1,11 +1,7 @@
 #include "Pellora/versions/PreviewVideoView.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPointer>
-
-#include <algorithm>
-#include <cmath>
 
 namespace Pellora {
 
@@ -73,17 +69,9 @@ void PreviewVideoView::draw(QPainter& painter)
                   picture.scaled(bounds().size(), gravity_ == Gravity::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding));
     target.moveCenter(bounds().center());
     painter.save();
+    painter.setClipRect(bounds());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // In bands of whole device rows: Qt's raster engine hands a scaled picture taller than
-    // about 96 rows to its thread pool and waits for it, and while the players decode on
-    // the same cores those tasks wait for a core; a band is drawn on this thread. Each
-    // band samples the picture exactly as one draw would.
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    const int rows = int(std::ceil(height() * ratio));
-    for (int row = 0; row < rows; row += kBandRows) {
-        painter.setClipRect(QRectF(0, row / ratio, width(), std::min(kBandRows, rows - row) / ratio));
-        painter.drawImage(target, frame->image);
-    }
+    painter.drawImage(target, frame->image);
     painter.restore();
 }
 

@@ -20,8 +20,6 @@ namespace Pellora {
 class PreviewVideoView : public ui::View {
 public:
     enum class Gravity { fill, fit };
-    // The most device rows the picture is drawn in at once.
-    static constexpr int kBandRows = 64;
 
     explicit PreviewVideoView(QWidget* parent = nullptr);
 

@@ -140,7 +140,7 @@ QImage paintedOver(QWidget& view)
     return image;
 }
 
-// Sizes with several bands of rows, an odd last band and a landscape page.
+// A tall page, odd sizes, a landscape page and a short one.
 const QSize kPageSizes[] = {QSize(430, 900), QSize(301, 517), QSize(900, 560), QSize(120, 40)};
 
 TEST_F(PreviewViewsTest, ThePictureIsDrawnAsOneSmoothScaledDrawWouldAtEverySize)
