@@ -236,10 +236,13 @@ bool pumpUntil(const std::function<bool()>& done, double seconds)
 }
 
 // A page change while the takes play, paging down to the last page and back up: before
-// each change the front page plays and its neighbours stand ready, so the change turns the
-// front, stops a ready player two pages behind and gives up its page, makes the player a
-// page ahead once its link answers, and paints the window. Only the change is timed,
-// through the turns that land the link ahead and delete the page given up.
+// each change the front page plays and its neighbours stand ready, so the change pauses
+// the page left, stops a ready player two pages behind and gives up its page, makes the
+// playback a page ahead once its link answers, and paints the window with the new front's
+// ready picture. Only the change is timed, through the turns that land the link ahead and
+// delete the page given up, and the paint. The new front's playing and the page ahead's
+// opening of its take start on the zero timer after the change's events, which these turns
+// never reach; they run, untimed, while the next change waits for the window to settle.
 void previewPageChangePlaying(benchmark::State& state)
 {
     QTemporaryDir dir;

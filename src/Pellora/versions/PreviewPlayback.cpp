@@ -60,6 +60,7 @@ runtime::Task<std::shared_ptr<media::PlayerItem>> PreviewPlayback::itemOfFile(QS
 
 void PreviewPlayback::observe()
 {
+    isObserving_ = true;
     std::weak_ptr<PreviewPlayback> weak = weak_from_this();
     // Ready: the first composed picture of the item, then the exact seek to start.
     subscriptions_.push_back(player_->itemReady().sink([weak](const std::shared_ptr<media::PlayerItem>&) {

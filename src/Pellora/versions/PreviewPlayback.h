@@ -56,8 +56,10 @@ public:
     // Called with the position every 0.05 s, and with `start` on becoming ready.
     std::function<void(double)> onTime = [](double) {};
 
-    // Installs the observers and starts making the item; once, right after creation.
+    // Installs the observers and starts making the item; once, after creation (the
+    // screen does it for a neighbour's page once the page change is painted).
     void observe();
+    bool isObserving() const { return isObserving_; }
     // Plays when ready, in front and not held; pauses otherwise; nothing before ready
     // or after stop.
     void applyPlayState();
@@ -87,6 +89,7 @@ private:
     bool isReady_ = false;
     bool isHeld_ = false;
     bool isStopped_ = false;
+    bool isObserving_ = false;
     std::vector<runtime::AnyCancellable> subscriptions_;
     std::vector<runtime::AnyCancellable> observers_;
     runtime::TaskHandle<void> making_;

@@ -7,6 +7,7 @@
 #include "platform/ui/View.h"
 
 #include <QColor>
+#include <QImage>
 
 #include <array>
 
@@ -25,7 +26,14 @@ protected:
     void draw(QPainter& painter) override;
 
 private:
+    void fillShade(QPainter& painter, const QRectF& bounds) const;
+
     QColor color_;
+    // The shade drawn at the view's size in device pixels, and its clear rows.
+    QImage picture_;
+    QColor pictureColor_;
+    int clearFrom_ = 0;
+    int clearTo_ = 0;
 };
 
 } // namespace Pellora

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -245,16 +246,54 @@ void PreviewViewController::syncPlaybacks(const PreviewViewModel::State& state)
             if (!alive.expired() && page == viewModel_->currentState().index)
                 refreshTime();
         };
-        playback->observe();
+        if (page == index)
+            playback->observe();
+        else
+            startLater(playback);
         playbacks_[page] = std::move(playback);
     }
     for (auto& [page, playback] : playbacks_) {
         playback->player()->setMuted(state.isMuted);
         if (page == index)
             playback->setLooping(state.isLooping);
-        playback->setFront(page == index);
+        // A page left pauses at once; the new front plays once the change is painted.
+        if (page != index)
+            playback->setFront(false);
+        else if (!playback->isFront())
+            startLater(playback);
     }
     configureCells(state);
+}
+
+// A neighbour's player starts making its item, and the new front page starts playing,
+// once the events already waiting (the page change's paint among them) have run: opening
+// a take, and the pictures and sound decoded when playing starts, would otherwise take
+// the cores from that paint. The front still shows its ready picture in that paint.
+void PreviewViewController::startLater(const std::shared_ptr<PreviewPlayback>& playback)
+{
+    waiting_.push_back(playback);
+    if (!starter_) {
+        starter_ = new QTimer(viewIfLoaded());
+        starter_->setSingleShot(true);
+        std::weak_ptr<bool> alive = alive_;
+        QObject::connect(starter_, &QTimer::timeout, starter_, [this, alive] {
+            if (alive.expired())
+                return;
+            auto waiting = std::move(waiting_);
+            waiting_.clear();
+            for (const auto& weak : waiting) {
+                auto playback = weak.lock();
+                if (!playback || playback->isStopped() || tornDown_)
+                    continue;
+                if (!playback->isObserving())
+                    playback->observe();
+                if (playback == front())
+                    playback->setFront(true);
+            }
+        });
+    }
+    // An interval of 0 runs once the event loop has nothing else waiting.
+    starter_->start(0);
 }
 
 void PreviewViewController::configureCells(const PreviewViewModel::State& state)

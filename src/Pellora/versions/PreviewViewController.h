@@ -27,6 +27,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -84,6 +85,7 @@ protected:
 private:
     void relayout();
     void syncPlaybacks(const PreviewViewModel::State& state);
+    void startLater(const std::shared_ptr<PreviewPlayback>& playback);
     void configureCells(const PreviewViewModel::State& state);
     void scrubbed();
     void tearDown();
@@ -98,6 +100,9 @@ private:
     MakeSource makeSource_;
     std::map<int, std::shared_ptr<PreviewPlayback>> playbacks_;
     std::map<int, QPointer<PreviewPageCell>> cells_;
+    // Neighbours' playbacks made but not yet started, and the timer that starts them.
+    std::vector<std::weak_ptr<PreviewPlayback>> waiting_;
+    QPointer<QTimer> starter_;
     QPointer<ui::View> pages_;
     QPointer<PreviewShade> shade_;
     QPointer<PelloraUI::PelloraLabel> title_;

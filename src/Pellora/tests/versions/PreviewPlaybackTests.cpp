@@ -24,6 +24,7 @@
 #include <QUuid>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -548,6 +549,81 @@ TEST_F(PreviewWindowTest, PagesGivenUpAndTheScreenGoneWhileTheirPlayersStillWind
     runUntil([&] { return std::chrono::steady_clock::now() >= woundDown; });
     for (const auto& [key, weak] : seen)
         EXPECT_TRUE(weak.expired()) << "page " << key << " outlived the screen";
+}
+
+// A neighbour's player starts making its item, and a new front page starts playing, only
+// once the turn that made the change is over (its paint first); a page given up before
+// then never opens its take nor plays, and the window made after it still comes up.
+TEST_F(PreviewWindowTest, ANeighbourOpensItsTakeAndTheFrontPlaysAfterThePageChangeAndOneGivenUpFirstNever)
+{
+    theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::dark));
+    root = new ui::ViewController;
+    window = std::make_unique<ui::Window>();
+    window->setRootViewController(root);
+    ui::test::showWindow(window.get(), QSize(430, 900));
+    std::vector<PreviewItem> items;
+    for (int i = 0; i < 8; ++i)
+        items.push_back({.clipId = QStringLiteral("clip-%1").arg(i), .title = QStringLiteral("Take %1").arg(i + 1)});
+    auto model = std::make_shared<PreviewViewModel>(
+        PreviewViewModel::Dependencies{
+            .links = [](QString) -> runtime::Task<std::optional<QUrl>> { co_return QUrl::fromLocalFile(portrait()); },
+            .isPicked = {},
+            .pickTake = {},
+            .pickTitle = {},
+            .cantPlay = PreviewFactory::cantPlayText(),
+            .play = {},
+            .router = nullptr,
+        },
+        items, 0);
+    std::vector<QString> opened;
+    preview = new PreviewViewController(model, *theme, nullptr, [&](const QString& clipId, const QUrl& link) {
+        return PreviewPlayback::ItemSource([&opened, clipId, path = link.toLocalFile()] {
+            opened.push_back(clipId);
+            return PreviewPlayback::itemOfFile(path);
+        });
+    });
+    preview->setModalPresentationStyle(ui::ModalPresentationStyle::overFullScreen);
+    root->present(preview, false);
+    // Every link known before paging, so each page change makes its players at once.
+    for (const int page : {1, 4, 6})
+        model->loadLinks(page);
+    ASSERT_TRUE(runUntil([&] { return model->state().links.size() == 8 && keys() == std::set<int>{0, 1}; }));
+    ASSERT_TRUE(runUntil([&] { return opened.size() == 2; }));
+    const auto first = preview->playbacks().at(0);
+    const auto second = preview->playbacks().at(1);
+    ASSERT_TRUE(runUntil([&] { return first->player()->rate() == 1.0 && second->isReady(); }));
+    opened.clear();
+
+    // To page 1: the page left pauses in the change, the new front plays after it.
+    model->show(1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(first->player()->rate(), 0.0);
+    EXPECT_EQ(second->player()->rate(), 0.0) << "not within the page change";
+    ASSERT_TRUE(runUntil([&] { return second->player()->rate() == 1.0; }));
+    ASSERT_TRUE(runUntil([&] { return keys() == std::set<int>{0, 1, 2} && preview->playbacks().at(2)->isReady(); }));
+    opened.clear();
+
+    // To page 3 and, before the loop is idle, on to page 6.
+    model->show(3);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(keys(), (std::set<int>{2, 3, 4}));
+    const std::weak_ptr<PreviewPlayback> given = preview->playbacks().at(4);
+    EXPECT_EQ(second->player()->rate(), 0.0);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-4")), 0) << "not within the page change";
+    model->show(6);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(keys(), (std::set<int>{5, 6, 7}));
+    EXPECT_TRUE(given.expired());
+
+    ASSERT_TRUE(runUntil([&] {
+        const auto& shown = preview->playbacks();
+        return shown.at(6)->player()->rate() == 1.0 && shown.at(5)->isReady() && shown.at(7)->isReady();
+    }));
+    EXPECT_EQ(preview->playbacks().at(5)->player()->rate(), 0.0);
+    EXPECT_EQ(preview->playbacks().at(7)->player()->rate(), 0.0);
+    for (const char* clip : {"clip-5", "clip-6", "clip-7"})
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), QString::fromUtf8(clip)), 1) << clip;
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), QStringLiteral("clip-4")), 0) << "given up before it started";
 }
 
 TEST_F(PreviewWindowTest, AScrubHoldsTheTakeOnTheDraggedFrameAndItsReleasePlaysThrough)

@@ -1,11 +1,13 @@
 // The take preview's small views offscreen: what a page shows for each link state and
-// player, the video's gravity by the picture's shape, the stacks that let touches through
-// between their controls, and the zoom growing out of the tile of the page shown.
+// player, the video's gravity by the picture's shape, the picture and the shade drawn as
+// one plain draw of each would, the stacks that let touches through between their
+// controls, and the zoom growing out of the tile of the page shown.
 
 #include "Pellora/versions/PreviewFactory.h"
 #include "Pellora/versions/PreviewPageCell.h"
 #include "Pellora/versions/PreviewPassThroughStack.h"
 #include "Pellora/versions/PreviewPlayback.h"
+#include "Pellora/versions/PreviewShade.h"
 #include "Pellora/versions/PreviewVideoView.h"
 #include "Pellora/versions/PreviewViewController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -17,6 +19,8 @@
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,6 +116,84 @@ TEST_F(PreviewViewsTest, LandscapeTakesAreFittedOthersFillAndTheSamePlayerKeepsI
     view.show(nullptr);
     EXPECT_EQ(view.player(), nullptr);
     EXPECT_EQ(view.gravity(), PreviewVideoView::Gravity::fill);
+}
+
+// Stripes of four colours, so that a blend drawn wrong anywhere shows.
+QImage backdrop(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(40, 200, 60));
+    QPainter painter(&image);
+    const QColor colors[] = {QColor(250, 240, 20), QColor(20, 180, 250), QColor(240, 30, 90), QColor(255, 255, 255)};
+    for (int x = -size.height(); x < size.width(); x += 24) {
+        painter.setPen(QPen(colors[(x / 24 + 64) % 4], 12));
+        painter.drawLine(x, 0, x + size.height(), size.height());
+    }
+    return image;
+}
+
+// The view painted alone over the backdrop.
+QImage paintedOver(QWidget& view)
+{
+    QImage image = backdrop(view.size());
+    view.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// A tall page, odd sizes, a landscape page and a short one.
+const QSize kPageSizes[] = {QSize(430, 900), QSize(301, 517), QSize(900, 560), QSize(120, 40)};
+
+TEST_F(PreviewViewsTest, ThePictureIsDrawnAsOneSmoothScaledDrawWouldAtEverySize)
+{
+    for (const char* take : {"portrait", "landscape"}) {
+        const auto player = playerOf(QString::fromUtf8(take));
+        const QImage picture = player->videoOutput()->currentFrame()->image;
+        PreviewVideoView view;
+        view.show(player);
+        for (const QSize size : kPageSizes) {
+            SCOPED_TRACE(::testing::Message() << take << " " << size.width() << "x" << size.height());
+            view.resize(size);
+            const QRectF bounds(0, 0, size.width(), size.height());
+            QRectF target(QPointF(), QSizeF(picture.size()).scaled(bounds.size(), view.gravity() == PreviewVideoView::Gravity::fit
+                                                                                 ? Qt::KeepAspectRatio
+                                                                                 : Qt::KeepAspectRatioByExpanding));
+            target.moveCenter(bounds.center());
+            QImage expected = backdrop(size);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                painter.setClipRect(bounds);
+                painter.drawImage(target, picture);
+            }
+            EXPECT_TRUE(paintedOver(view) == expected);
+        }
+    }
+}
+
+TEST_F(PreviewViewsTest, TheShadeIsDrawnAsItsGradientWouldAfterEveryResize)
+{
+    PreviewShade shade(theme);
+    ASSERT_TRUE(shade.color().isValid());
+    // Twice through the sizes: a picture kept from an earlier size must not be drawn.
+    for (int round = 0; round < 2; ++round)
+        for (const QSize size : kPageSizes) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+            shade.resize(size);
+            const QRectF bounds(0, 0, size.width(), size.height());
+            QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
+            for (std::size_t i = 0; i < PreviewShade::locations.size(); ++i) {
+                QColor stop = shade.color();
+                stop.setAlphaF(float(PreviewShade::opacities[i]));
+                gradient.setColorAt(PreviewShade::locations[i], stop);
+            }
+            QImage expected = backdrop(size);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.fillRect(bounds, gradient);
+            }
+            EXPECT_TRUE(paintedOver(shade) == expected);
+        }
 }
 
 TEST_F(PreviewViewsTest, AStackPassesTouchesBetweenItsControlsToThePageBelow)
