@@ -532,7 +532,7 @@ TEST_F(UploadCenterTest, StoppedRunsWaitLongerEachTimeAndFailAfterFiveCountedFai
         auto center = running();
         const QString id = center->enqueueFile(movie("a.mov", 20'001), "A", std::nullopt);
         runtime::test::drainEvents();
-        openGate();
+        openGateWhenAsked();
         EXPECT_EQ(center->record(id)->phase, Phase::waiting);
         EXPECT_EQ(center->record(id)->message, c.waitingText);
         for (int i = 0; i < 6; ++i) {
@@ -558,7 +558,7 @@ TEST_F(UploadCenterTest, AFailureThatIsNotRetriedFailsAtOnce)
     auto center = running();
     const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
     runtime::test::drainEvents();
-    openGate();
+    openGateWhenAsked();
     EXPECT_EQ(center->record(id)->phase, Phase::failed);
     EXPECT_TRUE(waits.empty());
     EXPECT_FALSE(center->holdsTurn(id));
@@ -588,7 +588,7 @@ TEST_F(UploadCenterTest, ALocalFailureFailsAtOnceAndAFullDiskSaysSo)
         auto center = running();
         const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
         runtime::test::drainEvents();
-        openGate();
+        openGateWhenAsked();
         EXPECT_EQ(center->record(id)->phase, Phase::failed) << c.message.toStdString();
         EXPECT_EQ(center->record(id)->message, c.message);
         EXPECT_TRUE(waits.empty());
@@ -618,7 +618,7 @@ TEST_F(UploadCenterTest, APartSizeThePlanCannotHoldIsAnInvalidAnswer)
         auto center = running();
         const QString id = center->enqueueFile(movie("a.mov", int(c.size)), "A", std::nullopt);
         runtime::test::drainEvents();
-        openGate();
+        openGateWhenAsked();
         const auto record = center->record(id);
         EXPECT_TRUE(record->isStarted);
         EXPECT_EQ(record->uploadToken.has_value(), c.accepted) << c.size << "/" << c.partSize;
@@ -635,7 +635,7 @@ TEST_F(UploadCenterTest, AReadyStartFinishesWithoutCompletionAndClearFinishedKee
     const QString done = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
     const QString failed = center->enqueueFile(movie("b.mov", 0), "B", std::nullopt);
     runtime::test::drainEvents();
-    openGate();
+    openGateWhenAsked();
     EXPECT_EQ(center->record(done)->phase, Phase::done);
     EXPECT_EQ(center->record(done)->sentBytes, 12);
     EXPECT_TRUE(endpoints->completions.empty());
@@ -728,7 +728,7 @@ TEST_F(UploadCenterTest, SigningOutStopsWorkAndSigningInTakesItUp)
     auto center = running();
     const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
     runtime::test::drainEvents();
-    openGate();
+    openGateWhenAsked();
     ASSERT_EQ(center->record(id)->partRun, std::nullopt);
     center->pause();
     runtime::test::drainEvents();
@@ -750,7 +750,7 @@ TEST_F(UploadCenterTest, EachMissingPartIsSlicedAndSentAndTheLastStoredPartCompl
     source.write("abcdefghijkl");
     source.close();
     runtime::test::drainEvents();
-    openGate();
+    openGateWhenAsked();
     ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
     const std::vector<QByteArray> slices = {"abcde", "fghij", "kl"};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -787,7 +787,7 @@ TEST_F(UploadCenterTest, ALostUploadStartsOverUnderANewPartRun)
     auto center = running();
     const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
     runtime::test::drainEvents();
-    openGate();
+    openGateWhenAsked();
     ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
     transfers->subject.send(TransferEvent{TransferKey::part(id, 1, 0), TransferEvent::Uploaded{410, {}, {}}});
     runtime::test::drainEvents(6);
