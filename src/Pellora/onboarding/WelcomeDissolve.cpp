@@ -36,7 +36,14 @@ void welcomeDissolve(QWidget* view, double seconds, const std::function<void()>&
         change();
         return;
     }
-    QPointer<WelcomeDissolvingPicture> picture = new WelcomeDissolvingPicture(view, view->grab());
+    // Only what the view itself shows: grab() would fill the rest with the window's
+    // background colour, a pale box fading out over whatever lies under the view.
+    const double ratio = view->devicePixelRatioF();
+    QPixmap old(view->size() * ratio);
+    old.setDevicePixelRatio(ratio);
+    old.fill(Qt::transparent);
+    view->render(&old, QPoint(), QRegion(), QWidget::DrawChildren);
+    QPointer<WelcomeDissolvingPicture> picture = new WelcomeDissolvingPicture(view, old);
     picture->show();
     picture->raise();
     change();

@@ -6,6 +6,7 @@
 // loops, the sign-in button), with pictures of each beat.
 
 #include "Pellora/onboarding/WelcomeCutView.h"
+#include "Pellora/onboarding/WelcomeDissolve.h"
 #include "Pellora/onboarding/WelcomeSamples.h"
 #include "Pellora/onboarding/WelcomeShowcase.h"
 #include "Pellora/onboarding/WelcomeViewController.h"
@@ -131,6 +132,41 @@ TEST_F(CutViewTest, FramesThatDifferElsewhereLeaveThePageUntouched)
     EXPECT_EQ(view.lineChanges(), changes);
     // The kept frame is still the first: nothing was drawn.
     EXPECT_EQ(view.shown(), frame);
+}
+
+// The old look fades out over the new one: where the view showed nothing, what lies
+// under it shows through the fading picture from its first frame.
+// Holds every animation at its first step.
+class HeldAnimator final : public ui::Animator {
+public:
+    void run(QObject*, const QByteArray&, const ui::Animation&, std::function<void(double)> step,
+             std::function<void(bool)>) override
+    {
+        if (step)
+            step(0);
+    }
+    void stop(QObject*, const QByteArray&) override {}
+    bool isRunning(QObject*, const QByteArray&) const override { return true; }
+};
+
+TEST(WelcomeDissolveTest, TheFadingPictureHoldsOnlyWhatTheViewShowed)
+{
+    const auto previous = ui::animator();
+    ui::setAnimator(std::make_shared<HeldAnimator>());
+    ui::View under;
+    under.resize(200, 100);
+    under.setBackgroundColor(QColor(200, 30, 30));
+    auto* view = new ui::View(&under);
+    view->resize(200, 100);
+    auto* mark = new ui::View(view);
+    mark->setGeometry(0, 0, 20, 20);
+    mark->setBackgroundColor(QColor(20, 40, 220));
+    under.show();
+    welcomeDissolve(view, 0.25, [mark] { mark->hide(); });
+    const QImage image = under.grab().toImage();
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(20, 40, 220)) << "the old look, not faded yet";
+    EXPECT_EQ(image.pixelColor(120, 60), QColor(200, 30, 30)) << "nothing of the view's own over what lies under it";
+    ui::setAnimator(previous);
 }
 
 TEST_F(CutViewTest, TheLineDissolvesOnlyWhenItSwitchesSidesWhileAnimating)
