@@ -1,5 +1,6 @@
 #include "Pellora/versions/PreviewVideoView.h"
 
+#include <QDataStream>
 #include <QPainter>
 #include <QPointer>
 
@@ -52,6 +53,7 @@ void PreviewVideoView::sizeChanged()
     const QSize size = player_->videoOutput()->currentFrame()->image.size();
     gravity_ = size.height() < size.width() ? Gravity::fit : Gravity::fill;
     update();
+    warmPicture();
     if (!hadPicture_) {
         hadPicture_ = true;
         if (onPicture)
@@ -59,19 +61,61 @@ void PreviewVideoView::sizeChanged()
     }
 }
 
-void PreviewVideoView::draw(QPainter& painter)
+QByteArray PreviewVideoView::pictureKey() const
 {
-    if (!hasPicture())
-        return;
+    const auto frame = player_->videoOutput()->currentFrame();
+    QByteArray key;
+    QDataStream inputs(&key, QIODevice::WriteOnly);
+    inputs << frame->image.cacheKey() << size() << int(gravity_);
+    return key;
+}
+
+void PreviewVideoView::drawPicture(QPainter& painter) const
+{
     const auto frame = player_->videoOutput()->currentFrame();
     const QSizeF picture = QSizeF(frame->image.size()) / frame->image.devicePixelRatio();
     QRectF target(QPointF(),
                   picture.scaled(bounds().size(), gravity_ == Gravity::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding));
     target.moveCenter(bounds().center());
-    painter.save();
     painter.setClipRect(bounds());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, frame->image);
+}
+
+void PreviewVideoView::warmPicture()
+{
+    // A page not on screen yet (the one ahead) smooths its ready picture now, so the
+    // page change that brings it on screen only copies it.
+    if (!hasPicture() || isVisible() || size().isEmpty())
+        return;
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(&probe);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    warmedKey_ = pictureKey();
+    warmed_.paint(painter, bounds(), warmedKey_, [this](QPainter& p) { drawPicture(p); },
+                  ui::DevicePicture::Overlap::none);
+}
+
+void PreviewVideoView::draw(QPainter& painter)
+{
+    if (!hasPicture())
+        return;
+    if (!warmedKey_.isEmpty()) {
+        const QByteArray key = pictureKey();
+        // Elsewhere than whole pixels from where it was smoothed (the page sliding in),
+        // it is drawn straight until it lands.
+        if (key == warmedKey_ && warmed_.paintKept(painter, bounds(), key, ui::DevicePicture::Overlap::none))
+            return;
+        if (key != warmedKey_) {
+            // Playing: each frame is drawn once, straight.
+            warmedKey_.clear();
+            warmed_.clear();
+        }
+    }
+    painter.save();
+    drawPicture(painter);
     painter.restore();
 }
 

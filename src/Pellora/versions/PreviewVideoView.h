@@ -9,6 +9,7 @@
 
 #include "platform/player/Player.h"
 #include "platform/runtime/AnyCancellable.h"
+#include "platform/ui/DevicePicture.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/View.h"
 
@@ -30,6 +31,8 @@ public:
     bool hasPicture() const;
     // Called when the first picture of a player comes up.
     std::function<void()> onPicture;
+    // Whether the ready picture is kept smoothed for this view's first paint.
+    bool pictureKeptSmoothed() const { return !warmedKey_.isEmpty(); }
     // How many times a frame watch was made (one per player shown).
     int watchCount() const { return watches_; }
 
@@ -38,6 +41,9 @@ protected:
 
 private:
     void sizeChanged();
+    QByteArray pictureKey() const;
+    void drawPicture(QPainter& painter) const;
+    void warmPicture();
 
     std::shared_ptr<player::Player> player_;
     runtime::AnyCancellable sizeWatch_;
@@ -45,6 +51,10 @@ private:
     Gravity gravity_ = Gravity::fill;
     bool hadPicture_ = false;
     int watches_ = 0;
+    // The ready picture of a page not yet on screen, smoothed ahead of its first paint;
+    // dropped once a later frame is drawn.
+    ui::DevicePicture warmed_;
+    QByteArray warmedKey_;
 };
 
 } // namespace Pellora

@@ -34,6 +34,10 @@ public:
     void paint(QPainter& painter, const QRectF& bounds, const QByteArray& key,
                const std::function<void(QPainter&)>& drawing, Overlap overlap = Overlap::some);
 
+    // Paints the kept pixels when they stand for `key` and fit this painter's mapping
+    // exactly; answers false, painting nothing, otherwise.
+    bool paintKept(QPainter& painter, const QRectF& bounds, const QByteArray& key, Overlap overlap = Overlap::some) const;
+
     // How many times the drawing was made into the kept pixels, and how many paints drew
     // it straight: for tests.
     int drawings() const { return drawings_; }
@@ -41,10 +45,12 @@ public:
     void clear();
 
 private:
+    static QTransform mappingFor(const QPainter& painter, const QRectF& bounds, QRect& area);
+    void copy(QPainter& painter, QPoint origin) const;
+
     QImage pixels_;
     QByteArray key_;
     QTransform mapping_; // the device mapping the pixels were drawn for, whole pixels taken out
-    QPoint origin_;      // the kept pixels' top left corner on the device
     int drawings_ = 0;
     int straight_ = 0;
 };

@@ -23,6 +23,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace Pellora;
@@ -168,6 +171,65 @@ TEST_F(PreviewViewsTest, ThePictureIsDrawnAsOneSmoothScaledDrawWouldAtEverySize)
             EXPECT_TRUE(paintedOver(view) == expected);
         }
     }
+}
+
+// The largest step between two pictures' channels.
+int largestStep(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+TEST_F(PreviewViewsTest, APageAheadSmoothsItsReadyPictureBeforeItsFirstPaintAndPlayingDropsIt)
+{
+    const auto player = playerOf(QStringLiteral("portrait"));
+    const QImage picture = player->videoOutput()->currentFrame()->image;
+    PreviewVideoView view;
+    view.resize(301, 517);
+    view.show(player); // not on screen: the page ahead
+    EXPECT_TRUE(view.pictureKeptSmoothed());
+    const auto straight = [&](QPointF at) {
+        QImage expected = backdrop(QSize(340, 560));
+        QPainter painter(&expected);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.translate(at);
+        QRectF target(QPointF(), QSizeF(picture.size()).scaled(QSizeF(view.size()), Qt::KeepAspectRatioByExpanding));
+        target.moveCenter(QRectF(QPointF(), QSizeF(view.size())).center());
+        painter.setClipRect(QRectF(QPointF(), QSizeF(view.size())));
+        painter.drawImage(target, picture);
+        return expected;
+    };
+    const auto rendered = [&](QPointF at) {
+        QImage image = backdrop(QSize(340, 560));
+        QPainter painter(&image);
+        painter.translate(at);
+        view.render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    // Whole pixels away from where it was smoothed, and then within a pixel (drawn
+    // straight): both as one smooth draw would be.
+    for (const QPointF at : {QPointF(0, 0), QPointF(17, 9), QPointF(3.5, 2.25)}) {
+        SCOPED_TRACE(::testing::Message() << at.x() << "," << at.y());
+        EXPECT_LE(largestStep(rendered(at), straight(at)), 2);
+    }
+    EXPECT_TRUE(view.pictureKeptSmoothed());
+    // On screen, another picture (the take playing on): drawn straight, the kept one
+    // let go.
+    view.setVisible(true);
+    player->play();
+    ASSERT_TRUE(runUntil([&] {
+        player->videoOutput()->tick();
+        return player->videoOutput()->currentFrame()->image.cacheKey() != picture.cacheKey();
+    }));
+    player->pause();
+    rendered(QPointF(0, 0));
+    EXPECT_FALSE(view.pictureKeptSmoothed());
 }
 
 TEST_F(PreviewViewsTest, TheShadeIsDrawnAsItsGradientWouldAfterEveryResize)
