@@ -100,7 +100,8 @@ private:
     MakeSource makeSource_;
     std::map<int, std::shared_ptr<PreviewPlayback>> playbacks_;
     std::map<int, QPointer<PreviewPageCell>> cells_;
-    // Neighbours' playbacks made but not yet started, and the timer that starts them.
+    // Playbacks waiting for the page change to be painted (neighbours to open their
+    // takes, the new front to play), and the timer that starts them.
     std::vector<std::weak_ptr<PreviewPlayback>> waiting_;
     QPointer<QTimer> starter_;
     QPointer<ui::View> pages_;

@@ -23,8 +23,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -173,19 +171,6 @@ TEST_F(PreviewViewsTest, ThePictureIsDrawnAsOneSmoothScaledDrawWouldAtEverySize)
     }
 }
 
-// The largest step between two pictures' channels.
-int largestStep(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
-}
-
 TEST_F(PreviewViewsTest, APageAheadSmoothsItsReadyPictureBeforeItsFirstPaintAndPlayingDropsIt)
 {
     const auto player = playerOf(QStringLiteral("portrait"));
@@ -216,7 +201,7 @@ TEST_F(PreviewViewsTest, APageAheadSmoothsItsReadyPictureBeforeItsFirstPaintAndP
     // straight): both as one smooth draw would be.
     for (const QPointF at : {QPointF(0, 0), QPointF(17, 9), QPointF(3.5, 2.25)}) {
         SCOPED_TRACE(::testing::Message() << at.x() << "," << at.y());
-        EXPECT_LE(largestStep(rendered(at), straight(at)), 2);
+        EXPECT_LE(ui::test::largestChannelStep(rendered(at), straight(at)), 2);
     }
     EXPECT_TRUE(view.pictureKeptSmoothed());
     // On screen, another picture (the take playing on): drawn straight, the kept one

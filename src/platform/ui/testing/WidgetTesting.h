@@ -66,6 +66,9 @@ bool isBlank(const QImage& image);
 QColor pixelAt(const QImage& image, QPointF point);
 // Each channel within `tolerance` of the other's.
 bool isNear(const QColor& a, const QColor& b, int tolerance = 12);
+// The largest difference in any channel, alpha included, between two pictures of the
+// same size.
+int largestChannelStep(const QImage& a, const QImage& b);
 // The labels shown under `root` whose text does not show whole in their own frame: the
 // last line ends in an ellipsis, a word is broken inside, or lines run below the frame.
 // Each as its text and what is wrong.

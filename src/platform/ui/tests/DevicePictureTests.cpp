@@ -1,11 +1,11 @@
 #include "platform/ui/DevicePicture.h"
+#include "platform/ui/testing/WidgetTesting.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -55,18 +55,6 @@ QImage painted(const Mapping& mapping, const std::function<void(QPainter&)>& pai
     return device;
 }
 
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return largest;
-}
-
 TEST(DevicePictureTest, TheCopyLandsWhereTheDrawingWould)
 {
     const Mapping mappings[] = {
@@ -89,7 +77,7 @@ TEST(DevicePictureTest, TheCopyLandsWhereTheDrawingWould)
         EXPECT_EQ(picture.straightPaints(), 0);
         // Compositing once into clear pixels and then over the device rounds apart by a
         // step at most.
-        EXPECT_LE(largestDifference(straight, copied), 2);
+        EXPECT_LE(ui::test::largestChannelStep(straight, copied), 2);
         // Painted again the same way: the kept pixels, the same result.
         const QImage again = painted(mapping, [&](QPainter& p) { picture.paint(p, frame, "card", drawCard); });
         EXPECT_EQ(picture.drawings(), 1);
@@ -169,7 +157,7 @@ TEST(DevicePictureTest, WhatACopyCannotShowIsDrawnStraight)
     ui::DevicePicture picture;
     const QImage copied = painted(half, [&](QPainter& p) { picture.paint(p, frame, "one", single, ui::DevicePicture::Overlap::none); });
     EXPECT_EQ(picture.drawings(), 1);
-    EXPECT_LE(largestDifference(copied, painted(half, [&](QPainter& p) {
+    EXPECT_LE(ui::test::largestChannelStep(copied, painted(half, [&](QPainter& p) {
                   p.save();
                   single(p);
                   p.restore();
