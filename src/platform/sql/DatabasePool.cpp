@@ -151,6 +151,17 @@ public:
         // Idle readers run nothing: their connections close here.
         for (Reader* reader : idle)
             reader->connection.reset();
+        // From a job of this pool (its last holder let go inside a closure) nothing can
+        // be waited for: the connections close as their threads get to it.
+        const bool fromOwnJob = tlRunningPool == this;
+        // Busy readers close their connections as their reads end. The writer's closes
+        // after them: SQLite empties and removes the log only when the last connection
+        // closes, and two closing at once each leave it to the other.
+        if (!fromOwnJob) {
+            runtime::UniqueLock lock(mutex_);
+            while (busyReaders_ != 0)
+                lock.wait(readersChanged_);
+        }
         // The writes already asked for run first.
         auto writerClosed = std::make_shared<std::promise<void>>();
         auto writerDone = writerClosed->get_future();
@@ -160,14 +171,9 @@ public:
         });
         for (const auto& observer : liveObservers())
             observer->databaseDidClose();
-        // From a job of this pool (its last holder let go inside a closure) nothing can
-        // be waited for: the connections close as their threads get to it.
-        if (tlRunningPool == this)
+        if (fromOwnJob)
             return;
         writerDone.wait();
-        runtime::UniqueLock lock(mutex_);
-        while (busyReaders_ != 0)
-            lock.wait(readersChanged_);
     }
 
     void addObserver(const std::shared_ptr<ObserverBase>& observer)

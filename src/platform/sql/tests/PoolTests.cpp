@@ -268,6 +268,39 @@ TEST_F(PoolTest, PersistentWriteAheadLogFilesOutliveTheConnections)
     }
 }
 
+// The pool closing while reads run and end: the readers' connections must not close
+// beside the writer's, or each leaves emptying the log to the other.
+TEST_F(PoolTest, TheWriteAheadLogGoesWithThePoolThatClosesAsReadsEnd)
+{
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const QString file = path(QStringLiteral("round%1.sqlite").arg(round));
+        auto pool = DatabasePool::open(file);
+        pool->writeSync([](Connection& db) { db.execute("CREATE TABLE t (v); INSERT INTO t (v) VALUES (1)"); });
+        std::atomic<int> readsDone = 0;
+        std::vector<std::thread> readers;
+        for (int i = 0; i < 4; ++i)
+            readers.emplace_back([pool, &readsDone] {
+                try {
+                    for (;;) {
+                        pool->readSync([](Connection& db) { return *db.fetchValue<int>("SELECT v FROM t"); });
+                        ++readsDone;
+                    }
+                } catch (const DatabaseError& error) {
+                    EXPECT_EQ(error.resultCode(), SQLITE_MISUSE); // refused once the pool has closed
+                }
+            });
+        while (readsDone.load() < 4)
+            std::this_thread::yield();
+        pool->close();
+        for (auto& reader : readers)
+            reader.join();
+        pool.reset();
+        ASSERT_FALSE(QFileInfo::exists(file + "-wal"));
+        ASSERT_FALSE(QFileInfo::exists(file + "-shm"));
+    }
+}
+
 // Readers that keep reading older states keep SQLite's own checkpoints from finishing,
 // and the log would grow by every write: the pool keeps it under 48 MB (three times its
 // 16 MB bound, past which the writer waits for those readers).
