@@ -3,7 +3,11 @@
 // and watched until its library holds every row. Beside it, in the same run, the anchor:
 // a raw SQLite insert of the same rows into the same schema in one transaction.
 //
-//   first_sync_bench [--videos=10000] [--clips=100000] [--runs=3] [--launches=0] PELLORA [PELLORA...]
+//   first_sync_bench [--videos=10000] [--clips=100000] [--edits=0] [--runs=3] [--launches=0]
+//                    PELLORA [PELLORA...]
+//
+// --edits=N adds N ready edits (edit e of video e % V, made of its clip e % C); the anchor
+// inserts only the videos and clips.
 //
 // Each named executable is run in turn, once per round, so a build before a change and
 // one after it meet the same machine load. Per run it prints the wall time from the
@@ -61,6 +65,7 @@ namespace {
 struct Settings {
     int videos = 10'000;
     int clips = 100'000;
+    int edits = 0;
     int runs = 3;
     int launches = 0;
     std::vector<QString> executables;
@@ -113,6 +118,22 @@ nlohmann::json clipRow(int clip, int videos)
               {"contentType", "video/mp4"}, {"size", 50'000'000 + clip}, {"durationSeconds", 30.5},
               {"original", nullptr}, {"uploadState", "ready"}, {"hasAudio", true}, {"hasPoster", false},
               {"wordsState", "ready"}, {"createdAt", createdAt(video).toStdString()}}}};
+}
+
+nlohmann::json editRow(int edit, int videos, int clips)
+{
+    const std::string made = createdAt(edit % videos).toStdString();
+    return {{"domain", "edit"},
+            {"id", uuid('c', edit).toStdString()},
+            {"version", 1},
+            {"deleted", false},
+            {"fields",
+             {{"name", "Cut " + std::to_string(edit)}, {"projectId", uuid('a', edit % videos).toStdString()},
+              {"clipIds", nlohmann::json::array({uuid('b', edit % clips).toStdString()})}, {"cutState", "ready"},
+              {"options",
+               {{"auto", true}, {"overlapAudio", false}, {"removeFillers", true}, {"reorder", false}, {"captions", true}}},
+              {"durationSeconds", 31}, {"cutNumber", 1}, {"documentVersion", 1}, {"createdAt", made},
+              {"updatedAt", made}}}};
 }
 
 double residentMB(qint64 pid, const char* field)
@@ -214,6 +235,8 @@ public:
             standIn.library.putRow(projectRow(video).dump());
         for (int clip = 0; clip < settings_.clips; ++clip)
             standIn.library.putRow(clipRow(clip, settings_.videos).dump());
+        for (int edit = 0; edit < settings_.edits; ++edit)
+            standIn.library.putRow(editRow(edit, settings_.videos, std::max(1, settings_.clips)).dump());
         auto arrivals = std::make_shared<Arrivals>();
         standIn.library.beforeAnswering("first_sync_bench", [arrivals](std::string_view operation) {
             if (operation == "sync")
@@ -228,7 +251,7 @@ public:
         arrivals->start();
         const long long serverTicksBefore = serverThreadTicks();
         const std::size_t pages =
-            std::size_t(settings_.videos + settings_.clips + 499) / 500; // the stand-in's page
+            std::size_t(settings_.videos + settings_.clips + settings_.edits + 499) / 500; // the stand-in's page
         const std::string firstTile = "home.video." + uuid('a', 0).toStdString();
         Figures figures;
         long long lastTicks = -1;
@@ -387,9 +410,12 @@ private:
         auto db = sql::Connection::open(library);
         const auto clips = db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM clip"));
         const auto projects = db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM project"));
-        if (clips.value_or(0) != settings_.clips || projects.value_or(0) != settings_.videos)
-            throw std::runtime_error("the library holds " + std::to_string(clips.value_or(0)) + " clips and " +
-                                     std::to_string(projects.value_or(0)) + " videos");
+        const auto edits = db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM videoEdit"));
+        if (clips.value_or(0) != settings_.clips || projects.value_or(0) != settings_.videos ||
+            edits.value_or(0) != settings_.edits)
+            throw std::runtime_error("the library holds " + std::to_string(clips.value_or(0)) + " clips, " +
+                                     std::to_string(projects.value_or(0)) + " videos and " +
+                                     std::to_string(edits.value_or(0)) + " edits");
     }
 
     const Settings& settings_;
@@ -411,6 +437,8 @@ Settings parse(const QStringList& arguments)
             settings.videos = std::max(1, argument.mid(9).toInt());
         else if (argument.startsWith("--clips="))
             settings.clips = std::max(0, argument.mid(8).toInt());
+        else if (argument.startsWith("--edits="))
+            settings.edits = std::max(0, argument.mid(8).toInt());
         else if (argument.startsWith("--runs="))
             settings.runs = std::clamp(argument.mid(7).toInt(), 1, 20);
         else if (argument.startsWith("--launches="))
@@ -444,10 +472,12 @@ int main(int argc, char** argv)
     const Settings settings = parse(app.arguments());
     if (settings.executables.empty()) {
         std::fprintf(stderr,
-                     "usage: first_sync_bench [--videos=N] [--clips=N] [--runs=N] [--launches=N] PELLORA [PELLORA...]\n");
+                     "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] PELLORA "
+                     "[PELLORA...]\n");
         return 2;
     }
-    std::printf("first sync of %d videos and %d clips, %d runs each\n", settings.videos, settings.clips, settings.runs);
+    std::printf("first sync of %d videos, %d clips and %d edits, %d runs each\n", settings.videos, settings.clips,
+                settings.edits, settings.runs);
     std::map<QString, std::vector<Figures>> results;
     std::map<QString, std::vector<Launch>> launches;
     std::vector<double> anchors;
