@@ -535,10 +535,17 @@ TEST_F(UploadCenterTest, StoppedRunsWaitLongerEachTimeAndFailAfterFiveCountedFai
         openGateWhenAsked();
         EXPECT_EQ(center->record(id)->phase, Phase::waiting);
         EXPECT_EQ(center->record(id)->message, c.waitingText);
-        for (int i = 0; i < 6; ++i) {
+        // On a loaded machine each step can lag the test's own: the failure's wait is asked
+        // for once the start's answer is handled, and each retry inspects the clip off the
+        // main thread before it asks to start again. A record that has failed asks no more.
+        const auto failed = [&] { return center->record(id)->phase == Phase::failed; };
+        for (std::size_t i = 0; i < 6; ++i) {
+            ASSERT_TRUE(runtime::test::runUntil([&] { return waits.size() > i || failed(); }));
             advance(30s);
+            ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->asked > 0 || failed(); }));
             openGate();
         }
+        ASSERT_GE(waits.size(), 5u);
         EXPECT_EQ((std::vector<std::int64_t>(waits.begin(), waits.begin() + 5)),
                   (std::vector<std::int64_t>{2, 4, 8, 16, 30}));
         EXPECT_EQ(center->record(id)->phase, c.failsAtLast ? Phase::failed : Phase::waiting) << c.failure.what() << " part size " << c.partSize.value_or(0);
