@@ -112,6 +112,34 @@ private:
     bool released_ = false;
 };
 
+// Copies each working copy under the app's data folder into `kept` the first time it is
+// seen, because the upload center removes a take's folder once its upload completes.
+// Polling alone misses a small take on a fast machine: made, sent and removed while the
+// test waits on the driver. So the stand-in's thread also looks before it answers each
+// part, when the take's folder must still hold the file being sent.
+class WorkingCopyKeeper {
+public:
+    WorkingCopyKeeper(QString data, QString kept) : data_(std::move(data)), kept_(std::move(kept)) {}
+
+    void keep()
+    {
+        std::lock_guard lock(mutex_);
+        QDir kept(kept_);
+        kept.mkpath(".");
+        for (QDirIterator files(data_, {"working.mp4"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+            const QString path = files.next();
+            const QString copy = kept.filePath(QFileInfo(path).dir().dirName() + ".mp4");
+            if (!QFileInfo::exists(copy))
+                QFile::copy(path, copy);
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    const QString data_;
+    const QString kept_;
+};
+
 // The identifiers the road passes.
 namespace ids {
 const char* const welcomeSignIn = "macWelcome.signIn";
@@ -321,6 +349,8 @@ protected:
     QString cameraMovie;
     secrets::testing::PrivateKeyring keyring;
     std::shared_ptr<UploadHold> hold = std::make_shared<UploadHold>();
+    std::shared_ptr<WorkingCopyKeeper> workingCopies =
+        std::make_shared<WorkingCopyKeeper>(QDir(home.path()).filePath("data"), QDir(home.path()).filePath("kept-working"));
     std::unique_ptr<Pellora::testing::AppStandIn> standIn;
     std::unique_ptr<Child> child;
     int launches = 0;
@@ -429,7 +459,10 @@ void MainRoad::SetUp()
         Pellora::testing::AppStandIn::Options{
             .uploadPartSize = kPartSize,
             .sampleVideo = true,
-            .beforeUploadPart = [hold = hold](const std::string& clip, std::int64_t part) { hold->beforePart(clip, part); }});
+            .beforeUploadPart = [hold = hold, workingCopies = workingCopies](const std::string& clip, std::int64_t part) {
+                workingCopies->keep();
+                hold->beforePart(clip, part);
+            }});
     for (const auto& edit : standIn->library.edits())
         seededEdits.insert(edit.id.toStdString());
 }
@@ -511,17 +544,7 @@ void MainRoad::endChild()
 
 void MainRoad::keepWorkingCopies()
 {
-    // The upload center removes a take's folder once its upload completes, so each
-    // finished working copy is copied aside as soon as it shows.
-    QDir kept(QDir(home.path()).filePath("kept-working"));
-    kept.mkpath(".");
-    for (QDirIterator files(QDir(home.path()).filePath("data"), {"working.mp4"}, QDir::Files, QDirIterator::Subdirectories);
-         files.hasNext();) {
-        const QString path = files.next();
-        const QString copy = kept.filePath(QFileInfo(path).dir().dirName() + ".mp4");
-        if (!QFileInfo::exists(copy))
-            QFile::copy(path, copy);
-    }
+    workingCopies->keep();
 }
 
 std::optional<std::size_t> MainRoad::footageShown(std::string* value)
