@@ -78,6 +78,66 @@ int defaultThreads()
     return static_cast<int>(std::clamp(cores, 1u, 6u));
 }
 
+// How an H.264 stream frames its NAL units: the length field's size in bytes (avcC, as
+// MP4 and QuickTime store it), 0 for start codes, -1 for any other codec.
+int h264LengthSize(const AVCodecParameters& parameters)
+{
+    if (parameters.codec_id != AV_CODEC_ID_H264)
+        return -1;
+    if (parameters.extradata && parameters.extradata_size >= 7 && parameters.extradata[0] == 1)
+        return (parameters.extradata[4] & 3) + 1;
+    return 0;
+}
+
+// Whether an H.264 packet holds slices of a picture nothing refers to and nothing else
+// the decoder keeps (parameter sets, SEI, new extradata): what the decoder's skip of
+// non-reference pictures would drop whole. Anything it cannot read counts as kept.
+bool onlyUnreferencedSlices(const AVPacket& packet, int lengthSize)
+{
+    if (lengthSize < 0 || !packet.data || packet.size < 2
+        || av_packet_get_side_data(&packet, AV_PKT_DATA_NEW_EXTRADATA, nullptr)
+        || av_packet_get_side_data(&packet, AV_PKT_DATA_PARAM_CHANGE, nullptr))
+        return false;
+    const std::uint8_t* data = packet.data;
+    const std::size_t size = static_cast<std::size_t>(packet.size);
+    bool slice = false;
+    const auto unreferencedSliceOrDelimiter = [&](std::uint8_t header) {
+        const int type = header & 0x1f;
+        const bool referenced = (header & 0x60) != 0;
+        if (header & 0x80)
+            return false;
+        if (type == 1 && !referenced) { // a slice of a non-IDR picture
+            slice = true;
+            return true;
+        }
+        return type == 9 || type == 12; // access unit delimiter, filler
+    };
+    if (lengthSize > 0) {
+        for (std::size_t at = 0; at < size;) {
+            if (size - at < static_cast<std::size_t>(lengthSize))
+                return false;
+            std::size_t length = 0;
+            for (int i = 0; i < lengthSize; ++i)
+                length = length << 8 | data[at++];
+            if (length == 0 || length > size - at || !unreferencedSliceOrDelimiter(data[at]))
+                return false;
+            at += length;
+        }
+        return slice;
+    }
+    // Start codes: each unit's header follows 00 00 01.
+    bool any = false;
+    for (std::size_t at = 0; at + 3 < size; ++at) {
+        if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1) {
+            any = true;
+            if (!unreferencedSliceOrDelimiter(data[at + 3]))
+                return false;
+            at += 2;
+        }
+    }
+    return any && slice;
+}
+
 // Keeps QImage memory alive for an AVFrame that writes into it.
 void releaseNothing(void*, std::uint8_t*) {}
 
@@ -104,6 +164,7 @@ struct VideoTrackReader::State {
     std::unique_ptr<InputFile> file;
     AVStream* stream = nullptr;
     CodecContextPtr codec;
+    int nalLengthSize = -1;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
     QSize outputSize;
@@ -132,6 +193,7 @@ struct VideoTrackReader::State {
 
     std::int64_t decodedCount = 0;
     std::int64_t seeks = 0;
+    std::int64_t leftOut = 0;
 
     void checkStop() const
     {
@@ -154,6 +216,7 @@ struct VideoTrackReader::State {
             || parameters->height > kMaximumPictureSide)
             throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
         codec = file->openDecoder(stream, options.threads > 0 ? options.threads : defaultThreads());
+        nalLengthSize = h264LengthSize(*parameters);
         outputSize = options.outputSize.isEmpty() ? QSize(parameters->width, parameters->height)
                                                   : options.outputSize.boundedTo(QSize(kMaximumPictureSide, kMaximumPictureSide));
         options.cachedFrames = std::max(options.cachedFrames, 1);
@@ -198,11 +261,12 @@ struct VideoTrackReader::State {
 
     void feedPacket()
     {
-        if (!file->sendNextPacket(codec.get(), stream, [this](const AVPacket& packet) { chooseSkip(packet); }))
+        if (!file->sendNextPacket(codec.get(), stream, [this](const AVPacket& packet) { return chooseSkip(packet); }))
             demuxEnded = true;
     }
 
-    void chooseSkip(const AVPacket& packet)
+    // Sets what the decoder may skip of the packet; false leaves the packet out.
+    bool chooseSkip(const AVPacket& packet)
     {
         bool skip = false;
         if (packet.pts != AV_NOPTS_VALUE) {
@@ -215,6 +279,14 @@ struct VideoTrackReader::State {
         // that one no longer answers the times before it.
         if (skip && nextIsFirst && (pending.empty() || packet.pts < pending.front().pts))
             nextIsFirst = false;
+        // A picture the decoder would skip whole never reaches it: with frame threads a
+        // skipped packet still takes a thread's turn, and the reference pictures on
+        // either side of it are then decoded one after the other instead of together.
+        if (skip && onlyUnreferencedSlices(packet, nalLengthSize)) {
+            ++leftOut;
+            return false;
+        }
+        return true;
     }
 
     // Skipping toward `ticks` for the length of one request.
@@ -562,6 +634,8 @@ QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
 std::int64_t VideoTrackReader::decodedFrameCount() const { return state_->decodedCount; }
 
 std::int64_t VideoTrackReader::seekCount() const { return state_->seeks; }
+
+std::int64_t VideoTrackReader::leftOutPacketCount() const { return state_->leftOut; }
 
 void VideoTrackReader::cancel() { state_->stop.store(true); }
 
