@@ -543,11 +543,15 @@ struct VideoTrackReader::State {
                 return handOut(*nearest, PictureForm::image);
             const int key = av_index_search_timestamp(stream, high, AVSEEK_FLAG_BACKWARD);
             const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr;
-            // Worth it unless decoding already stands at or past that key frame. The index
-            // may hold decoding times, earlier than the picture's own (reordered
-            // pictures), and a demuxer seeking by presentation time to one of those lands
-            // a key frame too soon: the seek goes to the window's end, which lands on it.
-            if (entry && entry->timestamp >= low && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
+            // The index may hold decoding times, earlier than the picture's own by as many
+            // pictures as the decoder holds back for reordering: a key frame stored up to
+            // that much before the window may still show inside it.
+            const std::int64_t heldBack = reorderTicks();
+            // Worth it unless decoding already stands at or past that key frame. A demuxer
+            // seeking by presentation time to a decoding time lands a key frame too soon:
+            // the seek goes to the window's end, which lands on it.
+            if (entry && entry->timestamp >= low - heldBack && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
+                const bool storedBefore = entry->timestamp < low;
                 seekTo(high);
                 const SkipScope skipping(*this, low);
                 for (;;) {
@@ -559,12 +563,27 @@ struct VideoTrackReader::State {
                         break;
                     if (pending.front().pts >= low)
                         return deliverFront(PictureForm::image);
+                    // A key frame stored before the window that shows before it too: the
+                    // time's own picture is reached from it, as an exact read would.
+                    if (storedBefore)
+                        break;
                     pending.pop_front();
                     nextIsFirst = false;
                 }
             }
         }
         return frameAt(time, PictureForm::image);
+    }
+
+    // How far a picture's decoding time may come before its presentation time, in
+    // stream ticks: the pictures held back for reordering, at the stream's frame rate.
+    std::int64_t reorderTicks() const
+    {
+        const int delay = std::max(stream->codecpar->video_delay, codec->has_b_frames);
+        const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        if (delay <= 0 || rate.num <= 0 || rate.den <= 0)
+            return 0;
+        return av_rescale_q(delay, AVRational{rate.den, rate.num}, stream->time_base);
     }
 
     void seekAt(std::int64_t ticks, std::size_t attempt)

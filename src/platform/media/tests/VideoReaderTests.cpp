@@ -180,7 +180,10 @@ TEST_F(VideoReaderTest, aKeyFrameJustAfterTheTimeIsTakenWhenInsideTheWindow)
 {
     // Key frames at pictures 0 and 40 (1.33 s), stored ahead of their display time
     // (reordered pictures), as an ffmpeg-made H.264 file has them.
-    for (const MediaTime time : {frames30(39), frames30(39) + MediaTime(1, 60), frames30(40)}) {
+    // Stored two pictures ahead, key frame 40 lies before the start of the window of a
+    // time just before it.
+    for (const MediaTime time :
+         {frames30(39), frames30(39) + MediaTime(1, 60), frames30(39) + MediaTime(3, 120), frames30(40)}) {
         SCOPED_TRACE(time);
         const auto track = firstTrack(path("h264.mov"), MediaType::video);
         VideoTrackReader reader(*track, {.threads = 1});
@@ -210,6 +213,7 @@ TEST_F(VideoReaderTest, aTolerantReadLandsInsideItsWindowAndNeverDecodesMoreThan
         {41, {}},      // just past a key frame
         {38.4, {}},    // a key frame just outside the window's end, stored inside it
         {78.8, 80},    // a key frame just inside the window's end
+        {79.75, 80},   // a key frame shown inside the window, stored before its start
         {60, {}},
         {89, {}},      // the last picture; the window passes the end
     };
