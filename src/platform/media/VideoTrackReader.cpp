@@ -576,14 +576,17 @@ struct VideoTrackReader::State {
     }
 
     // How far a picture's decoding time may come before its presentation time, in
-    // stream ticks: the pictures held back for reordering, at the stream's frame rate.
+    // stream ticks: the pictures held back for reordering (at most the 16 a decoder may
+    // hold), at the stream's frame rate, and never more than a second.
     std::int64_t reorderTicks() const
     {
-        const int delay = std::max(stream->codecpar->video_delay, codec->has_b_frames);
+        const int delay = std::min(std::max(stream->codecpar->video_delay, codec->has_b_frames), 16);
         const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-        if (delay <= 0 || rate.num <= 0 || rate.den <= 0)
+        if (delay <= 0 || rate.num <= 0 || rate.den <= 0 || stream->time_base.num <= 0 || stream->time_base.den <= 0)
             return 0;
-        return av_rescale_q(delay, AVRational{rate.den, rate.num}, stream->time_base);
+        const std::int64_t ticks = av_rescale_q(delay, AVRational{rate.den, rate.num}, stream->time_base);
+        const std::int64_t second = av_rescale_q(1, AVRational{1, 1}, stream->time_base);
+        return ticks > 0 ? std::min(ticks, second) : 0;
     }
 
     void seekAt(std::int64_t ticks, std::size_t attempt)
