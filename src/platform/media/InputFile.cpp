@@ -99,7 +99,7 @@ CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads)
 }
 
 bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
-                               const std::function<void(const AVPacket&)>& beforeSend)
+                               const std::function<bool(const AVPacket&)>& beforeSend)
 {
     const auto fail = [this](int error) {
         if (stop_ && stop_->load())
@@ -122,8 +122,10 @@ bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
             av_packet_unref(packet_);
             continue;
         }
-        if (beforeSend)
-            beforeSend(*packet_);
+        if (beforeSend && !beforeSend(*packet_)) {
+            av_packet_unref(packet_);
+            continue;
+        }
         const int sent = avcodec_send_packet(codec, packet_);
         av_packet_unref(packet_);
         // A damaged packet is skipped: what lies around it still decodes.

@@ -56,9 +56,10 @@ public:
     // Hands the stream's next packet to `codec`; at the end of the file drains it and
     // returns false. A damaged packet is skipped. Throws MediaError (cannotDecode),
     // runtime::CancellationError once the stop flag is set. `beforeSend`, when set, sees
-    // each packet just before the decoder gets it (to set what the decoder may skip).
+    // each packet just before the decoder gets it (to set what the decoder may skip) and
+    // returns false to leave it out, the next packet going in its place.
     bool sendNextPacket(AVCodecContext* codec, const AVStream* stream,
-                        const std::function<void(const AVPacket&)>& beforeSend = {});
+                        const std::function<bool(const AVPacket&)>& beforeSend = {});
 
 private:
     InputFile() = default;

@@ -78,6 +78,66 @@ int defaultThreads()
     return static_cast<int>(std::clamp(cores, 1u, 6u));
 }
 
+// How an H.264 stream frames its NAL units: the length field's size in bytes (avcC, as
+// MP4 and QuickTime store it), 0 for start codes, -1 for any other codec.
+int h264LengthSize(const AVCodecParameters& parameters)
+{
+    if (parameters.codec_id != AV_CODEC_ID_H264)
+        return -1;
+    if (parameters.extradata && parameters.extradata_size >= 7 && parameters.extradata[0] == 1)
+        return (parameters.extradata[4] & 3) + 1;
+    return 0;
+}
+
+// Whether an H.264 packet holds slices of a picture nothing refers to and nothing else
+// the decoder keeps (parameter sets, SEI, new extradata): what the decoder's skip of
+// non-reference pictures would drop whole. Anything it cannot read counts as kept.
+bool onlyUnreferencedSlices(const AVPacket& packet, int lengthSize)
+{
+    if (lengthSize < 0 || !packet.data || packet.size < 2
+        || av_packet_get_side_data(&packet, AV_PKT_DATA_NEW_EXTRADATA, nullptr)
+        || av_packet_get_side_data(&packet, AV_PKT_DATA_PARAM_CHANGE, nullptr))
+        return false;
+    const std::uint8_t* data = packet.data;
+    const std::size_t size = static_cast<std::size_t>(packet.size);
+    bool slice = false;
+    const auto unreferencedSliceOrDelimiter = [&](std::uint8_t header) {
+        const int type = header & 0x1f;
+        const bool referenced = (header & 0x60) != 0;
+        if (header & 0x80)
+            return false;
+        if (type == 1 && !referenced) { // a slice of a non-IDR picture
+            slice = true;
+            return true;
+        }
+        return type == 9 || type == 12; // access unit delimiter, filler
+    };
+    if (lengthSize > 0) {
+        for (std::size_t at = 0; at < size;) {
+            if (size - at < static_cast<std::size_t>(lengthSize))
+                return false;
+            std::size_t length = 0;
+            for (int i = 0; i < lengthSize; ++i)
+                length = length << 8 | data[at++];
+            if (length == 0 || length > size - at || !unreferencedSliceOrDelimiter(data[at]))
+                return false;
+            at += length;
+        }
+        return slice;
+    }
+    // Start codes: each unit's header follows 00 00 01.
+    bool any = false;
+    for (std::size_t at = 0; at + 3 < size; ++at) {
+        if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1) {
+            any = true;
+            if (!unreferencedSliceOrDelimiter(data[at + 3]))
+                return false;
+            at += 2;
+        }
+    }
+    return any && slice;
+}
+
 // Keeps QImage memory alive for an AVFrame that writes into it.
 void releaseNothing(void*, std::uint8_t*) {}
 
@@ -104,6 +164,7 @@ struct VideoTrackReader::State {
     std::unique_ptr<InputFile> file;
     AVStream* stream = nullptr;
     CodecContextPtr codec;
+    int nalLengthSize = -1;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
     QSize outputSize;
@@ -132,6 +193,7 @@ struct VideoTrackReader::State {
 
     std::int64_t decodedCount = 0;
     std::int64_t seeks = 0;
+    std::int64_t leftOut = 0;
 
     void checkStop() const
     {
@@ -154,6 +216,7 @@ struct VideoTrackReader::State {
             || parameters->height > kMaximumPictureSide)
             throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
         codec = file->openDecoder(stream, options.threads > 0 ? options.threads : defaultThreads());
+        nalLengthSize = h264LengthSize(*parameters);
         outputSize = options.outputSize.isEmpty() ? QSize(parameters->width, parameters->height)
                                                   : options.outputSize.boundedTo(QSize(kMaximumPictureSide, kMaximumPictureSide));
         options.cachedFrames = std::max(options.cachedFrames, 1);
@@ -198,11 +261,12 @@ struct VideoTrackReader::State {
 
     void feedPacket()
     {
-        if (!file->sendNextPacket(codec.get(), stream, [this](const AVPacket& packet) { chooseSkip(packet); }))
+        if (!file->sendNextPacket(codec.get(), stream, [this](const AVPacket& packet) { return chooseSkip(packet); }))
             demuxEnded = true;
     }
 
-    void chooseSkip(const AVPacket& packet)
+    // Sets what the decoder may skip of the packet; false leaves the packet out.
+    bool chooseSkip(const AVPacket& packet)
     {
         bool skip = false;
         if (packet.pts != AV_NOPTS_VALUE) {
@@ -215,6 +279,14 @@ struct VideoTrackReader::State {
         // that one no longer answers the times before it.
         if (skip && nextIsFirst && (pending.empty() || packet.pts < pending.front().pts))
             nextIsFirst = false;
+        // A picture the decoder would skip whole never reaches it: with frame threads a
+        // skipped packet still takes a thread's turn, and the reference pictures on
+        // either side of it are then decoded one after the other instead of together.
+        if (skip && onlyUnreferencedSlices(packet, nalLengthSize)) {
+            ++leftOut;
+            return false;
+        }
+        return true;
     }
 
     // Skipping toward `ticks` for the length of one request.
@@ -471,11 +543,15 @@ struct VideoTrackReader::State {
                 return handOut(*nearest, PictureForm::image);
             const int key = av_index_search_timestamp(stream, high, AVSEEK_FLAG_BACKWARD);
             const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr;
-            // Worth it unless decoding already stands at or past that key frame. The index
-            // may hold decoding times, earlier than the picture's own (reordered
-            // pictures), and a demuxer seeking by presentation time to one of those lands
-            // a key frame too soon: the seek goes to the window's end, which lands on it.
-            if (entry && entry->timestamp >= low && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
+            // The index may hold decoding times, earlier than the picture's own by as many
+            // pictures as the decoder holds back for reordering: a key frame stored up to
+            // that much before the window may still show inside it.
+            const std::int64_t heldBack = reorderTicks();
+            // Worth it unless decoding already stands at or past that key frame. A demuxer
+            // seeking by presentation time to a decoding time lands a key frame too soon:
+            // the seek goes to the window's end, which lands on it.
+            if (entry && entry->timestamp >= low - heldBack && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
+                const bool storedBefore = entry->timestamp < low;
                 seekTo(high);
                 const SkipScope skipping(*this, low);
                 for (;;) {
@@ -487,12 +563,30 @@ struct VideoTrackReader::State {
                         break;
                     if (pending.front().pts >= low)
                         return deliverFront(PictureForm::image);
+                    // A key frame stored before the window that shows before it too: the
+                    // time's own picture is reached from it, as an exact read would.
+                    if (storedBefore)
+                        break;
                     pending.pop_front();
                     nextIsFirst = false;
                 }
             }
         }
         return frameAt(time, PictureForm::image);
+    }
+
+    // How far a picture's decoding time may come before its presentation time, in
+    // stream ticks: the pictures held back for reordering (at most the 16 a decoder may
+    // hold), at the stream's frame rate, and never more than a second.
+    std::int64_t reorderTicks() const
+    {
+        const int delay = std::min(std::max(stream->codecpar->video_delay, codec->has_b_frames), 16);
+        const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        if (delay <= 0 || rate.num <= 0 || rate.den <= 0 || stream->time_base.num <= 0 || stream->time_base.den <= 0)
+            return 0;
+        const std::int64_t ticks = av_rescale_q(delay, AVRational{rate.den, rate.num}, stream->time_base);
+        const std::int64_t second = av_rescale_q(1, AVRational{1, 1}, stream->time_base);
+        return ticks > 0 ? std::min(ticks, second) : 0;
     }
 
     void seekAt(std::int64_t ticks, std::size_t attempt)
@@ -562,6 +656,8 @@ QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
 std::int64_t VideoTrackReader::decodedFrameCount() const { return state_->decodedCount; }
 
 std::int64_t VideoTrackReader::seekCount() const { return state_->seeks; }
+
+std::int64_t VideoTrackReader::leftOutPacketCount() const { return state_->leftOut; }
 
 void VideoTrackReader::cancel() { state_->stop.store(true); }
 

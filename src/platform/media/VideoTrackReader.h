@@ -98,6 +98,9 @@ public:
     // that nothing was decoded twice.
     std::int64_t decodedFrameCount() const;
     std::int64_t seekCount() const;
+    // Packets of pictures nothing refers to that a seek kept from the decoder altogether
+    // (H.264), so far.
+    std::int64_t leftOutPacketCount() const;
 
     void cancel();
 

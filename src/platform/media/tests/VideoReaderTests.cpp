@@ -41,6 +41,8 @@ protected:
         testing::writeTestMedia(path("bframes.mp4"), {.frameCount = 90, .frameNumberBars = true, .maxBFrames = 2});
         testing::writeTestMedia(path("h264.mov"),
                                 {.frameCount = 90, .frameNumberBars = true, .h264 = true, .maxBFrames = 3, .gopSize = 40});
+        testing::writeTestMedia(path("h264.ts"),
+                                {.frameCount = 90, .frameNumberBars = true, .h264 = true, .maxBFrames = 3, .gopSize = 40});
         // A three-minute take at 5 fps, a key frame every 2 s.
         testing::writeTestMedia(path("long.mp4"), {.frameCount = 900, .frameRate = 5, .frameNumberBars = true,
                                                    .h264 = true, .maxBFrames = 2, .gopSize = 10});
@@ -121,11 +123,67 @@ TEST_F(VideoReaderTest, aSeekLeavesOutUnreferencedPicturesBeforeItsTimeAndStaysE
     EXPECT_LT(reader.decodedFrameCount(), 30);
 }
 
+TEST_F(VideoReaderTest, unreferencedPicturesKeptFromTheDecoderChangeNoPixelLandedOnOrReadOn)
+{
+    // H.264 with lengths before its units (QuickTime) and with start codes (MPEG-TS). A
+    // read that keeps the pictures nothing refers to from the decoder lands on the
+    // picture a straight read from the start shows, and reading on from there shows the
+    // pictures it left out, with frame threads and without: a fresh reader per time
+    // (decoding from the start, or from the key frame at 40), and one reader jumping
+    // back and forth across key frames (where the file's index allows seeking).
+    struct Case {
+        const char* name;
+        std::vector<int> fresh;
+        std::vector<int> jumps;
+    };
+    const Case cases[] = {
+        {"h264.mov", {39, 25, 79, 88}, {39, 12, 79, 41, 88, 2, 60, 59, 25}},
+        {"h264.ts", {39, 25, 79, 88}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto track = firstTrack(path(c.name), MediaType::video);
+        VideoTrackReader straight(*track, {.threads = 1});
+        std::vector<QImage> pictures;
+        for (int n = 0; n < 90; ++n)
+            pictures.push_back(straight.frameAt(frames30(n))->image);
+        EXPECT_EQ(straight.leftOutPacketCount(), 0);
+        const auto landsAndReadsOn = [&](VideoTrackReader& reader, int n) {
+            const auto frame = reader.frameAt(frames30(n) + MediaTime(1, 60));
+            ASSERT_TRUE(frame) << n;
+            EXPECT_EQ(frame->presentationTime, frames30(n));
+            EXPECT_TRUE(frame->image == pictures[static_cast<std::size_t>(n)]) << n;
+            for (int next = n + 1; next <= std::min(n + 3, 89); ++next) {
+                const auto after = reader.frameAt(frames30(next));
+                ASSERT_TRUE(after) << n << " then " << next;
+                EXPECT_TRUE(after->image == pictures[static_cast<std::size_t>(next)]) << n << " then " << next;
+            }
+        };
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(threads);
+            std::int64_t leftOut = 0;
+            for (const int n : c.fresh) {
+                VideoTrackReader reader(*track, {.cachedFrames = 1, .threads = threads});
+                landsAndReadsOn(reader, n);
+                leftOut += reader.leftOutPacketCount();
+            }
+            VideoTrackReader jumping(*track, {.cachedFrames = 1, .threads = threads});
+            for (const int n : c.jumps)
+                landsAndReadsOn(jumping, n);
+            leftOut += jumping.leftOutPacketCount();
+            EXPECT_GT(leftOut, 0);
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, aKeyFrameJustAfterTheTimeIsTakenWhenInsideTheWindow)
 {
     // Key frames at pictures 0 and 40 (1.33 s), stored ahead of their display time
     // (reordered pictures), as an ffmpeg-made H.264 file has them.
-    for (const MediaTime time : {frames30(39), frames30(39) + MediaTime(1, 60), frames30(40)}) {
+    // Stored two pictures ahead, key frame 40 lies before the start of the window of a
+    // time just before it.
+    for (const MediaTime time :
+         {frames30(39), frames30(39) + MediaTime(1, 60), frames30(39) + MediaTime(3, 120), frames30(40)}) {
         SCOPED_TRACE(time);
         const auto track = firstTrack(path("h264.mov"), MediaType::video);
         VideoTrackReader reader(*track, {.threads = 1});
@@ -155,6 +213,7 @@ TEST_F(VideoReaderTest, aTolerantReadLandsInsideItsWindowAndNeverDecodesMoreThan
         {41, {}},      // just past a key frame
         {38.4, {}},    // a key frame just outside the window's end, stored inside it
         {78.8, 80},    // a key frame just inside the window's end
+        {79.75, 80},   // a key frame shown inside the window, stored before its start
         {60, {}},
         {89, {}},      // the last picture; the window passes the end
     };
