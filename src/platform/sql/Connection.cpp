@@ -73,13 +73,29 @@ bool isInternalTable(const char* name)
 // own: the caller has reserved three bytes per UTF-16 unit.
 void appendUtf8(std::string& out, const QString& text)
 {
-    const QChar* units = text.constData();
+    const char16_t* units = QStringView(text).utf16();
     const qsizetype size = text.size();
+    const std::size_t start = out.size();
+    // The ASCII run is narrowed straight into the reserved room, a block at a time (a
+    // loop the compiler vectorises) rather than a byte pushed per unit.
+    out.resize(start + static_cast<std::size_t>(size));
+    char* to = out.data() + start;
+    constexpr qsizetype block = 16;
     qsizetype i = 0;
-    for (; i < size && units[i].unicode() < 0x80; ++i)
-        out.push_back(static_cast<char>(units[i].unicode()));
+    for (; i + block <= size; i += block) {
+        char16_t any = 0;
+        for (qsizetype k = 0; k < block; ++k)
+            any |= units[i + k];
+        if (any >= 0x80)
+            break;
+        for (qsizetype k = 0; k < block; ++k)
+            to[i + k] = static_cast<char>(units[i + k]);
+    }
+    for (; i < size && units[i] < 0x80; ++i)
+        to[i] = static_cast<char>(units[i]);
     if (i == size)
         return;
+    out.resize(start + static_cast<std::size_t>(i));
     const QByteArray rest = QStringView(units + i, size - i).toUtf8();
     out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
 }

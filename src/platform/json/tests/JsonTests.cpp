@@ -165,6 +165,8 @@ TEST(JsonTextWriter, WritesUtf16TextAsItsUtf8)
         QStringLiteral("a/b \"quoted\" back\\slash"),
         QStringLiteral("tab\tline\ncr\rff\fbs\b") + QChar(0x01) + QChar(0x1f) + QChar(0x7f),
         QStringLiteral("caf\u00e9 / \u65e5\u672c"),
+        QStringLiteral("na\u00efve"), // non-ASCII, yet all of it below U+0100
+        QString(40, QLatin1Char('x')) + QChar(0x80),
         QString::fromUtf8("\xF0\x9F\x8E\xAC" " clip"), // a surrogate pair
         QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" surrogate"),
     };

@@ -105,6 +105,40 @@ TEST_F(ConnectionTest, BoundArgumentsOutliveTheValuesTheyCameFrom)
     }
 }
 
+// Text is bound as its UTF-8, the ASCII part copied in blocks: every length around a
+// block's edge, with the first non-ASCII unit anywhere in it, and several texts in one
+// binding, each bound where the one before ended.
+TEST_F(ConnectionTest, BoundTextIsItsUtf8WhereverItLeavesAscii)
+{
+    db->execute("CREATE TABLE t (a, b, c)");
+    auto insert = db->prepare(QStringLiteral("INSERT INTO t (a, b, c) VALUES (?, ?, ?)"));
+    const auto text = [](int length, int wide, QChar unit) {
+        QString made;
+        for (int i = 0; i < length; ++i)
+            made += i == wide ? unit : QChar(u'a' + i % 26);
+        return made;
+    };
+    for (const int length : {1, 15, 16, 17, 31, 32, 33, 48}) {
+        for (const int wide : {-1, 0, 1, length / 2, length - 1}) {
+            for (const QChar unit : {QChar(0xE9), QChar(0x20AC)}) {
+                SCOPED_TRACE(testing::Message() << "length " << length << ", wide at " << wide << ", U+"
+                                                << std::hex << int(unit.unicode()));
+                const QString a = text(length, wide, unit);
+                const QString b = text(length + 3, length / 3, unit);
+                const QString c = text(length, -1, unit);
+                db->execute("DELETE FROM t");
+                insert.bind({a, b, c});
+                EXPECT_TRUE(!insert.step());
+                const auto row = db->fetchOne("SELECT hex(a) AS a, hex(b) AS b, hex(c) AS c FROM t");
+                ASSERT_TRUE(row);
+                EXPECT_EQ(row->get<QString>("a"), QString::fromLatin1(a.toUtf8().toHex().toUpper()));
+                EXPECT_EQ(row->get<QString>("b"), QString::fromLatin1(b.toUtf8().toHex().toUpper()));
+                EXPECT_EQ(row->get<QString>("c"), QString::fromLatin1(c.toUtf8().toHex().toUpper()));
+            }
+        }
+    }
+}
+
 TEST_F(ConnectionTest, ReadingAValueAsTheWrongTypeNamesTheColumn)
 {
     struct Case {
