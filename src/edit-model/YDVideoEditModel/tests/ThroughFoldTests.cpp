@@ -176,7 +176,7 @@ TEST(ApplyingThroughFold, UnmovedLayersKeepTheirStartPastTheEnd)
 TEST(ApplyingThroughFold, ChangedAnimationKeepsStoredKeyframeTimesWhereItsStartStayed)
 {
     const auto project = storedProject();
-    // The edit trims the first throughClip (so the map changes) and moves the text's first
+    // The edit trims the first clip (so the map changes) and moves the text's first
     // keyframe: its keyframes on the folded times take back their stored times.
     const auto result = project.applyingThroughFold(editing([](EditProject& folded) {
         folded.clips.mutate()[0].inPoint = 0.5;

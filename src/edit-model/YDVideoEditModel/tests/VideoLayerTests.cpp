@@ -163,7 +163,7 @@ TEST(VideoLayerQueries, MoreThanThreeAtOneLayersStartAreTooMany)
     EXPECT_FALSE(edit(10, layers).exceedsVideosAtOnce());
 }
 
-// The timing edits on a 3 s timedLayer (source 1 ... 4) at 2 s of a 10 s edit.
+// The timing edits on a 3 s layer (source 1 ... 4) at 2 s of a 10 s edit.
 TEST(VideoLayerEdits, TimingEditsStayInsideTheEditAndTheSource)
 {
     const EditProject project = edit(10, {timedLayer(1, 2, 1, 4)});
